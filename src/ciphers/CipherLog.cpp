@@ -1,0 +1,7 @@
+#include "CipherLog.h"
+
+#include "Quillon/Log.h"
+
+void LogCipherError(const char* operation, const char* text) {
+  ORVEX_LOG(CLog::Error, "Cipherhold %s: %s", operation, text);
+}

@@ -1,0 +1,257 @@
+#include "platform/xmldocument.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/xmllinewriter.h"
+#include "xmlinternal.h"
+#include "xmltext.h"
+
+namespace orvex {
+
+namespace {
+
+using A = XmlNodeAccess;
+
+// Fragment mode keeps text that stands beside the root, so CheckTopLevel can refuse it.
+constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_declaration | pugi::parse_pi |
+                                 pugi::parse_comments | pugi::parse_fragment;
+
+struct StringWriter : pugi::xml_writer {
+  std::string text;
+  void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
+};
+
+// An element still open at the end of the text (the parser stops on the last character it
+// read, so only blanks follow) means the text was cut off; say so rather than "tags mismatch".
+CString DescribeParseError(const pugi::xml_parse_result& result, std::string_view text, std::size_t& offset) {
+  offset = static_cast<std::size_t>(result.offset);
+  const bool atEnd =
+      offset + 1 >= text.size() || text.find_first_not_of(" \t\r\n", offset + 1) == std::string_view::npos;
+  if (result.status == pugi::status_end_element_mismatch && atEnd) {
+    offset = text.size();
+    return "unexpected end of document (an element is not closed)";
+  }
+  return result.description();
+}
+
+// A document has exactly one root element and no text beside it.
+const char* CheckTopLevel(pugi::xml_node document, std::size_t size, std::size_t& offset) {
+  int elements = 0;
+  for (pugi::xml_node c = document.first_child(); c; c = c.next_sibling()) {
+    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
+      offset = c.offset_debug() >= 0 ? static_cast<std::size_t>(c.offset_debug()) : 0;
+      return "text outside the root element";
+    }
+    if (c.type() == pugi::node_element && ++elements == 2) {
+      offset = c.offset_debug() >= 0 ? static_cast<std::size_t>(c.offset_debug()) : 0;
+      return "more than one root element";
+    }
+  }
+  offset = size;
+  return elements == 0 ? "no root element" : nullptr;
+}
+
+void SetDeclaration(pugi::xml_node document, const char* encoding) {
+  pugi::xml_node decl = document.first_child();
+  if (decl.type() != pugi::node_declaration) decl = document.prepend_child(pugi::node_declaration);
+  if (!decl.attribute("version")) decl.prepend_attribute("version") = "1.0";
+  pugi::xml_attribute enc = decl.attribute("encoding");
+  if (!enc) enc = decl.insert_attribute_after("encoding", decl.attribute("version"));
+  enc = encoding;
+}
+
+bool ReadFile(const char* path, std::string& bytes, CString& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error.Format("cannot open the file (%s)", std::strerror(errno));
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    error = "cannot read the file";
+    return false;
+  }
+  return true;
+}
+
+bool WriteFileReplacing(const char* path, const std::string& bytes) {
+  const std::string temp = std::string(path) + ".tmp";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (std::fclose(f) != 0 || !written) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  // Written aside first so a failed save never leaves a half file in place of the old one.
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) std::remove(temp.c_str());
+  return !ec;
+}
+
+}  // namespace
+
+CString XmlError::ToString() const {
+  CString out = source;
+  if (line > 0) out.AppendFormat("%sline %d, column %d", out.IsEmpty() ? "" : ": ", line, column);
+  out.AppendFormat("%s%s", out.IsEmpty() ? "" : ": ", message.GetString());
+  return out;
+}
+
+struct XmlDocument::Impl {
+  pugi::xml_document doc;
+};
+
+XmlDocument::XmlDocument() : m_impl(std::make_unique<Impl>()) {}
+XmlDocument::~XmlDocument() = default;
+XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
+XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
+
+bool XmlDocument::Fail(const char* source, CString message, int line, int column) {
+  m_impl->doc.reset();
+  m_error.source = source ? source : "";
+  m_error.message = std::move(message);
+  m_error.line = line;
+  m_error.column = column;
+  return false;
+}
+
+bool XmlDocument::Load(const char* path) {
+  if (!path || !*path) return Fail("", "no file name given");
+  std::string bytes;
+  CString error;
+  if (!ReadFile(path, bytes, error)) return Fail(path, error);
+  if (bytes.empty()) return Fail(path, "the file is empty");
+  if (!LoadBytes(bytes.data(), bytes.size())) {
+    m_error.source = path;
+    return false;
+  }
+  return true;
+}
+
+bool XmlDocument::LoadBytes(const void* data, std::size_t size) {
+  const std::string_view bytes(static_cast<const char*>(data), data ? size : 0);
+  if (bytes.empty()) return Fail("", "no XML text");
+  const xmltext::Detected detected = xmltext::Detect(bytes);
+  const std::string_view body = bytes.substr(detected.bomLength);
+  if (detected.encoding == xmltext::Encoding::Utf8) return Parse(std::string(body));
+  std::string utf8;
+  std::size_t bad = 0;
+  if (!xmltext::Utf16ToUtf8(body, detected.encoding == xmltext::Encoding::Utf16Be, utf8, bad)) {
+    return Fail("", CString::Formatted("invalid UTF-16 at byte %zu", bad + detected.bomLength));
+  }
+  return Parse(std::move(utf8));
+}
+
+bool XmlDocument::LoadXml(std::string_view text) { return LoadBytes(text.data(), text.size()); }
+
+bool XmlDocument::LoadXml(std::u16string_view text) {
+  std::string utf8;
+  std::size_t bad = 0;
+  const std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+  // char16_t text is in the machine's order, which is little-endian on every target we build.
+  if (!xmltext::Utf16ToUtf8(bytes, false, utf8, bad)) {
+    return Fail("", CString::Formatted("invalid UTF-16 at character %zu", bad / 2));
+  }
+  if (utf8.rfind("\xEF\xBB\xBF", 0) == 0) utf8.erase(0, 3);
+  return Parse(std::move(utf8));
+}
+
+bool XmlDocument::Parse(std::string utf8) {
+  if (utf8.find_first_not_of(" \t\r\n") == std::string::npos) return Fail("", "no XML text");
+  std::size_t bad = 0;
+  int line = 0;
+  int column = 0;
+  if (!xmltext::CheckUtf8(utf8, bad)) {
+    xmltext::LineAndColumn(utf8, bad, line, column);
+    return Fail("", "invalid UTF-8", line, column);
+  }
+  m_impl->doc.reset();
+  const pugi::xml_parse_result result =
+      m_impl->doc.load_buffer(utf8.data(), utf8.size(), kParseFlags, pugi::encoding_utf8);
+  if (!result) {
+    CString message = DescribeParseError(result, utf8, bad);
+    xmltext::LineAndColumn(utf8, bad, line, column);
+    return Fail("", message, line, column);
+  }
+  if (const char* problem = CheckTopLevel(m_impl->doc, utf8.size(), bad)) {
+    xmltext::LineAndColumn(utf8, bad, line, column);
+    return Fail("", problem, line, column);
+  }
+  m_error = XmlError();
+  return true;
+}
+
+std::string XmlDocument::SaveToBytes(XmlEncoding encoding) {
+  pugi::xml_node document = m_impl->doc;
+  SetDeclaration(document, encoding == XmlEncoding::Utf16Le ? "UTF-16" : "UTF-8");
+  StringWriter writer;
+  for (pugi::xml_node c = document.first_child(); c; c = c.next_sibling()) {
+    if (!IsDetachedHolder(c)) c.print(writer, "\t", pugi::format_indent, pugi::encoding_utf8, 0);
+  }
+  // The files were read and written by Windows programs: CR LF line ends throughout.
+  const std::string text = xmltext::ToCrLf(writer.text);
+  if (encoding == XmlEncoding::Utf8) return text;
+  return std::string("\xFF\xFE", 2) + Utf8ToUtf16LeBytes(text);
+}
+
+bool XmlDocument::Save(const char* path, XmlEncoding encoding) {
+  if (!path || !*path) {
+    m_error = {"", "no file name given"};
+    return false;
+  }
+  if (!WriteFileReplacing(path, SaveToBytes(encoding))) {
+    m_error = {path, CString::Formatted("cannot write the file (%s)", std::strerror(errno))};
+    return false;
+  }
+  return true;
+}
+
+CString XmlDocument::GetXml() { return CString(SaveToBytes(XmlEncoding::Utf8)); }
+
+XmlNode XmlDocument::GetDocumentNode() const { return A::Make(m_impl->doc); }
+
+XmlNode XmlDocument::GetDocumentElement() const { return GetDocumentNode().GetFirstChildElement(); }
+
+void XmlDocument::Clear() {
+  m_impl->doc.reset();
+  m_error = XmlError();
+}
+
+XmlNode XmlDocument::CreateElement(const char* name) {
+  if (!IsXmlName(name)) return XmlNode();
+  pugi::xml_node n = DetachedHolder(m_impl->doc).append_child(pugi::node_element);
+  n.set_name(name);
+  return A::Make(n);
+}
+
+XmlNode XmlDocument::CreateTextNode(const char* text) {
+  pugi::xml_node n = DetachedHolder(m_impl->doc).append_child(pugi::node_pcdata);
+  n.set_value(text ? text : "");
+  return A::Make(n);
+}
+
+XmlNode XmlDocument::CreateCDATASection(const char* text) {
+  pugi::xml_node n = DetachedHolder(m_impl->doc).append_child(pugi::node_cdata);
+  n.set_value(text ? text : "");
+  return A::Make(n);
+}
+
+XmlNode XmlDocument::CreateComment(const char* text) {
+  // "--" may not appear in a comment; spread it so the saved file stays well-formed.
+  CString value(text ? text : "");
+  while (value.Replace("--", "- -") > 0) {
+  }
+  if (value.Right(1) == "-") value += ' ';
+  pugi::xml_node n = DetachedHolder(m_impl->doc).append_child(pugi::node_comment);
+  n.set_value(value);
+  return A::Make(n);
+}
+
+}  // namespace orvex

@@ -1,0 +1,42 @@
+// Bridge between the public handles and pugixml, shared by the sources of this library only.
+// Detached nodes (created, or removed from the tree) are kept under one hidden element of the
+// document, so pugixml can move them into place later; every walk and every save skips it.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include "platform/xmlnode.h"
+
+namespace orvex {
+
+// Not a valid XML name, so no parsed document can contain an element called this.
+inline constexpr const char* kDetachedHolder = "#detached";
+
+struct XmlNodeAccess {
+  static pugi::xml_node Node(const XmlNode& n) {
+    return n.m_attr ? pugi::xml_node() : pugi::xml_node(static_cast<pugi::xml_node_struct*>(n.m_node));
+  }
+  static pugi::xml_attribute Attr(const XmlNode& n) {
+    return pugi::xml_attribute(static_cast<pugi::xml_attribute_struct*>(n.m_attr));
+  }
+  static XmlNode Make(pugi::xml_node n) {
+    XmlNode out;
+    out.m_node = n.internal_object();
+    return out;
+  }
+  static XmlNode Make(pugi::xml_node owner, pugi::xml_attribute a) {
+    XmlNode out;
+    if (!a) return out;
+    out.m_node = owner.internal_object();
+    out.m_attr = a.internal_object();
+    return out;
+  }
+};
+
+bool IsDetachedHolder(pugi::xml_node n);
+// The holder of detached nodes of the document `anyNode` belongs to (created on first use).
+pugi::xml_node DetachedHolder(pugi::xml_node anyNode);
+// XML names: a letter, "_" or ":" (or any non-ASCII character) first, then also digits, "-", ".".
+bool IsXmlName(const char* name);
+
+}  // namespace orvex

@@ -1,0 +1,90 @@
+#include "platform/xmllinewriter.h"
+
+namespace orvex {
+
+namespace {
+
+CString Escape(std::string_view text, bool attribute) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += attribute ? "&quot;" : "\""; break;
+      case '\'': out += attribute ? "&apos;" : "'"; break;
+      case '\t': out += attribute ? "&#9;" : "\t"; break;
+      case '\n': out += attribute ? "&#10;" : "\n"; break;
+      case '\r': out += "&#13;"; break;
+      default: out += c;
+    }
+  }
+  return CString(std::move(out));
+}
+
+}  // namespace
+
+CString XmlEscapeText(std::string_view text) { return Escape(text, false); }
+CString XmlEscapeAttribute(std::string_view text) { return Escape(text, true); }
+
+CString XmlCDataSection(std::string_view text) {
+  std::string out = "<![CDATA[";
+  std::size_t from = 0;
+  for (std::size_t at = text.find("]]>"); at != std::string_view::npos; at = text.find("]]>", from)) {
+    out.append(text.substr(from, at + 2 - from));
+    out += "]]><![CDATA[";
+    from = at + 2;
+  }
+  out.append(text.substr(from));
+  out += "]]>";
+  return CString(std::move(out));
+}
+
+std::string Utf8ToUtf16LeBytes(std::string_view utf8) {
+  const std::u16string units = Utf8ToUtf16(utf8);
+  std::string out;
+  out.reserve(units.size() * 2);
+  for (char16_t u : units) {
+    out += static_cast<char>(u & 0xFF);
+    out += static_cast<char>(u >> 8);
+  }
+  return out;
+}
+
+bool XmlLineWriter::Open(const char* path) {
+  Close();
+  m_ok = true;
+  m_file = path ? std::fopen(path, "wb") : nullptr;
+  if (!m_file) return false;
+  m_ok = std::fwrite("\xFF\xFE", 1, 2, m_file) == 2;
+  return m_ok;
+}
+
+void XmlLineWriter::WriteDeclaration() { Put("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n"); }
+
+void XmlLineWriter::WriteLine(std::string_view text, int indent) {
+  std::string line(indent > 0 ? indent : 0, '\t');
+  line.append(text);
+  line += "\r\n";
+  Put(line);
+}
+
+void XmlLineWriter::Write(std::string_view text) { Put(text); }
+
+void XmlLineWriter::Put(std::string_view utf8) {
+  if (!m_file) {
+    m_ok = false;
+    return;
+  }
+  const std::string bytes = Utf8ToUtf16LeBytes(utf8);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) m_ok = false;
+}
+
+bool XmlLineWriter::Close() {
+  if (m_file && std::fclose(m_file) != 0) m_ok = false;
+  m_file = nullptr;
+  return m_ok;
+}
+
+}  // namespace orvex

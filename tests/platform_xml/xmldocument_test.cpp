@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "platform/xmldocument.h"
+#include "xmltestutil.h"
+
+using orvex::XmlDocument;
+using orvex::XmlEncoding;
+using orvex::XmlNode;
+using namespace std::string_literals;
+
+namespace {
+
+const char* const kScript = "if (a ]]> b && c < d) { s = \"]]>\"; }\nreturn 1;";
+const char* const kQuoted = "say \"hi\" & 'bye' <now>";
+
+// A form-shaped document built through the DOM: Korean text, quotes and "&" in attributes,
+// a script whose text contains the CDATA terminator, a comment and nested elements.
+void BuildForm(XmlDocument& doc) {
+  XmlNode root = doc.GetDocumentNode().AppendChild(doc.CreateElement("Form"));
+  root.SetAttribute("Name", "주문");
+  root.SetAttribute("Caption", kQuoted);
+  root.AppendChild(doc.CreateComment("controls follow"));
+  XmlNode controls = root.AppendChild(doc.CreateElement("controls"));
+  XmlNode edit = controls.AppendChild(doc.CreateElement("Edit"));
+  edit.SetAttribute("Text", "한글 & more");
+  edit.SetText("a < b");
+  XmlNode script = root.AppendChild(doc.CreateElement("script"));
+  script.AppendChild(doc.CreateCDATASection(kScript));
+}
+
+TEST(XmlDocument, SavedFileIsUtf16WithBomReadsBackIdenticallyAndPassesXmllint) {
+  ScratchDir dir;
+  const std::string path = dir / "form.xml";
+  XmlDocument doc;
+  BuildForm(doc);
+  ASSERT_TRUE(doc.Save(path.c_str())) << doc.GetErrorText();
+
+  const std::string bytes = ReadBytes(path);
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+  EXPECT_EQ(bytes.substr(2, 20), Utf16Bytes(u"<?xml vers", false));
+  EXPECT_NE(bytes.find(Utf16Bytes(u"encoding=\"UTF-16\"", false)), std::string::npos);
+  EXPECT_NE(bytes.find(Utf16Bytes(u"\r\n", false)), std::string::npos);
+  EXPECT_TRUE(XmllintAccepts(path));
+
+  XmlDocument back;
+  ASSERT_TRUE(back.Load(path.c_str())) << back.GetErrorText();
+  EXPECT_EQ(back.SaveToBytes(), bytes);
+
+  const XmlNode root = back.GetDocumentElement();
+  EXPECT_EQ(root.GetAttribute("Name"), "주문");
+  EXPECT_EQ(root.GetAttribute("Caption"), kQuoted);
+  const XmlNode edit = root.GetFirstChildElement("controls").GetFirstChildElement("Edit");
+  EXPECT_EQ(edit.GetAttribute("Text"), "한글 & more");
+  EXPECT_EQ(edit.GetText(), "a < b");
+  EXPECT_EQ(root.GetFirstChildElement("script").GetText(), kScript);
+}
+
+TEST(XmlDocument, SavesUtf8WhenAsked) {
+  ScratchDir dir;
+  const std::string path = dir / "plain.xml";
+  XmlDocument doc;
+  BuildForm(doc);
+  ASSERT_TRUE(doc.Save(path.c_str(), XmlEncoding::Utf8));
+  const std::string bytes = ReadBytes(path);
+  EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", 0), 0u);
+  EXPECT_TRUE(XmllintAccepts(path));
+  XmlDocument back;
+  ASSERT_TRUE(back.Load(path.c_str()));
+  EXPECT_EQ(back.GetDocumentElement().GetFirstChildElement("script").GetText(), kScript);
+}
+
+TEST(XmlDocument, LineEndsInsideTextSurviveWithoutGrowing) {
+  XmlDocument doc;
+  XmlNode root = doc.GetDocumentNode().AppendChild(doc.CreateElement("script"));
+  root.AppendChild(doc.CreateCDATASection("one\r\ntwo\nthree"));
+  XmlDocument back;
+  ASSERT_TRUE(back.LoadXml(doc.GetXml().view()));
+  EXPECT_EQ(back.GetDocumentElement().GetText(), "one\ntwo\nthree");
+  EXPECT_EQ(back.GetXml(), doc.GetXml());
+}
+
+struct EncodingCase {
+  const char* name;
+  std::string bytes;
+};
+
+std::string SampleIn(const std::u16string& text, const char* how) {
+  const std::string s(how);
+  if (s == "utf16le") return "\xFF\xFE" + Utf16Bytes(text, false);
+  if (s == "utf16le-nobom") return Utf16Bytes(text, false);
+  if (s == "utf16be") return "\xFE\xFF" + Utf16Bytes(text, true);
+  if (s == "utf16be-nobom") return Utf16Bytes(text, true);
+  std::string utf8 = CString::FromUtf16(text).str();
+  return s == "utf8bom" ? "\xEF\xBB\xBF" + utf8 : utf8;
+}
+
+TEST(XmlDocument, ReadsEveryInputEncoding) {
+  const std::u16string utf16Decl = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<R a=\"값\">텍스트</R>";
+  const std::u16string utf8Decl = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R a=\"값\">텍스트</R>";
+  const EncodingCase cases[] = {
+      {"UTF-16LE with BOM", SampleIn(utf16Decl, "utf16le")},
+      {"UTF-16LE without BOM", SampleIn(utf16Decl, "utf16le-nobom")},
+      {"UTF-16BE with BOM", SampleIn(utf16Decl, "utf16be")},
+      {"UTF-16BE without BOM", SampleIn(utf16Decl, "utf16be-nobom")},
+      {"UTF-8 with BOM", SampleIn(utf8Decl, "utf8bom")},
+      {"UTF-8 without BOM", SampleIn(utf8Decl, "utf8")},
+      {"8-bit text declaring UTF-16", SampleIn(utf16Decl, "utf8")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadBytes(c.bytes.data(), c.bytes.size())) << doc.GetErrorText();
+    EXPECT_EQ(doc.GetDocumentElement().GetAttribute("a"), "값");
+    EXPECT_EQ(doc.GetDocumentElement().GetText(), "텍스트");
+  }
+  XmlDocument fromText;
+  ASSERT_TRUE(fromText.LoadXml(std::u16string_view(u"\uFEFF<R a=\"값\"/>")));
+  EXPECT_EQ(fromText.GetDocumentElement().GetAttribute("a"), "값");
+}
+
+struct BadCase {
+  const char* name;
+  std::string bytes;  // written to a file; "<missing>" means no file at all
+  const char* expect;  // part of the error message
+  int line;            // 0 when the error has no position
+};
+
+TEST(XmlDocument, BadInputGivesAClearErrorAndAnEmptyDocument) {
+  const BadCase cases[] = {
+      {"missing file", "<missing>", "cannot open the file", 0},
+      {"zero bytes", "", "the file is empty", 0},
+      {"only blanks", "  \r\n", "no XML text", 0},
+      {"truncated", "<a>\n  <b x=\"1\">text</b>\n", "unexpected end of document", 3},
+      {"cut after a start tag", "<a>\n<b x=\"1\">", "unexpected end of document", 2},
+      {"cut inside a tag", "<a>\n<b x=\"1", "", 2},
+      {"mismatched tags", "<a>\n<b></c>\n</a>", "mismatch", 2},
+      {"two roots", "<a/>\n<b/>", "more than one root element", 2},
+      {"text beside the root", "<a/>tail", "text outside the root element", 1},
+      {"unpaired high surrogate", "\xFF\xFE<\0a\0>\0\x00\xD8<\0/\0a\0>\0"s, "invalid UTF-16 at byte 8", 0},
+      {"lone low surrogate", "\xFF\xFE<\0\x00\xDC"s, "invalid UTF-16 at byte 4", 0},
+      {"odd byte count", "\xFF\xFE<\0a\0/\0>"s, "invalid UTF-16 at byte 8", 0},
+      {"invalid UTF-8", "<a>\n\xC0\xAF</a>", "invalid UTF-8", 2},
+  };
+  ScratchDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / "bad.xml";
+    std::filesystem::remove(path);
+    if (c.bytes != "<missing>") WriteBytes(path, c.bytes);
+    XmlDocument doc;
+    ASSERT_FALSE(doc.Load(path.c_str()));
+    EXPECT_TRUE(doc.GetDocumentElement().IsNull());
+    EXPECT_NE(doc.GetError().message.Find(c.expect), -1) << doc.GetErrorText();
+    EXPECT_EQ(doc.GetError().source, path.c_str());
+    EXPECT_EQ(doc.GetError().line, c.line) << doc.GetErrorText();
+    EXPECT_NE(doc.GetErrorText().Find(path.c_str()), -1);
+  }
+}
+
+TEST(XmlDocument, ErrorTextNamesLineAndColumn) {
+  XmlDocument doc;
+  ASSERT_FALSE(doc.LoadXml(std::string_view("<a>\n  <b></c>\n</a>")));
+  EXPECT_EQ(doc.GetError().line, 2);
+  EXPECT_GT(doc.GetError().column, 1);
+  EXPECT_EQ(doc.GetErrorText().Find("line 2, column "), 0);
+  ASSERT_TRUE(doc.LoadXml(std::string_view("<ok/>")));
+  EXPECT_TRUE(doc.GetError().message.IsEmpty());
+}
+
+}  // namespace
