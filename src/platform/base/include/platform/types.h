@@ -44,12 +44,24 @@ using LPVOID = void*;
 using LPCVOID = const void*;
 using LPBYTE = BYTE*;
 using LPDWORD = DWORD*;
+using LPLONG = LONG*;
+using LPBOOL = BOOL*;
+using PUINT = UINT*;
 
 #ifndef TRUE
 #define TRUE 1
 #endif
 #ifndef FALSE
 #define FALSE 0
+#endif
+#ifndef WINAPI
+#define WINAPI
+#endif
+#ifndef CALLBACK
+#define CALLBACK
+#endif
+#ifndef APIENTRY
+#define APIENTRY
 #endif
 #ifndef _T
 #define _T(x) x
@@ -117,6 +129,10 @@ using HGDIOBJ = void*;
 using HCURSOR = HICON;
 using HMODULE = HINSTANCE;
 using HANDLE = void*;
+using LPHANDLE = HANDLE*;
+// Position of an element in a list or map walk; opaque to callers.
+struct orvex_position_;
+using POSITION = orvex_position_*;
 using HGLOBAL = HANDLE;
 using FARPROC = void (*)();
 

@@ -1,0 +1,2 @@
+// A tiny library for the LoadLibrary tests.
+extern "C" int OrvexFixtureAnswer() { return 42; }
