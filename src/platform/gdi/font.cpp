@@ -1,0 +1,241 @@
+#include "font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/cstring.h"
+#include "platform/fontalias.h"
+
+namespace gdi {
+namespace {
+
+constexpr int kDefaultCellHeight = 16;  // lfHeight 0
+constexpr std::size_t kScreenLayouts = 4096;
+constexpr std::size_t kPrintLayouts = 512;
+
+std::atomic<std::uint64_t> g_nextFontId{1};
+
+PangoLanguage* MetricsLanguage() { return pango_language_from_string("en"); }
+
+// Korean text falls back to the Korean UI face whatever Latin face is asked for, so it never
+// depends on which Korean font fontconfig happens to rank first.
+std::string PangoFamilies(const std::string& family) {
+  if (family.rfind("Nanum", 0) == 0) return family;
+  return family + ",NanumGothic";
+}
+
+PangoFontDescription* MakeDesc(const std::string& family, double em, int weight, bool italic) {
+  PangoFontDescription* desc = pango_font_description_new();
+  pango_font_description_set_family(desc, PangoFamilies(family).c_str());
+  pango_font_description_set_absolute_size(desc, em * PANGO_SCALE);
+  pango_font_description_set_weight(desc, static_cast<PangoWeight>(std::clamp(weight, 100, 1000)));
+  pango_font_description_set_style(desc, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  return desc;
+}
+
+// Cell height (ascent + descent) per em of a face, for LOGFONTs that give a cell height.
+double CellPerEm(const std::string& family, int weight, bool italic) {
+  static std::mutex mutex;
+  static std::unordered_map<std::string, double> cache;
+  std::string key = family + '|' + std::to_string(weight) + '|' + (italic ? "i" : "n");
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+  }
+  constexpr double kProbeEm = 1000;
+  PangoFontDescription* desc = MakeDesc(family, kProbeEm, weight, italic);
+  PangoFontMetrics* m = pango_context_get_metrics(TextContext::ForThread(false).Pango(), desc, MetricsLanguage());
+  double cell = (pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / double(PANGO_SCALE);
+  pango_font_metrics_unref(m);
+  pango_font_description_free(desc);
+  double ratio = cell > 0 ? cell / kProbeEm : 1.0;
+  std::lock_guard<std::mutex> lock(mutex);
+  cache.emplace(key, ratio);
+  return ratio;
+}
+
+const FontInstance& Intern(const std::string& family, double em, int weight, bool italic, bool underline,
+                           bool strikeOut, bool symbol) {
+  static std::mutex mutex;
+  static auto* fonts = new std::unordered_map<std::string, std::unique_ptr<FontInstance>>();
+  char key[64];
+  std::snprintf(key, sizeof key, "|%.0f|%d|%d%d%d%d", em * 64, weight, italic, underline, strikeOut, symbol);
+  std::string fullKey = family + key;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto& slot = (*fonts)[fullKey];
+  if (!slot) slot = std::make_unique<FontInstance>(family, em, weight, italic, underline, strikeOut, symbol);
+  return *slot;
+}
+
+}  // namespace
+
+FontInstance::FontInstance(std::string family, double em, int weight, bool italic, bool underline, bool strikeOut,
+                           bool symbol)
+    : m_desc(MakeDesc(family, em, weight, italic)),
+      m_em(em),
+      m_underline(underline),
+      m_strikeOut(strikeOut),
+      m_symbol(symbol),
+      m_id(g_nextFontId.fetch_add(1)) {}
+
+FontInstance::~FontInstance() { pango_font_description_free(m_desc); }
+
+const FontMetrics& FontInstance::Metrics(bool hinted) const {
+  int slot = hinted ? 0 : 1;
+  std::call_once(m_once[slot], [&] { m_metrics[slot] = Measure(hinted); });
+  return m_metrics[slot];
+}
+
+FontMetrics FontInstance::Measure(bool hinted) const {
+  FontMetrics fm;
+  int em = std::max(1, static_cast<int>(std::lround(m_em)));
+  if (m_symbol) {
+    fm.height = fm.ascent = fm.aveCharWidth = fm.maxCharWidth = em;
+    return fm;
+  }
+  PangoFontMetrics* m = pango_context_get_metrics(TextContext::ForThread(hinted).Pango(), m_desc, MetricsLanguage());
+  auto px = [](int units) { return static_cast<int>(std::lround(units / double(PANGO_SCALE))); };
+  fm.ascent = px(pango_font_metrics_get_ascent(m));
+  fm.descent = px(pango_font_metrics_get_descent(m));
+  fm.height = fm.ascent + fm.descent;
+  fm.internalLeading = std::max(0, fm.height - em);
+  fm.externalLeading = std::max(0, px(pango_font_metrics_get_height(m)) - fm.height);
+  fm.aveCharWidth = std::max(1, px(pango_font_metrics_get_approximate_char_width(m)));
+  fm.maxCharWidth = std::max(fm.aveCharWidth, em);
+  pango_font_metrics_unref(m);
+  return fm;
+}
+
+FontObj::FontObj(const LOGFONT& lf) : Object(OBJ_FONT), m_lf(lf) {
+  m_lf.lfFaceName[LF_FACESIZE - 1] = '\0';
+}
+
+const FontInstance& FontObj::Instance(double scale) const {
+  bool unscaled = scale == 1.0;
+  if (unscaled) {
+    if (const FontInstance* cached = m_unscaled.load(std::memory_order_acquire)) return *cached;
+  }
+  std::string family = ResolveFontFace(m_lf.lfFaceName).str();
+  bool symbol = IsSymbolShapeFace(m_lf.lfFaceName);
+  int weight = m_lf.lfWeight > 0 ? m_lf.lfWeight : FW_NORMAL;
+  bool italic = m_lf.lfItalic != 0;
+  double height = m_lf.lfHeight * std::abs(scale);
+  double em;
+  if (height < 0) {
+    em = -height;
+  } else {
+    double cell = height > 0 ? height : kDefaultCellHeight * std::abs(scale);
+    em = symbol ? cell : cell / CellPerEm(family, weight, italic);
+  }
+  em = std::max(1.0, std::round(em * 64) / 64);
+  const FontInstance& font =
+      Intern(family, em, weight, italic, m_lf.lfUnderline != 0, m_lf.lfStrikeOut != 0, symbol);
+  if (unscaled) m_unscaled.store(&font, std::memory_order_release);
+  return font;
+}
+
+TextContext& TextContext::ForThread(bool hinted) {
+  thread_local std::unique_ptr<TextContext> contexts[2];
+  auto& slot = contexts[hinted ? 0 : 1];
+  if (!slot) slot = std::make_unique<TextContext>(hinted, hinted ? kScreenLayouts : kPrintLayouts);
+  return *slot;
+}
+
+TextContext::TextContext(bool hinted, std::size_t capacity) : m_hinted(hinted), m_capacity(capacity) {
+  m_context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, hinted ? CAIRO_HINT_STYLE_SLIGHT : CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, hinted ? CAIRO_HINT_METRICS_ON : CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(m_context, options);
+  cairo_font_options_destroy(options);
+  pango_cairo_context_set_resolution(m_context, 96);
+  pango_context_set_round_glyph_positions(m_context, hinted);
+  pango_context_set_language(m_context, pango_language_from_string("ko"));
+}
+
+TextContext::~TextContext() {
+  for (Entry& e : m_lru) g_object_unref(e.layout);
+  g_object_unref(m_context);
+}
+
+LayoutRef TextContext::Layout(const FontInstance& font, std::string_view text, const LayoutSpec& spec) {
+  std::string key;
+  key.reserve(sizeof(std::uint64_t) + sizeof(LayoutSpec) + text.size());
+  std::uint64_t id = font.Id();
+  int fields[] = {spec.width, spec.height, spec.wrap, spec.ellipsize, spec.align, spec.tabWidth, spec.mnemonic};
+  key.append(reinterpret_cast<const char*>(&id), sizeof id);
+  key.append(reinterpret_cast<const char*>(fields), sizeof fields);
+  key.append(text);
+  auto it = m_index.find(key);
+  if (it != m_index.end()) {
+    m_lru.splice(m_lru.begin(), m_lru, it->second);
+    return LayoutRef(it->second->layout);
+  }
+  m_lru.push_front(Entry{std::move(key), Build(font, text, spec)});
+  m_index.emplace(m_lru.front().key, m_lru.begin());
+  if (m_lru.size() > m_capacity) {
+    m_index.erase(m_lru.back().key);
+    g_object_unref(m_lru.back().layout);
+    m_lru.pop_back();
+  }
+  return LayoutRef(m_lru.front().layout);
+}
+
+PangoLayout* TextContext::Build(const FontInstance& font, std::string_view text, const LayoutSpec& spec) const {
+  PangoLayout* layout = pango_layout_new(m_context);
+  pango_layout_set_font_description(layout, font.Desc());
+  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  PangoAttrList* attrs = pango_attr_list_new();
+  // Every line is one cell high, as the metrics say, even when a fallback face is taller.
+  pango_attr_list_insert(attrs, pango_attr_line_height_new_absolute(font.Metrics(m_hinted).height * PANGO_SCALE));
+  if (font.Underline()) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  if (font.StrikeOut()) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+  if (spec.mnemonic >= 0 && spec.mnemonic < static_cast<int>(text.size())) {
+    PangoAttribute* mark = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+    mark->start_index = spec.mnemonic;
+    mark->end_index = spec.mnemonic + orvex::Utf8SequenceLength(static_cast<unsigned char>(text[spec.mnemonic]));
+    pango_attr_list_insert(attrs, mark);
+  }
+  pango_layout_set_attributes(layout, attrs);
+  pango_attr_list_unref(attrs);
+  pango_layout_set_width(layout, spec.width);
+  pango_layout_set_height(layout, spec.height);
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+  pango_layout_set_ellipsize(layout, spec.ellipsize);
+  pango_layout_set_alignment(layout, spec.align);
+  if (spec.tabWidth > 0) {
+    PangoTabArray* tabs = pango_tab_array_new_with_positions(1, TRUE, PANGO_TAB_LEFT, spec.tabWidth);
+    pango_layout_set_tabs(layout, tabs);
+    pango_tab_array_free(tabs);
+  }
+  return layout;
+}
+
+std::string RenderedFamilies(const FontInstance& font, std::string_view text) {
+  LayoutRef layout = TextContext::ForThread(true).Layout(font, text);
+  std::string families;
+  PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
+  do {
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+    if (!run) continue;
+    PangoFontDescription* desc = pango_font_describe(run->item->analysis.font);
+    if (!families.empty()) families += ',';
+    families += pango_font_description_get_family(desc);
+    pango_font_description_free(desc);
+  } while (pango_layout_iter_next_run(iter));
+  pango_layout_iter_free(iter);
+  return families;
+}
+
+std::string_view CleanText(std::string_view text, std::string& storage) {
+  std::size_t nul = text.find('\0');
+  if (nul != std::string_view::npos) text = text.substr(0, nul);
+  if (orvex::IsValidUtf8(text)) return text;
+  storage = orvex::Utf32ToUtf8(orvex::Utf8ToUtf32(text));
+  return storage;
+}
+
+}  // namespace gdi

@@ -1,0 +1,131 @@
+// Fonts and text layout. A LOGFONT (FontObj, behind HFONT) is resolved at a size in device units
+// to a FontInstance: an alias-mapped Pango font description with its Windows-style metrics,
+// interned for the life of the process. TextContext shapes text into Pango layouts and keeps the
+// recent ones, because shaping is most of what text costs and grids repaint the same strings.
+#pragma once
+
+#include <pango/pangocairo.h>
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "handles.h"
+
+namespace gdi {
+
+struct FontMetrics {
+  int height = 0;  // ascent + descent: the cell and the line height
+  int ascent = 0;
+  int descent = 0;
+  int internalLeading = 0;
+  int externalLeading = 0;
+  int aveCharWidth = 0;
+  int maxCharWidth = 0;
+};
+
+class FontInstance {
+ public:
+  FontInstance(std::string family, double em, int weight, bool italic, bool underline, bool strikeOut, bool symbol);
+  ~FontInstance();
+  FontInstance(const FontInstance&) = delete;
+  FontInstance& operator=(const FontInstance&) = delete;
+
+  const PangoFontDescription* Desc() const { return m_desc; }
+  double Em() const { return m_em; }
+  bool Underline() const { return m_underline; }
+  bool StrikeOut() const { return m_strikeOut; }
+  // Drawn with our own shapes instead of glyphs (the window-control symbol face).
+  bool Symbol() const { return m_symbol; }
+  std::uint64_t Id() const { return m_id; }
+  // Hinted metrics are whole screen pixels; unhinted ones scale freely (printing).
+  const FontMetrics& Metrics(bool hinted) const;
+
+ private:
+  FontMetrics Measure(bool hinted) const;
+
+  PangoFontDescription* m_desc;
+  double m_em;
+  bool m_underline, m_strikeOut, m_symbol;
+  std::uint64_t m_id;
+  mutable std::once_flag m_once[2];
+  mutable FontMetrics m_metrics[2];
+};
+
+class FontObj : public Object {
+ public:
+  static bool Accepts(DWORD type) { return type == OBJ_FONT; }
+  explicit FontObj(const LOGFONT& lf);
+
+  // The font at `scale` device units per logical unit (1 unless a mapping mode scales).
+  const FontInstance& Instance(double scale) const;
+
+  LOGFONT m_lf;
+
+ private:
+  mutable std::atomic<const FontInstance*> m_unscaled{nullptr};
+};
+
+// A held reference to a layout from the cache.
+class LayoutRef {
+ public:
+  explicit LayoutRef(PangoLayout* layout) : m_layout(layout) { g_object_ref(m_layout); }
+  LayoutRef(const LayoutRef& other) : LayoutRef(other.m_layout) {}
+  LayoutRef& operator=(const LayoutRef&) = delete;
+  ~LayoutRef() { g_object_unref(m_layout); }
+  PangoLayout* get() const { return m_layout; }
+
+ private:
+  PangoLayout* m_layout;
+};
+
+struct LayoutSpec {
+  int width = -1;   // Pango units; -1 = no limit
+  int height = -1;  // Pango units; with ellipsizing, the last line that fits is shortened
+  bool wrap = false;
+  PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
+  PangoAlignment align = PANGO_ALIGN_LEFT;
+  int tabWidth = 0;   // pixels; 0 = Pango's default
+  int mnemonic = -1;  // byte index of the character to underline
+};
+
+class TextContext {
+ public:
+  // The calling thread's context: hinted for screens, unhinted for printers.
+  static TextContext& ForThread(bool hinted);
+
+  explicit TextContext(bool hinted, std::size_t capacity);
+  ~TextContext();
+  TextContext(const TextContext&) = delete;
+  TextContext& operator=(const TextContext&) = delete;
+
+  bool Hinted() const { return m_hinted; }
+  PangoContext* Pango() const { return m_context; }
+  LayoutRef Layout(const FontInstance& font, std::string_view text, const LayoutSpec& spec = {});
+
+ private:
+  PangoLayout* Build(const FontInstance& font, std::string_view text, const LayoutSpec& spec) const;
+
+  bool m_hinted;
+  std::size_t m_capacity;
+  PangoContext* m_context;
+  struct Entry {
+    std::string key;
+    PangoLayout* layout;
+  };
+  std::list<Entry> m_lru;  // most recent first
+  std::unordered_map<std::string_view, std::list<Entry>::iterator> m_index;
+};
+
+// The families the text engine draws `text` with, one per run, comma separated.
+std::string RenderedFamilies(const FontInstance& font, std::string_view text);
+
+// Text as Pango needs it: valid UTF-8, cut at the first NUL.
+std::string_view CleanText(std::string_view text, std::string& storage);
+
+}  // namespace gdi

@@ -1,0 +1,205 @@
+#include "platform/dialog.h"
+
+#include "platform/winapp.h"
+
+#include <algorithm>
+#include <vector>
+
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
+namespace {
+
+CDialog::TemplateLoader g_loader = nullptr;
+
+void RegisterDialogClass() {
+  static const bool done = [] {
+    WNDCLASS wc{};
+    wc.style = CS_DBLCLKS | CS_SAVEBITS;
+    wc.lpfnWndProc = DefDlgProc;
+    wc.cbWndExtra = 32;
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_BTNFACE + 1));
+    wc.lpszClassName = WC_DIALOG;
+    ::RegisterClass(&wc);
+    return true;
+  }();
+  (void)done;
+}
+
+HWND OwnerFor(CWnd* parent) {
+  HWND owner = parent ? parent->m_hWnd : nullptr;
+  if (!owner)
+    if (CWnd* main = AfxGetMainWnd()) owner = main->m_hWnd;
+  return owner ? ::GetAncestor(owner, GA_ROOT) : nullptr;
+}
+
+}  // namespace
+
+LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CLOSE:
+      ::PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+      return 0;
+    case WM_INITDIALOG:
+      return TRUE;
+  }
+  return ::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void CDialog::SetTemplateLoader(TemplateLoader loader) { g_loader = loader; }
+
+BOOL CDialog::CreateDialogWindow(HWND owner) {
+  RegisterDialogClass();
+  HWND hwnd = nullptr;
+  if (g_loader) {
+    orvex::SetCreateWindowHook(&CWnd::OnCreateHook, this);
+    hwnd = g_loader(this, m_lpszTemplateName, m_nIDTemplate, owner);
+    orvex::SetCreateWindowHook(nullptr, nullptr);
+  }
+  if (!hwnd) {
+    if (!CreateEx(WS_EX_DLGMODALFRAME, WC_DIALOG, "", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, CW_USEDEFAULT,
+                  CW_USEDEFAULT, 320, 200, owner, nullptr))
+      return FALSE;
+  } else if (!m_hWnd) {
+    SubclassWindow(hwnd);
+  }
+  if (::SendMessage(m_hWnd, WM_INITDIALOG, 0, 0)) FocusFirstControl();
+  return TRUE;
+}
+
+INT_PTR CDialog::DoModal() {
+  HWND owner = OwnerFor(m_pParentWnd);
+  bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
+  if (ownerWasEnabled) ::EnableWindow(owner, FALSE);
+  m_bModal = true;
+  m_nFlags |= WF_CONTINUEMODAL;
+  INT_PTR result = -1;
+  if (CreateDialogWindow(owner)) {
+    if (m_nFlags & WF_CONTINUEMODAL) {
+      if (!(GetStyle() & DS_CENTER)) CenterWindow();
+      RunModalLoop(MLF_SHOWONIDLE);
+    }
+    result = m_nModalResult;
+    if (m_hWnd) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (ownerWasEnabled) ::EnableWindow(owner, TRUE);
+  if (owner && ::GetActiveWindow() == m_hWnd) ::SetActiveWindow(owner);
+  if (owner && !::GetActiveWindow()) ::SetActiveWindow(owner);
+  DestroyWindow();
+  m_bModal = false;
+  return result;
+}
+
+BOOL CDialog::Create(UINT templateId, CWnd* parent) {
+  m_nIDTemplate = templateId;
+  m_pParentWnd = parent;
+  return CreateDialogWindow(OwnerFor(parent));
+}
+
+BOOL CDialog::Create(LPCSTR templateName, CWnd* parent) {
+  m_lpszTemplateName = templateName;
+  m_pParentWnd = parent;
+  return CreateDialogWindow(OwnerFor(parent));
+}
+
+void CDialog::EndDialog(int result) {
+  if (m_bModal) {
+    EndModalLoop(result);
+    return;
+  }
+  m_nFlags &= ~WF_CONTINUEMODAL;
+  EndModalLoop(result);
+  ShowWindow(SW_HIDE);
+}
+
+BOOL CDialog::OnInitDialog() { return TRUE; }
+
+void CDialog::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate) {
+  CDataExchange dx(this, saveAndValidate);
+  DoDataExchange(&dx);
+  return !dx.m_bFailed;
+}
+
+void CDialog::FocusFirstControl() {
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    DWORD style = static_cast<DWORD>(::GetWindowLongPtr(child, GWL_STYLE));
+    if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) {
+      ::SetFocus(child);
+      return;
+    }
+  }
+}
+
+void CDialog::GotoDlgCtrl(CWnd* control) {
+  if (control) ::SetFocus(control->m_hWnd);
+}
+
+namespace {
+HWND NextTabStop(HWND dialog, HWND from, bool forward) {
+  std::vector<HWND> stops;
+  for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    DWORD style = static_cast<DWORD>(::GetWindowLongPtr(child, GWL_STYLE));
+    if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) stops.push_back(child);
+  }
+  if (stops.empty()) return nullptr;
+  auto it = std::find(stops.begin(), stops.end(), from);
+  if (it == stops.end()) return forward ? stops.front() : stops.back();
+  size_t i = it - stops.begin();
+  return stops[forward ? (i + 1) % stops.size() : (i + stops.size() - 1) % stops.size()];
+}
+}  // namespace
+
+void CDialog::NextDlgCtrl() const {
+  if (HWND next = NextTabStop(m_hWnd, ::GetFocus(), true)) ::SetFocus(next);
+}
+
+void CDialog::PrevDlgCtrl() const {
+  if (HWND prev = NextTabStop(m_hWnd, ::GetFocus(), false)) ::SetFocus(prev);
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* msg) {
+  if (msg->message != WM_KEYDOWN || (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd))) return FALSE;
+  // Controls that want the key (multi-line edits, grids) say so through WM_GETDLGCODE.
+  LRESULT code = ::SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+  if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return FALSE;
+  switch (msg->wParam) {
+    case VK_RETURN:
+      ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(m_nDefID, BN_CLICKED), 0);
+      return TRUE;
+    case VK_ESCAPE:
+      ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      return TRUE;
+    case VK_TAB:
+      if (code & DLGC_WANTTAB) return FALSE;
+      if (::GetKeyState(VK_SHIFT) & 0x8000) PrevDlgCtrl();
+      else NextDlgCtrl();
+      return TRUE;
+  }
+  return FALSE;
+}
+
+LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) return OnInitDialog();
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL CDialog::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
+  if (CWnd::OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+  if (code != CN_COMMAND || extra) return FALSE;
+  if (id == IDOK) {
+    OnOK();
+    return TRUE;
+  }
+  if (id == IDCANCEL) {
+    OnCancel();
+    return TRUE;
+  }
+  return FALSE;
+}

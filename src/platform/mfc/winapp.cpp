@@ -1,0 +1,83 @@
+#include "platform/winapp.h"
+
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "platform/wnd.h"
+
+IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
+
+namespace {
+CWinApp* g_app = nullptr;
+}
+
+CWinApp::CWinApp(LPCSTR appName) {
+  if (!g_app) g_app = this;
+  m_appName = appName ? appName : "Orvex";
+  m_pszAppName = m_appName.GetString();
+}
+
+CWinApp::~CWinApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+int CWinApp::ExitInstance() { return CWinThread::ExitInstance(); }
+
+int CWinApp::DoMessageBox(LPCSTR prompt, UINT type, UINT) {
+  CWnd* main = m_pMainWnd;
+  return ::MessageBox(main ? main->m_hWnd : nullptr, prompt, m_pszAppName, type);
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+
+CWnd* AfxGetMainWnd() {
+  CWinThread* thread = AfxGetThread();
+  return thread ? thread->GetMainWnd() : nullptr;
+}
+
+HINSTANCE AfxGetInstanceHandle() { return g_app ? g_app->m_hInstance : nullptr; }
+LPCSTR AfxGetAppName() { return g_app ? g_app->m_pszAppName : "Orvex"; }
+
+int AfxWinMain(int argc, char** argv) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return -1;
+  app->m_argc = argc;
+  app->m_argv = argv;
+  if (!app->InitApplication() || !app->InitInstance()) return app->ExitInstance();
+  return app->Run();
+}
+
+int AfxMessageBox(LPCSTR text, UINT type, UINT helpId) {
+  if (CWinApp* app = AfxGetApp()) return app->DoMessageBox(text, type, helpId);
+  return ::MessageBox(nullptr, text, AfxGetAppName(), type);
+}
+
+LPCSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
+  static std::mutex m;
+  static auto* names = new std::set<std::string>;
+  char name[96];
+  std::snprintf(name, sizeof(name), "Orvex:%x:%p:%p:%p", classStyle, static_cast<void*>(cursor),
+                static_cast<void*>(background), static_cast<void*>(icon));
+  std::lock_guard<std::mutex> lock(m);
+  auto [it, inserted] = names->insert(name);
+  if (inserted) {
+    WNDCLASS wc{};
+    wc.style = classStyle;
+    wc.lpfnWndProc = ::DefWindowProc;
+    wc.hCursor = cursor;
+    wc.hbrBackground = background;
+    wc.hIcon = icon;
+    wc.lpszClassName = it->c_str();
+    ::RegisterClass(&wc);
+  }
+  return it->c_str();
+}
+
+BOOL AfxRegisterClass(WNDCLASS* wc) {
+  if (!wc) return FALSE;
+  WNDCLASS existing;
+  if (::GetClassInfo(wc->hInstance, wc->lpszClassName, &existing)) return TRUE;
+  return ::RegisterClass(wc) != 0;
+}

@@ -1,0 +1,49 @@
+// The display backend as the window system sees it: native windows for top-level windows, the
+// event pump and presentation of painted pixels. The SDL implementation is in display_sdl.cpp.
+#pragma once
+
+#include "core.h"
+
+namespace orvex::win {
+
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+};
+
+namespace backend {
+// True on the thread that owns the display connection (the first to open it).
+bool IsDisplayThread();
+bool Available();
+// Moves pending display events into the raw input queue; true when there were some.
+bool Pump();
+// Routes the oldest raw input event into window messages; false when none is waiting.
+bool RouteOne();
+bool HasRawInput();
+// Waits for display events (or Wake) at most timeoutMs.
+void Wait(int timeoutMs);
+void Wake();
+// Shows the dirty parts of every top-level surface.
+void PresentAll();
+
+// Native windows (lock held)
+void Realize(Window* w);
+void Unrealize(Window* w);
+void SetVisible(Window* w, bool visible);
+void SetBounds(Window* w, bool moved, bool sized);
+void SetTitle(Window* w);
+void Raise(Window* w);
+// Top-level under a screen point according to the display (NULL when none).
+HWND TopLevelAt(POINT screen);
+RECT ScreenBounds(bool workArea);
+void SetSystemCursor(int shape);
+bool SetClipboard(const std::string& utf8);
+std::string GetClipboard();
+bool GetGlobalMouse(POINT* pt);
+}  // namespace backend
+
+// Surfaces of top-level windows (lock held)
+void EnsureSurface(Window* w);
+void AddDirty(Window* top, const RECT& surfaceRect);
+
+}  // namespace orvex::win

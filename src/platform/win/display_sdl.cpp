@@ -1,0 +1,746 @@
+// The SDL2 display: one SDL window per top-level window whose surface Cairo draws into in
+// place, dirty rectangles presented with SDL_UpdateWindowSurfaceRects, popup and tooltip windows
+// kept in a pool when hidden, and the translation of SDL events into raw input.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+
+#include "platform/display.h"
+
+#include "backend.h"
+#include "input_internal.h"
+#include "paint_internal.h"
+#include "queue.h"
+
+using namespace orvex::win;
+using orvex::win::input::RawEvent;
+using orvex::win::input::RawKind;
+
+namespace orvex::win {
+namespace {
+
+enum class Kind { Normal, Popup, Menu, Tooltip };
+
+class SdlWindow : public NativeWindow {
+ public:
+  SDL_Window* window = nullptr;
+  Uint32 id = 0;
+  Kind kind = Kind::Normal;
+  bool direct = true;  // the CSurface borrows the SDL surface's pixels
+};
+
+struct WindowEvent {
+  enum Type { Resized, Moved, Close, Exposed } type;
+  Uint32 id;
+  int a, b;
+};
+
+struct Display {
+  bool tried = false;
+  bool ok = false;
+  DWORD thread = 0;
+  Uint32 wakeEvent = 0;
+  std::string driver;
+  std::map<Uint32, HWND> byId;
+  std::vector<SdlWindow*> pool[4];
+  std::deque<RawEvent> raw;
+  std::deque<WindowEvent> windowEvents;
+  std::map<int, SDL_Cursor*> cursors;
+  std::string clipboardFallback;
+};
+
+Display& D() {
+  static auto* d = new Display;
+  return *d;
+}
+
+bool Init() {
+  Display& d = D();
+  if (d.tried) return d.ok;
+  d.tried = true;
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "platform_win: no display (%s); windows draw off screen\n", SDL_GetError());
+    return false;
+  }
+  d.ok = true;
+  d.thread = CurrentThreadId();
+  d.wakeEvent = SDL_RegisterEvents(1);
+  d.driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  CurrentQueue()->display = true;
+  SDL_StartTextInput();
+  return true;
+}
+
+Kind KindOf(const Window* w) {
+  bool popup = (w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION;
+  if (!popup) return Kind::Normal;
+  if (w->exStyle & WS_EX_TOOLWINDOW) return (w->exStyle & WS_EX_TOPMOST) ? Kind::Tooltip : Kind::Menu;
+  return Kind::Popup;
+}
+
+Uint32 FlagsFor(const Window* w, Kind kind) {
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  switch (kind) {
+    case Kind::Tooltip: flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_BORDERLESS; break;
+    case Kind::Menu: flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_BORDERLESS; break;
+    case Kind::Popup: flags |= SDL_WINDOW_BORDERLESS; break;
+    case Kind::Normal:
+      if (w->style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+      if ((w->style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
+      break;
+  }
+  if (w->exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  if (w->exStyle & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_SKIP_TASKBAR;
+  return flags;
+}
+
+SdlWindow* Native(const Window* w) { return w->top ? static_cast<SdlWindow*>(w->top->native) : nullptr; }
+
+// Points the top-level's CSurface at the SDL surface's pixels (or a private buffer when the SDL
+// surface is not 32-bit XRGB).
+void BindSurface(Window* w) {
+  SdlWindow* n = Native(w);
+  SDL_Surface* s = SDL_GetWindowSurface(n->window);
+  if (!s) {
+    n->direct = false;
+    w->top->surface = std::make_unique<CSurface>(std::max(1, w->Width()), std::max(1, w->Height()));
+    return;
+  }
+  n->direct = s->format->BytesPerPixel == 4 && s->format->Rmask == 0x00FF0000 && s->format->Gmask == 0x0000FF00 &&
+              s->format->Bmask == 0x000000FF;
+  if (!n->direct) {
+    w->top->surface = std::make_unique<CSurface>(s->w, s->h);
+    return;
+  }
+  if (w->top->surface && w->top->openDCs == 0)
+    w->top->surface->Reattach(s->pixels, s->w, s->h, s->pitch);
+  else
+    w->top->surface = std::make_unique<CSurface>(s->pixels, s->w, s->h, s->pitch);
+}
+
+void Present(Window* w) {
+  SdlWindow* n = Native(w);
+  auto& dirty = w->top->dirty;
+  if (!n || dirty.empty() || !w->Visible()) return;
+  SDL_Surface* s = SDL_GetWindowSurface(n->window);
+  if (!s) return;
+  std::vector<SDL_Rect> rects;
+  for (const RECT& r : dirty) {
+    RECT c;
+    RECT bounds{0, 0, s->w, s->h};
+    if (!IntersectRect(&c, &r, &bounds)) continue;
+    rects.push_back(SDL_Rect{c.left, c.top, c.right - c.left, c.bottom - c.top});
+  }
+  dirty.clear();
+  if (rects.empty()) return;
+  if (!n->direct && w->top->surface) {
+    CSurface& src = *w->top->surface;
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(src.Pixels(), src.Width(), src.Height(), 32, src.Stride(),
+                                                           SDL_PIXELFORMAT_RGB888);
+    for (SDL_Rect r : rects) SDL_BlitSurface(view, &r, s, &r);
+    SDL_FreeSurface(view);
+  }
+  SDL_UpdateWindowSurfaceRects(n->window, rects.data(), static_cast<int>(rects.size()));
+}
+
+HWND HwndOf(Uint32 id) {
+  auto& byId = D().byId;
+  auto it = byId.find(id);
+  return it == byId.end() ? nullptr : it->second;
+}
+
+struct KeyEntry {
+  UINT vk;
+  SDL_Keycode key;
+  SDL_Scancode scan;
+  BYTE pcScan;
+  bool extended;
+};
+
+const KeyEntry kKeys[] = {
+    {VK_BACK, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 0x0E, false},
+    {VK_TAB, SDLK_TAB, SDL_SCANCODE_TAB, 0x0F, false},
+    {VK_RETURN, SDLK_RETURN, SDL_SCANCODE_RETURN, 0x1C, false},
+    {VK_RETURN, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 0x1C, true},
+    {VK_ESCAPE, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0x01, false},
+    {VK_SPACE, SDLK_SPACE, SDL_SCANCODE_SPACE, 0x39, false},
+    {VK_PRIOR, SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, 0x49, true},
+    {VK_NEXT, SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, 0x51, true},
+    {VK_END, SDLK_END, SDL_SCANCODE_END, 0x4F, true},
+    {VK_HOME, SDLK_HOME, SDL_SCANCODE_HOME, 0x47, true},
+    {VK_LEFT, SDLK_LEFT, SDL_SCANCODE_LEFT, 0x4B, true},
+    {VK_UP, SDLK_UP, SDL_SCANCODE_UP, 0x48, true},
+    {VK_RIGHT, SDLK_RIGHT, SDL_SCANCODE_RIGHT, 0x4D, true},
+    {VK_DOWN, SDLK_DOWN, SDL_SCANCODE_DOWN, 0x50, true},
+    {VK_INSERT, SDLK_INSERT, SDL_SCANCODE_INSERT, 0x52, true},
+    {VK_DELETE, SDLK_DELETE, SDL_SCANCODE_DELETE, 0x53, true},
+    {VK_LSHIFT, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, 0x2A, false},
+    {VK_RSHIFT, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, 0x36, false},
+    {VK_LCONTROL, SDLK_LCTRL, SDL_SCANCODE_LCTRL, 0x1D, false},
+    {VK_RCONTROL, SDLK_RCTRL, SDL_SCANCODE_RCTRL, 0x1D, true},
+    {VK_LMENU, SDLK_LALT, SDL_SCANCODE_LALT, 0x38, false},
+    {VK_RMENU, SDLK_RALT, SDL_SCANCODE_RALT, 0x38, true},
+    {VK_LWIN, SDLK_LGUI, SDL_SCANCODE_LGUI, 0x5B, true},
+    {VK_RWIN, SDLK_RGUI, SDL_SCANCODE_RGUI, 0x5C, true},
+    {VK_APPS, SDLK_APPLICATION, SDL_SCANCODE_APPLICATION, 0x5D, true},
+    {VK_CAPITAL, SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK, 0x3A, false},
+    {VK_NUMLOCK, SDLK_NUMLOCKCLEAR, SDL_SCANCODE_NUMLOCKCLEAR, 0x45, false},
+    {VK_SCROLL, SDLK_SCROLLLOCK, SDL_SCANCODE_SCROLLLOCK, 0x46, false},
+    {VK_PAUSE, SDLK_PAUSE, SDL_SCANCODE_PAUSE, 0x45, false},
+    {VK_SNAPSHOT, SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, 0x37, true},
+    {VK_MULTIPLY, SDLK_KP_MULTIPLY, SDL_SCANCODE_KP_MULTIPLY, 0x37, false},
+    {VK_ADD, SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, 0x4E, false},
+    {VK_SUBTRACT, SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, 0x4A, false},
+    {VK_DECIMAL, SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, 0x53, false},
+    {VK_DIVIDE, SDLK_KP_DIVIDE, SDL_SCANCODE_KP_DIVIDE, 0x35, true},
+    {VK_NUMPAD0, SDLK_KP_0, SDL_SCANCODE_KP_0, 0x52, false},
+    {VK_NUMPAD1, SDLK_KP_1, SDL_SCANCODE_KP_1, 0x4F, false},
+    {VK_NUMPAD2, SDLK_KP_2, SDL_SCANCODE_KP_2, 0x50, false},
+    {VK_NUMPAD3, SDLK_KP_3, SDL_SCANCODE_KP_3, 0x51, false},
+    {VK_NUMPAD4, SDLK_KP_4, SDL_SCANCODE_KP_4, 0x4B, false},
+    {VK_NUMPAD5, SDLK_KP_5, SDL_SCANCODE_KP_5, 0x4C, false},
+    {VK_NUMPAD6, SDLK_KP_6, SDL_SCANCODE_KP_6, 0x4D, false},
+    {VK_NUMPAD7, SDLK_KP_7, SDL_SCANCODE_KP_7, 0x47, false},
+    {VK_NUMPAD8, SDLK_KP_8, SDL_SCANCODE_KP_8, 0x48, false},
+    {VK_NUMPAD9, SDLK_KP_9, SDL_SCANCODE_KP_9, 0x49, false},
+    {VK_OEM_1, SDLK_SEMICOLON, SDL_SCANCODE_SEMICOLON, 0x27, false},
+    {VK_OEM_PLUS, SDLK_EQUALS, SDL_SCANCODE_EQUALS, 0x0D, false},
+    {VK_OEM_COMMA, SDLK_COMMA, SDL_SCANCODE_COMMA, 0x33, false},
+    {VK_OEM_MINUS, SDLK_MINUS, SDL_SCANCODE_MINUS, 0x0C, false},
+    {VK_OEM_PERIOD, SDLK_PERIOD, SDL_SCANCODE_PERIOD, 0x34, false},
+    {VK_OEM_2, SDLK_SLASH, SDL_SCANCODE_SLASH, 0x35, false},
+    {VK_OEM_3, SDLK_BACKQUOTE, SDL_SCANCODE_GRAVE, 0x29, false},
+    {VK_OEM_4, SDLK_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET, 0x1A, false},
+    {VK_OEM_5, SDLK_BACKSLASH, SDL_SCANCODE_BACKSLASH, 0x2B, false},
+    {VK_OEM_6, SDLK_RIGHTBRACKET, SDL_SCANCODE_RIGHTBRACKET, 0x1B, false},
+    {VK_OEM_7, SDLK_QUOTE, SDL_SCANCODE_APOSTROPHE, 0x28, false},
+    {VK_HANGUL, SDL_SCANCODE_TO_KEYCODE(SDL_SCANCODE_LANG1), SDL_SCANCODE_LANG1, 0x72, false},
+    {VK_HANJA, SDL_SCANCODE_TO_KEYCODE(SDL_SCANCODE_LANG2), SDL_SCANCODE_LANG2, 0x71, false},
+};
+
+const BYTE kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                              0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+// SDL key -> virtual key and PC scan code.
+KeyEntry FromSdl(SDL_Keycode key, SDL_Scancode scan) {
+  if (key >= SDLK_a && key <= SDLK_z)
+    return KeyEntry{static_cast<UINT>('A' + (key - SDLK_a)), key, scan, kLetterScan[key - SDLK_a], false};
+  if (key >= SDLK_0 && key <= SDLK_9) {
+    int digit = key - SDLK_0;
+    return KeyEntry{static_cast<UINT>('0' + digit), key, scan, static_cast<BYTE>(digit == 0 ? 0x0B : 0x01 + digit), false};
+  }
+  if (key >= SDLK_F1 && key <= SDLK_F12) {
+    int n = key - SDLK_F1;
+    return KeyEntry{static_cast<UINT>(VK_F1 + n), key, scan, static_cast<BYTE>(n < 10 ? 0x3B + n : 0x57 + n - 10), false};
+  }
+  for (const KeyEntry& e : kKeys)
+    if (e.key == key) return e;
+  return KeyEntry{0, key, scan, 0, false};
+}
+
+// Virtual key -> SDL key, for injection.
+KeyEntry FromVk(UINT vk) {
+  if (vk >= 'A' && vk <= 'Z') return FromSdl(SDLK_a + static_cast<int>(vk - 'A'), SDL_Scancode(SDL_SCANCODE_A + (vk - 'A')));
+  if (vk >= '0' && vk <= '9') {
+    int digit = static_cast<int>(vk - '0');
+    return FromSdl(SDLK_0 + digit, digit == 0 ? SDL_SCANCODE_0 : SDL_Scancode(SDL_SCANCODE_1 + digit - 1));
+  }
+  if (vk >= VK_F1 && vk <= VK_F12) return FromSdl(SDLK_F1 + static_cast<int>(vk - VK_F1), SDL_Scancode(SDL_SCANCODE_F1 + (vk - VK_F1)));
+  if (vk == VK_SHIFT) vk = VK_LSHIFT;
+  if (vk == VK_CONTROL) vk = VK_LCONTROL;
+  if (vk == VK_MENU) vk = VK_LMENU;
+  for (const KeyEntry& e : kKeys)
+    if (e.vk == vk) return e;
+  return KeyEntry{0, SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0, false};
+}
+
+void Translate(const SDL_Event& e) {
+  Display& d = D();
+  RawEvent r;
+  r.time = NowMs();
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      r.kind = RawKind::MouseMove;
+      r.top = HwndOf(e.motion.windowID);
+      r.pt = POINT{e.motion.x, e.motion.y};
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button > 3) return;
+      r.kind = RawKind::MouseButton;
+      r.top = HwndOf(e.button.windowID);
+      r.pt = POINT{e.button.x, e.button.y};
+      r.button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : 3;
+      r.down = e.type == SDL_MOUSEBUTTONDOWN;
+      break;
+    case SDL_MOUSEWHEEL:
+      r.kind = RawKind::Wheel;
+      r.top = HwndOf(e.wheel.windowID);
+      r.pt = POINT{e.wheel.mouseX, e.wheel.mouseY};
+      r.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (!r.wheel) return;
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      KeyEntry k = FromSdl(e.key.keysym.sym, e.key.keysym.scancode);
+      if (!k.vk) return;
+      r.kind = RawKind::Key;
+      r.vk = k.vk;
+      r.scan = k.pcScan;
+      r.extended = k.extended;
+      r.down = e.type == SDL_KEYDOWN;
+      r.repeat = e.key.repeat != 0;
+      break;
+    }
+    case SDL_TEXTINPUT:
+      r.kind = RawKind::Text;
+      r.text = e.text.text;
+      break;
+    case SDL_TEXTEDITING:
+      r.kind = RawKind::Editing;
+      r.text = e.edit.text;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_LEAVE:
+          r.kind = RawKind::Leave;
+          r.top = HwndOf(e.window.windowID);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          r.kind = RawKind::FocusGained;
+          r.top = HwndOf(e.window.windowID);
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          d.windowEvents.push_back(WindowEvent{WindowEvent::Resized, e.window.windowID, e.window.data1, e.window.data2});
+          return;
+        case SDL_WINDOWEVENT_MOVED:
+          d.windowEvents.push_back(WindowEvent{WindowEvent::Moved, e.window.windowID, e.window.data1, e.window.data2});
+          return;
+        case SDL_WINDOWEVENT_CLOSE:
+          d.windowEvents.push_back(WindowEvent{WindowEvent::Close, e.window.windowID, 0, 0});
+          return;
+        case SDL_WINDOWEVENT_EXPOSED:
+          d.windowEvents.push_back(WindowEvent{WindowEvent::Exposed, e.window.windowID, 0, 0});
+          return;
+        default: return;
+      }
+      break;
+    default: return;
+  }
+  if ((r.kind == RawKind::MouseMove || r.kind == RawKind::MouseButton || r.kind == RawKind::Wheel ||
+       r.kind == RawKind::FocusGained) && !r.top)
+    return;
+  d.raw.push_back(std::move(r));
+}
+
+void HandleWindowEvent(const WindowEvent& e) {
+  HWND hwnd = HwndOf(e.id);
+  if (!hwnd) return;
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  switch (e.type) {
+    case WindowEvent::Resized:
+      if (r.right - r.left != e.a || r.bottom - r.top != e.b)
+        SetWindowPos(hwnd, nullptr, 0, 0, e.a, e.b, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
+    case WindowEvent::Moved:
+      if (r.left != e.a || r.top != e.b)
+        SetWindowPos(hwnd, nullptr, e.a, e.b, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
+    case WindowEvent::Close: PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    case WindowEvent::Exposed: {
+      Guard lock(S().mutex);
+      Window* w = Find(hwnd);
+      if (w && w->top) AddDirty(w, RECT{0, 0, w->Width(), w->Height()});
+      break;
+    }
+  }
+}
+
+bool OnDisplayThread() { return D().ok && D().thread == CurrentThreadId(); }
+
+}  // namespace
+
+namespace backend {
+
+bool IsDisplayThread() { return OnDisplayThread(); }
+bool Available() { return Init(); }
+
+bool Pump() {
+  if (!OnDisplayThread()) return false;
+  Display& d = D();
+  bool any = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == d.wakeEvent) continue;
+    Translate(e);
+    any = true;
+  }
+  return any;
+}
+
+bool HasRawInput() { return OnDisplayThread() && (!D().raw.empty() || !D().windowEvents.empty()); }
+
+bool RouteOne() {
+  if (!OnDisplayThread()) return false;
+  Display& d = D();
+  if (!d.windowEvents.empty()) {
+    WindowEvent e = d.windowEvents.front();
+    d.windowEvents.pop_front();
+    HandleWindowEvent(e);
+    return true;
+  }
+  if (d.raw.empty()) return false;
+  RawEvent r = std::move(d.raw.front());
+  d.raw.pop_front();
+  input::Route(r);
+  return true;
+}
+
+void Wait(int timeoutMs) {
+  if (!OnDisplayThread()) return;
+  SDL_WaitEventTimeout(nullptr, std::max(timeoutMs, 0));
+}
+
+void Wake() {
+  Display& d = D();
+  if (!d.ok) return;
+  SDL_Event e{};
+  e.type = d.wakeEvent;
+  SDL_PushEvent(&e);
+}
+
+void PresentAll() {
+  if (!OnDisplayThread()) return;
+  Guard lock(S().mutex);
+  for (HWND h : S().topLevels)
+    if (Window* w = Find(h)) Present(w);
+}
+
+void Realize(Window* w) {
+  if (Native(w) || !Init()) return;
+  Display& d = D();
+  Kind kind = KindOf(w);
+  SdlWindow* n = nullptr;
+  auto& pool = d.pool[static_cast<int>(kind)];
+  if (kind != Kind::Normal && !pool.empty()) {
+    n = pool.back();
+    pool.pop_back();
+    SDL_SetWindowSize(n->window, std::max(1, w->Width()), std::max(1, w->Height()));
+    SDL_SetWindowPosition(n->window, w->rect.left, w->rect.top);
+  } else {
+    SDL_Window* win = SDL_CreateWindow(w->text.c_str(), w->rect.left, w->rect.top, std::max(1, w->Width()),
+                                       std::max(1, w->Height()), FlagsFor(w, kind));
+    if (!win) {
+      std::fprintf(stderr, "platform_win: SDL_CreateWindow failed: %s\n", SDL_GetError());
+      return;
+    }
+    n = new SdlWindow;
+    n->window = win;
+    n->id = SDL_GetWindowID(win);
+    n->kind = kind;
+  }
+  SDL_SetWindowTitle(n->window, w->text.c_str());
+  w->top->native = n;
+  d.byId[n->id] = w->hwnd;
+  BindSurface(w);
+}
+
+void Unrealize(Window* w) {
+  SdlWindow* n = Native(w);
+  if (!n) return;
+  Display& d = D();
+  d.byId.erase(n->id);
+  w->top->native = nullptr;
+  w->top->surface.reset();
+  if (n->kind != Kind::Normal && d.pool[static_cast<int>(n->kind)].size() < 4) {
+    SDL_HideWindow(n->window);
+    d.pool[static_cast<int>(n->kind)].push_back(n);
+    return;
+  }
+  SDL_DestroyWindow(n->window);
+  delete n;
+}
+
+void SetVisible(Window* w, bool visible) {
+  if (visible && !Native(w)) Realize(w);
+  SdlWindow* n = Native(w);
+  if (!n) return;
+  if (visible) {
+    SDL_ShowWindow(n->window);
+    if (w->exStyle & WS_EX_TOPMOST) SDL_RaiseWindow(n->window);
+    BindSurface(w);
+  } else {
+    SDL_HideWindow(n->window);
+  }
+}
+
+void SetBounds(Window* w, bool moved, bool sized) {
+  SdlWindow* n = Native(w);
+  if (!n) {
+    EnsureSurface(w);
+    return;
+  }
+  if (moved) SDL_SetWindowPosition(n->window, w->rect.left, w->rect.top);
+  if (sized) {
+    int cw = 0, ch = 0;
+    SDL_GetWindowSize(n->window, &cw, &ch);
+    if (cw != w->Width() || ch != w->Height()) SDL_SetWindowSize(n->window, std::max(1, w->Width()), std::max(1, w->Height()));
+    BindSurface(w);
+  }
+}
+
+void SetTitle(Window* w) {
+  if (SdlWindow* n = Native(w)) SDL_SetWindowTitle(n->window, w->text.c_str());
+}
+
+void Raise(Window* w) {
+  SdlWindow* n = Native(w);
+  if (n && OnDisplayThread() && n->kind == Kind::Normal) SDL_RaiseWindow(n->window);
+}
+
+HWND TopLevelAt(POINT screen) {
+  HWND hwnd = WindowFromPoint(screen);
+  return hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+}
+
+RECT ScreenBounds(bool workArea) {
+  if (!Init()) return RECT{0, 0, 1024, 768};
+  SDL_Rect r{0, 0, 1024, 768};
+  if (workArea ? SDL_GetDisplayUsableBounds(0, &r) : SDL_GetDisplayBounds(0, &r)) return RECT{0, 0, 1024, 768};
+  return RECT{r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+void SetSystemCursor(int shape) {
+  if (!OnDisplayThread()) return;
+  auto& cursors = D().cursors;
+  SDL_Cursor*& c = cursors[shape];
+  if (!c) c = SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(shape));
+  if (c) SDL_SetCursor(c);
+}
+
+bool SetClipboard(const std::string& utf8) {
+  D().clipboardFallback = utf8;
+  if (!Init()) return true;
+  return SDL_SetClipboardText(utf8.c_str()) == 0;
+}
+
+std::string GetClipboard() {
+  if (!Init()) return D().clipboardFallback;
+  char* text = SDL_GetClipboardText();
+  std::string out = text ? text : "";
+  SDL_free(text);
+  return out;
+}
+
+bool GetGlobalMouse(POINT* pt) {
+  if (!Init() || !pt) return false;
+  int x, y;
+  SDL_GetGlobalMouseState(&x, &y);
+  *pt = POINT{x, y};
+  return true;
+}
+
+}  // namespace backend
+}  // namespace orvex::win
+
+// ---- Injection and capture for tests and tools ----------------------------------------------
+
+namespace orvex::display {
+namespace {
+
+Uint32 SdlIdOf(HWND top) {
+  Guard lock(S().mutex);
+  Window* w = Find(top);
+  SdlWindow* n = w ? Native(w) : nullptr;
+  return n ? n->id : 0;
+}
+
+// The top-level window under a screen point and the point in its coordinates.
+bool Locate(POINT screen, HWND fallbackTop, Uint32* id, POINT* local) {
+  HWND top = backend::TopLevelAt(screen);
+  if (!top) top = fallbackTop;
+  if (!top) return false;
+  *id = SdlIdOf(top);
+  if (!*id) return false;
+  RECT r;
+  GetWindowRect(top, &r);
+  *local = POINT{screen.x - r.left, screen.y - r.top};
+  return true;
+}
+
+bool PushMouse(POINT screen, HWND fallbackTop, Uint32 type, int button) {
+  if (!Init()) return false;
+  Uint32 id;
+  POINT local;
+  if (!Locate(screen, fallbackTop, &id, &local)) return false;
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.windowID = id;
+    e.motion.x = local.x;
+    e.motion.y = local.y;
+  } else {
+    e.button.windowID = id;
+    e.button.button = static_cast<Uint8>(button == 1 ? SDL_BUTTON_LEFT : button == 2 ? SDL_BUTTON_MIDDLE : SDL_BUTTON_RIGHT);
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = local.x;
+    e.button.y = local.y;
+  }
+  return SDL_PushEvent(&e) == 1;
+}
+
+POINT ClientPointOnScreen(HWND hwnd, int x, int y) {
+  POINT pt{x, y};
+  ClientToScreen(hwnd, &pt);
+  return pt;
+}
+
+}  // namespace
+
+bool MouseMove(HWND hwnd, int x, int y) {
+  return PushMouse(ClientPointOnScreen(hwnd, x, y), GetAncestor(hwnd, GA_ROOT), SDL_MOUSEMOTION, 0);
+}
+
+bool MouseButton(HWND hwnd, int x, int y, int button, bool down) {
+  POINT screen = ClientPointOnScreen(hwnd, x, y);
+  HWND top = GetAncestor(hwnd, GA_ROOT);
+  return PushMouse(screen, top, SDL_MOUSEMOTION, 0) &&
+         PushMouse(screen, top, down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, button);
+}
+
+bool Click(HWND hwnd, int x, int y, int button) {
+  return MouseButton(hwnd, x, y, button, true) && MouseButton(hwnd, x, y, button, false);
+}
+
+bool Wheel(HWND hwnd, int x, int y, int notches) {
+  POINT screen = ClientPointOnScreen(hwnd, x, y);
+  if (!PushMouse(screen, GetAncestor(hwnd, GA_ROOT), SDL_MOUSEMOTION, 0)) return false;
+  Uint32 id;
+  POINT local;
+  if (!Locate(screen, GetAncestor(hwnd, GA_ROOT), &id, &local)) return false;
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.windowID = id;
+  e.wheel.y = notches;
+  e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  e.wheel.mouseX = local.x;
+  e.wheel.mouseY = local.y;
+  return SDL_PushEvent(&e) == 1;
+}
+
+bool MouseMoveScreen(int x, int y) { return PushMouse(POINT{x, y}, nullptr, SDL_MOUSEMOTION, 0); }
+
+bool MouseButtonScreen(int x, int y, int button, bool down) {
+  return PushMouse(POINT{x, y}, nullptr, SDL_MOUSEMOTION, 0) &&
+         PushMouse(POINT{x, y}, nullptr, down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, button);
+}
+
+void Key(unsigned vk, bool down) {
+  if (!Init()) return;
+  KeyEntry k = FromVk(vk);
+  if (k.key == SDLK_UNKNOWN) return;
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = k.key;
+  e.key.keysym.scancode = k.scan;
+  e.key.windowID = SdlIdOf(GetActiveWindow());
+  SDL_PushEvent(&e);
+}
+
+void KeyPress(unsigned vk, unsigned modifiers) {
+  static const std::pair<unsigned, unsigned> mods[] = {{kCtrl, VK_LCONTROL}, {kShift, VK_LSHIFT}, {kAlt, VK_LMENU}};
+  for (auto [flag, key] : mods)
+    if (modifiers & flag) Key(key, true);
+  Key(vk, true);
+  Key(vk, false);
+  for (auto [flag, key] : mods)
+    if (modifiers & flag) Key(key, false);
+}
+
+void Text(const char* utf8) {
+  if (!Init() || !utf8) return;
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = SdlIdOf(GetActiveWindow());
+  std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
+  SDL_PushEvent(&e);
+}
+
+void Composition(const char* utf8) {
+  if (!Init() || !utf8) return;
+  SDL_Event e{};
+  e.type = SDL_TEXTEDITING;
+  e.edit.windowID = SdlIdOf(GetActiveWindow());
+  std::strncpy(e.edit.text, utf8, sizeof(e.edit.text) - 1);
+  e.edit.start = static_cast<Sint32>(orvex::Utf8ToUtf32(utf8).size());
+  SDL_PushEvent(&e);
+}
+
+bool PumpUntilIdle() {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return false;
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  return true;
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (Clock::now() >= deadline) return done();
+    if (!PumpUntilIdle()) return done();
+    if (done()) return true;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    // The condition may change on another thread without a message: look again every few ms.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::clamp<long long>(left, 0, 5)), QS_ALLINPUT);
+  }
+  return true;
+}
+
+std::unique_ptr<CSurface> Capture(HWND hwnd, bool clientOnly) {
+  if (!IsWindow(hwnd)) return nullptr;
+  UpdateWindow(GetAncestor(hwnd, GA_ROOT));
+  Guard lock(S().mutex);
+  Window* w = Find(hwnd);
+  Window* top = w ? TopLevelOf(w) : nullptr;
+  if (!top) return nullptr;
+  EnsureSurface(top);
+  CSurface* src = top->top->surface.get();
+  if (!src) return nullptr;
+  POINT o = WindowOriginInSurface(w);
+  RECT r{0, 0, w->Width(), w->Height()};
+  if (clientOnly) r = w->client;
+  OffsetRect(&r, o.x, o.y);
+  int width = std::max<int>(1, r.right - r.left), height = std::max<int>(1, r.bottom - r.top);
+  auto out = std::make_unique<CSurface>(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      int sx = r.left + x, sy = r.top + y;
+      if (sx >= 0 && sy >= 0 && sx < src->Width() && sy < src->Height()) out->Row(y)[x] = src->Row(sy)[sx];
+    }
+  return out;
+}
+
+bool CapturePng(HWND hwnd, const char* path, bool clientOnly) {
+  auto image = Capture(hwnd, clientOnly);
+  return image && image->SavePng(path);
+}
+
+const char* DriverName() { return Init() ? D().driver.c_str() : ""; }
+
+}  // namespace orvex::display

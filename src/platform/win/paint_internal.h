@@ -1,0 +1,35 @@
+// Painting internals shared by the window code: invalidation, device contexts on the top-level
+// surface, visible regions, the non-client frame and scroll bars, and the caret.
+#pragma once
+
+#include "core.h"
+
+namespace orvex::win {
+
+// Visible part of the window (or of its client area) in its top-level's surface coordinates;
+// the caller deletes the region. Lock held.
+HRGN VisibleRegion(Window* w, bool clientArea);
+// A DC on the window's pixels, clipped to its visible region and `clip` (window or client
+// coordinates to match `clientArea`; NULL = no extra clip). Lock held.
+HDC MakeWindowDC(Window* w, bool clientArea, HRGN clip);
+// Releases a DC made by MakeWindowDC and marks its pixels for presenting.
+bool ReleaseWindowDC(HDC hdc);
+
+// Invalidation in window coordinates (NULL = the whole window or client area, per flags).
+void Invalidate(HWND hwnd, HRGN windowRgn, UINT flags);
+void UpdateNow(HWND hwnd, bool children);
+
+// Non-client area
+int FrameWidth(const Window* w);
+RECT CalcClient(const Window* w, RECT windowRect);
+void PaintNonClient(HWND hwnd);
+LRESULT NonClientHitTest(HWND hwnd, POINT screen);
+RECT ScrollBarRect(const Window* w, int bar);  // window coordinates, empty when absent
+void TrackScrollBar(HWND hwnd, int bar, POINT screen);
+
+// Caret
+void CaretHideForPaint(HWND hwnd);
+void CaretShowAfterPaint(HWND hwnd);
+void CaretWindowGone(HWND hwnd);
+
+}  // namespace orvex::win

@@ -1,0 +1,669 @@
+// Message queues: sending (also across threads), posting, retrieval in Windows priority order
+// (sent, posted, input, quit, paint, timers), dispatch, timers and registered messages.
+#include "queue.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/thread.h"
+
+#include "backend.h"
+#include "input_internal.h"
+
+namespace orvex::win {
+
+namespace {
+
+std::mutex g_registryMutex;
+std::map<DWORD, std::weak_ptr<ThreadQueue>>& Registry() {
+  static auto* registry = new std::map<DWORD, std::weak_ptr<ThreadQueue>>;
+  return *registry;
+}
+
+void Complete(SentMessage& sm, LRESULT result) {
+  if (sm.notify || !sm.sender) return;
+  std::lock_guard<std::mutex> lock(sm.sender->m);
+  if (sm.done) return;
+  sm.result = result;
+  sm.done = true;
+  sm.sender->cv.notify_all();
+}
+
+// Marks the thread's queue dead when the thread ends, so senders waiting on it are released.
+struct QueueHolder {
+  std::shared_ptr<ThreadQueue> queue;
+  ~QueueHolder() {
+    if (!queue) return;
+    std::deque<std::shared_ptr<SentMessage>> orphans;
+    {
+      std::lock_guard<std::mutex> lock(queue->m);
+      queue->alive = false;
+      orphans.swap(queue->sent);
+    }
+    for (auto& sm : orphans) Complete(*sm, 0);
+    std::lock_guard<std::mutex> lock(g_registryMutex);
+    Registry().erase(queue->threadId);
+  }
+};
+thread_local QueueHolder t_queue;
+
+}  // namespace
+
+DWORD CurrentThreadId() {
+  thread_local DWORD id = ::GetCurrentThreadId();
+  return id;
+}
+
+DWORD NowMs() {
+  using namespace std::chrono;
+  return static_cast<DWORD>(duration_cast<milliseconds>(Clock::now().time_since_epoch()).count());
+}
+
+std::shared_ptr<ThreadQueue> CurrentQueue() {
+  if (!t_queue.queue) {
+    auto q = std::make_shared<ThreadQueue>();
+    q->threadId = CurrentThreadId();
+    t_queue.queue = q;
+    std::lock_guard<std::mutex> lock(g_registryMutex);
+    Registry()[q->threadId] = q;
+  }
+  return t_queue.queue;
+}
+
+std::shared_ptr<ThreadQueue> QueueOfThread(DWORD threadId) {
+  std::lock_guard<std::mutex> lock(g_registryMutex);
+  auto it = Registry().find(threadId);
+  return it == Registry().end() ? nullptr : it->second.lock();
+}
+
+void ThreadQueue::Wake() {
+  cv.notify_all();
+  if (display) backend::Wake();
+}
+
+ThreadQueue::~ThreadQueue() = default;
+
+bool ServeSentMessages(ThreadQueue& q) {
+  bool served = false;
+  for (;;) {
+    std::shared_ptr<SentMessage> sm;
+    {
+      std::lock_guard<std::mutex> lock(q.m);
+      if (q.sent.empty()) return served;
+      sm = q.sent.front();
+      q.sent.pop_front();
+    }
+    served = true;
+    q.receiving.push_back(sm.get());
+    LRESULT result = SendLocal(sm->hwnd, sm->msg, sm->wp, sm->lp);
+    q.receiving.pop_back();
+    Complete(*sm, result);
+  }
+}
+
+void PostInput(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, POINT screenPt) {
+  std::shared_ptr<ThreadQueue> q;
+  {
+    Guard lock(S().mutex);
+    Window* w = Find(hwnd);
+    if (!w) return;
+    q = w->queue;
+  }
+  {
+    std::lock_guard<std::mutex> lock(q->m);
+    q->input.push_back(MSG{hwnd, msg, wp, lp, NowMs(), screenPt});
+  }
+  q->Wake();
+}
+
+void MarkPaintPending(Window* w, bool pending) {
+  auto q = w->queue;
+  if (!q) return;
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> lock(q->m);
+    if (pending)
+      wake = q->paintPending.insert(w->hwnd).second;
+    else
+      q->paintPending.erase(w->hwnd);
+  }
+  if (wake) q->Wake();
+}
+
+void KillWindowTimers(HWND hwnd) {
+  Window* w = Find(hwnd);
+  if (!w || !w->queue) return;
+  std::lock_guard<std::mutex> lock(w->queue->m);
+  auto& timers = w->queue->timers;
+  timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
+               timers.end());
+}
+
+LRESULT CallProc(HWND hwnd, WNDPROC proc, UINT msg, WPARAM wp, LPARAM lp) {
+  return proc ? proc(hwnd, msg, wp, lp) : 0;
+}
+
+LRESULT SendLocal(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  WNDPROC proc;
+  {
+    Guard lock(S().mutex);
+    Window* w = Find(hwnd);
+    if (!w) return 0;
+    proc = w->proc;
+  }
+  return CallProc(hwnd, proc, msg, wp, lp);
+}
+
+}  // namespace orvex::win
+
+using namespace orvex::win;
+
+namespace {
+
+// Sends to a window of another thread and waits for its reply, serving messages sent to this
+// thread meanwhile so that two threads sending to each other cannot deadlock.
+bool SendAcross(std::shared_ptr<ThreadQueue> target, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, DWORD timeoutMs,
+                LRESULT* result) {
+  auto me = CurrentQueue();
+  auto sm = std::make_shared<SentMessage>();
+  sm->hwnd = hwnd;
+  sm->msg = msg;
+  sm->wp = wp;
+  sm->lp = lp;
+  sm->sender = me;
+  {
+    std::lock_guard<std::mutex> lock(target->m);
+    if (!target->alive) return false;
+    target->sent.push_back(sm);
+  }
+  target->Wake();
+  auto deadline = timeoutMs == INFINITE ? Clock::time_point::max()
+                                        : Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    ServeSentMessages(*me);
+    std::unique_lock<std::mutex> lock(me->m);
+    if (sm->done) break;
+    if (!me->sent.empty()) continue;
+    if (deadline == Clock::time_point::max()) {
+      me->cv.wait(lock, [&] { return sm->done || !me->sent.empty(); });
+      continue;
+    }
+    if (!me->cv.wait_until(lock, deadline, [&] { return sm->done || !me->sent.empty(); })) {
+      lock.unlock();
+      std::lock_guard<std::mutex> tlock(target->m);
+      auto& queue = target->sent;
+      queue.erase(std::remove(queue.begin(), queue.end(), sm), queue.end());
+      return false;
+    }
+  }
+  if (result) *result = sm->result;
+  return true;
+}
+
+std::shared_ptr<ThreadQueue> QueueOfWindow(HWND hwnd) {
+  Guard lock(S().mutex);
+  Window* w = Find(hwnd);
+  return w ? w->queue : nullptr;
+}
+
+// Windows a filter admits: the filter window and its descendants. Computed before the queue
+// lock is taken, because the tree lock must never be taken under it.
+struct Filter {
+  HWND hwnd = nullptr;
+  std::set<HWND> allowed;
+  bool Admits(HWND h) const {
+    if (!hwnd) return true;
+    if (hwnd == reinterpret_cast<HWND>(-1)) return h == nullptr;
+    return allowed.count(h) != 0;
+  }
+};
+
+void AddSubtree(HWND h, std::set<HWND>& out) {
+  Window* w = Find(h);
+  if (!w) return;
+  out.insert(h);
+  for (HWND c : w->children) AddSubtree(c, out);
+}
+
+Filter MakeFilter(HWND hwnd) {
+  Filter f;
+  f.hwnd = hwnd;
+  if (hwnd && hwnd != reinterpret_cast<HWND>(-1)) {
+    Guard lock(S().mutex);
+    AddSubtree(hwnd, f.allowed);
+  }
+  return f;
+}
+
+bool InFilter(const MSG& m, const Filter& filter, UINT min, UINT max) {
+  if (min || max) {
+    if (m.message < min || m.message > max) return false;
+  }
+  return filter.Admits(m.hwnd);
+}
+
+bool RangeHas(UINT message, UINT min, UINT max) { return (!min && !max) || (message >= min && message <= max); }
+
+bool TakeFrom(std::deque<MSG>& queue, MSG* out, const Filter& filter, UINT min, UINT max, bool remove) {
+  for (auto it = queue.begin(); it != queue.end(); ++it) {
+    if (!InFilter(*it, filter, min, max)) continue;
+    *out = *it;
+    if (remove) queue.erase(it);
+    return true;
+  }
+  return false;
+}
+
+// The window to paint next: one whose ancestors need no paint, so parents paint before children.
+HWND PickPaint(ThreadQueue& q, const Filter& filter) {
+  Guard lock(S().mutex);
+  std::vector<HWND> pending;
+  {
+    std::lock_guard<std::mutex> qlock(q.m);
+    pending.assign(q.paintPending.begin(), q.paintPending.end());
+  }
+  for (HWND h : pending) {
+    Window* w = Find(h);
+    if (!w) continue;
+    if (!filter.Admits(h)) continue;
+    Window* chosen = w;
+    for (Window* a = w->IsChild() ? Find(w->parent) : nullptr; a; a = a->IsChild() ? Find(a->parent) : nullptr)
+      if (a->queue.get() == &q && std::find(pending.begin(), pending.end(), a->hwnd) != pending.end() &&
+          filter.Admits(a->hwnd))
+        chosen = a;
+    return chosen->hwnd;
+  }
+  return nullptr;
+}
+
+bool TakeTimer(ThreadQueue& q, MSG* out, const Filter& filter, bool remove) {
+  std::lock_guard<std::mutex> lock(q.m);
+  auto now = Clock::now();
+  Timer* best = nullptr;
+  for (Timer& t : q.timers) {
+    if (t.due > now) continue;
+    if (filter.hwnd && !filter.Admits(t.hwnd)) continue;
+    if (!best || t.due < best->due) best = &t;
+  }
+  if (!best) return false;
+  *out = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), NowMs(), {}};
+  if (remove) best->due = now + std::chrono::milliseconds(best->elapse);
+  return true;
+}
+
+int MsUntilNextTimer(ThreadQueue& q) {
+  std::lock_guard<std::mutex> lock(q.m);
+  if (q.timers.empty()) return -1;
+  auto next = std::min_element(q.timers.begin(), q.timers.end(),
+                               [](const Timer& a, const Timer& b) { return a.due < b.due; })->due;
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+  return ms < 0 ? 0 : static_cast<int>(ms) + 1;
+}
+
+bool HasWork(ThreadQueue& q) {
+  return !q.sent.empty() || !q.posted.empty() || !q.input.empty() || q.quit || !q.paintPending.empty();
+}
+
+void WaitForWork(ThreadQueue& q) {
+  int timeout = MsUntilNextTimer(q);
+  if (q.display) {
+    backend::PresentAll();
+    if (backend::HasRawInput()) return;
+    {
+      std::lock_guard<std::mutex> lock(q.m);
+      if (HasWork(q)) return;
+    }
+    backend::Wait(timeout < 0 ? 100 : std::min(timeout, 100));
+    return;
+  }
+  std::unique_lock<std::mutex> lock(q.m);
+  auto pred = [&] { return HasWork(q); };
+  if (timeout < 0)
+    q.cv.wait(lock, pred);
+  else
+    q.cv.wait_for(lock, std::chrono::milliseconds(timeout), pred);
+}
+
+// One pass over the queue in priority order; true with *out filled when a message is ready.
+bool RetrieveOnce(ThreadQueue& q, MSG* out, HWND filterHwnd, UINT min, UINT max, bool remove) {
+  ServeSentMessages(q);
+  Filter filter = MakeFilter(filterHwnd);
+  {
+    std::lock_guard<std::mutex> lock(q.m);
+    if (TakeFrom(q.posted, out, filter, min, max, remove)) return true;
+  }
+  for (;;) {
+    bool got;
+    {
+      std::lock_guard<std::mutex> lock(q.m);
+      got = TakeFrom(q.input, out, filter, min, max, remove);
+    }
+    if (got) {
+      if (remove) orvex::win::input::OnInputRemoved(*out);
+      return true;
+    }
+    if (!q.display) break;
+    backend::Pump();
+    if (!backend::RouteOne()) break;
+    ServeSentMessages(q);
+  }
+  {
+    std::lock_guard<std::mutex> lock(q.m);
+    if (q.quit && RangeHas(WM_QUIT, min, max)) {
+      *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, NowMs(), {}};
+      if (remove) q.quit = false;
+      return true;
+    }
+  }
+  if (RangeHas(WM_PAINT, min, max)) {
+    if (HWND h = filterHwnd == reinterpret_cast<HWND>(-1) ? nullptr : PickPaint(q, filter)) {
+      *out = MSG{h, WM_PAINT, 0, 0, NowMs(), {}};
+      return true;
+    }
+  }
+  if (RangeHas(WM_TIMER, min, max) && TakeTimer(q, out, filter, remove)) return true;
+  return false;
+}
+
+bool Retrieve(MSG* out, HWND filter, UINT min, UINT max, UINT flags, bool wait) {
+  auto q = CurrentQueue();
+  bool remove = (flags & PM_REMOVE) != 0;
+  for (;;) {
+    if (RetrieveOnce(*q, out, filter, min, max, remove)) {
+      q->msgTime = out->time;
+      q->msgPos = out->pt;
+      return true;
+    }
+    if (!wait) {
+      if (q->display) backend::PresentAll();
+      return false;
+    }
+    WaitForWork(*q);
+  }
+}
+
+}  // namespace
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto target = QueueOfWindow(hwnd);
+  if (!target) return 0;
+  if (target == CurrentQueue()) return SendLocal(hwnd, message, wParam, lParam);
+  LRESULT result = 0;
+  SendAcross(target, hwnd, message, wParam, lParam, INFINITE, &result);
+  return result;
+}
+
+LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT, UINT timeoutMs,
+                           DWORD_PTR* result) {
+  auto target = QueueOfWindow(hwnd);
+  if (!target) return 0;
+  LRESULT r = 0;
+  if (target == CurrentQueue()) {
+    r = SendLocal(hwnd, message, wParam, lParam);
+  } else if (!SendAcross(target, hwnd, message, wParam, lParam, timeoutMs, &r)) {
+    return 0;
+  }
+  if (result) *result = static_cast<DWORD_PTR>(r);
+  return 1;
+}
+
+BOOL SendNotifyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto target = QueueOfWindow(hwnd);
+  if (!target) return FALSE;
+  if (target == CurrentQueue()) {
+    SendLocal(hwnd, message, wParam, lParam);
+    return TRUE;
+  }
+  auto sm = std::make_shared<SentMessage>();
+  *sm = SentMessage{hwnd, message, wParam, lParam, 0, false, true, nullptr};
+  {
+    std::lock_guard<std::mutex> lock(target->m);
+    if (!target->alive) return FALSE;
+    target->sent.push_back(sm);
+  }
+  target->Wake();
+  return TRUE;
+}
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!hwnd) return PostThreadMessage(CurrentThreadId(), message, wParam, lParam);
+  if (hwnd == HWND_BROADCAST) {
+    std::vector<HWND> tops;
+    {
+      Guard lock(S().mutex);
+      tops = S().topLevels;
+    }
+    for (HWND top : tops) PostMessage(top, message, wParam, lParam);
+    return TRUE;
+  }
+  auto q = QueueOfWindow(hwnd);
+  if (!q) return FALSE;
+  {
+    std::lock_guard<std::mutex> lock(q->m);
+    if (!q->alive) return FALSE;
+    q->posted.push_back(MSG{hwnd, message, wParam, lParam, NowMs(), {}});
+  }
+  q->Wake();
+  return TRUE;
+}
+
+BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto q = threadId == CurrentThreadId() ? CurrentQueue() : QueueOfThread(threadId);
+  if (!q) return FALSE;
+  {
+    std::lock_guard<std::mutex> lock(q->m);
+    if (!q->alive) return FALSE;
+    q->posted.push_back(MSG{nullptr, message, wParam, lParam, NowMs(), {}});
+  }
+  q->Wake();
+  return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+  auto q = CurrentQueue();
+  std::lock_guard<std::mutex> lock(q->m);
+  q->quit = true;
+  q->quitCode = exitCode;
+}
+
+BOOL InSendMessage() { return CurrentQueue()->receiving.empty() ? FALSE : TRUE; }
+
+DWORD InSendMessageEx(void*) { return InSendMessage() ? ISMEX_SEND : ISMEX_NOSEND; }
+
+BOOL ReplyMessage(LRESULT result) {
+  auto q = CurrentQueue();
+  if (q->receiving.empty()) return FALSE;
+  SentMessage* sm = q->receiving.back();
+  if (sm->notify || !sm->sender) return FALSE;
+  std::lock_guard<std::mutex> lock(sm->sender->m);
+  if (sm->done) return FALSE;
+  sm->result = result;
+  sm->done = true;
+  sm->sender->cv.notify_all();
+  return TRUE;
+}
+
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallProc(hwnd, proc, message, wParam, lParam);
+}
+
+UINT RegisterWindowMessage(LPCSTR name) {
+  if (!name || !*name) return 0;
+  static std::mutex m;
+  static std::map<std::string, UINT> names;
+  std::lock_guard<std::mutex> lock(m);
+  std::string key = Lower(name);
+  auto it = names.find(key);
+  if (it != names.end()) return it->second;
+  UINT id = 0xC000 + static_cast<UINT>(names.size());
+  if (id > 0xFFFF) return 0;
+  names[key] = id;
+  return id;
+}
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+  if (!msg) return -1;
+  Retrieve(msg, hwnd, filterMin, filterMax, PM_REMOVE, true);
+  return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+  MSG local{};
+  return Retrieve(msg ? msg : &local, hwnd, filterMin, filterMax, removeFlags, false) ? TRUE : FALSE;
+}
+
+BOOL WaitMessage() {
+  MSG msg;
+  Retrieve(&msg, nullptr, 0, 0, PM_NOREMOVE, true);
+  return TRUE;
+}
+
+DWORD GetQueueStatus(UINT flags) {
+  auto q = CurrentQueue();
+  DWORD status = 0;
+  {
+    std::lock_guard<std::mutex> lock(q->m);
+    if (!q->posted.empty()) status |= QS_POSTMESSAGE;
+    if (!q->sent.empty()) status |= QS_SENDMESSAGE;
+    if (!q->paintPending.empty()) status |= QS_PAINT;
+    for (const MSG& m : q->input) {
+      if (m.message >= WM_KEYFIRST && m.message <= WM_IME_KEYLAST) status |= QS_KEY;
+      else if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) status |= QS_MOUSEMOVE;
+      else status |= QS_MOUSEBUTTON;
+    }
+    auto now = Clock::now();
+    for (const Timer& t : q->timers)
+      if (t.due <= now) status |= QS_TIMER;
+  }
+  if (q->display && backend::HasRawInput()) status |= QS_INPUT;
+  return (status & flags) | ((status & flags) << 16);
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs, DWORD wakeMask) {
+  if (count > 0 && !handles) return WAIT_FAILED;
+  auto q = CurrentQueue();
+  auto deadline = timeoutMs == INFINITE ? Clock::time_point::max()
+                                        : Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (count > 0) {
+      DWORD r = WaitForMultipleObjects(count, handles, waitAll, 0);
+      if (r != WAIT_TIMEOUT) return r;
+    }
+    if (q->display) backend::Pump();
+    if (GetQueueStatus(wakeMask) & 0xFFFF) return WAIT_OBJECT_0 + count;
+    if (Clock::now() >= deadline) return WAIT_TIMEOUT;
+    // Kernel objects cannot wake a message wait: with handles, look again every few ms.
+    int stepMs = count > 0 ? 5 : 10;
+    if (q->display) {
+      backend::PresentAll();
+      backend::Wait(stepMs);
+    } else {
+      std::unique_lock<std::mutex> lock(q->m);
+      auto until = std::min(deadline, Clock::now() + std::chrono::milliseconds(stepMs));
+      q->cv.wait_until(lock, until, [&] { return HasWork(*q); });
+    }
+  }
+}
+
+DWORD GetMessageTime() { return CurrentQueue()->msgTime; }
+
+DWORD GetMessagePos() {
+  POINT pt = CurrentQueue()->msgPos;
+  return static_cast<DWORD>(MAKELONG(pt.x, pt.y));
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+  if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+  UINT ch = orvex::win::input::ControlCharFor(static_cast<UINT>(msg->wParam));
+  if (!ch) return FALSE;
+  auto q = CurrentQueue();
+  UINT charMsg = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+  std::lock_guard<std::mutex> lock(q->m);
+  q->posted.push_front(MSG{msg->hwnd, charMsg, ch, msg->lParam, msg->time, msg->pt});
+  return TRUE;
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+  if (!msg) return 0;
+  if (msg->message == WM_TIMER && msg->lParam) {
+    // Only a timer procedure this thread registered may be called, never an address from a message.
+    auto q = CurrentQueue();
+    TIMERPROC proc = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(q->m);
+      for (const Timer& t : q->timers)
+        if (t.hwnd == msg->hwnd && t.id == msg->wParam && reinterpret_cast<LPARAM>(t.proc) == msg->lParam) proc = t.proc;
+    }
+    if (proc) proc(msg->hwnd, WM_TIMER, msg->wParam, NowMs());
+    return 0;
+  }
+  if (!msg->hwnd) return 0;
+  {
+    Guard lock(S().mutex);
+    Window* w = Find(msg->hwnd);
+    if (!w || w->queue != CurrentQueue()) return 0;
+  }
+  LRESULT result = SendLocal(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  if (msg->message == WM_PAINT) {
+    // A window that did not validate would get WM_PAINT forever.
+    Guard lock(S().mutex);
+    if (Window* w = Find(msg->hwnd)) {
+      if (w->update) {
+        DeleteObject(w->update);
+        w->update = nullptr;
+      }
+      w->erase = w->ncPaint = w->internalPaint = false;
+      MarkPaintPending(w, false);
+    }
+  }
+  return result;
+}
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
+  std::shared_ptr<ThreadQueue> q;
+  if (hwnd) {
+    q = QueueOfWindow(hwnd);
+    if (!q) return 0;
+  } else {
+    q = CurrentQueue();
+  }
+  elapseMs = std::max<UINT>(elapseMs, 10);
+  std::lock_guard<std::mutex> lock(q->m);
+  if (!hwnd) {
+    bool exists = std::any_of(q->timers.begin(), q->timers.end(),
+                              [&](const Timer& t) { return !t.hwnd && t.id == id && id != 0; });
+    if (!exists) id = ++q->nextThreadTimer;
+  }
+  auto due = Clock::now() + std::chrono::milliseconds(elapseMs);
+  for (Timer& t : q->timers)
+    if (t.hwnd == hwnd && t.id == id) {
+      t.elapse = elapseMs;
+      t.proc = proc;
+      t.due = due;
+      return id ? id : 1;
+    }
+  q->timers.push_back(Timer{hwnd, id, elapseMs, proc, due});
+  q->cv.notify_all();
+  return id ? id : 1;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id) {
+  auto q = hwnd ? QueueOfWindow(hwnd) : CurrentQueue();
+  if (!q) return FALSE;
+  std::lock_guard<std::mutex> lock(q->m);
+  auto& timers = q->timers;
+  auto it = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+  if (it == timers.end()) return FALSE;
+  timers.erase(it);
+  return TRUE;
+}
+
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
+  Guard lock(S().mutex);
+  Window* w = Find(hwnd);
+  if (!w) return 0;
+  if (processId) *processId = static_cast<DWORD>(::getpid());
+  return w->queue ? w->queue->threadId : 0;
+}

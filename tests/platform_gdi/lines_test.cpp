@@ -1,0 +1,151 @@
+#include <cmath>
+#include <cstdlib>
+
+#include "gdi_fixture.h"
+
+namespace {
+
+struct LineCase {
+  const char* name;
+  POINT from, to;
+  PixelSet expected;
+};
+
+class LineTest : public GdiTest {
+ protected:
+  void Line(POINT from, POINT to) {
+    MoveToEx(m_hdc, from.x, from.y, nullptr);
+    LineTo(m_hdc, to.x, to.y);
+  }
+};
+
+TEST_F(LineTest, OnePixelPenCoversExactlyTheGdiPixelsAndLeavesOutTheLastOne) {
+  const LineCase cases[] = {
+      {"right", {5, 10}, {15, 10}, Span(5, 10, 15, 11)},
+      {"left", {15, 10}, {5, 10}, Span(6, 10, 16, 11)},
+      {"down", {20, 3}, {20, 9}, Span(20, 3, 21, 9)},
+      {"up", {20, 9}, {20, 3}, Span(20, 4, 21, 10)},
+      {"diagonal", {2, 2}, {8, 8}, {{2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}}},
+      {"anti-diagonal", {8, 2}, {2, 8}, {{8, 2}, {7, 3}, {6, 4}, {5, 5}, {4, 6}, {3, 7}}},
+      {"point", {7, 7}, {7, 7}, {}},
+  };
+  for (int width : {0, 1}) {
+    for (const LineCase& c : cases) {
+      Reset(64, 48);
+      HPEN pen = CreatePen(PS_SOLID, width, RGB(0, 0, 0));
+      HGDIOBJ old = SelectObject(m_hdc, pen);
+      Line(c.from, c.to);
+      EXPECT_EQ(Ink(), c.expected) << c.name << " width " << width;
+      EXPECT_EQ(PixelsOf(RGB(0, 0, 0)), c.expected) << c.name << ": no grey pixels";
+      SelectObject(m_hdc, old);
+      DeleteObject(pen);
+    }
+  }
+}
+
+TEST_F(LineTest, SlopedLineHasOnePixelPerMajorStepAlongTheIdealLine) {
+  const POINT ends[][2] = {{{0, 0}, {40, 13}}, {{50, 5}, {3, 30}}, {{10, 40}, {17, 2}}};
+  for (const auto& e : ends) {
+    Reset(64, 48);
+    SelectObject(m_hdc, GetStockObject(BLACK_PEN));
+    Line(e[0], e[1]);
+    PixelSet ink = Ink();
+    int dx = std::abs(e[1].x - e[0].x), dy = std::abs(e[1].y - e[0].y);
+    ASSERT_EQ(static_cast<int>(ink.size()), std::max(dx, dy));
+    EXPECT_TRUE(ink.count({e[0].x, e[0].y}));
+    EXPECT_FALSE(ink.count({e[1].x, e[1].y}));
+    for (auto [x, y] : ink) {
+      // distance from the ideal line, in pixels
+      double cross = double(x - e[0].x) * (e[1].y - e[0].y) - double(y - e[0].y) * (e[1].x - e[0].x);
+      double d = std::abs(cross) / std::hypot(dx, dy);
+      EXPECT_LE(d, 0.75) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(LineTest, PolylineJoinsSegmentsAndLeavesOutOnlyTheFinalPoint) {
+  SelectObject(m_hdc, GetStockObject(BLACK_PEN));
+  POINT pts[] = {{5, 5}, {15, 5}, {15, 12}, {8, 12}};
+  Polyline(m_hdc, pts, 4);
+  PixelSet expected = Span(5, 5, 15, 6);
+  for (const auto& p : Span(15, 5, 16, 12)) expected.insert(p);
+  for (const auto& p : Span(9, 12, 16, 13)) expected.insert(p);
+  EXPECT_EQ(Ink(), expected);
+}
+
+TEST_F(LineTest, CurrentPositionFollowsMoveToAndLineTo) {
+  POINT old{-1, -1};
+  MoveToEx(m_hdc, 3, 4, &old);
+  EXPECT_EQ(old.x, 0);
+  LineTo(m_hdc, 10, 11);
+  POINT pos;
+  GetCurrentPositionEx(m_hdc, &pos);
+  EXPECT_EQ(pos.x, 10);
+  EXPECT_EQ(pos.y, 11);
+}
+
+TEST_F(LineTest, StyledPenRepeatsItsPatternWithBackgroundGapsWhenOpaque) {
+  struct Case {
+    int style;
+    std::vector<int> pattern;
+  } cases[] = {{PS_DASH, {18, 6}}, {PS_DOT, {3, 3}}, {PS_DASHDOT, {9, 6, 3, 6}}, {PS_DASHDOTDOT, {9, 3, 3, 3, 3, 3}}};
+  for (const Case& c : cases) {
+    for (int mode : {OPAQUE, TRANSPARENT}) {
+      Reset(64, 48);
+      HPEN pen = CreatePen(c.style, 0, RGB(0, 0, 0));
+      SelectObject(m_hdc, pen);
+      SetBkColor(m_hdc, RGB(255, 0, 0));
+      SetBkMode(m_hdc, mode);
+      Line({0, 10}, {60, 10});
+      std::size_t index = 0;
+      int left = c.pattern[0];
+      for (int x = 0; x < 60; ++x) {
+        bool on = index % 2 == 0;
+        COLORREF want = on ? RGB(0, 0, 0) : mode == OPAQUE ? RGB(255, 0, 0) : RGB(255, 255, 255);
+        ASSERT_EQ(m_surface->GetPixel(x, 10), want) << "style " << c.style << " mode " << mode << " x " << x;
+        if (--left == 0) {
+          index = (index + 1) % c.pattern.size();
+          left = c.pattern[index];
+        }
+      }
+      SelectObject(m_hdc, GetStockObject(BLACK_PEN));
+      DeleteObject(pen);
+    }
+  }
+}
+
+TEST_F(LineTest, WidePenIsCentredOnTheLineAndGeometricCapsDiffer) {
+  HPEN wide = CreatePen(PS_SOLID, 5, RGB(0, 0, 0));
+  SelectObject(m_hdc, wide);
+  Line({10, 20}, {50, 20});
+  for (int y = 0; y < 48; ++y) EXPECT_EQ(m_surface->GetPixel(30, y) == RGB(0, 0, 0), y >= 18 && y <= 22) << y;
+  SelectObject(m_hdc, GetStockObject(BLACK_PEN));
+  DeleteObject(wide);
+
+  LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
+  auto inkWidth = [&](DWORD cap) {
+    Reset(64, 48);
+    HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | cap, 6, &lb, 0, nullptr);
+    SelectObject(m_hdc, pen);
+    Line({20, 20}, {40, 20});
+    SelectObject(m_hdc, GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+    RECT box = InkBox();
+    return box.right - box.left;
+  };
+  int flat = inkWidth(PS_ENDCAP_FLAT), square = inkWidth(PS_ENDCAP_SQUARE), round = inkWidth(PS_ENDCAP_ROUND);
+  EXPECT_NEAR(flat, 20, 1);
+  EXPECT_NEAR(square, 26, 1);
+  EXPECT_NEAR(round, 26, 1);
+}
+
+TEST_F(LineTest, WideCosmeticStyledPenDrawsSolid) {
+  HPEN pen = CreatePen(PS_DOT, 3, RGB(0, 0, 0));
+  SelectObject(m_hdc, pen);
+  Line({5, 20}, {55, 20});
+  for (int x = 6; x < 54; ++x) EXPECT_EQ(m_surface->GetPixel(x, 20), RGB(0, 0, 0)) << x;
+  SelectObject(m_hdc, GetStockObject(BLACK_PEN));
+  DeleteObject(pen);
+}
+
+}  // namespace
