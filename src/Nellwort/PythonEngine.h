@@ -1,0 +1,69 @@
+// CPythonEngine: the Python implementation of IScript. Each engine runs its code as a module of
+// its own ("Module%x" after the engine's address) in the process's one interpreter; objects
+// published with AddObject are attributes of that module. Every operation takes the
+// interpreter lock, so engines may be used from any thread.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "IScript.h"
+#include "PythonRuntime.h"
+
+class CPythonEngine : public IScript {
+ public:
+  CPythonEngine();
+
+  int AddObject(const char* name, ITypeImpl* object, int global) override;
+  int LoadScript(const char* code) override;
+  int ParseArgs(void* args, const char* format, ...) override;
+  int BuildArgsV(void* args, const char* selfName, const char* format, va_list values) override;
+  int BuildArgs(void* args, const char* selfName, const char* format, ...) override;
+  int CallFunctionV(const char* name, const char* selfName, void** result, const char* format,
+                    va_list values) override;
+  int CallFunction(const char* name, const char* selfName, void** result, const char* format, ...) override;
+  int CallFunctionArray(const char* name, const char* selfName, void* args, void* result) override;
+  int Run(HWND owner) override;
+  int IsInitialized() override;
+  void SetInitialized(int ready) override;
+  int WrapObject(ITypeImpl* object, int own, void** result) override;
+  void MakeFunctionCode(CStringArray* lines, const char* name, const char* argText) override;
+  CString MakeHeaderCode() override;
+  CString GetFunctionPattern(const char* name) override;
+  void* GetScriptObject() override;
+  void* NewValue(char letter) override;
+  void DeleteValue(void* value) override;
+  int ValueToInt(void* value) override;
+  long ValueToLong(void* value) override;
+  CString ValueToString(void* value) override;
+  float ValueToFloat(void* value) override;
+  double ValueToDouble(void* value) override;
+  int ValueToBool(void* value) override;
+  ITypeImpl* ValueToObject(void* value) override;
+  int IntToValue(int value, void** result) override;
+  int LongToValue(long value, void** result) override;
+  int StringToValue(const char* text, void** result) override;
+  int FloatToValue(float value, void** result) override;
+  int DoubleToValue(double value, void** result) override;
+  int BoolToValue(int value, void** result) override;
+  int DispatchToValue(IDispatch* object, void** result) override;
+  int CopyValue(void** result, void* value) override;
+  int HasFunction(const char* name) override;
+  virtual ~CPythonEngine();
+
+  const CString& GetModuleName() const { return m_moduleName; }
+
+ private:
+  void FetchModule();
+  PyObject* FindObject(const char* name) const;  // borrowed; null when not published
+  // Calls the module's function with the tuple (taken over); the result goes to the holder.
+  int Call(const char* name, PyObject* args, void** result);
+  int Deliver(PyObject* value, void** result);
+
+  CString m_code;
+  CString m_moduleName;
+  PyObject* m_module = nullptr;
+  int m_ready = 1;
+  int m_run = 0;
+  std::map<std::string, PyObject*> m_objects;  // name (exact) -> its ImplPyOject
+};

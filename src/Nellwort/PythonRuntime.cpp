@@ -1,0 +1,85 @@
+#include "PythonRuntime.h"
+
+#include <dlfcn.h>
+
+#include <mutex>
+
+#include "OrvexModule.h"
+#include "Quillon/Log.h"
+#include "StdErrorObject.h"
+#include "platform/dynlib.h"
+
+namespace {
+
+bool g_started = false;
+
+// Extension modules (the codecs, bz2, the analysis module) find the interpreter's symbols in
+// the global scope, but the host loads this library, and with it libpython, locally.
+void MakeInterpreterSymbolsGlobal() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&Py_InitializeFromConfig), &info) && info.dli_fname)
+    dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_GLOBAL);
+}
+
+bool InitializeInterpreter() {
+  MakeInterpreterSymbolsGlobal();
+  PyPreConfig pre;
+  PyPreConfig_InitIsolatedConfig(&pre);
+  pre.utf8_mode = 1;  // texts are UTF-8 whatever the locale of the host program
+  PyStatus status = Py_PreInitialize(&pre);
+  if (PyStatus_Exception(status)) {
+    ORVEX_LOG(CLog::Critical, "Python cannot start: %s", status.err_msg ? status.err_msg : "");
+    return false;
+  }
+  PyConfig config;
+  PyConfig_InitIsolatedConfig(&config);
+  config.install_signal_handlers = 0;  // the host program owns its signals
+  config.buffered_stdio = 0;           // print() output is not lost, as nothing finalises
+  // The host program, not a python found on PATH, is the interpreter's executable.
+  char program[4096] = "";
+  GetModuleFileName(nullptr, program, sizeof program);
+  status = PyConfig_SetBytesString(&config, &config.program_name, program);
+  if (!PyStatus_Exception(status)) status = Py_InitializeFromConfig(&config);
+  PyConfig_Clear(&config);
+  if (PyStatus_Exception(status)) {
+    ORVEX_LOG(CLog::Critical, "Python cannot start: %s", status.err_msg ? status.err_msg : "");
+    return false;
+  }
+  return true;
+}
+
+// Runs right after the start, with the interpreter lock held.
+void InstallModules() {
+  if (!CreateOrvexModule()) {
+    PyErr_Clear();
+    ORVEX_LOG(CLog::Error, "Python module Orvex cannot be created");
+  }
+  CStdErrRedirect::Instance().Install();
+}
+
+}  // namespace
+
+bool CPythonRuntime::Start() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (!InitializeInterpreter()) return;
+    InstallModules();
+    PyEval_SaveThread();
+    g_started = true;
+  });
+  return g_started;
+}
+
+void CPythonRuntime::PrintError() {
+  if (!PyErr_Occurred()) return;
+  PyObject *type, *value, *traceback;
+  PyErr_Fetch(&type, &value, &traceback);
+  PyErr_NormalizeException(&type, &value, &traceback);
+  if (traceback && value) PyException_SetTraceback(value, traceback);
+  // Not PyErr_Print: it would end the process on SystemExit and keep the error in sys.last_*.
+  PyErr_Display(type, value, traceback);
+  Py_XDECREF(type);
+  Py_XDECREF(value);
+  Py_XDECREF(traceback);
+  CStdErrRedirect::Instance().Flush();
+}

@@ -1,0 +1,109 @@
+#include "ContextMenu.h"
+
+namespace {
+
+CContextMenu::TrackHook& Hook() {
+  static CContextMenu::TrackHook hook;
+  return hook;
+}
+
+bool Shown(const CContextMenu::Entry& entry, BOOL run) {
+  const int mode = entry.mode ? entry.mode : CContextMenu::kBoth;
+  return (mode & (run ? CContextMenu::kRun : CContextMenu::kDesign)) != 0;
+}
+
+const CContextMenu::Item* FindCommand(const std::vector<CContextMenu::Item>& items, int command) {
+  for (const CContextMenu::Item& item : items) {
+    if (item.command == command) return &item;
+    if (const CContextMenu::Item* found = FindCommand(item.children, command)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void CContextMenu::Add(const char* text, INT_PTR id, int mode, CTypeImpl* owner, Handler handler, int flags) {
+  CString caption(text ? text : "");
+  int depth = 0;
+  while (depth < caption.GetLength() && caption[depth] == '-') ++depth;
+  caption = caption.Mid(depth);
+  // Never deeper than one below the entry before.
+  const int limit = m_entries.empty() ? 0 : m_entries.back().depth + (m_entries.back().IsHeading() ? 1 : 0);
+  if (depth > limit) depth = limit;
+  m_entries.push_back(Entry{caption, depth, id, mode, flags, owner, std::move(handler)});
+}
+
+int CContextMenu::GetSize(int mode) const {
+  int count = 0;
+  for (const Entry& entry : m_entries)
+    if (mode < 0 || entry.mode == mode) ++count;
+  return count;
+}
+
+std::vector<CContextMenu::Item> CContextMenu::GetShownItems(BOOL run) const {
+  // Build the tree of every entry by depth, keeping only shown ones.
+  std::vector<Item> root;
+  std::vector<std::pair<int, std::vector<Item>*>> open{{-1, &root}};  // depth of the heading, its children
+  std::vector<int> hiddenDepths;                                       // depths of hidden headings
+  for (int i = 0; i < static_cast<int>(m_entries.size()); ++i) {
+    const Entry& entry = m_entries[i];
+    while (open.size() > 1 && open.back().first >= entry.depth) open.pop_back();
+    while (!hiddenDepths.empty() && hiddenDepths.back() >= entry.depth) hiddenDepths.pop_back();
+    if (!hiddenDepths.empty()) continue;  // under a heading that is not shown
+    if (!Shown(entry, run)) {
+      if (entry.IsHeading()) hiddenDepths.push_back(entry.depth);
+      continue;
+    }
+    std::vector<Item>& siblings = *open.back().second;
+    siblings.push_back(Item{i, 0, {}});
+    if (entry.IsHeading()) open.emplace_back(entry.depth, &siblings.back().children);
+  }
+
+  // Tidy each level: drop empty headings and needless separators, then number the commands.
+  int next = 0;
+  std::function<void(std::vector<Item>&)> tidy = [&](std::vector<Item>& items) {
+    std::vector<Item> kept;
+    for (Item& item : items) {
+      const Entry& entry = m_entries[item.entry];
+      if (entry.IsHeading()) {
+        tidy(item.children);
+        if (item.children.empty()) continue;
+      } else if (entry.IsSeparator()) {
+        if (kept.empty() || m_entries[kept.back().entry].IsSeparator()) continue;
+      }
+      kept.push_back(std::move(item));
+    }
+    while (!kept.empty() && m_entries[kept.back().entry].IsSeparator()) kept.pop_back();
+    items = std::move(kept);
+  };
+  tidy(root);
+  std::function<void(std::vector<Item>&)> number = [&](std::vector<Item>& items) {
+    for (Item& item : items) {
+      if (m_entries[item.entry].handler) item.command = ++next;
+      number(item.children);
+    }
+  };
+  number(root);
+  return root;
+}
+
+int CContextMenu::Execute(const std::vector<Item>& items, int command, POINT screenPoint) {
+  const Item* item = command > 0 ? FindCommand(items, command) : nullptr;
+  if (!item) return 0;
+  Entry& entry = m_entries[item->entry];
+  if (!entry.handler || (entry.flags & (kGrayed | kDisabled))) return 0;
+  CPoint point(screenPoint);
+  // A copy: the handler may rebuild this menu.
+  const Handler handler = entry.handler;
+  const CString text = entry.text;
+  handler(entry.id, text, point);
+  return 1;
+}
+
+int CContextMenu::Track(POINT screenPoint, HWND, BOOL run) {
+  const std::vector<Item> items = GetShownItems(run);
+  if (items.empty() || !Hook()) return 0;
+  return Execute(items, Hook()(*this, items), screenPoint);
+}
+
+void CContextMenu::SetTrackHook(TrackHook hook) { Hook() = std::move(hook); }
