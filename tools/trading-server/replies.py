@@ -1,0 +1,111 @@
+"""Canned replies of the test server, chosen by the service name of a data request.
+
+A reply table maps service names to reply specs (JSON objects); services not listed get the default spec.
+A spec names a builder by "kind" and may add the options every reply understands: "parts" (split the
+reply into that many frames), "more_flag" (middle parts carry the not-yet-last bits instead of none),
+"compress" and "encrypt". New formats plug in by registering a builder.
+"""
+
+import json
+from dataclasses import dataclass
+
+COMMON_OPTIONS = {"kind": str, "parts": int, "more_flag": bool, "compress": bool, "encrypt": bool}
+
+
+@dataclass
+class Reply:
+    body: bytes = b""
+    error: str = None      # an error frame with this text instead of a reply
+    silent: bool = False   # no answer at all
+    parts: int = 1
+    more_flag: bool = False
+    compress: bool = False
+    encrypt: bool = False
+
+
+BUILDERS = {}
+
+
+def builder(kind, **options):
+    """Registers fn(spec, request) -> Reply under `kind`, with its own options and their types."""
+    def register(fn):
+        BUILDERS[kind] = (fn, options)
+        return fn
+    return register
+
+
+@builder("echo")
+def _echo(spec, request):
+    return Reply(body=request.body)
+
+
+@builder("text", text=str, hex=str, repeat=int)
+def _text(spec, request):
+    raw = bytes.fromhex(spec["hex"]) if "hex" in spec else spec.get("text", "").encode("utf-8")
+    return Reply(body=raw * spec.get("repeat", 1))
+
+
+@builder("error", text=str)
+def _error(spec, request):
+    return Reply(error=spec.get("text", "error"))
+
+
+@builder("silent")
+def _silent(spec, request):
+    return Reply(silent=True)
+
+
+def check_spec(spec):
+    if not isinstance(spec, dict):
+        raise ValueError(f"reply spec {spec!r} is not an object")
+    kind = spec.get("kind", "echo")
+    if kind not in BUILDERS:
+        raise ValueError(f"reply kind {kind!r} unknown; known: {', '.join(sorted(BUILDERS))}")
+    allowed = dict(COMMON_OPTIONS, **BUILDERS[kind][1])
+    for name, value in spec.items():
+        if name not in allowed:
+            raise ValueError(f"option {name!r} unknown for kind {kind!r}")
+        if not isinstance(value, allowed[name]) or (allowed[name] is int and isinstance(value, bool)):
+            raise ValueError(f"option {name!r} must be {allowed[name].__name__}")
+    if spec.get("parts", 1) < 1 or spec.get("repeat", 1) < 0:
+        raise ValueError("parts must be 1 or more and repeat 0 or more")
+    if "hex" in spec:
+        bytes.fromhex(spec["hex"])
+    return spec
+
+
+class ReplyTable:
+    def __init__(self, default=None, services=None):
+        self._default = check_spec(default or {"kind": "echo"})
+        self._services = {}
+        for name, spec in (services or {}).items():
+            self.set(name, spec)
+
+    @classmethod
+    def from_json(cls, text):
+        doc = json.loads(text)
+        if not isinstance(doc, dict):
+            raise ValueError("a reply table is a JSON object")
+        unknown = set(doc) - {"default", "services"}
+        if unknown:
+            raise ValueError(f"unknown reply table members: {', '.join(sorted(unknown))}")
+        return cls(doc.get("default"), doc.get("services"))
+
+    @classmethod
+    def load(cls, path):
+        with open(path, encoding="utf-8") as f:
+            return cls.from_json(f.read())
+
+    def set(self, service, spec):
+        if not 0 < len(service.encode("latin-1")) <= 8:
+            raise ValueError(f"service name {service!r} must be 1 to 8 characters")
+        self._services[service] = check_spec(spec)
+
+    def build(self, request):
+        spec = self._services.get(request.service, self._default)
+        fn = BUILDERS[spec.get("kind", "echo")][0]
+        reply = fn(spec, request)
+        for name in ("parts", "more_flag", "compress", "encrypt"):
+            if name in spec:
+                setattr(reply, name, spec[name])
+        return reply

@@ -1,0 +1,537 @@
+#!/usr/bin/python3
+"""Test trading server: a peer for the socket channel on 127.0.0.1.
+
+It checks every frame a client sends (a bad one is logged and closes the connection), answers data
+requests from a reply table, keeps each connection's real-time registrations and pushes quotes for them,
+and misbehaves on command so that a client's recovery can be tested.
+
+Standard output: the first line is the listening port (the control port follows on the second line when
+one is asked for); after that only the answers to commands read from standard input. Logging goes to
+standard error. Commands (one per line, on standard input or the control port; see COMMANDS):
+drop, stop, start, quit, garbage [N], truncate, huge [L], raw HEX, push CODE NUMBER [TEXT], rate N|max,
+size N, reply SERVICE JSON, status, regs, wait COUNTER OP VALUE [SECONDS].
+"""
+
+import argparse
+import asyncio
+import json
+import logging
+import math
+import operator
+import os
+import random
+import signal
+import sys
+import threading
+from pathlib import Path
+
+import frames as fr
+from packet_cipher import PacketCipher, parse_key
+from replies import ReplyTable
+
+HOST = "127.0.0.1"
+DEFAULT_REPLIES = Path(__file__).resolve().with_name("replies.json")
+READ_SIZE = 65536
+MAX_BURST = 4096          # pushes written before the loop yields to readers
+UNLIMITED_BURST = 256
+
+log = logging.getLogger("trading-server")
+
+
+class PushSettings:
+    def __init__(self, rate, size, fmt, code, batch):
+        self.rate = rate      # pushes per second per connection; 0 none; math.inf as fast as possible
+        self.size = size      # data bytes per push record; 0 keeps the formatted text as it is
+        self.fmt = fmt
+        self.code = code
+        self.batch = batch    # records per push frame
+        self.epoch = 0        # bumped on every change so that running push loops start over
+
+    def data(self, key, number, seq):
+        text = self.fmt.format(key=key, number=number, seq=seq, price=10000 + seq % 1000)
+        raw = text.encode("latin-1", "replace")
+        return raw[:self.size].ljust(self.size, b" ") if self.size else raw
+
+
+class Connection:
+    def __init__(self, cid, writer):
+        self.cid = cid
+        self.writer = writer
+        self.regs = {}          # (number, key) -> window bytes, in registration order
+        self.push_keys = []     # the registrations a push can name (number fits one byte)
+        self.wake = asyncio.Event()
+        self.push_task = None
+        self.closed = False
+
+    def send(self, data):
+        if not self.closed:
+            self.writer.write(data)
+
+    def refresh_push_keys(self):
+        self.push_keys = [(n, k, w) for (n, k), w in self.regs.items() if n <= 0xFF]
+        self.wake.set()
+
+
+class TradingServer:
+    COUNTERS = ("accepted", "connections", "requests", "replies", "registrations", "pushes",
+                "bad_frames", "duplicate_adds", "unknown_deletes")
+
+    def __init__(self, replies, keys, push):
+        self.replies = replies
+        self.ciphers = [PacketCipher(k) for k in keys]
+        self.push = push
+        self.stats = dict.fromkeys(self.COUNTERS, 0)
+        self.conns = {}
+        self.port = None
+        self._listener = None
+        self._waiters = []
+        self._next_id = 1
+
+    # -- listening and connections --
+
+    async def listen(self, port):
+        self._listener = await asyncio.start_server(self._serve, HOST, port)
+        self.port = self._listener.sockets[0].getsockname()[1]
+        log.info("listening on %s:%d", HOST, self.port)
+
+    async def stop_listening(self):
+        if self._listener is not None:
+            self._listener.close()
+            await self._listener.wait_closed()
+            self._listener = None
+            log.info("stopped listening")
+
+    def drop_all(self, reason):
+        conns = list(self.conns.values())
+        for conn in conns:
+            self._close(conn, reason)
+        return len(conns)
+
+    async def shutdown(self):
+        await self.stop_listening()
+        self.drop_all("server shutting down")
+
+    async def _serve(self, reader, writer):
+        conn = Connection(self._next_id, writer)
+        self._next_id += 1
+        self.conns[conn.cid] = conn
+        self.count("accepted")
+        self.count("connections")
+        log.info("conn %d: connected from %s", conn.cid, writer.get_extra_info("peername"))
+        reason = "closed by the client"
+        try:
+            reason = await self._read_loop(conn, reader)
+        except (ConnectionError, OSError) as err:
+            reason = f"connection error: {err}"
+        finally:
+            self._close(conn, reason)
+
+    def _close(self, conn, reason):
+        if conn.closed:
+            return
+        conn.closed = True
+        self.conns.pop(conn.cid, None)
+        if conn.push_task is not None:
+            conn.push_task.cancel()
+        conn.writer.close()
+        self.count("connections", -1)
+        self.count("registrations", -len(conn.regs))
+        log.info("conn %d: closed (%s)", conn.cid, reason)
+
+    async def _read_loop(self, conn, reader):
+        cutter = fr.FrameReader()
+        while not conn.closed:
+            data = await reader.read(READ_SIZE)
+            if not data:
+                return "closed by the client" if not cutter.pending else \
+                    f"closed by the client inside a frame ({cutter.pending} bytes pending)"
+            for raw in cutter.feed(data):
+                try:
+                    request = fr.decode_request(raw, self.ciphers)
+                except fr.FrameError as err:
+                    return self._bad_frame(conn, raw, str(err))
+                self._handle(conn, request)
+            if cutter.error:
+                return self._bad_frame(conn, cutter.head(), cutter.error)
+            await conn.writer.drain()
+        return "closed by the server"
+
+    def _bad_frame(self, conn, raw, reason):
+        self.count("bad_frames")
+        log.warning("conn %d: bad frame: %s; head %s", conn.cid, reason, bytes(raw[:48]).hex())
+        return f"bad frame: {reason}"
+
+    # -- requests --
+
+    def _handle(self, conn, request):
+        if request.type == fr.TYPE_DATA:
+            self._answer(conn, request)
+        else:
+            self._register(conn, request)
+
+    def _answer(self, conn, request):
+        self.count("requests")
+        reply = self.replies.build(request)
+        log.debug("conn %d: request %r (%d body bytes, flags 0x%02x)", conn.cid, request.service,
+                  len(request.body), request.flags)
+        if reply.silent:
+            return
+        if reply.encrypt and not self.ciphers:
+            log.error("conn %d: reply to %r wants encryption but no key is set", conn.cid,
+                      request.service)
+            reply.error = "no key for an enciphered reply"
+        if reply.error is not None:
+            conn.send(fr.error_frame(request.window, reply.error))
+        else:
+            cipher = self.ciphers[0] if reply.encrypt else None
+            for frame in fr.reply_frames(request.window, reply.body, parts=reply.parts,
+                                         compress=reply.compress, cipher=cipher,
+                                         more_flag=reply.more_flag):
+                conn.send(frame)
+        self.count("replies")
+
+    def _register(self, conn, request):
+        for rec in request.records:
+            entry = (rec.number, rec.key)
+            if rec.flag == "A":
+                self._add(conn, entry, request.window)
+            else:
+                self._delete(conn, entry)
+        conn.refresh_push_keys()
+        if conn.push_task is None and conn.regs:
+            conn.push_task = asyncio.get_running_loop().create_task(self._push_loop(conn))
+
+    def _add(self, conn, entry, window):
+        if entry in conn.regs:
+            self.count("duplicate_adds")
+            log.warning("conn %d: %d,%s added twice", conn.cid, *entry)
+            return
+        conn.regs[entry] = window
+        self.count("registrations")
+        log.info("conn %d: add %d,%s", conn.cid, *entry)
+        if entry[0] > 0xFF:
+            log.warning("conn %d: number %d does not fit a push key; no pushes for it",
+                        conn.cid, entry[0])
+
+    def _delete(self, conn, entry):
+        if conn.regs.pop(entry, None) is None:
+            self.count("unknown_deletes")
+            log.warning("conn %d: delete of %d,%s, which is not registered", conn.cid, *entry)
+            return
+        self.count("registrations", -1)
+        log.info("conn %d: delete %d,%s", conn.cid, *entry)
+
+    # -- pushes --
+
+    async def _push_loop(self, conn):
+        loop = asyncio.get_running_loop()
+        if math.isinf(self.push.rate):
+            conn.writer.transport.set_write_buffer_limits(high=1 << 20)
+        try:
+            await self._push_until_closed(conn, loop)
+        except (ConnectionError, OSError) as err:
+            self._close(conn, f"push failed: {err}")
+
+    async def _push_until_closed(self, conn, loop):
+        seq = 0
+        while not conn.closed:
+            if not conn.push_keys or self.push.rate == 0:
+                conn.wake.clear()
+                await conn.wake.wait()
+                continue
+            epoch, started, sent = self.push.epoch, loop.time(), 0
+            while conn.push_keys and self.push.epoch == epoch and not conn.closed:
+                count = self._due(loop.time() - started, sent)
+                if count <= 0:
+                    await asyncio.sleep(max((sent + 1) / self.push.rate - (loop.time() - started),
+                                            0.0005))
+                    continue
+                conn.send(self._push_burst(conn, seq, count))
+                seq += count
+                sent += count
+                self.count("pushes", count)
+                await conn.writer.drain()
+
+    def _due(self, elapsed, sent):
+        if math.isinf(self.push.rate):
+            return UNLIMITED_BURST
+        return min(int(elapsed * self.push.rate) - sent, MAX_BURST)
+
+    def _push_burst(self, conn, seq, count):
+        keys, code, batch = conn.push_keys, self.push.code, self.push.batch
+        out = []
+        for first in range(seq, seq + count, batch):
+            records = []
+            for s in range(first, min(first + batch, seq + count)):
+                number, key, window = keys[s % len(keys)]
+                records.append(fr.push_record(code, number, self.push.data(key, number, s), s))
+            out.append(fr.push_frame(window, records))
+        return b"".join(out)
+
+    def set_push(self, **changes):
+        for name, value in changes.items():
+            setattr(self.push, name, value)
+        self.push.epoch += 1
+        for conn in self.conns.values():
+            conn.wake.set()
+
+    # -- counters and waiting on them --
+
+    def count(self, name, delta=1):
+        self.stats[name] += delta
+        if self._waiters:
+            self._waiters = [w for w in self._waiters if not self._settle(*w)]
+
+    def _settle(self, name, test, value, future):
+        if future.done():
+            return True
+        if test(self.stats[name], value):
+            future.set_result(self.stats[name])
+            return True
+        return False
+
+    async def wait_for(self, name, test, value, timeout):
+        future = asyncio.get_running_loop().create_future()
+        if not self._settle(name, test, value, future):
+            self._waiters.append((name, test, value, future))
+        return await asyncio.wait_for(future, timeout)
+
+
+# -- commands --
+
+WAIT_TESTS = {"==": operator.eq, ">=": operator.ge, "<=": operator.le}
+
+
+class Commands:
+    """The control commands; each returns its one-line answer."""
+
+    def __init__(self, server, stop):
+        self.server = server
+        self.stop = stop
+        self.rng = random.Random(1)
+
+    async def run(self, line):
+        name, _, rest = line.strip().partition(" ")
+        if not name:
+            return None
+        handler = getattr(self, "cmd_" + name, None)
+        if handler is None:
+            return f"error {name}: unknown command"
+        try:
+            answer = await handler(rest.strip())
+        except (ValueError, TypeError, KeyError, OSError, asyncio.TimeoutError) as err:
+            return f"error {name}: {err or type(err).__name__}"
+        return f"ok {name}" + (f" {answer}" if answer not in (None, "") else "")
+
+    def _to_all(self, data):
+        for conn in self.server.conns.values():
+            conn.send(data)
+        return len(self.server.conns)
+
+    async def cmd_drop(self, arg):
+        return self.server.drop_all("dropped on command")
+
+    async def cmd_stop(self, arg):
+        await self.server.stop_listening()
+        return self.server.drop_all("server stopped on command")
+
+    async def cmd_start(self, arg):
+        if self.server._listener is None:
+            await self.server.listen(self.server.port)
+        return self.server.port
+
+    async def cmd_quit(self, arg):
+        self.stop.set()
+
+    async def cmd_garbage(self, arg):
+        size = int(arg or 64)
+        data = bytes(self.rng.getrandbits(8) for _ in range(size))
+        return self._to_all(data)
+
+    async def cmd_truncate(self, arg):
+        frame = fr.push_frame(b"\0\0\0\0", [fr.push_record(self.server.push.code, 0, b"x" * 40)])
+        conns = list(self.server.conns.values())
+        for conn in conns:
+            conn.send(frame[:len(frame) // 2])
+            self.server._close(conn, "truncated frame sent on command")
+        return len(conns)
+
+    async def cmd_huge(self, arg):
+        length = int(arg, 0) if arg else 0x7FFFFFFF
+        if not 0 <= length <= 0xFFFFFFFF:
+            raise ValueError("length must fit 32 bits")
+        head = length.to_bytes(4, "big") + bytes([fr.FIRST | fr.LAST, fr.TYPE_DATA]) + bytes(8)
+        return self._to_all(head + b"huge")
+
+    async def cmd_raw(self, arg):
+        return self._to_all(bytes.fromhex(arg))
+
+    async def cmd_push(self, arg):
+        parts = arg.split(" ", 2)
+        if len(parts) < 2 or len(parts[0]) != 1:
+            raise ValueError("usage: push CODE NUMBER [TEXT]")
+        number = int(parts[1], 0)
+        if not 0 <= number <= 0xFF:
+            raise ValueError("number must be 0..255")
+        data = parts[2].encode("latin-1") if len(parts) > 2 else b""
+        return self._to_all(fr.push_frame(b"\0\0\0\0", [fr.push_record(parts[0], number, data)]))
+
+    async def cmd_rate(self, arg):
+        self.server.set_push(rate=parse_rate(arg))
+        return arg
+
+    async def cmd_size(self, arg):
+        size = int(arg)
+        if not 0 <= size <= 0xFFFF:
+            raise ValueError("size must be 0..65535")
+        self.server.set_push(size=size)
+        return size
+
+    async def cmd_reply(self, arg):
+        service, _, spec = arg.partition(" ")
+        self.server.replies.set(service, json.loads(spec))
+        return service
+
+    async def cmd_status(self, arg):
+        return " ".join(f"{k}={v}" for k, v in self.server.stats.items())
+
+    async def cmd_regs(self, arg):
+        return " ".join(f"{c.cid}:{n},{k}" for c in self.server.conns.values() for n, k in c.regs)
+
+    async def cmd_wait(self, arg):
+        parts = arg.split()
+        if len(parts) not in (3, 4) or parts[0] not in self.server.stats or parts[1] not in WAIT_TESTS:
+            raise ValueError("usage: wait COUNTER ==|>=|<= VALUE [SECONDS]")
+        timeout = float(parts[3]) if len(parts) == 4 else 10.0
+        try:
+            value = await self.server.wait_for(parts[0], WAIT_TESTS[parts[1]], int(parts[2]), timeout)
+        except asyncio.TimeoutError:
+            raise ValueError(f"timed out, {parts[0]}={self.server.stats[parts[0]]}") from None
+        return f"{parts[0]}={value}"
+
+
+async def run_stdin_commands(commands, exit_on_eof, stop):
+    """Commands from standard input, run one after the other; answers go to standard output."""
+    loop = asyncio.get_running_loop()
+    queue = asyncio.Queue()
+
+    def reader():
+        pending = b""
+        while True:
+            try:
+                chunk = os.read(0, 4096)
+            except OSError:
+                chunk = b""
+            if not chunk:
+                loop.call_soon_threadsafe(queue.put_nowait, None)
+                return
+            pending += chunk
+            *lines, pending = pending.split(b"\n")
+            for line in lines:
+                loop.call_soon_threadsafe(queue.put_nowait, line.decode("latin-1"))
+
+    threading.Thread(target=reader, name="stdin", daemon=True).start()
+    while (line := await queue.get()) is not None:
+        answer = await commands.run(line)
+        if answer is not None:
+            print(answer, flush=True)
+    if exit_on_eof:
+        log.info("standard input closed; stopping")
+        stop.set()
+
+
+async def serve_control(commands, port):
+    async def handle(reader, writer):
+        try:
+            while line := await reader.readline():
+                answer = await commands.run(line.decode("latin-1"))
+                if answer is not None:
+                    writer.write(answer.encode("latin-1", "replace") + b"\n")
+                    await writer.drain()
+        except (ConnectionError, OSError):
+            pass
+        finally:
+            writer.close()
+
+    return await asyncio.start_server(handle, HOST, port)
+
+
+def parse_rate(text):
+    if text == "max":
+        return math.inf
+    rate = float(text)
+    if not 0 <= rate < math.inf:
+        raise ValueError("rate must be 0 or more, or max")
+    return rate
+
+
+def parse_args(argv):
+    p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    p.add_argument("--port", type=int, default=0, help="listening port; 0 picks a free one")
+    p.add_argument("--control-port", type=int, help="also take commands on this port (0: pick one)")
+    p.add_argument("--key", action="append", default=[], type=parse_key,
+                   help="packet key as 32 hex digits; repeat to accept several (the first one "
+                        "enciphers replies)")
+    p.add_argument("--replies", default=str(DEFAULT_REPLIES), help="reply table (JSON)")
+    p.add_argument("--push-rate", type=parse_rate, default=0.0,
+                   help="pushes per second per connection with registrations, or max")
+    p.add_argument("--push-size", type=int, default=0, help="data bytes per push (0: as formatted)")
+    p.add_argument("--push-format", default="000001|{key}|{price}|{seq}|",
+                   help="push data; fields {key} {number} {seq} {price}")
+    p.add_argument("--push-code", default="S", help="key code character of the pushes")
+    p.add_argument("--push-batch", type=int, default=1, help="push records per frame")
+    p.add_argument("--exit-on-eof", action="store_true", help="stop when standard input closes")
+    p.add_argument("-v", "--verbose", action="store_true", help="log every request")
+    p.add_argument("-q", "--quiet", action="store_true", help="log only faults")
+    args = p.parse_args(argv)
+    if len(args.push_code.encode("latin-1")) != 1:
+        p.error("--push-code must be one character")
+    if not 0 <= args.push_size <= 0xFFFF or args.push_batch < 1:
+        p.error("--push-size must be 0..65535 and --push-batch 1 or more")
+    try:
+        args.push_format.format(key="K", number=1, seq=1, price=1)
+    except (KeyError, IndexError, ValueError) as err:
+        p.error(f"--push-format: {err}")
+    return args
+
+
+async def amain(args):
+    replies = ReplyTable.load(args.replies)
+    push = PushSettings(args.push_rate, args.push_size, args.push_format, args.push_code,
+                        args.push_batch)
+    server = TradingServer(replies, args.key, push)
+    stop = asyncio.Event()
+    loop = asyncio.get_running_loop()
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        loop.add_signal_handler(sig, stop.set)
+    await server.listen(args.port)
+    print(server.port, flush=True)
+    commands = Commands(server, stop)
+    control = None
+    if args.control_port is not None:
+        control = await serve_control(commands, args.control_port)
+        print(control.sockets[0].getsockname()[1], flush=True)
+    stdin_task = loop.create_task(run_stdin_commands(commands, args.exit_on_eof, stop))
+    await stop.wait()
+    stdin_task.cancel()
+    if control is not None:
+        control.close()
+    await server.shutdown()
+    log.info("stopped")
+
+
+def main(argv=None):
+    args = parse_args(argv)
+    level = logging.DEBUG if args.verbose else logging.WARNING if args.quiet else logging.INFO
+    logging.basicConfig(stream=sys.stderr, level=level,
+                        format="%(asctime)s trading-server %(levelname)s %(message)s")
+    try:
+        asyncio.run(amain(args))
+    except (OSError, ValueError) as err:
+        log.error("%s", err)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
