@@ -20,6 +20,9 @@ add_link_options(-Wl,--no-undefined)
 
 if(ORVEX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # GCC's vptr check rejects a valid call through a base-class member pointer to a member of a
+  # class whose script-type base is not its first base (every window control).
+  add_compile_options(-fno-sanitize=vptr)
   add_link_options(-fsanitize=address,undefined)
   # shared libraries are linked without the sanitizer runtime resolved
   string(REPLACE "-Wl,--no-undefined" "" CMAKE_SHARED_LINKER_FLAGS "${CMAKE_SHARED_LINKER_FLAGS}")
@@ -56,7 +59,8 @@ function(orvex_library name)
 endfunction()
 
 # orvex_test(<name> SOURCES ... LIBS ...): one GoogleTest executable, one CTest entry.
-# Tests always run headless with the offscreen SDL driver.
+# Tests always run headless with the offscreen SDL driver, each suite in a session folder of its
+# own, so windows of suites that run at the same time never meet.
 find_package(GTest)
 function(orvex_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
@@ -71,7 +75,7 @@ function(orvex_test name)
     set(A_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8;${A_ENV}")
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8;ORVEX_SESSION_DIR=${CMAKE_CURRENT_BINARY_DIR}/session;${A_ENV}")
 endfunction()
 
 # orvex_bench(<name> SOURCES ... LIBS ...): a Google Benchmark program (not run by CTest).
@@ -83,4 +87,15 @@ function(orvex_bench name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
+endfunction()
+
+# orvex_resources(<module> <folder>): copies a folder of resource texts (dialog layouts "*.dlg",
+# menus "*.menu", language subfolders) to bin/res/<module>/, the folder the module puts on the
+# resource path when it loads.
+function(orvex_resources module folder)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*)
+  foreach(f ${files})
+    file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR}/${folder} ${f})
+    configure_file(${f} ${CMAKE_BINARY_DIR}/bin/res/${module}/${rel} COPYONLY)
+  endforeach()
 endfunction()

@@ -17,20 +17,46 @@ bool Signaled(const Object& object, const WaitBlock& block, std::size_t index, D
   return block.pulsed[index] || object.IsSignaledFor(threadId);
 }
 
+bool Take(Object& object, const WaitBlock& block, std::size_t index, DWORD threadId) {
+  if (block.pulsed[index]) {
+    object.Acquire(threadId);
+    return true;
+  }
+  return object.TryAcquire(threadId);
+}
+
+// Takes every object at once, or none. Objects shared with other processes are taken first,
+// since only they can refuse after the check; what they took is given back when one refuses.
+bool TakeAll(std::vector<std::shared_ptr<Object>>& objects, const WaitBlock& block, DWORD threadId) {
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (!Signaled(*objects[i], block, i, threadId)) return false;
+  }
+  std::vector<Object*> shared;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (!objects[i]->NeedsPolling() || block.pulsed[i]) continue;
+    if (!objects[i]->TryAcquire(threadId)) {
+      for (Object* taken : shared) taken->Restore();
+      return false;
+    }
+    shared.push_back(objects[i].get());
+  }
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (objects[i]->NeedsPolling() && !block.pulsed[i]) continue;
+    objects[i]->Acquire(threadId);
+  }
+  return true;
+}
+
 // Looks at the objects once (dispatcher lock held); takes them and returns the result when satisfied.
 bool TrySatisfy(std::vector<std::shared_ptr<Object>>& objects, WaitBlock& block, bool waitAll, DWORD threadId,
                 DWORD& result) {
   if (waitAll) {
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-      if (!Signaled(*objects[i], block, i, threadId)) return false;
-    }
-    for (auto& object : objects) object->Acquire(threadId);
+    if (!TakeAll(objects, block, threadId)) return false;
     result = WAIT_OBJECT_0;
     return true;
   }
   for (std::size_t i = 0; i < objects.size(); ++i) {
-    if (Signaled(*objects[i], block, i, threadId)) {
-      objects[i]->Acquire(threadId);
+    if (Take(*objects[i], block, i, threadId)) {
       result = WAIT_OBJECT_0 + static_cast<DWORD>(i);
       return true;
     }

@@ -1,5 +1,5 @@
 // The handle table behind HANDLE values, shared by every kind of kernel object of this layer
-// (events, mutexes, threads, files, find walks; processes and named semaphores join later).
+// (events, mutexes, threads, files, find walks, processes, semaphores).
 // Waitable objects keep their state under one dispatcher lock, so a wait on several objects
 // of different kinds checks them all at once; any change of state wakes every waiter.
 #pragma once
@@ -26,9 +26,18 @@ class Object {
   virtual bool IsSignaledFor(DWORD threadId) const { return false; }
   // Takes the signal for a satisfied wait (auto-reset events reset, mutexes get an owner).
   virtual void Acquire(DWORD threadId) {}
-  // Objects whose state changes without passing through this process's lock (another process,
-  // a child's exit) ask waits to look again every few milliseconds.
+  // Objects whose state another process changes (named semaphores) ask waits to look again
+  // every few milliseconds; TakeAll also treats them as the ones that may refuse.
   virtual bool NeedsPolling() const { return false; }
+  // Checks and takes in one step. Objects shared with other processes override it, because
+  // between IsSignaledFor and Acquire another process may take the signal.
+  virtual bool TryAcquire(DWORD threadId) {
+    if (!IsSignaledFor(threadId)) return false;
+    Acquire(threadId);
+    return true;
+  }
+  // Gives back what a successful TryAcquire took (a wait for all that could not take the rest).
+  virtual void Restore() {}
 
   std::vector<WaitBlock*> m_waiters;  // waits now blocked on this object (dispatcher lock)
 };

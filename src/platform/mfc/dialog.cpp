@@ -10,6 +10,11 @@ IMPLEMENT_DYNAMIC(CDialog, CWnd)
 namespace {
 
 CDialog::TemplateLoader g_loader = nullptr;
+CDialog::MessageFilter g_filter = nullptr;
+// The dialog manager's default-button messages.
+constexpr UINT kSetDefId = WM_USER + 1;
+constexpr UINT kGetDefId = WM_USER;
+constexpr LRESULT kHasDefId = 0x534B;
 
 void RegisterDialogClass() {
   static const bool done = [] {
@@ -47,6 +52,21 @@ LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CDialog::SetTemplateLoader(TemplateLoader loader) { g_loader = loader; }
+
+void CDialog::SetMessageFilter(MessageFilter filter) { g_filter = filter; }
+
+void CDialog::SetDefID(UINT id) {
+  m_nDefID = id;
+  if (m_hWnd) SendMessage(kSetDefId, id, 0);
+}
+
+DWORD CDialog::GetDefID() const {
+  if (m_hWnd) {
+    LRESULT r = SendMessage(kGetDefId, 0, 0);
+    if (HIWORD(r) == kHasDefId) return LOWORD(r);
+  }
+  return m_nDefID;
+}
 
 BOOL CDialog::CreateDialogWindow(HWND owner) {
   RegisterDialogClass();
@@ -112,7 +132,11 @@ void CDialog::EndDialog(int result) {
   ShowWindow(SW_HIDE);
 }
 
-BOOL CDialog::OnInitDialog() { return TRUE; }
+// The controls show the members before the dialog does.
+BOOL CDialog::OnInitDialog() {
+  UpdateData(FALSE);
+  return TRUE;
+}
 
 void CDialog::OnOK() {
   if (!UpdateData(TRUE)) return;
@@ -165,13 +189,15 @@ void CDialog::PrevDlgCtrl() const {
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* msg) {
-  if (msg->message != WM_KEYDOWN || (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd))) return FALSE;
+  if (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd)) return FALSE;
+  if (g_filter) return g_filter(m_hWnd, msg);
+  if (msg->message != WM_KEYDOWN) return FALSE;
   // Controls that want the key (multi-line edits, grids) say so through WM_GETDLGCODE.
   LRESULT code = ::SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
   if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return FALSE;
   switch (msg->wParam) {
     case VK_RETURN:
-      ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(m_nDefID, BN_CLICKED), 0);
+      ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(GetDefID(), BN_CLICKED), 0);
       return TRUE;
     case VK_ESCAPE:
       ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);

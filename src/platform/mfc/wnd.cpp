@@ -213,6 +213,33 @@ BOOL CWnd::ReflectLastMsg(HWND child, LRESULT* result) {
   return wnd->OnChildNotify(t_current.message, t_current.wParam, t_current.lParam, result ? result : &local);
 }
 
+namespace {
+
+// A modal loop with nothing to do asks the test answer queue: a text answer presses that button
+// (so a dialog's OnOK runs as if clicked), an action drives the window. Where nobody can answer,
+// the loop ends as cancelled instead of waiting forever.
+bool AnswerIdleLoop(CWnd* wnd) {
+  CString caption;
+  wnd->GetWindowText(caption);
+  orvex::ModalQuestion question{"Dialog", caption, "", "", ""};
+  CString answer;
+  if (orvex::TakeQueuedAnswer(question, &answer)) {
+    int id = orvex::AnswerToId(answer);
+    wnd->SendMessage(WM_COMMAND, MAKEWPARAM(id ? id : IDCANCEL, BN_CLICKED), 0);
+    return true;
+  }
+  switch (orvex::OnModalIdle(wnd->m_hWnd, question)) {
+    case orvex::ModalIdle::kActed: return true;
+    case orvex::ModalIdle::kWait: return false;
+    case orvex::ModalIdle::kGiveUp: break;
+  }
+  wnd->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  if (wnd->ContinueModal()) wnd->EndModalLoop(IDCANCEL);
+  return true;
+}
+
+}  // namespace
+
 int CWnd::RunModalLoop(DWORD flags) {
   m_nFlags |= WF_CONTINUEMODAL | WF_MODALLOOP;
   bool shown = (GetStyle() & WS_VISIBLE) != 0;
@@ -230,6 +257,7 @@ int CWnd::RunModalLoop(DWORD flags) {
         g_modalHook(this);
         continue;
       }
+      if (!g_modalHook && AnswerIdleLoop(this)) continue;
     }
     if (!::GetMessage(&msg, nullptr, 0, 0)) {
       ::PostQuitMessage(static_cast<int>(msg.wParam));

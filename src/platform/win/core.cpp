@@ -5,12 +5,18 @@
 #include <cstring>
 
 #include "backend.h"
+#include "ipc.h"
 #include "queue.h"
 
 namespace orvex::win {
 
 DWORD HandleAllocator::Next() {
-  // Even values, as on Windows, so code that tags handles in the low bit keeps working.
+  if (m_next >= m_end) {
+    const ipc::HandleRange range = ipc::ClaimRange();
+    m_next = range.first;
+    m_end = range.end;
+  }
+  // Multiples of four, as on Windows, so code that tags handles in the low bits keeps working.
   DWORD value = m_next;
   m_next += 4;
   return value;
@@ -196,11 +202,17 @@ BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* wc) {
 }
 
 int GetClassName(HWND hwnd, LPSTR buffer, int maxCount) {
-  Guard lock(S().mutex);
-  Window* w = Find(hwnd);
-  if (!w || !buffer || maxCount <= 0) return 0;
-  int n = std::min<int>(static_cast<int>(w->cls->name.size()), maxCount - 1);
-  std::copy_n(w->cls->name.data(), n, buffer);
+  if (!buffer || maxCount <= 0) return 0;
+  std::string name;
+  {
+    Guard lock(S().mutex);
+    if (Window* w = Find(hwnd)) name = w->cls->name;
+  }
+  ipc::WindowInfo info;
+  if (name.empty() && ipc::IsForeign(hwnd) && ipc::QueryWindow(hwnd, &info)) name = info.className;
+  if (name.empty()) return 0;
+  int n = std::min<int>(static_cast<int>(name.size()), maxCount - 1);
+  std::copy_n(name.data(), n, buffer);
   buffer[n] = 0;
   return n;
 }

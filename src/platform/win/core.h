@@ -94,14 +94,16 @@ struct Window {
   int Height() const { return rect.bottom - rect.top; }
 };
 
-// Window handles are 32-bit values that travel inside packets. The allocator hands out values
-// from a range; a session-wide range provider can later make them unique across processes.
+// Window handles are 32-bit values that travel inside packets, unique across the processes of
+// the user session: each process takes ranges of them from the session (see ipc.h) once, so a
+// local window costs no file or socket work.
 class HandleAllocator {
  public:
   DWORD Next();
 
  private:
-  DWORD m_next = 0x00010010;
+  DWORD m_next = 0;
+  DWORD m_end = 0;
 };
 
 struct State {

@@ -127,6 +127,33 @@ void ResultToChars(HWND hwnd) {
   for (char32_t cp : orvex::Utf8ToUtf32(text)) SendMessage(hwnd, WM_IME_CHAR, static_cast<WPARAM>(cp), 1);
 }
 
+// Alt pressed and released alone, F10, or Alt with a character asks the top-level window for its
+// menu (WM_SYSCOMMAND SC_KEYMENU, lParam the character or 0); the menu bar answers it.
+LRESULT MenuKey(HWND hwnd, UINT msg, WPARAM wp) {
+  thread_local bool altAlone = false;
+  bool alt = wp == VK_MENU || wp == VK_LMENU || wp == VK_RMENU;
+  HWND top = GetAncestor(hwnd, GA_ROOT);
+  switch (msg) {
+    case WM_SYSKEYDOWN:
+      altAlone = alt;
+      // Alt with a letter or digit brings no character from the display, so the key itself asks.
+      if ((GetKeyState(VK_MENU) & 0x8000) && ((wp >= 'A' && wp <= 'Z') || (wp >= '0' && wp <= '9')))
+        SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wp >= 'A' && wp <= 'Z' ? wp - 'A' + 'a' : wp));
+      return 0;
+    case WM_SYSKEYUP:
+      if ((alt && altAlone) || wp == VK_F10) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      altAlone = false;
+      return 0;
+    case WM_SYSCHAR: {
+      altAlone = false;
+      bool asKey = (wp >= 'a' && wp <= 'z') || (wp >= 'A' && wp <= 'Z') || (wp >= '0' && wp <= '9');
+      if (wp != VK_SPACE && !asKey) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wp));
+      return 0;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -163,11 +190,19 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
       }
       return 0;
+    case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_SYSCHAR: return MenuKey(hwnd, message, wParam);
     case WM_SETCURSOR: return SetCursorFor(hwnd, wParam, lParam);
     case WM_MOUSEACTIVATE:
       if (HWND parent = ParentOf(hwnd))
         if (LRESULT r = SendMessage(parent, WM_MOUSEACTIVATE, wParam, lParam)) return r;
       return MA_ACTIVATE;
+    case WM_RBUTTONUP: {
+      // The right button's release asks the window (and, unanswered, its parents) for a context menu.
+      POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ClientToScreen(hwnd, &pt);
+      SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(pt.x, pt.y));
+      return 0;
+    }
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
     case WM_CONTEXTMENU:

@@ -1,19 +1,34 @@
-// Message boxes: the installed handler draws them; queued test answers come first.
+// Message boxes: queued test answers come first, then the installed handler draws the box.
+// The answer queue is shared by every modal thing of the process.
 #include "platform/messagebox.h"
 
+#include "platform/display.h"
 #include "platform/messages.h"
+#include "platform/window.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
+#include <variant>
 
 namespace {
+
+using Answer = std::variant<CString, orvex::ModalAction>;
+// How long an unanswered modal thing on a headless display may still end by itself (a timer, a
+// worker thread) before it is given up. Timers such as a caret's keep waking the loop, so the
+// time counts from the first idle moment, not from the last message.
+constexpr auto kGrace = std::chrono::seconds(2);
 
 struct BoxState {
   std::mutex m;
   orvex::MessageBoxHandler handler;
-  std::deque<int> answers;
+  std::deque<Answer> answers;
   std::vector<CString> texts;
+  std::vector<orvex::ModalQuestion> questions;
 };
 BoxState& Box() {
   static auto* state = new BoxState;
@@ -26,32 +41,85 @@ int DefaultAnswer(UINT type) {
     case MB_YESNO: return (type & MB_DEFBUTTON2) ? IDNO : IDYES;
     case MB_YESNOCANCEL: return (type & MB_DEFBUTTON3) ? IDCANCEL : (type & MB_DEFBUTTON2) ? IDNO : IDYES;
     case MB_RETRYCANCEL: return (type & MB_DEFBUTTON2) ? IDCANCEL : IDRETRY;
-    case MB_ABORTRETRYIGNORE: return IDABORT;
+    case MB_ABORTRETRYIGNORE: return (type & MB_DEFBUTTON3) ? IDIGNORE : (type & MB_DEFBUTTON2) ? IDRETRY : IDABORT;
   }
   return IDOK;
 }
 
+const char* ButtonsOf(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return "OK|Cancel";
+    case MB_ABORTRETRYIGNORE: return "Abort|Retry|Ignore";
+    case MB_YESNOCANCEL: return "Yes|No|Cancel";
+    case MB_YESNO: return "Yes|No";
+    case MB_RETRYCANCEL: return "Retry|Cancel";
+  }
+  return "OK";
+}
+
+struct IdName {
+  int id;
+  const char* name;
+};
+constexpr IdName kIds[] = {{IDOK, "OK"},       {IDCANCEL, "CANCEL"}, {IDABORT, "ABORT"}, {IDRETRY, "RETRY"},
+                           {IDIGNORE, "IGNORE"}, {IDYES, "YES"},       {IDNO, "NO"},       {8, "CLOSE"},
+                           {9, "HELP"}};
+
+CString NameOfId(int id) {
+  for (const IdName& n : kIds)
+    if (n.id == id) return CString("ID") + n.name;
+  CString out;
+  out.Format("%d", id);
+  return out;
+}
+
+bool GraceOver(HWND modalWindow) {
+  using Clock = std::chrono::steady_clock;
+  thread_local std::map<HWND, Clock::time_point> deadlines;
+  auto now = Clock::now();
+  std::erase_if(deadlines, [&](const auto& d) { return d.second + kGrace < now && !IsWindow(d.first); });
+  auto [it, fresh] = deadlines.emplace(modalWindow, now + kGrace);
+  if (now >= it->second) {
+    deadlines.erase(it);
+    return true;
+  }
+  auto leftMs = std::chrono::duration_cast<std::chrono::milliseconds>(it->second - now).count();
+  if (MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(leftMs), QS_ALLINPUT) != WAIT_TIMEOUT) return false;
+  deadlines.erase(it);
+  return true;
+}
+
+void Record(orvex::ModalQuestion question, const CString& answer) {
+  question.answer = answer;
+  Box().questions.push_back(std::move(question));
+}
+
 }  // namespace
 
-
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  orvex::ModalQuestion question{"MessageBox", caption ? caption : "", text ? text : "", ButtonsOf(type), ""};
+  {
+    std::lock_guard<std::mutex> lock(Box().m);
+    Box().texts.emplace_back(question.text);
+  }
+  CString answer;
+  if (orvex::TakeQueuedAnswer(question, &answer)) {
+    if (int id = orvex::AnswerToId(answer)) return id;
+    std::fprintf(stderr, "message box \"%s\": the queued answer \"%s\" names no button; taking the default\n",
+                 question.text.GetString(), answer.GetString());
+    return DefaultAnswer(type);
+  }
   orvex::MessageBoxHandler handler;
   {
-    BoxState& b = Box();
-    std::lock_guard<std::mutex> lock(b.m);
-    b.texts.emplace_back(text ? text : "");
-    if (!b.answers.empty()) {
-      int answer = b.answers.front();
-      b.answers.pop_front();
-      return answer;
-    }
-    handler = b.handler;
+    std::lock_guard<std::mutex> lock(Box().m);
+    handler = Box().handler;
   }
   if (handler) return handler(owner, text, caption, type);
   std::fprintf(stderr, "message box (%s): %s\n", caption ? caption : "", text ? text : "");
   return DefaultAnswer(type);
 }
 
+// A warning sound has no place to go on a headless run and must never hold up the caller.
 BOOL MessageBeep(UINT) { return TRUE; }
 
 namespace orvex {
@@ -61,16 +129,98 @@ void SetMessageBoxHandler(MessageBoxHandler handler) {
   Box().handler = std::move(handler);
 }
 
-namespace test {
-
-void PushMessageBoxAnswer(int answer) {
+bool TakeQueuedAnswer(const ModalQuestion& question, CString* answer) {
   std::lock_guard<std::mutex> lock(Box().m);
-  Box().answers.push_back(answer);
+  auto& answers = Box().answers;
+  if (answers.empty() || !std::holds_alternative<CString>(answers.front())) return false;
+  *answer = std::get<CString>(answers.front());
+  answers.pop_front();
+  Record(question, *answer);
+  return true;
 }
 
-void ClearMessageBoxAnswers() {
+ModalIdle OnModalIdle(HWND modalWindow, const ModalQuestion& question) {
+  ModalAction action;
+  {
+    std::lock_guard<std::mutex> lock(Box().m);
+    auto& answers = Box().answers;
+    if (!answers.empty() && std::holds_alternative<ModalAction>(answers.front())) {
+      action = std::get<ModalAction>(answers.front());
+      answers.pop_front();
+      Record(question, "(action)");
+    }
+  }
+  if (action) {
+    action(modalWindow);
+    return ModalIdle::kActed;
+  }
+  if (!Unattended() || !GraceOver(modalWindow)) return ModalIdle::kWait;
+  ReportUnanswered(question);
+  return ModalIdle::kGiveUp;
+}
+
+void ReportUnanswered(const ModalQuestion& question) {
+  std::fprintf(stderr,
+               "%s \"%s\" (%s) is waiting for an answer that nobody can give on a headless display: "
+               "queue one with orvex::test::PushAnswer before it opens; ending it unanswered\n",
+               question.kind.GetString(), question.caption.GetString(), question.text.GetString());
+  std::lock_guard<std::mutex> lock(Box().m);
+  Record(question, "");
+}
+
+bool ActionQueued() {
+  std::lock_guard<std::mutex> lock(Box().m);
+  return !Box().answers.empty() && std::holds_alternative<ModalAction>(Box().answers.front());
+}
+
+bool Unattended() {
+  const char* driver = display::DriverName();
+  return !*driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+int AnswerToId(const CString& answer) {
+  CString upper = answer;
+  upper.Trim();
+  upper.MakeUpper();
+  if (upper.Left(2) == "ID") upper = upper.Mid(2);
+  for (const IdName& n : kIds)
+    if (upper == n.name) return n.id;
+  char* end = nullptr;
+  long value = std::strtol(upper.GetString(), &end, 10);
+  return (!upper.IsEmpty() && end && !*end && value > 0) ? static_cast<int>(value) : 0;
+}
+
+namespace test {
+
+void PushAnswer(const CString& answer) {
+  std::lock_guard<std::mutex> lock(Box().m);
+  Box().answers.emplace_back(answer);
+}
+
+void PushAnswer(ModalAction action) {
+  std::lock_guard<std::mutex> lock(Box().m);
+  Box().answers.emplace_back(std::move(action));
+}
+
+void PushMessageBoxAnswer(int answer) { PushAnswer(NameOfId(answer)); }
+
+void ClearAnswers() {
   std::lock_guard<std::mutex> lock(Box().m);
   Box().answers.clear();
+}
+
+void ClearMessageBoxAnswers() { ClearAnswers(); }
+
+size_t PendingAnswers() {
+  std::lock_guard<std::mutex> lock(Box().m);
+  return Box().answers.size();
+}
+
+std::vector<ModalQuestion> TakeQuestions() {
+  std::lock_guard<std::mutex> lock(Box().m);
+  std::vector<ModalQuestion> out;
+  out.swap(Box().questions);
+  return out;
 }
 
 std::vector<CString> TakeMessageBoxTexts() {

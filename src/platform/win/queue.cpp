@@ -2,6 +2,7 @@
 // (sent, posted, input, quit, paint, timers), dispatch, timers and registered messages.
 #include "queue.h"
 
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "backend.h"
 #include "input_internal.h"
+#include "ipc.h"
 
 namespace orvex::win {
 
@@ -22,7 +24,11 @@ std::map<DWORD, std::weak_ptr<ThreadQueue>>& Registry() {
   return *registry;
 }
 
-void Complete(SentMessage& sm, LRESULT result) {
+void Complete(SentMessage& sm, LRESULT result, bool delivered = true) {
+  if (sm.remote) {
+    sm.remote->Reply(result, delivered);
+    return;
+  }
   if (sm.notify || !sm.sender) return;
   std::lock_guard<std::mutex> lock(sm.sender->m);
   if (sm.done) return;
@@ -42,7 +48,7 @@ struct QueueHolder {
       queue->alive = false;
       orphans.swap(queue->sent);
     }
-    for (auto& sm : orphans) Complete(*sm, 0);
+    for (auto& sm : orphans) Complete(*sm, 0, false);
     std::lock_guard<std::mutex> lock(g_registryMutex);
     Registry().erase(queue->threadId);
   }
@@ -81,9 +87,12 @@ std::shared_ptr<ThreadQueue> QueueOfThread(DWORD threadId) {
 void ThreadQueue::Wake() {
   cv.notify_all();
   if (display) backend::Wake();
+  if (fdWaiting.load()) eventfd_write(wakeFd.load(), 1);
 }
 
-ThreadQueue::~ThreadQueue() = default;
+ThreadQueue::~ThreadQueue() {
+  if (wakeFd >= 0) close(wakeFd);
+}
 
 bool ServeSentMessages(ThreadQueue& q) {
   bool served = false;
@@ -165,7 +174,7 @@ namespace {
 // Sends to a window of another thread and waits for its reply, serving messages sent to this
 // thread meanwhile so that two threads sending to each other cannot deadlock.
 bool SendAcross(std::shared_ptr<ThreadQueue> target, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, DWORD timeoutMs,
-                LRESULT* result) {
+                bool serve, LRESULT* result) {
   auto me = CurrentQueue();
   auto sm = std::make_shared<SentMessage>();
   sm->hwnd = hwnd;
@@ -181,20 +190,22 @@ bool SendAcross(std::shared_ptr<ThreadQueue> target, HWND hwnd, UINT msg, WPARAM
   target->Wake();
   auto deadline = timeoutMs == INFINITE ? Clock::time_point::max()
                                         : Clock::now() + std::chrono::milliseconds(timeoutMs);
+  auto ready = [&] { return sm->done || (serve && !me->sent.empty()); };
   for (;;) {
-    ServeSentMessages(*me);
+    if (serve) ServeSentMessages(*me);
     std::unique_lock<std::mutex> lock(me->m);
     if (sm->done) break;
-    if (!me->sent.empty()) continue;
+    if (serve && !me->sent.empty()) continue;
     if (deadline == Clock::time_point::max()) {
-      me->cv.wait(lock, [&] { return sm->done || !me->sent.empty(); });
+      me->cv.wait(lock, ready);
       continue;
     }
-    if (!me->cv.wait_until(lock, deadline, [&] { return sm->done || !me->sent.empty(); })) {
+    if (!me->cv.wait_until(lock, deadline, ready)) {
       lock.unlock();
       std::lock_guard<std::mutex> tlock(target->m);
       auto& queue = target->sent;
       queue.erase(std::remove(queue.begin(), queue.end(), sm), queue.end());
+      SetLastError(ERROR_TIMEOUT);
       return false;
     }
   }
@@ -388,21 +399,29 @@ bool Retrieve(MSG* out, HWND filter, UINT min, UINT max, UINT flags, bool wait) 
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto target = QueueOfWindow(hwnd);
-  if (!target) return 0;
-  if (target == CurrentQueue()) return SendLocal(hwnd, message, wParam, lParam);
   LRESULT result = 0;
-  SendAcross(target, hwnd, message, wParam, lParam, INFINITE, &result);
+  if (!target) {
+    if (orvex::win::ipc::IsForeign(hwnd)) orvex::win::ipc::Send(hwnd, message, wParam, lParam, 0, INFINITE, &result);
+    return result;
+  }
+  if (target == CurrentQueue()) return SendLocal(hwnd, message, wParam, lParam);
+  SendAcross(target, hwnd, message, wParam, lParam, INFINITE, true, &result);
   return result;
 }
 
-LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT, UINT timeoutMs,
+LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
                            DWORD_PTR* result) {
   auto target = QueueOfWindow(hwnd);
-  if (!target) return 0;
   LRESULT r = 0;
-  if (target == CurrentQueue()) {
+  if (!target) {
+    if (!orvex::win::ipc::IsForeign(hwnd)) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
+    if (!orvex::win::ipc::Send(hwnd, message, wParam, lParam, flags, timeoutMs, &r)) return 0;
+  } else if (target == CurrentQueue()) {
     r = SendLocal(hwnd, message, wParam, lParam);
-  } else if (!SendAcross(target, hwnd, message, wParam, lParam, timeoutMs, &r)) {
+  } else if (!SendAcross(target, hwnd, message, wParam, lParam, timeoutMs, !(flags & SMTO_BLOCK), &r)) {
     return 0;
   }
   if (result) *result = static_cast<DWORD_PTR>(r);
@@ -411,13 +430,13 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 BOOL SendNotifyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto target = QueueOfWindow(hwnd);
-  if (!target) return FALSE;
+  if (!target) return orvex::win::ipc::IsForeign(hwnd) && orvex::win::ipc::Post(hwnd, message, wParam, lParam, true);
   if (target == CurrentQueue()) {
     SendLocal(hwnd, message, wParam, lParam);
     return TRUE;
   }
   auto sm = std::make_shared<SentMessage>();
-  *sm = SentMessage{hwnd, message, wParam, lParam, 0, false, true, nullptr};
+  *sm = SentMessage{hwnd, message, wParam, lParam, 0, false, true, nullptr, nullptr};
   {
     std::lock_guard<std::mutex> lock(target->m);
     if (!target->alive) return FALSE;
@@ -439,7 +458,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   auto q = QueueOfWindow(hwnd);
-  if (!q) return FALSE;
+  if (!q) return orvex::win::ipc::IsForeign(hwnd) && orvex::win::ipc::Post(hwnd, message, wParam, lParam, false);
   {
     std::lock_guard<std::mutex> lock(q->m);
     if (!q->alive) return FALSE;
@@ -476,6 +495,10 @@ BOOL ReplyMessage(LRESULT result) {
   auto q = CurrentQueue();
   if (q->receiving.empty()) return FALSE;
   SentMessage* sm = q->receiving.back();
+  if (sm->remote) {
+    sm->remote->Reply(result, true);
+    return TRUE;
+  }
   if (sm->notify || !sm->sender) return FALSE;
   std::lock_guard<std::mutex> lock(sm->sender->m);
   if (sm->done) return FALSE;
@@ -661,9 +684,15 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
-  Guard lock(S().mutex);
-  Window* w = Find(hwnd);
-  if (!w) return 0;
-  if (processId) *processId = static_cast<DWORD>(::getpid());
-  return w->queue ? w->queue->threadId : 0;
+  {
+    Guard lock(S().mutex);
+    if (Window* w = Find(hwnd)) {
+      if (processId) *processId = static_cast<DWORD>(::getpid());
+      return w->queue ? w->queue->threadId : 0;
+    }
+  }
+  orvex::win::ipc::WindowInfo info;
+  if (!orvex::win::ipc::IsForeign(hwnd) || !orvex::win::ipc::QueryWindow(hwnd, &info)) return 0;
+  if (processId) *processId = info.processId;
+  return info.threadId;
 }

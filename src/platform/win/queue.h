@@ -2,9 +2,23 @@
 // flag, timers and the set of windows waiting for WM_PAINT.
 #pragma once
 
+#include <atomic>
+
 #include "core.h"
 
+namespace orvex {
+struct MessageSender;
+}
+
 namespace orvex::win {
+
+// A message sent from another process: answered over that process's connection.
+struct RemoteOrigin {
+  virtual ~RemoteOrigin() = default;
+  // Answers once; later calls are ignored. `delivered` is false when no window procedure ran.
+  virtual void Reply(LRESULT result, bool delivered) = 0;
+  virtual void GetSender(MessageSender* sender) const = 0;
+};
 
 struct SentMessage {
   HWND hwnd = nullptr;
@@ -15,6 +29,7 @@ struct SentMessage {
   bool done = false;
   bool notify = false;  // SendNotifyMessage: nobody waits
   std::shared_ptr<ThreadQueue> sender;
+  std::shared_ptr<RemoteOrigin> remote;  // set for messages from other processes
 };
 
 struct Timer {
@@ -45,7 +60,12 @@ struct ThreadQueue {
   POINT msgPos{};
   UINT_PTR nextThreadTimer = 0x7FFF;
 
-  // Wakes the owner thread out of its wait (cv, or the display's event wait).
+  // While the owner thread waits for an answer from another process it sleeps in poll(), so
+  // wakers also signal this eventfd (made on the first such wait).
+  std::atomic<int> wakeFd{-1};
+  std::atomic<bool> fdWaiting{false};
+
+  // Wakes the owner thread out of its wait (cv, the display's event wait, or the eventfd).
   void Wake();
   ~ThreadQueue();
 };

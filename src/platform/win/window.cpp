@@ -1,11 +1,16 @@
 // Creation, destruction, the window tree, window text and window data.
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "backend.h"
 #include "core.h"
 #include "input_internal.h"
+#include "ipc.h"
 #include "paint_internal.h"
 #include "queue.h"
 
@@ -275,8 +280,12 @@ BOOL DestroyWindow(HWND hwnd) {
 }
 
 BOOL IsWindow(HWND hwnd) {
-  Guard lock(S().mutex);
-  return Find(hwnd) != nullptr;
+  {
+    Guard lock(S().mutex);
+    if (Find(hwnd)) return TRUE;
+  }
+  ipc::WindowInfo info;
+  return ipc::IsForeign(hwnd) && ipc::QueryWindow(hwnd, &info);
 }
 
 HWND GetDesktopWindow() {
@@ -446,7 +455,8 @@ BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam) {
   return TRUE;
 }
 
-HWND FindWindowEx(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName) {
+namespace {
+HWND FindLocal(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName) {
   Guard lock(S().mutex);
   State& s = S();
   std::vector<HWND>* list = &s.topLevels;
@@ -470,6 +480,19 @@ HWND FindWindowEx(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowN
     return h;
   }
   return nullptr;
+}
+}  // namespace
+
+HWND FindWindowEx(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName) {
+  const bool topLevels = !parent || parent == GetDesktopWindow();
+  const bool afterForeign = topLevels && ipc::IsForeign(childAfter);
+  if (!afterForeign) {
+    HWND found = FindLocal(parent, childAfter, className, windowName);
+    if (found || !topLevels) return found;
+  }
+  // Top-level windows of the other processes follow ours; class atoms are this process's own.
+  if (className && IS_INTRESOURCE(className)) return nullptr;
+  return ipc::FindForeign(afterForeign ? childAfter : nullptr, className, windowName);
 }
 
 HWND FindWindow(LPCSTR className, LPCSTR windowName) { return FindWindowEx(nullptr, nullptr, className, windowName); }
@@ -508,6 +531,68 @@ UINT GetDlgItemText(HWND dialog, int id, LPSTR buffer, int maxCount) {
   return GetWindowText(item, buffer, maxCount);
 }
 
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
+  char text[16];
+  if (isSigned) std::snprintf(text, sizeof(text), "%d", static_cast<int>(value));
+  else std::snprintf(text, sizeof(text), "%u", value);
+  return SetDlgItemText(dialog, id, text);
+}
+
+// The number in the item's text, with leading and trailing blanks allowed; *ok tells whether the
+// whole text was a number in range.
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* ok, BOOL isSigned) {
+  if (ok) *ok = FALSE;
+  char text[64];
+  if (!GetDlgItem(dialog, id)) return 0;
+  GetDlgItemText(dialog, id, text, sizeof(text));
+  const char* p = text;
+  while (*p == ' ' || *p == '\t') ++p;
+  if (!*p || (!isSigned && *p == '-')) return 0;
+  errno = 0;
+  char* end = nullptr;
+  long long value = std::strtoll(p, &end, 10);
+  if (end == p) return 0;
+  while (*end == ' ' || *end == '\t') ++end;
+  if (*end || errno == ERANGE) return 0;
+  if (isSigned ? (value < INT32_MIN || value > INT32_MAX) : (value < 0 || value > UINT32_MAX)) return 0;
+  if (ok) *ok = TRUE;
+  return static_cast<UINT>(value);
+}
+
+namespace {
+constexpr UINT kGetCheck = 0x00F0;  // BM_GETCHECK
+constexpr UINT kSetCheck = 0x00F1;  // BM_SETCHECK
+}  // namespace
+
+BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
+  HWND item = GetDlgItem(dialog, id);
+  if (!item) return FALSE;
+  SendMessage(item, kSetCheck, check, 0);
+  return TRUE;
+}
+
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+  HWND item = GetDlgItem(dialog, id);
+  return item ? static_cast<UINT>(SendMessage(item, kGetCheck, 0, 0)) : 0;
+}
+
+BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId) {
+  BOOL any = FALSE;
+  for (int id = firstId; id <= lastId; ++id)
+    if (HWND item = GetDlgItem(dialog, id)) {
+      SendMessage(item, kSetCheck, id == checkId ? 1 : 0, 0);
+      any = TRUE;
+    }
+  return any;
+}
+
+int GetCheckedRadioButton(HWND dialog, int firstId, int lastId) {
+  for (int id = firstId; id <= lastId; ++id)
+    if (HWND item = GetDlgItem(dialog, id))
+      if (SendMessage(item, kGetCheck, 0, 0) == 1) return id;
+  return 0;
+}
+
 BOOL SetWindowText(HWND hwnd, LPCSTR text) {
   return SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
 }
@@ -520,27 +605,44 @@ bool OwnedByOtherThread(HWND hwnd) {
 }
 }  // namespace
 
+namespace {
+int CopyText(const std::string& text, LPSTR buffer, int maxCount) {
+  int n = std::min<int>(static_cast<int>(text.size()), maxCount - 1);
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = 0;
+  return n;
+}
+
+// The stored text of a window of another thread or process, without a message to a busy thread.
+bool TextOfOther(HWND hwnd, std::string* text) {
+  {
+    Guard lock(S().mutex);
+    if (Window* w = Find(hwnd)) {
+      *text = w->text;
+      return true;
+    }
+  }
+  ipc::WindowInfo info;
+  if (!ipc::IsForeign(hwnd) || !ipc::QueryWindow(hwnd, &info)) return false;
+  *text = info.text;
+  return true;
+}
+}  // namespace
+
 int GetWindowText(HWND hwnd, LPSTR buffer, int maxCount) {
   if (!buffer || maxCount <= 0) return 0;
   buffer[0] = 0;
-  if (OwnedByOtherThread(hwnd)) {
-    // As for windows of other processes: the stored text, without a message to a busy thread.
-    Guard lock(S().mutex);
-    Window* w = Find(hwnd);
-    if (!w) return 0;
-    int n = std::min<int>(static_cast<int>(w->text.size()), maxCount - 1);
-    std::memcpy(buffer, w->text.data(), n);
-    buffer[n] = 0;
-    return n;
+  if (OwnedByOtherThread(hwnd) || ipc::IsForeign(hwnd)) {
+    std::string text;
+    return TextOfOther(hwnd, &text) ? CopyText(text, buffer, maxCount) : 0;
   }
   return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, maxCount, reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLength(HWND hwnd) {
-  if (OwnedByOtherThread(hwnd)) {
-    Guard lock(S().mutex);
-    Window* w = Find(hwnd);
-    return w ? static_cast<int>(w->text.size()) : 0;
+  if (OwnedByOtherThread(hwnd) || ipc::IsForeign(hwnd)) {
+    std::string text;
+    return TextOfOther(hwnd, &text) ? static_cast<int>(text.size()) : 0;
   }
   return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }

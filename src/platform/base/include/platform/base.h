@@ -1,5 +1,6 @@
 // Everything of the platform base library at once: strings, code pages, collections,
-// geometry, files, paths, time, dynamic libraries, threads and synchronisation, profile store.
+// geometry, files, paths, time, dynamic libraries, threads, processes and synchronisation,
+// the session folder and the profile store.
 #pragma once
 
 #include "platform/archive.h"
@@ -16,7 +17,9 @@
 #include "platform/memfile.h"
 #include "platform/oledatetime.h"
 #include "platform/path.h"
+#include "platform/process.h"
 #include "platform/profile.h"
+#include "platform/session.h"
 #include "platform/stdiofile.h"
 #include "platform/sync.h"
 #include "platform/syncobjects.h"

@@ -1,6 +1,6 @@
-// Kernel handles: one table for every kind of object a HANDLE names (events, mutexes, threads,
-// files, find walks), closed with CloseHandle and waited on with WaitForSingleObject and
-// WaitForMultipleObjects.
+// Kernel handles: one table for every kind of object a HANDLE names (events, mutexes, semaphores,
+// threads, processes, files, find walks), closed with CloseHandle and waited on with
+// WaitForSingleObject and WaitForMultipleObjects.
 #pragma once
 
 #include "platform/types.h"

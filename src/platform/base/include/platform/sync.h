@@ -1,5 +1,8 @@
-// Synchronisation calls: events (manual and auto reset), mutexes, critical sections and the
-// interlocked operations. Names given to events and mutexes are shared inside this process only.
+// Synchronisation calls: events (manual and auto reset), mutexes, semaphores, critical sections
+// and the interlocked operations. Names given to events and mutexes are shared inside this
+// process only; a named semaphore is shared by the processes of the user session (a file in the
+// session folder, see session.h) and exists while any process holds a handle to it, so a
+// single-instance check built on it is released when its holder dies.
 #pragma once
 
 #include <mutex>
@@ -21,6 +24,23 @@ inline HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, B
 }
 inline HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR name) {
   return CreateMutex(attributes, initialOwner, name);
+}
+
+#define SYNCHRONIZE 0x00100000L
+#define SEMAPHORE_MODIFY_STATE 0x0002
+#define SEMAPHORE_ALL_ACCESS 0x001F0003
+
+// A second Create with a name that exists opens it (its counts stay) and sets ERROR_ALREADY_EXISTS.
+HANDLE CreateSemaphore(LPSECURITY_ATTRIBUTES attributes, LONG initialCount, LONG maximumCount, LPCSTR name);
+// NULL with ERROR_FILE_NOT_FOUND when no process holds the named semaphore.
+HANDLE OpenSemaphore(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name);
+// Raises the count; FALSE with ERROR_TOO_MANY_POSTS when it would pass the maximum.
+BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LPLONG previousCount);
+inline HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES attributes, LONG initialCount, LONG maximumCount, LPCSTR name) {
+  return CreateSemaphore(attributes, initialCount, maximumCount, name);
+}
+inline HANDLE OpenSemaphoreA(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name) {
+  return OpenSemaphore(desiredAccess, inheritHandle, name);
 }
 
 // Recursive lock the caller owns; initialise before use and delete after.

@@ -43,8 +43,8 @@ class CDialog : public CWnd {
   void GotoDlgCtrl(CWnd* control);
   void NextDlgCtrl() const;
   void PrevDlgCtrl() const;
-  void SetDefID(UINT id) { m_nDefID = id; }
-  DWORD GetDefID() const { return m_nDefID; }
+  void SetDefID(UINT id);
+  DWORD GetDefID() const;
 
   BOOL PreTranslateMessage(MSG* msg) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -54,6 +54,11 @@ class CDialog : public CWnd {
   // template it does not know (the dialog then gets an empty frame). Installed by the controls layer.
   using TemplateLoader = HWND (*)(CDialog* dialog, LPCSTR templateName, UINT templateId, HWND owner);
   static void SetTemplateLoader(TemplateLoader loader);
+  // The dialog manager's key handling (Tab, arrows, Enter, Escape, mnemonics) for a message bound
+  // for the dialog or one of its controls; TRUE when it took the message. Installed by the
+  // controls layer; without one the dialog handles Tab, Enter and Escape itself.
+  using MessageFilter = BOOL (*)(HWND dialog, MSG* msg);
+  static void SetMessageFilter(MessageFilter filter);
 
   UINT m_nIDTemplate = 0;
   LPCSTR m_lpszTemplateName = nullptr;

@@ -177,6 +177,14 @@ class CWnd : public CCmdTarget {
   int GetWindowTextLength() const { return ::GetWindowTextLength(m_hWnd); }
   void SetDlgItemText(int id, LPCSTR text) { ::SetDlgItemText(m_hWnd, id, text); }
   int GetDlgItemText(int id, CString& text) const;
+  void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE) { ::SetDlgItemInt(m_hWnd, id, value, isSigned); }
+  UINT GetDlgItemInt(int id, BOOL* ok = nullptr, BOOL isSigned = TRUE) const {
+    return ::GetDlgItemInt(m_hWnd, id, ok, isSigned);
+  }
+  void CheckDlgButton(int id, UINT check) { ::CheckDlgButton(m_hWnd, id, check); }
+  UINT IsDlgButtonChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id); }
+  void CheckRadioButton(int firstId, int lastId, int checkId) { ::CheckRadioButton(m_hWnd, firstId, lastId, checkId); }
+  int GetCheckedRadioButton(int firstId, int lastId) const { return ::GetCheckedRadioButton(m_hWnd, firstId, lastId); }
   void SetFont(CFont* font, BOOL redraw = TRUE);
   CFont* GetFont() const;
 
@@ -221,6 +229,12 @@ class CWnd : public CCmdTarget {
   void HideCaret() { ::HideCaret(m_hWnd); }
   static void SetCaretPos(POINT pt) { ::SetCaretPos(pt.x, pt.y); }
   int MessageBox(LPCSTR text, LPCSTR caption = nullptr, UINT type = MB_OK);
+
+  // Menus. Defined with the menus in the controls layer, so only programs that link it call them.
+  CMenu* GetMenu() const;
+  BOOL SetMenu(CMenu* menu);
+  void DrawMenuBar();
+  CMenu* GetSystemMenu(BOOL revert) const;
 
   // Data exchange, filled in by the dialog layer.
   virtual BOOL UpdateData(BOOL saveAndValidate = TRUE);

@@ -1,5 +1,6 @@
-// Message boxes. The box itself is drawn by the controls layer, which installs its handler;
-// tests queue answers so that no box raised deep inside the code can block a run.
+// Message boxes and the answer queue of every modal thing. The box itself is drawn by the controls
+// layer, which installs its handler; tests queue answers so that no box, common dialog, dialog or
+// popup menu raised deep inside the code can block a run.
 #pragma once
 
 #include <functional>
@@ -42,10 +43,44 @@ namespace orvex {
 using MessageBoxHandler = std::function<int(HWND owner, LPCSTR text, LPCSTR caption, UINT type)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
 
+// What a modal thing (message box, common dialog, dialog, popup menu) asked, as tests see it.
+struct ModalQuestion {
+  CString kind;     // "MessageBox", "FileOpen", "FileSave", "Color", "Dialog", "Menu"
+  CString caption;
+  CString text;
+  CString choices;  // the buttons, filter or items offered, '|' between them
+  CString answer;   // what the test's queue answered; empty when nothing did
+};
+// A queued action drives the modal thing's real window once its loop has nothing else to do.
+using ModalAction = std::function<void(HWND modalWindow)>;
+
+// Modal things call these. A thing that opens takes a queued text answer at once; a running loop
+// that goes idle runs a queued action. Answers are taken in the order the things ask.
+bool TakeQueuedAnswer(const ModalQuestion& question, CString* answer);
+enum class ModalIdle { kActed, kWait, kGiveUp };
+// kActed: an action ran; kWait: somebody may still answer; kGiveUp: nobody can (a headless
+// display with nothing queued), so the loop ends at once with its cancel answer.
+ModalIdle OnModalIdle(HWND modalWindow, const ModalQuestion& question);
+// Logs that nobody can answer `question` and records it unanswered; the thing then ends at once.
+void ReportUnanswered(const ModalQuestion& question);
+// True when the next queued answer is an action (the thing should open for real to take it).
+bool ActionQueued();
+// True when no person can answer a box: the display is headless or missing.
+bool Unattended();
+// The command id an answer names: "IDOK", "OK", "ok", "IDYES", "cancel", "6" ...; 0 when none.
+int AnswerToId(const CString& answer);
+
 namespace test {
-// Answers for the next boxes, first in first out; each box raised records its text.
+// Answers for the modal things to come, first in first out: a text ("IDYES", "cancel", a file
+// name, a colour "#RRGGBB", a menu command or item text) or an action that drives the window.
+void PushAnswer(const CString& answer);
+void PushAnswer(ModalAction action);
 void PushMessageBoxAnswer(int answer);
+void ClearAnswers();
 void ClearMessageBoxAnswers();
+size_t PendingAnswers();
+// The questions asked since the last call, oldest first (the call clears the list).
+std::vector<ModalQuestion> TakeQuestions();
 // Texts of the boxes raised since the last call, oldest first (the call clears the list).
 std::vector<CString> TakeMessageBoxTexts();
 }  // namespace test

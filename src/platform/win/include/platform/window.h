@@ -347,6 +347,13 @@ int GetDlgCtrlID(HWND hwnd);
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text);
 UINT GetDlgItemText(HWND dialog, int id, LPSTR buffer, int maxCount);
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* ok, BOOL isSigned);
+// Check boxes and radio buttons by id (BM_SETCHECK/BM_GETCHECK to the items).
+BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+UINT IsDlgButtonChecked(HWND dialog, int id);
+BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
+int GetCheckedRadioButton(HWND dialog, int firstId, int lastId);
 
 // State
 BOOL ShowWindow(HWND hwnd, int cmd);

@@ -1,0 +1,101 @@
+#include "platform/session.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void Log(const char* what, const CString& path) {
+  std::fprintf(stderr, "platform_base: session folder %s: %s (%s)\n", path.GetString(), what, std::strerror(errno));
+}
+
+CString Candidate() {
+  const char* configured = std::getenv("ORVEX_SESSION_DIR");
+  if (configured && *configured) return configured;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  struct stat st;
+  if (runtime && *runtime && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()) {
+    return CString(runtime) + "/orvex";
+  }
+  CString fallback;
+  fallback.Format("/tmp/orvex-%u", static_cast<unsigned>(getuid()));
+  return fallback;
+}
+
+// Opens the folder, making it when missing; it must be a real folder (no symbolic link) of
+// ours that nobody else can enter, because what lies in it is trusted.
+int OpenSafely(const CString& path) {
+  if (mkdir(path, 0700) != 0 && errno != EEXIST) {
+    Log("cannot be made", path);
+    return -1;
+  }
+  const int fd = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    Log("cannot be opened", path);
+    return -1;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || st.st_uid != getuid()) {
+    errno = EPERM;
+    Log("belongs to another user", path);
+    close(fd);
+    return -1;
+  }
+  if ((st.st_mode & 077) != 0 && fchmod(fd, 0700) != 0) {
+    Log("is open to other users", path);
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+struct Folder {
+  CString path;
+  int fd = -1;
+};
+
+const Folder& TheFolder() {
+  static const Folder* folder = [] {
+    auto* f = new Folder;  // kept to the end: detached threads may still use it at exit
+    const CString path = Candidate();
+    f->fd = OpenSafely(path);
+    if (f->fd >= 0) f->path = path;
+    return f;
+  }();
+  return *folder;
+}
+
+}  // namespace
+
+namespace orvex::session {
+
+CString Directory() { return TheFolder().path; }
+
+int DirectoryFd() { return TheFolder().fd; }
+
+CSessionLock::CSessionLock(const char* name) {
+  const int folder = DirectoryFd();
+  if (folder < 0) return;
+  const int fd = openat(folder, name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      close(fd);
+      return;
+    }
+  }
+  m_fd = fd;
+}
+
+CSessionLock::~CSessionLock() {
+  if (m_fd >= 0) close(m_fd);  // closing drops the lock
+}
+
+}  // namespace orvex::session

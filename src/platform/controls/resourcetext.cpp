@@ -1,0 +1,242 @@
+// Resource text: the tokenizer, numbers and style names, and the folders resources are found in.
+#include "resourcetext.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/dialogtemplate.h"
+#include "platform/dynlib.h"
+#include "platform/path.h"
+
+namespace orvex::res {
+namespace {
+
+// Style names a layout may use, with their Windows values. Control styles share bits between
+// classes, so one flat table serves every class.
+const std::unordered_map<std::string_view, DWORD>& StyleNames() {
+  static const std::unordered_map<std::string_view, DWORD> names = {
+      {"WS_OVERLAPPED", 0x00000000}, {"WS_POPUP", 0x80000000}, {"WS_CHILD", 0x40000000},
+      {"WS_MINIMIZE", 0x20000000}, {"WS_VISIBLE", 0x10000000}, {"WS_DISABLED", 0x08000000},
+      {"WS_CLIPSIBLINGS", 0x04000000}, {"WS_CLIPCHILDREN", 0x02000000}, {"WS_MAXIMIZE", 0x01000000},
+      {"WS_CAPTION", 0x00C00000}, {"WS_BORDER", 0x00800000}, {"WS_DLGFRAME", 0x00400000},
+      {"WS_VSCROLL", 0x00200000}, {"WS_HSCROLL", 0x00100000}, {"WS_SYSMENU", 0x00080000},
+      {"WS_THICKFRAME", 0x00040000}, {"WS_GROUP", 0x00020000}, {"WS_TABSTOP", 0x00010000},
+      {"WS_MINIMIZEBOX", 0x00020000}, {"WS_MAXIMIZEBOX", 0x00010000}, {"WS_OVERLAPPEDWINDOW", 0x00CF0000},
+      {"WS_POPUPWINDOW", 0x80880000},
+      {"WS_EX_DLGMODALFRAME", 0x1}, {"WS_EX_NOPARENTNOTIFY", 0x4}, {"WS_EX_TOPMOST", 0x8},
+      {"WS_EX_ACCEPTFILES", 0x10}, {"WS_EX_TRANSPARENT", 0x20}, {"WS_EX_TOOLWINDOW", 0x80},
+      {"WS_EX_WINDOWEDGE", 0x100}, {"WS_EX_CLIENTEDGE", 0x200}, {"WS_EX_CONTEXTHELP", 0x400},
+      {"WS_EX_RIGHT", 0x1000}, {"WS_EX_CONTROLPARENT", 0x10000}, {"WS_EX_STATICEDGE", 0x20000},
+      {"WS_EX_APPWINDOW", 0x40000},
+      {"DS_ABSALIGN", 0x1}, {"DS_SYSMODAL", 0x2}, {"DS_3DLOOK", 0x4}, {"DS_FIXEDSYS", 0x8},
+      {"DS_NOFAILCREATE", 0x10}, {"DS_LOCALEDIT", 0x20}, {"DS_SETFONT", 0x40}, {"DS_MODALFRAME", 0x80},
+      {"DS_NOIDLEMSG", 0x100}, {"DS_SETFOREGROUND", 0x200}, {"DS_CONTROL", 0x400}, {"DS_CENTER", 0x800},
+      {"DS_CENTERMOUSE", 0x1000}, {"DS_CONTEXTHELP", 0x2000}, {"DS_SHELLFONT", 0x48},
+      {"ES_LEFT", 0x0}, {"ES_CENTER", 0x1}, {"ES_RIGHT", 0x2}, {"ES_MULTILINE", 0x4}, {"ES_UPPERCASE", 0x8},
+      {"ES_LOWERCASE", 0x10}, {"ES_PASSWORD", 0x20}, {"ES_AUTOVSCROLL", 0x40}, {"ES_AUTOHSCROLL", 0x80},
+      {"ES_NOHIDESEL", 0x100}, {"ES_OEMCONVERT", 0x400}, {"ES_READONLY", 0x800}, {"ES_WANTRETURN", 0x1000},
+      {"ES_NUMBER", 0x2000},
+      {"BS_PUSHBUTTON", 0x0}, {"BS_DEFPUSHBUTTON", 0x1}, {"BS_CHECKBOX", 0x2}, {"BS_AUTOCHECKBOX", 0x3},
+      {"BS_RADIOBUTTON", 0x4}, {"BS_3STATE", 0x5}, {"BS_AUTO3STATE", 0x6}, {"BS_GROUPBOX", 0x7},
+      {"BS_USERBUTTON", 0x8}, {"BS_AUTORADIOBUTTON", 0x9}, {"BS_OWNERDRAW", 0xB}, {"BS_LEFTTEXT", 0x20},
+      {"BS_TEXT", 0x0}, {"BS_ICON", 0x40}, {"BS_BITMAP", 0x80}, {"BS_LEFT", 0x100}, {"BS_RIGHT", 0x200},
+      {"BS_CENTER", 0x300}, {"BS_TOP", 0x400}, {"BS_BOTTOM", 0x800}, {"BS_VCENTER", 0xC00},
+      {"BS_PUSHLIKE", 0x1000}, {"BS_MULTILINE", 0x2000}, {"BS_NOTIFY", 0x4000}, {"BS_FLAT", 0x8000},
+      {"SS_LEFT", 0x0}, {"SS_CENTER", 0x1}, {"SS_RIGHT", 0x2}, {"SS_ICON", 0x3}, {"SS_BLACKRECT", 0x4},
+      {"SS_GRAYRECT", 0x5}, {"SS_WHITERECT", 0x6}, {"SS_BLACKFRAME", 0x7}, {"SS_GRAYFRAME", 0x8},
+      {"SS_WHITEFRAME", 0x9}, {"SS_SIMPLE", 0xB}, {"SS_LEFTNOWORDWRAP", 0xC}, {"SS_OWNERDRAW", 0xD},
+      {"SS_BITMAP", 0xE}, {"SS_ETCHEDHORZ", 0x10}, {"SS_ETCHEDVERT", 0x11}, {"SS_ETCHEDFRAME", 0x12},
+      {"SS_NOPREFIX", 0x80}, {"SS_NOTIFY", 0x100}, {"SS_CENTERIMAGE", 0x200}, {"SS_RIGHTJUST", 0x400},
+      {"SS_SUNKEN", 0x1000}, {"SS_ENDELLIPSIS", 0x4000},
+      {"LBS_NOTIFY", 0x1}, {"LBS_SORT", 0x2}, {"LBS_NOREDRAW", 0x4}, {"LBS_MULTIPLESEL", 0x8},
+      {"LBS_OWNERDRAWFIXED", 0x10}, {"LBS_OWNERDRAWVARIABLE", 0x20}, {"LBS_HASSTRINGS", 0x40},
+      {"LBS_USETABSTOPS", 0x80}, {"LBS_NOINTEGRALHEIGHT", 0x100}, {"LBS_MULTICOLUMN", 0x200},
+      {"LBS_WANTKEYBOARDINPUT", 0x400}, {"LBS_EXTENDEDSEL", 0x800}, {"LBS_DISABLENOSCROLL", 0x1000},
+      {"LBS_NODATA", 0x2000}, {"LBS_NOSEL", 0x4000}, {"LBS_STANDARD", 0x00A00003},
+      {"CBS_SIMPLE", 0x1}, {"CBS_DROPDOWN", 0x2}, {"CBS_DROPDOWNLIST", 0x3}, {"CBS_OWNERDRAWFIXED", 0x10},
+      {"CBS_OWNERDRAWVARIABLE", 0x20}, {"CBS_AUTOHSCROLL", 0x40}, {"CBS_OEMCONVERT", 0x80}, {"CBS_SORT", 0x100},
+      {"CBS_HASSTRINGS", 0x200}, {"CBS_NOINTEGRALHEIGHT", 0x400}, {"CBS_DISABLENOSCROLL", 0x800},
+      {"CBS_UPPERCASE", 0x2000}, {"CBS_LOWERCASE", 0x4000},
+      {"SBS_HORZ", 0x0}, {"SBS_VERT", 0x1}, {"SBS_TOPALIGN", 0x2}, {"SBS_LEFTALIGN", 0x2},
+      {"SBS_BOTTOMALIGN", 0x4}, {"SBS_RIGHTALIGN", 0x4}, {"SBS_SIZEBOX", 0x8}, {"SBS_SIZEGRIP", 0x10},
+      {"TTS_ALWAYSTIP", 0x1}, {"TTS_NOPREFIX", 0x2},
+  };
+  return names;
+}
+
+struct Path {
+  std::mutex m;
+  std::vector<CString> folders;
+  CString language;
+};
+Path& P() {
+  static auto* path = new Path;
+  return *path;
+}
+
+CString ExecutableFolder() {
+  char buffer[4096] = {0};
+  DWORD n = GetModuleFileName(nullptr, buffer, sizeof(buffer));
+  return n ? orvex::path::Folder(buffer) : CString();
+}
+
+bool Exists(const CString& path) {
+  std::ifstream in(path.GetString());
+  return in.good();
+}
+
+}  // namespace
+
+bool Lines::Next(std::vector<Token>* tokens) {
+  tokens->clear();
+  while (m_pos < m_text.size()) {
+    size_t end = m_text.find('\n', m_pos);
+    if (end == std::string::npos) end = m_text.size();
+    std::string_view line(m_text.data() + m_pos, end - m_pos);
+    m_pos = end + 1;
+    ++m_line;
+    for (size_t i = 0; i < line.size();) {
+      char c = line[i];
+      if (c == ' ' || c == '\t' || c == '\r' || c == ',') {
+        ++i;
+        continue;
+      }
+      if (c == '#') break;
+      Token t;
+      if (c == '"') {
+        t.quoted = true;
+        std::string out;
+        ++i;
+        while (i < line.size() && line[i] != '"') {
+          if (line[i] == '\\' && i + 1 < line.size()) {
+            char e = line[++i];
+            out += e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e;
+          } else {
+            out += line[i];
+          }
+          ++i;
+        }
+        if (i >= line.size()) m_error.Format("line %d: text not closed by \"", m_line);
+        ++i;
+        t.text = CString(out);
+      } else {
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != ',') ++i;
+        t.text = CString(std::string(line.substr(start, i - start)));
+      }
+      tokens->push_back(std::move(t));
+    }
+    if (!tokens->empty()) return true;
+  }
+  return false;
+}
+
+bool ToNumber(const CString& text, long* value) {
+  const char* s = text.GetString();
+  if (!*s) return false;
+  char* end = nullptr;
+  long v = std::strtol(s, &end, 0);
+  if (!end || *end) return false;
+  *value = v;
+  return true;
+}
+
+bool ToStyle(const CString& text, DWORD* style, CString* bad) {
+  DWORD out = 0;
+  int start = 0;
+  const CString& t = text;
+  while (start <= t.GetLength()) {
+    int bar = t.Find('|', start);
+    CString part = t.Mid(start, (bar < 0 ? t.GetLength() : bar) - start);
+    part.Trim();
+    bool negate = !part.IsEmpty() && part[0] == '~';  // "~WS_VISIBLE" takes a default bit away
+    if (negate) part = part.Mid(1);
+    long number = 0;
+    DWORD bits;
+    if (ToNumber(part, &number)) {
+      bits = static_cast<DWORD>(number);
+    } else {
+      auto it = StyleNames().find(part.view());
+      if (it == StyleNames().end()) {
+        if (bad) *bad = part;
+        return false;
+      }
+      bits = it->second;
+    }
+    out = negate ? (out & ~bits) : (out | bits);
+    if (bar < 0) break;
+    start = bar + 1;
+  }
+  *style = out;
+  return true;
+}
+
+void AddFolder(const CString& folder) {
+  std::lock_guard<std::mutex> lock(P().m);
+  CString normal = orvex::path::Normalize(folder);
+  for (const CString& f : P().folders)
+    if (f == normal) return;
+  P().folders.push_back(normal);
+}
+
+void AddModuleFolder(LPCSTR module) { AddFolder(orvex::path::Join(orvex::path::Join(ExecutableFolder(), "res"), module)); }
+
+void SetLanguage(const CString& language) {
+  std::lock_guard<std::mutex> lock(P().m);
+  P().language = language;
+}
+
+CString NameOf(LPCSTR name) {
+  if (!name) return CString();
+  if (IS_INTRESOURCE(name)) {
+    CString out;
+    out.Format("%u", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(name)));
+    return out;
+  }
+  return name[0] == '#' ? CString(name + 1) : CString(name);
+}
+
+CString Find(LPCSTR name, const char* kind) {
+  CString file = NameOf(name);
+  if (file.IsEmpty()) return CString();
+  CString ext = CString(".") + kind;
+  bool isPath = file.Find('/') >= 0 || file.Find('\\') >= 0 || orvex::path::Extension(file) == ext;
+  if (isPath && orvex::path::IsAbsolute(file)) return Exists(file) ? orvex::path::Normalize(file) : CString();
+  if (!isPath) file += ext;
+  std::vector<CString> folders;
+  CString language;
+  {
+    std::lock_guard<std::mutex> lock(P().m);
+    folders = P().folders;
+    language = P().language;
+  }
+  folders.push_back(orvex::path::Join(ExecutableFolder(), "res"));
+  for (const CString& folder : folders) {
+    if (!language.IsEmpty()) {
+      CString localised = orvex::path::Join(orvex::path::Join(folder, language), file);
+      if (Exists(localised)) return localised;
+    }
+    CString plain = orvex::path::Join(folder, file);
+    if (Exists(plain)) return plain;
+  }
+  return CString();
+}
+
+bool ReadText(const CString& path, CString* text) {
+  std::ifstream in(path.GetString(), std::ios::binary);
+  if (!in) return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  std::string s = all.str();
+  if (s.size() >= 3 && static_cast<unsigned char>(s[0]) == 0xEF && static_cast<unsigned char>(s[1]) == 0xBB &&
+      static_cast<unsigned char>(s[2]) == 0xBF)
+    s.erase(0, 3);
+  *text = CString(std::move(s));
+  return true;
+}
+
+}  // namespace orvex::res

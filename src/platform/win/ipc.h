@@ -1,0 +1,46 @@
+// Windows of other processes. Each process takes slots in the session folder: a slot is a range
+// of window handles and a listening socket, so the handle alone tells which process to ask.
+// A server thread answers other processes (finds, window facts, posted and sent messages); the
+// client calls below reach the windows of other processes from any thread.
+#pragma once
+
+#include <string>
+
+#include "core.h"
+#include "platform/error.h"
+
+namespace orvex::win::ipc {
+
+struct HandleRange {
+  DWORD first = 0;
+  DWORD end = 0;  // one past the last value
+};
+
+// A fresh range of window handles (called with S().mutex held). The first call joins the
+// session: it claims a slot and starts the server. Without a usable session folder the range is
+// this process's own and no other process can reach its windows.
+HandleRange ClaimRange();
+// True when the handle lies in a slot that another process may hold.
+bool IsForeign(HWND hwnd);
+
+// Sends a message to a window of another process and waits for its window procedure to return,
+// serving messages sent to this thread meanwhile unless `flags` has SMTO_BLOCK. False with the
+// last error set when the message cannot cross (pointers other than WM_COPYDATA's block and
+// WM_SETTEXT's text), the window or its process is gone, or `timeoutMs` passed.
+bool Send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT flags, DWORD timeoutMs, LRESULT* result);
+// Queues a message with plain number parameters for a window of another process (`notify`: as
+// SendNotifyMessage, served ahead of posted messages); true once the window's process took it.
+bool Post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool notify);
+
+struct WindowInfo {
+  DWORD threadId = 0;
+  DWORD processId = 0;
+  std::string text;
+  std::string className;
+};
+bool QueryWindow(HWND hwnd, WindowInfo* info);
+// The first top-level window of another process whose class (any case) and title match; the
+// processes are searched in slot order, starting after `after` when that is theirs.
+HWND FindForeign(HWND after, LPCSTR className, LPCSTR title);
+
+}  // namespace orvex::win::ipc

@@ -1,0 +1,319 @@
+// Reaching windows of other processes. Each thread keeps its own connection to each process it
+// talks to and reads its answers itself, so an answer wakes the waiting thread directly; while it
+// waits for a sent message it still serves messages sent to its own windows (from other threads
+// or processes), so two processes sending to each other at once cannot deadlock.
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "ipc_internal.h"
+#include "platform/crossprocess.h"
+#include "platform/dynlib.h"
+#include "platform/path.h"
+#include "platform/session.h"
+#include "queue.h"
+
+namespace orvex::win::ipc {
+
+namespace {
+
+// A live process answers questions from its server thread at once; this only bounds the wait
+// for one that is stopped or stuck.
+constexpr auto kAnswerTime = std::chrono::seconds(5);
+
+struct Answer {
+  Frame frame;
+  std::string payload;
+};
+
+// This thread's connection to one other process. Answers are matched by seq: an answer to an
+// outer wait may arrive while a nested send (made by a handler we serve) waits on the same link.
+struct Link {
+  explicit Link(int descriptor) : fd(descriptor) {}
+  ~Link() { close(fd); }
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
+
+  const int fd;
+  std::uint32_t nextSeq = 1;
+  std::set<std::uint32_t> pending;
+  std::map<std::uint32_t, Answer> arrived;
+  FrameReader reader;
+  bool broken = false;
+};
+
+thread_local std::map<std::uint32_t, std::shared_ptr<Link>> t_links;
+
+bool Fail(DWORD error) {
+  SetLastError(error);
+  return false;
+}
+
+// The kept link to `slot`, or a new one (`fresh`).
+std::shared_ptr<Link> LinkTo(std::uint32_t slot, bool* fresh) {
+  auto found = t_links.find(slot);
+  *fresh = false;
+  if (found != t_links.end() && !found->second->broken) return found->second;
+  *fresh = true;
+  const int fd = ConnectSlot(slot);
+  if (fd < 0) {
+    t_links.erase(slot);
+    return nullptr;
+  }
+  auto link = std::make_shared<Link>(fd);
+  t_links[slot] = link;
+  return link;
+}
+
+bool ReadAnswers(Link& link) {
+  return link.reader.Pump(link.fd, [&](const Frame& frame, std::string payload) {
+    if (frame.kind != static_cast<std::uint16_t>(Kind::Reply) || !link.pending.erase(frame.seq)) return;
+    link.arrived[frame.seq] = Answer{frame, std::move(payload)};
+  });
+}
+
+bool TakeArrived(Link& link, std::uint32_t seq, Answer* answer) {
+  auto found = link.arrived.find(seq);
+  if (found == link.arrived.end()) return false;
+  *answer = std::move(found->second);
+  link.arrived.erase(found);
+  return true;
+}
+
+int MillisecondsUntil(Clock::time_point deadline) {
+  if (deadline == Clock::time_point::max()) return -1;
+  const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
+  if (left <= 0) return 0;
+  return static_cast<int>(std::min<long long>((left + 999) / 1000, 60 * 1000));
+}
+
+// Sleeps until the link has data, the deadline passes, or (with `serve`) a message is sent to
+// this thread: the queue's wakers signal its eventfd while we sit in poll(). True when the link
+// has something to read (or has closed).
+bool WaitForLink(const Link& link, ThreadQueue& queue, bool serve, Clock::time_point deadline) {
+  pollfd fds[2] = {{link.fd, POLLIN, 0}, {-1, POLLIN, 0}};
+  nfds_t count = 1;
+  if (serve) {
+    if (queue.wakeFd < 0) queue.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    fds[1].fd = queue.wakeFd;
+    count = 2;
+    queue.fdWaiting = true;
+    std::lock_guard<std::mutex> lock(queue.m);
+    if (!queue.sent.empty()) {
+      queue.fdWaiting = false;
+      return false;
+    }
+  }
+  if (poll(fds, count, MillisecondsUntil(deadline)) < 0) fds[0].revents = 0;
+  if (serve) {
+    queue.fdWaiting = false;
+    if (fds[1].revents & POLLIN) {
+      eventfd_t drained;
+      eventfd_read(queue.wakeFd, &drained);
+    }
+  }
+  return fds[0].revents != 0;
+}
+
+bool Await(const std::shared_ptr<Link>& link, std::uint32_t seq, bool serve, Clock::time_point deadline,
+           Answer* answer) {
+  auto queue = CurrentQueue();
+  for (;;) {
+    if (serve) ServeSentMessages(*queue);
+    if (TakeArrived(*link, seq, answer)) return true;
+    if (link->broken) break;
+    if (Clock::now() >= deadline) {
+      link->pending.erase(seq);  // a late answer is dropped when it comes
+      return Fail(ERROR_TIMEOUT);
+    }
+    if (WaitForLink(*link, *queue, serve, deadline) && !ReadAnswers(*link)) break;
+  }
+  link->broken = true;
+  link->pending.erase(seq);
+  return Fail(ERROR_INVALID_WINDOW_HANDLE);
+}
+
+// Sends `frame` to the process holding `slot` and waits for its answer.
+bool Transact(std::uint32_t slot, Frame frame, std::string_view payload, bool serve, Clock::time_point deadline,
+              Answer* answer) {
+  bool fresh = false;
+  std::shared_ptr<Link> link = LinkTo(slot, &fresh);
+  if (!link) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  frame.seq = link->nextSeq++;
+  frame.size = static_cast<std::uint32_t>(payload.size());
+  link->pending.insert(frame.seq);
+  if (!WriteFrame(link->fd, frame, payload, deadline)) {
+    // Part of the frame may be out: the stream is no longer in step.
+    link->broken = true;
+    link->pending.erase(frame.seq);
+    if (Clock::now() >= deadline) return Fail(ERROR_TIMEOUT);
+    // The process behind a kept link has gone; another may hold its slot by now.
+    if (!fresh) return Transact(slot, frame, payload, serve, deadline, answer);
+    return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  }
+  return Await(link, frame.seq, serve, deadline, answer);
+}
+
+Clock::time_point DeadlineAfter(DWORD timeoutMs) {
+  return timeoutMs == INFINITE ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeoutMs);
+}
+
+// Puts the message's parameters in the frame; false for a message whose pointer cannot cross.
+bool Marshal(UINT msg, WPARAM wp, LPARAM lp, Frame& frame, std::string_view& payload) {
+  frame.message = msg;
+  frame.wParam = wp;
+  frame.lParam = lp;
+  switch (CarryOf(msg)) {
+    case Carry::Numbers: return true;
+    case Carry::CopyData: {
+      frame.lParam = 0;
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lp);
+      if (!data) {
+        frame.flags |= kNullPointer;
+        return true;
+      }
+      if ((data->cbData && !data->lpData) || data->cbData > kMaxPayload) return false;
+      frame.tag = data->dwData;
+      payload = std::string_view(static_cast<const char*>(data->lpData), data->cbData);
+      return true;
+    }
+    case Carry::Text:
+      frame.lParam = 0;
+      payload = lp ? std::string_view(reinterpret_cast<const char*>(lp)) : std::string_view();
+      return true;
+    case Carry::Refused: return false;
+  }
+  return false;
+}
+
+bool Ask(HWND hwnd, Frame frame, std::string_view payload, Answer* answer) {
+  frame.hwnd = Key(hwnd);
+  return Transact(SlotOf(hwnd), frame, payload, false, Clock::now() + kAnswerTime, answer);
+}
+
+HWND FindIn(std::uint32_t slot, HWND after, LPCSTR className, LPCSTR title) {
+  Frame frame;
+  frame.kind = static_cast<std::uint16_t>(Kind::Find);
+  frame.hwnd = Key(after);
+  std::string payload;
+  if (className) {
+    frame.flags |= kHasClass;
+    payload = className;
+  }
+  payload += '\0';
+  if (title) {
+    frame.flags |= kHasTitle;
+    payload += title;
+  }
+  Answer answer;
+  if (!Transact(slot, frame, payload, false, Clock::now() + kAnswerTime, &answer)) return nullptr;
+  if (answer.frame.status != static_cast<std::uint32_t>(Status::Ok)) return nullptr;
+  return ULongToHwnd(answer.frame.hwnd);
+}
+
+}  // namespace
+
+HandleRange ClaimRange() {
+  int listener = -1;
+  const std::uint32_t slot = ClaimSlot(&listener);
+  if (slot) {
+    ServeListener(listener);
+    return HandleRange{(slot << kSlotShift) | 4, (slot + 1) << kSlotShift};
+  }
+  // No session: a range below the first slot, which no other process hands out.
+  std::fprintf(stderr, "platform_win: windows of this process cannot be reached by other processes\n");
+  return HandleRange{0x00010010, kSlotSize};
+}
+
+bool IsForeign(HWND hwnd) {
+  const std::uint32_t slot = SlotOf(hwnd);
+  return slot >= 1 && slot <= kLastSlot && !IsOwnSlot(slot) && orvex::session::DirectoryFd() >= 0;
+}
+
+bool Send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT flags, DWORD timeoutMs, LRESULT* result) {
+  Frame frame;
+  std::string_view payload;
+  if (!Marshal(msg, wp, lp, frame, payload)) {
+    std::fprintf(stderr, "platform_win: message 0x%04X cannot be sent to another process\n", msg);
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
+  frame.kind = static_cast<std::uint16_t>(Kind::Send);
+  frame.hwnd = Key(hwnd);
+  Answer answer;
+  if (!Transact(SlotOf(hwnd), frame, payload, !(flags & SMTO_BLOCK), DeadlineAfter(timeoutMs), &answer)) {
+    return false;
+  }
+  switch (static_cast<Status>(answer.frame.status)) {
+    case Status::Ok:
+      if (result) *result = static_cast<LRESULT>(answer.frame.lParam);
+      return true;
+    case Status::Refused: return Fail(ERROR_INVALID_PARAMETER);
+    default: return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  }
+}
+
+bool Post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool notify) {
+  if (CarryOf(msg) != Carry::Numbers) return Fail(ERROR_MESSAGE_SYNC_ONLY);
+  Frame frame;
+  frame.kind = static_cast<std::uint16_t>(notify ? Kind::Notify : Kind::Post);
+  frame.message = msg;
+  frame.wParam = wp;
+  frame.lParam = lp;
+  Answer answer;
+  if (!Ask(hwnd, frame, {}, &answer)) return false;
+  if (answer.frame.status == static_cast<std::uint32_t>(Status::Ok)) return true;
+  return Fail(ERROR_INVALID_WINDOW_HANDLE);
+}
+
+bool QueryWindow(HWND hwnd, WindowInfo* info) {
+  Frame frame;
+  frame.kind = static_cast<std::uint16_t>(Kind::Info);
+  Answer answer;
+  if (!Ask(hwnd, frame, {}, &answer)) return false;
+  if (answer.frame.status != static_cast<std::uint32_t>(Status::Ok)) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  const std::size_t split = answer.payload.find('\0');
+  info->threadId = static_cast<DWORD>(answer.frame.wParam);
+  info->processId = static_cast<DWORD>(answer.frame.tag);
+  info->text = answer.payload.substr(0, split);
+  info->className = split == std::string::npos ? std::string() : answer.payload.substr(split + 1);
+  return true;
+}
+
+HWND FindForeign(HWND after, LPCSTR className, LPCSTR title) {
+  const std::uint32_t afterSlot = after ? SlotOf(after) : 0;
+  for (std::uint32_t slot : ListForeignSlots()) {
+    if (slot < afterSlot) continue;
+    if (HWND found = FindIn(slot, slot == afterSlot ? after : nullptr, className, title)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace orvex::win::ipc
+
+namespace orvex {
+
+MessageSender GetMessageSender() {
+  MessageSender sender;
+  auto queue = orvex::win::CurrentQueue();
+  if (!queue->receiving.empty() && queue->receiving.back()->remote) {
+    queue->receiving.back()->remote->GetSender(&sender);
+    return sender;
+  }
+  char program[4096];
+  const DWORD length = GetModuleFileName(nullptr, program, sizeof program);
+  sender.processId = static_cast<DWORD>(getpid());
+  sender.userId = static_cast<DWORD>(getuid());
+  sender.programPath = length > 0 && length < sizeof program ? CString(program) : CString();
+  return sender;
+}
+
+bool IsOwnProgram(const MessageSender& sender) {
+  if (sender.userId != static_cast<DWORD>(getuid()) || sender.programPath.IsEmpty()) return false;
+  return orvex::path::Folder(sender.programPath) == orvex::GetProgramFolder();
+}
+
+}  // namespace orvex

@@ -1,0 +1,282 @@
+// The server thread: takes connections from processes of our user on our slots' sockets, answers
+// their questions about our windows at once, and hands their messages to the threads that own
+// the windows (sent messages through the sent queue, posted ones through the posted queue), so
+// that window procedures run where they always run. Sent messages are answered by the owner
+// thread when the procedure returns.
+#include <limits.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <thread>
+#include <unordered_map>
+
+#include "ipc_internal.h"
+#include "platform/crossprocess.h"
+#include "queue.h"
+
+namespace orvex::win::ipc {
+
+namespace {
+
+constexpr auto kReplyTime = std::chrono::seconds(2);  // a sender that stops reading is given up
+constexpr std::uint64_t kListenerMark = std::uint64_t{1} << 32;
+
+CString ProgramOf(pid_t pid) {
+  char buffer[PATH_MAX];
+  const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+  const ssize_t n = readlink(link.c_str(), buffer, sizeof buffer - 1);
+  return n > 0 ? CString(buffer, static_cast<int>(n)) : CString();
+}
+
+Frame ReplyTo(const Frame& question, Status status) {
+  Frame reply;
+  reply.kind = static_cast<std::uint16_t>(Kind::Reply);
+  reply.seq = question.seq;
+  reply.status = static_cast<std::uint32_t>(status);
+  return reply;
+}
+
+// One connected process. Owner threads write answers while the server thread reads, so writes
+// are serialised; the descriptor lives as long as any message from the peer is still queued.
+struct Peer {
+  explicit Peer(int descriptor) : fd(descriptor) {}
+  ~Peer() { close(fd); }
+  void Write(Frame frame, std::string_view payload = {}) {
+    frame.size = static_cast<std::uint32_t>(payload.size());
+    std::lock_guard<std::mutex> lock(writeLock);
+    WriteFrame(fd, frame, payload, Clock::now() + kReplyTime);
+  }
+
+  const int fd;
+  MessageSender sender;
+  std::mutex writeLock;
+  FrameReader reader;  // server thread only
+};
+
+class IncomingSend : public RemoteOrigin {
+ public:
+  IncomingSend(std::shared_ptr<Peer> peer, const Frame& frame, std::string payload, bool answered)
+      : m_peer(std::move(peer)), m_frame(frame), m_payload(std::move(payload)), m_answered(answered) {}
+
+  // The lParam the window procedure gets: our own copy of the data, valid during the call.
+  LPARAM Param() {
+    if (m_frame.flags & kNullPointer) return 0;
+    switch (CarryOf(m_frame.message)) {
+      case Carry::CopyData:
+        m_copy.dwData = static_cast<ULONG_PTR>(m_frame.tag);
+        m_copy.cbData = static_cast<DWORD>(m_payload.size());
+        m_copy.lpData = m_payload.empty() ? nullptr : m_payload.data();
+        return reinterpret_cast<LPARAM>(&m_copy);
+      case Carry::Text: return reinterpret_cast<LPARAM>(m_payload.c_str());
+      default: return static_cast<LPARAM>(m_frame.lParam);
+    }
+  }
+
+  void Reply(LRESULT result, bool delivered) override {
+    if (m_answered.exchange(true)) return;
+    Frame reply = ReplyTo(m_frame, delivered ? Status::Ok : Status::NoWindow);
+    reply.lParam = result;
+    m_peer->Write(reply);
+  }
+
+  void GetSender(MessageSender* sender) const override { *sender = m_peer->sender; }
+
+ private:
+  std::shared_ptr<Peer> m_peer;
+  Frame m_frame;
+  std::string m_payload;
+  COPYDATASTRUCT m_copy{};
+  std::atomic<bool> m_answered;
+};
+
+std::shared_ptr<ThreadQueue> QueueOf(std::uint32_t handle) {
+  Guard lock(S().mutex);
+  Window* w = Find(ULongToHwnd(handle));
+  return w ? w->queue : nullptr;
+}
+
+void Deliver(const std::shared_ptr<Peer>& peer, const Frame& frame, std::string payload) {
+  const bool notify = frame.kind == static_cast<std::uint16_t>(Kind::Notify);
+  const Carry carry = CarryOf(frame.message);
+  if (carry == Carry::Refused || (notify && carry != Carry::Numbers)) {
+    peer->Write(ReplyTo(frame, Status::Refused));
+    return;
+  }
+  std::shared_ptr<ThreadQueue> queue = QueueOf(frame.hwnd);
+  auto origin = std::make_shared<IncomingSend>(peer, frame, std::move(payload), notify);
+  auto sent = std::make_shared<SentMessage>();
+  sent->hwnd = ULongToHwnd(frame.hwnd);
+  sent->msg = frame.message;
+  sent->wp = static_cast<WPARAM>(frame.wParam);
+  sent->lp = origin->Param();
+  sent->notify = notify;
+  sent->remote = origin;
+  bool queued = false;
+  if (queue) {
+    std::lock_guard<std::mutex> lock(queue->m);
+    if (queue->alive) {
+      queue->sent.push_back(sent);
+      queued = true;
+    }
+  }
+  if (!queued) {
+    peer->Write(ReplyTo(frame, Status::NoWindow));
+    return;
+  }
+  queue->Wake();
+  if (notify) peer->Write(ReplyTo(frame, Status::Ok));
+}
+
+void Post(const std::shared_ptr<Peer>& peer, const Frame& frame) {
+  if (CarryOf(frame.message) != Carry::Numbers) {
+    peer->Write(ReplyTo(frame, Status::Refused));
+    return;
+  }
+  std::shared_ptr<ThreadQueue> queue = QueueOf(frame.hwnd);
+  bool queued = false;
+  if (queue) {
+    std::lock_guard<std::mutex> lock(queue->m);
+    if (queue->alive) {
+      queue->posted.push_back(MSG{ULongToHwnd(frame.hwnd), frame.message, static_cast<WPARAM>(frame.wParam),
+                                  static_cast<LPARAM>(frame.lParam), NowMs(), {}});
+      queued = true;
+    }
+  }
+  if (queued) queue->Wake();
+  peer->Write(ReplyTo(frame, queued ? Status::Ok : Status::NoWindow));
+}
+
+void AnswerFind(const std::shared_ptr<Peer>& peer, const Frame& frame, const std::string& payload) {
+  const std::size_t split = payload.find('\0');
+  const std::string className = Lower(payload.substr(0, split));
+  const std::string title = split == std::string::npos ? std::string() : payload.substr(split + 1);
+  Frame reply = ReplyTo(frame, Status::NoWindow);
+  {
+    Guard lock(S().mutex);
+    bool started = frame.hwnd == 0;
+    for (HWND h : S().topLevels) {
+      if (!started) {
+        started = Key(h) == frame.hwnd;
+        continue;
+      }
+      Window* w = Find(h);
+      if (!w || w->destroying) continue;
+      if ((frame.flags & kHasClass) && Lower(w->cls->name) != className) continue;
+      if ((frame.flags & kHasTitle) && w->text != title) continue;
+      reply.status = static_cast<std::uint32_t>(Status::Ok);
+      reply.hwnd = Key(h);
+      break;
+    }
+  }
+  peer->Write(reply);
+}
+
+void AnswerInfo(const std::shared_ptr<Peer>& peer, const Frame& frame) {
+  Frame reply = ReplyTo(frame, Status::NoWindow);
+  std::string facts;
+  {
+    Guard lock(S().mutex);
+    if (Window* w = Find(ULongToHwnd(frame.hwnd))) {
+      reply.status = static_cast<std::uint32_t>(Status::Ok);
+      reply.wParam = w->queue ? w->queue->threadId : 0;
+      reply.tag = static_cast<std::uint64_t>(getpid());
+      facts = w->text + '\0' + w->cls->name;
+    }
+  }
+  peer->Write(reply, facts);
+}
+
+void Handle(const std::shared_ptr<Peer>& peer, const Frame& frame, std::string payload) {
+  switch (static_cast<Kind>(frame.kind)) {
+    case Kind::Send:
+    case Kind::Notify: Deliver(peer, frame, std::move(payload)); return;
+    case Kind::Post: Post(peer, frame); return;
+    case Kind::Find: AnswerFind(peer, frame, payload); return;
+    case Kind::Info: AnswerInfo(peer, frame); return;
+    default: peer->Write(ReplyTo(frame, Status::Refused)); return;
+  }
+}
+
+class Server {
+ public:
+  void AddListener(int fd) {
+    std::call_once(m_started, [this] {
+      m_epoll = epoll_create1(EPOLL_CLOEXEC);
+      std::thread([this] { Run(); }).detach();
+    });
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = kListenerMark | static_cast<std::uint32_t>(fd);
+    epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
+  }
+
+ private:
+  void Run() {
+    epoll_event events[32];
+    for (;;) {
+      const int n = epoll_wait(m_epoll, events, 32, -1);
+      for (int i = 0; i < n; ++i) {
+        const int fd = static_cast<int>(events[i].data.u64 & 0xFFFFFFFFu);
+        if (events[i].data.u64 & kListenerMark) {
+          Accept(fd);
+        } else {
+          Read(fd);
+        }
+      }
+    }
+  }
+
+  void Accept(int listener) {
+    for (;;) {
+      const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd < 0) return;
+      ucred credentials{};
+      socklen_t length = sizeof credentials;
+      if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || credentials.uid != getuid()) {
+        std::fprintf(stderr, "platform_win: refused a connection from uid %u\n", credentials.uid);
+        close(fd);
+        continue;
+      }
+      auto peer = std::make_shared<Peer>(fd);
+      peer->sender.processId = static_cast<DWORD>(credentials.pid);
+      peer->sender.userId = static_cast<DWORD>(credentials.uid);
+      peer->sender.programPath = ProgramOf(credentials.pid);
+      epoll_event event{};
+      event.events = EPOLLIN;
+      event.data.u64 = static_cast<std::uint32_t>(fd);
+      if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event) != 0) continue;
+      m_peers[fd] = std::move(peer);
+    }
+  }
+
+  void Read(int fd) {
+    auto found = m_peers.find(fd);
+    if (found == m_peers.end()) return;
+    std::shared_ptr<Peer> peer = found->second;
+    const bool open =
+        peer->reader.Pump(fd, [&](const Frame& frame, std::string payload) { Handle(peer, frame, std::move(payload)); });
+    if (open) return;
+    // Answers still owed to this peer go nowhere; its descriptor closes with the last of them.
+    epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
+    shutdown(fd, SHUT_RDWR);
+    m_peers.erase(found);
+  }
+
+  std::once_flag m_started;
+  int m_epoll = -1;
+  std::unordered_map<int, std::shared_ptr<Peer>> m_peers;  // server thread only
+};
+
+Server& TheServer() {
+  static Server* server = new Server;  // its thread runs to the end of the process
+  return *server;
+}
+
+}  // namespace
+
+void ServeListener(int listenFd) { TheServer().AddListener(listenFd); }
+
+}  // namespace orvex::win::ipc

@@ -1,0 +1,155 @@
+// Shared helpers of the field tests: log capture, a recording script engine and a data source.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Feedwell.h"
+#include "IScript.h"
+#include "Quillon/Log.h"
+#include "platform/cstring.h"
+
+// Sends the log to a scratch file while alive; Text() gives what was written so far.
+class LogCapture {
+ public:
+  LogCapture() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvex-lorrish-XXXXXX").string();
+    if (mkdtemp(pattern.data())) m_dir = pattern;
+    m_path = m_dir + "/capture.log";
+    CLog::SetLogFile(m_path.c_str(), FALSE);
+  }
+  ~LogCapture() {
+    CLog::SetLogFile("", FALSE);
+    std::error_code ec;
+    std::filesystem::remove_all(m_dir, ec);
+  }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  std::string Text() const {
+    std::ifstream in(m_path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  bool Contains(const std::string& text) const { return Text().find(text) != std::string::npos; }
+
+ private:
+  std::string m_dir;
+  std::string m_path;
+};
+
+// Method arguments come from `args` (texts, converted per format letter); results are recorded.
+class FakeScript : public IScript {
+ public:
+  virtual ~FakeScript() = default;
+
+  std::vector<std::string> args;
+  std::string lastString;
+  double lastDouble = 0;
+  int delivered = 0;  // values handed out and not given back
+  int marker = 0;     // what a delivered holder designates
+
+  int ParseArgs(void*, const char* format, ...) override {
+    va_list out;
+    va_start(out, format);
+    std::size_t next = 0;
+    bool optional = false;
+    int ok = 1;
+    for (const char* f = format; *f && ok; ++f) {
+      if (*f == '|') {
+        optional = true;
+        continue;
+      }
+      if (next >= args.size()) {
+        ok = optional ? 1 : 0;
+        break;
+      }
+      const std::string& arg = args[next++];
+      if (*f == 's') {
+        *va_arg(out, CString*) = arg.c_str();
+      } else if (*f == 'i') {
+        char* end = nullptr;
+        const long value = std::strtol(arg.c_str(), &end, 10);
+        if (end == arg.c_str() || *end) ok = 0;
+        else *va_arg(out, int*) = static_cast<int>(value);
+      }
+    }
+    va_end(out);
+    return ok;
+  }
+  int StringToValue(const char* text, void** result) override {
+    lastString = text ? text : "";
+    return Deliver(result);
+  }
+  int DoubleToValue(double value, void** result) override {
+    lastDouble = value;
+    return Deliver(result);
+  }
+  void DeleteValue(void* value) override {
+    if (value) --delivered;
+  }
+
+  int AddObject(const char*, ITypeImpl*, int) override { return 1; }
+  int LoadScript(const char*) override { return 1; }
+  int BuildArgsV(void*, const char*, const char*, va_list) override { return 0; }
+  int BuildArgs(void*, const char*, const char*, ...) override { return 0; }
+  int CallFunctionV(const char*, const char*, void**, const char*, va_list) override { return 0; }
+  int CallFunction(const char*, const char*, void**, const char*, ...) override { return 0; }
+  int CallFunctionArray(const char*, const char*, void*, void*) override { return 0; }
+  int Run(HWND) override { return 1; }
+  int IsInitialized() override { return 1; }
+  void SetInitialized(int) override {}
+  int WrapObject(ITypeImpl*, int, void**) override { return 0; }
+  void MakeFunctionCode(CStringArray*, const char*, const char*) override {}
+  CString MakeHeaderCode() override { return ""; }
+  CString GetFunctionPattern(const char*) override { return ""; }
+  void* GetScriptObject() override { return nullptr; }
+  void* NewValue(char) override { return nullptr; }
+  int ValueToInt(void*) override { return 0; }
+  long ValueToLong(void*) override { return 0; }
+  CString ValueToString(void*) override { return ""; }
+  float ValueToFloat(void*) override { return 0; }
+  double ValueToDouble(void*) override { return 0; }
+  int ValueToBool(void*) override { return 0; }
+  ITypeImpl* ValueToObject(void*) override { return nullptr; }
+  int IntToValue(int, void**) override { return 0; }
+  int LongToValue(long, void**) override { return 0; }
+  int FloatToValue(float, void**) override { return 0; }
+  int BoolToValue(int, void**) override { return 0; }
+  int DispatchToValue(IDispatch*, void**) override { return 0; }
+  int CopyValue(void**, void*) override { return 0; }
+  int HasFunction(const char*) override { return 0; }
+
+ private:
+  // Like an engine whose values are new objects: each delivery must be given back once.
+  int Deliver(void** result) {
+    if (!result) return 0;
+    *result = &marker;
+    ++delivered;
+    return 1;
+  }
+};
+
+// A data source with a name and a real-time switch.
+class FakeFeedwell : public IFeedwell {
+ public:
+  explicit FakeFeedwell(const char* name) : m_name(name) {}
+  virtual ~FakeFeedwell() = default;
+  int livetick = 0;
+
+  IField* GetField(const char*) override { return nullptr; }
+  void Subscribe(IBindable*, int) override {}
+  CString GetFeedwellName() override { return m_name; }
+  CParseInfo* GetParseInfo() override { return nullptr; }
+  int IsLivetick() override { return livetick; }
+
+ private:
+  CString m_name;
+};

@@ -1,0 +1,120 @@
+// The "ScrollBar" class: what the user does reaches the parent as WM_HSCROLL/WM_VSCROLL with
+// the control's handle; the range, page and position follow SBM_* and the wrapper.
+#include "stdctl_fixture.h"
+
+using namespace ctltest;
+namespace display = orvex::display;
+
+namespace {
+
+class ScrollBar : public ControlTest {
+ protected:
+  // (message, code, position) of the scroll messages the host got from `bar`.
+  std::vector<std::tuple<UINT, int, int>> Scrolls(HWND bar) const {
+    std::vector<std::tuple<UINT, int, int>> out;
+    for (const HostMessage& m : m_log)
+      if ((m.msg == WM_VSCROLL || m.msg == WM_HSCROLL) && m.from == bar)
+        out.emplace_back(m.msg, LOWORD(m.wp), static_cast<short>(HIWORD(m.wp)));
+    return out;
+  }
+};
+
+TEST_F(ScrollBar, ArrowAndPageClicksAreReportedNotApplied) {
+  HWND bar = Make(WC_SCROLLBAR, "", SBS_VERT, 10, 10, 17, 200, 100);
+  SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 20, 0};
+  ::SendMessage(bar, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si));
+  ClearLog();
+  display::Click(bar, 8, 190);  // the lower arrow
+  Pump();
+  EXPECT_EQ(Scrolls(bar), (std::vector<std::tuple<UINT, int, int>>{{WM_VSCROLL, SB_LINEDOWN, 0}, {WM_VSCROLL, SB_ENDSCROLL, 0}}));
+  EXPECT_EQ(::SendMessage(bar, SBM_GETPOS, 0, 0), 20);
+  ClearLog();
+  display::Click(bar, 8, 25);  // between the upper arrow and the thumb
+  Pump();
+  EXPECT_EQ(std::get<1>(Scrolls(bar).front()), SB_PAGEUP);
+  EXPECT_EQ(::GetCapture(), nullptr);
+  // A horizontal bar sends WM_HSCROLL.
+  HWND horz = Make(WC_SCROLLBAR, "", SBS_HORZ, 40, 10, 200, 17, 101);
+  ::SendMessage(horz, SBM_SETRANGE, 0, 10);
+  ClearLog();
+  display::Click(horz, 5, 8);
+  Pump();
+  EXPECT_EQ(std::get<0>(Scrolls(horz).front()), static_cast<UINT>(WM_HSCROLL));
+  EXPECT_EQ(std::get<1>(Scrolls(horz).front()), SB_LINEUP);
+}
+
+TEST_F(ScrollBar, ThumbDragTracksThenReportsItsPosition) {
+  HWND bar = Make(WC_SCROLLBAR, "", SBS_HORZ, 10, 10, 217, 17, 100);
+  ::SendMessage(bar, SBM_SETRANGE, 0, 100);
+  // With no page the thumb is square; the track is 217 - 2*17 - 17 = 166 pixels for 100 steps.
+  display::MouseButton(bar, 17 + 8, 8, 1, true);
+  display::MouseMove(bar, 17 + 8 + 83, 8);
+  Pump();
+  SCROLLINFO si{sizeof(si), SIF_TRACKPOS | SIF_POS, 0, 0, 0, 0, 0};
+  ::SendMessage(bar, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&si));
+  EXPECT_EQ(si.nTrackPos, 50);
+  EXPECT_EQ(si.nPos, 0);
+  display::MouseButton(bar, 17 + 8 + 83, 8, 1, false);
+  Pump();
+  auto scrolls = Scrolls(bar);
+  ASSERT_GE(scrolls.size(), 3u);
+  EXPECT_EQ(scrolls[scrolls.size() - 3], std::make_tuple(static_cast<UINT>(WM_HSCROLL), SB_THUMBTRACK, 50));
+  EXPECT_EQ(scrolls[scrolls.size() - 2], std::make_tuple(static_cast<UINT>(WM_HSCROLL), SB_THUMBPOSITION, 50));
+  EXPECT_EQ(std::get<1>(scrolls.back()), SB_ENDSCROLL);
+}
+
+TEST_F(ScrollBar, RangePageAndDisabledArrows) {
+  HWND bar = Make(WC_SCROLLBAR, "", SBS_VERT, 10, 10, 17, 200, 100);
+  SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 10, 50, 11, 99, 0};
+  EXPECT_EQ(::SendMessage(bar, SBM_SETSCROLLINFO, FALSE, reinterpret_cast<LPARAM>(&si)), 40);  // max less the page
+  int lo = 0, hi = 0;
+  ::SendMessage(bar, SBM_GETRANGE, reinterpret_cast<WPARAM>(&lo), reinterpret_cast<LPARAM>(&hi));
+  EXPECT_EQ(std::make_pair(lo, hi), std::make_pair(10, 50));
+  EXPECT_EQ(::SendMessage(bar, SBM_SETPOS, 5, FALSE), 40);
+  EXPECT_EQ(::SendMessage(bar, SBM_GETPOS, 0, 0), 10);
+  ::SendMessage(bar, SBM_ENABLE_ARROWS, ESB_DISABLE_UP, 0);
+  ClearLog();
+  display::Click(bar, 8, 5);
+  display::Click(bar, 8, 195);
+  Pump();
+  ASSERT_FALSE(Scrolls(bar).empty());
+  EXPECT_EQ(std::get<1>(Scrolls(bar).front()), SB_LINEDOWN);  // the upper arrow said nothing
+}
+
+TEST_F(ScrollBar, WrapperAndKeys) {
+  CScrollBar bar;
+  CWnd host;
+  host.Attach(m_host);
+  ASSERT_TRUE(bar.Create(WS_VISIBLE | WS_TABSTOP | SBS_VERT, CRect(10, 10, 27, 210), &host, 7));
+  bar.SetScrollRange(0, 30);
+  SCROLLINFO si{sizeof(si), SIF_PAGE, 0, 0, 6, 0, 0};
+  bar.SetScrollInfo(&si);
+  EXPECT_EQ(bar.GetScrollLimit(), 25);
+  bar.SetScrollPos(12);
+  EXPECT_EQ(bar.GetScrollPos(), 12);
+  SCROLLINFO got{};
+  ASSERT_TRUE(bar.GetScrollInfo(&got));
+  EXPECT_EQ(got.nPage, 6u);
+  ::SetFocus(bar.m_hWnd);
+  ClearLog();
+  display::KeyPress(VK_NEXT);
+  Pump();
+  EXPECT_EQ(Scrolls(bar.m_hWnd), (std::vector<std::tuple<UINT, int, int>>{{WM_VSCROLL, SB_PAGEDOWN, 0}, {WM_VSCROLL, SB_ENDSCROLL, 0}}));
+  bar.DestroyWindow();
+  host.Detach();
+}
+
+TEST_F(ScrollBar, Look) {
+  HWND vert = Make(WC_SCROLLBAR, "", SBS_VERT, 10, 10, 17, 150, 100);
+  SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 20, 30, 0};
+  ::SendMessage(vert, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si));
+  HWND horz = Make(WC_SCROLLBAR, "", SBS_HORZ, 40, 10, 200, 17, 101);
+  ::SendMessage(horz, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si));
+  HWND off = Make(WC_SCROLLBAR, "", SBS_HORZ | WS_DISABLED, 40, 40, 200, 17, 102);
+  (void)off;
+  Make(WC_SCROLLBAR, "", SBS_SIZEBOX | SBS_SIZEGRIP, 250, 40, 17, 17, 103);
+  Pump();
+  SaveShot(m_host, "scrollbar.png");
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// Windows of other processes: finding them, sending and posting to them, senders, and what
+// happens when the other process dies.
+#include <unistd.h>
+
+#include "ipc_fixture.h"
+#include "platform/crossprocess.h"
+#include "platform/session.h"
+
+using namespace ipctest;
+
+namespace {
+
+// The socket a window's process listens on: the handle's top bits name its slot.
+std::string SocketOf(HWND hwnd) {
+  return std::string(orvex::session::Directory().GetString()) + "/slot-" + std::to_string(HandleToULong(hwnd) >> 22) +
+         ".sock";
+}
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+LRESULT SendBlock(HWND to, HWND from, ULONG_PTR tag, const std::string& block) {
+  COPYDATASTRUCT data{tag, static_cast<DWORD>(block.size()), block.empty() ? nullptr : const_cast<char*>(block.data())};
+  return SendMessage(to, WM_COPYDATA, reinterpret_cast<WPARAM>(from), reinterpret_cast<LPARAM>(&data));
+}
+
+}  // namespace
+
+TEST(CrossProcessPeers, TwoProgramsFindEachOtherExchangeBlocksAndCloseEachOther) {
+  // Each peer checks what it sees and exits 0 only when all held (see ipc_peer.cpp): 1 MiB blocks
+  // both ways, 200 sends each way at the same time with sends nested inside the handlers, and
+  // WM_CLOSE to each other.
+  HANDLE peers[2] = {StartPeer("peer Alpha Beta"), StartPeer("peer Beta Alpha")};
+  ASSERT_NE(peers[0], nullptr);
+  ASSERT_NE(peers[1], nullptr);
+  EXPECT_EQ(WaitForMultipleObjects(2, peers, TRUE, 90000), static_cast<DWORD>(WAIT_OBJECT_0));
+  for (HANDLE peer : peers) {
+    EXPECT_EQ(ExitCodeAfter(peer, 0), 0u);
+    TerminateProcess(peer, 1);
+    WaitForSingleObject(peer, 10000);
+    CloseHandle(peer);
+  }
+}
+
+TEST_F(CrossProcess, FindsWindowsOfOtherProcessesAndReadsTheirFacts) {
+  DWORD pid = 0;
+  HWND first = StartWindowPeer("facts", nullptr, &pid);
+  HWND second = StartWindowPeer("more facts");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(FindWindow(ipcpeer::kClass, "facts"), first);
+  EXPECT_EQ(FindWindow("orvexipcpeer", "facts"), first);
+  EXPECT_EQ(FindWindow(nullptr, "more facts"), second);
+  EXPECT_EQ(FindWindow(ipcpeer::kClass, "no such title"), nullptr);
+  // FindWindowEx walks on after a window of another process.
+  HWND found = FindWindowEx(nullptr, nullptr, ipcpeer::kClass, nullptr);
+  HWND next = FindWindowEx(nullptr, found, ipcpeer::kClass, nullptr);
+  EXPECT_TRUE((found == first && next == second) || (found == second && next == first));
+  EXPECT_EQ(FindWindowEx(nullptr, next, ipcpeer::kClass, nullptr), nullptr);
+
+  EXPECT_TRUE(IsWindow(first));
+  DWORD owner = 0;
+  EXPECT_NE(GetWindowThreadProcessId(first, &owner), 0u);
+  EXPECT_EQ(owner, pid);
+  char text[32] = {};
+  EXPECT_EQ(GetWindowText(first, text, sizeof text), 5);
+  EXPECT_STREQ(text, "facts");
+  EXPECT_EQ(GetWindowTextLength(second), 10);
+  EXPECT_EQ(GetClassName(first, text, sizeof text), 12);
+  EXPECT_STREQ(text, ipcpeer::kClass);
+
+  EXPECT_TRUE(SetWindowText(first, "renamed"));  // WM_SETTEXT carries its text across
+  EXPECT_EQ(FindWindow(ipcpeer::kClass, "renamed"), first);
+  EXPECT_EQ(FindWindow(ipcpeer::kClass, "facts"), nullptr);
+}
+
+TEST_F(CrossProcess, CopyDataArrivesWholeAndNamesItsSender) {
+  HWND peer = StartWindowPeer("copies");
+  ASSERT_NE(peer, nullptr);
+  for (std::size_t size : {std::size_t{0}, std::size_t{64}, std::size_t{1} << 20}) {
+    const std::string block = ipcpeer::Pattern(size, 9);
+    EXPECT_EQ(SendBlock(peer, m_window, ipcpeer::kTagBlock, block), ipcpeer::Checksum(block.data(), size)) << size;
+  }
+  EXPECT_EQ(SendBlock(peer, m_window, ipcpeer::kTagSenderPid, ""), static_cast<LRESULT>(getpid()));
+  // This test program and the helper live in the same bin folder.
+  EXPECT_EQ(SendBlock(peer, m_window, ipcpeer::kTagSenderIsOurs, ""), 1);
+}
+
+TEST_F(CrossProcess, ServesSendsWhileWaitingAndDeliversPostsInOrder) {
+  HWND peer = StartWindowPeer("nested");
+  ASSERT_NE(peer, nullptr);
+  // The helper's handler asks our window before it answers; we serve that while we wait.
+  EXPECT_EQ(SendMessage(peer, ipcpeer::kAskBack, 41, reinterpret_cast<LPARAM>(m_window)), 1042);
+
+  for (WPARAM value : {1, 2, 3}) EXPECT_TRUE(PostMessage(peer, ipcpeer::kRecordPost, value, 0));
+  EXPECT_TRUE(PostMessage(peer, ipcpeer::kReportPosts, reinterpret_cast<WPARAM>(m_window), 0));
+  ASSERT_TRUE(PumpUntil([] { return TheInbox().postsReport != -1; }));
+  EXPECT_EQ(TheInbox().postsReport, 123);
+  // A notify message is served before any posted message that follows it.
+  TheInbox().postsReport = -1;
+  EXPECT_TRUE(SendNotifyMessage(peer, ipcpeer::kRecordPost, 4, 0));
+  EXPECT_TRUE(PostMessage(peer, ipcpeer::kReportPosts, reinterpret_cast<WPARAM>(m_window), 0));
+  ASSERT_TRUE(PumpUntil([] { return TheInbox().postsReport != -1; }));
+  EXPECT_EQ(TheInbox().postsReport, 1234);
+}
+
+TEST_F(CrossProcess, RefusesMessagesWhoseParametersArePointers) {
+  HWND peer = StartWindowPeer("pointers");
+  ASSERT_NE(peer, nullptr);
+  char buffer[32] = {};
+  COPYDATASTRUCT data{1, 0, nullptr};
+  struct Case {
+    const char* what;
+    std::function<BOOL()> call;
+    DWORD error;
+  };
+  const Case cases[] = {
+      {"send WM_GETTEXT", [&] { return static_cast<BOOL>(SendMessage(peer, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer))); },
+       ERROR_INVALID_PARAMETER},
+      {"post WM_COPYDATA", [&] { return PostMessage(peer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)); },
+       ERROR_MESSAGE_SYNC_ONLY},
+      {"post WM_SETTEXT", [&] { return PostMessage(peer, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("x")); },
+       ERROR_MESSAGE_SYNC_ONLY},
+      {"notify WM_SETTEXT", [&] { return SendNotifyMessage(peer, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("x")); },
+       ERROR_MESSAGE_SYNC_ONLY},
+  };
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_FALSE(c.call()) << c.what;
+    EXPECT_EQ(GetLastError(), c.error) << c.what;
+  }
+  EXPECT_EQ(SendMessage(peer, ipcpeer::kAddOne, 1, 0), 2);
+  EXPECT_EQ(GetWindowTextLength(peer), 8);  // no WM_SETTEXT got through
+}
+
+TEST_F(CrossProcess, SendTimesOutOnABusyReceiver) {
+  HWND peer = StartWindowPeer("busy");
+  ASSERT_NE(peer, nullptr);
+  bool hanging = false;
+  TheInbox().onHanging = [&] { hanging = true; };
+  COPYDATASTRUCT data{ipcpeer::kTagHang, 0, nullptr};
+  DWORD_PTR result = 7;
+  SetLastError(0);
+  EXPECT_EQ(SendMessageTimeout(peer, WM_COPYDATA, reinterpret_cast<WPARAM>(m_window), reinterpret_cast<LPARAM>(&data),
+                               SMTO_NORMAL, 300, &result),
+            0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TIMEOUT));
+  EXPECT_EQ(result, 7u);
+  EXPECT_TRUE(PumpUntil([&] { return hanging; }));  // the helper really was stuck in its handler
+  // SMTO_BLOCK: nothing is served while waiting, and the time-out still holds.
+  EXPECT_EQ(SendMessageTimeout(peer, ipcpeer::kAddOne, 1, 0, SMTO_BLOCK, 100, &result), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TIMEOUT));
+}
+
+TEST_F(CrossProcess, SendToAKilledProcessFailsAtOnceAndItsEntryIsCleaned) {
+  HANDLE process = nullptr;
+  HWND peer = StartWindowPeer("doomed", &process);
+  ASSERT_NE(peer, nullptr);
+  // The helper hangs in its handler after telling us; we kill it from the handler we serve
+  // while our send waits, so the send can only end because the process died.
+  TheInbox().onHanging = [&] { TerminateProcess(process, 9); };
+  SetLastError(0);
+  EXPECT_EQ(SendBlock(peer, m_window, ipcpeer::kTagHang, ""), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+  EXPECT_EQ(ExitCodeAfter(process), 9u);
+
+  const std::string socket = SocketOf(peer);
+  EXPECT_TRUE(Exists(socket));  // a killed process cannot remove its own entry
+  EXPECT_FALSE(IsWindow(peer));
+  EXPECT_FALSE(Exists(socket));  // whoever meets the stale entry removes it
+  EXPECT_EQ(FindWindow(ipcpeer::kClass, "doomed"), nullptr);
+  SetLastError(0);
+  EXPECT_EQ(SendMessage(peer, ipcpeer::kAddOne, 1, 0), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+  EXPECT_FALSE(PostMessage(peer, ipcpeer::kAddOne, 1, 0));
+  DWORD_PTR result = 0;
+  EXPECT_EQ(SendMessageTimeout(peer, ipcpeer::kAddOne, 1, 0, SMTO_ABORTIFHUNG, 1000, &result), 0);
+  char text[8];
+  EXPECT_EQ(GetWindowText(peer, text, sizeof text), 0);
+}
+
+TEST(CrossProcessSenders, OwnProgramsAreOurUsersProgramsFromOurFolder) {
+  const orvex::MessageSender self = orvex::GetMessageSender();  // not handling a message: this process
+  EXPECT_EQ(self.processId, static_cast<DWORD>(getpid()));
+  EXPECT_TRUE(orvex::IsOwnProgram(self));
+  const CString folder = orvex::GetProgramFolder();
+  struct Case {
+    DWORD userId;
+    CString path;
+    bool own;
+  };
+  const Case cases[] = {
+      {static_cast<DWORD>(getuid()), folder + "/Brevant", true},
+      {static_cast<DWORD>(getuid()) + 1, folder + "/Brevant", false},
+      {static_cast<DWORD>(getuid()), "/usr/bin/python3", false},
+      {static_cast<DWORD>(getuid()), folder + "/sub/Brevant", false},
+      {static_cast<DWORD>(getuid()), "", false},
+  };
+  for (const Case& c : cases) {
+    orvex::MessageSender sender;
+    sender.processId = 1;
+    sender.userId = c.userId;
+    sender.programPath = c.path;
+    EXPECT_EQ(orvex::IsOwnProgram(sender), c.own) << c.path.GetString() << " uid " << c.userId;
+  }
+}
