@@ -11,6 +11,7 @@
 #include "platform/dc.h"
 #include "platform/display.h"
 #include "platform/gdiobject.h"
+#include "platform/messagebox.h"
 #include "platform/win.h"
 
 namespace {
@@ -165,7 +166,12 @@ TEST(ContextMenu, TrackRunsThePickedEntry) {
   CContextMenu menu;
   menu.AddRMenu("Copy", 5, CContextMenu::kBoth, &owner, &CMenuOwner::OnPick);
   menu.GetEntry(0).text = "복사";  // a translation put in before showing
-  EXPECT_EQ(menu.Track(POINT{1, 2}, nullptr, TRUE), 0);  // nobody to pick
+  HWND window = CreateWindowEx(0, "STATIC", "menu owner", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  orvex::test::ClearAnswers();
+  orvex::test::PushAnswer(CString("cancel"));
+  EXPECT_EQ(menu.Track(POINT{1, 2}, window, TRUE), 0);  // the user closed the menu
+  EXPECT_EQ(orvex::test::PendingAnswers(), 0u);
+  DestroyWindow(window);
   CContextMenu::SetTrackHook([](const CContextMenu&, const std::vector<CContextMenu::Item>& items) {
     return items.empty() ? 0 : items.front().command;
   });
@@ -173,6 +179,25 @@ TEST(ContextMenu, TrackRunsThePickedEntry) {
   CContextMenu::SetTrackHook(nullptr);
   ASSERT_EQ(owner.picked.size(), 1u);
   EXPECT_EQ(owner.picked[0], (std::pair<INT_PTR, std::string>{5, "복사"}));
+}
+
+TEST(ContextMenu, TrackShowsNestedEntriesAsAPopupMenu) {
+  CMenuOwner owner;
+  CContextMenu menu;
+  menu.AddRMenu("Copy", 5, CContextMenu::kBoth, &owner, &CMenuOwner::OnPick);
+  menu.AddRMenu("Linked Screen", 0, CContextMenu::kBoth, nullptr);
+  menu.AddRMenu("-Screen A", 7, CContextMenu::kBoth, &owner, &CMenuOwner::OnPick);
+  orvex::test::ClearAnswers();
+  orvex::test::TakeQuestions();
+  orvex::test::PushAnswer(CString("Linked Screen>Screen A"));
+  HWND window = CreateWindowEx(0, "STATIC", "menu owner", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(menu.Track(POINT{10, 20}, window, TRUE), 1);
+  DestroyWindow(window);
+  ASSERT_EQ(owner.picked.size(), 1u);
+  EXPECT_EQ(owner.picked[0], (std::pair<INT_PTR, std::string>{7, "Screen A"}));
+  const std::vector<orvex::ModalQuestion> asked = orvex::test::TakeQuestions();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].kind, "Menu");
 }
 
 namespace {

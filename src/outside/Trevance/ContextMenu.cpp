@@ -1,5 +1,7 @@
 #include "ContextMenu.h"
 
+#include "platform/menu.h"
+
 namespace {
 
 CContextMenu::TrackHook& Hook() {
@@ -18,6 +20,35 @@ const CContextMenu::Item* FindCommand(const std::vector<CContextMenu::Item>& ite
     if (const CContextMenu::Item* found = FindCommand(item.children, command)) return found;
   }
   return nullptr;
+}
+
+// Builds the platform menu of the shown items; commands keep their numbers.
+void AppendItems(HMENU menu, const CContextMenu& owner, const std::vector<CContextMenu::Item>& items) {
+  for (const CContextMenu::Item& item : items) {
+    const CContextMenu::Entry& entry = owner.GetEntry(item.entry);
+    if (entry.IsSeparator()) {
+      AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    } else if (!item.children.empty()) {
+      HMENU sub = CreatePopupMenu();
+      AppendItems(sub, owner, item.children);
+      AppendMenu(menu, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), entry.text);
+    } else {
+      UINT flags = MF_STRING;
+      if (entry.flags & CContextMenu::kGrayed) flags |= MF_GRAYED;
+      if (entry.flags & CContextMenu::kDisabled) flags |= MF_DISABLED;
+      if (entry.flags & CContextMenu::kChecked) flags |= MF_CHECKED;
+      AppendMenu(menu, flags, static_cast<UINT_PTR>(item.command), entry.text);
+    }
+  }
+}
+
+int ShowPopup(const CContextMenu& owner, const std::vector<CContextMenu::Item>& items, POINT at, HWND window) {
+  HMENU menu = CreatePopupMenu();
+  AppendItems(menu, owner, items);
+  const int command = TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x,
+                                     at.y, 0, window, nullptr);
+  DestroyMenu(menu);  // takes the sub-menus with it
+  return command;
 }
 
 }  // namespace
@@ -100,10 +131,11 @@ int CContextMenu::Execute(const std::vector<Item>& items, int command, POINT scr
   return 1;
 }
 
-int CContextMenu::Track(POINT screenPoint, HWND, BOOL run) {
+int CContextMenu::Track(POINT screenPoint, HWND owner, BOOL run) {
   const std::vector<Item> items = GetShownItems(run);
-  if (items.empty() || !Hook()) return 0;
-  return Execute(items, Hook()(*this, items), screenPoint);
+  if (items.empty()) return 0;
+  const int command = Hook() ? Hook()(*this, items) : ShowPopup(*this, items, screenPoint, owner);
+  return Execute(items, command, screenPoint);
 }
 
 void CContextMenu::SetTrackHook(TrackHook hook) { Hook() = std::move(hook); }

@@ -82,9 +82,8 @@ class CContextMenu {
   // shown parents; headings with nothing under them and needless separators are left out.
   std::vector<Item> GetShownItems(BOOL run) const;
 
-  // Shows the menu at the screen point and runs the handler of the entry picked. Answers 1
-  // when an entry's handler ran. Popup menus are not part of the window layer yet: without a
-  // track hook nothing is shown and the answer is 0.
+  // Shows the menu as a popup menu at the screen point (or asks the track hook) and runs the
+  // handler of the entry picked. Answers 1 when an entry's handler ran.
   int Track(POINT screenPoint, HWND owner, BOOL run);
   // Runs the handler of a shown command; 0 when there is no such command or it is grayed.
   int Execute(const std::vector<Item>& items, int command, POINT screenPoint);
