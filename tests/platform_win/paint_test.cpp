@@ -159,3 +159,13 @@ TEST_F(Painting, ScrollWindowMovesPixelsAndInvalidatesTheUncoveredStrip) {
 }
 
 }  // namespace
+
+TEST(Paint, ScreenDcOfNoWindowAndOfTheDesktopIsAFullColourDevice) {
+  for (HWND hwnd : {static_cast<HWND>(nullptr), GetDesktopWindow()}) {
+    HDC hdc = GetDC(hwnd);
+    ASSERT_NE(hdc, nullptr);
+    EXPECT_EQ(GetDeviceCaps(hdc, BITSPIXEL), 32);
+    EXPECT_GT(GetDeviceCaps(hdc, HORZRES), 1);
+    EXPECT_EQ(ReleaseDC(hwnd, hdc), 1);
+  }
+}

@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "platform/display.h"
+#include "platform/surface.h"
 
 #include "backend.h"
 #include "input_internal.h"
@@ -75,6 +76,8 @@ bool Init() {
   d.driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   CurrentQueue()->display = true;
   SDL_StartTextInput();
+  SDL_Rect bounds{0, 0, 1024, 768};
+  if (SDL_GetDisplayBounds(0, &bounds) == 0) SetScreenSize(bounds.w, bounds.h);  // GetDeviceCaps answers it
   return true;
 }
 

@@ -394,8 +394,17 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   return TRUE;
 }
 
+namespace {
+// The screen as GetDC(NULL) and the desktop window give it: there is no desktop to draw on, so
+// drawing lands on a one-pixel 32-bit surface, while the DC still answers the screen's device caps.
+HDC ScreenDC() {
+  static CSurface* screen = new CSurface(1, 1);
+  return CreateSurfaceDC(screen, POINT{0, 0}, nullptr);
+}
+}  // namespace
+
 HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
-  if (!hwnd) return CreateCompatibleDC(nullptr);
+  if (!hwnd || hwnd == GetDesktopWindow()) return ScreenDC();
   Guard lock(S().mutex);
   Window* w = Find(hwnd);
   if (!w) return nullptr;
