@@ -74,8 +74,12 @@ function(orvex_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
+  set(sanitizer_env "")
+  if(ORVEX_SANITIZE)
+    set(sanitizer_env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;")
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8;ORVEX_SESSION_DIR=${CMAKE_CURRENT_BINARY_DIR}/session;${A_ENV}")
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8;ORVEX_SESSION_DIR=${CMAKE_CURRENT_BINARY_DIR}/session;${sanitizer_env}${A_ENV}")
 endfunction()
 
 # orvex_bench(<name> SOURCES ... LIBS ...): a Google Benchmark program (not run by CTest).
