@@ -1,0 +1,141 @@
+// The container base on a real form: panes, hit tests, the control list, windowless children
+// (painting order and mouse input), anchoring through a nested panel, and the library's entry
+// points.
+#include "holdane_test_util.h"
+#include "platform/dynlib.h"
+
+using namespace holdane_test;
+
+namespace {
+
+class Container : public FormTest {
+ protected:
+  std::vector<std::string> HitsAt(int x, int y) {
+    CCtrlBaseArray hits;
+    form->GetControlsPtInRect(CPoint(x, y), hits);
+    std::vector<std::string> names;
+    for (CCtrlBase* hit : hits) names.push_back(hit->GetName().str());
+    return names;
+  }
+  COLORREF PixelAt(int x, int y) {
+    auto shot = orvex::display::Capture(form->GetFormHwnd(), true);
+    return shot ? shot->GetPixel(x, y) : CLR_INVALID;
+  }
+};
+
+}  // namespace
+
+TEST_F(Container, HitTestsListInnermostFirstAndSkipHiddenChildrenAtRunTime) {
+  ASSERT_EQ(OpenFile(Fixture("sample.xml")), 1);
+  EXPECT_EQ(HitsAt(165, 25), (std::vector<std::string>{"Btn2", "Pnl1", "Form1"}));
+  EXPECT_EQ(HitsAt(15, 55), (std::vector<std::string>{"Lbl\"&1", "Form1"}));
+  EXPECT_EQ(HitsAt(395, 295), (std::vector<std::string>{"Form1"}));
+  CCtrlBase* button = Find("Btn1");
+  button->GetTypeInfo("Show")->setPropAsString(button, u"0");
+  EXPECT_EQ(HitsAt(15, 15), (std::vector<std::string>{"Form1"}));
+  form->GetScript()->SetInitialized(0);
+  EXPECT_EQ(HitsAt(15, 15), (std::vector<std::string>{"Btn1", "Form1"}));
+  form->GetScript()->SetInitialized(1);
+}
+
+TEST_F(Container, ControlListNamesTheFormFirstAndEveryControlOnceDepthFirst) {
+  ASSERT_EQ(OpenFile(Fixture("sample.xml")), 1);
+  CStringArray tags;
+  CStringArray names;
+  form->GetControlList(tags, names);
+  std::vector<std::string> listed;
+  for (INT_PTR i = 0; i < names.GetSize(); ++i) listed.push_back(tags[i].str() + ":" + names[i].str());
+  EXPECT_EQ(listed, (std::vector<std::string>{"Form1:Form1", "Button:Btn1", "Label:Lbl\"&1", "Panel:Pnl1",
+                                              "Button:Btn2", "Label:Lbl2", "Button:Btn3", "Button:Btn4"}));
+}
+
+TEST_F(Container, WindowlessChildrenPaintBackToFrontAndTakeTheMouseFrontFirst) {
+  ASSERT_EQ(OpenText("<F Name=\"F\" Width=\"200\" Height=\"100\"><controls><self>"
+                     "<Label Name=\"Front\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"40\" BackColor=\"#FF0000\"/>"
+                     "<Label Name=\"Back\" Left=\"50\" Top=\"0\" Width=\"100\" Height=\"40\" BackColor=\"#0000FF\"/>"
+                     "</self></controls></F>"),
+            1);
+  auto* front = Find<CTestLabel>("Front");
+  auto* back = Find<CTestLabel>("Back");
+  EXPECT_EQ(PixelAt(75, 30), RGB(255, 0, 0));
+  EXPECT_EQ(PixelAt(120, 30), RGB(0, 0, 255));
+  orvex::display::Click(form->GetFormHwnd(), 75, 30);
+  Pump();
+  EXPECT_EQ(front->m_nClicks, 1);
+  EXPECT_EQ(back->m_nClicks, 0);
+
+  ASSERT_TRUE(form->MoveUp(back));
+  ::InvalidateRect(form->GetFormHwnd(), nullptr, TRUE);
+  EXPECT_EQ(PixelAt(75, 30), RGB(0, 0, 255));
+  orvex::display::Click(form->GetFormHwnd(), 75, 30);
+  Pump();
+  EXPECT_EQ(back->m_nClicks, 1);
+  EXPECT_EQ(front->m_nClicks, 1);
+}
+
+TEST_F(Container, PanesMergeByNameAndDuplicateNamesAreLeftOut) {
+  LogCapture log;
+  ASSERT_EQ(OpenText("<F Name=\"F\" Width=\"200\" Height=\"100\"><controls>"
+                     "<self><Button Name=\"A\" Width=\"20\" Height=\"20\"/></self>"
+                     "<self><Button Name=\"B\" Width=\"20\" Height=\"20\"/><Button Name=\"A\"/></self>"
+                     "</controls></F>"),
+            1);
+  ASSERT_EQ(form->GetPaneCount(), 1);
+  EXPECT_EQ(form->GetPane("self")->m_arrCtrl.GetSize(), 2);
+  EXPECT_TRUE(log.Contains("Control A is named twice in pane self"));
+  EXPECT_EQ(form->AddPane("self"), form->GetPane("self"));
+  EXPECT_EQ(form->InsertPane(0, "first"), 1);
+  EXPECT_EQ(form->InsertPane(5, "self"), 0);
+  CStringArray panes;
+  form->GetPaneList(panes);
+  EXPECT_EQ(panes[0], "first");
+  EXPECT_EQ(form->DeletePane("first"), 1);
+  EXPECT_EQ(form->DeletePane("first"), 0);
+}
+
+TEST_F(Container, PanelPassesItsParentsGrowthOnToItsChildren) {
+  ASSERT_EQ(OpenText("<F Name=\"F\" Width=\"300\" Height=\"200\"><controls><self>"
+                     "<Panel Name=\"P\" Left=\"10\" Top=\"10\" Width=\"200\" Height=\"100\" HAnchor=\"2\"><controls><self>"
+                     "<Button Name=\"R\" Left=\"150\" Top=\"10\" Width=\"40\" Height=\"20\" HAnchor=\"1\"/>"
+                     "</self></controls></Panel></self></controls></F>"),
+            1);
+  ::MoveWindow(form->GetFormHwnd(), 0, 0, 320, 200, TRUE);
+  Pump();
+  RECT panel;
+  Find("P")->GetRect(&panel);
+  EXPECT_EQ(panel.right - panel.left, 220);
+  RECT button;
+  Find("R")->GetRect(&button);
+  EXPECT_EQ(button.left, 170);
+}
+
+TEST_F(Container, EntryPointsMakeOnlyTheContainersBuilt) {
+  // Bound by name from the library, as the control factory binds them: other control libraries
+  // of this program export the same names.
+  HMODULE library = LoadLibrary("Holdane.dll");
+  ASSERT_NE(library, nullptr);
+  auto CreateFormControl = reinterpret_cast<ITypeImpl* (*)(const char*)>(GetProcAddress(library, "CreateFormControl"));
+  auto DestroyFormControl =
+      reinterpret_cast<void (*)(const char*, ITypeImpl*)>(GetProcAddress(library, "DestroyFormControl"));
+  ASSERT_TRUE(CreateFormControl && DestroyFormControl);
+  LogCapture log;
+  EXPECT_EQ(CreateFormControl("standard.panel.1"), nullptr);
+  EXPECT_TRUE(log.Contains("standard.panel.1 Control Create Error"));
+  EXPECT_EQ(CreateFormControl("Standard.ScrollPanel.1"), nullptr);
+  EXPECT_EQ(CreateFormControl("Standard.FormContainer.1"), nullptr);
+  ITypeImpl* panel = CreateFormControl("Standard.Panel.1");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->GetClassName(), "Standard.Panel.1");
+  DestroyFormControl("Standard.Panel.1", panel);
+  DestroyFormControl("Standard.Panel.1", nullptr);
+
+  // Forms that never opened, or failed to, are destroyed cleanly; all share one painter.
+  IFormCtrl* idle = CreateMainForm();
+  ASSERT_NE(idle, nullptr);
+  EXPECT_NE(idle->GetBrushwright(), nullptr);
+  EXPECT_EQ(OpenFile(env->formDir + "/missing.xml"), 0);
+  EXPECT_EQ(form->GetBrushwright(), idle->GetBrushwright());
+  DestroyMainForm(idle);
+  DestroyMainForm(nullptr);
+  FreeLibrary(library);
+}

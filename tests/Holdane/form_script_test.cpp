@@ -1,0 +1,298 @@
+// The form's load sequence and its script: the order of a load, events raised by controls and
+// by the form, the form's methods called from Python, script errors, the global message, the
+// context menu of linked screens, and form files named by scripts staying in the form folder.
+#include "ContextMenu.h"
+#include "holdane_test_util.h"
+#include "support/FakeComDialog.h"
+
+using namespace holdane_test;
+
+namespace {
+
+class FormScript : public FormTest {
+ protected:
+  // Calls a function of the form's script; its result as text ("<none>" when it gave none).
+  std::string Call(const char* function, const char* argument = nullptr) {
+    IScript* engine = form->GetScript();
+    void* value = nullptr;
+    CString text(argument ? argument : "");
+    const int ran = argument ? engine->CallFunction(function, nullptr, &value, "s", &text)
+                             : engine->CallFunction(function, nullptr, &value, "");
+    if (!ran) return "<failed>";
+    if (!value) return "<none>";
+    std::string result = engine->ValueToString(value).str();
+    engine->DeleteValue(value);
+    return result;
+  }
+  std::vector<std::string> LogFrom(std::size_t first) {
+    const auto& log = HoldaneTestLog();
+    return std::vector<std::string>(log.begin() + static_cast<long>(std::min(first, log.size())), log.end());
+  }
+};
+
+// A form with one button and a script; the button notes what the script tells it.
+std::string FormWithScript(const char* script) {
+  return std::string(
+             "<F Name=\"F\" Width=\"300\" Height=\"200\"><controls><self>"
+             "<Button Name=\"B\" Left=\"10\" Top=\"10\" Width=\"60\" Height=\"20\" TabOrder=\"1\"/>"
+             "<Panel Name=\"P\" Left=\"100\" Top=\"10\" Width=\"150\" Height=\"100\"><controls><self>"
+             "<Button Name=\"Inner\" Left=\"5\" Top=\"5\" Width=\"40\" Height=\"20\"/></self></controls></Panel>"
+             "</self></controls><script><![CDATA[") +
+         script + "]]></script></F>";
+}
+
+}  // namespace
+
+TEST_F(FormScript, LoadRunsPanesControlsScriptLinkedScreensBindingsAndOnLoadInOrder) {
+  NewForm();
+  form->SetArgument("arg1");
+  ASSERT_EQ(form->Open(host, Fixture("sample.xml").c_str()), 1);
+  const std::vector<std::string> expected = {
+      // each control complete (properties, window, run-time tooltip) before the next
+      "LoadXML Btn1", "Create Btn1", "AfterCreate Btn1", "LoadXML Btn2", "Create Btn2", "AfterCreate Btn2",
+      "LoadXML Btn3", "Create Btn3", "AfterCreate Btn3", "LoadXML Btn4", "Create Btn4", "AfterCreate Btn4",
+      // the script runs before the linked screens are read; bindings see them
+      "script:0", "FindBindables:2 Btn1", "FindBindables:2 Btn2", "FindBindables:2 Btn3", "FindBindables:2 Btn4",
+      "AfterLoad Btn1", "AfterLoad Btn2", "AfterLoad Btn3", "AfterLoad Btn4", "OnLoad arg1:2",
+      "AfterCallOnLoad Btn1", "AfterCallOnLoad Btn2", "AfterCallOnLoad Btn3", "AfterCallOnLoad Btn4"};
+  EXPECT_EQ(HoldaneTestLog(), expected);
+  EXPECT_EQ(form->IsLoading(), 0);
+  EXPECT_EQ(form->GetSystemLinkedForms().GetSize(), 2);
+  // The panes in file order; the form's own pane first.
+  CStringArray panes;
+  form->GetPaneList(panes);
+  ASSERT_EQ(panes.GetSize(), 2);
+  EXPECT_EQ(panes[0], "self");
+  EXPECT_EQ(panes[1], "extra");
+}
+
+TEST_F(FormScript, ScriptReactsToAControlsEventAndCallsTheFormsMethods) {
+  ASSERT_EQ(OpenFile(Fixture("sample.xml"), "T050"), 1);
+  CCtrlBase* button = Find("Btn1");
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(orvex::display::Click(button->GetHwnd(), 5, 5));
+  Pump();
+  EXPECT_EQ(Prop(Find("Btn3"), "Text"), "clicked T050");
+}
+
+TEST_F(FormScript, ScriptsCreateAndDestroyControlsOfTheRegistryOnly) {
+  ASSERT_EQ(OpenText(FormWithScript(
+                "def Make(xml):\n"
+                "    return str(F.CreateControlByXml(xml))\n"
+                "def MakeIn(xml):\n"
+                "    return str(P.CreateControlByXml(xml, 'self'))\n"
+                "def Drop(name):\n"
+                "    F.DestoryControl(name)\n"
+                "def DropInner(name):\n"
+                "    P.DestoryControl(name)\n")),
+            1);
+  Call("Make", "<Button Name=\"New1\" Left=\"5\" Top=\"150\" Width=\"40\" Height=\"20\" TabOrder=\"2\"/>");
+  CCtrlBase* made = Find("New1");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetParentControl(), static_cast<CCtrlBase*>(form->FindControl(nullptr)));
+  EXPECT_EQ(form->GetTabOrderList().GetSize(), 2);
+  // Elements the registry does not know, and text that is no XML, make nothing.
+  Call("Make", "<Gizmo Name=\"G\"/>");
+  Call("Make", "<Button Name=");
+  EXPECT_EQ(Find("G"), nullptr);
+  Call("MakeIn", "<Label Name=\"InnerLabel\" Width=\"40\" Height=\"20\"/>");
+  EXPECT_EQ(Find("InnerLabel")->GetParentControl(), Find("P"));
+
+  // A container destroys only its own children.
+  Call("Drop", "Inner");
+  EXPECT_NE(Find("Inner"), nullptr);
+  Call("DropInner", "Inner");
+  EXPECT_EQ(Find("Inner"), nullptr);
+  Call("Drop", "New1");
+  EXPECT_EQ(Find("New1"), nullptr);
+  EXPECT_EQ(form->GetTabOrderList().GetSize(), 1);
+}
+
+TEST_F(FormScript, FormEventsAndMethods) {
+  ASSERT_EQ(OpenText(FormWithScript(
+                         "def F_OnGlobalMessage(self, kind, value):\n"
+                         "    B.Note(kind + '=' + value)\n"
+                         "def F_OnStartQuery(self):\n"
+                         "    B.Note('start')\n"
+                         "def F_OnEndQuery(self):\n"
+                         "    B.Note('end')\n"
+                         "def F_OnSize(self, cx, cy, zoom):\n"
+                         "    B.Note('size %d %d %d' % (cx, cy, zoom))\n"
+                         "def Code():\n"
+                         "    return F.GetTrCode()\n"
+                         "def Cursor():\n"
+                         "    return F.GetCursorPos()\n"
+                         "def Close(text):\n"
+                         "    F.Close(True, text)\n"),
+                     "T777"),
+            1);
+  const std::size_t mark = HoldaneTestLog().size();
+  ::SendMessage(form->GetFormHwnd(), CStdFormContainer::kGlobalMessage, reinterpret_cast<WPARAM>("type"),
+                reinterpret_cast<LPARAM>("value"));
+  // A posted global message carries pointers nobody keeps alive: it is dropped.
+  static const char kGone[] = "posted";
+  ::PostMessage(form->GetFormHwnd(), CStdFormContainer::kGlobalMessage, reinterpret_cast<WPARAM>(kGone),
+                reinterpret_cast<LPARAM>(kGone));
+  Pump();
+  form->QueryNotify(1);
+  form->QueryNotify(1);
+  form->QueryNotify(0);
+  form->QueryNotify(0);
+  form->QueryNotify(0);
+  ::MoveWindow(form->GetFormHwnd(), 0, 0, 320, 210, TRUE);
+  EXPECT_EQ(LogFrom(mark), (std::vector<std::string>{"type=value:0", "start:0", "end:0", "size 320 210 100:0"}));
+
+  EXPECT_EQ(Call("Code"), "T777");
+  POINT cursor;
+  ::GetCursorPos(&cursor);
+  ::ScreenToClient(form->GetFormHwnd(), &cursor);
+  EXPECT_EQ(Call("Cursor"), CString::Formatted("%d,%d", static_cast<int>(cursor.x), static_cast<int>(cursor.y)).str());
+
+  FakeComDialog dialog("Thessal.FormDialog.1", nullptr);
+  form->SetFormDlg(&dialog);
+  Call("Close", "done");
+  CString answer;
+  dialog.GetValueString("ReturnValue", answer);
+  EXPECT_EQ(answer, "done");
+  form->SetFormDlg(nullptr);
+}
+
+TEST_F(FormScript, ScriptWithASyntaxErrorIsTracedAndTheFormStillOpens) {
+  env->mainWindow.records.clear();
+  ASSERT_EQ(OpenText(FormWithScript("def broken(:\n    pass\n")), 1);
+  ASSERT_FALSE(env->mainWindow.records.empty());
+  EXPECT_STREQ(env->mainWindow.records[0].source, "Python");
+  EXPECT_NE(Find("B"), nullptr);
+  EXPECT_EQ(form->IsLoading(), 0);
+}
+
+TEST_F(FormScript, RunDialogOpensFormsOfTheFormFolderOnly) {
+  ASSERT_EQ(OpenText(FormWithScript("def Run(name):\n    return str(F.RunDialog(name, 'args'))\n")), 1);
+  app.MenuManager().AddItem("M100", "Menu", "Menu item", "menu/dlg.xml");
+  app.MenuManager().AddItem("M666", "Bad", "Bad item", "../outside.xml");
+  CString opened;
+  app.SetDialogHandler("Thessal.FormDialog.1", [&](FakeComDialog& dialog) {
+    opened = dialog.String("Form");
+    dialog.m_strResult = "answer from " + dialog.String("Args");
+    return 1;
+  });
+  const std::string dir = env->formDir;
+  struct Case {
+    std::string name;
+    std::string path;  // "" when refused
+  } cases[] = {
+      {"dlg.xml", dir + "/dlg.xml"},
+      {"sub/dlg.xml", dir + "/sub/dlg.xml"},
+      {dir + "/abs.xml", dir + "/abs.xml"},
+      {"M100", dir + "/menu/dlg.xml"},
+      {"../escape.xml", ""},
+      {"sub/../../escape.xml", ""},
+      {"/etc/passwd", ""},
+      {dir + "/../escape.xml", ""},
+      {"M666", ""},
+  };
+  for (const Case& c : cases) {
+    opened.Empty();
+    const std::string result = Call("Run", c.name.c_str());
+    if (c.path.empty()) {
+      EXPECT_EQ(result, "None") << c.name;
+      EXPECT_TRUE(opened.IsEmpty()) << c.name;
+    } else {
+      EXPECT_EQ(result, "answer from args") << c.name;
+      EXPECT_EQ(opened, c.path.c_str()) << c.name;
+    }
+  }
+  EXPECT_EQ(app.LiveDialogs(), 0);
+}
+
+TEST_F(FormScript, ContextMenuListsLinkedScreensAndOpensThePickedOne) {
+  app.MenuManager().AddItem("T100", "t", "Screen 100", "a.xml");
+  app.MenuManager().AddItem("T200", "t", "Screen 200", "b.xml");
+  std::vector<std::string> shown;
+  int pick = 0;
+  CContextMenu::SetTrackHook([&](const CContextMenu& menu, const std::vector<CContextMenu::Item>& items) {
+    shown.clear();
+    std::function<void(const std::vector<CContextMenu::Item>&, const std::string&)> walk =
+        [&](const std::vector<CContextMenu::Item>& level, const std::string& indent) {
+          for (const auto& item : level) {
+            const CContextMenu::Entry& entry = menu.GetEntry(item.entry);
+            shown.push_back(indent + (entry.IsSeparator() ? std::string("---") : entry.text.str()));
+            if (entry.text == "Screen 200") pick = item.command;
+            walk(item.children, indent + "  ");
+          }
+        };
+    walk(items, "");
+    return pick;
+  });
+  ASSERT_EQ(OpenFile(Fixture("sample.xml"), "T050"), 1);
+  env->mainWindow.commands.clear();
+  // A spot where no control lies: the form's entries come before and after the separator.
+  orvex::display::MouseButton(form->GetFormHwnd(), 380, 280, 3, true);
+  orvex::display::MouseButton(form->GetFormHwnd(), 380, 280, 3, false);
+  Pump();
+  const std::vector<std::string> formEntries = {"Linked Screen", "  Screen 100", "  Screen 200", "My Linked Screen",
+                                                "  Config My Linked Screen...", "---", "Add to My Favorities..."};
+  std::vector<std::string> expected = formEntries;
+  expected.push_back("---");
+  expected.insert(expected.end(), formEntries.begin(), formEntries.end());
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(env->mainWindow.commands, (std::vector<std::string>{"T200"}));
+
+  // A form without a TR code has no entries of its own.
+  ASSERT_EQ(OpenFile(Fixture("sample.xml")), 1);
+  shown.clear();
+  orvex::display::MouseButton(form->GetFormHwnd(), 380, 280, 3, true);
+  orvex::display::MouseButton(form->GetFormHwnd(), 380, 280, 3, false);
+  Pump();
+  EXPECT_TRUE(shown.empty());
+  CContextMenu::SetTrackHook(nullptr);
+}
+
+TEST_F(FormScript, ControlsShowTheirTooltipsAtRunTime) {
+  ASSERT_EQ(OpenText("<F Name=\"F\" Width=\"300\" Height=\"200\"><controls><self>"
+                     "<Button Name=\"B\" Width=\"60\" Height=\"20\" Tooltip=\"first line^second line\"/>"
+                     "</self></controls></F>"),
+            1);
+  CToolTipCtrl& tips = form->GetToolTip();
+  CCtrlBase* button = Find("B");
+  ASSERT_EQ(tips.GetToolCount(), 1);
+  CString text;
+  tips.GetText(text, CWnd::FromHandle(button->GetHwnd()));
+  EXPECT_EQ(text, "first line\nsecond line");
+  button->GetTypeInfo("Tooltip")->setPropAsString(button, u"");
+  EXPECT_EQ(tips.GetToolCount(), 0);
+}
+
+TEST_F(FormScript, DroppedTextReachesEveryControlOfThatTag) {
+  ASSERT_EQ(OpenText(FormWithScript("def B_DragDrop(self, text, x, y):\n"
+                                    "    B.Note('B %s %d %d' % (text, x, y))\n"
+                                    "def Inner_DragDrop(self, text, x, y):\n"
+                                    "    B.Note('Inner %s %d %d' % (text, x, y))\n")),
+            1);
+  const std::size_t mark = HoldaneTestLog().size();
+  COleDataObject data;
+  data.SetText("Button=hello=world");
+  EXPECT_EQ(form->OnDragEnter(form, &data, 0, CPoint(15, 15)), DROPEFFECT_LINK);
+  EXPECT_TRUE(form->OnDrop(form, &data, 0, CPoint(15, 15)));
+  data.SetText("no separator");
+  EXPECT_FALSE(form->OnDrop(form, &data, 0, CPoint(15, 15)));
+  // The point in each control's own client coordinates.
+  EXPECT_EQ(LogFrom(mark), (std::vector<std::string>{"B hello=world 5 5:0", "Inner hello=world -90 0:0"}));
+}
+
+TEST_F(FormScript, LoadOpensAnotherFormOfTheFormFolderIntoThisOne) {
+  WriteForm("other.xml", "<F Name=\"F\" Width=\"200\" Height=\"100\"><controls><self>"
+                         "<Button Name=\"X\" Width=\"40\" Height=\"20\" TabOrder=\"1\"/></self></controls>"
+                         "<linked>T9</linked></F>");
+  const std::string script = "def Load(name):\n    F.Load(" +
+                             std::to_string(reinterpret_cast<std::uintptr_t>(host)) + ", name)\n";
+  ASSERT_EQ(OpenText(FormWithScript(script.c_str())), 1);
+  Call("Load", "../other.xml");
+  EXPECT_NE(Find("B"), nullptr);
+  Call("Load", "other.xml");
+  EXPECT_EQ(Find("B"), nullptr);
+  ASSERT_NE(Find("X"), nullptr);
+  ASSERT_EQ(form->GetTabOrderList().GetSize(), 1);
+  EXPECT_EQ(form->GetTabOrderList()[0], Find("X"));
+  EXPECT_EQ(form->GetSystemLinkedForms().GetSize(), 1);
+}

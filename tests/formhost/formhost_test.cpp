@@ -1,0 +1,241 @@
+// The form host run as a program on the bundled sample forms: every sample opens headless
+// without errors and draws something, the encoded sample gives what its plain twin gives, and a
+// replayed input file changes exactly what the form's script says it changes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/surface.h"
+#include "platform/xmldocument.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kDist = fs::path(ORVEX_SOURCE_DIR) / "dist";
+const fs::path kFixtures = fs::path(ORVEX_TEST_DIR) / "fixtures";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct HostRun {
+  int code = -1;
+  std::string output;  // stdout and stderr together
+  std::string log;
+};
+
+class FormHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "formhost-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    m_dir = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(m_dir, ec);
+  }
+
+  fs::path Temp(const std::string& name) const { return m_dir / name; }
+
+  // formhost with the bundled configuration, its own log file, and the arguments.
+  HostRun Host(std::vector<std::string> args) {
+    const fs::path log = Temp("log" + std::to_string(++m_runs) + ".txt");
+    const fs::path out = Temp("out" + std::to_string(m_runs) + ".txt");
+    args.insert(args.begin(), {fs::path(ORVEX_BIN_DIR).append("formhost").string(), "--config",
+                               (kDist / "config.xml").string(), "--log", log.string()});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    HostRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.output = ReadFile(out);
+    run.log = ReadFile(log);
+    return run;
+  }
+
+  fs::path m_dir;
+  int m_runs = 0;
+};
+
+::testing::AssertionResult LogIsClean(const HostRun& run) {
+  for (const char* level : {"[Error]", "[Critical]", "[ScriptTrace]"})
+    if (run.log.find(level) != std::string::npos)
+      return ::testing::AssertionFailure() << "the log has " << level << " lines:\n" << run.log;
+  return ::testing::AssertionSuccess();
+}
+
+// Something is drawn: several colours, and a fair share of pixels not in the commonest one.
+::testing::AssertionResult HasInk(const CSurface& image) {
+  std::map<std::uint32_t, int> counts;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) ++counts[image.Row(y)[x] & 0xFFFFFF];
+  int commonest = 0;
+  for (const auto& [colour, count] : counts) commonest = std::max(commonest, count);
+  const int total = image.Width() * image.Height();
+  if (counts.size() >= 4 && total - commonest >= total / 50) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << counts.size() << " colours, " << total - commonest << " of " << total
+                                       << " pixels off the background";
+}
+
+// Every element with a Name, by that name: its element name and attributes.
+struct Element {
+  std::string tag;
+  std::map<std::string, std::string> attributes;
+};
+using Elements = std::map<std::string, Element>;
+
+void Collect(const orvex::XmlNode& node, Elements& out) {
+  for (orvex::XmlNode child = node.GetFirstChildElement(); child; child = child.GetNextSiblingElement()) {
+    if (child.HasAttribute("Name")) {
+      Element& e = out[child.GetAttribute("Name").str()];
+      e.tag = child.GetNodeName().str();
+      for (const orvex::XmlNode& a : child.GetAttributes())
+        e.attributes[a.GetNodeName().str()] = a.GetNodeValue().str();
+    }
+    Collect(child, out);
+  }
+}
+
+Elements ReadForm(const fs::path& path) {
+  orvex::XmlDocument doc;
+  EXPECT_TRUE(doc.Load(path.c_str())) << doc.GetErrorText().str();
+  Elements elements;
+  Collect(doc.GetDocumentNode(), elements);
+  return elements;
+}
+
+TEST_F(FormHostTest, EverySampleOpensHeadlessWithoutErrorsAndDraws) {
+  int samples = 0;
+  for (const auto& entry : fs::directory_iterator(kDist / "Form")) {
+    if (entry.path().extension() != ".xml") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++samples;
+    const fs::path png = Temp(entry.path().stem().string() + ".png");
+    const HostRun run = Host({entry.path().string(), "--png", png.string()});
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_TRUE(LogIsClean(run));
+    auto image = CSurface::LoadPng(png.c_str());
+    ASSERT_NE(image, nullptr) << run.output;
+    EXPECT_TRUE(HasInk(*image));
+  }
+  EXPECT_GE(samples, 3);
+}
+
+TEST_F(FormHostTest, EncodedSampleGivesThePictureAndSaveOfItsPlainTwin) {
+  const HostRun plain = Host({(kDist / "Form/Events.xml").string(), "--png", Temp("plain.png").string(), "--save",
+                              Temp("plain.xml").string()});
+  const HostRun encoded = Host({(kDist / "Form/EventsEncoded.xml").string(), "--png", Temp("encoded.png").string(),
+                                "--save", Temp("encoded.xml").string()});
+  ASSERT_EQ(plain.code, 0) << plain.output;
+  ASSERT_EQ(encoded.code, 0) << encoded.output;
+  EXPECT_EQ(ReadFile(Temp("plain.png")), ReadFile(Temp("encoded.png")));
+  EXPECT_EQ(ReadFile(Temp("plain.xml")), ReadFile(Temp("encoded.xml")));
+}
+
+TEST_F(FormHostTest, ReplayedKeysChangeWhatTheScriptSaysAndNothingElse) {
+  const std::vector<std::string> common = {(kDist / "Form/Events.xml").string(), "--arg", "from the test", "--size",
+                                           "500x300"};
+  std::vector<std::string> before = common, after = common;
+  before.insert(before.end(), {"--save", Temp("before.xml").string()});
+  after.insert(after.end(), {"--events", (kFixtures / "events.txt").string(), "--save", Temp("after.xml").string()});
+  const HostRun first = Host(before);
+  const HostRun second = Host(after);
+  ASSERT_EQ(first.code, 0) << first.output;
+  ASSERT_EQ(second.code, 0) << second.output;
+  EXPECT_TRUE(LogIsClean(second));
+
+  Elements old = ReadForm(Temp("before.xml"));
+  Elements now = ReadForm(Temp("after.xml"));
+  // What loading and sizing did, in both runs.
+  EXPECT_EQ(old["Lamp"].attributes["Tooltip"], "from the test");
+  EXPECT_EQ(old["Size"].attributes["Tooltip"], "500 x 300 at 100%");
+
+  // What the keys did.
+  const std::map<std::pair<std::string, std::string>, std::string> changed = {{{"Frame", "BorderType"}, "3"},
+                                                                              {{"Lamp", "BackColor"}, "#D62828"}};
+  ASSERT_TRUE(now.count("Added1"));
+  EXPECT_EQ(now["Added1"].tag, old["Lamp"].tag);
+  EXPECT_EQ(now["Added1"].attributes["Left"], "16");
+  EXPECT_EQ(now["Added1"].attributes["BorderType"], "1");
+  now.erase("Added1");
+  for (const auto& [key, value] : changed) old[key.first].attributes[key.second] = value;
+  for (const auto& [name, element] : old) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(now.count(name));
+    EXPECT_EQ(now[name].tag, element.tag);
+    EXPECT_EQ(now[name].attributes, element.attributes);
+  }
+  EXPECT_EQ(now.size(), old.size());
+}
+
+TEST_F(FormHostTest, FormClosingItselfEndsTheReplayThere) {
+  std::ofstream(Temp("close.txt")) << "key 3\nkey Q\nidle\nkey 5\n";
+  const std::string events = (kDist / "Form/Events.xml").string();
+  const HostRun saved = Host({events, "--events", Temp("close.txt").string(), "--save", Temp("closed.xml").string()});
+  ASSERT_EQ(saved.code, 0) << saved.output;
+  EXPECT_EQ(ReadForm(Temp("closed.xml"))["Frame"].attributes["BorderType"], "3");
+  const HostRun pictured = Host({events, "--events", Temp("close.txt").string(), "--png", Temp("c.png").string()});
+  EXPECT_EQ(pictured.code, 1);
+  EXPECT_NE(pictured.output.find("closed its window"), std::string::npos) << pictured.output;
+}
+
+TEST_F(FormHostTest, ZoomSizesTheWindowToTheZoomedForm) {
+  const HostRun run = Host({(kDist / "Form/Events.xml").string(), "--zoom", "150", "--png", Temp("zoom.png").string()});
+  ASSERT_EQ(run.code, 0) << run.output;
+  auto image = CSurface::LoadPng(Temp("zoom.png").c_str());
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->Width(), 600);
+  EXPECT_EQ(image->Height(), 360);
+}
+
+TEST_F(FormHostTest, FailuresEndWithTheirExitCodeAndSayWhy) {
+  const std::string events = (kDist / "Form/Events.xml").string();
+  {
+    std::ofstream(Temp("bad.txt")) << "idle\nkey Tab Nosuchkey\n";
+    std::ofstream(Temp("late.txt")) << "await Lamp BackColor #000000 50\n";
+  }
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* says;
+  } cases[] = {
+      {{events, "--zoom"}, 2, "--zoom needs a value"},
+      {{events, "--size", "800"}, 2, "--size takes"},
+      {{Temp("missing.xml").string(), "--png", Temp("m.png").string()}, 1, "did not open"},
+      {{events, "--events", Temp("bad.txt").string(), "--png", Temp("b.png").string()}, 2, "line 2: unknown key"},
+      {{events, "--events", Temp("late.txt").string(), "--png", Temp("l.png").string()}, 1, "after 50 ms"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    const HostRun run = Host(c.args);
+    EXPECT_EQ(run.code, c.code) << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+  }
+  EXPECT_FALSE(fs::exists(Temp("l.png")));
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+"""The control kinds a layout may use: one row per kind, keyed by a short name.
+
+A row gives the ProgID the control library makes, the element name form files use when no control
+registry is at hand (the registry's entry for the ProgID wins when there is one), whether the kind
+holds child controls (its children go into its own <controls> element, pane "self"), and the
+properties every control of the kind is written with unless the layout says otherwise.
+New controls join by adding a row here and using the kind in a layout.
+"""
+
+from dataclasses import dataclass, field
+
+
+@dataclass(frozen=True)
+class Kind:
+    progid: str
+    element: str
+    container: bool = False
+    defaults: dict = field(default_factory=dict)
+
+
+KINDS = {
+    "panel": Kind("Standard.Panel.1", "Panel", container=True, defaults={"BorderType": "0"}),
+    "timer": Kind("Standard.TimerCtrl.1", "Timer", defaults={"Interval": "1", "Enable": "0"}),
+}
+
+# Properties written first, in this order, for every control and for the form; the rest follow
+# in the order the layout gives them.
+LEADING = ("Name", "Left", "Top", "Width", "Height")

@@ -1,0 +1,75 @@
+#include "HostWindow.h"
+
+#include <cstdio>
+
+#include "CtrlBase.h"
+#include "api/FormCtrl.h"
+#include "platform/winapp.h"
+
+namespace {
+
+// What a form sends to the program's main window and to its frame.
+constexpr UINT kOpenScreen = WM_USER + 1;
+constexpr UINT kStatusText = WM_USER + 2;
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+
+const char* TextOf(WPARAM wParam) {
+  const char* text = reinterpret_cast<const char*>(wParam);
+  return text ? text : "";
+}
+
+}  // namespace
+
+BOOL CHostWindow::CreateHost(const char* title) {
+  LPCSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW),
+                                   reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1)));
+  return CreateEx(0, cls, title, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr, nullptr);
+}
+
+void CHostWindow::SetForm(IFormCtrl* form) { m_pForm = form; }
+
+void CHostWindow::SetClientSize(int width, int height) {
+  RECT r{0, 0, width, height};
+  ::AdjustWindowRectEx(&r, GetStyle(), FALSE, GetExStyle());
+  SetWindowPos(nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // A window that was already that size gets no WM_SIZE; the form must fit all the same.
+  FitForm(width, height);
+}
+
+LRESULT CHostWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kStatusText) {
+    std::printf("formhost: status: %s\n", TextOf(wParam));
+    return 0;
+  }
+  if (message == kOpenScreen) {
+    // The form host shows one form; requests for other screens are only reported.
+    std::printf("formhost: screen \"%s\" asked for (%s); the form host opens no other screens\n", TextOf(wParam),
+                lParam ? reinterpret_cast<const char*>(lParam) : "");
+    return 0;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CHostWindow::OnSize(UINT type, int cx, int cy) {
+  CWnd::OnSize(type, cx, cy);
+  if (type != SIZE_MINIMIZED) FitForm(cx, cy);
+}
+
+void CHostWindow::FitForm(int cx, int cy) {
+  CCtrlBase* own = m_pForm ? m_pForm->FindControl(nullptr) : nullptr;
+  if (!own || !::IsWindow(m_pForm->GetFormHwnd())) return;
+  RECT r;
+  own->GetRect(&r);
+  if (r.right == cx && r.bottom == cy) return;
+  RECT fit{r.left, r.top, cx, cy};
+  own->SetRect(&fit);
+}
+
+void CHostWindow::OnSetFocus(CWnd* oldWnd) {
+  if (m_pForm && ::IsWindow(m_pForm->GetFormHwnd())) ::SetFocus(m_pForm->GetFormHwnd());
+}
+
+void CHostWindow::OnDestroy() {
+  CWnd::OnDestroy();
+  ::PostQuitMessage(0);
+}

@@ -1,0 +1,384 @@
+#include "Replay.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "CtrlBase.h"
+#include "MessagePump.h"
+#include "api/FormCtrl.h"
+#include "platform/display.h"
+#include "platform/win.h"
+#include "platform/winthread.h"
+
+namespace {
+
+using Step = CReplay::Step;
+namespace display = orvex::display;
+
+struct Target {
+  IFormCtrl* form;
+  HWND window;
+  CWinThread& thread;
+  unsigned held = 0;    // modifiers held down by keydown steps
+  bool ended = false;  // the program was told to quit: the rest is not played
+};
+
+struct KeyName {
+  const char* name;
+  unsigned vk;
+};
+
+constexpr KeyName kKeys[] = {
+    {"tab", VK_TAB},       {"return", VK_RETURN}, {"enter", VK_RETURN},      {"escape", VK_ESCAPE},
+    {"esc", VK_ESCAPE},    {"space", VK_SPACE},   {"back", VK_BACK},         {"backspace", VK_BACK},
+    {"delete", VK_DELETE}, {"del", VK_DELETE},    {"insert", VK_INSERT},     {"home", VK_HOME},
+    {"end", VK_END},       {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT},     {"left", VK_LEFT},
+    {"right", VK_RIGHT},   {"up", VK_UP},         {"down", VK_DOWN},         {"multiply", VK_MULTIPLY},
+    {"divide", VK_DIVIDE}, {"add", VK_ADD},       {"subtract", VK_SUBTRACT}, {"shift", VK_SHIFT},
+    {"ctrl", VK_CONTROL},  {"alt", VK_MENU},
+};
+
+constexpr struct {
+  const char* name;
+  unsigned flag;
+} kModifiers[] = {{"shift", display::kShift}, {"ctrl", display::kCtrl}, {"alt", display::kAlt}};
+
+bool Fail(std::string& why, std::string text) {
+  why = std::move(text);
+  return false;
+}
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+std::optional<unsigned> VirtualKey(const std::string& name) {
+  const std::string lower = Lower(name);
+  if (lower.size() == 1 && std::isalnum(static_cast<unsigned char>(lower[0])))
+    return static_cast<unsigned>(std::toupper(static_cast<unsigned char>(lower[0])));
+  if (lower.size() >= 2 && lower[0] == 'f') {
+    int n = 0;
+    auto [end, ec] = std::from_chars(lower.data() + 1, lower.data() + lower.size(), n);
+    if (ec == std::errc() && end == lower.data() + lower.size() && n >= 1 && n <= 12) return VK_F1 + n - 1;
+  }
+  for (const KeyName& key : kKeys)
+    if (lower == key.name) return key.vk;
+  return std::nullopt;
+}
+
+struct Chord {
+  unsigned vk = 0;
+  unsigned modifiers = 0;
+};
+
+// "ctrl+shift+Tab": modifiers in front of the key's own name.
+std::optional<Chord> ParseChord(const std::string& text) {
+  Chord chord;
+  std::string rest = text;
+  for (std::size_t plus; (plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size();) {
+    const std::string modifier = Lower(rest.substr(0, plus));
+    auto it =
+        std::find_if(std::begin(kModifiers), std::end(kModifiers), [&](const auto& m) { return modifier == m.name; });
+    if (it == std::end(kModifiers)) return std::nullopt;
+    chord.modifiers |= it->flag;
+    rest = rest.substr(plus + 1);
+  }
+  auto vk = VirtualKey(rest);
+  if (!vk) return std::nullopt;
+  chord.vk = *vk;
+  return chord;
+}
+
+std::optional<int> Number(const std::string& text) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<int> Button(const std::vector<std::string>& args, std::size_t at) {
+  if (args.size() <= at) return 1;
+  static const char* const names[] = {"left", "middle", "right"};
+  const std::string name = Lower(args[at]);
+  for (int i = 0; i < 3; ++i)
+    if (name == names[i]) return i + 1;
+  return std::nullopt;
+}
+
+// ---- checks made while reading, so that a bad file plays nothing ----
+
+bool CheckPoint(const Step& step, std::string& why) {
+  if (!Number(step.args[0]) || !Number(step.args[1])) return Fail(why, "X and Y must be whole numbers");
+  if (step.args.size() > 2 && step.verb != "wheel" && !Button(step.args, 2))
+    return Fail(why, "the button is left, right or middle");
+  if (step.verb == "wheel" && !Number(step.args[2])) return Fail(why, "NOTCHES must be a whole number");
+  return true;
+}
+
+bool CheckKeys(const Step& step, std::string& why) {
+  for (const std::string& key : step.args)
+    if (!ParseChord(key)) return Fail(why, "unknown key \"" + key + "\"");
+  return true;
+}
+
+bool CheckAwait(const Step& step, std::string& why) {
+  if (step.args.size() > 3 && (!Number(step.args[3]) || *Number(step.args[3]) < 0))
+    return Fail(why, "MS must be a whole number of milliseconds");
+  return true;
+}
+
+bool CheckNothing(const Step&, std::string&) { return true; }
+
+// ---- playing ----
+
+CCtrlBase* FindControl(Target& t, const std::string& name) { return t.form->FindControl(name.c_str()); }
+
+bool PlayMouse(Target& t, const Step& step, std::string& why) {
+  const int x = *Number(step.args[0]), y = *Number(step.args[1]);
+  const int button = *Button(step.args, 2);
+  bool ok = true;
+  if (step.verb == "move")
+    ok = display::MouseMove(t.window, x, y);
+  else if (step.verb == "down")
+    ok = display::MouseButton(t.window, x, y, button, true);
+  else if (step.verb == "up")
+    ok = display::MouseButton(t.window, x, y, button, false);
+  else if (step.verb == "click")
+    ok = display::Click(t.window, x, y, button);
+  else if (step.verb == "dblclick")
+    ok = display::Click(t.window, x, y, button) && display::Click(t.window, x, y, button);
+  else if (step.verb == "wheel")
+    ok = display::Wheel(t.window, x, y, *Number(step.args[2]));
+  if (!ok) why = "the point lies in no window of the display";
+  return ok;
+}
+
+// The character a key types, as a keyboard's text input gives it; "" for keys that type none.
+std::string TypedText(const Chord& chord) {
+  if (chord.modifiers & (display::kCtrl | display::kAlt)) return "";
+  const bool shift = chord.modifiers & display::kShift;
+  if (chord.vk >= 'A' && chord.vk <= 'Z') return std::string(1, static_cast<char>(shift ? chord.vk : chord.vk + 32));
+  if (chord.vk >= '0' && chord.vk <= '9' && !shift) return std::string(1, static_cast<char>(chord.vk));
+  static const std::pair<unsigned, const char*> typed[] = {
+      {VK_SPACE, " "}, {VK_MULTIPLY, "*"}, {VK_DIVIDE, "/"}, {VK_ADD, "+"}, {VK_SUBTRACT, "-"}};
+  for (const auto& [vk, text] : typed)
+    if (chord.vk == vk) return text;
+  return "";
+}
+
+// `held`: modifiers already down, which change the character typed.
+void Press(const Chord& chord, unsigned held) {
+  static const std::pair<unsigned, unsigned> modifiers[] = {
+      {display::kCtrl, VK_LCONTROL}, {display::kShift, VK_LSHIFT}, {display::kAlt, VK_LMENU}};
+  for (auto [flag, vk] : modifiers)
+    if (chord.modifiers & flag) display::Key(vk, true);
+  display::Key(chord.vk, true);
+  const std::string text = TypedText(Chord{chord.vk, chord.modifiers | held});
+  if (!text.empty()) display::Text(text.c_str());
+  display::Key(chord.vk, false);
+  for (auto [flag, vk] : modifiers)
+    if (chord.modifiers & flag) display::Key(vk, false);
+}
+
+unsigned ModifierOf(unsigned vk) {
+  switch (vk) {
+    case VK_SHIFT:
+      return display::kShift;
+    case VK_CONTROL:
+      return display::kCtrl;
+    case VK_MENU:
+      return display::kAlt;
+  }
+  return 0;
+}
+
+bool PlayKeys(Target& t, const Step& step, std::string&) {
+  for (const std::string& key : step.args) {
+    Chord chord = *ParseChord(key);
+    if (step.verb == "key") {
+      Press(chord, t.held);
+      continue;
+    }
+    const bool down = step.verb == "keydown";
+    display::Key(chord.vk, down);
+    t.held = down ? t.held | ModifierOf(chord.vk) : t.held & ~ModifierOf(chord.vk);
+  }
+  return true;
+}
+
+bool PlayText(Target&, const Step& step, std::string&) {
+  // A display text event holds a few bytes; long texts go in pieces cut between characters.
+  const std::string& text = step.args[0];
+  constexpr std::size_t kPiece = 28;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = std::min(text.size(), at + kPiece);
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    display::Text(text.substr(at, end - at).c_str());
+    at = end;
+  }
+  return true;
+}
+
+bool PlayFocus(Target& t, const Step& step, std::string& why) {
+  CCtrlBase* control = FindControl(t, step.args[0]);
+  if (!control) return Fail(why, "no control named \"" + step.args[0] + "\"");
+  HWND window = control == t.form->FindControl(nullptr) ? t.window : control->GetHwnd();
+  if (!window) return Fail(why, "\"" + step.args[0] + "\" has no window");
+  ::SetFocus(window);
+  return true;
+}
+
+bool PlayIdle(Target& t, const Step&, std::string&) {
+  t.ended = !formhost::PumpUntilIdle(t.thread);
+  return true;
+}
+
+bool QuitPosted() {
+  MSG msg;
+  return ::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE);
+}
+
+bool PlayAwait(Target& t, const Step& step, std::string& why) {
+  const std::string& name = step.args[0];
+  const std::string& property = step.args[1];
+  const std::string& wanted = step.args[2];
+  const int timeoutMs = step.args.size() > 3 ? *Number(step.args[3]) : 5000;
+  CString now;
+  auto reads = [&] {
+    CCtrlBase* control = FindControl(t, name);
+    CTypeInfo* info = control ? control->GetTypeInfo(property.c_str()) : nullptr;
+    now = info && info->IsProperty() ? info->GetPropText(control) : CString();
+    return control && info && now == wanted.c_str();
+  };
+  if (formhost::PumpUntil(t.thread, reads, timeoutMs)) return true;
+  if (QuitPosted()) return t.ended = true;
+  CCtrlBase* control = FindControl(t, name);
+  if (!control)
+    why = "no control named \"" + name + "\"";
+  else if (!control->GetTypeInfo(property.c_str()))
+    why = "\"" + name + "\" has no property " + property;
+  else
+    why = name + "." + property + " reads \"" + now.str() + "\", not \"" + wanted + "\", after " +
+          std::to_string(timeoutMs) + " ms";
+  return false;
+}
+
+struct Verb {
+  const char* name;
+  std::size_t minArgs;
+  std::size_t maxArgs;
+  bool (*check)(const Step&, std::string&);
+  bool (*play)(Target&, const Step&, std::string&);
+};
+
+constexpr std::size_t kMany = 1000;
+constexpr Verb kVerbs[] = {
+    {"move", 2, 2, CheckPoint, PlayMouse},     {"down", 2, 3, CheckPoint, PlayMouse},
+    {"up", 2, 3, CheckPoint, PlayMouse},       {"click", 2, 3, CheckPoint, PlayMouse},
+    {"dblclick", 2, 3, CheckPoint, PlayMouse}, {"wheel", 3, 3, CheckPoint, PlayMouse},
+    {"key", 1, kMany, CheckKeys, PlayKeys},    {"keydown", 1, 1, CheckKeys, PlayKeys},
+    {"keyup", 1, 1, CheckKeys, PlayKeys},      {"text", 1, 1, CheckNothing, PlayText},
+    {"focus", 1, 1, CheckNothing, PlayFocus},  {"idle", 0, 0, CheckNothing, PlayIdle},
+    {"await", 3, 4, CheckAwait, PlayAwait},
+};
+
+const Verb* FindVerb(const std::string& name) {
+  for (const Verb& verb : kVerbs)
+    if (name == verb.name) return &verb;
+  return nullptr;
+}
+
+// Blank-separated tokens; "..." holds blanks, with \" and \\ inside. false for an open quote.
+bool Tokens(const std::string& line, std::vector<std::string>& out) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (std::isspace(static_cast<unsigned char>(line[i]))) {
+      ++i;
+      continue;
+    }
+    std::string token;
+    if (line[i] != '"') {
+      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) token += line[i++];
+      out.push_back(token);
+      continue;
+    }
+    for (++i;; ++i) {
+      if (i >= line.size()) return false;
+      if (line[i] == '"') break;
+      if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) ++i;
+      token += line[i];
+    }
+    ++i;
+    out.push_back(token);
+  }
+  return true;
+}
+
+}  // namespace
+
+BOOL CReplay::Load(const char* path, CString& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error.Format("cannot read %s", path);
+    return FALSE;
+  }
+  return Parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), error);
+}
+
+BOOL CReplay::Parse(const std::string& text, CString& error) {
+  m_steps.clear();
+  std::vector<Step> steps;
+  std::size_t start = 0;
+  for (int line = 1; start <= text.size(); ++line) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string content = text.substr(start, end - start);
+    start = end + 1;
+    if (!content.empty() && content.back() == '\r') content.pop_back();
+    std::vector<std::string> tokens;
+    if (!Tokens(content, tokens)) {
+      error.Format("line %d: a quote is not closed", line);
+      return FALSE;
+    }
+    if (tokens.empty() || tokens[0][0] == '#') continue;
+    Step step{line, Lower(tokens[0]), std::vector<std::string>(tokens.begin() + 1, tokens.end())};
+    const Verb* verb = FindVerb(step.verb);
+    std::string why;
+    if (!verb)
+      why = "unknown step \"" + tokens[0] + "\"";
+    else if (step.args.size() < verb->minArgs || step.args.size() > verb->maxArgs)
+      why = "wrong number of values";
+    else
+      verb->check(step, why);
+    if (!why.empty()) {
+      error.Format("line %d: %s", line, why.c_str());
+      return FALSE;
+    }
+    steps.push_back(std::move(step));
+  }
+  m_steps = std::move(steps);
+  return TRUE;
+}
+
+BOOL CReplay::Play(IFormCtrl* form, CWinThread& thread, CString& error) const {
+  if (!form || !::IsWindow(form->GetFormHwnd())) {
+    error = "the form has no window";
+    return FALSE;
+  }
+  Target target{form, form->GetFormHwnd(), thread};
+  for (const Step& step : m_steps) {
+    std::string why;
+    if (!FindVerb(step.verb)->play(target, step, why)) {
+      error.Format("line %d (%s): %s", step.line, step.verb.c_str(), why.c_str());
+      return FALSE;
+    }
+    if (target.ended) return TRUE;
+  }
+  std::string unused;
+  return PlayIdle(target, Step{}, unused);
+}

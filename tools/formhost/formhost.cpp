@@ -1,0 +1,240 @@
+// formhost: opens one form file the way the browser will, in a window of its own, with a small
+// stand-in for the application object (the configuration of a config.xml, the Python engine, the
+// bzip2 compressor; the form loads the painter and the controls itself).
+//
+//   formhost FORM.xml [--config FILE] [--arg TEXT] [--zoom N] [--size WxH] [--events FILE]
+//                     [--png FILE] [--save FILE] [--log FILE]
+//
+//   --config FILE  the configuration (default dist/config.xml of the working folder, else of the
+//                  source tree the program was built from)
+//   --arg TEXT     the argument the form is opened with (its OnLoad gets it)
+//   --zoom N       the form's zoom in percent
+//   --size WxH     the window's client size; the form is sized to it (default: the form's size)
+//   --events FILE  recorded input played into the form once it is open (format: Replay.h)
+//   --png FILE     a picture of the window's client area, taken after the input
+//   --save FILE    the form saved back, plain, after the input
+//   --log FILE     the log file (default: the daily log of the configured log folder)
+//
+// With --png or --save the run is headless (SDL_VIDEODRIVER=offscreen unless set) and ends when
+// the pictures and files are written. Otherwise the window stays until it is closed; that needs a
+// display. Exit codes: 0 done, 1 the form did not open or a step failed, 2 bad arguments or a
+// missing configuration, library or display.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "CtrlBase.h"
+#include "FormLibrary.h"
+#include "HostWindow.h"
+#include "Memory/MemoryImpl.h"
+#include "MessagePump.h"
+#include "Quillon/Log.h"
+#include "Replay.h"
+#include "Zellow/CompressImpl.h"
+#include "api/FormCtrl.h"
+#include "platform/display.h"
+#include "platform/file.h"
+#include "platform/winapp.h"
+#include "support/FakeApplication.h"
+
+namespace {
+
+struct Options {
+  const char* form = nullptr;
+  std::string config;
+  const char* arg = nullptr;
+  const char* events = nullptr;
+  const char* png = nullptr;
+  const char* save = nullptr;
+  const char* log = nullptr;
+  int zoom = 0;
+  int width = 0;
+  int height = 0;
+
+  bool Headless() const { return png || save; }
+};
+
+int Usage(const char* why) {
+  std::fprintf(stderr,
+               "formhost: %s\nusage: formhost FORM.xml [--config FILE] [--arg TEXT] [--zoom N] [--size WxH]\n"
+               "                [--events FILE] [--png FILE] [--save FILE] [--log FILE]\n",
+               why);
+  return 2;
+}
+
+std::string DefaultConfig() {
+  if (FILE* f = std::fopen("dist/config.xml", "rb")) {
+    std::fclose(f);
+    return "dist/config.xml";
+  }
+  return std::string(ORVEX_SOURCE_DIR) + "/dist/config.xml";
+}
+
+// Reads the options; an empty answer means they are good, else it says what is wrong.
+std::string Parse(int argc, char** argv, Options& o) {
+  struct Valued {
+    const char* flag;
+    const char** target;
+  };
+  const char* config = nullptr;
+  const char* zoom = nullptr;
+  const char* size = nullptr;
+  const Valued valued[] = {{"--config", &config},   {"--arg", &o.arg}, {"--zoom", &zoom},   {"--size", &size},
+                           {"--events", &o.events}, {"--png", &o.png}, {"--save", &o.save}, {"--log", &o.log}};
+  for (int i = 1; i < argc; ++i) {
+    const Valued* hit = nullptr;
+    for (const Valued& v : valued)
+      if (std::strcmp(argv[i], v.flag) == 0) hit = &v;
+    if (hit) {
+      if (i + 1 >= argc) return std::string(hit->flag) + " needs a value";
+      *hit->target = argv[++i];
+    } else if (argv[i][0] == '-' && argv[i][1] == '-') {
+      return std::string("unknown option ") + argv[i];
+    } else if (o.form) {
+      return "one form file at a time";
+    } else {
+      o.form = argv[i];
+    }
+  }
+  if (!o.form) return "no form file given";
+  o.config = config ? config : DefaultConfig();
+  if (zoom && (std::sscanf(zoom, "%d", &o.zoom) != 1 || o.zoom < 10 || o.zoom > 1000))
+    return "--zoom takes a percentage from 10 to 1000";
+  char x = 0;
+  if (size && (std::sscanf(size, "%d%c%d", &o.width, &x, &o.height) != 3 || x != 'x' || o.width <= 0 || o.height <= 0))
+    return "--size takes WIDTHxHEIGHT, e.g. 800x600";
+  return "";
+}
+
+bool HasDisplay() { return std::getenv("SDL_VIDEODRIVER") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
+// The drivers that draw nowhere a person could look.
+bool ShowsNothing(const char* driver) { return !std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"); }
+
+CString LogFile() {
+  CString file = CLog::GetLogFile();
+  return file.IsEmpty() ? CMemoryImpl::GetLogDir() : file;
+}
+
+class CFormHost {
+ public:
+  CFormHost(const Options& options, CWinApp& app, CFormLibrary& library, IApplication& application)
+      : m_o(options), m_app(app), m_library(library), m_application(application) {}
+  ~CFormHost() {
+    m_host.SetForm(nullptr);
+    m_library.Destroy(m_pForm);
+    if (m_host.m_hWnd) m_host.DestroyWindow();
+  }
+
+  int Run() {
+    CReplay replay;
+    CString error;
+    if (m_o.events && !replay.Load(m_o.events, error)) return Fail(2, "%s: %s", m_o.events, error.GetString());
+    if (!m_host.CreateHost(CString::Formatted("formhost - %s", m_o.form))) return Fail(2, "cannot make a window");
+    m_app.m_pMainWnd = &m_host;
+    const char* driver = orvex::display::DriverName();
+    if (!*driver) return Fail(2, "no display could be opened");
+    if (!Open()) return Fail(1, "%s did not open; see the log %s", m_o.form, LogFile().GetString());
+    Show();
+    if (m_o.events && !replay.Play(m_pForm, m_app, error)) return Fail(1, "%s: %s", m_o.events, error.GetString());
+    if (m_o.png && !::IsWindow(m_host.m_hWnd)) return Fail(1, "the form closed its window; no picture taken");
+    if (m_o.png && !orvex::display::CapturePng(m_host.m_hWnd, m_o.png, true))
+      return Fail(1, "cannot write %s", m_o.png);
+    if (m_o.png) std::printf("formhost: wrote %s\n", m_o.png);
+    if (m_o.save && !Save()) return Fail(1, "cannot save the form to %s", m_o.save);
+    if (m_o.Headless()) return 0;
+    if (ShowsNothing(driver)) {
+      std::printf("formhost: the \"%s\" display shows nothing; done after the replay\n", driver);
+      return 0;
+    }
+    return m_app.Run();
+  }
+
+ private:
+  int Fail(int code, const char* format, ...) ORVEX_PRINTF(3, 4) {
+    va_list args;
+    va_start(args, format);
+    std::fputs("formhost: ", stderr);
+    std::vfprintf(stderr, format, args);
+    std::fputc('\n', stderr);
+    va_end(args);
+    return code;
+  }
+
+  bool Open() {
+    m_pForm = m_library.Create();
+    if (!m_pForm) return false;
+    m_pForm->SetApplication(&m_application);
+    if (m_o.arg) m_pForm->SetArgument(m_o.arg);
+    if (!m_pForm->Open(m_host.m_hWnd, m_o.form)) return false;
+    if (m_o.zoom) m_pForm->SetZoom(m_o.zoom);
+    m_host.SetForm(m_pForm);
+    // The host takes the form's size (zoomed), as the browser's view sizes its frame.
+    RECT rect{0, 0, 0, 0};
+    if (CCtrlBase* own = m_pForm->FindControl(nullptr)) own->GetRect(&rect);
+    m_host.SetClientSize(m_o.width ? m_o.width : rect.right, m_o.height ? m_o.height : rect.bottom);
+    return true;
+  }
+
+  void Show() {
+    m_host.ShowWindow(SW_SHOW);
+    m_host.UpdateWindow();
+    ::SetForegroundWindow(m_host.m_hWnd);
+    HWND focus = ::GetFocus();
+    if (!focus || (focus != m_host.m_hWnd && !::IsChild(m_host.m_hWnd, focus))) ::SetFocus(m_pForm->GetFormHwnd());
+    formhost::PumpUntilIdle(m_app);
+  }
+
+  bool Save() {
+    CFile file;
+    if (!file.Open(m_o.save, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return false;
+    const bool ok = m_pForm->SavePlainText(file) != 0;
+    file.Close();
+    if (ok) std::printf("formhost: saved %s\n", m_o.save);
+    return ok;
+  }
+
+  const Options& m_o;
+  CWinApp& m_app;
+  CFormLibrary& m_library;
+  IApplication& m_application;
+  CHostWindow m_host;
+  IFormCtrl* m_pForm = nullptr;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Lines reach a pipe as they are written, whatever happens later.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  Options options;
+  const std::string problem = Parse(argc, argv, options);
+  if (!problem.empty()) return Usage(problem.c_str());
+  if (options.Headless()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (!HasDisplay()) {
+    std::fprintf(stderr,
+                 "formhost: no display to show the form on; use --png FILE for a picture, or run it "
+                 "under Xvfb (scripts/start does)\n");
+    return 2;
+  }
+  CMemoryImpl memory;
+  if (!memory.Init(options.config.c_str())) {
+    std::fprintf(stderr, "formhost: the configuration %s could not be loaded\n", options.config.c_str());
+    return 2;
+  }
+  CLog::SetLogFile(options.log ? options.log : "", CMemoryImpl::GetValue("Application", "ShowError") != "No");
+
+  CWinApp app("formhost");
+  CCompressImpl compress;
+  FakeApplication application;
+  application.SetCompress(&compress);
+  CFormLibrary library;
+  CString error;
+  if (!library.Load("Holdane.dll", error)) {
+    std::fprintf(stderr, "formhost: %s\n", error.GetString());
+    return 2;
+  }
+  return CFormHost(options, app, library, application).Run();
+}
