@@ -2,10 +2,12 @@
 // at them. Run it to try them; `orvex_gallery --capture out.png` saves a picture of the dialog
 // (with a drawn title bar, as the window manager would add one) and exits, which also works
 // headless with SDL_VIDEODRIVER=offscreen. `--menu` opens the context menu in the picture.
+// `--page <name>` shows one of the further pages instead (gallery_pages.h).
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "gallery_pages.h"
 #include "platform/colordialog.h"
 #include "platform/dialogtemplate.h"
 #include "platform/display.h"
@@ -209,14 +211,32 @@ int Capture(Gallery& gallery, const char* path, bool withMenu) {
 
 }  // namespace
 
+std::vector<GalleryPage>& GalleryPages() {
+  static std::vector<GalleryPage> pages;
+  return pages;
+}
+
+std::unique_ptr<CSurface> GalleryPicture(HWND hwnd) {
+  std::unique_ptr<CSurface> body = orvex::display::Capture(hwnd);
+  return body ? WithTitleBar(hwnd, *body) : nullptr;
+}
+
 int main(int argc, char** argv) {
   const char* capture = nullptr;
+  const char* page = nullptr;
   bool withMenu = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--capture") == 0 && i + 1 < argc) capture = argv[++i];
+    else if (std::strcmp(argv[i], "--page") == 0 && i + 1 < argc) page = argv[++i];
     else if (std::strcmp(argv[i], "--menu") == 0) withMenu = true;
   }
   orvex::res::AddModuleFolder("gallery");
+  if (page) {
+    for (const GalleryPage& p : GalleryPages())
+      if (p.name == page) return p.run(capture);
+    std::fprintf(stderr, "no gallery page \"%s\"\n", page);
+    return 1;
+  }
   Gallery gallery;
   if (!capture) return gallery.DoModal() == IDOK ? 0 : 0;
   if (!gallery.Create(100u)) {

@@ -134,9 +134,10 @@ const std::vector<RECT>& DcObj::ClipRects() {
 cairo_t* DcObj::Cairo() {
   if (!m_cr) {
     if (m_job) {
-      if (!m_job->pdf) return nullptr;
-      m_cr = cairo_create(m_job->pdf);
-      cairo_scale(m_cr, 72.0 / m_job->dpi, 72.0 / m_job->dpi);
+      cairo_surface_t* target = m_job->Target();
+      if (!target) return nullptr;
+      m_cr = cairo_create(target);
+      cairo_scale(m_cr, m_job->ScaleX(), m_job->ScaleY());
     } else {
       if (!m_surface) return nullptr;
       m_cr = cairo_create(m_surface->CairoSurface());

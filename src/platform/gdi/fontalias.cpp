@@ -1,5 +1,8 @@
 #include "platform/fontalias.h"
 
+#include <pango/pangocairo.h>
+
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -50,3 +53,30 @@ CString ResolveFontFace(const char* face) {
 }
 
 bool IsSymbolShapeFace(const char* face) { return face && strcasecmp(face, "Marlett") == 0; }
+
+std::vector<FontFaceInfo> ListFontFaces() {
+  std::vector<FontFaceInfo> faces;
+  PangoFontFamily** families = nullptr;
+  int count = 0;
+  pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &count);
+  for (int i = 0; i < count; ++i)
+    faces.push_back(FontFaceInfo{pango_font_family_get_name(families[i]), pango_font_family_is_monospace(families[i]) != 0});
+  g_free(families);
+  auto installed = [&](const char* family) -> const FontFaceInfo* {
+    for (const FontFaceInfo& f : faces)
+      if (strcasecmp(f.name.GetString(), family) == 0) return &f;
+    return nullptr;
+  };
+  std::vector<FontFaceInfo> aliases;
+  for (const Alias& alias : kAliases)
+    if (const FontFaceInfo* target = installed(alias.family)) aliases.push_back(FontFaceInfo{alias.face, target->fixedPitch});
+  faces.insert(faces.end(), aliases.begin(), aliases.end());
+  auto less = [](const FontFaceInfo& a, const FontFaceInfo& b) { return strcasecmp(a.name.GetString(), b.name.GetString()) < 0; };
+  std::stable_sort(faces.begin(), faces.end(), less);
+  faces.erase(std::unique(faces.begin(), faces.end(),
+                          [](const FontFaceInfo& a, const FontFaceInfo& b) {
+                            return strcasecmp(a.name.GetString(), b.name.GetString()) == 0;
+                          }),
+              faces.end());
+  return faces;
+}

@@ -47,11 +47,34 @@ DcObj* Printer(HDC hdc) {
 
 double Points(double mm) { return mm / 25.4 * 72.0; }
 
+HDC MakePrinter(const PrintSettings& settings, double w, double h, bool preview);
+
 }  // namespace
 
 HDC CreatePrinterDC(const PrintSettings& settings) {
   double w, h;
   if (!PaperSize(settings, &w, &h) || settings.dpi < 72 || settings.dpi > 2400) return nullptr;
+  return MakePrinter(settings, w, h, false);
+}
+
+HDC CreatePreviewDC(const PrintSettings& settings) {
+  double w, h;
+  if (!PaperSize(settings, &w, &h) || settings.dpi < 72 || settings.dpi > 2400) return nullptr;
+  return MakePrinter(settings, w, h, true);
+}
+
+BOOL SetPreviewPage(HDC hdc, CSurface* page) {
+  DcObj* dc = Printer(hdc);
+  if (!dc || !dc->Job()->preview || dc->Job()->inPage) return FALSE;
+  dc->DropCairo();
+  dc->Job()->page = page;
+  dc->InvalidateClip();
+  return TRUE;
+}
+
+namespace {
+
+HDC MakePrinter(const PrintSettings& settings, double w, double h, bool preview) {
   if (settings.orientation == DMORIENT_LANDSCAPE) std::swap(w, h);
   auto job = std::make_unique<PrintJob>();
   job->dpi = settings.dpi;
@@ -60,16 +83,27 @@ HDC CreatePrinterDC(const PrintSettings& settings) {
   job->widthDots = static_cast<int>(std::lround(w / 25.4 * settings.dpi));
   job->heightDots = static_cast<int>(std::lround(h / 25.4 * settings.dpi));
   job->output = settings.outputFile.str();
+  job->preview = preview;
   auto* dc = new DcObj(DcKind::Printer, nullptr, POINT{0, 0});
   dc->SetJob(std::move(job));
   SelectDefaults(*dc);
   return static_cast<HDC>(Register(dc));
 }
 
+}  // namespace
+
 int StartDoc(HDC hdc, const DOCINFO* info) {
   DcObj* dc = Printer(hdc);
-  if (!dc || dc->Job()->pdf) return SP_ERROR;
+  if (!dc || dc->Job()->Started()) return SP_ERROR;
   PrintJob& job = *dc->Job();
+  if (job.preview) {
+    job.previewStarted = true;
+    job.pages = 0;
+    job.inPage = false;
+    dc->DropCairo();
+    dc->InvalidateClip();
+    return 1;
+  }
   std::string path = info && info->lpszOutput ? info->lpszOutput : job.output;
   if (path.empty()) return SP_ERROR;
   cairo_surface_t* pdf = cairo_pdf_surface_create(path.c_str(), Points(job.widthMm), Points(job.heightMm));
@@ -89,7 +123,7 @@ int StartDoc(HDC hdc, const DOCINFO* info) {
 
 int StartPage(HDC hdc) {
   DcObj* dc = Printer(hdc);
-  if (!dc || !dc->Job()->pdf || dc->Job()->inPage) return SP_ERROR;
+  if (!dc || !dc->Job()->Started() || dc->Job()->inPage) return SP_ERROR;
   dc->Job()->inPage = true;
   return 1;
 }
@@ -99,7 +133,11 @@ int EndPage(HDC hdc) {
   if (!dc || !dc->Job()->inPage) return SP_ERROR;
   cairo_t* cr = dc->Cairo();
   if (!cr) return SP_ERROR;
-  cairo_show_page(cr);
+  if (dc->Job()->preview) {
+    dc->DropCairo();  // the page's pixels are complete for whoever shows them
+  } else {
+    cairo_show_page(cr);
+  }
   dc->Job()->inPage = false;
   ++dc->Job()->pages;
   return 1;
@@ -107,9 +145,14 @@ int EndPage(HDC hdc) {
 
 int EndDoc(HDC hdc) {
   DcObj* dc = Printer(hdc);
-  if (!dc || !dc->Job()->pdf) return SP_ERROR;
+  if (!dc || !dc->Job()->Started()) return SP_ERROR;
   if (dc->Job()->inPage) EndPage(hdc);
   PrintJob& job = *dc->Job();
+  if (job.preview) {
+    dc->DropCairo();
+    job.previewStarted = false;
+    return 1;
+  }
   dc->DropCairo();
   cairo_surface_finish(job.pdf);
   bool ok = cairo_surface_status(job.pdf) == CAIRO_STATUS_SUCCESS;
@@ -120,8 +163,14 @@ int EndDoc(HDC hdc) {
 
 int AbortDoc(HDC hdc) {
   DcObj* dc = Printer(hdc);
-  if (!dc || !dc->Job()->pdf) return SP_ERROR;
+  if (!dc || !dc->Job()->Started()) return SP_ERROR;
   PrintJob& job = *dc->Job();
+  if (job.preview) {
+    dc->DropCairo();
+    job.previewStarted = false;
+    job.inPage = false;
+    return 1;
+  }
   dc->DropCairo();
   cairo_surface_finish(job.pdf);
   cairo_surface_destroy(job.pdf);

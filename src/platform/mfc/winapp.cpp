@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "platform/commandlineinfo.h"
 #include "platform/wnd.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
@@ -28,6 +29,15 @@ int CWinApp::ExitInstance() { return CWinThread::ExitInstance(); }
 int CWinApp::DoMessageBox(LPCSTR prompt, UINT type, UINT) {
   CWnd* main = m_pMainWnd;
   return ::MessageBox(main ? main->m_hWnd : nullptr, prompt, m_pszAppName, type);
+}
+
+// Flags begin with '-' only: here a leading '/' starts a path.
+void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
+  for (int i = 1; i < m_argc; ++i) {
+    const char* param = m_argv[i] ? m_argv[i] : "";
+    bool flag = param[0] == '-';
+    info.ParseParam(flag ? param + 1 : param, flag, i + 1 == m_argc);
+  }
 }
 
 CWinApp* AfxGetApp() { return g_app; }

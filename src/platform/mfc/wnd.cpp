@@ -390,6 +390,34 @@ int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) { return ::MessageB
 
 BOOL CWnd::UpdateData(BOOL) { return TRUE; }
 
+namespace {
+// Frame windows are made by a library above this one, so they are known here by their class
+// name; that class has CWnd as its one base, so the object's address is the frame's.
+CFrameWnd* AsFrame(HWND hwnd) {
+  static CRuntimeClass* frameClass = nullptr;
+  if (!frameClass) frameClass = CRuntimeClass::FromName("CFrameWnd");
+  CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
+  return frameClass && wnd && wnd->IsKindOf(frameClass) ? reinterpret_cast<CFrameWnd*>(wnd) : nullptr;
+}
+}  // namespace
+
+CFrameWnd* CWnd::GetParentFrame() const {
+  for (HWND h = m_hWnd; h && (::GetWindowLongPtr(h, GWL_STYLE) & WS_CHILD);) {
+    h = ::GetParent(h);
+    if (CFrameWnd* frame = AsFrame(h)) return frame;
+  }
+  return nullptr;
+}
+
+CFrameWnd* CWnd::GetTopLevelFrame() const {
+  CFrameWnd* frame = AsFrame(m_hWnd);
+  if (!frame) frame = GetParentFrame();
+  while (frame)
+    if (CFrameWnd* outer = reinterpret_cast<CWnd*>(frame)->GetParentFrame()) frame = outer;
+    else break;
+  return frame;
+}
+
 namespace orvex::test {
 void SetModalLoopHook(std::function<void(CWnd*)> hook) { g_modalHook = std::move(hook); }
 }  // namespace orvex::test

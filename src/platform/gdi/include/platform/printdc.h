@@ -29,3 +29,10 @@ struct PrintSettings {
 
 // NULL when the settings are unusable (unknown paper, dpi outside 72..2400).
 HDC CreatePrinterDC(const PrintSettings& settings);
+
+class CSurface;
+// A printer DC for print preview: it answers as the printer of `settings` does, but its pages
+// are drawn onto screen surfaces instead of a file. SetPreviewPage points it at the surface of
+// the page to draw next (its pixels stand for the whole page); StartDoc needs no output file.
+HDC CreatePreviewDC(const PrintSettings& settings);
+BOOL SetPreviewPage(HDC hdc, CSurface* page);

@@ -64,5 +64,9 @@ class CObject {
 #define IMPLEMENT_SERIAL(class_name, base_name, schema) IMPLEMENT_DYNCREATE(class_name, base_name)
 
 #define STATIC_DOWNCAST(class_name, object) (static_cast<class_name*>(object))
-#define DYNAMIC_DOWNCAST(class_name, object) \
-  ((object) && (object)->IsKindOf(RUNTIME_CLASS(class_name)) ? static_cast<class_name*>(object) : nullptr)
+// The object is evaluated once (an argument such as CreateObject() must not run three times).
+template <typename T, typename From>
+T* OrvexDynamicDowncast(From* object) {
+  return object && object->IsKindOf(RUNTIME_CLASS(T)) ? static_cast<T*>(object) : nullptr;
+}
+#define DYNAMIC_DOWNCAST(class_name, object) (OrvexDynamicDowncast<class_name>(object))

@@ -3,8 +3,15 @@
 // the main window, message boxes and registered window classes.
 #pragma once
 
+#include <memory>
+
 #include "platform/cstring.h"
 #include "platform/winthread.h"
+
+class CCommandLineInfo;
+class CDocManager;
+class CDocTemplate;
+class CDocument;
 
 class CWinApp : public CWinThread {
   DECLARE_DYNAMIC(CWinApp)
@@ -23,6 +30,24 @@ class CWinApp : public CWinThread {
   virtual BOOL InitApplication() { return TRUE; }
   int ExitInstance() override;
   virtual int DoMessageBox(LPCSTR prompt, UINT type, UINT helpId);
+
+  // The arguments after the program name, each to info.ParseParam.
+  void ParseCommandLine(CCommandLineInfo& info);
+
+  // Documents. Defined with the document classes (platform_frame), so only programs that link
+  // them call these. The templates added here belong to the application from then on.
+  void AddDocTemplate(CDocTemplate* tmpl);
+  POSITION GetFirstDocTemplatePosition() const;
+  CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+  CDocument* OpenDocumentFile(LPCSTR path);
+  void OnFileNew();
+  BOOL SaveAllModified();
+  void CloseAllDocuments(BOOL endSession);
+  // FileNew makes a new document, FileOpen opens m_strFileName; FALSE when that failed.
+  BOOL ProcessShellCommand(CCommandLineInfo& info);
+
+  CDocManager* m_pDocManager = nullptr;
+  std::unique_ptr<CObject> m_docManagerOwner;  // the same object as m_pDocManager, owned
 
  private:
   CString m_appName;

@@ -22,6 +22,7 @@ class CScrollBar;
 class CFont;
 class CRgn;
 class CMenu;
+class CFrameWnd;
 
 // Flags of RunModalLoop
 #define MLF_NOIDLEMSG 0x0001
@@ -119,6 +120,10 @@ class CWnd : public CCmdTarget {
   static CWnd* WindowFromPoint(POINT pt) { return FromHandle(::WindowFromPoint(pt)); }
   static CWnd* GetDesktopWindow() { return FromHandle(::GetDesktopWindow()); }
   static CWnd* FindWindow(LPCSTR className, LPCSTR windowName) { return FromHandle(::FindWindow(className, windowName)); }
+  // The nearest frame window around this one, and the outermost (this one when it is a frame);
+  // NULL when there is none, or when the program has no frame classes.
+  CFrameWnd* GetParentFrame() const;
+  CFrameWnd* GetTopLevelFrame() const;
 
   // State
   BOOL ShowWindow(int cmd) { return ::ShowWindow(m_hWnd, cmd); }

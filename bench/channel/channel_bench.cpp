@@ -1,0 +1,247 @@
+// The socket channel end to end on 127.0.0.1: the test trading server (Python), the channel
+// manager with the channel library, and this program as the requester and the push window.
+// Pushes: the server pushes 100-byte records for one registered key as fast as it can; the
+// figure is how many reach this program's push window per second. Round trip: one 100-byte
+// request sent to the manager until its reply is in this program's window; the counters give the
+// median and the 99th percentile of the single round trips.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Wendrake/FrameReceiver.h"
+#include "api/Channel.h"
+#include "child_process.h"
+#include "platform/base.h"
+#include "platform/win.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Bench {
+  fs::path folder;
+  std::string title;
+  e2e::ChildProcess server;
+  e2e::ChildProcess manager;
+  HWND manager_window = nullptr;
+  HWND self = nullptr;
+  long replies = 0;
+  long pushes = 0;
+};
+Bench* g_bench = nullptr;
+
+LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COPYDATA) {
+    const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lp);
+    if (copy->dwData != COPYDATA_CHANNEL_REPLY || copy->cbData < 277) return 0;
+    const auto* header = static_cast<const ChannelPacketHeader*>(copy->lpData);
+    if (header->kind < 0)
+      ++g_bench->pushes;
+    else
+      ++g_bench->replies;
+    return 1;
+  }
+  return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+void Pump(int ms) {
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+}
+
+std::string ServerCommand(const std::string& command) {
+  g_bench->server.WriteLine(command);
+  const std::string verb = command.substr(0, command.find(' '));
+  return g_bench->server.WaitLine([&](const std::string& l) { return l.find(verb) != std::string::npos; }, 30000);
+}
+
+std::vector<BYTE> Packet(std::int32_t kind, BYTE type, const std::string& payload, bool bigEndianWindow) {
+  std::vector<BYTE> p(276 + 14, 0);
+  auto* header = reinterpret_cast<ChannelPacketHeader*>(p.data());
+  header->kind = kind;
+  header->extra = CHANNEL_REQUEST_EXTRA;
+  const std::uint32_t length = static_cast<std::uint32_t>(10 + payload.size());
+  for (int i = 0; i < 4; ++i) p[276 + i] = static_cast<BYTE>(length >> (24 - 8 * i));
+  p[280] = 0xC0;
+  p[281] = type;
+  const std::uint32_t window = HandleToULong(g_bench->self);
+  for (int i = 0; i < 4; ++i)
+    p[282 + i] = static_cast<BYTE>(bigEndianWindow ? window >> (24 - 8 * i) : window >> (8 * i));
+  p.insert(p.end(), payload.begin(), payload.end());
+  return p;
+}
+
+LRESULT SendToManager(ULONG_PTR tag, const std::vector<BYTE>& data) {
+  COPYDATASTRUCT copy{tag, static_cast<DWORD>(data.size()), data.empty() ? nullptr : const_cast<BYTE*>(data.data())};
+  return SendMessage(g_bench->manager_window, WM_COPYDATA, reinterpret_cast<WPARAM>(g_bench->self),
+                     reinterpret_cast<LPARAM>(&copy));
+}
+
+bool Start() {
+  g_bench->folder = fs::temp_directory_path() / ("orvex-channel-bench-" + std::to_string(getpid()));
+  fs::create_directories(g_bench->folder / "Log");
+  g_bench->title = "BrevantBench-" + std::to_string(getpid());
+  const std::string source = ORVEX_SOURCE_DIR;
+  if (!g_bench->server.Start({"/usr/bin/python3", source + "/tools/trading-server/trading_server.py", "--port", "0",
+                              "--push-size", "100", "--exit-on-eof", "-q"}))
+    return false;
+  const std::string port = g_bench->server.WaitLine([](const std::string&) { return true; }, 30000);
+  if (port.empty()) {
+    std::fprintf(stderr, "bench_channel: the trading server did not start\n");
+    return false;
+  }
+  std::ofstream(g_bench->folder / "plugins.xml")
+      << "<PlugIns><Socket><PlugIn Channel=\"104\" ProgID=\"Channel.ProtoBuf.1\" ModuleDLL=\"Wendrake.dll\"/>"
+         "</Socket></PlugIns>\n";
+  std::ofstream(g_bench->folder / "config.xml")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Configuration>\n"
+      << "<NameSpace Name=\"Application\"><Value Key=\"Brevant\">" << g_bench->title << "</Value>"
+      << "<Value Key=\"ShowError\">No</Value></NameSpace>\n"
+      << "<NameSpace Name=\"Directory\"><Value Key=\"Log\">Log</Value><Value Key=\"Bin\">" << ORVEX_BIN_DIR
+      << "</Value></NameSpace>\n"
+      << "<NameSpace Name=\"File\"><Value Key=\"ChannelPlugIn\">" << (g_bench->folder / "plugins.xml").string()
+      << "</Value></NameSpace>\n"
+      << "<NameSpace Name=\"OrvexService\"><Value Key=\"Host\">127.0.0.1</Value><Value Key=\"Port\">" << port
+      << "</Value></NameSpace>\n</Configuration>\n";
+  if (!g_bench->manager.Start({std::string(ORVEX_BIN_DIR) + "/Brevant", "-main", "-run"}, g_bench->folder.string()))
+    return false;
+  for (int i = 0; i < 3000 && !g_bench->manager_window; ++i) {
+    g_bench->manager_window = FindWindow(nullptr, g_bench->title.c_str());
+    if (!g_bench->manager_window) usleep(10000);
+  }
+  WNDCLASS wc{};
+  wc.lpfnWndProc = Proc;
+  wc.lpszClassName = "ChannelBenchWindow";
+  RegisterClass(&wc);
+  g_bench->self = CreateWindowEx(0, wc.lpszClassName, "bench", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  if (!g_bench->manager_window) std::fprintf(stderr, "bench_channel: the channel manager did not start\n");
+  return g_bench->manager_window && g_bench->self;
+}
+
+void Stop() {
+  if (g_bench->manager_window) PostMessage(g_bench->manager_window, WM_CLOSE, 0, 0);
+  g_bench->manager.WaitExit(15000);
+  g_bench->server.WriteLine("quit");
+  g_bench->server.WaitExit(5000);
+  std::error_code error;
+  fs::remove_all(g_bench->folder, error);
+}
+
+void BM_RequestRoundTrip(benchmark::State& state) {
+  const std::vector<BYTE> request =
+      Packet(CHANNEL_KIND_REQUEST, '4', std::string("ROUTE\0\0\0SCR001ECHO\0\0\0\0", 22) + std::string(100, 'r'), true);
+  std::vector<double> micros;
+  std::vector<double> handover;  // until the manager has taken the request (its send returns)
+  for (auto _ : state) {
+    const long before = g_bench->replies;
+    const auto start = Clock::now();
+    if (SendToManager(CHANNEL_DATA, request) != 1) {
+      state.SkipWithError("the manager refused the request");
+      break;
+    }
+    handover.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    while (g_bench->replies == before) Pump(100);
+    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  if (micros.empty()) return;
+  std::sort(micros.begin(), micros.end());
+  std::sort(handover.begin(), handover.end());
+  state.counters["median_us"] = micros[micros.size() / 2];
+  state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+  state.counters["handover_median_us"] = handover[handover.size() / 2];
+}
+
+void BM_PushesPerSecond(benchmark::State& state) {
+  SendToManager(COPYDATA_REGISTER_PUSH, {});
+  std::string record = "A" + std::string("005930") + std::string(16, ' ');
+  record += '\0';
+  record += '\1';
+  SendToManager(CHANNEL_DATA, Packet(CHANNEL_KIND_REGISTER, '6', record, false));
+  ServerCommand("wait registrations >= 1");
+  ServerCommand("rate max");
+  const long batch = state.range(0);
+  for (auto _ : state) {
+    const long target = g_bench->pushes + batch;
+    while (g_bench->pushes < target) Pump(100);
+  }
+  ServerCommand("rate 0");
+  state.SetItemsProcessed(state.iterations() * batch);
+}
+
+// The channel's own share of a push: cutting 100-byte push records out of the byte stream and
+// making each the block a push window receives, without any window message.
+class CountingSink : public IFrameSink {
+ public:
+  virtual ~CountingSink() = default;
+  void OnReply(const BYTE*, const std::vector<BYTE>&) override {}
+  void OnPush(const std::vector<BYTE>& block) override { bytes += block.size(); }
+  void OnStatus(const char*) override {}
+  std::size_t bytes = 0;
+};
+
+void BM_ReceiverPushRecords(benchmark::State& state) {
+  std::vector<BYTE> stream;
+  const std::string data(100, 'p');
+  for (int i = 0; i < 1000; ++i) {
+    std::vector<BYTE> frame(14 + 8 + data.size(), 0);
+    const std::uint32_t length = static_cast<std::uint32_t>(frame.size() - 4);
+    for (int b = 0; b < 4; ++b) frame[b] = static_cast<BYTE>(length >> (24 - 8 * b));
+    frame[4] = 0xC0;
+    frame[5] = '5';
+    frame[18] = 'S';
+    frame[19] = 1;
+    frame[21] = static_cast<BYTE>(data.size());
+    std::memcpy(frame.data() + 22, data.data(), data.size());
+    stream.insert(stream.end(), frame.begin(), frame.end());
+  }
+  CountingSink sink;
+  FrameReceiver receiver(sink);
+  for (auto _ : state) receiver.Feed(stream.data(), stream.size());
+  benchmark::DoNotOptimize(sink.bytes);
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReceiverPushRecords);
+BENCHMARK(BM_RequestRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PushesPerSecond)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  // A session folder of its own, so the windows here never meet those of a running client. The
+  // libraries read it when they load, so the program starts itself again with it set.
+  if (!getenv("ORVEX_BENCH_SESSION")) {
+    const std::string session = fs::temp_directory_path() / ("orvex-channel-bench-session-" + std::to_string(getpid()));
+    setenv("ORVEX_BENCH_SESSION", session.c_str(), 1);
+    setenv("ORVEX_SESSION_DIR", session.c_str(), 1);
+    if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    execv("/proc/self/exe", argv);
+    return 1;
+  }
+  const std::string session = getenv("ORVEX_BENCH_SESSION");
+  benchmark::Initialize(&argc, argv);
+  Bench bench;
+  g_bench = &bench;
+  if (!Start()) {
+    std::fprintf(stderr, "bench_channel: could not start the server and the channel manager\n");
+    Stop();
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  Stop();
+  benchmark::Shutdown();
+  std::error_code error;
+  fs::remove_all(session, error);
+  return 0;
+}

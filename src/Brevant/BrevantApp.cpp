@@ -1,0 +1,59 @@
+#include "BrevantApp.h"
+
+#include <cstring>
+
+#include "BrevantDlg.h"
+#include "DebugLog.h"
+#include "Memory/MemoryImpl.h"
+#include "Quillon/Log.h"
+
+using brevant::DebugLog;
+
+namespace {
+
+constexpr const char kConfigFile[] = "config.xml";
+constexpr const char kRefusal[] = "This program can not run directly. please use launcher program.";
+
+}  // namespace
+
+CBrevantApp::CBrevantApp() : CWinApp("Brevant") {}
+
+BOOL CBrevantApp::InitInstance() {
+  brevant::InstallCrashFilter();
+  const char* arg1 = m_argc > 1 ? m_argv[1] : "";
+  const char* arg2 = m_argc > 2 ? m_argv[2] : "";
+  DebugLog("InitInstance start argc=%d arg1=%s arg2=%s", m_argc, arg1, arg2);
+  if (m_argc != 3) {
+    DebugLog("InitInstance invalid argc=%d", m_argc);
+    AfxMessageBox(kRefusal);
+    return FALSE;
+  }
+  if (std::strcmp(arg1, "-main") != 0) {
+    DebugLog("InitInstance invalid arg1=%s", arg1);
+    AfxMessageBox(kRefusal);
+    return FALSE;
+  }
+  LoadConfiguration();
+  orvex::res::AddModuleFolder("Brevant");
+  // The dialog is the program's main window: its loop waits for messages, never for a person,
+  // also on a display that nobody watches.
+  orvex::test::SetModalLoopHook([](CWnd*) {});
+
+  BrevantDlg dialog;
+  m_pMainWnd = &dialog;
+  DebugLog("DoModal enter");
+  const INT_PTR response = dialog.DoModal();
+  DebugLog("DoModal exit response=%d", static_cast<int>(response));
+  m_pMainWnd = nullptr;
+  DebugLog("InitInstance return FALSE");
+  return FALSE;
+}
+
+// The same configuration file as the application that started us (its working folder is ours),
+// and the same daily log.
+void CBrevantApp::LoadConfiguration() {
+  static CMemoryImpl memory;
+  if (!memory.Init(kConfigFile)) DebugLog("InitInstance %s could not be loaded", kConfigFile);
+  CLog::SetLogDir(CMemoryImpl::GetLogDir());
+  CLog::SetLogFile("", CMemoryImpl::GetValue("Application", "ShowError").CompareNoCase("No") != 0);
+}

@@ -1,0 +1,86 @@
+// BrevantDlg: the channel manager's main window, a dialog that stays hidden. It loads the channel
+// plug-ins of the plug-in list, routes every WM_COPYDATA request by its tag (the channel number)
+// to the plug-in's window as a ChannelRequest, hands push windows (tags 200 and up) to every
+// channel, shows the channels' status texts, and closes itself once its client programs are gone.
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "ProgramWatch.h"
+#include "TrayIcon.h"
+#include "api/Channel.h"
+#include "platform/dialogtemplate.h"
+#include "platform/listbox.h"
+#include "platform/mfc.h"
+#include "platform/xmlnode.h"
+
+class BrevantDlg : public CDialog {
+ public:
+  enum { IDD = 102 };
+  enum : UINT {
+    IDC_STATUS_LIST = 1001,
+    IDC_DUMP_LIST = 1004,
+    IDC_TIP_LINE = 1005,  // where the tray tip shows on a desktop without a notification area
+  };
+  enum : UINT {
+    kWatchTimer = 1000,
+    kRecheckTimer = 1001,
+    kAboutCommand = 16,
+    kRemoteSupportStart = 32771,
+    kRemoteSupportEnd = 32774,
+  };
+
+  explicit BrevantDlg(CWnd* parent = nullptr);
+  ~BrevantDlg() override;
+
+  // The client programs' window classes: the designer, and the browser under both names a
+  // deployment's browser may register.
+  static const char* const kDesignerClass;
+  static const char* const kBrowserClasses[2];
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnTimer(UINT_PTR id) override;
+  void OnSysCommand(UINT id, LPARAM lParam) override;
+  void OnWindowPosChanging(WINDOWPOS* pos) override;
+  void OnDestroy() override;
+
+ private:
+  // One channel object and the library entry that destroys it.
+  struct PlugIn {
+    IChannelPlugIn* object = nullptr;
+    PFN_DestroyPlugIn destroy = nullptr;
+    DWORD channel = 0;
+  };
+
+  int LoadPlugIn();
+  bool LoadOnePlugIn(const orvex::XmlNode& element);
+  void UnloadPlugIns();
+
+  LRESULT OnCopyData(HWND requester, const COPYDATASTRUCT* data);
+  LRESULT RouteRequest(DWORD tag, HWND requester, const void* data, DWORD size);
+  void RegisterPush(HWND window);
+  void DropRequest(DWORD_PTR tag, const char* why);
+  LRESULT OnStatusText(const char* text);
+  void OnTrayNotify(LPARAM event);
+  void AddDump(const void* data, int length, bool downloadRequest);
+
+  void Recheck();
+  static HWND FindBrowser();
+  void RemoteSupport(bool start);
+
+  HICON m_hIcon = nullptr;
+  TrayIcon m_tray;
+  CListBox m_statusList;
+  CListBox m_dumpList;
+  std::unordered_map<DWORD, IChannelPlugIn*> m_channels;
+  std::vector<PlugIn> m_plugIns;  // every object created, destroyed when the window goes
+  brevant::ProgramWatch m_watch;
+  bool m_hidden = true;
+  bool m_ready = false;
+  UINT_PTR m_timer = 0;
+};

@@ -1,0 +1,48 @@
+#include "DumpList.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "api/Channel.h"
+
+namespace brevant {
+namespace {
+
+constexpr int kBytesPerLine = 16;
+
+CString DumpLine(const BYTE* bytes, int count) {
+  CString hex, text;
+  for (int i = 0; i < count; ++i) {
+    hex.AppendFormat("%02X ", bytes[i]);
+    text += (bytes[i] >= 0x20 && bytes[i] <= 0x7E) ? static_cast<char>(bytes[i]) : '.';
+  }
+  CString line;
+  line.Format("%-48s    %s", hex.GetString(), text.GetString());
+  return line;
+}
+
+}  // namespace
+
+std::vector<CString> FormatDump(const BYTE* data, int length, const std::tm& time) {
+  std::vector<CString> lines;
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &time);
+  lines.emplace_back(stamp);
+  if (!data || length < 0) length = 0;
+  const int full = length / kBytesPerLine;
+  for (int i = 0; i < full; ++i) lines.push_back(DumpLine(data + i * kBytesPerLine, kBytesPerLine));
+  lines.push_back(DumpLine(data + full * kBytesPerLine, length % kBytesPerLine));
+  return lines;
+}
+
+std::vector<BYTE> MaskCredentials(const BYTE* data, int length, bool downloadRequest) {
+  std::vector<BYTE> copy;
+  if (data && length > 0) copy.assign(data, data + length);
+  if (!downloadRequest) return copy;
+  constexpr int kAt = static_cast<int>(offsetof(FormDownloadRequest, password));
+  constexpr int kSize = static_cast<int>(sizeof(FormDownloadRequest::password));
+  if (length > kAt) std::fill(copy.begin() + kAt, copy.begin() + std::min(length, kAt + kSize), '*');
+  return copy;
+}
+
+}  // namespace brevant

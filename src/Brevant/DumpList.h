@@ -1,0 +1,25 @@
+// The text of the manager's dump list: every routed request as a time line followed by its bytes
+// in lines of sixteen (hexadecimal part padded to 48 characters, four blanks, the printable
+// characters). Credentials are starred before the bytes reach the list.
+#pragma once
+
+#include <ctime>
+#include <vector>
+
+#include "platform/cstring.h"
+#include "platform/types.h"
+
+namespace brevant {
+
+// The list holds at most kDumpMaxLines - 1 lines once a request is added; oldest go first.
+constexpr int kDumpMaxLines = 500;
+
+// The time line, one line per full 16 bytes, then one line with the remaining bytes (all blanks
+// when none remain).
+std::vector<CString> FormatDump(const BYTE* data, int length, const std::tm& time);
+
+// A copy of the request's bytes that may be shown: for a download request the password field
+// is filled with '*' whatever it held.
+std::vector<BYTE> MaskCredentials(const BYTE* data, int length, bool downloadRequest);
+
+}  // namespace brevant

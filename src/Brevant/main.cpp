@@ -1,0 +1,6 @@
+#include "BrevantApp.h"
+
+int main(int argc, char** argv) {
+  CBrevantApp app;
+  return AfxWinMain(argc, argv);
+}

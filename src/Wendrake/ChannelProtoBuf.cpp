@@ -1,0 +1,163 @@
+#include "Wendrake/ChannelProtoBuf.h"
+
+#include "Quillon/Log.h"
+#include "Wendrake/PacketLog.h"
+
+namespace {
+
+// Process-wide, as the channel library keeps them: a second channel of this kind connects on
+// its first request only while none has ever connected, and starts no reconnect thread of its own.
+std::atomic<bool> g_firstConnectDone{false};
+std::atomic<bool> g_reconnectRunning{false};
+
+constexpr auto kReRegisterDelay = std::chrono::seconds(2);
+constexpr auto kReconnectPeriod = std::chrono::seconds(5);
+
+}  // namespace
+
+ChannelProtoBuf::ChannelProtoBuf() = default;
+
+// Threads are told to stop and joined (never left running over a freed object); while joining,
+// this thread serves what they may be sending to its windows.
+ChannelProtoBuf::~ChannelProtoBuf() {
+  {
+    std::lock_guard<std::mutex> lock(m_stopMutex);
+    m_stopping = true;
+  }
+  m_stopSignal.notify_all();
+  if (m_pSocket) m_pSocket->Abort();
+  std::thread reconnect;
+  {
+    std::lock_guard<std::mutex> lock(m_threadMutex);
+    reconnect = std::move(m_reconnectThread);
+  }
+  if (reconnect.joinable()) {
+    OrvexSocket::ServeSentMessagesUntil(m_reconnectDone);
+    reconnect.join();
+  }
+  if (m_pSocket) m_pSocket->StopReceiveThread();
+  m_pSocket.reset();
+  if (m_hWnd) DestroyWindow();
+}
+
+void ChannelProtoBuf::MakeSockets() {
+  m_pSocket = std::make_unique<OrvexSocket>(StatusSink(), m_hWnd);
+  m_pSocket->AddPushWindow(m_realWnd);
+  PacketLog::OpenCommLog();
+}
+
+BOOL ChannelProtoBuf::Connect() {
+  if (!m_pSocket) return FALSE;
+  std::vector<CString> status;
+  const CString host = GetHost();
+  const int port = GetPort();
+  BOOL connected = FALSE;
+  {
+    std::lock_guard<std::mutex> lock(m_connectMutex);
+    if (m_pSocket->HasReceiveThread()) {
+      ORVEX_LOG(CLog::Info, "double connect.:%s(%d)\n", static_cast<const char*>(host), port);
+      status.push_back("double connect..");
+    }
+    if (m_pSocket->IsConnected()) {
+      ORVEX_LOG(CLog::Info, "CloseSocket.");
+      m_pSocket->CloseConnection();
+    }
+    const int error = m_pSocket->Connect(port, host, 10);
+    if (error) {
+      ORVEX_LOG(CLog::Warning, "connect failed...:%s(%d)-%d\n", static_cast<const char*>(host), port, error);
+      m_connectFailed = true;
+    } else {
+      ORVEX_LOG(CLog::Info, "connect success...:%s(%d)\n", static_cast<const char*>(host), port);
+      CString text;
+      text.Format("TRAY:Connected>%s:%d", static_cast<const char*>(host), port);
+      status.push_back(text);
+      g_firstConnectDone = true;
+      if (!m_pSocket->HasReceiveThread()) {
+        ORVEX_LOG(CLog::Info, "Run Recv Thread.");
+        m_pSocket->StartReceiveThread();
+      }
+      connected = TRUE;
+    }
+  }
+  Status(status);
+  // Also after a failed first connect: the thread keeps trying, so the channel recovers once
+  // the server is up.
+  StartReconnectThread();
+  return connected;
+}
+
+void ChannelProtoBuf::StartReconnectThread() {
+  std::lock_guard<std::mutex> lock(m_threadMutex);
+  if (m_reconnectThread.joinable() || m_stopping) return;
+  ORVEX_LOG(CLog::Info, "Run Reconn Thread.");
+  m_reconnectDone = false;
+  m_reconnectThread = std::thread([this] {
+    ReconnectMain();
+    m_reconnectDone = true;
+  });
+}
+
+bool ChannelProtoBuf::WaitAlive(std::chrono::milliseconds time) {
+  std::unique_lock<std::mutex> lock(m_stopMutex);
+  return !m_stopSignal.wait_for(lock, time, [this] { return m_stopping.load(); });
+}
+
+void ChannelProtoBuf::ReconnectMain() {
+  ORVEX_LOG(CLog::Info, "ReconnMain check.");
+  if (g_reconnectRunning.exchange(true)) {
+    ORVEX_LOG(CLog::Info, "already run.");
+    return;
+  }
+  ORVEX_LOG(CLog::Info, "ReconnMain.");
+  do {
+    const BOOL connected = m_pSocket->IsConnected();
+    ORVEX_LOG(CLog::Info, "m_pSocket=%08x", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(m_pSocket.get())));
+    ORVEX_LOG(CLog::Info, "m_pSocket->IsConnected()=%08x", static_cast<unsigned>(connected));
+    if (connected) continue;
+    CString text;
+    text.Format("TRAY:Reconnect>%s:%d", static_cast<const char*>(GetHost()), GetPort());
+    Status(text);
+    ORVEX_LOG(CLog::Info, "CloseConnection()");
+    m_pSocket->CloseConnection();
+    ORVEX_LOG(CLog::Info, "Connect...");
+    if (!Connect()) {
+      ORVEX_LOG(CLog::Info, "Retry Connect.");
+      continue;
+    }
+    if (!WaitAlive(kReRegisterDelay)) break;
+    QueueReRegistrations(*m_pSocket, 0);
+  } while (WaitAlive(kReconnectPeriod));
+  g_reconnectRunning = false;
+}
+
+void ChannelProtoBuf::HandleRequest(QueuedRequest request) {
+  const std::int32_t kind = reinterpret_cast<const ChannelPacketHeader*>(request.packet.data())->kind;
+  if (kind == CHANNEL_KIND_REGISTER) {
+    std::vector<CString> status;
+    m_pSocket->FilterRegistration(request.packet, status);
+    Status(status);
+    if (request.packet.empty()) return;
+  }
+  if (kind != CHANNEL_KIND_REGISTER && IsConfigCommand(request)) {
+    RunConfigCommand(request, *m_pSocket, true);
+    return;
+  }
+  if (!IsSendableFrame(request)) {
+    ORVEX_LOG(CLog::Error, "request of %d bytes from window %08x dropped: its frame length does not match",
+              static_cast<int>(request.packet.size()), HandleToULong(request.requester));
+    return;
+  }
+  if (!m_connectFailed && !m_pSocket->IsConnected()) {
+    ORVEX_LOG(CLog::Info, "4-first connect");
+    if (!g_firstConnectDone) {
+      ORVEX_LOG(CLog::Info, "4-1>first connect");
+      if (!Connect()) {
+        ORVEX_LOG(CLog::Error, "request of %d bytes from window %08x answered: connect fail",
+                  static_cast<int>(request.packet.size()), HandleToULong(request.requester));
+        m_pSocket->ReplyHeaderOnly(request.requester, -1, "connect fail");
+        return;
+      }
+    }
+  }
+  Queue(*m_pSocket, std::move(request), 0);
+}

@@ -1,0 +1,253 @@
+#include "Wendrake/OrvexSocket.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Quillon/Log.h"
+#include "Wendrake/Frame.h"
+#include "api/Channel.h"
+#include "platform/win.h"
+
+using namespace wendrake;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A delivery slower than this is logged; one that takes longer than the time-out is given up, so
+// that a requester that hangs cannot stop every reply and push behind it for good.
+constexpr int kSlowDeliveryMs = 500;
+constexpr UINT kDeliveryTimeoutMs = 10000;
+constexpr auto kInvalidSocketWait = std::chrono::seconds(1);
+// Windows that made a request are remembered; past this many, those that are gone are forgotten.
+constexpr std::size_t kRequesterPrune = 256;
+
+int ElapsedMs(Clock::time_point since) {
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+}
+
+}  // namespace
+
+OrvexSocket::OrvexSocket(StatusSink status, HWND senderWindow)
+    : m_status(std::move(status)), m_senderWindow(senderWindow), m_receiver(*this) {}
+
+OrvexSocket::~OrvexSocket() {
+  StopReceiveThread();
+  if (!m_queue.empty())
+    ORVEX_LOG(CLog::Warning, "%d queued requests dropped: the channel is closing", static_cast<int>(m_queue.size()));
+}
+
+int OrvexSocket::Connect(unsigned port, const char* host, long timeoutSec, int family, int type) {
+  const int result = CUT_WSClient::Connect(port, host, timeoutSec, family, type);
+  if (result == 0) {
+    std::lock_guard<std::mutex> lock(m_waitMutex);
+    m_connected.notify_all();
+  }
+  return result;
+}
+
+int OrvexSocket::OnError(int error) {
+  const int last = GetLastSocketError();
+  if (error && last) ORVEX_LOG(CLog::Warning, "Connection Closed (%d, %d)", error, last);
+  return CUT_WSClient::OnError(error);
+}
+
+void OrvexSocket::AddPushWindow(HWND window) {
+  if (!window) return;
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_pushWindows.push_back(window);
+}
+
+std::vector<HWND> OrvexSocket::GetPushWindows() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_pushWindows;
+}
+
+void OrvexSocket::DropPushWindow(HWND window) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_pushWindows.erase(std::remove(m_pushWindows.begin(), m_pushWindows.end(), window), m_pushWindows.end());
+}
+
+void OrvexSocket::AddRequester(HWND window) {
+  if (!window) return;
+  std::set<HWND> known;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_requesters.insert(window);
+    if (m_requesters.size() < m_pruneAt) return;
+    known = m_requesters;
+  }
+  // Asking whether a window lives may cross to its process, so it is done outside the lock.
+  std::vector<HWND> gone;
+  for (HWND w : known)
+    if (!IsWindow(w)) gone.push_back(w);
+  std::lock_guard<std::mutex> lock(m_lock);
+  for (HWND w : gone) m_requesters.erase(w);
+  m_pruneAt = std::max(kRequesterPrune, 2 * m_requesters.size());
+}
+
+bool OrvexSocket::IsRequester(HWND window) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return window && m_requesters.count(window) != 0;
+}
+
+void OrvexSocket::Enqueue(QueuedRequest request) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_queue.push_back(std::move(request));
+}
+
+bool OrvexSocket::TakeRequest(QueuedRequest* request) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (m_queue.empty()) return false;
+  *request = std::move(m_queue.front());
+  m_queue.pop_front();
+  return true;
+}
+
+std::size_t OrvexSocket::QueueSize() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_queue.size();
+}
+
+void OrvexSocket::FilterRegistration(std::vector<BYTE>& packet, std::vector<CString>& status) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_table.Filter(packet, status);
+}
+
+std::vector<std::vector<BYTE>> OrvexSocket::ReRegistrations(std::vector<CString>& status) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_table.ReRegister(status);
+}
+
+void OrvexSocket::Status(const char* text) {
+  if (m_status) m_status(text);
+}
+
+void OrvexSocket::ReplyHeaderOnly(HWND requester, int result, const char* message) {
+  if (!requester) return;
+  std::vector<BYTE> block(kHeaderSize + 1, 0);
+  auto* header = reinterpret_cast<ChannelPacketHeader*>(block.data());
+  header->result = result;
+  std::strncpy(header->message, message, sizeof header->message - 1);
+  Deliver(requester, block, "too long delay2..:%d/%d(%d)");
+}
+
+BOOL OrvexSocket::Deliver(HWND window, const std::vector<BYTE>& block, const char* delayText) {
+  COPYDATASTRUCT data{COPYDATA_CHANNEL_REPLY, static_cast<DWORD>(block.size()), const_cast<BYTE*>(block.data())};
+  const auto start = Clock::now();
+  DWORD_PTR answer = 0;
+  const LRESULT sent = SendMessageTimeout(window, WM_COPYDATA, reinterpret_cast<WPARAM>(m_senderWindow),
+                                          reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, kDeliveryTimeoutMs, &answer);
+  const int elapsed = ElapsedMs(start);
+  if (elapsed > kSlowDeliveryMs) ORVEX_LOG(CLog::Warning, delayText, elapsed, kSlowDeliveryMs, static_cast<int>(block.size()));
+  if (sent) return TRUE;
+  ORVEX_LOG(CLog::Error, "%d bytes for window %08x dropped: %s", static_cast<int>(block.size()), HandleToULong(window),
+            IsWindow(window) ? "no answer in time" : "the window is gone");
+  return FALSE;
+}
+
+// The server echoes the window bytes the data source wrote: big-endian in data requests, the
+// machine's order in registrations. Only a window that asked on this socket may be named.
+void OrvexSocket::OnReply(const BYTE window[4], const std::vector<BYTE>& block) {
+  const HWND native = ULongToHwnd(ReadLE32(window));
+  const HWND bigEndian = ULongToHwnd(ReadBE32(window));
+  const HWND target = IsRequester(native) ? native : IsRequester(bigEndian) ? bigEndian : nullptr;
+  if (!target) {
+    ORVEX_LOG(CLog::Error, "reply of %d bytes dropped: window %08x made no request here", static_cast<int>(block.size()),
+              ReadBE32(window));
+    return;
+  }
+  Deliver(target, block, "too long delay2..:%d/%d(%d)");
+}
+
+void OrvexSocket::OnPush(const std::vector<BYTE>& block) {
+  const std::vector<HWND> windows = GetPushWindows();
+  if (windows.empty()) {
+    ORVEX_LOG(CLog::Warning, "push %.4s dropped: no push window", reinterpret_cast<const char*>(block.data()));
+    return;
+  }
+  for (HWND window : windows) {
+    if (!Deliver(window, block, "too long delay1..:%d/%d(%d)") && !IsWindow(window)) DropPushWindow(window);
+  }
+}
+
+void OrvexSocket::ServeSentMessagesUntil(const std::atomic<bool>& done) {
+  while (!done) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  }
+}
+
+void OrvexSocket::StartReceiveThread() {
+  if (m_receiveThread.joinable()) return;
+  m_stop = false;
+  m_receiveDone = false;
+  m_receiveThread = std::thread([this] { ReceiveMain(); });
+}
+
+void OrvexSocket::StopReceiveThread() {
+  if (!m_receiveThread.joinable()) return;
+  m_stop = true;
+  Abort();
+  {
+    std::lock_guard<std::mutex> lock(m_waitMutex);
+    m_connected.notify_all();
+  }
+  ServeSentMessagesUntil(m_receiveDone);
+  m_receiveThread.join();
+}
+
+void OrvexSocket::ReceiveMain() {
+  unsigned lastConnection = 0;
+  bool reported = false;
+  while (!m_stop) {
+    const auto connection = CurrentConnection();
+    if (!connection) {
+      if (!reported) ORVEX_LOG(CLog::Info, "invalid socket.");
+      reported = true;
+      std::unique_lock<std::mutex> lock(m_waitMutex);
+      m_connected.wait_for(lock, kInvalidSocketWait, [&] { return m_stop || IsConnected(); });
+      continue;
+    }
+    reported = false;
+    if (connection->number != lastConnection) {
+      m_receiver.Reset();
+      lastConnection = connection->number;
+    }
+    const std::size_t room = m_receiver.ReadRoom();
+    if (!room) {
+      // Cannot happen while whole frames are taken out after every read; never spin on it.
+      ORVEX_LOG(CLog::Error, "receive buffer full: connection closed");
+      CloseIfCurrent(connection);
+      continue;
+    }
+    const int n = CUT_WSClient::Receive(connection, reinterpret_cast<char*>(m_receiver.ReadPointer()),
+                                        static_cast<int>(room));
+    if (n > 0) {
+      if (!m_receiver.Received(static_cast<std::size_t>(n))) {
+        ORVEX_LOG(CLog::Error, "the server's frames cannot be followed: connection closed");
+        CloseIfCurrent(connection);
+      }
+      continue;
+    }
+    if (m_stop) break;
+    if (n == 0) {
+      if (connection == CurrentConnection()) ORVEX_LOG(CLog::Warning, "connection closed by the server");
+      CloseIfCurrent(connection);
+      continue;
+    }
+    const int error = GetLastSocketError();
+    ORVEX_LOG(CLog::Warning, "recv 0:wsa error=%d", error);
+    if (IsFatal(error)) {
+      ORVEX_LOG(CLog::Warning, "wsa error=%d", error);
+      ORVEX_LOG(CLog::Warning, "addToRecvBuf error.stop thread.");
+      OnError(WSAECONNRESET);
+      CloseIfCurrent(connection);
+    } else {
+      ORVEX_LOG(CLog::Info, "wsa error, but continue=%d", error);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  m_receiveDone = true;
+}

@@ -1,0 +1,242 @@
+#include "Wendrake/SocketChannel.h"
+
+#include <cstring>
+#include <memory>
+
+#include "Memory/MemoryImpl.h"
+#include "Quillon/Log.h"
+#include "Wendrake/ConfigCommand.h"
+#include "Wendrake/Frame.h"
+#include "Wendrake/SendEncryption.h"
+#include "platform/static.h"
+#include "platform/thread.h"
+
+using namespace wendrake;
+
+namespace {
+
+constexpr int kSendAttempts = 10;
+constexpr DWORD kSendRetryMs = 50;
+constexpr UINT kChannelWindowId = 100;
+// A request that could not leave within this time is dropped rather than sent late: its
+// requester has given up waiting for the reply by then.
+constexpr auto kQueueLimit = std::chrono::seconds(30);
+
+bool IsSendFatal(int error) {
+  switch (error) {
+    case WSAENOTSOCK:
+    case WSAEOPNOTSUPP:
+    case WSAENETDOWN:
+    case WSAENETRESET:
+    case WSAECONNABORTED:
+    case WSAECONNRESET:
+    case WSAENOTCONN:
+    case WSAESHUTDOWN:
+    case WSANOTINITIALISED: return true;
+    default: return false;
+  }
+}
+
+void LogDropped(const QueuedRequest& request, const char* reason) {
+  ORVEX_LOG(CLog::Error, "request of %d bytes from window %08x dropped: %s", static_cast<int>(request.packet.size()),
+            HandleToULong(request.requester), reason);
+}
+
+}  // namespace
+
+SocketChannel::SocketChannel()
+    : m_host(CMemoryImpl::GetValue("OrvexService", "Host")),
+      m_port(std::atoi(CMemoryImpl::GetValue("OrvexService", "Port"))) {}
+
+SocketChannel::~SocketChannel() = default;
+
+CString SocketChannel::GetHost() {
+  std::lock_guard<std::mutex> lock(m_serverMutex);
+  return m_host;
+}
+
+int SocketChannel::GetPort() {
+  std::lock_guard<std::mutex> lock(m_serverMutex);
+  return m_port;
+}
+
+BOOL SocketChannel::Init(CWnd* owner) {
+  if (!owner || !owner->m_hWnd) return FALSE;
+  m_owner = owner->m_hWnd;
+  if (!CreateEx(0, "STATIC", "qvtcp", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_SUNKEN, 0, 0, 0, 0, m_owner,
+                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kChannelWindowId))))
+    return FALSE;
+  m_windowThread = GetWindowThreadProcessId(m_hWnd, nullptr);
+  MakeSockets();
+  return TRUE;
+}
+
+void SocketChannel::SetRealHandle(HWND window) {
+  m_realWnd = window;
+  if (OrvexSocket* socket = PushSocket()) socket->AddPushWindow(window);
+  Status("SetRealHandle");
+}
+
+void SocketChannel::Status(const char* text) {
+  // Connection changes also go to the log, where they outlive the manager's status list.
+  if (std::strncmp(text, "TRAY:", 5) == 0) ORVEX_LOG(CLog::Info, "status %s", text);
+  if (!m_owner) return;
+  if (GetCurrentThreadId() == m_windowThread) {
+    ::SendMessage(m_owner, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_statusMutex);
+    m_statusQueue.emplace_back(text);
+  }
+  PostMessage(WM_CHANNEL_STATUS);
+}
+
+// The texts travel in the queue, not in the message, so a stray message of this number from
+// elsewhere carries nothing that could be misread.
+void SocketChannel::PassStatusOn() {
+  for (;;) {
+    CString text;
+    {
+      std::lock_guard<std::mutex> lock(m_statusMutex);
+      if (m_statusQueue.empty()) return;
+      text = m_statusQueue.front();
+      m_statusQueue.pop_front();
+    }
+    ::SendMessage(m_owner, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(static_cast<const char*>(text)));
+  }
+}
+
+void SocketChannel::Status(const std::vector<CString>& texts) {
+  for (const CString& text : texts) Status(text);
+}
+
+LRESULT SocketChannel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CHANNEL_REQUEST: OnChannelRequest(reinterpret_cast<ChannelRequest*>(wParam)); return 0;
+    case WM_CHANNEL_SEND:
+      if (OrvexSocket* socket = SocketToSend(wParam)) SendQueue(*socket);
+      return 0;
+    case WM_CHANNEL_STATUS: PassStatusOn(); return 0;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+// The manager's record is copied and freed at once, so no path can leak or free it twice.
+void SocketChannel::OnChannelRequest(ChannelRequest* raw) {
+  std::unique_ptr<ChannelRequest, void (*)(ChannelRequest*)> owned(raw, FreeChannelRequest);
+  if (!raw) return;
+  QueuedRequest request;
+  request.requester = raw->requester;
+  request.queued = std::chrono::steady_clock::now();
+  if (raw->length > 0 && raw->data) request.packet.assign(raw->data, raw->data + raw->length);
+  owned.reset();
+  if (request.packet.size() < kHeaderSize) {
+    LogDropped(request, "shorter than its header");
+    return;
+  }
+  HandleRequest(std::move(request));
+}
+
+bool SocketChannel::IsSendableFrame(const QueuedRequest& request) {
+  const auto& p = request.packet;
+  if (p.size() < kPacketPayloadStart) return false;
+  const std::uint32_t length = ReadBE32(p.data() + kPacketFrameStart);
+  return length >= kMinFrameLength && length <= kMaxFrameLength && length == p.size() - kPacketFrameStart - 4;
+}
+
+bool SocketChannel::IsConfigCommand(const QueuedRequest& request) {
+  const std::size_t at = kPacketFrameStart + kFrameService;
+  return request.packet.size() >= at + 6 && std::memcmp(request.packet.data() + at, "config", 6) == 0;
+}
+
+void SocketChannel::RunConfigCommand(QueuedRequest& request, OrvexSocket& replySocket, bool storeKeys) {
+  request.packet.back() = 0;
+  const std::size_t textAt = kPacketFrameStart + kFrameBody;
+  const char* text = request.packet.size() > textAt ? reinterpret_cast<const char*>(request.packet.data() + textAt) : "";
+  // The command may carry the key selector, so the log names its size, not its text.
+  ORVEX_LOG(CLog::Info, "config command (%d characters)", static_cast<int>(std::strlen(text)));
+  const ConfigCommand command = ConfigCommand::Parse(text);
+  if (storeKeys) {
+    if (command.hasIp) {
+      ORVEX_LOG(CLog::Info, "IP:%s", static_cast<const char*>(command.ip));
+      CMemoryImpl::SetValue("OrvexService", "IP2", command.ip);
+    }
+    if (command.hasQk) {
+      ORVEX_LOG(CLog::Info, "QK:(%d characters)", command.qk.GetLength());
+      CMemoryImpl::SetValue("OrvexService", "QK", command.qk);
+    }
+    ORVEX_LOG(CLog::Info, "==================");
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_serverMutex);
+    if (command.hasHost) m_host = command.host;
+    if (command.hasPort) m_port = command.port;
+  }
+  ORVEX_LOG(CLog::Info, "config changed...%s:%d", static_cast<const char*>(GetHost()), GetPort());
+  m_connectFailed = false;
+  replySocket.ReplyHeaderOnly(request.requester, 0, "config changed");
+}
+
+void SocketChannel::Queue(OrvexSocket& socket, QueuedRequest request, WPARAM which) {
+  const int length = static_cast<int>(request.packet.size());
+  socket.AddRequester(request.requester);
+  socket.Enqueue(std::move(request));
+  PostMessage(WM_CHANNEL_SEND, which, 2);
+  CString text;
+  text.Format("OnRequest (%d Byte)", length);
+  Status(text);
+}
+
+void SocketChannel::QueueReRegistrations(OrvexSocket& socket, WPARAM which) {
+  std::vector<CString> status;
+  std::vector<std::vector<BYTE>> packets = socket.ReRegistrations(status);
+  Status(status);
+  for (auto& packet : packets) {
+    QueuedRequest request;
+    request.packet = std::move(packet);
+    request.queued = std::chrono::steady_clock::now();
+    socket.Enqueue(std::move(request));
+    PostMessage(WM_CHANNEL_SEND, which, 2);
+  }
+}
+
+void SocketChannel::SendQueue(OrvexSocket& socket) {
+  const std::size_t count = socket.QueueSize();
+  for (std::size_t i = 0; i < count; ++i) {
+    ORVEX_LOG(CLog::Info, "%s:%d", "SocketChannel", __LINE__);
+    QueuedRequest request;
+    if (!socket.TakeRequest(&request)) break;
+    if (std::chrono::steady_clock::now() - request.queued > kQueueLimit) {
+      LogDropped(request, "waited too long for the connection");
+      continue;
+    }
+    std::vector<BYTE> frame(request.packet.begin() + kPacketFrameStart, request.packet.end());
+    CString reason;
+    if (!SendEncryption::Apply(frame, KeySettings::Read(), &reason)) {
+      LogDropped(request, reason);
+      continue;
+    }
+    int error = 0;
+    bool sent = false;
+    for (int attempt = 0; attempt < kSendAttempts && !sent; ++attempt) {
+      sent = socket.Send(reinterpret_cast<const char*>(frame.data()), static_cast<int>(frame.size())) ==
+             static_cast<int>(frame.size());
+      if (sent) break;
+      error = CUT_WSClient::GetLastSocketError();
+      if (IsSendFatal(error)) break;
+      if (error) {
+        socket.OnError(error);
+        Sleep(kSendRetryMs);
+      }
+    }
+    if (sent) continue;
+    CString why;
+    why.Format("not sent (error %d)", error);
+    LogDropped(request, why);
+    if (IsSendFatal(error)) {
+      socket.OnError(error);
+      return;
+    }
+  }
+}

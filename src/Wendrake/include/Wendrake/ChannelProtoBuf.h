@@ -1,0 +1,43 @@
+// ChannelProtoBuf ("Channel.ProtoBuf.1"): the socket channel with one connection for data
+// requests, registrations and pushes. It connects on the first request, and its reconnect
+// thread (one per process) restores a lost connection and registers the keys again.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <thread>
+
+#include "Wendrake/SocketChannel.h"
+
+class ChannelProtoBuf : public SocketChannel {
+ public:
+  static constexpr const char* kProgID = "Channel.ProtoBuf.1";
+
+  ChannelProtoBuf();
+  ~ChannelProtoBuf() override;
+
+  const char* GetProgID() override { return kProgID; }
+  BOOL Connect() override;
+
+  OrvexSocket* GetSocket() { return m_pSocket.get(); }
+
+ protected:
+  void MakeSockets() override;
+  void HandleRequest(QueuedRequest request) override;
+  OrvexSocket* SocketToSend(WPARAM) override { return m_pSocket.get(); }
+  OrvexSocket* PushSocket() override { return m_pSocket.get(); }
+
+ private:
+  void StartReconnectThread();
+  void ReconnectMain();
+  // Waits while the channel lives; false once it is being destroyed.
+  bool WaitAlive(std::chrono::milliseconds time);
+
+  std::unique_ptr<OrvexSocket> m_pSocket;
+  std::mutex m_threadMutex;
+  std::thread m_reconnectThread;
+  std::atomic<bool> m_reconnectDone{false};
+  std::atomic<bool> m_stopping{false};
+  std::mutex m_stopMutex;
+  std::condition_variable m_stopSignal;
+};

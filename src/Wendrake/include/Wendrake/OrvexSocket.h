@@ -1,0 +1,95 @@
+// OrvexSocket: one connection of the socket channel to the trading server. Besides the TCP
+// client it holds, under one lock, what the channel's threads share: the queue of requests
+// waiting to be sent, the windows that get pushes, the windows that made requests (the only ones
+// a reply may go to), and the registration table. Its receive thread reads the server's frames
+// and delivers replies, pushes and status texts by window message.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "Wendrake/FrameReceiver.h"
+#include "Wendrake/RegistrationTable.h"
+#include "Wendrake/WSClient.h"
+#include "platform/cstring.h"
+#include "platform/types.h"
+
+// A request taken over from the manager, waiting to be sent.
+struct QueuedRequest {
+  HWND requester = nullptr;
+  std::vector<BYTE> packet;  // ChannelPacketHeader + frame
+  std::chrono::steady_clock::time_point queued;
+};
+
+class OrvexSocket : public CUT_WSClient, private IFrameSink {
+ public:
+  using StatusSink = std::function<void(const char* text)>;
+  // Status texts go to `status` (the channel passes them on to the manager's window);
+  // deliveries name senderWindow.
+  OrvexSocket(StatusSink status, HWND senderWindow);
+  ~OrvexSocket() override;
+
+  int Connect(unsigned port, const char* host, long timeoutSec = 10, int family = AF_INET,
+              int type = SOCK_STREAM) override;
+  int OnError(int error) override;
+
+  // Push windows in the order of registration; a window registered twice gets every push twice.
+  void AddPushWindow(HWND window);
+  std::vector<HWND> GetPushWindows();
+  // Requesters: a reply is delivered only to a window that made a request on this socket.
+  void AddRequester(HWND window);
+  bool IsRequester(HWND window);
+
+  void Enqueue(QueuedRequest request);
+  bool TakeRequest(QueuedRequest* request);
+  std::size_t QueueSize();
+
+  // The registration table under the lock.
+  void FilterRegistration(std::vector<BYTE>& packet, std::vector<CString>& status);
+  std::vector<std::vector<BYTE>> ReRegistrations(std::vector<CString>& status);
+
+  // A status text for the manager's window. Never called with the lock held.
+  void Status(const char* text);
+  // A header-only reply (277 bytes) to a requester.
+  void ReplyHeaderOnly(HWND requester, int result, const char* message);
+
+  void StartReceiveThread();
+  bool HasReceiveThread() const { return m_receiveThread.joinable(); }
+  // Ends the receive thread; serves messages sent to this thread meanwhile, since the receive
+  // thread may be sending to a window of this thread.
+  void StopReceiveThread();
+  // Waits for `done`, serving the messages other threads send to this thread's windows.
+  static void ServeSentMessagesUntil(const std::atomic<bool>& done);
+
+ private:
+  void ReceiveMain();
+  void OnReply(const BYTE window[4], const std::vector<BYTE>& block) override;
+  void OnPush(const std::vector<BYTE>& block) override;
+  void OnStatus(const char* text) override { Status(text); }
+  // SendMessage of a tag-100 block; FALSE when the window is gone or did not answer in time.
+  BOOL Deliver(HWND window, const std::vector<BYTE>& block, const char* delayText);
+  void DropPushWindow(HWND window);
+
+  StatusSink m_status;
+  HWND m_senderWindow;
+
+  std::mutex m_lock;
+  std::deque<QueuedRequest> m_queue;
+  std::vector<HWND> m_pushWindows;
+  std::set<HWND> m_requesters;
+  std::size_t m_pruneAt = 256;
+  RegistrationTable m_table;
+
+  FrameReceiver m_receiver;
+  std::thread m_receiveThread;
+  std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_receiveDone{false};
+  std::mutex m_waitMutex;
+  std::condition_variable m_connected;
+};

@@ -1,0 +1,82 @@
+// SocketChannel: what the two socket channel kinds share. The channel is a window (a child of the
+// manager's window) that takes the manager's requests (message 1025) and sends its sockets'
+// queues (message 1152); it keeps the trading server's address, the push window and the
+// connect-failed flag, and runs the channel's own configuration command.
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "Wendrake/OrvexSocket.h"
+#include "api/Channel.h"
+#include "platform/mfc.h"
+
+// Posted by the channel to itself: send the queued requests (wParam picks the socket).
+#define WM_CHANNEL_SEND 1152  // WM_USER + 128
+// Posted by the channel to itself: pass the status texts of its other threads on.
+#define WM_CHANNEL_STATUS 1153
+
+class SocketChannel : public CWnd, public IChannelPlugIn {
+ public:
+  SocketChannel();
+  ~SocketChannel() override;
+
+  BOOL Init(CWnd* owner) override;
+  HWND GetHwnd() override { return m_hWnd; }
+  void SetRealHandle(HWND window) override;
+  virtual BOOL Connect() = 0;
+
+  CString GetHost();
+  int GetPort();
+  bool IsConnectFailed() const { return m_connectFailed; }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Makes the sockets once the window exists.
+  virtual void MakeSockets() = 0;
+  virtual void HandleRequest(QueuedRequest request) = 0;
+  virtual OrvexSocket* SocketToSend(WPARAM which) = 0;
+  // The socket that takes push windows.
+  virtual OrvexSocket* PushSocket() = 0;
+
+  // Status texts for the manager's window (never sent while a lock is held). From the window's
+  // own thread they go at once; other threads queue them for the window's thread, so that a
+  // reply or push never waits for the manager's thread.
+  void Status(const char* text);
+  void Status(const std::vector<CString>& texts);
+  OrvexSocket::StatusSink StatusSink() {
+    return [this](const char* text) { Status(text); };
+  }
+
+  // A request that may leave: its frame is whole and its length field says so.
+  static bool IsSendableFrame(const QueuedRequest& request);
+  // A data request whose service field begins with "config" (registrations have no service
+  // field: their key bytes lie there).
+  static bool IsConfigCommand(const QueuedRequest& request);
+  // Runs the configuration command; `storeKeys` also keeps the ip and qk values.
+  void RunConfigCommand(QueuedRequest& request, OrvexSocket& replySocket, bool storeKeys);
+  // Registers the requester, queues the request and asks for a send.
+  void Queue(OrvexSocket& socket, QueuedRequest request, WPARAM which);
+  void SendQueue(OrvexSocket& socket);
+  // Queues the registrations of `socket`'s table again (after a new connection).
+  void QueueReRegistrations(OrvexSocket& socket, WPARAM which);
+
+  HWND m_owner = nullptr;
+  HWND m_realWnd = nullptr;
+  std::atomic<bool> m_connectFailed{false};
+  std::mutex m_connectMutex;
+
+ private:
+  void OnChannelRequest(ChannelRequest* request);
+  void PassStatusOn();
+
+  DWORD m_windowThread = 0;
+  std::mutex m_statusMutex;
+  std::deque<CString> m_statusQueue;
+
+  std::mutex m_serverMutex;
+  CString m_host;
+  int m_port = 0;
+};

@@ -1,0 +1,30 @@
+// CFormLinks: the screens each user linked to a screen (the form's "My Linked Screen" menu),
+// kept in UserFormLink.xml in the user-data folder.
+//
+//   <FormLinks>
+//     <Link TrCode="0101">
+//       <Screen>0102</Screen>
+//       <Screen>0201</Screen>
+//     </Link>
+//   </FormLinks>
+#pragma once
+
+#include <map>
+
+#include "api/MenuManager.h"
+
+class CFormLinks : public IFormLinks {
+ public:
+  CFormLinks();
+  virtual ~CFormLinks();
+
+  int Load(const char* path) override;
+  const CStringArray* GetLinks(const char* trCode) override;
+  int SetLinks(const char* trCode, const CStringArray& codes) override;
+  int Save() override;
+
+ private:
+  std::map<CString, CStringArray> m_links;
+  CString m_strPath;
+  bool m_bUnreadable = false;
+};

@@ -1,0 +1,54 @@
+// What the common controls of this library share: WM_NOTIFY to the window they report to, text
+// copied into callers' buffers, theme colours behind CLR_DEFAULT, typing-ahead searches, and the
+// in-place label editor of trees and lists.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "platform/commonctrl.h"
+#include "stdctl_support.h"
+
+namespace orvex::controls {
+
+// WM_NOTIFY with `hdr` (its header filled in here) to `to`; the answer.
+LRESULT SendNotify(HWND from, HWND to, UINT code, NMHDR* hdr);
+// A bare NMHDR notification.
+LRESULT SendNotify(HWND from, HWND to, UINT code);
+
+// Copies `text` into a caller's buffer of `capacity` bytes, whole characters only and always
+// NUL-terminated; the bytes copied. A NULL, callback or zero-sized buffer copies nothing.
+int CopyOut(std::string_view text, LPSTR out, int capacity);
+inline bool IsCallbackText(LPCSTR text) { return text == LPSTR_TEXTCALLBACK; }
+// A text a caller hands in, or "" for NULL and the callback marker.
+inline std::string TextIn(LPCSTR text) { return text && !IsCallbackText(text) ? std::string(text) : std::string(); }
+
+// A colour set by a message, or the theme colour `sysIndex` for CLR_DEFAULT/CLR_NONE.
+inline COLORREF ColorOr(COLORREF color, int sysIndex) {
+  return color == CLR_DEFAULT || color == CLR_NONE ? ::GetSysColor(sysIndex) : color;
+}
+
+// The height a status bar takes with `font`, at least `minHeight` inside its borders.
+inline int StatusBarHeight(HFONT font, int minHeight) { return std::max(minHeight, LineHeightOf(font) + 3) + 4; }
+
+// The text typed so far for an incremental search; a pause of a second starts afresh.
+class TypeAhead {
+ public:
+  const std::string& Add(UINT codePoint);
+  void Reset() { m_text.clear(); }
+
+ private:
+  std::string m_text;
+  DWORD m_last = 0;
+};
+
+// The in-place label editor: an EDIT child of `owner` over `rect`, holding `text` all selected,
+// with the focus. Enter, Escape and losing the focus send LabelEditDoneMessage() to the owner
+// (wParam TRUE when cancelled); the owner ends the edit by destroying the editor.
+HWND StartLabelEdit(HWND owner, const RECT& rect, LPCSTR text, HFONT font);
+UINT LabelEditDoneMessage();
+// The editor's text.
+std::string WindowText(HWND hwnd);
+
+}  // namespace orvex::controls

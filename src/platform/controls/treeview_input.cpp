@@ -1,0 +1,375 @@
+// The tree view's mouse, keys, scrolling and in-place label editing.
+#include <algorithm>
+
+#include "treeview_control.h"
+
+namespace orvex::controls {
+
+namespace {
+constexpr UINT_PTR kEditTimer = 1;
+constexpr int kWheelRows = 3;
+constexpr int kLineWidth = 10;
+
+bool BeyondDrag(POINT from, POINT to) {
+  return std::abs(to.x - from.x) > ::GetSystemMetrics(SM_CXDRAG) || std::abs(to.y - from.y) > ::GetSystemMetrics(SM_CYDRAG);
+}
+
+bool OnItem(UINT flags) { return (flags & TVHT_ONITEM) != 0; }
+}  // namespace
+
+LRESULT TreeViewControl::OnSetFocus(WPARAM, LPARAM) {
+  m_hasFocus = true;
+  RedrawNode(m_caret);
+  SendNotify(m_hwnd, nullptr, NM_SETFOCUS);
+  return 0;
+}
+
+LRESULT TreeViewControl::OnKillFocus(WPARAM, LPARAM) {
+  m_hasFocus = false;
+  RedrawNode(m_caret);
+  SendNotify(m_hwnd, nullptr, NM_KILLFOCUS);
+  return 0;
+}
+
+void TreeViewControl::ToggleCheck(Node* node) {
+  UINT image = (node->state & TVIS_STATEIMAGEMASK) >> 12;
+  node->state = (node->state & ~static_cast<UINT>(TVIS_STATEIMAGEMASK)) | INDEXTOSTATEIMAGEMASK(image == 2 ? 1 : 2);
+  RedrawNode(node);
+}
+
+// ---- Mouse ------------------------------------------------------------------------------------
+
+// The button toggles at once; a click on an item selects it when the button comes up without a
+// drag (the parent may take the click first with NM_CLICK).
+LRESULT TreeViewControl::OnLButtonDown(WPARAM, LPARAM lParam) {
+  if (m_edit) EndEdit(false);
+  bool hadFocus = m_hasFocus;
+  if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
+  if (m_dead) return 0;
+  POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  UINT flags = 0;
+  Node* node = HitTest(pt, &flags);
+  m_editOnUp = false;
+  if (node && flags == TVHT_ONITEMBUTTON) {
+    Expand(node, TVE_TOGGLE, true);
+    return 0;
+  }
+  bool fullRow = (Style() & TVS_FULLROWSELECT) != 0;
+  m_down = node && (OnItem(flags) || fullRow) ? node : nullptr;
+  m_downFlags = flags;
+  m_downPt = pt;
+  m_rightDown = false;
+  m_armed = true;
+  m_editOnUp = (Style() & TVS_EDITLABELS) && hadFocus && m_down && m_down == m_caret && flags == TVHT_ONITEMLABEL;
+  ::SetCapture(m_hwnd);
+  return 0;
+}
+
+LRESULT TreeViewControl::OnMouseMove(WPARAM, LPARAM lParam) {
+  POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  if (m_armed && m_down && BeyondDrag(m_downPt, pt)) {
+    m_armed = false;
+    m_editOnUp = false;
+    if (::GetCapture() == m_hwnd) ::ReleaseCapture();
+    if (!(Style() & TVS_DISABLEDRAGDROP))
+      NotifyTree(m_rightDown ? TVN_BEGINRDRAG : TVN_BEGINDRAG, 0, nullptr, m_down, m_downPt);
+    return 0;
+  }
+  if (!(Style() & TVS_TRACKSELECT)) return 0;
+  UINT flags = 0;
+  Node* hot = HitTest(pt, &flags);
+  if (!OnItem(flags)) hot = nullptr;
+  if (hot != m_hot) {
+    RedrawNode(m_hot);
+    m_hot = hot;
+    RedrawNode(m_hot);
+  }
+  if (!m_tracking) {
+    TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, m_hwnd, 0};
+    m_tracking = ::TrackMouseEvent(&track) != FALSE;
+  }
+  return 0;
+}
+
+LRESULT TreeViewControl::OnMouseLeave(WPARAM, LPARAM) {
+  m_tracking = false;
+  if (m_hot) {
+    RedrawNode(m_hot);
+    m_hot = nullptr;
+  }
+  return 0;
+}
+
+LRESULT TreeViewControl::OnLButtonUp(WPARAM, LPARAM) {
+  bool clicked = m_armed && !m_rightDown;
+  m_armed = false;
+  if (::GetCapture() == m_hwnd) ::ReleaseCapture();
+  if (!clicked) return 0;
+  Node* node = m_down;
+  std::uint32_t id = node ? node->id : 0;
+  if (SendNotify(m_hwnd, nullptr, NM_CLICK) || m_dead) return 0;
+  if (!node || !m_nodes.count(id)) return 0;
+  if (m_downFlags == TVHT_ONITEMSTATEICON && (Style() & TVS_CHECKBOXES)) {
+    ToggleCheck(node);
+    return 0;
+  }
+  Select(node, TVC_BYMOUSE);
+  if (!m_dead && m_editOnUp) ::SetTimer(m_hwnd, kEditTimer, ::GetDoubleClickTime(), nullptr);
+  return 0;
+}
+
+LRESULT TreeViewControl::OnLButtonDblClk(WPARAM, LPARAM lParam) {
+  ::KillTimer(m_hwnd, kEditTimer);
+  m_editOnUp = false;
+  POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  UINT flags = 0;
+  Node* node = HitTest(pt, &flags);
+  if (node && flags == TVHT_ONITEMBUTTON) {
+    Expand(node, TVE_TOGGLE, true);
+    return 0;
+  }
+  std::uint32_t id = node ? node->id : 0;
+  if (SendNotify(m_hwnd, nullptr, NM_DBLCLK) || m_dead) return 0;
+  // By default a double click opens or closes the item.
+  if (node && m_nodes.count(id) && OnItem(flags)) Expand(node, TVE_TOGGLE, true);
+  return 0;
+}
+
+LRESULT TreeViewControl::OnRButtonDown(WPARAM, LPARAM lParam) {
+  if (m_edit) EndEdit(false);
+  if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
+  if (m_dead) return 0;
+  POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  UINT flags = 0;
+  Node* node = HitTest(pt, &flags);
+  m_down = node && OnItem(flags) ? node : nullptr;
+  m_downPt = pt;
+  m_rightDown = true;
+  m_armed = true;
+  ::SetCapture(m_hwnd);
+  return 0;
+}
+
+LRESULT TreeViewControl::OnRButtonUp(WPARAM wParam, LPARAM lParam) {
+  bool clicked = m_armed && m_rightDown;
+  m_armed = false;
+  m_rightDown = false;
+  if (::GetCapture() == m_hwnd) ::ReleaseCapture();
+  if (!clicked) return 0;
+  if (SendNotify(m_hwnd, nullptr, NM_RCLICK) || m_dead) return 0;
+  return ::DefWindowProc(m_hwnd, WM_RBUTTONUP, wParam, lParam);
+}
+
+LRESULT TreeViewControl::OnCaptureChanged(WPARAM, LPARAM lParam) {
+  if (reinterpret_cast<HWND>(lParam) != m_hwnd) m_armed = false;
+  return 0;
+}
+
+LRESULT TreeViewControl::OnTimer(WPARAM wParam, LPARAM) {
+  if (wParam != kEditTimer) return 0;
+  ::KillTimer(m_hwnd, kEditTimer);
+  if (m_editOnUp && m_hasFocus && m_caret) StartEdit(m_caret);
+  m_editOnUp = false;
+  return 0;
+}
+
+// ---- Keys -------------------------------------------------------------------------------------
+
+void TreeViewControl::SelectByKey(Node* node) {
+  if (node) Select(node, TVC_BYKEYBOARD);
+}
+
+LRESULT TreeViewControl::OnKeyDown(WPARAM wParam, LPARAM lParam) {
+  NMTVKEYDOWN key{};
+  key.wVKey = static_cast<WORD>(wParam);
+  key.flags = static_cast<UINT>(HIWORD(lParam));
+  SendNotify(m_hwnd, nullptr, TVN_KEYDOWN, &key.hdr);
+  if (m_dead) return 0;
+  const std::vector<Node*>& rows = Rows();
+  if (rows.empty()) return 0;
+  Node* caret = m_caret;
+  int row = caret ? RowOf(caret) : -1;
+  int page = std::max(1, VisibleRowCount() - 1);
+  int last = static_cast<int>(rows.size()) - 1;
+  auto at = [&](int r) { return Rows()[static_cast<size_t>(std::clamp(r, 0, last))]; };
+  m_swallowChar = false;
+  switch (wParam) {
+    case VK_UP: SelectByKey(row < 0 ? at(0) : at(row - 1)); break;
+    case VK_DOWN: SelectByKey(row < 0 ? at(0) : at(row + 1)); break;
+    case VK_HOME: SelectByKey(at(0)); break;
+    case VK_END: SelectByKey(at(last)); break;
+    case VK_PRIOR: SelectByKey(at(std::max(0, row) - page)); break;
+    case VK_NEXT: SelectByKey(at(std::max(0, row) + page)); break;
+    case VK_LEFT:
+      if (!caret) break;
+      if (IsExpanded(caret) && HasChildren(caret))
+        Expand(caret, TVE_COLLAPSE, true);
+      else if (caret->parent && caret->parent->parent)
+        SelectByKey(caret->parent);
+      break;
+    case VK_RIGHT:
+      if (!caret || !HasChildren(caret)) break;
+      if (!IsExpanded(caret))
+        Expand(caret, TVE_EXPAND, true);
+      else
+        SelectByKey(caret->first);
+      break;
+    case VK_ADD:
+      if (caret) Expand(caret, TVE_EXPAND, true);
+      m_swallowChar = true;
+      break;
+    case VK_SUBTRACT:
+      if (caret) Expand(caret, TVE_COLLAPSE, true);
+      m_swallowChar = true;
+      break;
+    case VK_MULTIPLY:
+      if (caret) ExpandAll(caret);
+      m_swallowChar = true;
+      break;
+    case VK_BACK:
+      if (caret && caret->parent && caret->parent->parent) SelectByKey(caret->parent);
+      m_swallowChar = true;
+      break;
+    case VK_SPACE:
+      if (caret && (Style() & TVS_CHECKBOXES)) {
+        ToggleCheck(caret);
+        m_swallowChar = true;
+      }
+      break;
+    case VK_F2:
+      if (caret && (Style() & TVS_EDITLABELS)) StartEdit(caret);
+      break;
+    case VK_RETURN:
+      SendNotify(m_hwnd, nullptr, NM_RETURN);
+      break;
+  }
+  return 0;
+}
+
+// Typing finds the next visible item whose label starts with what was typed.
+LRESULT TreeViewControl::OnChar(WPARAM wParam, LPARAM) {
+  if (std::exchange(m_swallowChar, false) || wParam < 0x20) return 0;
+  const std::vector<Node*>& rows = Rows();
+  if (rows.empty()) return 0;
+  const std::string& text = m_typeAhead.Add(static_cast<UINT>(wParam));
+  std::string typed = orvex::Utf32ToUtf8(std::u32string(1, static_cast<char32_t>(wParam)));
+  int caret = std::max(0, m_caret ? RowOf(m_caret) : 0);
+  int start = text == typed ? caret + 1 : caret;
+  int n = static_cast<int>(rows.size());
+  for (int k = 0; k < n; ++k) {
+    Node* node = Rows()[static_cast<size_t>((start + k) % n)];
+    if (StartsWithNoCase(TextOf(node), text)) {
+      SelectByKey(node);
+      break;
+    }
+  }
+  return 0;
+}
+
+// ---- Scrolling --------------------------------------------------------------------------------
+
+LRESULT TreeViewControl::OnVScroll(WPARAM wParam, LPARAM) {
+  int page = std::max(1, VisibleRowCount());
+  SCROLLINFO si{sizeof(si), SIF_TRACKPOS, 0, 0, 0, 0, 0};
+  ::GetScrollInfo(m_hwnd, SB_VERT, &si);
+  int top = m_top;
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP: --top; break;
+    case SB_LINEDOWN: ++top; break;
+    case SB_PAGEUP: top -= page; break;
+    case SB_PAGEDOWN: top += page; break;
+    case SB_THUMBTRACK: case SB_THUMBPOSITION: top = si.nTrackPos; break;
+    case SB_TOP: top = 0; break;
+    case SB_BOTTOM: top = static_cast<int>(Rows().size()); break;
+    default: return 0;
+  }
+  ScrollTo(top, m_scrollX);
+  return 0;
+}
+
+LRESULT TreeViewControl::OnHScroll(WPARAM wParam, LPARAM) {
+  RECT client;
+  ::GetClientRect(m_hwnd, &client);
+  SCROLLINFO si{sizeof(si), SIF_TRACKPOS, 0, 0, 0, 0, 0};
+  ::GetScrollInfo(m_hwnd, SB_HORZ, &si);
+  int x = m_scrollX;
+  switch (LOWORD(wParam)) {
+    case SB_LINELEFT: x -= kLineWidth; break;
+    case SB_LINERIGHT: x += kLineWidth; break;
+    case SB_PAGELEFT: x -= client.right; break;
+    case SB_PAGERIGHT: x += client.right; break;
+    case SB_THUMBTRACK: case SB_THUMBPOSITION: x = si.nTrackPos; break;
+    case SB_LEFT: x = 0; break;
+    case SB_RIGHT: x = ContentWidth(); break;
+    default: return 0;
+  }
+  ScrollTo(m_top, x);
+  return 0;
+}
+
+LRESULT TreeViewControl::OnMouseWheel(WPARAM wParam, LPARAM) {
+  int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+  ScrollTo(m_top - notches * kWheelRows, m_scrollX);
+  return 0;
+}
+
+// ---- Label editing ----------------------------------------------------------------------------
+
+HWND TreeViewControl::StartEdit(Node* node) {
+  if (!node || m_edit) return m_edit;
+  std::uint32_t id = node->id;
+  EnsureVisible(node);
+  if (m_dead || !m_nodes.count(id)) return nullptr;
+  std::string text = TextOf(node);
+  NMTVDISPINFO info{};
+  info.item.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_PARAM | TVIF_STATE;
+  info.item.hItem = HandleOf(node);
+  info.item.pszText = text.data();
+  info.item.cchTextMax = static_cast<int>(text.size()) + 1;
+  info.item.lParam = node->param;
+  info.item.state = node->state;
+  if (SendNotify(m_hwnd, nullptr, TVN_BEGINLABELEDIT, &info.hdr) || m_dead || !m_nodes.count(id)) return nullptr;
+  int row = RowOf(node);
+  if (row < 0) return nullptr;
+  RECT r = PartsOf(row).label;
+  RECT client;
+  ::GetClientRect(m_hwnd, &client);
+  r.right = std::min<LONG>(client.right, std::max<LONG>(r.right + 24, r.left + 60));
+  m_editNode = node;
+  m_edit = StartLabelEdit(m_hwnd, r, text.c_str(), m_font);
+  if (!m_edit) m_editNode = nullptr;
+  return m_edit;
+}
+
+LRESULT TreeViewControl::OnLabelEditDone(WPARAM wParam, LPARAM) {
+  EndEdit(wParam != 0);
+  return 0;
+}
+
+// The parent answers TVN_ENDLABELEDIT with TRUE to take the new text.
+void TreeViewControl::EndEdit(bool cancel) {
+  if (!m_edit) return;
+  HWND edit = std::exchange(m_edit, nullptr);
+  Node* node = std::exchange(m_editNode, nullptr);
+  std::uint32_t id = node ? node->id : 0;
+  std::string text = WindowText(edit);
+  bool focused = ::GetFocus() == edit;
+  ::DestroyWindow(edit);
+  if (focused && ::IsWindow(m_hwnd)) ::SetFocus(m_hwnd);
+  if (m_dead || !node || !m_nodes.count(id)) return;
+  NMTVDISPINFO info{};
+  info.item.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_PARAM;
+  info.item.hItem = HandleOf(node);
+  info.item.pszText = cancel ? nullptr : text.data();
+  info.item.cchTextMax = static_cast<int>(text.size()) + 1;
+  info.item.lParam = node->param;
+  LRESULT accepted = SendNotify(m_hwnd, nullptr, TVN_ENDLABELEDIT, &info.hdr);
+  if (m_dead || cancel || !accepted || !m_nodes.count(id)) return;
+  node->text = text;
+  node->textCallback = false;
+  node->width = -1;
+  UpdateScrollBars();
+  RedrawNode(node);
+}
+
+}  // namespace orvex::controls

@@ -1,0 +1,57 @@
+// The program the manager's multi-process tests start as its client. Modes:
+//   window <class>               a top-level window of that class (a stand-in for the browser or
+//                                designer) that runs until it is closed; exit 0
+//   request <manager title> <tag>
+//                                sends the manager a request with that tag and a few bytes from a
+//                                window of its own; exits with the manager's answer (0 or 1), or
+//                                2 when there is no manager window
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/base.h"
+#include "platform/win.h"
+
+namespace {
+
+LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+HWND MakeWindow(const char* windowClass) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = Proc;
+  wc.lpszClassName = windowClass;
+  RegisterClass(&wc);
+  return CreateWindowEx(0, windowClass, "client", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+}
+
+int RunWindow(const char* windowClass) {
+  if (!MakeWindow(windowClass)) return 3;
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+  return 0;
+}
+
+int SendRequest(const char* title, const char* tag) {
+  HWND manager = FindWindow(nullptr, title);
+  if (!manager) return 2;
+  HWND self = MakeWindow("BrevantTestRequester");
+  char bytes[] = "from the client";
+  COPYDATASTRUCT data{std::strtoul(tag, nullptr, 10), sizeof bytes, bytes};
+  const LRESULT result =
+      SendMessage(manager, WM_COPYDATA, reinterpret_cast<WPARAM>(self), reinterpret_cast<LPARAM>(&data));
+  DestroyWindow(self);
+  return static_cast<int>(result);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "window") == 0) return RunWindow(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "request") == 0) return SendRequest(argv[2], argv[3]);
+  return 4;
+}

@@ -1,0 +1,275 @@
+// The manager as a program: it refuses to run without the launcher's arguments, routes requests
+// from other processes (and only from our own programs), and exits once its client windows are
+// gone. Every wait is bounded.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "api/Channel.h"
+#include "platform/base.h"
+#include "platform/display.h"
+#include "platform/win.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBin = ORVEX_BIN_DIR;
+const std::string kManager = kBin + "/Brevant";
+const std::string kClient = kBin + "/brevant_client";
+constexpr const char kBrowserClass[] = "Orvex.Glimmet-RB2023A.1";
+
+// Runs a program to its end (at most `ms`) and returns what it wrote to stderr and stdout.
+bool RunCapture(const std::vector<std::string>& args, std::string* output, int ms = 20000) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  if (spawned != 0) {
+    close(pipeFds[0]);
+    return false;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  char buffer[4096];
+  bool ended = false;
+  while (!ended) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd fd{pipeFds[0], POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
+    const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+    if (n > 0) output->append(buffer, static_cast<size_t>(n));
+    ended = n <= 0;
+  }
+  close(pipeFds[0]);
+  if (!ended) kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return ended;
+}
+
+HANDLE Start(const std::string& commandLine, const std::string& folder) {
+  std::string line = commandLine;
+  STARTUPINFO startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                     folder.empty() ? nullptr : folder.c_str(), &startup, &info))
+    return nullptr;
+  CloseHandle(info.hThread);
+  return info.hProcess;
+}
+
+DWORD ExitCodeAfter(HANDLE process, DWORD ms) {
+  DWORD code = STILL_ACTIVE;
+  if (WaitForSingleObject(process, ms) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
+  return code;
+}
+
+bool PumpUntil(const std::function<bool()>& done, int ms = 20000) { return orvex::display::PumpUntil(done, ms); }
+
+std::string ReadAll(const fs::path& folder) {
+  std::string text;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    std::ifstream in(entry.path());
+    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return text;
+}
+
+std::vector<std::string> g_replies;
+
+LRESULT CALLBACK RequesterProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COPYDATA) {
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (data->dwData == COPYDATA_CHANNEL_REPLY && data->cbData > sizeof(ChannelPacketHeader))
+      g_replies.emplace_back(static_cast<const char*>(data->lpData) + sizeof(ChannelPacketHeader),
+                             data->cbData - sizeof(ChannelPacketHeader) - 1);
+    return 1;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST(ManagerProgram, RefusesToRunWithoutTheLauncherArguments) {
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"-main"}, {"-main", "-run", "-again"}, {"-run", "-main"}, {"-Main", "-run"}};
+  for (const auto& args : cases) {
+    std::vector<std::string> line = {kManager};
+    line.insert(line.end(), args.begin(), args.end());
+    std::string output;
+    ASSERT_TRUE(RunCapture(line, &output)) << "still running with " << args.size() << " arguments";
+    EXPECT_NE(output.find("This program can not run directly. please use launcher program."), std::string::npos)
+        << output;
+  }
+}
+
+// Run from a copy in a folder of its own, so the debug log beside the program is the test's.
+TEST(ManagerProgram, DebugLogTracesTheStartAndACrash) {
+  const fs::path folder = fs::path(::testing::TempDir()) / "brevant_debug";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy_file(kManager, folder / "Brevant");
+  fs::copy(kBin + "/res", folder / "res", fs::copy_options::recursive);
+  std::ofstream(folder / "config.xml") << "<Configuration><NameSpace Name=\"Application\">"
+                                          "<Value Key=\"Brevant\">BrevantDebugLog</Value></NameSpace></Configuration>\n";
+  setenv("LD_LIBRARY_PATH", kBin.c_str(), 1);
+  setenv("DUZ_CHANNEL_DEBUG_LOG", "1", 1);
+  DWORD pid = 0;
+  std::string line = "\"" + (folder / "Brevant").string() + "\" -main -run";
+  STARTUPINFO startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  const BOOL started =
+      CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &info);
+  unsetenv("DUZ_CHANNEL_DEBUG_LOG");
+  unsetenv("LD_LIBRARY_PATH");
+  ASSERT_TRUE(started);
+  CloseHandle(info.hThread);
+  pid = info.dwProcessId;
+  const bool up = PumpUntil([] { return FindWindow(nullptr, "BrevantDebugLog") != nullptr; });
+  kill(static_cast<pid_t>(pid), SIGSEGV);
+  const DWORD code = ExitCodeAfter(info.hProcess, 20000);
+  CloseHandle(info.hProcess);
+  ASSERT_TRUE(up);
+  EXPECT_EQ(code, 128u + SIGSEGV);
+
+  std::ifstream in(folder / "Brevant-debug.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string prefix = R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\]\[pid:)" + std::to_string(pid) + R"(\] )";
+  for (const std::string& text :
+       {std::string("InitInstance start argc=3 arg1=-main arg2=-run"), std::string("OnInitDialog complete timer=1000"),
+        std::string("UNHANDLED_EXCEPTION code=0x0000000B address=0x")}) {
+    EXPECT_TRUE(std::regex_search(log, std::regex(prefix + std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"),
+                                                                                  R"(\$&)"))))
+        << text << "\n" << log;
+  }
+}
+
+// A manager in a folder of its own: configuration, plug-in list with the fake channel as 7, log.
+class RunningManager : public ::testing::Test {
+ protected:
+  static constexpr const char* kTitle = "BrevantUnderTest";
+
+  void SetUp() override {
+    m_folder = fs::path(::testing::TempDir()) / "brevant_manager";
+    fs::remove_all(m_folder);
+    fs::create_directories(m_folder / "Log");
+    std::ofstream(m_folder / "config.xml")
+        << "<Configuration>\n"
+           "  <NameSpace Name=\"Application\"><Value Key=\"Brevant\">" << kTitle << "</Value></NameSpace>\n"
+           "  <NameSpace Name=\"Directory\"><Value Key=\"Bin\">" << kBin << "</Value>"
+           "<Value Key=\"Log\">Log</Value></NameSpace>\n"
+           "  <NameSpace Name=\"File\"><Value Key=\"ChannelPlugIn\">plugins.xml</Value></NameSpace>\n"
+           "</Configuration>\n";
+    std::ofstream(m_folder / "plugins.xml")
+        << "<ChannelPlugIn><Data>"
+           "<PlugIn Channel=\"7\" ProgID=\"Fake.Channel.1\" ModuleDLL=\"BrevantFakeChannel.dll\"/>"
+           "</Data></ChannelPlugIn>\n";
+    m_manager = Start("\"" + kManager + "\" -main -run", m_folder.string());
+    ASSERT_NE(m_manager, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return (m_window = FindWindow(nullptr, kTitle)) != nullptr; }));
+
+    WNDCLASS wc{};
+    wc.lpfnWndProc = RequesterProc;
+    wc.lpszClassName = "BrevantProcessRequester";
+    RegisterClass(&wc);
+    m_requester = CreateWindowEx(0, "BrevantProcessRequester", "requester", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 nullptr, nullptr);
+    g_replies.clear();
+  }
+
+  void TearDown() override {
+    DestroyWindow(m_requester);
+    for (HANDLE process : {m_client, m_manager}) {
+      if (!process) continue;
+      TerminateProcess(process, 1);
+      WaitForSingleObject(process, 10000);
+      CloseHandle(process);
+    }
+  }
+
+  LRESULT Send(ULONG_PTR tag, const std::string& bytes, HWND requester) {
+    COPYDATASTRUCT data{tag, static_cast<DWORD>(bytes.size()), const_cast<char*>(bytes.data())};
+    return SendMessage(m_window, WM_COPYDATA, reinterpret_cast<WPARAM>(requester), reinterpret_cast<LPARAM>(&data));
+  }
+
+  // Exit code of brevant_client run from `program` asking for channel `tag`.
+  DWORD ClientRequest(const std::string& program, int tag) {
+    HANDLE process = Start("\"" + program + "\" request " + kTitle + " " + std::to_string(tag), "");
+    if (!process) return STILL_ACTIVE;
+    const DWORD code = ExitCodeAfter(process, 20000);
+    CloseHandle(process);
+    return code;
+  }
+
+  fs::path m_folder;
+  HANDLE m_manager = nullptr;
+  HANDLE m_client = nullptr;
+  HWND m_window = nullptr;
+  HWND m_requester = nullptr;
+};
+
+TEST_F(RunningManager, RoutesRequestsFromOurProgramsOnly) {
+  EXPECT_EQ(Send(7, "across processes", m_requester), 1);
+  ASSERT_TRUE(PumpUntil([] { return !g_replies.empty(); }));
+  EXPECT_EQ(g_replies[0], "across processes");
+  EXPECT_EQ(Send(9, "nobody", m_requester), 0);
+  // The requester named must be the sender's own window.
+  EXPECT_EQ(Send(7, "someone else's window", m_window), 0);
+
+  EXPECT_EQ(ClientRequest(kClient, 7), 1u);
+  // The same client copied out of our program folder is a stranger.
+  const fs::path foreign = m_folder / "brevant_client";
+  fs::copy_file(kClient, foreign, fs::copy_options::overwrite_existing);
+  setenv("LD_LIBRARY_PATH", kBin.c_str(), 1);
+  EXPECT_EQ(ClientRequest(foreign.string(), 7), 0u);
+  unsetenv("LD_LIBRARY_PATH");
+  PumpUntil([&] { return ReadAll(m_folder / "Log").find("is not one of our programs") != std::string::npos; }, 10000);
+  EXPECT_NE(ReadAll(m_folder / "Log").find("is not one of our programs"), std::string::npos);
+}
+
+TEST_F(RunningManager, ExitsOnceTheBrowserItSawIsGone) {
+  m_client = Start("\"" + kClient + "\" window " + kBrowserClass, "");
+  ASSERT_NE(m_client, nullptr);
+  HWND browser = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (browser = FindWindow(kBrowserClass, nullptr)) != nullptr; }));
+  // The manager logs the browser window at each tick once it sees it.
+  char seen[32];
+  std::snprintf(seen, sizeof seen, "hWndMain=%08x", static_cast<unsigned>(HandleToULong(browser)));
+  ASSERT_TRUE(PumpUntil([&] { return ReadAll(m_folder / "Log").find(seen) != std::string::npos; }));
+  EXPECT_EQ(ExitCodeAfter(m_manager, 0), STILL_ACTIVE);
+
+  PostMessage(browser, WM_CLOSE, 0, 0);
+  EXPECT_EQ(ExitCodeAfter(m_client, 10000), 0u);
+  // One tick (2 s) plus five re-checks half a second apart.
+  EXPECT_NE(ExitCodeAfter(m_manager, 30000), STILL_ACTIVE);
+  EXPECT_EQ(FindWindow(nullptr, kTitle), nullptr);
+  EXPECT_NE(ReadAll(m_folder / "Log").find("WM_CLOSE!!!(5)"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// The channel objects in this process, against a stand-in server on 127.0.0.1: the windows of
+// the test thread play the manager's window, requesters and the push window.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+
+#include "Memory/MemoryImpl.h"
+#include "Wendrake/ChannelProtoBuf.h"
+#include "Wendrake/ChannelProtoBufDual.h"
+#include "Wendrake/PacketCipher.h"
+#include "fake_server.h"
+#include "platform/win.h"
+
+extern "C" IChannelPlugIn* CreatePlugIn(const char* progId);
+extern "C" void DestroyPlugIn(IChannelPlugIn* plugIn);
+
+using namespace wtest;
+
+namespace {
+
+// What a test window was sent: status texts (WM_SETTEXT) and tag-100 blocks (WM_COPYDATA).
+struct Inbox {
+  std::vector<std::string> texts;
+  std::vector<Bytes> blocks;
+};
+std::map<HWND, Inbox> g_inboxes;
+
+LRESULT CALLBACK RecorderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_SETTEXT) {
+    g_inboxes[hwnd].texts.emplace_back(reinterpret_cast<const char*>(lp));
+    return 1;
+  }
+  if (msg == WM_COPYDATA) {
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lp);
+    if (data->dwData != COPYDATA_CHANNEL_REPLY) return 0;
+    const BYTE* bytes = static_cast<const BYTE*>(data->lpData);
+    g_inboxes[hwnd].blocks.emplace_back(bytes, bytes + data->cbData);
+    return 1;
+  }
+  return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+HWND MakeWindow(const char* title) {
+  static const bool registered = [] {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = RecorderProc;
+    wc.lpszClassName = "WendrakeTestWindow";
+    RegisterClass(&wc);
+    // The channel window's class comes with the control library in the manager; a plain class
+    // of that name stands in for it here.
+    WNDCLASS existing{};
+    if (!GetClassInfo(nullptr, "STATIC", &existing)) {
+      WNDCLASS stand{};
+      stand.lpfnWndProc = DefWindowProc;
+      stand.lpszClassName = "STATIC";
+      RegisterClass(&stand);
+    }
+    return true;
+  }();
+  (void)registered;
+  HWND hwnd = CreateWindowEx(0, "WendrakeTestWindow", title, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  g_inboxes[hwnd] = Inbox{};
+  return hwnd;
+}
+
+bool PumpUntil(const std::function<bool()>& done, int ms = 10000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  }
+  return true;
+}
+
+// What the manager does with a routed request: a heap record posted to the channel window.
+void PostRequest(IChannelPlugIn* channel, HWND requester, const Bytes& packet) {
+  auto* request = new ChannelRequest;
+  request->length = static_cast<std::int32_t>(packet.size());
+  request->requester = requester;
+  request->data = static_cast<BYTE*>(std::malloc(packet.size()));
+  std::memcpy(request->data, packet.data(), packet.size());
+  PostMessage(channel->GetHwnd(), WM_CHANNEL_REQUEST, reinterpret_cast<WPARAM>(request), 0);
+}
+
+Bytes DataRequest(HWND requester, BYTE flags, const std::string& service, const std::string& body) {
+  return Packet(CHANNEL_KIND_REQUEST, Frame(flags, '4', DataPayload(service, body), HandleToULong(requester)));
+}
+
+bool Contains(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+class ChannelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CMemoryImpl::SetValue("OrvexService", "Host", "127.0.0.1");
+    CMemoryImpl::SetValue("OrvexService", "Port", std::to_string(server.Port()).c_str());
+    CMemoryImpl::SetValue("OrvexService", "Enc", "");
+    CMemoryImpl::SetValue("OrvexService", "QK", "");
+    CMemoryImpl::SetValue("OrvexService", "KeyNumbers", "65 67 69 71 73 75 77 79 81 83 85 87 89 91 93");
+    ownerWnd = MakeWindow("owner");
+    owner.Attach(ownerWnd);
+    requester = MakeWindow("requester");
+    bystander = MakeWindow("bystander");
+    pushWnd = MakeWindow("push");
+  }
+  void TearDown() override {
+    if (channel) DestroyPlugIn(channel);
+    owner.Detach();
+    for (HWND w : {ownerWnd, requester, bystander, pushWnd}) DestroyWindow(w);
+    g_inboxes.clear();
+  }
+  std::vector<std::string>& Status() { return g_inboxes[ownerWnd].texts; }
+  std::vector<Bytes>& Blocks(HWND w) { return g_inboxes[w].blocks; }
+
+  FakeServer server;
+  CWnd owner;
+  HWND ownerWnd = nullptr, requester = nullptr, bystander = nullptr, pushWnd = nullptr;
+  IChannelPlugIn* channel = nullptr;
+};
+
+}  // namespace
+
+TEST(PlugIn, MakesAndDestroysOnlyItsOwnKinds) {
+  EXPECT_EQ(CreatePlugIn("Channel.HTTP.1"), nullptr);
+  EXPECT_EQ(CreatePlugIn("channel.protobuf.1"), nullptr);
+  EXPECT_EQ(CreatePlugIn(nullptr), nullptr);
+  for (const char* progId : {"Channel.ProtoBuf.1", "Channel.ProtoBufDual.1"}) {
+    IChannelPlugIn* plugIn = CreatePlugIn(progId);
+    ASSERT_NE(plugIn, nullptr);
+    EXPECT_STREQ(plugIn->GetProgID(), progId);
+    DestroyPlugIn(plugIn);
+  }
+}
+
+// One channel of this kind per process connects on its first request (the library remembers
+// that it has connected), so the single-connection kind is exercised in one scenario.
+TEST_F(ChannelTest, SingleConnectionCarriesRequestsRepliesPushesAndRegistrations) {
+  channel = CreatePlugIn("Channel.ProtoBuf.1");
+  ASSERT_TRUE(channel->Init(&owner));
+  channel->SetRealHandle(pushWnd);
+  EXPECT_TRUE(Contains(Status(), "SetRealHandle"));
+
+  // The request leaves enciphered as asked, after the connection is made.
+  const Bytes request = DataRequest(requester, 0xC4, "QUOTE", "body");
+  PostRequest(channel, requester, request);
+  ASSERT_TRUE(PumpUntil([&] { return server.FrameCount() >= 1; }));
+  const Bytes sent = server.Frames()[0].frame;
+  EXPECT_EQ(sent[4], 0xC2);
+  EXPECT_EQ(sent.size(), 14u + 32);
+  EXPECT_TRUE(Contains(Status(), "TRAY:Connected>127.0.0.1:" + std::to_string(server.Port())));
+  EXPECT_TRUE(Contains(Status(), "OnRequest (" + std::to_string(request.size()) + " Byte)"));
+
+  // A reply naming a window that made no request reaches nobody; the requester's reply arrives.
+  server.Write(1, Frame(0xC0, '4', "not yours", HandleToULong(bystander)));
+  server.Write(1, Frame(0xC0, '4', "reply", HandleToULong(requester)));
+  ASSERT_TRUE(PumpUntil([&] { return !Blocks(requester).empty(); }));
+  EXPECT_EQ(Text(Blocks(requester)[0], 276), std::string("reply\0", 6));
+  EXPECT_TRUE(Blocks(bystander).empty());
+
+  server.Write(1, Frame(0xC0, '5', PushRecord('S', 1, "tick")));
+  ASSERT_TRUE(PumpUntil([&] { return !Blocks(pushWnd).empty(); }));
+  EXPECT_STREQ(HeaderOf(Blocks(pushWnd)[0]).pushKey, "S1");
+
+  // The second registration of a key goes no further than the table.
+  const Bytes registration = Registration({Record('A', "005930", 1)});
+  PostRequest(channel, pushWnd, registration);
+  PostRequest(channel, pushWnd, registration);
+  ASSERT_TRUE(PumpUntil([&] { return Contains(Status(), "1,005930" + std::string(16, ' ') + " Already Reg"); }));
+  ASSERT_TRUE(PumpUntil([&] { return server.FrameCount() >= 2; }));
+  EXPECT_EQ(server.Frames()[1].frame[5], '6');
+
+  // The configuration command is the channel's own: answered here, never sent.
+  PostRequest(channel, requester, DataRequest(requester, 0xC0, "config", R"({"ip":"127.0.0.1:1","qk":"Q"})"));
+  ASSERT_TRUE(PumpUntil([&] { return Blocks(requester).size() >= 2; }));
+  EXPECT_EQ(HeaderOf(Blocks(requester)[1]).result, 0);
+  EXPECT_STREQ(HeaderOf(Blocks(requester)[1]).message, "config changed");
+  EXPECT_STREQ(CMemoryImpl::GetValue("OrvexService", "IP2"), "127.0.0.1:1");
+  EXPECT_STREQ(CMemoryImpl::GetValue("OrvexService", "QK"), "Q");
+  auto* socketChannel = dynamic_cast<ChannelProtoBuf*>(channel);
+  EXPECT_EQ(socketChannel->GetPort(), 1);
+  EXPECT_EQ(server.FrameCount(), 2u);
+}
+
+TEST_F(ChannelTest, DualChannelKeepsRegistrationsAndPushesOnTheSecondConnection) {
+  channel = CreatePlugIn("Channel.ProtoBufDual.1");
+  ASSERT_TRUE(channel->Init(&owner));
+  channel->SetRealHandle(pushWnd);
+  PostRequest(channel, requester, DataRequest(requester, 0xC0, "QUOTE", "a"));
+  PostRequest(channel, pushWnd, Registration({Record('A', "KEY", 3)}));
+  ASSERT_TRUE(PumpUntil([&] { return server.FrameCount() >= 2; }));
+  for (const auto& received : server.Frames()) EXPECT_EQ(received.connection, received.frame[5] == '4' ? 1 : 2);
+
+  server.Write(2, Frame(0xC0, '5', PushRecord('S', 3, "on B")));
+  server.Write(1, Frame(0xC0, '4', "on A", HandleToULong(requester)));
+  ASSERT_TRUE(PumpUntil([&] { return !Blocks(pushWnd).empty() && !Blocks(requester).empty(); }));
+  EXPECT_EQ(Text(Blocks(pushWnd)[0], 276), std::string("on B\0", 5));
+  EXPECT_EQ(Text(Blocks(requester)[0], 276), std::string("on A\0", 5));
+
+  // A lost push connection comes back with the next request, and with it the registrations.
+  server.Close(2);
+  auto* dual = dynamic_cast<ChannelProtoBufDual*>(channel);
+  ASSERT_TRUE(PumpUntil([&] { return !dual->GetSocketB()->IsConnected(); }));
+  PostRequest(channel, requester, DataRequest(requester, 0xC0, "QUOTE", "b"));
+  ASSERT_TRUE(PumpUntil([&] { return server.FrameCount() >= 4; }));
+  std::vector<std::pair<int, BYTE>> later;
+  for (std::size_t i = 2; i < server.Frames().size(); ++i)
+    later.emplace_back(server.Frames()[i].connection, server.Frames()[i].frame[5]);
+  std::sort(later.begin(), later.end());
+  EXPECT_EQ(later, (std::vector<std::pair<int, BYTE>>{{3, '4'}, {4, '6'}}));
+}
+
+TEST_F(ChannelTest, UnreachableServerAnswersConnectFail) {
+  CMemoryImpl::SetValue("OrvexService", "Port", "1");
+  channel = CreatePlugIn("Channel.ProtoBufDual.1");
+  ASSERT_TRUE(channel->Init(&owner));
+  PostRequest(channel, requester, DataRequest(requester, 0xC0, "QUOTE", "a"));
+  ASSERT_TRUE(PumpUntil([&] { return !Blocks(requester).empty(); }));
+  EXPECT_EQ(Blocks(requester)[0].size(), 277u);
+  EXPECT_EQ(HeaderOf(Blocks(requester)[0]).result, -1);
+  EXPECT_STREQ(HeaderOf(Blocks(requester)[0]).message, "connect fail");
+}
