@@ -209,6 +209,29 @@ std::u32string CharsOf(HWND hwnd) {
   return out;
 }
 
+TEST_F(Input, TextTypedWithAKeyFollowsThatKeyAndDiesWithIt) {
+  SetFocus(m_a);
+  Log().clear();
+  // As the display sends them: the key, its text, the release.
+  for (auto [vk, text] : {std::pair{'A', "a"}, std::pair{'B', "b"}, std::pair{'C', "c"}}) {
+    display::Key(vk, true);
+    display::Text(text);
+    display::Key(vk, false);
+  }
+  // A program that takes B before translation (a hot key, a grid's own keys) must not type "b".
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_KEYDOWN && msg.wParam == 'B') continue;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  EXPECT_EQ(CharsOf(m_a), U"ac");
+  std::vector<UINT> order;
+  for (const Entry& e : Log())
+    if (e.hwnd == m_a && (e.msg == WM_KEYDOWN || e.msg == WM_CHAR)) order.push_back(e.msg);
+  EXPECT_EQ(order, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYDOWN, WM_CHAR}));
+}
+
 TEST_F(Input, KoreanTextAndCompositionReachTheFocusWindow) {
   SetFocus(m_a);
   std::string seenComposition;

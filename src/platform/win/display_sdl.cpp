@@ -404,6 +404,13 @@ bool RouteOne() {
   RawEvent r = std::move(d.raw.front());
   d.raw.pop_front();
   input::Route(r);
+  // The display sends a key's text right behind the key: route it now, so it travels with the
+  // key-down (and its WM_CHAR depends on that key being translated).
+  if (r.kind == RawKind::Key && r.down && !d.raw.empty() && d.raw.front().kind == RawKind::Text) {
+    RawEvent text = std::move(d.raw.front());
+    d.raw.pop_front();
+    input::Route(text);
+  }
   return true;
 }
 

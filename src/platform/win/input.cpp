@@ -241,7 +241,13 @@ void RouteText(const std::string& text) {
     Commit(text);
     return;
   }
-  for (char32_t cp : orvex::Utf8ToUtf32(text)) PostToFocus(WM_CHAR, static_cast<WPARAM>(cp), 1);
+  bool sys = false;
+  HWND target = KeyTarget(&sys);
+  if (!target) return;
+  std::u32string chars = orvex::Utf8ToUtf32(text);
+  // Text that comes with a key travels with that key, so a program that takes the key types nothing.
+  if (AttachTextToKeyDown(target, chars)) return;
+  for (char32_t cp : chars) PostInput(target, WM_CHAR, static_cast<WPARAM>(cp), 1, g_cursor);
 }
 
 void RouteKey(const RawEvent& e) {

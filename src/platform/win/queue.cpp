@@ -127,6 +127,44 @@ void PostInput(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, POINT screenPt) {
   q->Wake();
 }
 
+bool AttachTextToKeyDown(HWND hwnd, const std::u32string& text) {
+  std::shared_ptr<ThreadQueue> q;
+  {
+    Guard lock(S().mutex);
+    Window* w = Find(hwnd);
+    if (!w) return false;
+    q = w->queue;
+  }
+  std::lock_guard<std::mutex> lock(q->m);
+  if (q->input.empty()) return false;
+  const MSG& last = q->input.back();
+  if (last.hwnd != hwnd || (last.message != WM_KEYDOWN && last.message != WM_SYSKEYDOWN)) return false;
+  // Keys taken without TranslateMessage leave their text behind; a short history is plenty.
+  constexpr size_t kMaxPending = 16;
+  if (q->keyText.size() >= kMaxPending) q->keyText.pop_front();
+  q->keyText.emplace_back(last, text);
+  return true;
+}
+
+namespace {
+
+bool SameMessage(const MSG& a, const MSG& b) {
+  return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam && a.time == b.time;
+}
+
+// The characters typed with this key-down, taken out of the queue's pending text.
+std::u32string TakeKeyText(ThreadQueue& q, const MSG& key) {
+  for (auto it = q.keyText.begin(); it != q.keyText.end(); ++it) {
+    if (!SameMessage(it->first, key)) continue;
+    std::u32string text = std::move(it->second);
+    q.keyText.erase(it);
+    return text;
+  }
+  return {};
+}
+
+}  // namespace
+
 void MarkPaintPending(Window* w, bool pending) {
   auto q = w->queue;
   if (!q) return;
@@ -599,12 +637,18 @@ DWORD GetMessagePos() {
 
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-  UINT ch = orvex::win::input::ControlCharFor(static_cast<UINT>(msg->wParam));
-  if (!ch) return FALSE;
   auto q = CurrentQueue();
   UINT charMsg = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
   std::lock_guard<std::mutex> lock(q->m);
-  q->posted.push_front(MSG{msg->hwnd, charMsg, ch, msg->lParam, msg->time, msg->pt});
+  std::u32string text = TakeKeyText(*q, *msg);
+  if (text.empty()) {
+    UINT ch = orvex::win::input::ControlCharFor(static_cast<UINT>(msg->wParam));
+    if (!ch) return FALSE;
+    text.push_back(static_cast<char32_t>(ch));
+  }
+  // The characters come next, before anything posted earlier, as they would from the keyboard.
+  for (auto it = text.rbegin(); it != text.rend(); ++it)
+    q->posted.push_front(MSG{msg->hwnd, charMsg, static_cast<WPARAM>(*it), msg->lParam, msg->time, msg->pt});
   return TRUE;
 }
 

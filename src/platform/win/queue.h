@@ -3,6 +3,8 @@
 #pragma once
 
 #include <atomic>
+#include <string>
+#include <utility>
 
 #include "core.h"
 
@@ -47,6 +49,9 @@ struct ThreadQueue {
   std::deque<std::shared_ptr<SentMessage>> sent;
   std::deque<MSG> posted;
   std::deque<MSG> input;
+  // Text the display typed with a key, kept with that key's WM_KEYDOWN until TranslateMessage
+  // turns it into WM_CHAR: a key the program swallows must not type its character.
+  std::deque<std::pair<MSG, std::u32string>> keyText;
   bool quit = false;
   int quitCode = 0;
   std::vector<Timer> timers;
@@ -77,6 +82,9 @@ DWORD NowMs();
 
 // Adds an input message for the window's thread (routing already done).
 void PostInput(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, POINT screenPt);
+// Binds typed text to the key-down for hwnd that is still waiting last in its input queue;
+// false when there is none (the caller then posts the characters itself).
+bool AttachTextToKeyDown(HWND hwnd, const std::u32string& text);
 // Serves sent messages that are waiting for this thread; true when one was served.
 bool ServeSentMessages(ThreadQueue& q);
 void MarkPaintPending(Window* w, bool pending);
