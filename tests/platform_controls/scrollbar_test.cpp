@@ -104,6 +104,40 @@ TEST_F(ScrollBar, WrapperAndKeys) {
   host.Detach();
 }
 
+// The window-level scroll calls with SB_CTL act on the control itself, as the same SBM_ messages.
+TEST_F(ScrollBar, SbCtlCallsReachTheControl) {
+  HWND bar = Make(WC_SCROLLBAR, "", SBS_VERT, 10, 10, 17, 200, 100);
+  SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 95, 0};
+  EXPECT_EQ(::SetScrollInfo(bar, SB_CTL, &si, TRUE), 90) << "clamped to max less the page";
+  EXPECT_EQ(::SendMessage(bar, SBM_GETPOS, 0, 0), 90);
+  EXPECT_EQ(::SetScrollPos(bar, SB_CTL, 40, TRUE), 90) << "gives the old position";
+  EXPECT_EQ(::GetScrollPos(bar, SB_CTL), 40);
+  EXPECT_TRUE(::SetScrollRange(bar, SB_CTL, 5, 60, FALSE));
+  int lo = 0, hi = 0;
+  ::SendMessage(bar, SBM_GETRANGE, reinterpret_cast<WPARAM>(&lo), reinterpret_cast<LPARAM>(&hi));
+  EXPECT_EQ(std::make_pair(lo, hi), std::make_pair(5, 60));
+  EXPECT_TRUE(::GetScrollRange(bar, SB_CTL, &lo, &hi));
+  EXPECT_EQ(std::make_pair(lo, hi), std::make_pair(5, 60));
+  SCROLLINFO got{sizeof(got), SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(::GetScrollInfo(bar, SB_CTL, &got));
+  EXPECT_EQ(got.nPage, 10u);
+  EXPECT_EQ(got.nPos, 40);
+  EXPECT_EQ(got.nTrackPos, 40);
+  // The control has no window bars of its own: nothing changed its style or client area.
+  EXPECT_FALSE(::GetWindowLongPtr(bar, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));
+  // Disabled arrows say nothing; a hidden bar hides the window.
+  EXPECT_TRUE(::EnableScrollBar(bar, SB_CTL, ESB_DISABLE_DOWN));
+  ClearLog();
+  display::Click(bar, 8, 195);
+  Pump();
+  EXPECT_TRUE(Scrolls(bar).empty());
+  EXPECT_TRUE(::ShowScrollBar(bar, SB_CTL, FALSE));
+  EXPECT_FALSE(::IsWindowVisible(bar));
+  // A window that is no scroll bar control answers nothing.
+  HWND text = Make(WC_STATIC, "x", 0, 40, 10, 50, 20, 101);
+  EXPECT_FALSE(::GetScrollInfo(text, SB_CTL, &got));
+}
+
 TEST_F(ScrollBar, Look) {
   HWND vert = Make(WC_SCROLLBAR, "", SBS_VERT, 10, 10, 17, 150, 100);
   SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 20, 30, 0};

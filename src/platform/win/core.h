@@ -68,6 +68,7 @@ struct Window {
   HWND owner = nullptr;
   std::vector<HWND> children;  // z-order, topmost first
   RECT rect{};                 // in the parent's client coordinates (screen for top-levels)
+  RECT normal{};               // the last rect while neither maximized nor minimized, same coordinates
   RECT client{};               // in window coordinates
   std::string text;
   WNDPROC proc = nullptr;

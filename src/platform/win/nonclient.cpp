@@ -316,6 +316,7 @@ void SetBarShown(HWND hwnd, int bar, bool show) {
 }  // namespace
 
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
+  if (bar == SB_CTL) return info ? static_cast<int>(SendMessage(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info))) : 0;
   if (!info || !ValidBar(bar)) return 0;
   int pos;
   bool needed, keepShown, hasStyle;
@@ -345,6 +346,7 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
 }
 
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
+  if (bar == SB_CTL) return info && IsWindow(hwnd) && SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info));
   if (!info || !ValidBar(bar)) return FALSE;
   Guard lock(S().mutex);
   Window* w = Find(hwnd);
@@ -388,12 +390,17 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos) {
 
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
   if (!IsWindow(hwnd)) return FALSE;
+  if (bar == SB_CTL) {
+    ShowWindow(hwnd, show ? SW_SHOW : SW_HIDE);
+    return TRUE;
+  }
   if (bar == SB_BOTH || bar == SB_HORZ) SetBarShown(hwnd, SB_HORZ, show);
   if (bar == SB_BOTH || bar == SB_VERT) SetBarShown(hwnd, SB_VERT, show);
   return TRUE;
 }
 
 BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
+  if (bar == SB_CTL) return IsWindow(hwnd) && SendMessage(hwnd, SBM_ENABLE_ARROWS, arrows, 0);
   {
     Guard lock(S().mutex);
     Window* w = Find(hwnd);

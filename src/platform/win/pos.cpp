@@ -106,6 +106,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (pos.flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
     if (!(pos.flags & SWP_NOZORDER)) zChanged = Reorder(w, pos.hwndInsertAfter);
     w->rect = RECT{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
+    if (!(w->style & (WS_MAXIMIZE | WS_MINIMIZE))) w->normal = w->rect;
     isTop = !w->IsChild();
     parent = w->parent;
     nowVisible = IsVisibleDeep(w);
@@ -177,19 +178,33 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     return TRUE;
   }
   UINT extra = 0;
+  bool backToNormal = false;
+  RECT normal{};
   {
     Guard lock(S().mutex);
     Window* w = Find(hwnd);
     if (!w) return FALSE;
     if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) w->style |= WS_MINIMIZE;
-    if (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+    if ((cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) && (w->style & WS_MINIMIZE)) {
+      // Out of the minimized state into the one before it: a window minimized while maximized
+      // comes back maximized.
+      w->style &= ~WS_MINIMIZE;
+    } else if (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) {
+      // A maximized top-level goes back where it was; MDI children are put back by their client.
+      backToNormal = isTop && (w->style & WS_MAXIMIZE);
+      normal = w->normal;
+      w->style &= ~WS_MAXIMIZE;
+    }
   }
+  if (backToNormal)
+    SetWindowPos(hwnd, nullptr, normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   if (cmd == SW_MAXIMIZE && isTop) {
     RECT work;
     SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
     {
       Guard lock(S().mutex);
-      if (Window* w = Find(hwnd)) w->style |= WS_MAXIMIZE;
+      if (Window* w = Find(hwnd)) w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
     }
     SetWindowPos(hwnd, nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
@@ -247,6 +262,40 @@ BOOL IsZoomed(HWND hwnd) {
   Guard lock(S().mutex);
   Window* w = Find(hwnd);
   return w && (w->style & WS_MAXIMIZE);
+}
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+  Guard lock(S().mutex);
+  Window* w = Find(hwnd);
+  if (!w || !placement) return FALSE;
+  placement->length = sizeof(WINDOWPLACEMENT);
+  placement->flags = (w->style & WS_MINIMIZE) && (w->style & WS_MAXIMIZE) ? WPF_RESTORETOMAXIMIZED : 0;
+  placement->showCmd = (w->style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+  bool iconic = (w->style & WS_MINIMIZE) != 0;
+  placement->ptMinPosition = iconic ? POINT{w->rect.left, w->rect.top} : POINT{-1, -1};
+  placement->ptMaxPosition = POINT{-1, -1};
+  placement->rcNormalPosition = w->normal;
+  return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
+  if (!placement || placement->length != sizeof(WINDOWPLACEMENT) || !IsWindow(hwnd)) return FALSE;
+  const RECT& r = placement->rcNormalPosition;
+  UINT cmd = placement->showCmd;
+  bool wantsNormal = cmd == SW_SHOWNORMAL || cmd == SW_RESTORE || cmd == SW_SHOW || cmd == SW_SHOWNA ||
+                     cmd == SW_SHOWNOACTIVATE;
+  bool shownNormal = IsWindowVisible(hwnd) && !IsZoomed(hwnd) && !IsIconic(hwnd);
+  if (IsZoomed(hwnd) || IsIconic(hwnd)) {
+    {
+      Guard lock(S().mutex);
+      if (Window* w = Find(hwnd)) w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+    }
+    // Lets an MDI client put the child back and forget its own restore rectangle first.
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
+  SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!(wantsNormal && shownNormal)) ShowWindow(hwnd, static_cast<int>(cmd));
+  return TRUE;
 }
 
 BOOL BringWindowToTop(HWND hwnd) {

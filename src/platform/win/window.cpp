@@ -161,6 +161,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     w->extra.assign(cls->wndExtra, 0);
     w->queue = CurrentQueue();
     w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+    w->normal = w->rect;
     w->client = RECT{0, 0, std::max(0, width), std::max(0, height)};
     if (style & WS_CHILD) {
       w->parent = parent;

@@ -67,6 +67,15 @@ using LPPAINTSTRUCT = PAINTSTRUCT*;
 #define ESB_DISABLE_DOWN 0x0002
 #define ESB_DISABLE_LTUP ESB_DISABLE_LEFT
 #define ESB_DISABLE_RTDN ESB_DISABLE_RIGHT
+// Messages of the scroll-bar control; the SB_CTL calls below are forwarded as these.
+#define SBM_SETPOS 0x00E0
+#define SBM_GETPOS 0x00E1
+#define SBM_SETRANGE 0x00E2
+#define SBM_GETRANGE 0x00E3
+#define SBM_ENABLE_ARROWS 0x00E4
+#define SBM_SETRANGEREDRAW 0x00E6
+#define SBM_SETSCROLLINFO 0x00E9
+#define SBM_GETSCROLLINFO 0x00EA
 
 struct SCROLLINFO {
   UINT cbSize;

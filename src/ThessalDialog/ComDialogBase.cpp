@@ -1,0 +1,162 @@
+#include "ThessalDialog/ComDialogBase.h"
+
+#include "ColorRes.h"
+#include "platform/array.h"
+#include "Memory/MemoryImpl.h"
+#include "platform/stdcontrols.h"
+#include "platform/xmldocument.h"
+
+namespace {
+
+// WM_CTLCOLOR* kinds, counted from WM_CTLCOLORMSGBOX.
+constexpr UINT kCtlColorDlg = 4;
+constexpr UINT kCtlColorStatic = 6;
+
+// The parts of a text between commas, empty ones included.
+CStringArray SplitAtComma(const CString& text) {
+  CStringArray parts;
+  int start = 0;
+  for (int comma; (comma = text.Find(',', start)) >= 0; start = comma + 1) parts.Add(text.Mid(start, comma - start));
+  parts.Add(text.Mid(start));
+  return parts;
+}
+
+void FillList(HWND control, UINT reset, UINT add, const CString& text) {
+  ::SendMessage(control, reset, 0, 0);
+  const CStringArray parts = SplitAtComma(text);
+  for (INT_PTR i = 0; i < parts.GetSize(); ++i)
+    ::SendMessage(control, add, 0, reinterpret_cast<LPARAM>(parts[i].GetString()));
+}
+
+void ApplyFunction(HWND target, const CString& function, const CString& text) {
+  if (function == "SetWindowText") ::SetWindowText(target, text);
+  else if (function == "CommboText") FillList(target, CB_RESETCONTENT, CB_ADDSTRING, text);
+  else if (function == "ListBixText") FillList(target, LB_RESETCONTENT, LB_ADDSTRING, text);
+}
+
+}  // namespace
+
+CComDialogBase::CComDialogBase(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
+
+CComDialogBase::CComDialogBase(CWnd* parent) : CDialog(100u, parent) {}
+
+CComDialogBase::~CComDialogBase() {
+  // Deleted by its library while it still has a window: the window goes without calling back.
+  m_bAutoDelete = FALSE;
+  m_theme.Stop();
+}
+
+int CComDialogBase::Exit(int code, const char* text, void* data) {
+  m_strRetString = text ? text : "";
+  m_pRetData = data;
+  if (!m_nModal) {
+    // A modeless dialog closes from the message loop, so that the caller (a form's script,
+    // say) has returned before the dialog and the form it holds go away.
+    if (m_hWnd) PostMessage(WM_COMMAND, MAKEWPARAM(code == IDOK ? IDOK : IDCANCEL, BN_CLICKED), 0);
+    return 1;
+  }
+  if (code == IDOK) OnOK();
+  else EndDialog(code);
+  return 1;
+}
+
+int CComDialogBase::DoModalDlg() {
+  m_nModal = 1;
+  return static_cast<int>(DoModal());
+}
+
+int CComDialogBase::DoModalessDlg(CWnd* parent) {
+  m_nModal = 0;
+  const BOOL created = CDialog::Create(m_nIDTemplate, parent);
+  if (!created || !m_hWnd) return 0;
+  ShowWindow(SW_SHOW);
+  m_bAutoDelete = TRUE;
+  return created;
+}
+
+BOOL CComDialogBase::OnInitDialog() {
+  CDialog::OnInitDialog();
+  m_fontRes.FromID(0);
+  if (CMemoryImpl::GetValue("Theme", "Use").CompareNoCase("Yes") == 0) m_theme.Init(m_hWnd);
+  SetFontOnDescendants();
+  return TRUE;
+}
+
+void CComDialogBase::SetFontOnDescendants() {
+  const HFONT font = m_fontRes;
+  if (!font) return;
+  ::EnumChildWindows(
+      m_hWnd,
+      [](HWND child, LPARAM font) -> BOOL {
+        ::SendMessage(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(font));
+}
+
+void CComDialogBase::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  if (m_nModal) {
+    EndDialog(IDOK);
+    return;
+  }
+  DestroyWindow();  // a shown modeless dialog is deleted with its window: touch nothing after
+}
+
+void CComDialogBase::OnCancel() {
+  if (m_nModal) {
+    EndDialog(IDCANCEL);
+    return;
+  }
+  DestroyWindow();
+}
+
+LRESULT CComDialogBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (m_theme.IsStarted() && m_theme.OnMessage(message, wParam, lParam, &result)) return result;
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
+HBRUSH CComDialogBase::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
+  if (ctlColor != kCtlColorDlg && ctlColor != kCtlColorStatic) return CDialog::OnCtlColor(dc, wnd, ctlColor);
+  if (!m_brush.GetSafeHandle()) m_brush.CreateSolidBrush(CColorRes().FromID(2).GetColor());
+  dc->SetTextColor(CColorRes().FromID(1).GetColor());
+  dc->SetBkMode(TRANSPARENT);
+  return static_cast<HBRUSH>(m_brush.GetSafeHandle());
+}
+
+void CComDialogBase::OnDestroy() {
+  m_theme.Stop();
+  m_brush.DeleteObject();
+  CDialog::OnDestroy();
+}
+
+void CComDialogBase::PostNcDestroy() {
+  if (m_bAutoDelete) delete this;
+}
+
+int CComDialogBase::LoadI18NResource(const char* dialogName) {
+  const CString path = CMemoryImpl::GetI18NDir() + "/" + (dialogName ? dialogName : "") + ".xml";
+  orvex::XmlDocument document;
+  if (!document.Load(path)) return 0;
+  // TEXT and FUNCTION carry over from one item to the next until an item sets them again.
+  long id = -1;
+  CString text, function;
+  for (orvex::XmlNode child = document.GetDocumentElement().GetFirstChildElement(); child;
+       child = child.GetNextSiblingElement()) {
+    if (child.GetNodeName().CompareNoCase("ITEM") == 0) {
+      for (const orvex::XmlNode& attribute : child.GetAttributes()) {
+        const CString name = attribute.GetNodeName();
+        if (name.CompareNoCase("ID") == 0) id = std::strtol(attribute.GetNodeValue(), nullptr, 16);
+        else if (name.CompareNoCase("TEXT") == 0) text = attribute.GetNodeValue();
+        else if (name.CompareNoCase("FUNCTION") == 0) function = attribute.GetNodeValue();
+      }
+    }
+    if (id == -1) continue;
+    const HWND target = id == 0 ? m_hWnd : ::GetDlgItem(m_hWnd, static_cast<int>(id));
+    if (!target) continue;
+    ApplyFunction(target, function, text);
+    id = -1;
+  }
+  return 1;
+}
