@@ -1,5 +1,7 @@
-// The socket channel end to end on 127.0.0.1: the test trading server (Python), the channel
-// manager with the channel library, and this program as the requester and the push window.
+// The socket channel end to end on 127.0.0.1: a trading server, the channel manager with the
+// channel library, and this program as the requester and the push window. Each benchmark runs
+// against the test trading server (Python) and against a C++ stand-in in this process, each
+// with a manager of its own, so the channel's figures can be told from the Python server's.
 // Pushes: the server pushes 100-byte records for one registered key as fast as it can; the
 // figure is how many reach this program's push window per second. Round trip: one 100-byte
 // request sent to the manager until its reply is in this program's window; the counters give the
@@ -19,6 +21,7 @@
 #include "Wendrake/FrameReceiver.h"
 #include "api/Channel.h"
 #include "child_process.h"
+#include "cpp_server.h"
 #include "platform/base.h"
 #include "platform/win.h"
 
@@ -28,12 +31,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Bench {
+// One channel manager with the channel library as channel 104, talking to one of the servers.
+struct Manager {
+  const char* server = "";  // "python_server" or "cpp_server"
   fs::path folder;
   std::string title;
-  e2e::ChildProcess server;
-  e2e::ChildProcess manager;
-  HWND manager_window = nullptr;
+  e2e::ChildProcess process;
+  HWND window = nullptr;
+  bool registered = false;  // push window and key registered (once: a second time doubles pushes)
+};
+
+struct Bench {
+  e2e::ChildProcess python;
+  bench::CppServer cpp;
+  Manager viaPython;
+  Manager viaCpp;
   HWND self = nullptr;
   long replies = 0;
   long pushes = 0;
@@ -60,10 +72,10 @@ void Pump(int ms) {
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
 }
 
-std::string ServerCommand(const std::string& command) {
-  g_bench->server.WriteLine(command);
+std::string PythonCommand(const std::string& command) {
+  g_bench->python.WriteLine(command);
   const std::string verb = command.substr(0, command.find(' '));
-  return g_bench->server.WaitLine([&](const std::string& l) { return l.find(verb) != std::string::npos; }, 30000);
+  return g_bench->python.WaitLine([&](const std::string& l) { return l.find(verb) != std::string::npos; }, 30000);
 }
 
 std::vector<BYTE> Packet(std::int32_t kind, BYTE type, const std::string& payload, bool bigEndianWindow) {
@@ -82,63 +94,78 @@ std::vector<BYTE> Packet(std::int32_t kind, BYTE type, const std::string& payloa
   return p;
 }
 
-LRESULT SendToManager(ULONG_PTR tag, const std::vector<BYTE>& data) {
+LRESULT SendToManager(const Manager& manager, ULONG_PTR tag, const std::vector<BYTE>& data) {
   COPYDATASTRUCT copy{tag, static_cast<DWORD>(data.size()), data.empty() ? nullptr : const_cast<BYTE*>(data.data())};
-  return SendMessage(g_bench->manager_window, WM_COPYDATA, reinterpret_cast<WPARAM>(g_bench->self),
+  return SendMessage(manager.window, WM_COPYDATA, reinterpret_cast<WPARAM>(g_bench->self),
                      reinterpret_cast<LPARAM>(&copy));
 }
 
-bool Start() {
-  g_bench->folder = fs::temp_directory_path() / ("orvex-channel-bench-" + std::to_string(getpid()));
-  fs::create_directories(g_bench->folder / "Log");
-  g_bench->title = "BrevantBench-" + std::to_string(getpid());
-  const std::string source = ORVEX_SOURCE_DIR;
-  if (!g_bench->server.Start({"/usr/bin/python3", source + "/tools/trading-server/trading_server.py", "--port", "0",
-                              "--push-size", "100", "--exit-on-eof", "-q"}))
-    return false;
-  const std::string port = g_bench->server.WaitLine([](const std::string&) { return true; }, 30000);
-  if (port.empty()) {
-    std::fprintf(stderr, "bench_channel: the trading server did not start\n");
-    return false;
-  }
-  std::ofstream(g_bench->folder / "plugins.xml")
+bool StartManager(Manager& manager, const char* server, int port) {
+  manager.server = server;
+  manager.folder = fs::temp_directory_path() / ("orvex-channel-bench-" + std::to_string(getpid()) + "-" + server);
+  fs::create_directories(manager.folder / "Log");
+  manager.title = "BrevantBench-" + std::to_string(getpid()) + "-" + server;
+  std::ofstream(manager.folder / "plugins.xml")
       << "<PlugIns><Socket><PlugIn Channel=\"104\" ProgID=\"Channel.ProtoBuf.1\" ModuleDLL=\"Wendrake.dll\"/>"
          "</Socket></PlugIns>\n";
-  std::ofstream(g_bench->folder / "config.xml")
+  std::ofstream(manager.folder / "config.xml")
       << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Configuration>\n"
-      << "<NameSpace Name=\"Application\"><Value Key=\"Brevant\">" << g_bench->title << "</Value>"
+      << "<NameSpace Name=\"Application\"><Value Key=\"Brevant\">" << manager.title << "</Value>"
       << "<Value Key=\"ShowError\">No</Value></NameSpace>\n"
       << "<NameSpace Name=\"Directory\"><Value Key=\"Log\">Log</Value><Value Key=\"Bin\">" << ORVEX_BIN_DIR
       << "</Value></NameSpace>\n"
-      << "<NameSpace Name=\"File\"><Value Key=\"ChannelPlugIn\">" << (g_bench->folder / "plugins.xml").string()
+      << "<NameSpace Name=\"File\"><Value Key=\"ChannelPlugIn\">" << (manager.folder / "plugins.xml").string()
       << "</Value></NameSpace>\n"
       << "<NameSpace Name=\"OrvexService\"><Value Key=\"Host\">127.0.0.1</Value><Value Key=\"Port\">" << port
       << "</Value></NameSpace>\n</Configuration>\n";
-  if (!g_bench->manager.Start({std::string(ORVEX_BIN_DIR) + "/Brevant", "-main", "-run"}, g_bench->folder.string()))
+  if (!manager.process.Start({std::string(ORVEX_BIN_DIR) + "/Brevant", "-main", "-run"}, manager.folder.string()))
     return false;
-  for (int i = 0; i < 3000 && !g_bench->manager_window; ++i) {
-    g_bench->manager_window = FindWindow(nullptr, g_bench->title.c_str());
-    if (!g_bench->manager_window) usleep(10000);
+  for (int i = 0; i < 3000 && !manager.window; ++i) {
+    manager.window = FindWindow(nullptr, manager.title.c_str());
+    if (!manager.window) usleep(10000);
   }
+  if (!manager.window) std::fprintf(stderr, "bench_channel: the channel manager for %s did not start\n", server);
+  return manager.window != nullptr;
+}
+
+void StopManager(Manager& manager) {
+  if (manager.window) PostMessage(manager.window, WM_CLOSE, 0, 0);
+  manager.process.WaitExit(15000);
+  std::error_code error;
+  fs::remove_all(manager.folder, error);
+}
+
+bool Start() {
   WNDCLASS wc{};
   wc.lpfnWndProc = Proc;
   wc.lpszClassName = "ChannelBenchWindow";
   RegisterClass(&wc);
   g_bench->self = CreateWindowEx(0, wc.lpszClassName, "bench", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-  if (!g_bench->manager_window) std::fprintf(stderr, "bench_channel: the channel manager did not start\n");
-  return g_bench->manager_window && g_bench->self;
+  if (!g_bench->self) return false;
+
+  const std::string source = ORVEX_SOURCE_DIR;
+  if (!g_bench->python.Start({"/usr/bin/python3", source + "/tools/trading-server/trading_server.py", "--port", "0",
+                              "--push-size", "100", "--exit-on-eof", "-q"}))
+    return false;
+  const std::string port = g_bench->python.WaitLine([](const std::string&) { return true; }, 30000);
+  if (port.empty()) {
+    std::fprintf(stderr, "bench_channel: the trading server did not start\n");
+    return false;
+  }
+  if (!g_bench->cpp.Start()) return false;
+  return StartManager(g_bench->viaPython, "python_server", std::atoi(port.c_str())) &&
+         StartManager(g_bench->viaCpp, "cpp_server", g_bench->cpp.Port());
 }
 
 void Stop() {
-  if (g_bench->manager_window) PostMessage(g_bench->manager_window, WM_CLOSE, 0, 0);
-  g_bench->manager.WaitExit(15000);
-  g_bench->server.WriteLine("quit");
-  g_bench->server.WaitExit(5000);
-  std::error_code error;
-  fs::remove_all(g_bench->folder, error);
+  StopManager(g_bench->viaPython);
+  StopManager(g_bench->viaCpp);
+  g_bench->python.WriteLine("quit");
+  g_bench->python.WaitExit(5000);
+  g_bench->cpp.Stop();
 }
 
-void BM_RequestRoundTrip(benchmark::State& state) {
+void BM_RequestRoundTrip(benchmark::State& state, Manager* manager) {
   const std::vector<BYTE> request =
       Packet(CHANNEL_KIND_REQUEST, '4', std::string("ROUTE\0\0\0SCR001ECHO\0\0\0\0", 22) + std::string(100, 'r'), true);
   std::vector<double> micros;
@@ -146,7 +173,7 @@ void BM_RequestRoundTrip(benchmark::State& state) {
   for (auto _ : state) {
     const long before = g_bench->replies;
     const auto start = Clock::now();
-    if (SendToManager(CHANNEL_DATA, request) != 1) {
+    if (SendToManager(*manager, CHANNEL_DATA, request) != 1) {
       state.SkipWithError("the manager refused the request");
       break;
     }
@@ -162,21 +189,56 @@ void BM_RequestRoundTrip(benchmark::State& state) {
   state.counters["handover_median_us"] = handover[handover.size() / 2];
 }
 
-void BM_PushesPerSecond(benchmark::State& state) {
-  SendToManager(COPYDATA_REGISTER_PUSH, {});
+// Registers the bench window and one key (number 1) with the manager's channel, once.
+bool RegisterForPushes(Manager& manager) {
+  if (manager.registered) return true;
+  SendToManager(manager, COPYDATA_REGISTER_PUSH, {});
   std::string record = "A" + std::string("005930") + std::string(16, ' ');
   record += '\0';
   record += '\1';
-  SendToManager(CHANNEL_DATA, Packet(CHANNEL_KIND_REGISTER, '6', record, false));
-  ServerCommand("wait registrations >= 1");
-  ServerCommand("rate max");
+  SendToManager(manager, CHANNEL_DATA, Packet(CHANNEL_KIND_REGISTER, '6', record, false));
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  bool ok = false;
+  if (&manager == &g_bench->viaPython) {
+    ok = PythonCommand("wait registrations >= 1").rfind("ok", 0) == 0;
+  } else {
+    while (!(ok = g_bench->cpp.Registrations() > 0) && Clock::now() < deadline) Pump(10);
+  }
+  manager.registered = ok;
+  return ok;
+}
+
+void SetPushing(const Manager& manager, bool on) {
+  if (&manager == &g_bench->viaPython)
+    PythonCommand(on ? "rate max" : "rate 0");
+  else
+    g_bench->cpp.SetPushing(on);
+}
+
+// Pushes still on their way (socket buffers, the channel's receive buffer) are taken in before
+// the next benchmark starts.
+void DrainPushes() {
+  for (long seen = -1; seen != g_bench->pushes;) {
+    seen = g_bench->pushes;
+    const auto until = Clock::now() + std::chrono::milliseconds(200);
+    while (Clock::now() < until) Pump(20);
+  }
+}
+
+void BM_PushesPerSecond(benchmark::State& state, Manager* manager) {
+  if (!RegisterForPushes(*manager)) {
+    state.SkipWithError("the key was not registered");
+    return;
+  }
+  SetPushing(*manager, true);
   const long batch = state.range(0);
   for (auto _ : state) {
     const long target = g_bench->pushes + batch;
     while (g_bench->pushes < target) Pump(100);
   }
-  ServerCommand("rate 0");
+  SetPushing(*manager, false);
   state.SetItemsProcessed(state.iterations() * batch);
+  DrainPushes();
 }
 
 // The channel's own share of a push: cutting 100-byte push records out of the byte stream and
@@ -215,8 +277,6 @@ void BM_ReceiverPushRecords(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ReceiverPushRecords);
-BENCHMARK(BM_RequestRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PushesPerSecond)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   // A session folder of its own, so the windows here never meet those of a running client. The
@@ -237,6 +297,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_channel: could not start the server and the channel manager\n");
     Stop();
     return 1;
+  }
+  for (Manager* manager : {&bench.viaPython, &bench.viaCpp}) {
+    benchmark::RegisterBenchmark((std::string("BM_RequestRoundTrip/") + manager->server).c_str(), BM_RequestRoundTrip,
+                                 manager)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("BM_PushesPerSecond/") + manager->server).c_str(), BM_PushesPerSecond,
+                                 manager)
+        ->Arg(10000)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
   }
   benchmark::RunSpecifiedBenchmarks();
   Stop();

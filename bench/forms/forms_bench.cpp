@@ -1,18 +1,27 @@
 // Opening a form file and painting it the first time, for a form of 200 controls (groups of a
-// panel holding eight panels and a timer, written by tools/formgen) and, for the part every form
-// pays, for a form without controls. "Warm": the same process
-// opens the form again and again, so the libraries, the control registry, the painter and Python
-// are loaded already; each iteration reads the file, creates the form and its controls, runs the
-// script and paints until the message loop is idle (closing the form is not timed). "First": a
-// fresh formhost process per iteration opens the form headless and writes its picture, as the
-// first screen of a program start would (loading the program, its libraries and Python included).
+// panel holding eight panels and a timer, written by tools/formgen), for the layout of the Qt
+// peer's 200-control form (labels, edits, buttons, combos, check boxes, radios and group panels,
+// each with its own font; converted from the peer's .ui by tools/formgen) and, for the part every
+// form pays, for a form without controls. "Warm": the same process opens the form again and
+// again, so the libraries, the control registry, the painter and Python are loaded already; each
+// iteration reads the file, creates the form and its controls, runs the script and paints until
+// the message loop is idle (closing the form is not timed). "FirstInProcess": a fresh process per
+// iteration makes the application, loads the forms library and the host window untimed, then
+// times its first open and paint (what the peer calls its cold open). "First": a fresh formhost
+// process per iteration opens the form headless and writes its picture, as the first screen of a
+// program start would (loading the program, its libraries and Python included).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,9 +43,7 @@ extern char** environ;
 namespace {
 
 const std::string kConfig = std::string(ORVEX_SOURCE_DIR) + "/dist/config.xml";
-std::string BenchForm(int controls) {
-  return std::string(ORVEX_BENCH_FOLDER) + "/Bench" + std::to_string(controls) + ".xml";
-}
+std::string BenchForm(const std::string& name) { return std::string(ORVEX_BENCH_FOLDER) + "/" + name + ".xml"; }
 const std::string kScratch = (std::filesystem::temp_directory_path() / "orvex-bench-forms").string();
 
 // One process-wide set-up for the warm case, made on first use and ended before exit.
@@ -47,6 +54,9 @@ struct Warm {
   FakeApplication application;
   CFormLibrary library;
   CHostWindow host;
+  // The application's own script engine, which the program makes at start: it keeps the script
+  // runtime up between forms.
+  IScript* appEngine = nullptr;
   std::string error;
 
   Warm() {
@@ -59,17 +69,45 @@ struct Warm {
       error = "cannot make the host window";
     if (!error.empty()) return;
     application.SetCompress(&compress);
+    appEngine = application.GetScript("Python");
     app.m_pMainWnd = &host;
     host.ShowWindow(SW_SHOW);
   }
   ~Warm() {
     if (host.m_hWnd) host.DestroyWindow();
+    if (appEngine) application.ReleaseScript(appEngine, "Python");
   }
 };
 std::unique_ptr<Warm> g_warm;
 
-void BM_OpenAndPaintWarm(benchmark::State& state) {
-  const std::string path = BenchForm(static_cast<int>(state.range(0)));
+// Opens the form in the host and pumps until everything has painted; the form, or null.
+IFormCtrl* OpenAndPaint(Warm& w, const std::string& path) {
+  IFormCtrl* form = w.library.Create();
+  form->SetApplication(&w.application);
+  if (!form->Open(w.host.m_hWnd, path.c_str())) {
+    w.library.Destroy(form);
+    return nullptr;
+  }
+  RECT rect{0, 0, 0, 0};
+  form->FindControl(nullptr)->GetRect(&rect);
+  w.host.SetForm(form);
+  w.host.SetClientSize(rect.right, rect.bottom);
+  formhost::PumpUntilIdle(w.app);
+  return form;
+}
+
+void Close(Warm& w, IFormCtrl* form) {
+  w.host.SetForm(nullptr);
+  w.library.Destroy(form);
+  formhost::PumpUntilIdle(w.app);
+}
+
+void BM_OpenAndPaintWarm(benchmark::State& state, const std::string& name) {
+  const std::string path = BenchForm(name);
+  if (!std::filesystem::exists(path)) {
+    state.SkipWithError(("no " + path).c_str());
+    return;
+  }
   if (!g_warm) g_warm = std::make_unique<Warm>();
   Warm& w = *g_warm;
   if (!w.error.empty()) {
@@ -77,26 +115,93 @@ void BM_OpenAndPaintWarm(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    IFormCtrl* form = w.library.Create();
-    form->SetApplication(&w.application);
-    if (!form->Open(w.host.m_hWnd, path.c_str())) {
-      w.library.Destroy(form);
+    IFormCtrl* form = OpenAndPaint(w, path);
+    if (!form) {
       state.SkipWithError("the form did not open");
       break;
     }
-    RECT rect{0, 0, 0, 0};
-    form->FindControl(nullptr)->GetRect(&rect);
-    w.host.SetForm(form);
-    w.host.SetClientSize(rect.right, rect.bottom);
-    formhost::PumpUntilIdle(w.app);
     state.PauseTiming();
-    w.host.SetForm(nullptr);
-    w.library.Destroy(form);
-    formhost::PumpUntilIdle(w.app);
+    Close(w, form);
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_OpenAndPaintWarm)->ArgName("controls")->Arg(200)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenAndPaintWarm, bench_200, std::string("Bench200"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenAndPaintWarm, qt_peer_200, std::string("QtPeer200"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenAndPaintWarm, empty, std::string("Bench0"))->Unit(benchmark::kMillisecond);
+
+// The size a form file gives its form (Width and Height of the <Form> element); 0 x 0 when the
+// file cannot be read.
+CSize FormSize(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;  // the form files are UTF-16LE; the attributes wanted are ASCII
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) text += bytes[i + 1] ? '?' : bytes[i];
+  const std::size_t form = text.find("<Form ");
+  auto value = [&](const char* name) {
+    const std::size_t at = text.find(name, form);
+    return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + std::strlen(name));
+  };
+  return form == std::string::npos ? CSize(0, 0) : CSize(value(" Width=\""), value(" Height=\""));
+}
+
+// The child side of FirstInProcess: everything but the form is made untimed, then the first open
+// and paint of the process is timed. Prints the microseconds; the exit code says whether it worked.
+int FirstOpenChild(const char* path, const char* before) {
+  g_warm = std::make_unique<Warm>();
+  if (!g_warm->error.empty()) return 1;
+  if (before) {
+    IFormCtrl* first = OpenAndPaint(*g_warm, before);
+    if (!first) return 1;
+    Close(*g_warm, first);
+  }
+  // The paint target is made before the clock starts, as the peer makes its image untimed.
+  const CSize size = FormSize(path);
+  g_warm->host.SetClientSize(size.cx, size.cy);
+  formhost::PumpUntilIdle(g_warm->app);
+  const auto start = std::chrono::steady_clock::now();
+  IFormCtrl* form = OpenAndPaint(*g_warm, path);
+  const auto end = std::chrono::steady_clock::now();
+  if (!form) return 1;
+  std::printf("%lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(end - start).count()));
+  std::fflush(stdout);
+  Close(*g_warm, form);
+  g_warm.reset();
+  return 0;
+}
+
+// Runs this program as a FirstOpenChild; the microseconds it printed, or a negative number.
+long long RunFirstOpenChild(const std::string& form, const std::string& before) {
+  const std::string self = orvex::GetProgramFolder().str() + "/bench_forms";
+  std::string command = "'" + self + "' --first-open '" + form + "'";
+  if (!before.empty()) command += " '" + before + "'";
+  command += " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  long long microseconds = -1;
+  if (std::fscanf(pipe, "%lld", &microseconds) != 1) microseconds = -1;
+  return pclose(pipe) == 0 ? microseconds : -1;
+}
+
+// before: a form opened and closed untimed first ("" for none), so that what any first screen
+// starts (the script runtime, the control registry and libraries, the painter) is running.
+void BM_OpenAndPaintFirstInProcess(benchmark::State& state, const std::string& name, const std::string& before) {
+  const std::string path = BenchForm(name);
+  for (auto _ : state) {
+    const long long microseconds = RunFirstOpenChild(path, before.empty() ? before : BenchForm(before));
+    if (microseconds < 0) {
+      state.SkipWithError("the child did not open the form");
+      break;
+    }
+    state.SetIterationTime(static_cast<double>(microseconds) / 1e6);
+  }
+}
+BENCHMARK_CAPTURE(BM_OpenAndPaintFirstInProcess, bench_200, std::string("Bench200"), std::string())
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK_CAPTURE(BM_OpenAndPaintFirstInProcess, qt_peer_200, std::string("QtPeer200"), std::string())
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK_CAPTURE(BM_OpenAndPaintFirstInProcess, qt_peer_200_after_empty, std::string("QtPeer200"),
+                  std::string("Bench0"))
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 int RunFormHost(const std::string& form) {
   std::vector<std::string> args = {orvex::GetProgramFolder().str() + "/formhost",
@@ -120,8 +225,8 @@ int RunFormHost(const std::string& form) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void BM_OpenAndPaintFirst(benchmark::State& state) {
-  const std::string path = BenchForm(static_cast<int>(state.range(0)));
+void BM_OpenAndPaintFirst(benchmark::State& state, const std::string& name) {
+  const std::string path = BenchForm(name);
   for (auto _ : state) {
     if (RunFormHost(path) != 0) {
       state.SkipWithError("formhost failed; see the log in the scratch folder");
@@ -129,7 +234,9 @@ void BM_OpenAndPaintFirst(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_OpenAndPaintFirst)->ArgName("controls")->Arg(200)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenAndPaintFirst, bench_200, std::string("Bench200"))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenAndPaintFirst, qt_peer_200, std::string("QtPeer200"))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenAndPaintFirst, empty, std::string("Bench0"))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -138,6 +245,8 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   std::filesystem::create_directories(kScratch);
   CLog::SetLogFile((kScratch + "/warm.log").c_str(), FALSE);
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--first-open") == 0)
+    return FirstOpenChild(argv[2], argc == 4 ? argv[3] : nullptr);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

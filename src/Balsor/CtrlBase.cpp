@@ -344,7 +344,9 @@ void CCtrlBase::GetControlList(CStringArray&, CStringArray&) {}
 
 void CCtrlBase::SetParentWindow(HWND parent) {
   m_hParentWnd = parent;
-  if (m_hCtrlWnd) ::SetParent(m_hCtrlWnd, parent);
+  // The containers hand every new control the window it was created in: re-parenting it there
+  // would hide and show it again, repainting the whole pane once per control.
+  if (m_hCtrlWnd && ::GetParent(m_hCtrlWnd) != parent) ::SetParent(m_hCtrlWnd, parent);
 }
 
 HWND CCtrlBase::GetParentWindow() { return m_hParentWnd; }

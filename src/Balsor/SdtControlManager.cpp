@@ -4,7 +4,17 @@
 #include <new>
 
 #include "Quillon/Log.h"
+#include "StdButtonCtrl.h"
+#include "StdCheckBoxCtrl.h"
+#include "StdComboCtrl.h"
+#include "StdCurEditCtrl.h"
+#include "StdEditCtrl.h"
+#include "StdLabelCtrl.h"
+#include "StdRadioButtonCtrl.h"
+#include "StdShapeCtrl.h"
+#include "StdSpinEditCtrl.h"
 #include "StdTimerCtrl.h"
+#include "StdTreeCtrl.h"
 
 namespace {
 
@@ -32,15 +42,15 @@ struct Row {
 
 // In the order the ProgIDs are matched.
 constexpr Row kRows[] = {
-    {"Standard.TreeCtrl.1", nullptr, nullptr},
-    {"Standard.ButtonCtrl.1", nullptr, nullptr},
-    {"Standard.EditCtrl.1", nullptr, nullptr},
-    {"Standard.CurEditCtrl.1", nullptr, nullptr},
-    {"Standard.LabelCtrl.1", nullptr, nullptr},
-    {"Standard.ComboCtrl.1", nullptr, nullptr},
+    {"Standard.TreeCtrl.1", &Make<CStdTreeCtrl>, &Delete<CStdTreeCtrl>},
+    {"Standard.ButtonCtrl.1", &Make<CStdButtonCtrl>, &Delete<CStdButtonCtrl>},
+    {"Standard.EditCtrl.1", &Make<CStdEditCtrl>, &Delete<CStdEditCtrl>},
+    {"Standard.CurEditCtrl.1", &Make<CStdCurEditCtrl>, &Delete<CStdCurEditCtrl>},
+    {"Standard.LabelCtrl.1", &Make<CStdLabelCtrl>, &Delete<CStdLabelCtrl>},
+    {"Standard.ComboCtrl.1", &Make<CStdComboCtrl>, &Delete<CStdComboCtrl>},
     {"Standard.TimerCtrl.1", &Make<CStdTimerCtrl>, &Delete<CStdTimerCtrl>},
     {"Standard.ActiveXWrap.1", nullptr, nullptr},
-    {"Standard.CheckBoxCtrl.1", nullptr, nullptr},
+    {"Standard.CheckBoxCtrl.1", &Make<CStdCheckBoxCtrl>, &Delete<CStdCheckBoxCtrl>},
     {"Standard.WebControl.1", nullptr, nullptr},
     {"Standard.DateTimeCtrl.1", nullptr, nullptr},
     {"Standard.DateTimeEdit.1", nullptr, nullptr},
@@ -50,11 +60,11 @@ constexpr Row kRows[] = {
     {"Standard.SimplePrint.1", nullptr, nullptr},
     {"Standard.ProgressCtrl.1", nullptr, nullptr},
     {"Standard.SliderCtrl.1", nullptr, nullptr},
-    {"Standard.RadioBoxCtrl.1", nullptr, nullptr},
-    {"Standard.ShapeCtrl.1", nullptr, nullptr},
+    {"Standard.RadioBoxCtrl.1", &Make<CStdRadioButtonCtrl>, &Delete<CStdRadioButtonCtrl>},
+    {"Standard.ShapeCtrl.1", &Make<CStdShapeCtrl>, &Delete<CStdShapeCtrl>},
     {"Standard.BarChartCtrl.1", nullptr, nullptr},
     {"Standard.AnalogMeterCtrl.1", nullptr, nullptr},
-    {"Standard.SpinEditCtrl.1", nullptr, nullptr},
+    {"Standard.SpinEditCtrl.1", &Make<CStdSpinEditCtrl>, &Delete<CStdSpinEditCtrl>},
     {"Standard.ColorPickerCtrl.1", nullptr, nullptr},
     {"Standard.MarqueeCtrl.1", nullptr, nullptr},
 };

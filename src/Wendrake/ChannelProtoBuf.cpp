@@ -43,6 +43,7 @@ ChannelProtoBuf::~ChannelProtoBuf() {
 void ChannelProtoBuf::MakeSockets() {
   m_pSocket = std::make_unique<OrvexSocket>(StatusSink(), m_hWnd);
   m_pSocket->AddPushWindow(m_realWnd);
+  m_pSocket->SetLostHandler([this] { OnConnectionLost(); });
   PacketLog::OpenCommLog();
 }
 
@@ -97,9 +98,20 @@ void ChannelProtoBuf::StartReconnectThread() {
   });
 }
 
-bool ChannelProtoBuf::WaitAlive(std::chrono::milliseconds time) {
+bool ChannelProtoBuf::WaitAlive(std::chrono::milliseconds time, bool untilLost) {
   std::unique_lock<std::mutex> lock(m_stopMutex);
-  return !m_stopSignal.wait_for(lock, time, [this] { return m_stopping.load(); });
+  m_stopSignal.wait_for(lock, time, [&] { return m_stopping.load() || (untilLost && m_lost); });
+  return !m_stopping;
+}
+
+// The periodic check stays as the fallback; a loss the receive thread has seen is acted on at
+// once, so a dropped connection costs no idle wait before the reconnect.
+void ChannelProtoBuf::OnConnectionLost() {
+  {
+    std::lock_guard<std::mutex> lock(m_stopMutex);
+    m_lost = true;
+  }
+  m_stopSignal.notify_all();
 }
 
 void ChannelProtoBuf::ReconnectMain() {
@@ -110,6 +122,10 @@ void ChannelProtoBuf::ReconnectMain() {
   }
   ORVEX_LOG(CLog::Info, "ReconnMain.");
   do {
+    {
+      std::lock_guard<std::mutex> lock(m_stopMutex);
+      m_lost = false;
+    }
     const BOOL connected = m_pSocket->IsConnected();
     ORVEX_LOG(CLog::Info, "m_pSocket=%08x", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(m_pSocket.get())));
     ORVEX_LOG(CLog::Info, "m_pSocket->IsConnected()=%08x", static_cast<unsigned>(connected));
@@ -124,9 +140,10 @@ void ChannelProtoBuf::ReconnectMain() {
       ORVEX_LOG(CLog::Info, "Retry Connect.");
       continue;
     }
-    if (!WaitAlive(kReRegisterDelay)) break;
-    QueueReRegistrations(*m_pSocket, 0);
-  } while (WaitAlive(kReconnectPeriod));
+    if (!WaitAlive(kReRegisterDelay, true)) break;
+    // Lost again meanwhile: the next connection replays the table, so nothing is queued twice.
+    if (m_pSocket->IsConnected()) QueueReRegistrations(*m_pSocket, 0);
+  } while (WaitAlive(kReconnectPeriod, true));
   g_reconnectRunning = false;
 }
 

@@ -198,6 +198,12 @@ void OrvexSocket::StopReceiveThread() {
   m_receiveThread.join();
 }
 
+// A connection replaced by a newer one is no loss; one closed by another thread is.
+void OrvexSocket::ConnectionEnded(const std::shared_ptr<Connection>& connection) {
+  const bool current = CloseIfCurrent(connection);
+  if (!m_stop && m_lost && (current || !IsConnected())) m_lost();
+}
+
 void OrvexSocket::ReceiveMain() {
   unsigned lastConnection = 0;
   bool reported = false;
@@ -219,7 +225,7 @@ void OrvexSocket::ReceiveMain() {
     if (!room) {
       // Cannot happen while whole frames are taken out after every read; never spin on it.
       ORVEX_LOG(CLog::Error, "receive buffer full: connection closed");
-      CloseIfCurrent(connection);
+      ConnectionEnded(connection);
       continue;
     }
     const int n = CUT_WSClient::Receive(connection, reinterpret_cast<char*>(m_receiver.ReadPointer()),
@@ -227,14 +233,14 @@ void OrvexSocket::ReceiveMain() {
     if (n > 0) {
       if (!m_receiver.Received(static_cast<std::size_t>(n))) {
         ORVEX_LOG(CLog::Error, "the server's frames cannot be followed: connection closed");
-        CloseIfCurrent(connection);
+        ConnectionEnded(connection);
       }
       continue;
     }
     if (m_stop) break;
     if (n == 0) {
       if (connection == CurrentConnection()) ORVEX_LOG(CLog::Warning, "connection closed by the server");
-      CloseIfCurrent(connection);
+      ConnectionEnded(connection);
       continue;
     }
     const int error = GetLastSocketError();
@@ -243,7 +249,7 @@ void OrvexSocket::ReceiveMain() {
       ORVEX_LOG(CLog::Warning, "wsa error=%d", error);
       ORVEX_LOG(CLog::Warning, "addToRecvBuf error.stop thread.");
       OnError(WSAECONNRESET);
-      CloseIfCurrent(connection);
+      ConnectionEnded(connection);
     } else {
       ORVEX_LOG(CLog::Info, "wsa error, but continue=%d", error);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));

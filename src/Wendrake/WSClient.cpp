@@ -135,13 +135,14 @@ int CUT_WSClient::CloseConnection() {
   return 0;
 }
 
-void CUT_WSClient::CloseIfCurrent(const std::shared_ptr<Connection>& connection) {
+bool CUT_WSClient::CloseIfCurrent(const std::shared_ptr<Connection>& connection) {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_connection != connection) return;
+    if (m_connection != connection) return false;
     m_connection.reset();
   }
   shutdown(connection->fd, SHUT_RDWR);
+  return true;
 }
 
 BOOL CUT_WSClient::IsConnected() { return CurrentConnection() != nullptr; }

@@ -167,7 +167,10 @@ TEST(ControlLibrary, MakesTheControlsItHasByExactProgIdAndLogsTheRest) {
     EXPECT_EQ(object != nullptr, built) << progId;
     EXPECT_EQ(log.Contains(std::string(progId) + " Control Create Error"), !built) << progId;
     if (object) {
-      EXPECT_EQ(object->GetClassName(), progId);
+      // The combo's script type carries a class name of its own.
+      const std::string className =
+          std::string(progId) == "Standard.ComboCtrl.1" ? "Standard.ComboBoxCtrl.1" : std::string(progId);
+      EXPECT_EQ(object->GetClassName(), className.c_str());
       Library().destroy(progId, object);
     }
   }
@@ -180,7 +183,7 @@ TEST(ControlLibrary, DestroyWithAnUnknownProgIdLeavesTheObjectAlive) {
   ScriptedForm host;
   PlacedTimer placed(host, R"(<Timer />)");
   ASSERT_NE(placed.timer, nullptr);
-  Library().destroy("Standard.ButtonCtrl.1", placed.object);
+  Library().destroy("Standard.NoSuchCtrl.1", placed.object);
   Library().destroy("standard.timerctrl.1", placed.object);
   Library().destroy(kTimer, nullptr);
   EXPECT_TRUE(::IsWindow(placed.timer->GetHwnd()));

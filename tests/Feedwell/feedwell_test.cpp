@@ -1,14 +1,22 @@
-// The in-memory data-source base: fields found by full or partial name, the subscription list,
-// and the push triggers that reach subscribed controls.
+// The data-source base: fields found by full or partial name, the subscription list, the push
+// triggers that reach subscribed controls, definitions from request files and forms, sorting,
+// and the hooks a reply runs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "BindInfo.h"
 #include "Bindable.h"
 #include "FeedwellImpl.h"
 #include "Field.h"
+#include "Memory/MemoryImpl.h"
 #include "RecordInfo.h"
+#include "XMLData.h"
+#include "XMLParser.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -152,4 +160,157 @@ TEST(Feedwell, ASourceBeingDestroyedReleasesItsSubscribersFirst) {
   }
   EXPECT_EQ(listener.deletedSource, address);
   EXPECT_EQ(listener.calls, (std::vector<std::string>{"DeleteBind"}));
+}
+
+// ---- definitions, sorting and the reply hooks ----
+
+namespace {
+
+const char kDefinition[] = R"(<definition Name="Quote" Description="one quote">
+  <input>
+    <record Name="Query" Single="1">
+      <field Name="Code" Type="1" Length="6" Valid="^[0-9]+$" />
+      <field Name="Kind" Type="10" Length="1" Const="K" />
+    </record>
+  </input>
+  <output>
+    <record Name="Ticks" Single="0">
+      <field Name="Price" Type="2" Length="8" Format="#,##0" Binding="Price" Description="last price" />
+    </record>
+  </output>
+</definition>)";
+
+// A request folder of its own, named in the configuration while the test runs.
+struct RequestFolder {
+  std::filesystem::path path;
+  RequestFolder() {
+    path = std::filesystem::temp_directory_path() / ("feedwell-req-" + std::to_string(getpid()));
+    std::filesystem::create_directories(path / "sub");
+    CMemoryImpl::NewNameSpace("Directory", FALSE);
+    CMemoryImpl::SetValue("Directory", "Request", path.string().c_str());
+  }
+  ~RequestFolder() {
+    CMemoryImpl::SetValue("Directory", "Request", "");
+    std::filesystem::remove_all(path);
+  }
+  void Write(const char* name, const std::string& text) { std::ofstream(path / name) << text; }
+};
+
+void ExpectQuoteDefinition(CFeedwellImpl& ds) {
+  CParseInfo* info = ds.GetParseInfo();
+  ASSERT_EQ(info->GetInput().GetSize(), 1);
+  ASSERT_EQ(info->GetOutput().GetSize(), 1);
+  CRecordInfo* query = info->GetInput()[0];
+  EXPECT_EQ(query->GetName(), "Query");
+  EXPECT_NE(query->GetArray(), 0);
+  ASSERT_EQ(query->GetFieldCount(), 2);
+  EXPECT_EQ(query->GetField(0)->GetFieldLength(), 6);
+  EXPECT_EQ(CString(query->GetField(0)->GetValidRE()), "^[0-9]+$");
+  EXPECT_TRUE(query->GetField(1)->IsConst());
+  EXPECT_EQ(CString(query->GetField(1)->GetConstValue()), "K");
+  IField* price = ds.GetField("Ticks.Price");
+  ASSERT_NE(price, nullptr);
+  EXPECT_EQ(price->GetType(), FIELD_LONG);
+  EXPECT_EQ(CString(price->GetFieldFormat()), "#,##0");
+  EXPECT_EQ(CString(price->GetBindingName()), "Price");
+  EXPECT_EQ(CString(price->GetFieldDescription()), "last price");
+  EXPECT_EQ(info->GetOutput()[0]->GetArray(), 0);
+}
+
+}  // namespace
+
+TEST(FeedwellDefinition, DefFileLoadsARequestFileOfTheRequestFolder) {
+  RequestFolder folder;
+  folder.Write("sub/quote.xml", std::string("<?xml version=\"1.0\"?>\n") + kDefinition);
+  Listener listener;
+  CFeedwellImpl ds;
+  ds.SetName("DS");
+  EXPECT_EQ(ds.setDefFile(u"\\sub\\quote.xml"), 1);
+  ExpectQuoteDefinition(ds);
+  std::u16string text;
+  ds.getDefFile(text);
+  EXPECT_EQ(text, u"\\sub\\quote.xml");
+
+  ds.Subscribe(&listener, 1);
+  struct Case {
+    const char16_t* name;
+    int result;
+  } refused[] = {{u"..\\outside.xml", 0}, {u"/etc/passwd", 0}, {u"missing.xml", 0}, {u"", 1}};
+  for (const Case& c : refused) {
+    ASSERT_EQ(ds.setDefFile(u"sub/quote.xml"), 1);
+    EXPECT_EQ(ds.setDefFile(c.name), c.result);
+    EXPECT_EQ(ds.GetParseInfo()->GetInput().GetSize(), 0) << "no records are left of the old definition";
+  }
+  EXPECT_EQ(listener.deletedSource, static_cast<IFeedwell*>(&ds)) << "bindings end before the fields go";
+}
+
+TEST(FeedwellDefinition, InlineDefinitionIsReadFromTheFormAndWrittenBack) {
+  CFeedwellImpl ds;
+  ds.SetName("DS");
+  CXMLParser form;
+  ASSERT_TRUE(form.loadXML((std::string("<Cat Name=\"DS\">") + kDefinition + "</Cat>").c_str()));
+  // As the form's container reads a control: its attributes, then its children.
+  ASSERT_TRUE(ds.LoadXML(form.GetRoot()));
+  ASSERT_TRUE(ds.LoadXMLChild(form.GetRoot()));
+  ExpectQuoteDefinition(ds);
+
+  const auto saved = std::filesystem::temp_directory_path() / ("feedwell-save-" + std::to_string(getpid()) + ".xml");
+  {
+    CFile file;
+    ASSERT_TRUE(file.Open(saved.string().c_str(), CFile::modeCreate | CFile::modeWrite));
+    CXMLData::StartUniCode(file);
+    ASSERT_TRUE(ds.SaveXMLChild(file, 0));
+  }
+  CXMLParser parser;
+  ASSERT_TRUE(parser.Open(saved.string().c_str()));
+  CFeedwellImpl copy;
+  copy.SetName("DS");
+  ASSERT_TRUE(copy.LoadDefinition(parser.GetRoot()));
+  ExpectQuoteDefinition(copy);
+  std::filesystem::remove(saved);
+}
+
+TEST(FeedwellSort, RowsOfARecordMoveTogether) {
+  CFeedwellImpl ds;
+  CRecordInfo* rows = ds.AddRecord("Rows", 0, TRUE);
+  CField* name = ds.AddField(rows, "Name", FIELD_STRING);
+  CField* price = ds.AddField(rows, "Price", FIELD_LONG);
+  for (const char* v : {"b", "a", "c"}) name->Add(v);
+  for (const char* v : {"10", "9", "100"}) price->Add(v);
+  auto values = [](CField* f) {
+    std::vector<std::string> out;
+    for (int i = 0; i < f->GetCount(); ++i) out.emplace_back(f->GetAtStr(i));
+    return out;
+  };
+  ASSERT_TRUE(ds.SortRecord(price, 1));
+  EXPECT_EQ(values(price), (std::vector<std::string>{"9", "10", "100"})) << "numbers sort as numbers";
+  EXPECT_EQ(values(name), (std::vector<std::string>{"a", "b", "c"}));
+  ASSERT_TRUE(ds.SortRecord(rows, 0, 0));
+  EXPECT_EQ(values(name), (std::vector<std::string>{"c", "b", "a"}));
+  EXPECT_EQ(values(price), (std::vector<std::string>{"100", "10", "9"}));
+  CFeedwellImpl other;
+  EXPECT_FALSE(other.SortRecord(price, 1)) << "a field of another source";
+}
+
+TEST(FeedwellReply, ReceiveAndErrorTellSubscribersAndCallbacksThenClose) {
+  Listener listener;
+  QuoteSource source;
+  source.ds.Subscribe(&listener, 1);
+  std::vector<std::string> calls;
+  auto record = [](IFeedwell* ds, void* data) {
+    static_cast<std::vector<std::string>*>(data)->push_back(std::string("cb open=") +
+                                                          (static_cast<CFeedwellImpl*>(ds)->IsOpen() ? "1" : "0"));
+  };
+  source.ds.AddOnReceiveCallBack(record, &calls);
+  source.ds.AddOnErrorCallBack(record, &calls);
+  source.ds.Open();
+  source.ds.OnReceived();
+  EXPECT_EQ(listener.calls, (std::vector<std::string>{"BeforeUpdate", "UpdateBinded"}));
+  EXPECT_FALSE(source.ds.IsOpen());
+  source.ds.Open();
+  source.ds.SetError(static_cast<DWORD>(-1), "connect fail");
+  source.ds.OnError();
+  EXPECT_EQ(calls, (std::vector<std::string>{"cb open=1", "cb open=1"})) << "callbacks run before the close";
+  EXPECT_FALSE(source.ds.IsOpen());
+  EXPECT_EQ(source.ds.GetErrorText(), "connect fail");
 }

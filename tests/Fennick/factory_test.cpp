@@ -132,6 +132,13 @@ TEST_F(Factory, HostedControlIsMadeByItsWrapperAndKnowsItsOwnProgID) {
   CCtrlFactory::DestroyControlFromFactory("Chart", control);
 }
 
+// A control's script class is its ProgID, but for the combo, whose script type kept an older name.
+namespace {
+CString ScriptClassOf(const CString& progId) {
+  return progId == "Standard.ComboCtrl.1" ? CString("Standard.ComboBoxCtrl.1") : progId;
+}
+}  // namespace
+
 // The installation's own registry: every entry's library loads and makes its control.
 TEST(ShippedRegistry, EveryEntryMakesItsControl) {
   CMemoryImpl config;
@@ -141,7 +148,7 @@ TEST(ShippedRegistry, EveryEntryMakesItsControl) {
   for (CCtrlInfo* info : CCtrlFactory::GetCtrlFactoryArray()) {
     ITypeImpl* control = CCtrlFactory::CreateControlFromFactory(info->m_strName);
     ASSERT_NE(control, nullptr) << info->m_strName.c_str();
-    EXPECT_EQ(control->GetClassName(), info->m_strProgID) << info->m_strName.c_str();
+    EXPECT_EQ(control->GetClassName(), ScriptClassOf(info->m_strProgID)) << info->m_strName.c_str();
     CCtrlFactory::DestroyControlFromFactory(info->m_strName, control);
   }
 }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,10 +82,16 @@ class FormHostTest : public ::testing::Test {
   int m_runs = 0;
 };
 
+// The installation's application script traces once when it loads; any other trace comes from
+// a form and is a fault.
 ::testing::AssertionResult LogIsClean(const HostRun& run) {
-  for (const char* level : {"[Error]", "[Critical]", "[ScriptTrace]"})
-    if (run.log.find(level) != std::string::npos)
-      return ::testing::AssertionFailure() << "the log has " << level << " lines:\n" << run.log;
+  std::istringstream lines(run.log);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("Application script loaded") != std::string::npos) continue;
+    for (const char* level : {"[Error]", "[Critical]", "[ScriptTrace]"})
+      if (line.find(level) != std::string::npos)
+        return ::testing::AssertionFailure() << "the log has " << level << " lines:\n" << run.log;
+  }
   return ::testing::AssertionSuccess();
 }
 

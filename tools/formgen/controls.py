@@ -21,6 +21,18 @@ class Kind:
 KINDS = {
     "panel": Kind("Standard.Panel.1", "Panel", container=True, defaults={"BorderType": "0"}),
     "timer": Kind("Standard.TimerCtrl.1", "Timer", defaults={"Interval": "1", "Enable": "0"}),
+    "combo": Kind("Standard.ComboCtrl.1", "Combo"),
+    "tree": Kind("Standard.TreeCtrl.1", "Tree"),
+    "button": Kind("Standard.ButtonCtrl.1", "Button"),
+    "label": Kind("Standard.LabelCtrl.1", "Label"),
+    "shape": Kind("Standard.ShapeCtrl.1", "Shape"),
+    "check": Kind("Standard.CheckBoxCtrl.1", "CheckBox"),
+    "radio": Kind("Standard.RadioBoxCtrl.1", "RadioButton"),
+    "edit": Kind("Standard.EditCtrl.1", "Edit"),
+    "curedit": Kind("Standard.CurEditCtrl.1", "CurEdit"),
+    "spinedit": Kind("Standard.SpinEditCtrl.1", "SpinEdit"),
+    "cat": Kind("Feedwell.Cat.1", "Cat"),
+    "json": Kind("Feedwell.Json.1", "Json"),
 }
 
 # Properties written first, in this order, for every control and for the form; the rest follow

@@ -7,6 +7,8 @@
         from what would be written.
     formgen.py bench --count N --out FILE [--registry FILE]
         one form of N controls for the form-open bench.
+    formgen.py bench --from-ui FORM.ui --out FILE [--registry FILE]
+        the same layout as a Qt Designer form (the Qt peer of the bench), in our format.
 
 Files are written the way the form saves itself: UTF-16LE with a byte-order mark, the XML
 declaration, tab indents and CR LF line ends. An encoded copy is "OrvexXML", two zero bytes, and
@@ -116,6 +118,12 @@ class Writer:
             if not kind.container:
                 raise SystemExit(f"{control.name}: a {control.kind} holds no controls")
             self.controls(control.children, indent + 1)
+        if control.binds:
+            # As the bindable control writes its bindings: a bare LF ends each bind line.
+            self.put("<binds>\r\n", indent + 1)
+            for key, value in control.binds.items():
+                self.put(f'<bind key="{escape(key)}" value="{escape(value)}" />\n', indent + 2)
+            self.put("</binds>\r\n", indent + 1)
         self.put(f"</{element}>\r\n", indent)
 
     def form(self, form, script):
@@ -136,7 +144,7 @@ class Writer:
 
 def script_text(form, names):
     if not form.script:
-        return ""
+        return form.script_code
     text = (HERE / "scripts" / form.script).read_text(encoding="utf-8")
     # $element(ProgID) stands for the element name of that control in this installation.
     text = re.sub(r"\$element\(([^)]+)\)", lambda m: names[m.group(1)], text)
@@ -185,7 +193,8 @@ def bench(args):
     names = element_names(find_registry(args.registry))
     out = Path(args.out)
     out.parent.mkdir(parents=True, exist_ok=True)
-    out.write_bytes(plain_bytes(layouts.bench_form(args.count), names))
+    form = layouts.qt_ui_form(Path(args.from_ui)) if args.from_ui else layouts.bench_form(args.count)
+    out.write_bytes(plain_bytes(form, names))
     return 0
 
 
@@ -197,7 +206,9 @@ def main():
     s.add_argument("--registry")
     s.add_argument("--check", action="store_true")
     b = commands.add_parser("bench")
-    b.add_argument("--count", type=int, required=True)
+    source = b.add_mutually_exclusive_group(required=True)
+    source.add_argument("--count", type=int)
+    source.add_argument("--from-ui", help="a Qt Designer form of the peer bench, written in our format")
     b.add_argument("--out", required=True)
     b.add_argument("--registry")
     args = parser.parse_args()

@@ -4,6 +4,7 @@ for containers) and the file of its script under scripts/. Rectangles are (left,
 height) in form units; property values are the texts the form file holds.
 """
 
+import xml.etree.ElementTree as ET
 from dataclasses import dataclass, field
 
 # Border types of the panel, by the index its BorderType property takes.
@@ -19,6 +20,7 @@ class Control:
     rect: tuple
     props: dict = field(default_factory=dict)
     children: list = field(default_factory=list)
+    binds: dict = field(default_factory=dict)   # bindable item -> "source.record.field"
 
 
 @dataclass
@@ -30,6 +32,7 @@ class Form:
     script: str = ""      # file under scripts/, "" for a form without script text
     linked: list = field(default_factory=list)
     encoded_copy: str = ""  # file name of an encoded copy, "" for none
+    script_code: str = ""   # script text for a form without a script file
 
 
 def control(kind, name, rect, children=(), **props):
@@ -109,7 +112,77 @@ EVENTS = Form(
     encoded_copy="EventsEncoded.xml",
 )
 
-SAMPLES = [MAIN, EVENTS]
+# ---- the standard controls on one order screen ----------------------------------------------
+
+def _label(name, rect, text, **props):
+    return control("label", name, rect, Text=text, **props)
+
+
+def _order_panel():
+    rows = [("Symbol", control("edit", "Symbol", (96, 12, 120, 22), Text="005930")),
+            ("Price", control("curedit", "Price", (96, 40, 120, 22), Text="71500")),
+            ("Quantity", control("spinedit", "Quantity", (96, 68, 120, 22), Text="10")),
+            ("Market", control("combo", "Market", (96, 96, 120, 150), DataFile="SampleMarket.cmb",
+                               CurItem=0))]
+    children = []
+    for index, (caption, editor) in enumerate(rows):
+        children += [_label(f"{editor.name}Label", (12, 12 + index * 28, 80, 22), caption), editor]
+    children += [
+        control("radio", "Buy", (12, 130, 64, 20), Text="Buy", RadioGroup="Side", CheckValue="B",
+                CheckState=1),
+        control("radio", "Sell", (84, 130, 64, 20), Text="Sell", RadioGroup="Side", CheckValue="S"),
+        control("check", "Confirm", (12, 156, 120, 20), Text="Confirm order", CheckState=1),
+        control("check", "Refresh", (136, 156, 104, 20), Text="Auto refresh"),
+        control("button", "Order", (12, 188, 108, 28), Text="Order"),
+        control("button", "Clear", (132, 188, 108, 28), Text="Clear"),
+    ]
+    return children
+
+
+CONTROLS = Form(
+    "Controls", (520, 300),
+    props={"Title": "Standard controls", "ScriptLanguage": "0"},
+    controls=[
+        _label("Title", (12, 8, 300, 24), "Order entry"),
+        control("shape", "Rule", (12, 34, 496, 4), Shape=0),
+        panel("Order", (12, 44, 252, 232), SUNKEN, "#E8EEF6", children=_order_panel()),
+        control("tree", "Accounts", (276, 44, 232, 180)),
+        control("shape", "Lamp", (276, 236, 40, 40), Shape=1),
+        _label("Status", (324, 246, 184, 22), "Ready"),
+    ],
+    script="Controls.py",
+)
+
+# ---- a quote screen on a CAT data source ------------------------------------------------------
+
+def _bound_edit(name, rect, field):
+    edit = control("edit", name, rect)
+    edit.binds = {"TextField": field}
+    return edit
+
+
+QUOTE = Form(
+    "Quote", (360, 176),
+    props={"Title": "Quote", "ScriptLanguage": "0"},
+    controls=[
+        # The records come from the request file; the service names what the server answers.
+        control("cat", "QuoteDS", (300, 8, 48, 20), DefFile="Quote.xml", Service="CATQ"),
+        _label("CodeLabel", (12, 12, 80, 22), "Code"),
+        _bound_edit("Code", (96, 12, 120, 22), "QuoteDS.In.Code"),
+        control("button", "Send", (228, 12, 60, 22), Text="Send"),
+        control("shape", "Rule", (12, 44, 336, 4), Shape=0),
+        _label("NameLabel", (12, 56, 80, 22), "Name"),
+        _bound_edit("Name", (96, 56, 192, 22), "QuoteDS.Quote.Name"),
+        _label("PriceLabel", (12, 84, 80, 22), "Price"),
+        _bound_edit("Price", (96, 84, 120, 22), "QuoteDS.Quote.Price"),
+        _label("TicksLabel", (12, 112, 80, 22), "Ticks"),
+        _bound_edit("Ticks", (96, 112, 120, 22), "QuoteDS.Ticks.Price"),
+        _label("Status", (12, 144, 336, 22), "Press Send"),
+    ],
+    script="Quote.py",
+)
+
+SAMPLES = [MAIN, EVENTS, CONTROLS, QUOTE]
 
 
 # ---- the bench form --------------------------------------------------------------------------
@@ -131,3 +204,74 @@ def bench_form(count):
         controls.append(panel(f"L{i}", (8 + i * 36, 8 + rows * 160, 32, 32), RAISED, "#81B29A"))
     height = 8 + rows * 160 + (48 if loose else 0)
     return Form("Bench", (1008, max(height, 64)), props={"Title": f"{count} controls"}, controls=controls)
+
+
+# ---- a Qt Designer form, for the Qt peer of the form-open bench ------------------------------
+
+# Widget class -> our kind. A group box is a panel (our panels draw no title).
+QT_KINDS = {"QLabel": "label", "QLineEdit": "edit", "QPushButton": "button", "QComboBox": "combo",
+            "QCheckBox": "check", "QRadioButton": "radio", "QGroupBox": "panel"}
+
+
+def _qt_prop(widget, name):
+    return widget.find(f"property[@name='{name}']")
+
+
+def _qt_font(widget):
+    font = _qt_prop(widget, "font").find("font")
+    bold = font.findtext("bold") == "true"
+    return f"{font.findtext('family')},0,{font.findtext('pointsize')},{700 if bold else 400},0,0,0"
+
+
+def _qt_control(widget, group, combos):
+    cls, name = widget.get("class"), widget.get("name")
+    g = _qt_prop(widget, "geometry").find("rect")
+    rect = tuple(int(g.findtext(k)) for k in ("x", "y", "width", "height"))
+    props = {"Font": _qt_font(widget)}
+    text = _qt_prop(widget, "text")
+    if text is not None:
+        props["Text"] = text.findtext("string")
+    checked = _qt_prop(widget, "checked")
+    if cls in ("QCheckBox", "QRadioButton"):
+        props["CheckState"] = "1" if checked is not None and checked.findtext("bool") == "true" else "0"
+    if cls == "QRadioButton":
+        props.update(RadioGroup=group, CheckValue=name)
+    if cls == "QLineEdit":
+        props["Align"] = "2"
+    if cls == "QLabel":
+        props["Align"] = "0"  # Qt's labels start at the left
+    children = []
+    if cls == "QGroupBox":
+        props["BorderType"] = str(ETCHED)
+        children = [_qt_control(child, name, combos) for child in widget.findall("widget")]
+    if cls == "QComboBox":
+        # Items the form gives its combo are set by the form's script when it loads.
+        items = [item.find("property/string").text for item in widget.findall("item")]
+        current = _qt_prop(widget, "currentIndex")
+        combos.append((name, items, int(current.findtext("number")) if current is not None else -1))
+        props.update(ItemType="0", ShowTextOnly="1")  # KeyIn: the script appends the items
+    return Control(QT_KINDS[cls], name, rect, props, children)
+
+
+def qt_ui_form(path):
+    top = ET.parse(path).getroot().find("widget")
+    g = _qt_prop(top, "geometry").find("rect")
+    combos = []
+    controls = [_qt_control(w, "", combos) for w in top.findall("widget")]
+    lists = sorted({tuple(items) for _, items, _ in combos})
+    name = top.get("name")
+    script = ["LISTS = " + repr([list(items) for items in lists]),
+              "COMBOS = " + repr([(n, lists.index(tuple(items)), cur) for n, items, cur in combos]),
+              "",
+              "",
+              f"def {name}_OnLoad(self, arg):",
+              "    names = globals()",
+              "    for combo, items, current in COMBOS:",
+              "        target = names[combo]",
+              "        for key, text in enumerate(LISTS[items]):",
+              "            target.Append(str(key), text)",
+              "        target.CurItem = current"]
+    return Form(name, (int(g.findtext("width")), int(g.findtext("height"))),
+                props={"Title": _qt_prop(top, "windowTitle").findtext("string"), "Font": _qt_font(top),
+                       "ScriptLanguage": "0"},
+                controls=controls, script_code="\n".join(script))

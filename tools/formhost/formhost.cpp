@@ -1,6 +1,7 @@
-// formhost: opens one form file the way the browser will, in a window of its own, with a small
-// stand-in for the application object (the configuration of a config.xml, the Python engine, the
-// bzip2 compressor; the form loads the painter and the controls itself).
+// formhost: opens one form file the way the browser will, in a window of its own, with the
+// application object made from a config.xml as the browser makes it (it starts the channel
+// manager when that is not running and closes it at the end; the form loads the painter and the
+// controls itself).
 //
 //   formhost FORM.xml [--config FILE] [--arg TEXT] [--zoom N] [--size WxH] [--events FILE]
 //                     [--png FILE] [--save FILE] [--log FILE]
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <string>
 
+#include "Application/Application.h"
 #include "CtrlBase.h"
 #include "FormLibrary.h"
 #include "HostWindow.h"
@@ -32,12 +34,10 @@
 #include "MessagePump.h"
 #include "Quillon/Log.h"
 #include "Replay.h"
-#include "Zellow/CompressImpl.h"
 #include "api/FormCtrl.h"
 #include "platform/display.h"
 #include "platform/file.h"
 #include "platform/winapp.h"
-#include "support/FakeApplication.h"
 
 namespace {
 
@@ -224,17 +224,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "formhost: the configuration %s could not be loaded\n", options.config.c_str());
     return 2;
   }
-  CLog::SetLogFile(options.log ? options.log : "", CMemoryImpl::GetValue("Application", "ShowError") != "No");
 
   CWinApp app("formhost");
-  CCompressImpl compress;
-  FakeApplication application;
-  application.SetCompress(&compress);
+  IApplication* application = CreateApplication(options.config.c_str());
+  // The application opens the daily log; a log file asked for replaces it.
+  if (options.log) CLog::SetLogFile(options.log, CMemoryImpl::GetValue("Application", "ShowError") != "No");
   CFormLibrary library;
   CString error;
-  if (!library.Load("Holdane.dll", error)) {
+  int result = 2;
+  if (library.Load("Holdane.dll", error)) {
+    result = CFormHost(options, app, library, *application).Run();
+  } else {
     std::fprintf(stderr, "formhost: %s\n", error.GetString());
-    return 2;
   }
-  return CFormHost(options, app, library, application).Run();
+  DestroyApplication(application);
+  return result;
 }

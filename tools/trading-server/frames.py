@@ -135,6 +135,20 @@ def push_record(code, number, data, tag=0):
     return struct.pack(">I", tag & 0xFFFFFFFF) + code + bytes([number]) + _U16.pack(len(data)) + data
 
 
+# The client names a push by its key code and the key number in hexadecimal ("%c%x"), while a
+# registration carries the number of its type in decimal (type "S12" registers number 12). A push
+# for number n therefore carries the byte whose hexadecimal digits are n's decimal digits, so that
+# the client's push key reads "S12" again; numbers from 100 on have no such byte.
+MAX_PUSH_NUMBER = 99
+
+
+def push_key_number(number):
+    """The key-number byte of pushes for registration number `number`."""
+    if not 0 <= number <= MAX_PUSH_NUMBER:
+        raise ValueError(f"registration number {number} has no push key byte")
+    return int(str(number), 16)
+
+
 def push_frame(window, records):
     return build_frame(FIRST | LAST, TYPE_PUSH, window, b"".join(records))
 

@@ -9,6 +9,8 @@ reply into that many frames), "more_flag" (middle parts carry the not-yet-last b
 import json
 from dataclasses import dataclass
 
+import body_formats as bf
+
 COMMON_OPTIONS = {"kind": str, "parts": int, "more_flag": bool, "compress": bool, "encrypt": bool}
 
 
@@ -53,6 +55,42 @@ def _error(spec, request):
 @builder("silent")
 def _silent(spec, request):
     return Reply(silent=True)
+
+
+def _input_values(rows):
+    """Values of the first input row, as "{0}", "{1}" ... name them in a reply template."""
+    return {str(i): v for i, v in enumerate(rows[0])} if rows else {}
+
+
+@builder("cat", records=list, delimiter=str, fields=int)
+def _cat(spec, request):
+    """Reads the CAT request and answers the template records, "{N}" being input value N of row 0."""
+    delimiter = spec.get("delimiter", "|")
+    try:
+        rows = bf.parse_cat_request(request.body, delimiter, spec.get("fields"))
+    except bf.BodyError as err:
+        return Reply(error=f"bad CAT request: {err}")
+    records = bf.substitute(spec.get("records", []), _input_values(rows))
+    return Reply(body=bf.build_cat_reply(records, delimiter))
+
+
+@builder("json", form=str, reply=dict, layout=list, raw=list)
+def _json(spec, request):
+    """Reads the JSON request in its form and answers the template, "{rec.field}" (Horizontal,
+    Vertical) or "{N}" (Raw) being an input value of row 0."""
+    form = spec.get("form", "horizontal")
+    try:
+        if form == "raw":
+            layout = [(single, widths) for single, widths in spec.get("layout", [])]
+            records = bf.parse_raw_request(request.body, layout)
+            values = _input_values(records[0] if records else [])
+            raw = [(single, rows) for single, rows in bf.substitute(spec.get("raw", []), values)]
+            return Reply(body=bf.build_raw_reply(raw))
+        values = bf.first_values(bf.parse_json_request(request.body, form))
+    except bf.BodyError as err:
+        return Reply(error=f"bad JSON request: {err}")
+    reply = bf.substitute(spec.get("reply", {}), values)
+    return Reply(body=json.dumps(reply, ensure_ascii=False, separators=(",", ":")).encode("utf-8"))
 
 
 def check_spec(spec):

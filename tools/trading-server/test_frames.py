@@ -50,6 +50,13 @@ class FrameLayout(unittest.TestCase):
                          + bytes.fromhex("00000007") + b"S\x0c\x00\x03abc"
                          + bytes.fromhex("00000000") + b"S\x80\x00\x00")
 
+    def test_push_key_number_reads_back_as_the_registered_number(self):
+        for number in (0, 9, 10, 12, 99):
+            self.assertEqual(f"{fr.push_key_number(number):x}", str(number))
+        for number in (100, 300, -1):
+            with self.assertRaises(ValueError):
+                fr.push_key_number(number)
+
     def test_error_frame_carries_the_text(self):
         self.assertEqual(fr.error_frame(WINDOW, "no data"),
                          bytes.fromhex("00000011" "c8" "34" "00012345" "00000000") + b"no data")

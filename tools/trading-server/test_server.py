@@ -127,8 +127,9 @@ class Server(unittest.TestCase):
             self.assertEqual((flags, ftype, window), (0xC0, fr.TYPE_PUSH, WINDOW[::-1]))
             code, number, size = payload[4], payload[5], int.from_bytes(payload[6:8], "big")
             self.assertEqual((len(payload), size), (8 + 40, 40))
-            seen.add((chr(code), number, payload[8:].split(b"|")[1]))
-        self.assertEqual(seen, {("S", 12, b"005930"), ("S", 3, b"000660")})
+            # The client's push key ("%c%x" of code and number) names the registered type.
+            seen.add((f"{chr(code)}{number:x}", payload[8:].split(b"|")[1]))
+        self.assertEqual(seen, {("S12", b"005930"), ("S3", b"000660")})
 
         sock.sendall(registration("A", ("005930", 12)) + registration("D", ("005930", 12))
                      + registration("D", ("005930", 12), ("000660", 3)))
@@ -174,6 +175,10 @@ class Server(unittest.TestCase):
         with self.assertRaises(ConnectionRefusedError):
             socket.create_connection(("127.0.0.1", self.server.port), timeout=10)
         self.assertEqual(self.server.command("start"), f"ok start {self.server.port}")
+        sock = self.client()
+        # A restart drops the connection, but a client that reconnects at once finds the server.
+        self.assertEqual(self.server.command("restart"), "ok restart 1")
+        self.assertEqual(read_until_closed(sock), b"")
         sock = self.client()
         sock.sendall(data_request("QUOTE", b"again"))
         self.assertEqual(read_frame(sock)[3], b"again")

@@ -8,7 +8,7 @@ and misbehaves on command so that a client's recovery can be tested.
 Standard output: the first line is the listening port (the control port follows on the second line when
 one is asked for); after that only the answers to commands read from standard input. Logging goes to
 standard error. Commands (one per line, on standard input or the control port; see COMMANDS):
-drop, stop, start, quit, garbage [N], truncate, huge [L], raw HEX, push CODE NUMBER [TEXT], rate N|max,
+drop, stop, start, restart, quit, garbage [N], truncate, huge [L], raw HEX, push CODE NUMBER [TEXT], rate N|max,
 size N, reply SERVICE JSON, status, regs, wait COUNTER OP VALUE [SECONDS].
 """
 
@@ -58,7 +58,7 @@ class Connection:
         self.cid = cid
         self.writer = writer
         self.regs = {}          # (number, key) -> window bytes, in registration order
-        self.push_keys = []     # the registrations a push can name (number fits one byte)
+        self.push_keys = []     # (key-number byte, number, key, window) of the keys a push can name
         self.wake = asyncio.Event()
         self.push_task = None
         self.closed = False
@@ -68,7 +68,8 @@ class Connection:
             self.writer.write(data)
 
     def refresh_push_keys(self):
-        self.push_keys = [(n, k, w) for (n, k), w in self.regs.items() if n <= 0xFF]
+        self.push_keys = [(fr.push_key_number(n), n, k, w) for (n, k), w in self.regs.items()
+                          if n <= fr.MAX_PUSH_NUMBER]
         self.wake.set()
 
 
@@ -209,7 +210,7 @@ class TradingServer:
         conn.regs[entry] = window
         self.count("registrations")
         log.info("conn %d: add %d,%s", conn.cid, *entry)
-        if entry[0] > 0xFF:
+        if entry[0] > fr.MAX_PUSH_NUMBER:
             log.warning("conn %d: number %d does not fit a push key; no pushes for it",
                         conn.cid, entry[0])
 
@@ -263,8 +264,8 @@ class TradingServer:
         for first in range(seq, seq + count, batch):
             records = []
             for s in range(first, min(first + batch, seq + count)):
-                number, key, window = keys[s % len(keys)]
-                records.append(fr.push_record(code, number, self.push.data(key, number, s), s))
+                byte, number, key, window = keys[s % len(keys)]
+                records.append(fr.push_record(code, byte, self.push.data(key, number, s), s))
             out.append(fr.push_frame(window, records))
         return b"".join(out)
 
@@ -339,6 +340,13 @@ class Commands:
         if self.server._listener is None:
             await self.server.listen(self.server.port)
         return self.server.port
+
+    async def cmd_restart(self, arg):
+        # Listening again before the connections go: a client that reconnects at once finds the
+        # restarted server, with every registration of the old connections gone.
+        await self.server.stop_listening()
+        await self.server.listen(self.server.port)
+        return self.server.drop_all("server restarted on command")
 
     async def cmd_quit(self, arg):
         self.stop.set()

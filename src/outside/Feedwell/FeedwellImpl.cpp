@@ -4,20 +4,16 @@
 
 #include "Bindable.h"
 #include "DragPayload.h"
-#include "Field.h"
+#include "FieldType.h"
 #include "IScript.h"
+#include "Quillon/Log.h"
 #include "RecordInfo.h"
 #include "api/FormCtrl.h"
 #include "platform/array.h"
 
 CFeedwellImpl::CFeedwellImpl() { m_nControlType |= TYPE_DATASOURCE; }
 
-CFeedwellImpl::~CFeedwellImpl() {
-  const std::vector<IBindable*> subscribers = m_subscribers;
-  for (IBindable* bindable : subscribers) bindable->DeleteBind(static_cast<IFeedwell*>(this));
-  for (const auto& field : m_fields) CDragPayload::Revoke(static_cast<IField*>(field.get()));
-  for (const auto& record : m_records) CDragPayload::Revoke(record.get());
-}
+CFeedwellImpl::~CFeedwellImpl() { RemoveAllRecords(); }
 
 // ---- records and fields ----
 
@@ -38,6 +34,17 @@ CField* CFeedwellImpl::AddField(CRecordInfo* record, const char* name, int type)
   field->SetRecordInfo(record);
   record->AddField(field);
   return field;
+}
+
+void CFeedwellImpl::RemoveAllRecords() {
+  const std::vector<IBindable*> subscribers = m_subscribers;
+  for (IBindable* bindable : subscribers) bindable->DeleteBind(static_cast<IFeedwell*>(this));
+  for (const auto& field : m_fields) CDragPayload::Revoke(static_cast<IField*>(field.get()));
+  for (const auto& record : m_records) CDragPayload::Revoke(record.get());
+  m_parseInfo.GetInput().RemoveAll();
+  m_parseInfo.GetOutput().RemoveAll();
+  m_fields.clear();
+  m_records.clear();
 }
 
 CRecordInfo* CFeedwellImpl::FindRecord(const char* name) {
@@ -80,6 +87,10 @@ CParseInfo* CFeedwellImpl::GetParseInfo() { return &m_parseInfo; }
 CString CFeedwellImpl::GetFeedwellName() { return m_strName; }
 int CFeedwellImpl::IsLivetick() { return m_bIsLivetick; }
 void CFeedwellImpl::SetIsLivetick(int livetick) { m_bIsLivetick = livetick; }
+void CFeedwellImpl::SetIsNeedFullUpdate(int full) { m_bNeedFullUpdate = full; }
+void CFeedwellImpl::SetLivetick(ILivetick* livetick) { m_pLivetick = livetick; }
+void CFeedwellImpl::SetNextKey(const char* key) { m_strNextKey = key ? key : ""; }
+void CFeedwellImpl::SetPrevKey(const char* key) { m_strPrevKey = key ? key : ""; }
 IFeedwell* CFeedwellImpl::AsFeedwell() { return this; }
 
 BOOL CFeedwellImpl::Create(HWND, IFormCtrl* form, UINT) {
@@ -88,11 +99,83 @@ BOOL CFeedwellImpl::Create(HWND, IFormCtrl* form, UINT) {
   return TRUE;
 }
 
-void CFeedwellImpl::ClearOutput() {
+void CFeedwellImpl::AfterCallOnLoad() {
+  CCtrlBase::AfterCallOnLoad();
+  if (m_bAutoSubmit && IsRunTime()) SendAndReceive(0, 0);
+}
+
+void CFeedwellImpl::ClearOutput() { ClearOutputRecord(0); }
+
+void CFeedwellImpl::ClearOutputRecord(int notify) {
   const auto& output = m_parseInfo.GetOutput();
   for (INT_PTR i = 0; i < output.GetSize(); ++i)
     for (int f = 0; f < output[i]->GetFieldCount(); ++f)
-      if (IField* field = output[i]->GetField(f)) field->RemoveAll();
+      if (IField* field = output[i]->GetField(f)) {
+        field->RemoveAll();
+        field->SetModified(1);
+      }
+  if (notify) UpdateField();
+}
+
+// ---- the request road ----
+
+BOOL CFeedwellImpl::Open() {
+  m_bOpen = TRUE;
+  return TRUE;
+}
+
+BOOL CFeedwellImpl::Close() {
+  m_bOpen = FALSE;
+  return TRUE;
+}
+
+BOOL CFeedwellImpl::SendAndReceive(int, int) { return FALSE; }
+
+void CFeedwellImpl::SetError(DWORD code, const char* text) {
+  m_dwErrorCode = code;
+  m_strErrorText = text ? text : "";
+}
+
+void CFeedwellImpl::ValidError(IField* field, const char* value) {
+  const CString name = field ? field->GetFieldFullName() : CString();
+  // The value itself stays out of the log: it may be a secret the user typed.
+  ORVEX_LOG(CLog::Warning, "Invalid value for %s", name.c_str());
+  SetError(static_cast<DWORD>(-1), "Invalid value for " + name);
+}
+
+void CFeedwellImpl::AddOnReceiveCallBack(FEEDWELL_CALLBACK callback, void* data) {
+  if (callback) m_onReceive.emplace_back(callback, data);
+}
+
+void CFeedwellImpl::AddOnErrorCallBack(FEEDWELL_CALLBACK callback, void* data) {
+  if (callback) m_onError.emplace_back(callback, data);
+}
+
+void CFeedwellImpl::RunCallbacks(const std::vector<std::pair<FEEDWELL_CALLBACK, void*>>& callbacks) {
+  const auto copy = callbacks;  // a callback may add another
+  for (const auto& [callback, data] : copy) callback(this, data);
+}
+
+void CFeedwellImpl::OnReceived() {
+  UpdateField();
+  RunCallbacks(m_onReceive);
+  EventCall("OnReceived", nullptr, "");
+  Close();
+}
+
+void CFeedwellImpl::OnError() {
+  CString line;
+  line.Format("%s : %ld %s", m_strName.c_str(), static_cast<long>(static_cast<LONG>(m_dwErrorCode)),
+              m_strErrorText.c_str());
+  ORVEX_LOG(CLog::Warning, "%s", line.c_str());
+  if (m_bShowLogMessage && m_pFormCtrl) m_pFormCtrl->AddLogMessage(m_strErrorText);
+  RunCallbacks(m_onError);
+  EventCall("OnError", nullptr, "is", static_cast<int>(m_dwErrorCode), &m_strErrorText);
+  Close();
+}
+
+void CFeedwellImpl::SendRegRealPacket(int on) {
+  if (m_pLivetick) m_pLivetick->RegisterKeys(on);
 }
 
 // ---- subscriptions ----
@@ -109,10 +192,12 @@ BOOL CFeedwellImpl::IsSubscribed(IBindable* bindable) const {
 }
 
 void CFeedwellImpl::UpdateField() {
+  const int full = m_bNeedFullUpdate;
+  m_bNeedFullUpdate = 0;
   // A subscriber may unsubscribe (or subscribe others) while it updates.
   const std::vector<IBindable*> subscribers = m_subscribers;
   for (IBindable* bindable : subscribers) {
-    if (!IsSubscribed(bindable) || !bindable->IsNeedUpdate()) continue;
+    if (!IsSubscribed(bindable) || (!full && !bindable->IsNeedUpdate())) continue;
     bindable->BeforeUpdate();
     bindable->UpdateBinded();
   }
@@ -126,4 +211,92 @@ void CFeedwellImpl::UpdateFieldReal(int full) {
   const std::vector<IBindable*> subscribers = m_subscribers;
   for (IBindable* bindable : subscribers)
     if (IsSubscribed(bindable)) bindable->UpdateRealBinded(full);
+}
+
+// ---- script surface ----
+
+void CFeedwellImpl::InitTypeLibrary() {
+  CCtrlBase::InitTypeLibrary();
+  AddProperty("Type", "Feedwell", "i", EDITOR_TEXT, "", "", &CFeedwellImpl::getType, &CFeedwellImpl::setType,
+              "Definition Type");
+  AddProperty("DefFile", "Feedwell", "s", EDITOR_FILE, "", "XML Files (*.xml)|*.xml|", &CFeedwellImpl::getDefFile,
+              &CFeedwellImpl::setDefFile, "Definition File");
+  AddProperty("OpenMode", "Feedwell", "i", EDITOR_TEXT, "", "", &CFeedwellImpl::getOpenMode,
+              &CFeedwellImpl::setOpenMode, "Open Mode");
+  AddProperty("AutoSubmit", "Feedwell", "b", EDITOR_CHECK, "", "", &CFeedwellImpl::getAutoSubmit,
+              &CFeedwellImpl::setAutoSubmit, "Send when the form opens");
+  AddProperty("AutoClear", "Feedwell", "b", EDITOR_CHECK, "", "", &CFeedwellImpl::getAutoClear,
+              &CFeedwellImpl::setAutoClear, "Clear output before a first request");
+  AddProperty("ShowLogMessage", "Feedwell", "b", EDITOR_CHECK, "", "", &CFeedwellImpl::getShowLogMessage,
+              &CFeedwellImpl::setShowLogMessage, "Show errors on the form");
+  AddMethod("SendAndReceive", "(nDirection)", "i", &CFeedwellImpl::fnSendAndReceive, "Sends the input records");
+  AddMethod("GetField", "(strName)", "s", &CFeedwellImpl::fnGetField, "A field by name");
+  AddMethod("ClearOutput", "()", "", &CFeedwellImpl::fnClearOutput, "Empties the output records");
+  AddEvent("OnReceived", "(self)", "A reply filled the output records");
+  AddEvent("OnError", "(self, nCode, strText)", "A request failed");
+}
+
+int CFeedwellImpl::getType(std::u16string& out) { return ReturnInt(out, m_nType); }
+int CFeedwellImpl::setType(const std::u16string& text) {
+  m_nType = ToInt(text);
+  return 1;
+}
+int CFeedwellImpl::getDefFile(std::u16string& out) { return ReturnStr(out, m_strDefFile); }
+int CFeedwellImpl::setDefFile(const std::u16string& text) {
+  m_strDefFile = CString::FromUtf16(text);
+  if (m_strDefFile.IsEmpty()) {
+    RemoveAllRecords();
+    return 1;
+  }
+  return ProcessIODefinition(m_strDefFile) ? 1 : 0;
+}
+int CFeedwellImpl::getOpenMode(std::u16string& out) { return ReturnInt(out, m_nOpenMode); }
+int CFeedwellImpl::setOpenMode(const std::u16string& text) {
+  m_nOpenMode = ToInt(text);
+  return 1;
+}
+int CFeedwellImpl::getAutoSubmit(std::u16string& out) { return ReturnBool(out, m_bAutoSubmit); }
+int CFeedwellImpl::setAutoSubmit(const std::u16string& text) {
+  m_bAutoSubmit = ToBool(text);
+  return 1;
+}
+int CFeedwellImpl::getAutoClear(std::u16string& out) { return ReturnBool(out, m_bAutoClear); }
+int CFeedwellImpl::setAutoClear(const std::u16string& text) {
+  m_bAutoClear = ToBool(text);
+  return 1;
+}
+int CFeedwellImpl::getShowLogMessage(std::u16string& out) { return ReturnBool(out, m_bShowLogMessage); }
+int CFeedwellImpl::setShowLogMessage(const std::u16string& text) {
+  m_bShowLogMessage = ToBool(text);
+  return 1;
+}
+
+int CFeedwellImpl::fnSendAndReceive(void* args, const char* format, void*& result) {
+  int direction = 0;
+  if (!m_pScript || !m_pScript->ParseArgs(args, format, &direction)) {
+    ORVEX_LOG(CLog::Error, "Argument Parsing Error");
+    return 0;
+  }
+  m_pScript->IntToValue(SendAndReceive(0, direction) ? 1 : 0, &result);
+  return 1;
+}
+
+int CFeedwellImpl::fnGetField(void* args, const char* format, void*& result) {
+  CString name;
+  if (!m_pScript || !m_pScript->ParseArgs(args, format, &name)) {
+    ORVEX_LOG(CLog::Error, "Argument Parsing Error");
+    return 0;
+  }
+  IField* field = GetField(name);
+  if (!field) {
+    ORVEX_LOG(CLog::Error, "field not found : %s", name.c_str());
+    return 0;
+  }
+  // The engine owns the wrapper; the field stays the source's.
+  return m_pScript->WrapObject(new CFieldType(field, m_pScript), 1, &result);
+}
+
+int CFeedwellImpl::fnClearOutput(void*, const char*, void*&) {
+  ClearOutputRecord(1);
+  return 1;
 }

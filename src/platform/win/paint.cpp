@@ -53,11 +53,21 @@ void IntersectShape(HRGN rgn, Window* w) {
   DeleteObject(shape);
 }
 
+// Cuts r out of rgn when it touches box, a bound of rgn. Most siblings and children lie apart
+// from a window; cutting a region for each of them made every paint on a form of many controls
+// cost as much as the form has controls.
+void SubtractTouching(HRGN rgn, const RECT& box, const RECT& r) {
+  RECT overlap;
+  if (IntersectRect(&overlap, &box, &r)) Subtract(rgn, r);
+}
+
 void SubtractHigherSiblings(HRGN rgn, Window* w, Window* parent) {
+  RECT box{};
+  if (GetRgnBox(rgn, &box) == NULLREGION) return;
   for (HWND s : parent->children) {
     if (s == w->hwnd) break;
     Window* sw = Find(s);
-    if (sw && sw->Visible()) Subtract(rgn, SurfaceRectOf(sw, false));
+    if (sw && sw->Visible()) SubtractTouching(rgn, box, SurfaceRectOf(sw, false));
   }
 }
 
@@ -82,10 +92,11 @@ HRGN VisibleRegion(Window* w, bool clientArea) {
     if (a->style & WS_CLIPSIBLINGS) SubtractHigherSiblings(rgn, a, p);
     a = p;
   }
-  if (clientArea && (w->style & WS_CLIPCHILDREN)) {
+  RECT box{};
+  if (clientArea && (w->style & WS_CLIPCHILDREN) && GetRgnBox(rgn, &box) != NULLREGION) {
     for (HWND c : w->children) {
       Window* cw = Find(c);
-      if (cw && cw->Visible()) Subtract(rgn, SurfaceRectOf(cw, false));
+      if (cw && cw->Visible()) SubtractTouching(rgn, box, SurfaceRectOf(cw, false));
     }
   }
   Window* top = TopLevelOf(w);

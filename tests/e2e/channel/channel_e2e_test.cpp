@@ -67,6 +67,8 @@ class ChannelEndToEnd : public ::testing::Test {
     m_title = "BrevantE2E-" + std::to_string(getpid()) + "-" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name();
 
+    // The requester looks the manager up when it first sends, so it starts while the others do.
+    ASSERT_TRUE(m_requester.Start({std::string(ORVEX_BIN_DIR) + "/channel_requester", m_title}));
     ASSERT_TRUE(m_server.Start({"/usr/bin/python3", std::string(ORVEX_SOURCE_DIR) + "/tools/trading-server/trading_server.py",
                                 "--port", "0", "--key", Hex(m_serverKey), "--exit-on-eof", "-q"}));
     const std::string port = m_server.WaitLine([](const std::string&) { return true; });
@@ -77,8 +79,6 @@ class ChannelEndToEnd : public ::testing::Test {
     ASSERT_TRUE(m_manager.Start({std::string(ORVEX_BIN_DIR) + "/Brevant", "-main", "-run"}, m_folder.string()));
     for (int i = 0; i < 1000 && !FindWindow(nullptr, m_title.c_str()); ++i) usleep(10000);
     ASSERT_NE(FindWindow(nullptr, m_title.c_str()), nullptr) << "the channel manager did not start";
-
-    ASSERT_TRUE(m_requester.Start({std::string(ORVEX_BIN_DIR) + "/channel_requester", m_title}));
     ASSERT_FALSE(m_requester.WaitLineWith("ready").empty());
   }
 
@@ -195,12 +195,17 @@ TEST_F(ChannelEndToEndTableKey, KeySelectorFromTheConfigurationCommandPicksTheTa
   EXPECT_NE(Server("status").find("bad_frames=0"), std::string::npos) << "the server could not read the request";
 }
 
+// The server's own pushes for the registered key: type "S12" registers number 12, and its
+// pushes arrive under the push key "S12" (the server sends the number so that "%c%x" reads it).
 TEST_F(ChannelEndToEnd, PushForARegisteredKeyReachesTheRegisteredWindow) {
   EXPECT_EQ(Request("pushwindow 200"), "sent 1");
-  EXPECT_EQ(Request("register 104 A 1 005930"), "sent 1");
+  EXPECT_EQ(Request("register 104 A 12 005930"), "sent 1");
   ASSERT_EQ(Server("wait registrations >= 1").rfind("ok", 0), 0u);
-  ASSERT_EQ(Server("push S 1 quote-005930").rfind("ok", 0), 0u);
-  EXPECT_FALSE(m_requester.WaitLineWith("push key=S1 len=").empty());
+  ASSERT_EQ(Server("rate 50").rfind("ok", 0), 0u);
+  const std::string push = m_requester.WaitLineWith("push key=");
+  Server("rate 0");
+  EXPECT_EQ(push.rfind("push key=S12 len=", 0), 0u) << push;
+  EXPECT_NE(push.find("|005930|"), std::string::npos) << push;
 }
 
 TEST_F(ChannelEndToEnd, ServerRestartReconnectsAndReplaysTheRegistrations) {
@@ -209,9 +214,10 @@ TEST_F(ChannelEndToEnd, ServerRestartReconnectsAndReplaysTheRegistrations) {
   EXPECT_EQ(Request("register 104 A 2 *"), "sent 1");
   ASSERT_EQ(Server("wait registrations >= 2").rfind("ok", 0), 0u);
 
-  ASSERT_EQ(Server("stop").rfind("ok", 0), 0u);
+  // The restarted server knows no registration; the channel sees the connection end, reconnects
+  // and replays its table after its 2 s delay.
+  ASSERT_EQ(Server("restart").rfind("ok", 0), 0u);
   EXPECT_TRUE(LogShows("status TRAY:Reconnect>127.0.0.1:" + m_port));
-  ASSERT_EQ(Server("start").rfind("ok", 0), 0u);
   ASSERT_EQ(Server("wait registrations >= 2 30", 35000).rfind("ok", 0), 0u) << "registrations were not replayed";
   const std::string regs = Server("regs");
   EXPECT_NE(regs.find("2,000660"), std::string::npos) << regs;

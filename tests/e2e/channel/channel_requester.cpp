@@ -34,7 +34,7 @@ void PutBE32(Bytes& b, std::size_t at, std::uint32_t v) {
 
 Bytes PacketFor(std::int32_t kind, BYTE flags, BYTE type, std::uint32_t window, bool bigEndianWindow,
                 const std::string& payload) {
-  Bytes p(276 + 14, 0);
+  Bytes p(276 + 14 + payload.size(), 0);
   auto* header = reinterpret_cast<ChannelPacketHeader*>(p.data());
   header->kind = kind;
   header->extra = kind == CHANNEL_KIND_REGISTER ? 0 : CHANNEL_REQUEST_EXTRA;
@@ -46,7 +46,7 @@ Bytes PacketFor(std::int32_t kind, BYTE flags, BYTE type, std::uint32_t window, 
   } else {
     std::memcpy(p.data() + 282, &window, 4);
   }
-  p.insert(p.end(), payload.begin(), payload.end());
+  std::memcpy(p.data() + 276 + 14, payload.data(), payload.size());
   return p;
 }
 

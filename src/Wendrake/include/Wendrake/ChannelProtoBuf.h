@@ -30,14 +30,17 @@ class ChannelProtoBuf : public SocketChannel {
  private:
   void StartReconnectThread();
   void ReconnectMain();
-  // Waits while the channel lives; false once it is being destroyed.
-  bool WaitAlive(std::chrono::milliseconds time);
+  // Waits while the channel lives; false once it is being destroyed. `untilLost` also ends the
+  // wait when the receive thread has seen the connection end.
+  bool WaitAlive(std::chrono::milliseconds time, bool untilLost = false);
+  void OnConnectionLost();
 
   std::unique_ptr<OrvexSocket> m_pSocket;
   std::mutex m_threadMutex;
   std::thread m_reconnectThread;
   std::atomic<bool> m_reconnectDone{false};
   std::atomic<bool> m_stopping{false};
+  bool m_lost = false;  // under m_stopMutex
   std::mutex m_stopMutex;
   std::condition_variable m_stopSignal;
 };

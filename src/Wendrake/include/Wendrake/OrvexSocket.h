@@ -30,6 +30,7 @@ struct QueuedRequest {
 class OrvexSocket : public CUT_WSClient, private IFrameSink {
  public:
   using StatusSink = std::function<void(const char* text)>;
+  using LostSink = std::function<void()>;
   // Status texts go to `status` (the channel passes them on to the manager's window);
   // deliveries name senderWindow.
   OrvexSocket(StatusSink status, HWND senderWindow);
@@ -59,6 +60,10 @@ class OrvexSocket : public CUT_WSClient, private IFrameSink {
   // A header-only reply (277 bytes) to a requester.
   void ReplyHeaderOnly(HWND requester, int result, const char* message);
 
+  // Called on the receive thread whenever the connection it was reading ends, so that the
+  // channel can reconnect at once instead of at its next check.
+  void SetLostHandler(LostSink lost) { m_lost = std::move(lost); }
+
   void StartReceiveThread();
   bool HasReceiveThread() const { return m_receiveThread.joinable(); }
   // Ends the receive thread; serves messages sent to this thread meanwhile, since the receive
@@ -75,8 +80,10 @@ class OrvexSocket : public CUT_WSClient, private IFrameSink {
   // SendMessage of a tag-100 block; FALSE when the window is gone or did not answer in time.
   BOOL Deliver(HWND window, const std::vector<BYTE>& block, const char* delayText);
   void DropPushWindow(HWND window);
+  void ConnectionEnded(const std::shared_ptr<Connection>& connection);
 
   StatusSink m_status;
+  LostSink m_lost;
   HWND m_senderWindow;
 
   std::mutex m_lock;

@@ -73,8 +73,8 @@ class CUT_WSClient {
     ~Connection();
   };
   std::shared_ptr<Connection> CurrentConnection();
-  // Closes `connection` when it is still the current one (a newer one stays).
-  void CloseIfCurrent(const std::shared_ptr<Connection>& connection);
+  // Closes `connection` when it is still the current one (a newer one stays); true when it was.
+  bool CloseIfCurrent(const std::shared_ptr<Connection>& connection);
   int Receive(const std::shared_ptr<Connection>& connection, char* buffer, int maxLength);
   bool IsAborted() const { return m_aborted.load(); }
 

@@ -1,0 +1,100 @@
+// Forms of the application: the login's two form dialogs, and forms opened, found by TR code
+// and closed through the application object.
+#include "Application/Application.h"
+#include "api/FormCtrl.h"
+#include "api/MenuManager.h"
+#include "app_fixture.h"
+#include "platform/messagebox.h"
+#include "platform/win.h"
+
+namespace {
+
+class ApplicationForms : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    FakeManagerWindow();
+    ASSERT_NE(Create(), nullptr);
+    ASSERT_NE(m_pApp->GetMenuManager()->Load(Path("Data/MainMenu.xml").c_str()), 0);
+    m_hParent = CreateWindowEx(0, "STATIC", "AppTestParent", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr,
+                               nullptr);
+  }
+  void TearDown() override {
+    Destroy();
+    DestroyWindow(m_hParent);
+    AppTest::TearDown();
+  }
+
+  // The captions of the modal dialogs shown since the last call, in order.
+  static std::vector<std::string> Shown() {
+    std::vector<std::string> captions;
+    for (const orvex::ModalQuestion& question : orvex::test::TakeQuestions())
+      if (question.kind == "Dialog") captions.emplace_back(question.caption.GetString());
+    return captions;
+  }
+
+  HWND m_hParent = nullptr;
+};
+
+using Captions = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(ApplicationForms, LoginShowsTheLoginFormThenTheCodeDownloadFormAsModalDialogs) {
+  orvex::test::PushAnswer("IDOK");
+  orvex::test::PushAnswer("IDOK");
+  EXPECT_EQ(m_pApp->Login(nullptr), 1);
+  EXPECT_EQ(Shown(), (Captions{"Login", "CodeDown"}));
+}
+
+TEST_F(ApplicationForms, CancellingTheLoginFormEndsBeforeTheCodeDownloadForm) {
+  orvex::test::PushAnswer("IDCANCEL");
+  EXPECT_EQ(m_pApp->Login(nullptr), 0);
+  EXPECT_EQ(Shown(), (Captions{"Login"}));
+  orvex::test::PushAnswer("IDOK");
+  orvex::test::PushAnswer("IDCANCEL");
+  EXPECT_EQ(m_pApp->Login(nullptr), 0);
+  EXPECT_EQ(Shown(), (Captions{"Login", "CodeDown"}));
+}
+
+TEST_F(ApplicationForms, OfflineWorkSkipsTheLogin) {
+  Set("Application", "OffLine", "1");
+  EXPECT_EQ(m_pApp->Login(nullptr), 1);
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(ApplicationForms, OpenFormExOpensAFormOfTheFormFolderFoundByItsTrCodeUntilClosed) {
+  IFormCtrl* form = OpenFormEx(m_pApp, m_hParent, "Main.xml");
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->GetTrCode(), CString("0101"));
+  EXPECT_NE(form->GetFormHwnd(), nullptr);
+  IFormCtrl* found = nullptr;
+  ASSERT_EQ(m_pApp->FindForm("0101", found), 1);
+  EXPECT_EQ(found, form);
+  EXPECT_EQ(m_pApp->RedrawForms(), 1);
+
+  m_pApp->CloseForm(form);
+  EXPECT_EQ(m_pApp->GetForms()->GetSize(), 0);
+  EXPECT_EQ(m_pApp->FindForm("0101", found), 0);
+  EXPECT_EQ(found, nullptr);
+}
+
+TEST_F(ApplicationForms, FindFormGivesTheFirstOpenedOfOneTrCode) {
+  IFormCtrl* first = m_pApp->OpenForm(m_hParent, Path("Form/Events.xml").c_str(), 1, "a", "7777", nullptr);
+  IFormCtrl* second = m_pApp->OpenForm(m_hParent, Path("Form/Main.xml").c_str(), 1, nullptr, "7777", nullptr);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->GetMenuItem(), nullptr) << "a TR code given: the menu is not asked";
+  IFormCtrl* found = nullptr;
+  ASSERT_EQ(m_pApp->FindForm("7777", found), 1);
+  EXPECT_EQ(found, first);
+  m_pApp->CloseForm(first);
+  ASSERT_EQ(m_pApp->FindForm("7777", found), 1);
+  EXPECT_EQ(found, second);
+  m_pApp->CloseForm(second);
+}
+
+TEST_F(ApplicationForms, AFormThatDoesNotOpenIsNeitherGivenNorKept) {
+  EXPECT_EQ(OpenFormEx(m_pApp, m_hParent, "NoSuchForm.xml"), nullptr);
+  EXPECT_EQ(m_pApp->GetForms()->GetSize(), 0);
+}

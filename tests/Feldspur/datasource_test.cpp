@@ -1,0 +1,379 @@
+// The CAT and JSON data sources against a channel-manager stand-in: a window of this process
+// with the manager's title that keeps what it is sent and answers when the test says so.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "FeedwellCatImpl.h"
+#include "FeedwellJsonImpl.h"
+#include "FeldspurPlugIn.h"
+#include "Memory/MemoryImpl.h"
+#include "Zellow/CompressImpl.h"
+#include "feldspur_test_util.h"
+#include "platform/messagebox.h"
+#include "platform/win.h"
+#include "support/FakeApplication.h"
+#include "support/FakeFormCtrl.h"
+#include "support/LogCapture.h"
+
+using namespace feldspur_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr UINT kAnswerLater = WM_USER + 77;
+
+std::vector<BYTE> ReplyBlock(int result, const std::string& body, const char* message = "", int extra = 0) {
+  std::vector<BYTE> block(sizeof(ChannelPacketHeader) + body.size() + 1, 0);
+  auto* header = reinterpret_cast<ChannelPacketHeader*>(block.data());
+  header->result = result;
+  header->extra = extra;
+  std::strncpy(header->message, message, sizeof header->message - 1);
+  std::memcpy(block.data() + sizeof(ChannelPacketHeader), body.data(), body.size());
+  return block;
+}
+
+LRESULT SendBlock(HWND to, const std::vector<BYTE>& block, ULONG_PTR tag = COPYDATA_CHANNEL_REPLY) {
+  COPYDATASTRUCT data{tag, static_cast<DWORD>(block.size()), const_cast<BYTE*>(block.data())};
+  return SendMessage(to, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+}
+
+void Pump() {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+}
+
+// The manager stand-in: keeps each request; with an answer set it replies once its own posted
+// message comes round (as a channel thread would, later).
+class FakeManager {
+ public:
+  struct Request {
+    ULONG_PTR tag;
+    HWND from;
+    std::string bytes;
+  };
+  std::vector<Request> requests;
+  std::vector<BYTE> answer;  // empty: no answer
+
+  explicit FakeManager(const std::string& title) {
+    static const bool registered = [] {
+      WNDCLASS wc{};
+      wc.lpfnWndProc = &FakeManager::Proc;
+      wc.lpszClassName = "FeldspurFakeManager";
+      return RegisterClass(&wc) != 0;
+    }();
+    (void)registered;
+    m_hWnd = CreateWindowEx(0, "FeldspurFakeManager", title.c_str(), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                            nullptr);
+    SetWindowLongPtr(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  ~FakeManager() { DestroyWindow(m_hWnd); }
+
+ private:
+  static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<FakeManager*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    if (self && message == WM_COPYDATA) {
+      const auto* data = reinterpret_cast<COPYDATASTRUCT*>(lParam);
+      self->requests.push_back({data->dwData, reinterpret_cast<HWND>(wParam),
+                                std::string(static_cast<const char*>(data->lpData), data->cbData)});
+      if (!self->answer.empty()) PostMessage(hwnd, kAnswerLater, wParam, 0);
+      return 1;
+    }
+    if (self && message == kAnswerLater) {
+      SendBlock(reinterpret_cast<HWND>(wParam), self->answer);
+      return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+  }
+  HWND m_hWnd = nullptr;
+};
+
+// Counts the input that reaches it.
+class InputCounter {
+ public:
+  int keys = 0;
+  int others = 0;
+  explicit InputCounter(HWND parent) {
+    static const bool registered = [] {
+      WNDCLASS wc{};
+      wc.lpfnWndProc = &InputCounter::Proc;
+      wc.lpszClassName = "FeldspurInputCounter";
+      return RegisterClass(&wc) != 0;
+    }();
+    (void)registered;
+    m_hWnd = CreateWindowEx(0, "FeldspurInputCounter", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent, nullptr,
+                            nullptr, nullptr);
+    SetWindowLongPtr(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  HWND hwnd() const { return m_hWnd; }
+
+ private:
+  static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<InputCounter*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    if (self && (message == WM_KEYDOWN || message == WM_LBUTTONDOWN)) ++self->keys;
+    if (self && message == WM_USER + 5) ++self->others;
+    return DefWindowProc(hwnd, message, wParam, lParam);
+  }
+  HWND m_hWnd = nullptr;
+};
+
+void CountCallback(IFeedwell*, void* data) { ++*static_cast<int*>(data); }
+
+// A form with one data source of each kind: input In (Code), output Out (Code, Price).
+class DataSourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_title = "FeldspurManager-" + std::to_string(getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    m_logDir = fs::temp_directory_path() / ("feldspur-log-" + std::to_string(getpid()));
+    fs::remove_all(m_logDir);
+    fs::create_directories(m_logDir);
+    for (const char* ns : {"Application", "Directory"}) CMemoryImpl::NewNameSpace(ns, FALSE);
+    CMemoryImpl::SetValue("Application", "Brevant", m_title.c_str());
+    CMemoryImpl::SetValue("Application", "LogPacket", "No");
+    CMemoryImpl::SetValue("Directory", "Log", m_logDir.string().c_str());
+    form.SetApplication(&app);
+    app.SetCompress(&compress);
+    for (CFeedwellSendBase* ds : {static_cast<CFeedwellSendBase*>(&cat), static_cast<CFeedwellSendBase*>(&json)}) {
+      CRecordInfo* in = ds->AddRecord("In", 1, FALSE);
+      Fill(ds->AddField(in, "Code", FIELD_STRING), {"005930"});
+      CRecordInfo* out = ds->AddRecord("Out", 0, TRUE);
+      ds->AddField(out, "Code", FIELD_STRING);
+      ds->AddField(out, "Price", FIELD_LONG);
+    }
+    cat.SetName("CatDS");
+    json.SetName("JsonDS");
+    ASSERT_TRUE(form.Place(&cat, 1001));
+    ASSERT_TRUE(form.Place(&json, 1002));
+  }
+  void TearDown() override {
+    orvex::test::ClearMessageBoxAnswers();
+    orvex::test::TakeMessageBoxTexts();
+    fs::remove_all(m_logDir);
+  }
+  static std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::string m_title;
+  fs::path m_logDir;
+  FakeApplication app;
+  CCompressImpl compress;
+  FakeFormCtrl form{400, 300};
+  CFeedwellCatImpl cat;
+  CFeedwellJsonImpl json;
+};
+
+}  // namespace
+
+TEST(FeldspurPlugIn, MakesBothDataSourcesByExactProgId) {
+  for (const char* progId : {"Feedwell.Cat.1", "Feedwell.Json.1"}) {
+    ITypeImpl* object = CreateFormControl(progId);
+    ASSERT_NE(object, nullptr) << progId;
+    EXPECT_EQ(object->GetClassName(), progId);
+    EXPECT_EQ(object->GetControlType(), TYPE_CONTROL | TYPE_DATASOURCE);
+    DestroyFormControl(progId, object);
+  }
+  EXPECT_EQ(CreateFormControl("feedwell.cat.1"), nullptr);
+  EXPECT_EQ(CreateFormControl(nullptr), nullptr);
+  DestroyFormControl("Feedwell.Cat.1", nullptr);
+}
+
+TEST_F(DataSourceTest, WithoutTheChannelManagerTheUserIsTold) {
+  for (CFeedwellSendBase* ds : {static_cast<CFeedwellSendBase*>(&cat), static_cast<CFeedwellSendBase*>(&json)}) {
+    orvex::test::PushMessageBoxAnswer(IDOK);
+    EXPECT_FALSE(ds->SendAndReceive(0, 0));
+    EXPECT_FALSE(ds->IsBusy());
+    EXPECT_EQ(orvex::test::TakeMessageBoxTexts(), std::vector<CString>{"No Channel Manager"});
+  }
+}
+
+TEST_F(DataSourceTest, RequestsThatAreRefusedSendNothing) {
+  FakeManager manager(m_title);
+  LogCapture log;
+  EXPECT_FALSE(cat.SendAndReceive(0, 1));
+  EXPECT_EQ(cat.GetLogText(), "No more next data");
+  EXPECT_FALSE(json.SendAndReceive(0, -1));
+  EXPECT_EQ(json.GetLogText(), "No more next data");
+
+  cat.AddRecord("NoFields", 1, FALSE);
+  EXPECT_FALSE(cat.SendAndReceive(0, 0));
+  EXPECT_EQ(cat.GetLogText(), "Validation Error");
+  EXPECT_TRUE(manager.requests.empty());
+
+  EXPECT_TRUE(json.SendAndReceive(0, 0));
+  EXPECT_TRUE(json.IsBusy());
+  EXPECT_FALSE(json.SendAndReceive(0, 0));
+  EXPECT_EQ(json.GetLogText(), "Busy");
+  EXPECT_EQ(manager.requests.size(), 1u);
+}
+
+TEST_F(DataSourceTest, CatRequestGoesOnTheDataChannelAndItsReplyFillsTheOutput) {
+  FakeManager manager(m_title);
+  int received = 0;
+  cat.AddOnReceiveCallBack(&CountCallback, &received);
+  cat.setService(u"QUOTE");
+  ASSERT_TRUE(cat.SendAndReceive(0, 0));
+  ASSERT_EQ(manager.requests.size(), 1u);
+  const FakeManager::Request& request = manager.requests[0];
+  EXPECT_EQ(request.tag, static_cast<ULONG_PTR>(CHANNEL_DATA));
+  EXPECT_EQ(request.from, cat.GetHwnd());
+  const BYTE* packet = reinterpret_cast<const BYTE*>(request.bytes.data());
+  EXPECT_EQ(BE32(packet + 282), static_cast<std::uint32_t>(HandleToLong(cat.GetHwnd())));
+  EXPECT_EQ(Body(packet, static_cast<int>(request.bytes.size())), "000001|005930|");
+
+  EXPECT_EQ(SendBlock(cat.GetHwnd(), ReplyBlock(0, "000002|A|1|B|2|")), TRUE);
+  EXPECT_EQ(received, 0) << "the reply is handled once its re-post comes round";
+  Pump();
+  EXPECT_EQ(received, 1);
+  EXPECT_FALSE(cat.IsBusy());
+  EXPECT_EQ(Values(cat.GetField("Out.Code")), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(Values(cat.GetField("Out.Price")), (std::vector<std::string>{"1", "2"}));
+}
+
+TEST_F(DataSourceTest, FailedRepliesAreReportedWithTheirText) {
+  FakeManager manager(m_title);
+  struct Case {
+    CFeedwellSendBase* ds;
+    std::vector<BYTE> block;
+    const char* text;
+  } cases[] = {
+      {&cat, ReplyBlock(-1, "", "connect fail"), "connect fail"},
+      {&cat, ReplyBlock(0, "000002|A|1|"), "Received data is corrupted"},
+      {&cat, ReplyBlock(0, "x", "", 1), "Decompress Error"},
+      {&json, ReplyBlock(-1, "", "server error"), "server error"},
+      {&json, ReplyBlock(0, "{\"Out\":"), "Received data is corrupted"},
+  };
+  int errors = 0;
+  cat.AddOnErrorCallBack(&CountCallback, &errors);
+  json.AddOnErrorCallBack(&CountCallback, &errors);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    errors = 0;
+    Fill(c.ds->GetField("Out.Code"), {"stale"});
+    c.ds->setAutoClear(u"0");
+    ASSERT_TRUE(c.ds->SendAndReceive(0, 0));
+    SendBlock(c.ds->GetHwnd(), c.block);
+    Pump();
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(c.ds->GetErrorText(), c.text);
+    EXPECT_FALSE(c.ds->IsBusy());
+    if (c.ds == &cat && CString(c.text) == "Received data is corrupted")
+      EXPECT_EQ(c.ds->GetField("Out.Code")->GetCount(), 0) << "a corrupt reply clears the output";
+  }
+}
+
+TEST_F(DataSourceTest, CompressedCatReplyIsReadDecompressed) {
+  FakeManager manager(m_title);
+  const std::string plain = "000001|Z|9|";
+  char* packed = nullptr;
+  int packedLength = 0;
+  ASSERT_TRUE(compress.Compress(&packed, &packedLength, plain.data(), static_cast<int>(plain.size())));
+  ASSERT_TRUE(cat.SendAndReceive(0, 0));
+  SendBlock(cat.GetHwnd(), ReplyBlock(0, std::string(packed, packedLength), "", 1));
+  std::free(packed);
+  Pump();
+  EXPECT_EQ(Values(cat.GetField("Out.Code")), std::vector<std::string>{"Z"});
+}
+
+TEST_F(DataSourceTest, JsonReplyIsReadInsideTheCopyDataMessage) {
+  FakeManager manager(m_title);
+  json.setPacketType(u"1");
+  ASSERT_TRUE(json.SendAndReceive(0, 0));
+  EXPECT_EQ(Body(reinterpret_cast<const BYTE*>(manager.requests[0].bytes.data()),
+                 static_cast<int>(manager.requests[0].bytes.size())),
+            R"({"In":{"Code":"005930"}})");
+  SendBlock(json.GetHwnd(), ReplyBlock(0, R"({"Out":{"Code":["A"],"Price":[5]}})"));
+  EXPECT_FALSE(json.IsBusy());
+  EXPECT_EQ(Values(json.GetField("Out.Price")), std::vector<std::string>{"5"});
+}
+
+TEST_F(DataSourceTest, AReplyWithNoRequestOutstandingIsDropped) {
+  LogCapture log;
+  SendBlock(json.GetHwnd(), ReplyBlock(0, R"({"Out":{"Code":"A"}})"));
+  EXPECT_EQ(json.GetField("Out.Code")->GetCount(), 0);
+  EXPECT_TRUE(log.Contains("reply without a request"));
+  SendBlock(json.GetHwnd(), std::vector<BYTE>(10, 0));
+  EXPECT_TRUE(log.Contains("reply of 10 bytes dropped"));
+}
+
+TEST_F(DataSourceTest, SynchronousRequestWaitsAndHoldsBackInputToTheForm) {
+  FakeManager manager(m_title);
+  manager.answer = ReplyBlock(0, "000001|S|7|");
+  InputCounter child(form.GetWindow());
+  cat.setAsync(u"0");
+  // Queued before the wait: the key is input for the form's control, the other message is not.
+  PostMessage(child.hwnd(), WM_KEYDOWN, 'A', 0);
+  PostMessage(child.hwnd(), WM_USER + 5, 0, 0);
+  EXPECT_TRUE(cat.SendAndReceive(0, 0));
+  EXPECT_EQ(Values(cat.GetField("Out.Code")), std::vector<std::string>{"S"}) << "filled before the call returned";
+  EXPECT_EQ(child.keys, 0);
+  EXPECT_EQ(child.others, 1);
+  EXPECT_FALSE(cat.IsBusy());
+}
+
+TEST_F(DataSourceTest, SynchronousRequestTimesOutAndALateReplyIsDropped) {
+  FakeManager manager(m_title);
+  json.setAsync(u"0");
+  json.SetWaitPasses(3);
+  LogCapture log;
+  EXPECT_FALSE(json.SendAndReceive(0, 0));
+  EXPECT_EQ(json.GetLogText(), "Wait Time Out");
+  EXPECT_FALSE(json.IsBusy());
+  SendBlock(json.GetHwnd(), ReplyBlock(0, R"({"Out":{"Code":"late"}})"));
+  EXPECT_EQ(json.GetField("Out.Code")->GetCount(), 0);
+  EXPECT_TRUE(log.Contains("reply without a request"));
+}
+
+TEST_F(DataSourceTest, AnAsynchronousRequestWhoseReplyIsLostEndsAfterTheWait) {
+  FakeManager manager(m_title);
+  cat.SetWaitPasses(2);
+  LogCapture log;
+  ASSERT_TRUE(cat.SendAndReceive(0, 0));
+  ASSERT_TRUE(cat.IsBusy());
+  for (int i = 0; i < 200 && cat.IsBusy(); ++i) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    Pump();
+  }
+  EXPECT_FALSE(cat.IsBusy());
+  EXPECT_EQ(cat.GetLogText(), "Wait Time Out");
+  EXPECT_TRUE(cat.SendAndReceive(0, 0)) << "the next request goes out";
+}
+
+TEST_F(DataSourceTest, PacketLogsFollowLogPacketAndMaskSecrets) {
+  FakeManager manager(m_title);
+  IField* code = cat.GetField("In.Code");
+  code->SetSecret(1);
+  CMemoryImpl::SetValue("Application", "LogPacket", "yes");
+  ASSERT_TRUE(cat.SendAndReceive(0, 0));
+  // The log holds what follows the channel header: the frame head, then the body.
+  EXPECT_EQ(Read(m_logDir / "CatDS_inbuf.xml").substr(36), "000001|******|");
+  EXPECT_EQ(Values(code), std::vector<std::string>{"005930"}) << "the field keeps its value";
+  EXPECT_EQ(Body(reinterpret_cast<const BYTE*>(manager.requests[0].bytes.data()),
+                 static_cast<int>(manager.requests[0].bytes.size())),
+            "000001|005930|")
+      << "the server still gets it";
+  SendBlock(cat.GetHwnd(), ReplyBlock(0, "000000|"));
+  Pump();
+  EXPECT_EQ(Read(m_logDir / "CatDS_outbuf.xml"), "000000|");
+
+  ASSERT_TRUE(json.SendAndReceive(0, 0));
+  EXPECT_EQ(Read(m_logDir / "inbuf.xml").substr(36), R"({"In":{"Code":"005930"}})");
+
+  fs::remove_all(m_logDir);
+  fs::create_directories(m_logDir);
+  CMemoryImpl::SetValue("Application", "LogPacket", "Yess");
+  SendBlock(json.GetHwnd(), ReplyBlock(0, "{}"));
+  ASSERT_TRUE(cat.SendAndReceive(0, 0));
+  EXPECT_TRUE(fs::is_empty(m_logDir));
+}
