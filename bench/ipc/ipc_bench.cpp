@@ -2,6 +2,8 @@
 // program starts itself a second time as the echo process ("--echo <socket path>"), which shows
 // a window answering WM_COPYDATA and serves the raw socket from a thread of its own.
 // Round trip: one block out, one small answer back (the LRESULT; 8 bytes on the raw socket).
+// The same round trip to a shown window, whose thread is the echo process's display thread and
+// waits for the display's events as well as for messages.
 // One way: how many blocks the receiving window takes in when it is fed without pause. A
 // WM_COPYDATA send always waits for its handler, so four threads send at once (as the channel
 // worker threads do); the raw stream is one writer that asks for an answer every 64 blocks.
@@ -22,6 +24,7 @@
 namespace {
 
 constexpr const char* kEchoClass = "IpcBenchEcho";
+constexpr const char* kShownClass = "IpcBenchEchoShown";
 constexpr std::uint32_t kWantsAnswer = 1;
 
 struct RawHeader {
@@ -94,10 +97,21 @@ int RunEcho(const char* socketPath) {
   wc.lpfnWndProc = EchoProc;
   wc.lpszClassName = kEchoClass;
   RegisterClass(&wc);
+  wc.lpszClassName = kShownClass;
+  RegisterClass(&wc);
   const std::string title = "echo " + std::to_string(getppid());
+  // The first thread to show a window becomes the display thread: keep it apart from the hidden
+  // window's, so that one's figures stay those of a plain thread.
+  std::thread shown([title] {
+    CreateWindowEx(0, kShownClass, title.c_str(), WS_POPUP | WS_VISIBLE, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                   nullptr);
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+  });
   CreateWindowEx(0, kEchoClass, title.c_str(), WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   MSG msg;
   while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+  shown.join();
   unlink(socketPath);
   return 0;
 }
@@ -107,6 +121,7 @@ int RunEcho(const char* socketPath) {
 struct Echo {
   HANDLE process = nullptr;
   HWND window = nullptr;
+  HWND shown = nullptr;
   HWND self = nullptr;
   int raw = -1;
   std::string socketPath;
@@ -124,13 +139,14 @@ bool StartEcho(const char* program) {
   CloseHandle(info.hThread);
   g_echo.process = info.hProcess;
   const std::string title = "echo " + std::to_string(getpid());
-  for (int i = 0; i < 1000 && !g_echo.window; ++i) {
+  for (int i = 0; i < 1000 && !(g_echo.window && g_echo.shown); ++i) {
     g_echo.window = FindWindow(kEchoClass, title.c_str());
-    if (!g_echo.window) WaitForSingleObject(g_echo.process, 10);
+    g_echo.shown = FindWindow(kShownClass, title.c_str());
+    if (!(g_echo.window && g_echo.shown)) WaitForSingleObject(g_echo.process, 10);
   }
   g_echo.raw = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   const sockaddr_un address = AddressOf(g_echo.socketPath);
-  if (!g_echo.window || connect(g_echo.raw, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+  if (!g_echo.window || !g_echo.shown || connect(g_echo.raw, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     return false;
   }
   WNDCLASS wc{};
@@ -143,14 +159,15 @@ bool StartEcho(const char* program) {
 
 void StopEcho() {
   if (g_echo.raw >= 0) close(g_echo.raw);
+  if (g_echo.shown) SendMessage(g_echo.shown, WM_CLOSE, 0, 0);
   if (g_echo.window) SendMessage(g_echo.window, WM_CLOSE, 0, 0);
   if (g_echo.process && WaitForSingleObject(g_echo.process, 5000) != WAIT_OBJECT_0) TerminateProcess(g_echo.process, 1);
   rmdir(orvex::path::Folder(g_echo.socketPath.c_str()));
 }
 
-bool SendCopyData(const std::string& block) {
+bool SendCopyData(const std::string& block, HWND to = g_echo.window) {
   COPYDATASTRUCT data{1, static_cast<DWORD>(block.size()), const_cast<char*>(block.data())};
-  return SendMessage(g_echo.window, WM_COPYDATA, reinterpret_cast<WPARAM>(g_echo.self),
+  return SendMessage(to, WM_COPYDATA, reinterpret_cast<WPARAM>(g_echo.self),
                      reinterpret_cast<LPARAM>(&data)) == static_cast<LRESULT>(block.size());
 }
 
@@ -172,6 +189,13 @@ void BM_CopyDataRoundTrip(benchmark::State& state) {
   const std::string block(static_cast<std::size_t>(state.range(0)), 'x');
   bool ok = true;
   for (auto _ : state) ok = SendCopyData(block) && ok;
+  Finish(state, ok);
+}
+
+void BM_CopyDataRoundTripToDisplayThread(benchmark::State& state) {
+  const std::string block(static_cast<std::size_t>(state.range(0)), 'x');
+  bool ok = true;
+  for (auto _ : state) ok = SendCopyData(block, g_echo.shown) && ok;
   Finish(state, ok);
 }
 
@@ -200,6 +224,7 @@ void BM_RawSocketOneWay(benchmark::State& state) {
 
 // Wall-clock time throughout: the time spent waiting for the other process is the point.
 BENCHMARK(BM_CopyDataRoundTrip)->Arg(64)->Arg(4096)->UseRealTime();
+BENCHMARK(BM_CopyDataRoundTripToDisplayThread)->Arg(64)->UseRealTime();
 BENCHMARK(BM_RawSocketRoundTrip)->Arg(64)->Arg(4096)->UseRealTime();
 BENCHMARK(BM_CopyDataOneWay)->Arg(64)->Arg(4096)->Threads(4)->UseRealTime();
 BENCHMARK(BM_RawSocketOneWay)->Arg(64)->Arg(4096)->UseRealTime();

@@ -4,7 +4,6 @@
 #include "ContextMenu.h"
 #include "DragDrop.h"
 #include "IScript.h"
-#include "MemDC.h"
 #include "Memory/MemoryImpl.h"
 #include "Quillon/Log.h"
 #include "UtilFunc.h"
@@ -279,10 +278,11 @@ LRESULT CStdFormContainer::OnGlobalMessage(WPARAM wParam, LPARAM lParam) {
 BOOL CStdFormContainer::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CStdFormContainer::OnPaint() {
-  CPaintDC paint(this);
+  // Straight onto the paint DC: window DCs draw into the top-level window's own back buffer,
+  // which is shown only after the paint, so a form-sized memory buffer added nothing but copies.
+  CPaintDC dc(this);
   CRect client;
   GetClientRect(&client);
-  CMemDC dc(&paint);
   dc.FillSolidRect(&client, m_BackColor.GetColor());
   RedrawWindowLessChild(&dc, &client);
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/cstring.h"
 
@@ -84,4 +87,16 @@ TEST(CString, Utf16RoundTrip) {
   EXPECT_EQ(CString("x\xED\x95").ToUtf16(), u"x\uFFFD\uFFFD");
   EXPECT_FALSE(orvex::IsValidUtf8("x\xED\x95"));
   EXPECT_TRUE(orvex::IsValidUtf8(korean.str()));
+}
+
+TEST(CString, PairsAndSetsOrderByContentNotByAddress) {
+  // Separate buffers whose addresses run against their text order.
+  std::vector<CString> texts = {"c", "b", "a"};
+  std::set<std::pair<int, CString>> keys;
+  for (const CString& t : texts) keys.insert({1, t});
+  keys.insert({1, CString("b")});
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys.begin()->second, "a");
+  EXPECT_TRUE(keys.count({1, CString("c")}));
+  EXPECT_TRUE(std::pair(0, CString("z")) < std::pair(1, CString("a")));
 }

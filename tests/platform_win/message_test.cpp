@@ -258,6 +258,35 @@ TEST_F(Messages, MsgWaitWakesForAnEventOrAMessage) {
   CloseHandle(event);
 }
 
+// The display thread sleeps in its own wait, not on the queue's condition variable: a send, a post
+// and a made-up input event from another thread must each end that wait.
+TEST_F(Messages, DisplayThreadWaitEndsForWorkFromAnotherThread) {
+  HWND top = TopLevel(0, 0, 40, 40);
+  PumpUntilIdle();
+  bool servedHere = false;
+  Hooks()[top] = [&](HWND, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+    if (m != WM_USER + 9) return std::nullopt;
+    servedHere = true;
+    return static_cast<LRESULT>(wp * 2);
+  };
+  std::atomic<LRESULT> result{0};
+  std::thread sender([&] {
+    result = SendMessage(top, WM_USER + 9, 21, 0);
+    PostMessage(top, WM_USER + 10, 7, 0);
+  });
+  MSG msg{};
+  ASSERT_EQ(GetMessage(&msg, top, WM_USER + 10, WM_USER + 10), TRUE);  // the send is served inside
+  sender.join();
+  EXPECT_EQ(msg.wParam, 7u);
+  EXPECT_TRUE(servedHere);
+  EXPECT_EQ(result.load(), 42);
+
+  std::thread clicker([&] { orvex::display::Click(top, 5, 5); });
+  ASSERT_EQ(GetMessage(&msg, top, WM_LBUTTONDOWN, WM_LBUTTONDOWN), TRUE);
+  clicker.join();
+  EXPECT_EQ(msg.hwnd, top);
+}
+
 TEST_F(Messages, RegisteredMessagesAreStableAndDistinct) {
   UINT a = RegisterWindowMessage("MSH_SCROLL_LINES_MSG");
   UINT b = RegisterWindowMessage("msh_scroll_lines_msg");

@@ -7,11 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "CheckLook.h"
-#include "CtrlBindableBase.h"
-#include "platform/button.h"
-
-class IField;
+#include "StdCheckButtonCtrl.h"
 
 // Sent (never posted) to every child window of a radio button's parent when it becomes checked;
 // wParam: the sender's window, lParam: the notice, valid during the send.
@@ -27,16 +23,12 @@ struct RadioGroupNotice {
 // Style values of the radio button (no script property; it stays automatic).
 enum : int { RADIOSTYLE_RADIO = 0, RADIOSTYLE_AUTORADIO = 1 };
 
-class CStdRadioButtonCtrl : public CButton, public CCtrlBindableBase {
+class CStdRadioButtonCtrl : public CStdCheckButtonCtrl {
  public:
   CStdRadioButtonCtrl();
   ~CStdRadioButtonCtrl() override;
 
-  // Added on the window side, in their slot order.
-  virtual int getText(std::u16string& out);
-  virtual int setText(const std::u16string& text);
-  virtual int getAlign(std::u16string& out);
-  virtual int setAlign(const std::u16string& text);
+  // Added on the window side, in their slot order, after the shared ones.
   virtual int getCheckState(std::u16string& out);
   virtual int setCheckState(const std::u16string& text);
   virtual int getStyle(std::u16string& out);
@@ -48,34 +40,18 @@ class CStdRadioButtonCtrl : public CButton, public CCtrlBindableBase {
 
   // Window side
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
   // Control side
   void InitTypeLibrary() override;
-  int setBackColor(const std::u16string& text) override;
   BOOL Create(HWND parent, IFormCtrl* form, UINT id) override;
-  void FindBindables() override;
-  void OnThemeChanged() override;
-
-  int GetCheckState() const { return m_nCheckState; }
-
- protected:
-  void OnPaint() override;
-  BOOL OnEraseBkgnd(CDC* dc) override;
 
  private:
-  void OnClicked();
+  void OnClicked() override;
   LRESULT OnControlMessage(WPARAM wParam, LPARAM lParam);
   // Tells the siblings of this button's group that it is now the checked one.
   void SendGroupNotice();
-  void WriteCheckValue();
 
-  CString m_strText;
-  int m_nCheckState = 0;  // 0 unchecked, 1 checked
+  // The check state is 0 unchecked, 1 checked.
   int m_nStyle = RADIOSTYLE_AUTORADIO;
-  int m_nAlign = 0;  // 0 left, 1 centre, 2 right
   CString m_strRadioGroup;
-  CString m_strCheckValue;
-  IField* m_pTextField = nullptr;  // not owned; taken at run time
-  CCheckLook m_Look;
 };

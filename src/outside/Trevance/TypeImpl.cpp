@@ -69,16 +69,24 @@ void CTypeImpl::InitTypeLibrary() {
 
 CTypeInfo* CTypeImpl::AddEntry(CTypeInfo::Kind kind, const char* name) {
   LoadTypeLibrary();  // a declaration made later goes after (or over) the class's own
-  CTypeInfo* entry = FindEntry(name);
-  if (entry) {
+  // Controls declare some forty entries each, and every control of a form builds its table:
+  // room made once and one lookup per declaration keep that cheap.
+  if (m_entries.empty()) {
+    m_entries.reserve(48);
+    m_index.reserve(48);
+  }
+  std::string key = Text(name);
+  auto [it, added] = m_index.try_emplace(std::move(key), static_cast<int>(m_entries.size()));
+  CTypeInfo* entry;
+  if (!added) {
+    entry = m_entries[it->second].get();
     *entry = CTypeInfo();  // redeclared: same place, new content
   } else {
     m_entries.push_back(std::make_unique<CTypeInfo>());
     entry = m_entries.back().get();
-    m_index[Text(name)] = static_cast<int>(m_entries.size()) - 1;
   }
   entry->m_kind = kind;
-  entry->m_name = Text(name);
+  entry->m_name = it->first;
   return entry;
 }
 

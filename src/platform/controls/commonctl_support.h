@@ -32,6 +32,25 @@ inline COLORREF ColorOr(COLORREF color, int sysIndex) {
 // The height a status bar takes with `font`, at least `minHeight` inside its borders.
 inline int StatusBarHeight(HFONT font, int minHeight) { return std::max(minHeight, LineHeightOf(font) + 3) + 4; }
 
+// Where a WM_VSCROLL or WM_HSCROLL of `bar` moves a scrolled view from `pos`: by `line` or `page`,
+// to the thumb's track position, to 0, or to end() (asked only then). False for a code that does
+// not move it.
+template <class End>
+bool ScrollTarget(HWND hwnd, int bar, WPARAM wParam, int pos, int line, int page, End end, int& out) {
+  SCROLLINFO si{sizeof(si), SIF_TRACKPOS, 0, 0, 0, 0, 0};
+  ::GetScrollInfo(hwnd, bar, &si);
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP: out = pos - line; return true;
+    case SB_LINEDOWN: out = pos + line; return true;
+    case SB_PAGEUP: out = pos - page; return true;
+    case SB_PAGEDOWN: out = pos + page; return true;
+    case SB_THUMBTRACK: case SB_THUMBPOSITION: out = si.nTrackPos; return true;
+    case SB_TOP: out = 0; return true;
+    case SB_BOTTOM: out = end(); return true;
+    default: return false;
+  }
+}
+
 // The text typed so far for an incremental search; a pause of a second starts afresh.
 class TypeAhead {
  public:

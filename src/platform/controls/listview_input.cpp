@@ -275,41 +275,18 @@ LRESULT ListViewControl::OnChar(WPARAM wParam, LPARAM) {
 // ---- Scrolling --------------------------------------------------------------------------------
 
 LRESULT ListViewControl::OnVScroll(WPARAM wParam, LPARAM) {
-  int rows = std::max(1, VisibleRows());
-  SCROLLINFO si{sizeof(si), SIF_TRACKPOS, 0, 0, 0, 0, 0};
-  ::GetScrollInfo(m_hwnd, SB_VERT, &si);
   int top = m_top;
-  switch (LOWORD(wParam)) {
-    case SB_LINEUP: --top; break;
-    case SB_LINEDOWN: ++top; break;
-    case SB_PAGEUP: top -= rows; break;
-    case SB_PAGEDOWN: top += rows; break;
-    case SB_THUMBTRACK: case SB_THUMBPOSITION: top = si.nTrackPos; break;
-    case SB_TOP: top = 0; break;
-    case SB_BOTTOM: top = Count(); break;
-    default: return 0;
-  }
-  ScrollTo(top, m_scrollX);
+  if (ScrollTarget(m_hwnd, SB_VERT, wParam, m_top, 1, std::max(1, VisibleRows()), [&] { return Count(); }, top))
+    ScrollTo(top, m_scrollX);
   return 0;
 }
 
 LRESULT ListViewControl::OnHScroll(WPARAM wParam, LPARAM) {
   RECT client;
   ::GetClientRect(m_hwnd, &client);
-  SCROLLINFO si{sizeof(si), SIF_TRACKPOS, 0, 0, 0, 0, 0};
-  ::GetScrollInfo(m_hwnd, SB_HORZ, &si);
   int x = m_scrollX;
-  switch (LOWORD(wParam)) {
-    case SB_LINELEFT: x -= kLineWidth; break;
-    case SB_LINERIGHT: x += kLineWidth; break;
-    case SB_PAGELEFT: x -= client.right; break;
-    case SB_PAGERIGHT: x += client.right; break;
-    case SB_THUMBTRACK: case SB_THUMBPOSITION: x = si.nTrackPos; break;
-    case SB_LEFT: x = 0; break;
-    case SB_RIGHT: x = TotalWidth(); break;
-    default: return 0;
-  }
-  ScrollTo(m_top, x);
+  if (ScrollTarget(m_hwnd, SB_HORZ, wParam, m_scrollX, kLineWidth, client.right, [&] { return TotalWidth(); }, x))
+    ScrollTo(m_top, x);
   return 0;
 }
 

@@ -84,7 +84,6 @@ class ScrollBarControl : public ControlBase {
   LRESULT OnGetScrollInfo(WPARAM, LPARAM);
 
   void Paint(HDC dc);
-  void PaintGrip(HDC dc, const RECT& client);
 
   HWND m_hwnd;
   int m_min = 0, m_max = 100;
@@ -364,7 +363,7 @@ void ScrollBarControl::Paint(HDC dc) {
   HBRUSH brush = AskColors(m_hwnd, dc, WM_CTLCOLORSCROLLBAR);
   if (SizeBox()) {
     ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
-    if (StyleOf(m_hwnd) & SBS_SIZEGRIP) PaintGrip(dc, client);
+    if (StyleOf(m_hwnd) & SBS_SIZEGRIP) PaintSizeGrip(dc, client, 4);
     return;
   }
   Geometry g = Measure(m_pressed == kThumb ? m_trackPos : m_pos);
@@ -391,27 +390,6 @@ void ScrollBarControl::Paint(HDC dc) {
   }
   RECT thumb = Span(g.thumbPos, g.thumbPos + g.thumbLen);
   ::DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE);
-}
-
-// Three diagonal ridges in the bottom-right corner.
-void ScrollBarControl::PaintGrip(HDC dc, const RECT& client) {
-  HPEN shadow = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
-  HPEN light = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT));
-  HGDIOBJ old = ::SelectObject(dc, light);
-  for (int i = 0; i < 3; ++i) {
-    int off = 4 + i * 4;
-    ::SelectObject(dc, light);
-    ::MoveToEx(dc, client.right - off - 1, client.bottom, nullptr);
-    ::LineTo(dc, client.right, client.bottom - off - 1);
-    ::SelectObject(dc, shadow);
-    for (int k = 0; k < 2; ++k) {
-      ::MoveToEx(dc, client.right - off + k, client.bottom, nullptr);
-      ::LineTo(dc, client.right, client.bottom - off + k);
-    }
-  }
-  ::SelectObject(dc, old);
-  ::DeleteObject(shadow);
-  ::DeleteObject(light);
 }
 
 LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -91,7 +91,6 @@ class StatusBarControl : public ControlBase {
 
   void Paint(HDC dc);
   void PaintPart(HDC dc, int index, const Part& part, RECT r);
-  void PaintGrip(HDC dc, const RECT& client);
 
   HWND m_hwnd;
   HFONT m_font = nullptr;
@@ -301,7 +300,7 @@ void StatusBarControl::Paint(HDC dc) {
       if (r.right > r.left) PaintPart(dc, static_cast<int>(i), m_parts[i], r);
     }
   }
-  if (Style() & SBARS_SIZEGRIP) PaintGrip(dc, client);
+  if (Style() & SBARS_SIZEGRIP) PaintSizeGrip(dc, client, 3);
   ::SelectObject(dc, oldFont);
 }
 
@@ -336,27 +335,6 @@ void StatusBarControl::PaintPart(HDC dc, int index, const Part& part, RECT r) {
     if (tab == std::string_view::npos) break;
     text.remove_prefix(tab + 1);
   }
-}
-
-// Three diagonal ridges in the bottom-right corner.
-void StatusBarControl::PaintGrip(HDC dc, const RECT& client) {
-  HPEN shadow = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
-  HPEN light = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT));
-  HGDIOBJ old = ::SelectObject(dc, light);
-  for (int i = 0; i < 3; ++i) {
-    int off = 3 + i * 4;
-    ::SelectObject(dc, light);
-    ::MoveToEx(dc, client.right - off - 1, client.bottom, nullptr);
-    ::LineTo(dc, client.right, client.bottom - off - 1);
-    ::SelectObject(dc, shadow);
-    for (int k = 0; k < 2; ++k) {
-      ::MoveToEx(dc, client.right - off + k, client.bottom, nullptr);
-      ::LineTo(dc, client.right, client.bottom - off + k);
-    }
-  }
-  ::SelectObject(dc, old);
-  ::DeleteObject(shadow);
-  ::DeleteObject(light);
 }
 
 LRESULT StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -131,4 +131,24 @@ int CompareNoCase(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+void PaintSizeGrip(HDC dc, const RECT& client, int inset) {
+  HPEN shadow = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
+  HPEN light = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT));
+  HGDIOBJ old = ::SelectObject(dc, light);
+  for (int i = 0; i < 3; ++i) {
+    int off = inset + i * 4;
+    ::SelectObject(dc, light);
+    ::MoveToEx(dc, client.right - off - 1, client.bottom, nullptr);
+    ::LineTo(dc, client.right, client.bottom - off - 1);
+    ::SelectObject(dc, shadow);
+    for (int k = 0; k < 2; ++k) {
+      ::MoveToEx(dc, client.right - off + k, client.bottom, nullptr);
+      ::LineTo(dc, client.right, client.bottom - off + k);
+    }
+  }
+  ::SelectObject(dc, old);
+  ::DeleteObject(shadow);
+  ::DeleteObject(light);
+}
+
 }  // namespace orvex::controls

@@ -105,4 +105,8 @@ int PrevChar(std::string_view text, int index);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 int CompareNoCase(std::string_view a, std::string_view b);
 
+// The size grip: three diagonal ridges in the bottom-right corner of `client`, the first `inset`
+// pixels in from the corner.
+void PaintSizeGrip(HDC dc, const RECT& client, int inset);
+
 }  // namespace orvex::controls

@@ -20,9 +20,8 @@ bool Pump();
 // Routes the oldest raw input event into window messages; false when none is waiting.
 bool RouteOne();
 bool HasRawInput();
-// Waits for display events (or Wake) at most timeoutMs.
-void Wait(int timeoutMs);
-void Wake();
+// Waits at most timeoutMs for display events or a signal on wakeFd (the queue's eventfd).
+void Wait(int timeoutMs, int wakeFd);
 // Shows the dirty parts of every top-level surface.
 void PresentAll();
 

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+
+#include <poll.h>
 
 #include "platform/display.h"
 #include "platform/surface.h"
@@ -21,6 +24,9 @@ using orvex::win::input::RawEvent;
 using orvex::win::input::RawKind;
 
 namespace orvex::win {
+
+int X11ConnectionFd(SDL_Window* window);  // display_x11.cpp
+
 namespace {
 
 enum class Kind { Normal, Popup, Menu, Tooltip };
@@ -43,8 +49,10 @@ struct Display {
   bool tried = false;
   bool ok = false;
   DWORD thread = 0;
-  Uint32 wakeEvent = 0;
   std::string driver;
+  int eventFd = -1;             // the display connection, known once a window exists (x11)
+  bool quiet = false;           // a driver with no events from outside the process
+  bool inputMethod = false;     // an input method may answer over D-Bus, whose socket we cannot poll
   std::map<Uint32, HWND> byId;
   std::vector<SdlWindow*> pool[4];
   std::deque<RawEvent> raw;
@@ -72,8 +80,10 @@ bool Init() {
   }
   d.ok = true;
   d.thread = CurrentThreadId();
-  d.wakeEvent = SDL_RegisterEvents(1);
   d.driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  d.quiet = d.driver == "offscreen" || d.driver == "dummy";
+  for (const char* var : {"SDL_IM_MODULE", "XMODIFIERS"})
+    if (const char* v = std::getenv(var); v && *v) d.inputMethod = true;
   CurrentQueue()->display = true;
   SDL_StartTextInput();
   SDL_Rect bounds{0, 0, 1024, 768};
@@ -369,6 +379,15 @@ void HandleWindowEvent(const WindowEvent& e) {
 
 bool OnDisplayThread() { return D().ok && D().thread == CurrentThreadId(); }
 
+// Queues an event made up by the process; from another thread the display thread is woken, as
+// its wait does not watch SDL's queue.
+bool Inject(SDL_Event& e) {
+  if (SDL_PushEvent(&e) != 1) return false;
+  if (!OnDisplayThread())
+    if (auto q = QueueOfThread(D().thread)) q->Wake();
+  return true;
+}
+
 }  // namespace
 
 namespace backend {
@@ -378,11 +397,9 @@ bool Available() { return Init(); }
 
 bool Pump() {
   if (!OnDisplayThread()) return false;
-  Display& d = D();
   bool any = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    if (e.type == d.wakeEvent) continue;
     Translate(e);
     any = true;
   }
@@ -414,17 +431,20 @@ bool RouteOne() {
   return true;
 }
 
-void Wait(int timeoutMs) {
+// SDL's own wait sleeps 1 ms at a time; this one sleeps in poll() until the display connection or
+// the queue's eventfd has something.
+void Wait(int timeoutMs, int wakeFd) {
   if (!OnDisplayThread()) return;
-  SDL_WaitEventTimeout(nullptr, std::max(timeoutMs, 0));
-}
-
-void Wake() {
   Display& d = D();
-  if (!d.ok) return;
-  SDL_Event e{};
-  e.type = d.wakeEvent;
-  SDL_PushEvent(&e);
+  SDL_PumpEvents();  // reads what the connection holds (poll would not see it) and flushes requests
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+  int timeout = std::max(timeoutMs, 0);
+  if (d.eventFd < 0 && !d.quiet)
+    timeout = std::min(timeout, 1);  // events come by a way we cannot poll: look as often as SDL does
+  else if (d.inputMethod)
+    timeout = std::min(timeout, 10);
+  pollfd fds[2] = {{wakeFd, POLLIN, 0}, {d.eventFd, POLLIN, 0}};
+  poll(fds, d.eventFd >= 0 ? 2 : 1, timeout);
 }
 
 void PresentAll() {
@@ -452,6 +472,7 @@ void Realize(Window* w) {
       std::fprintf(stderr, "platform_win: SDL_CreateWindow failed: %s\n", SDL_GetError());
       return;
     }
+    if (d.eventFd < 0 && d.driver == "x11") d.eventFd = X11ConnectionFd(win);
     n = new SdlWindow;
     n->window = win;
     n->id = SDL_GetWindowID(win);
@@ -605,7 +626,7 @@ bool PushMouse(POINT screen, HWND fallbackTop, Uint32 type, int button) {
     e.button.x = local.x;
     e.button.y = local.y;
   }
-  return SDL_PushEvent(&e) == 1;
+  return Inject(e);
 }
 
 POINT ClientPointOnScreen(HWND hwnd, int x, int y) {
@@ -644,7 +665,7 @@ bool Wheel(HWND hwnd, int x, int y, int notches) {
   e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
   e.wheel.mouseX = local.x;
   e.wheel.mouseY = local.y;
-  return SDL_PushEvent(&e) == 1;
+  return Inject(e);
 }
 
 bool MouseMoveScreen(int x, int y) { return PushMouse(POINT{x, y}, nullptr, SDL_MOUSEMOTION, 0); }
@@ -664,7 +685,7 @@ void Key(unsigned vk, bool down) {
   e.key.keysym.sym = k.key;
   e.key.keysym.scancode = k.scan;
   e.key.windowID = SdlIdOf(GetActiveWindow());
-  SDL_PushEvent(&e);
+  Inject(e);
 }
 
 void KeyPress(unsigned vk, unsigned modifiers) {
@@ -683,7 +704,7 @@ void Text(const char* utf8) {
   e.type = SDL_TEXTINPUT;
   e.text.windowID = SdlIdOf(GetActiveWindow());
   std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
-  SDL_PushEvent(&e);
+  Inject(e);
 }
 
 void Composition(const char* utf8) {
@@ -693,7 +714,7 @@ void Composition(const char* utf8) {
   e.edit.windowID = SdlIdOf(GetActiveWindow());
   std::strncpy(e.edit.text, utf8, sizeof(e.edit.text) - 1);
   e.edit.start = static_cast<Sint32>(orvex::Utf8ToUtf32(utf8).size());
-  SDL_PushEvent(&e);
+  Inject(e);
 }
 
 bool PumpUntilIdle() {

@@ -98,8 +98,7 @@ bool WaitForLink(const Link& link, ThreadQueue& queue, bool serve, Clock::time_p
   pollfd fds[2] = {{link.fd, POLLIN, 0}, {-1, POLLIN, 0}};
   nfds_t count = 1;
   if (serve) {
-    if (queue.wakeFd < 0) queue.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    fds[1].fd = queue.wakeFd;
+    fds[1].fd = queue.WakeFd();
     count = 2;
     queue.fdWaiting = true;
     std::lock_guard<std::mutex> lock(queue.m);

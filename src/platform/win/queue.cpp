@@ -86,8 +86,12 @@ std::shared_ptr<ThreadQueue> QueueOfThread(DWORD threadId) {
 
 void ThreadQueue::Wake() {
   cv.notify_all();
-  if (display) backend::Wake();
   if (fdWaiting.load()) eventfd_write(wakeFd.load(), 1);
+}
+
+int ThreadQueue::WakeFd() {
+  if (wakeFd < 0) wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  return wakeFd;
 }
 
 ThreadQueue::~ThreadQueue() {
@@ -355,16 +359,28 @@ bool HasWork(ThreadQueue& q) {
   return !q.sent.empty() || !q.posted.empty() || !q.input.empty() || q.quit || !q.paintPending.empty();
 }
 
+// The display thread's sleep: in poll() on the queue's eventfd and the display's events, so a
+// message from another thread or process wakes it at once. `ready` is looked at after the
+// eventfd is armed: work queued after that look signals the eventfd.
+template <typename Ready>
+void DisplayWait(ThreadQueue& q, int timeoutMs, Ready ready) {
+  backend::PresentAll();
+  int fd = q.WakeFd();
+  q.fdWaiting = true;
+  eventfd_t stale;
+  eventfd_read(fd, &stale);  // signals from before this look are covered by it
+  if (!ready()) backend::Wait(timeoutMs, fd);
+  q.fdWaiting = false;
+}
+
 void WaitForWork(ThreadQueue& q) {
   int timeout = MsUntilNextTimer(q);
   if (q.display) {
-    backend::PresentAll();
-    if (backend::HasRawInput()) return;
-    {
+    DisplayWait(q, timeout < 0 ? 100 : std::min(timeout, 100), [&] {
+      if (backend::HasRawInput()) return true;
       std::lock_guard<std::mutex> lock(q.m);
-      if (HasWork(q)) return;
-    }
-    backend::Wait(timeout < 0 ? 100 : std::min(timeout, 100));
+      return HasWork(q);
+    });
     return;
   }
   std::unique_lock<std::mutex> lock(q.m);
@@ -618,8 +634,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
     // Kernel objects cannot wake a message wait: with handles, look again every few ms.
     int stepMs = count > 0 ? 5 : 10;
     if (q->display) {
-      backend::PresentAll();
-      backend::Wait(stepMs);
+      DisplayWait(*q, stepMs, [&] { return (GetQueueStatus(wakeMask) & 0xFFFF) != 0; });
     } else {
       std::unique_lock<std::mutex> lock(q->m);
       auto until = std::min(deadline, Clock::now() + std::chrono::milliseconds(stepMs));

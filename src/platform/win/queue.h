@@ -65,13 +65,15 @@ struct ThreadQueue {
   POINT msgPos{};
   UINT_PTR nextThreadTimer = 0x7FFF;
 
-  // While the owner thread waits for an answer from another process it sleeps in poll(), so
-  // wakers also signal this eventfd (made on the first such wait).
+  // While the owner thread sleeps in poll() (waiting for an answer from another process, or a
+  // display thread waiting for events) wakers also signal this eventfd (made on the first such wait).
   std::atomic<int> wakeFd{-1};
   std::atomic<bool> fdWaiting{false};
 
-  // Wakes the owner thread out of its wait (cv, the display's event wait, or the eventfd).
+  // Wakes the owner thread out of its wait (the cv or the eventfd).
   void Wake();
+  // Owner thread: the eventfd, made on first use.
+  int WakeFd();
   ~ThreadQueue();
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "child_process.h"
+#include "manager_setup.h"
 #include "platform/win.h"
 
 namespace fs = std::filesystem;
@@ -19,12 +20,6 @@ namespace {
 
 // The key the channel makes from KeyNumbers (number i minus i is byte i, then a zero byte).
 const std::string kKey = std::string("e2e-channel-key") + '\0';
-
-std::string KeyNumbers() {
-  std::string numbers;
-  for (std::size_t i = 0; i < 15; ++i) numbers += std::to_string(static_cast<unsigned char>(kKey[i]) + i) + " ";
-  return numbers;
-}
 
 // 16 rows of 32 characters; a QK whose fifth character is '7' picks column 7 read downwards.
 std::string KeyTableRow(int row) {
@@ -37,13 +32,6 @@ std::string TableKey(int column) {
   std::string key;
   for (int row = 0; row < 16; ++row) key += KeyTableRow(row)[column];
   return key;
-}
-
-std::string Hex(const std::string& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : bytes) hex += std::string{digits[c >> 4], digits[c & 15]};
-  return hex;
 }
 
 std::string ReadFolder(const fs::path& folder) {
@@ -70,7 +58,7 @@ class ChannelEndToEnd : public ::testing::Test {
     // The requester looks the manager up when it first sends, so it starts while the others do.
     ASSERT_TRUE(m_requester.Start({std::string(ORVEX_BIN_DIR) + "/channel_requester", m_title}));
     ASSERT_TRUE(m_server.Start({"/usr/bin/python3", std::string(ORVEX_SOURCE_DIR) + "/tools/trading-server/trading_server.py",
-                                "--port", "0", "--key", Hex(m_serverKey), "--exit-on-eof", "-q"}));
+                                "--port", "0", "--key", e2e::Hex(m_serverKey), "--exit-on-eof", "-q"}));
     const std::string port = m_server.WaitLine([](const std::string&) { return true; });
     ASSERT_FALSE(port.empty()) << "the trading server did not start";
     m_port = port;
@@ -99,29 +87,8 @@ class ChannelEndToEnd : public ::testing::Test {
   }
 
   void WriteConfiguration() {
-    std::ofstream plugIns(m_folder / "plugins.xml");
-    plugIns << "<PlugIns>\n  <Socket>\n"
-               "    <PlugIn Channel=\"104\" ProgID=\"Channel.ProtoBuf.1\" ModuleDLL=\"Wendrake.dll\"/>\n"
-               "  </Socket>\n</PlugIns>\n";
-    std::ofstream config(m_folder / "config.xml");
-    config << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Configuration>\n"
-           << "  <NameSpace Name=\"Application\">\n"
-           << "    <Value Key=\"Brevant\">" << m_title << "</Value>\n"
-           << "    <Value Key=\"ShowError\">No</Value>\n"
-           << "  </NameSpace>\n"
-           << "  <NameSpace Name=\"Directory\">\n"
-           << "    <Value Key=\"Log\">Log</Value>\n"
-           << "    <Value Key=\"Bin\">" << ORVEX_BIN_DIR << "</Value>\n"
-           << "  </NameSpace>\n"
-           << "  <NameSpace Name=\"File\">\n"
-           << "    <Value Key=\"ChannelPlugIn\">" << (m_folder / "plugins.xml").string() << "</Value>\n"
-           << "  </NameSpace>\n"
-           << "  <NameSpace Name=\"OrvexService\">\n"
-           << "    <Value Key=\"Host\">127.0.0.1</Value>\n"
-           << "    <Value Key=\"Port\">" << m_port << "</Value>\n"
-           << "    <Value Key=\"KeyNumbers\">" << KeyNumbers() << "</Value>\n"
-           << "    <Value Key=\"KeyTable\">" << KeyTable() << "</Value>\n"
-           << "  </NameSpace>\n</Configuration>\n";
+    e2e::WriteManagerConfiguration(m_folder, m_title, m_port, e2e::KeyNumbers(kKey),
+                                   "    <Value Key=\"KeyTable\">" + KeyTable() + "</Value>\n");
   }
 
   // Sends a server command and returns its answer line.

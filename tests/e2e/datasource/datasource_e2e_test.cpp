@@ -14,6 +14,7 @@
 #include "FeedwellJsonImpl.h"
 #include "Memory/MemoryImpl.h"
 #include "child_process.h"
+#include "manager_setup.h"
 #include "platform/messagebox.h"
 #include "platform/win.h"
 #include "support/FakeApplication.h"
@@ -24,19 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kKey = std::string("e2e-datasrc-key") + '\0';
-
-std::string KeyNumbers() {
-  std::string numbers;
-  for (std::size_t i = 0; i < 15; ++i) numbers += std::to_string(static_cast<unsigned char>(kKey[i]) + i) + " ";
-  return numbers;
-}
-
-std::string Hex(const std::string& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : bytes) hex += std::string{digits[c >> 4], digits[c & 15]};
-  return hex;
-}
 
 // What the server answers, by service: each reply takes the code the request carried.
 const char kReplies[] = R"({
@@ -102,7 +90,7 @@ class DataSourceEndToEnd : public ::testing::Test {
     std::ofstream(m_folder / "replies.json") << kReplies;
 
     ASSERT_TRUE(m_server.Start({"/usr/bin/python3", std::string(ORVEX_SOURCE_DIR) + "/tools/trading-server/trading_server.py",
-                                "--port", "0", "--key", Hex(kKey), "--replies", (m_folder / "replies.json").string(),
+                                "--port", "0", "--key", e2e::Hex(kKey), "--replies", (m_folder / "replies.json").string(),
                                 "--exit-on-eof", "-q"}));
     m_port = m_server.WaitLine([](const std::string&) { return true; });
     ASSERT_FALSE(m_port.empty()) << "the trading server did not start";
@@ -130,30 +118,7 @@ class DataSourceEndToEnd : public ::testing::Test {
     m_server.WaitExit(5000);
   }
 
-  void WriteConfiguration() {
-    std::ofstream plugIns(m_folder / "plugins.xml");
-    plugIns << "<PlugIns>\n  <Socket>\n"
-               "    <PlugIn Channel=\"104\" ProgID=\"Channel.ProtoBuf.1\" ModuleDLL=\"Wendrake.dll\"/>\n"
-               "  </Socket>\n</PlugIns>\n";
-    std::ofstream config(m_folder / "config.xml");
-    config << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Configuration>\n"
-           << "  <NameSpace Name=\"Application\">\n"
-           << "    <Value Key=\"Brevant\">" << m_title << "</Value>\n"
-           << "    <Value Key=\"ShowError\">No</Value>\n"
-           << "  </NameSpace>\n"
-           << "  <NameSpace Name=\"Directory\">\n"
-           << "    <Value Key=\"Log\">Log</Value>\n"
-           << "    <Value Key=\"Bin\">" << ORVEX_BIN_DIR << "</Value>\n"
-           << "  </NameSpace>\n"
-           << "  <NameSpace Name=\"File\">\n"
-           << "    <Value Key=\"ChannelPlugIn\">" << (m_folder / "plugins.xml").string() << "</Value>\n"
-           << "  </NameSpace>\n"
-           << "  <NameSpace Name=\"OrvexService\">\n"
-           << "    <Value Key=\"Host\">127.0.0.1</Value>\n"
-           << "    <Value Key=\"Port\">" << m_port << "</Value>\n"
-           << "    <Value Key=\"KeyNumbers\">" << KeyNumbers() << "</Value>\n"
-           << "  </NameSpace>\n</Configuration>\n";
-  }
+  void WriteConfiguration() { e2e::WriteManagerConfiguration(m_folder, m_title, m_port, e2e::KeyNumbers(kKey)); }
 
   // Sends and pumps until the source is no longer busy.
   bool SendAndWait(CFeedwellSendBase& ds, const char* service) {

@@ -4,6 +4,7 @@
 // text; invalid sequences become U+FFFD.
 #pragma once
 
+#include <compare>
 #include <cstdarg>
 #include <string>
 #include <string_view>
@@ -75,6 +76,9 @@ class CString {
   friend bool operator!=(const CString& a, const CString& b) { return a.m_s != b.m_s; }
   friend bool operator!=(const CString& a, const char* b) { return a.Compare(b) != 0; }
   friend bool operator!=(const char* a, const CString& b) { return b.Compare(a) != 0; }
+  // By content: without it, C++20's three-way comparison of a std::pair or tuple holding CStrings
+  // would go through the const char* conversion and order them by address.
+  friend std::strong_ordering operator<=>(const CString& a, const CString& b) { return a.m_s <=> b.m_s; }
   friend bool operator<(const CString& a, const CString& b) { return a.m_s < b.m_s; }
   friend bool operator<(const CString& a, const char* b) { return a.Compare(b) < 0; }
   friend bool operator>(const CString& a, const CString& b) { return a.m_s > b.m_s; }

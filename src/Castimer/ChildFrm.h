@@ -1,0 +1,46 @@
+// CChildFrame: the frame of one screen on the MDI desktop. It lives on one of the four virtual
+// screens, and its system menu zooms the form, moves the frame to another virtual screen and
+// floats the form out into a dialog of its own. Esc closes it at once; Ctrl with the mouse
+// wheel zooms.
+#pragma once
+
+#include "platform/mdichildwnd.h"
+
+class CCastimerView;
+
+class CChildFrame : public CMDIChildWnd {
+  DECLARE_DYNCREATE(CChildFrame)
+
+ public:
+  enum : UINT {
+    ID_FLOATING = 92050,
+    ID_ZOOM_80 = 91080,
+    ID_ZOOM_120 = 91120,
+    ID_SCREEN_1 = 92010,
+    ID_SCREEN_4 = 92040,
+  };
+
+  CCastimerView* GetFormView() const;
+  // The zoom items of the system menu: the one of `zoom` checked and disabled.
+  void UpdateZoomMenu(int zoom);
+  // Screen n (1..4): the frame stays visible only when n is the screen it was on.
+  void MoveToScreen(int screen);
+  // The form goes into a modeless form dialog on the desktop and this frame closes.
+  void FloatForm();
+
+  int m_nVirtualScreen = 1;
+
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ protected:
+  int OnCreate(LPCREATESTRUCT cs) override;
+  void OnSysCommand(UINT id, LPARAM lParam) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnGetMinMaxInfo(MINMAXINFO* info) override;
+
+ private:
+  void BuildSystemMenu();
+  void UpdateScreenMenu();
+};

@@ -1,0 +1,296 @@
+#include "MainFrm.h"
+
+#include "Application/Application.h"
+#include "BrowserMessages.h"
+#include "CastimerApp.h"
+#include "ChildFrm.h"
+#include "IScript.h"
+#include "Memory/MemoryImpl.h"
+#include "Quillon/Log.h"
+#include "TypeImpl.h"
+#include "api/ComDialog.h"
+#include "api/MenuManager.h"
+#include "platform/input.h"
+#include "platform/messagebox.h"
+#include "platform/window.h"
+
+IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
+
+namespace {
+
+constexpr UINT_PTR kWatchTimer = 100;
+constexpr UINT kWatchInterval = 1000;
+constexpr int kIdleHookTicks = 60;
+constexpr char kConfigFile[] = "config.xml";
+constexpr char kPaneLayoutSection[] = "GlimmetLayout";
+constexpr char kNetworkClosed[] = "Network connection is closed, please re-start this program";
+
+enum : UINT {
+  ID_CONFIG = 32772,
+  ID_SHOW_MENUTREE = 32773,
+  ID_SHOW_USERMENU = 32774,
+  ID_TOGGLE_TABROW = 32782,
+  ID_SCREEN_FIRST = 32786,
+  ID_SCREEN_LAST = 32789,
+};
+enum : UINT { kUserMenuPane = 4000, kMenuTreePane = 4001 };
+
+CString ChannelManagerTitle() {
+  const CString title = CMemoryImpl::GetValue("Application::Brevant");
+  return title.IsEmpty() ? CString("Brevant") : title;
+}
+
+bool Held(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
+
+}  // namespace
+
+CMainFrame* GetMainFrame() {
+  CWnd* main = AfxGetMainWnd();
+  return main ? dynamic_cast<CMainFrame*>(main) : nullptr;
+}
+
+IApplication* GetApplication() { return castimer::TheApplication(); }
+
+CMainFrame::CMainFrame() = default;
+
+CMainFrame::~CMainFrame() = default;
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
+  if (!CMDIFrameWnd::PreCreateWindow(cs)) return FALSE;
+  cs.lpszClass = GetCastimerApp()->m_strWindowClass;
+  cs.style &= ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE);
+  m_strTitle = CMemoryImpl::GetValue("Application", "Name");
+  return TRUE;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
+  if (CMemoryImpl::GetValue("Application", "MDI").CompareNoCase("NO") == 0) m_bMDIMode = 0;
+  if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
+
+  IApplication*& application = castimer::TheApplication();
+  if (!application) application = CreateApplication(kConfigFile);
+  if (!application) {
+    ORVEX_LOG(CLog::Error, "CMainFrame : the application object can not be made");
+    return -1;
+  }
+  // A shared icon of the display: nothing to destroy later.
+  m_hMainIcon = ::LoadIcon(nullptr, MAKEINTRESOURCE(128));
+  if (!application->Login(m_hWnd)) return -1;
+
+  // The server is part of the title with no separator; without one the name stands alone.
+  m_strTitle = CMemoryImpl::GetValue("Application", "Name") + CMemoryImpl::GetValue("Application", "Server");
+  SetWindowText(m_strTitle);
+
+  struct Bar {
+    BOOL (CMainFrame::*create)();
+    const char* name;
+  };
+  static const Bar bars[] = {{&CMainFrame::CreateStatusBar, "status bar"},
+                             {&CMainFrame::LoadDataManager, "data manager"},
+                             {&CMainFrame::CreateMenuBar, "menu bar"},
+                             {&CMainFrame::CreateToolBar, "tool bar"}};
+  for (const Bar& bar : bars) {
+    if ((this->*bar.create)()) continue;
+    ORVEX_LOG(CLog::Error, "CMainFrame : the %s can not be made", bar.name);
+    return -1;
+  }
+  CreatePanes();
+  CLog::SetRealTime(TRUE, m_hWnd);
+  AfxGetApp()->m_pMainWnd = this;
+  PostMessage(WM_BROWSER_STARTED);
+  return 0;
+}
+
+void CMainFrame::OnStarted() {
+  // The application script starts with the first engine of its language; offline no form has
+  // asked for one yet, and the start hook would find nothing to call.
+  IApplication* application = GetApplication();
+  if (application && !application->GetScriptObject("Application", "Python"))
+    if (IScript* engine = application->GetScript("Python")) application->ReleaseScript(engine, "Python");
+  CallApplicationHook("Application_OnStart", nullptr, 0);
+  m_nTimerId = SetTimer(kWatchTimer, kWatchInterval);
+}
+
+// The hooks live in the application script of the "Application" object in Python.
+void CMainFrame::CallApplicationHook(const char* function, const char* format, int value) {
+  IApplication* application = GetApplication();
+  ITypeImpl* object = application ? application->GetScriptObject("Application", "Python") : nullptr;
+  IScript* engine = object ? object->GetScript() : nullptr;
+  if (!engine) return;
+  void* result = nullptr;
+  const CString self = object->GetName();
+  if (format) engine->CallFunction(function, self, &result, format, value);
+  else engine->CallFunction(function, self, &result, nullptr);
+  if (result) engine->DeleteValue(result);
+}
+
+void CMainFrame::OnTimer(UINT_PTR id) {
+  // A tick already queued when the watchdog stopped the timer must not say it again.
+  if (m_nTimerId) OnWatchTick();
+  CMDIFrameWnd::OnTimer(id);
+}
+
+void CMainFrame::OnWatchTick() {
+  if (!::FindWindow(nullptr, ChannelManagerTitle())) {
+    KillTimer(m_nTimerId);
+    ::MessageBox(m_hWnd, CMemoryImpl::I18N(kNetworkClosed), AfxGetAppName(), MB_OK);
+    PostMessage(WM_CLOSE);
+    // The close that follows asks nothing.
+    m_nTimerId = 0;
+    return;
+  }
+  IApplication* application = GetApplication();
+  if (!application) return;
+  const int tick = application->GetTick() + 1;
+  application->SetTick(tick);
+  if (tick % kIdleHookTicks == 0) CallApplicationHook("Application_OnIdle", "i", tick);
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
+  IApplication* application = GetApplication();
+  // Any key or mouse input restarts the idle count.
+  const bool input = (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) ||
+                     (msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST);
+  if (input && application) application->SetTick(0);
+  if (msg->message == WM_KEYDOWN) {
+    const HWND box = m_wndTrCode.m_hWnd;
+    if (msg->wParam == VK_RETURN && box && (msg->hwnd == box || ::IsChild(box, msg->hwnd))) {
+      CString code;
+      m_wndTrCode.GetWindowText(code);
+      code.Trim();
+      if (!code.IsEmpty()) SendMessage(WM_BROWSER_OPENITEM, reinterpret_cast<WPARAM>(code.GetString()), 0);
+      return TRUE;
+    }
+    OnHotKey(msg);
+  }
+  return CMDIFrameWnd::PreTranslateMessage(msg);
+}
+
+// The key is always passed on afterwards.
+BOOL CMainFrame::OnHotKey(const MSG* msg) {
+  const UINT vk = static_cast<UINT>(msg->wParam);
+  if (vk == VK_F12) {
+    if (m_wndTrCode.m_hWnd) {
+      m_wndTrCode.SetFocus();
+      m_wndTrCode.SetEditSel(0, -1);
+    }
+    return TRUE;
+  }
+  CString key;
+  if (Held(VK_CONTROL) && vk >= 'A' && vk <= 'Z') key.Format("%c", static_cast<char>(vk));
+  else if (!Held(VK_CONTROL) && !Held(VK_MENU) && !Held(VK_SHIFT) && vk >= VK_F2 && vk <= VK_F10)
+    key.Format("F%d", static_cast<int>(vk - VK_F1 + 1));
+  IApplication* application = GetApplication();
+  IHotKeys* keys = application && !key.IsEmpty() ? application->GetHotKeys() : nullptr;
+  IMenuItemData* item = keys ? keys->FindHotKey(key) : nullptr;
+  if (!item) return FALSE;
+  const CString code = item->GetTrCode();
+  application->SendCommand(m_hWnd, reinterpret_cast<WPARAM>(code.GetString()), 0);
+  return TRUE;
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if ((message == WM_BROWSER_OPENITEM || message == WM_BROWSER_ATTACHFORM) && SentFromOtherProcess()) {
+    ORVEX_LOG(CLog::Warning, "CMainFrame : message %u from another process refused", message);
+    return 0;
+  }
+  switch (message) {
+    case WM_BROWSER_OPENITEM: {
+      const char* code = reinterpret_cast<const char*>(wParam);
+      const char* argument = reinterpret_cast<const char*>(lParam);
+      if (!code) return 1;
+      if (m_bMDIMode) OpenFormByTrCode(code, argument, 100);
+      else OpenFormDialogByTrCode(code, argument);
+      return 1;
+    }
+    case WM_BROWSER_ATTACHFORM:
+      AttachFormFrame(reinterpret_cast<IFormCtrl*>(wParam), reinterpret_cast<const char*>(lParam));
+      return 1;
+    case WM_BROWSER_STARTED:
+      OnStarted();
+      return 0;
+    case WM_BROWSER_REFRESHUSERMENU:
+      if (wParam == 0 && m_wndUserMenuTree.m_hWnd) {
+        IApplication* application = GetApplication();
+        m_wndUserMenuTree.DeleteAllItems();
+        if (IUserMenu* user = application ? application->GetUserMenu() : nullptr) user->FillTree(&m_wndUserMenuTree);
+      }
+      return 0;
+  }
+  return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
+  if (id >= ID_MENUITEM_FIRST && id <= ID_MENUITEM_LAST) return OnMenuItemCommand(id, code, extra);
+  if (id >= ID_TOOLITEM_FIRST && id <= ID_TOOLITEM_LAST) return OnToolItemCommand(id, code, extra);
+  if (OnScreenCommand(id, code, extra)) return TRUE;
+  return CMDIFrameWnd::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+BOOL CMainFrame::OnScreenCommand(UINT id, int code, void* extra) {
+  if (id >= ID_SCREEN_FIRST && id <= ID_SCREEN_LAST) {
+    const int screen = static_cast<int>(id - ID_SCREEN_FIRST) + 1;
+    if (code == CN_UPDATE_COMMAND_UI && extra) static_cast<CCmdUI*>(extra)->SetCheck(screen == m_nVirtualScreen);
+    else if (code == CN_COMMAND && !extra) ShowVirtualScreen(screen);
+    return TRUE;
+  }
+  if (code != CN_COMMAND || extra) return FALSE;
+  switch (id) {
+    case ID_SHOW_MENUTREE: m_paneManager.ShowPane(kMenuTreePane); return TRUE;
+    case ID_SHOW_USERMENU: m_paneManager.ShowPane(kUserMenuPane); return TRUE;
+    case ID_TOGGLE_TABROW: ShowTabRow(!IsTabRowShown()); return TRUE;
+    case ID_CONFIG: {
+      IApplication* application = GetApplication();
+      IComDialog* dialog = application ? application->CreateComDialog("Thessal.DlgEnvOption.1", 0, this) : nullptr;
+      if (!dialog) return TRUE;
+      dialog->SetValuePtr("Application", application);
+      dialog->DoModalDlg();
+      application->DestroyComDialog("Thessal.DlgEnvOption.1", dialog, 0);
+      IUserMenu* user = application->GetUserMenu();
+      if (user && user->IsModified() && user->Commit()) SendMessage(WM_BROWSER_REFRESHUSERMENU, 0, 0);
+      if (IHotKeys* keys = application->GetHotKeys(); keys && keys->IsModified()) keys->Commit();
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+void CMainFrame::ShowVirtualScreen(int screen) {
+  if (screen == m_nVirtualScreen) return;
+  if (screen > 0) m_nVirtualScreen = screen;
+  CChildFrame* first = nullptr;
+  for (HWND child = ::GetWindow(m_hWndMDIClient, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    auto* frame = dynamic_cast<CChildFrame*>(CWnd::FromHandlePermanent(child));
+    if (!frame) continue;
+    const bool here = frame->m_nVirtualScreen == m_nVirtualScreen;
+    frame->ShowWindow(here ? SW_SHOW : SW_HIDE);
+    if (here && !first) first = frame;
+  }
+  if (first) MDIActivate(first);
+}
+
+BOOL CMainFrame::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CMainFrame::OnClose() {
+  if (m_nTimerId) {
+    const int answer = ::MessageBox(m_hWnd, CMemoryImpl::I18N("Are you sure you want to exit ?"),
+                                    CMemoryImpl::I18N("Confirm"), MB_YESNO | MB_ICONQUESTION);
+    if (answer != IDYES) return;
+  }
+  if (m_bPrintPreview) m_bPrintPreview = 0;
+  else SaveLayouts();
+  CMDIFrameWnd::OnClose();
+}
+
+CString CMainFrame::PaneLayoutFile() const { return CMemoryImpl::GetUserDataDir() + "/CastimerPaneLayout.xml"; }
+
+void CMainFrame::SaveLayouts() {
+  if (m_bPanesInstalled) m_paneManager.SaveLayout(PaneLayoutFile(), kPaneLayoutSection);
+}
+
+void CMainFrame::OnDestroy() {
+  if (m_nTimerId) KillTimer(m_nTimerId);
+  m_nTimerId = 0;
+  CLog::SetRealTime(FALSE, nullptr);
+  CMDIFrameWnd::OnDestroy();
+}

@@ -1,0 +1,96 @@
+// CMainFrame: the browser's MDI main window. Its creation is the start-up proper: the
+// application object and the login, then the status bar, menus, tool bar, TR-code box and
+// docking panes. A 1000 ms timer watches the channel manager's window and counts idle seconds
+// for the script's idle hook. Every way of opening a screen ends in OpenFormByTrCode.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/combobox.h"
+#include "platform/dockpanemanager.h"
+#include "platform/mdiframewnd.h"
+#include "platform/statusbar.h"
+#include "platform/toolbar.h"
+#include "platform/treeview.h"
+
+class CChildFrame;
+class IApplication;
+class IFormCtrl;
+class IMenuItemData;
+
+class CMainFrame : public CMDIFrameWnd {
+  DECLARE_DYNAMIC(CMainFrame)
+
+ public:
+  CMainFrame();
+  ~CMainFrame() override;
+
+  // The new child frame; null when the code is unknown ("Invalid Trcode : %s"), the user may not
+  // open it, or an open single-copy screen was raised instead.
+  CChildFrame* OpenFormByTrCode(const char* trCode, const char* argument, int zoom);
+  // Non-MDI mode: the screen in a modeless form dialog on the desktop; its window or null.
+  HWND OpenFormDialogByTrCode(const char* trCode, const char* argument);
+  // A form floated out of its frame comes back in a new child frame.
+  CChildFrame* AttachFormFrame(IFormCtrl* form, const char* title);
+  // Shows the child frames of screen n (1..4) and hides the others; 0 re-applies the current one.
+  void ShowVirtualScreen(int screen);
+  int GetVirtualScreen() const { return m_nVirtualScreen; }
+  int IsMDIMode() const { return m_bMDIMode; }
+  HICON GetMainIcon() const { return m_hMainIcon; }
+  CComboBox& GetTrCodeBox() { return m_wndTrCode; }
+  CStatusBar& GetStatusBar() { return m_wndStatusBar; }
+  UINT_PTR GetTimerId() const { return m_nTimerId; }
+  // The frame's own dealings with the channel manager's window and the idle hook, one tick.
+  void OnWatchTick();
+
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ protected:
+  int OnCreate(LPCREATESTRUCT cs) override;
+  void OnClose() override;
+  void OnDestroy() override;
+  void OnTimer(UINT_PTR id) override;
+  BOOL OnEraseBkgnd(CDC* dc) override;
+
+ private:
+  // MainFrm.cpp
+  void OnStarted();
+  void CallApplicationHook(const char* function, const char* format, int value);
+  BOOL OnHotKey(const MSG* msg);
+  void SaveLayouts();
+  CString PaneLayoutFile() const;
+  // MainFrmBars.cpp
+  BOOL CreateStatusBar();
+  BOOL LoadDataManager();
+  BOOL CreateMenuBar();
+  BOOL CreateToolBar();
+  void CreatePanes();
+  // OpenItem.cpp
+  BOOL OnMenuItemCommand(UINT id, int code, void* extra);
+  BOOL OnToolItemCommand(UINT id, int code, void* extra);
+  void OpenMenuItem(IMenuItemData* item);
+  void RaiseOpenForm(IFormCtrl* form, const char* argument);
+  CChildFrame* CreateChildFrame(IFormCtrl* form, IMenuItemData* item, const CString& path, const char* title,
+                                const char* argument);
+  BOOL OnScreenCommand(UINT id, int code, void* extra);
+
+  CStatusBar m_wndStatusBar;
+  CToolBar m_wndToolBar;
+  CComboBox m_wndTrCode;
+  CDockPaneManager m_paneManager;
+  CTreeCtrl m_wndUserMenuTree;
+  CTreeCtrl m_wndMenuTree;
+  HICON m_hMainIcon = nullptr;
+  int m_nVirtualScreen = 1;
+  int m_bMDIMode = 1;
+  int m_bPrintPreview = 0;
+  bool m_bPanesInstalled = false;
+  UINT_PTR m_nTimerId = 0;
+};
+
+CMainFrame* GetMainFrame();
+IApplication* GetApplication();
