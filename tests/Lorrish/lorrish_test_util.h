@@ -16,34 +16,7 @@
 #include "IScript.h"
 #include "Quillon/Log.h"
 #include "platform/cstring.h"
-
-// Sends the log to a scratch file while alive; Text() gives what was written so far.
-class LogCapture {
- public:
-  LogCapture() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvex-lorrish-XXXXXX").string();
-    if (mkdtemp(pattern.data())) m_dir = pattern;
-    m_path = m_dir + "/capture.log";
-    CLog::SetLogFile(m_path.c_str(), FALSE);
-  }
-  ~LogCapture() {
-    CLog::SetLogFile("", FALSE);
-    std::error_code ec;
-    std::filesystem::remove_all(m_dir, ec);
-  }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  std::string Text() const {
-    std::ifstream in(m_path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  bool Contains(const std::string& text) const { return Text().find(text) != std::string::npos; }
-
- private:
-  std::string m_dir;
-  std::string m_path;
-};
+#include "support/LogCapture.h"
 
 // Method arguments come from `args` (texts, converted per format letter); results are recorded.
 class FakeScript : public IScript {

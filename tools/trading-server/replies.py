@@ -1,7 +1,7 @@
 """Canned replies of the test server, chosen by the service name of a data request.
 
-A reply table maps service names to reply specs (JSON objects); services not listed get the default spec.
-A spec names a builder by "kind" and may add the options every reply understands: "parts" (split the
+A reply table maps service names to reply rules (JSON objects); services not listed get the default rule.
+A rule names a builder by "kind" and may add the options every reply understands: "parts" (split the
 reply into that many frames), "more_flag" (middle parts carry the not-yet-last bits instead of none),
 "compress" and "encrypt". New formats plug in by registering a builder.
 """
@@ -29,7 +29,7 @@ BUILDERS = {}
 
 
 def builder(kind, **options):
-    """Registers fn(spec, request) -> Reply under `kind`, with its own options and their types."""
+    """Registers fn(rule, request) -> Reply under `kind`, with its own options and their types."""
     def register(fn):
         BUILDERS[kind] = (fn, options)
         return fn
@@ -37,23 +37,23 @@ def builder(kind, **options):
 
 
 @builder("echo")
-def _echo(spec, request):
+def _echo(rule, request):
     return Reply(body=request.body)
 
 
 @builder("text", text=str, hex=str, repeat=int)
-def _text(spec, request):
-    raw = bytes.fromhex(spec["hex"]) if "hex" in spec else spec.get("text", "").encode("utf-8")
-    return Reply(body=raw * spec.get("repeat", 1))
+def _text(rule, request):
+    raw = bytes.fromhex(rule["hex"]) if "hex" in rule else rule.get("text", "").encode("utf-8")
+    return Reply(body=raw * rule.get("repeat", 1))
 
 
 @builder("error", text=str)
-def _error(spec, request):
-    return Reply(error=spec.get("text", "error"))
+def _error(rule, request):
+    return Reply(error=rule.get("text", "error"))
 
 
 @builder("silent")
-def _silent(spec, request):
+def _silent(rule, request):
     return Reply(silent=True)
 
 
@@ -63,61 +63,61 @@ def _input_values(rows):
 
 
 @builder("cat", records=list, delimiter=str, fields=int)
-def _cat(spec, request):
+def _cat(rule, request):
     """Reads the CAT request and answers the template records, "{N}" being input value N of row 0."""
-    delimiter = spec.get("delimiter", "|")
+    delimiter = rule.get("delimiter", "|")
     try:
-        rows = bf.parse_cat_request(request.body, delimiter, spec.get("fields"))
+        rows = bf.parse_cat_request(request.body, delimiter, rule.get("fields"))
     except bf.BodyError as err:
         return Reply(error=f"bad CAT request: {err}")
-    records = bf.substitute(spec.get("records", []), _input_values(rows))
+    records = bf.substitute(rule.get("records", []), _input_values(rows))
     return Reply(body=bf.build_cat_reply(records, delimiter))
 
 
 @builder("json", form=str, reply=dict, layout=list, raw=list)
-def _json(spec, request):
+def _json(rule, request):
     """Reads the JSON request in its form and answers the template, "{rec.field}" (Horizontal,
     Vertical) or "{N}" (Raw) being an input value of row 0."""
-    form = spec.get("form", "horizontal")
+    form = rule.get("form", "horizontal")
     try:
         if form == "raw":
-            layout = [(single, widths) for single, widths in spec.get("layout", [])]
+            layout = [(single, widths) for single, widths in rule.get("layout", [])]
             records = bf.parse_raw_request(request.body, layout)
             values = _input_values(records[0] if records else [])
-            raw = [(single, rows) for single, rows in bf.substitute(spec.get("raw", []), values)]
+            raw = [(single, rows) for single, rows in bf.substitute(rule.get("raw", []), values)]
             return Reply(body=bf.build_raw_reply(raw))
         values = bf.first_values(bf.parse_json_request(request.body, form))
     except bf.BodyError as err:
         return Reply(error=f"bad JSON request: {err}")
-    reply = bf.substitute(spec.get("reply", {}), values)
+    reply = bf.substitute(rule.get("reply", {}), values)
     return Reply(body=json.dumps(reply, ensure_ascii=False, separators=(",", ":")).encode("utf-8"))
 
 
-def check_spec(spec):
-    if not isinstance(spec, dict):
-        raise ValueError(f"reply spec {spec!r} is not an object")
-    kind = spec.get("kind", "echo")
+def check_rule(rule):
+    if not isinstance(rule, dict):
+        raise ValueError(f"reply rule {rule!r} is not an object")
+    kind = rule.get("kind", "echo")
     if kind not in BUILDERS:
         raise ValueError(f"reply kind {kind!r} unknown; known: {', '.join(sorted(BUILDERS))}")
     allowed = dict(COMMON_OPTIONS, **BUILDERS[kind][1])
-    for name, value in spec.items():
+    for name, value in rule.items():
         if name not in allowed:
             raise ValueError(f"option {name!r} unknown for kind {kind!r}")
         if not isinstance(value, allowed[name]) or (allowed[name] is int and isinstance(value, bool)):
             raise ValueError(f"option {name!r} must be {allowed[name].__name__}")
-    if spec.get("parts", 1) < 1 or spec.get("repeat", 1) < 0:
+    if rule.get("parts", 1) < 1 or rule.get("repeat", 1) < 0:
         raise ValueError("parts must be 1 or more and repeat 0 or more")
-    if "hex" in spec:
-        bytes.fromhex(spec["hex"])
-    return spec
+    if "hex" in rule:
+        bytes.fromhex(rule["hex"])
+    return rule
 
 
 class ReplyTable:
     def __init__(self, default=None, services=None):
-        self._default = check_spec(default or {"kind": "echo"})
+        self._default = check_rule(default or {"kind": "echo"})
         self._services = {}
-        for name, spec in (services or {}).items():
-            self.set(name, spec)
+        for name, rule in (services or {}).items():
+            self.set(name, rule)
 
     @classmethod
     def from_json(cls, text):
@@ -134,16 +134,16 @@ class ReplyTable:
         with open(path, encoding="utf-8") as f:
             return cls.from_json(f.read())
 
-    def set(self, service, spec):
+    def set(self, service, rule):
         if not 0 < len(service.encode("latin-1")) <= 8:
             raise ValueError(f"service name {service!r} must be 1 to 8 characters")
-        self._services[service] = check_spec(spec)
+        self._services[service] = check_rule(rule)
 
     def build(self, request):
-        spec = self._services.get(request.service, self._default)
-        fn = BUILDERS[spec.get("kind", "echo")][0]
-        reply = fn(spec, request)
+        rule = self._services.get(request.service, self._default)
+        fn = BUILDERS[rule.get("kind", "echo")][0]
+        reply = fn(rule, request)
         for name in ("parts", "more_flag", "compress", "encrypt"):
-            if name in spec:
-                setattr(reply, name, spec[name])
+            if name in rule:
+                setattr(reply, name, rule[name])
         return reply

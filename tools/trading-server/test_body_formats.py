@@ -49,20 +49,20 @@ class JsonBodies(unittest.TestCase):
 
 
 class Builders(unittest.TestCase):
-    def answer(self, spec, body):
-        table = ReplyTable(services={"S": spec})
+    def answer(self, rule, body):
+        table = ReplyTable(services={"S": rule})
         return table.build(Request(flags=0xC0, type=0x34, window=b"\0\0\0\1", payload=b"", service="S", body=body))
 
     def test_cat_reply_takes_input_values(self):
-        spec = {"kind": "cat", "fields": 1, "records": [[["{0}", "Name", "70000"]]]}
-        self.assertEqual(self.answer(spec, b"000001|005930|").body, b"000001|005930|Name|70000|")
-        self.assertIn("bad CAT request", self.answer(spec, b"000001|005930").error)
+        rule = {"kind": "cat", "fields": 1, "records": [[["{0}", "Name", "70000"]]]}
+        self.assertEqual(self.answer(rule, b"000001|005930|").body, b"000001|005930|Name|70000|")
+        self.assertIn("bad CAT request", self.answer(rule, b"000001|005930").error)
 
     def test_json_reply_takes_input_values(self):
-        spec = {"kind": "json", "form": "vertical", "reply": {"Out": {"Code": ["{In.Code}"], "Price": [1.5]}}}
-        reply = self.answer(spec, b'{"In":{"Code":"005930"}}')
+        rule = {"kind": "json", "form": "vertical", "reply": {"Out": {"Code": ["{In.Code}"], "Price": [1.5]}}}
+        reply = self.answer(rule, b'{"In":{"Code":"005930"}}')
         self.assertEqual(json.loads(reply.body), {"Out": {"Code": ["005930"], "Price": [1.5]}})
-        self.assertIn("bad JSON request", self.answer(spec, b"{").error)
+        self.assertIn("bad JSON request", self.answer(rule, b"{").error)
         raw = {"kind": "json", "form": "raw", "layout": [[1, [6]]], "raw": [[0, [[[6, "{0}"], [3, "7"]]]]]}
         self.assertEqual(self.answer(raw, b"005930").body, b"0001005930" + b"7\x00\x00")
 

@@ -202,7 +202,7 @@ class Replies(unittest.TestCase):
         req.service = "other"
         self.assertEqual(table.build(req).body, b"in")
 
-    def test_bad_specs_are_refused(self):
+    def test_bad_rules_are_refused(self):
         for text in ('{"services": {"Q": {"kind": "nope"}}}',
                      '{"services": {"Q": {"kind": "echo", "text": "x"}}}',
                      '{"services": {"Q": {"parts": 0}}}',

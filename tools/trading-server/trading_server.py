@@ -396,8 +396,8 @@ class Commands:
         return size
 
     async def cmd_reply(self, arg):
-        service, _, spec = arg.partition(" ")
-        self.server.replies.set(service, json.loads(spec))
+        service, _, rule = arg.partition(" ")
+        self.server.replies.set(service, json.loads(rule))
         return service
 
     async def cmd_status(self, arg):

@@ -161,11 +161,11 @@ TextContext::~TextContext() {
   g_object_unref(m_context);
 }
 
-LayoutRef TextContext::Layout(const FontInstance& font, std::string_view text, const LayoutSpec& spec) {
+LayoutRef TextContext::Layout(const FontInstance& font, std::string_view text, const LayoutOptions& options) {
   std::string key;
-  key.reserve(sizeof(std::uint64_t) + sizeof(LayoutSpec) + text.size());
+  key.reserve(sizeof(std::uint64_t) + sizeof(LayoutOptions) + text.size());
   std::uint64_t id = font.Id();
-  int fields[] = {spec.width, spec.height, spec.wrap, spec.ellipsize, spec.align, spec.tabWidth, spec.mnemonic};
+  int fields[] = {options.width, options.height, options.wrap, options.ellipsize, options.align, options.tabWidth, options.mnemonic};
   key.append(reinterpret_cast<const char*>(&id), sizeof id);
   key.append(reinterpret_cast<const char*>(fields), sizeof fields);
   key.append(text);
@@ -174,7 +174,7 @@ LayoutRef TextContext::Layout(const FontInstance& font, std::string_view text, c
     m_lru.splice(m_lru.begin(), m_lru, it->second);
     return LayoutRef(it->second->layout);
   }
-  m_lru.push_front(Entry{std::move(key), Build(font, text, spec)});
+  m_lru.push_front(Entry{std::move(key), Build(font, text, options)});
   m_index.emplace(m_lru.front().key, m_lru.begin());
   if (m_lru.size() > m_capacity) {
     m_index.erase(m_lru.back().key);
@@ -184,7 +184,7 @@ LayoutRef TextContext::Layout(const FontInstance& font, std::string_view text, c
   return LayoutRef(m_lru.front().layout);
 }
 
-PangoLayout* TextContext::Build(const FontInstance& font, std::string_view text, const LayoutSpec& spec) const {
+PangoLayout* TextContext::Build(const FontInstance& font, std::string_view text, const LayoutOptions& options) const {
   PangoLayout* layout = pango_layout_new(m_context);
   pango_layout_set_font_description(layout, font.Desc());
   pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
@@ -193,21 +193,21 @@ PangoLayout* TextContext::Build(const FontInstance& font, std::string_view text,
   pango_attr_list_insert(attrs, pango_attr_line_height_new_absolute(font.Metrics(m_hinted).height * PANGO_SCALE));
   if (font.Underline()) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
   if (font.StrikeOut()) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-  if (spec.mnemonic >= 0 && spec.mnemonic < static_cast<int>(text.size())) {
+  if (options.mnemonic >= 0 && options.mnemonic < static_cast<int>(text.size())) {
     PangoAttribute* mark = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
-    mark->start_index = spec.mnemonic;
-    mark->end_index = spec.mnemonic + orvex::Utf8SequenceLength(static_cast<unsigned char>(text[spec.mnemonic]));
+    mark->start_index = options.mnemonic;
+    mark->end_index = options.mnemonic + orvex::Utf8SequenceLength(static_cast<unsigned char>(text[options.mnemonic]));
     pango_attr_list_insert(attrs, mark);
   }
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
-  pango_layout_set_width(layout, spec.width);
-  pango_layout_set_height(layout, spec.height);
+  pango_layout_set_width(layout, options.width);
+  pango_layout_set_height(layout, options.height);
   pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
-  pango_layout_set_ellipsize(layout, spec.ellipsize);
-  pango_layout_set_alignment(layout, spec.align);
-  if (spec.tabWidth > 0) {
-    PangoTabArray* tabs = pango_tab_array_new_with_positions(1, TRUE, PANGO_TAB_LEFT, spec.tabWidth);
+  pango_layout_set_ellipsize(layout, options.ellipsize);
+  pango_layout_set_alignment(layout, options.align);
+  if (options.tabWidth > 0) {
+    PangoTabArray* tabs = pango_tab_array_new_with_positions(1, TRUE, PANGO_TAB_LEFT, options.tabWidth);
     pango_layout_set_tabs(layout, tabs);
     pango_tab_array_free(tabs);
   }

@@ -84,7 +84,7 @@ class LayoutRef {
   PangoLayout* m_layout;
 };
 
-struct LayoutSpec {
+struct LayoutOptions {
   int width = -1;   // Pango units; -1 = no limit
   int height = -1;  // Pango units; with ellipsizing, the last line that fits is shortened
   bool wrap = false;
@@ -106,10 +106,10 @@ class TextContext {
 
   bool Hinted() const { return m_hinted; }
   PangoContext* Pango() const { return m_context; }
-  LayoutRef Layout(const FontInstance& font, std::string_view text, const LayoutSpec& spec = {});
+  LayoutRef Layout(const FontInstance& font, std::string_view text, const LayoutOptions& options = {});
 
  private:
-  PangoLayout* Build(const FontInstance& font, std::string_view text, const LayoutSpec& spec) const;
+  PangoLayout* Build(const FontInstance& font, std::string_view text, const LayoutOptions& options) const;
 
   bool m_hinted;
   std::size_t m_capacity;

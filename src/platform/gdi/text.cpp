@@ -265,25 +265,25 @@ void FillLineBackgrounds(DcObj& dc, PangoLayout* layout, double left, double top
 }
 
 // How DrawText's format flags shape the layout.
-LayoutSpec SpecFor(UINT format, const FontMetrics& fm, int boxW, int boxH, int mnemonic) {
-  LayoutSpec spec;
+LayoutOptions OptionsFor(UINT format, const FontMetrics& fm, int boxW, int boxH, int mnemonic) {
+  LayoutOptions options;
   bool single = format & DT_SINGLELINE;
   if ((format & DT_WORDBREAK) && !single) {
-    spec.width = boxW * PANGO_SCALE;
-    spec.wrap = true;
+    options.width = boxW * PANGO_SCALE;
+    options.wrap = true;
   }
   if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) {
-    spec.width = boxW * PANGO_SCALE;
-    spec.ellipsize = PANGO_ELLIPSIZE_END;
-    if (spec.wrap) spec.height = boxH * PANGO_SCALE;
+    options.width = boxW * PANGO_SCALE;
+    options.ellipsize = PANGO_ELLIPSIZE_END;
+    if (options.wrap) options.height = boxH * PANGO_SCALE;
   }
-  spec.align = (format & DT_CENTER) ? PANGO_ALIGN_CENTER : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
+  options.align = (format & DT_CENTER) ? PANGO_ALIGN_CENTER : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
   if (format & DT_EXPANDTABS) {
     int chars = (format & DT_TABSTOP) ? static_cast<int>((format >> 8) & 0xFF) : 8;
-    spec.tabWidth = std::max(1, chars) * fm.aveCharWidth;
+    options.tabWidth = std::max(1, chars) * fm.aveCharWidth;
   }
-  spec.mnemonic = mnemonic;
-  return spec;
+  options.mnemonic = mnemonic;
+  return options;
 }
 
 // The top-left of the text block inside the box. Alignment within a set layout width is Pango's.
@@ -335,14 +335,14 @@ int DrawText(HDC hdc, LPCSTR textIn, int count, RECT* rect, UINT format) {
   RECT box = dc->ToTargetRect(rect->left, rect->top, rect->right, rect->bottom);
   int boxW = box.right - box.left, boxH = box.bottom - box.top;
   if (format & DT_PATH_ELLIPSIS) prepared.text = PathEllipsis(ctx, font, prepared.text, boxW);
-  LayoutSpec spec = SpecFor(format, fm, boxW, boxH, prepared.mnemonic);
+  LayoutOptions options = OptionsFor(format, fm, boxW, boxH, prepared.mnemonic);
 
   double width = 0, height = fm.height;
   std::unique_ptr<LayoutRef> layout;
   if (font.Symbol()) {
     width = prepared.text.size() * font.Em();
   } else if (!prepared.text.empty()) {
-    layout = std::make_unique<LayoutRef>(ctx.Layout(font, prepared.text, spec));
+    layout = std::make_unique<LayoutRef>(ctx.Layout(font, prepared.text, options));
     PangoRectangle logical = Logical(layout->get());
     width = logical.width;
     height = logical.height;
@@ -356,7 +356,7 @@ int DrawText(HDC hdc, LPCSTR textIn, int count, RECT* rect, UINT format) {
   if (prepared.text.empty()) return static_cast<int>(std::lround(height / sy));
 
   double left, top;
-  PlaceText(format, box, width, height, spec.width >= 0 && !font.Symbol(), &left, &top);
+  PlaceText(format, box, width, height, options.width >= 0 && !font.Symbol(), &left, &top);
   cairo_t* cr = dc->Cairo();
   if (!cr) return 0;
   const RECT* clip = (format & DT_NOCLIP) ? nullptr : &box;
