@@ -1,10 +1,12 @@
-// The browser as a whole process, offline, on a copy of the bundled installation: the time from
-// starting the program to its main window (configuration, application object, channel manager
-// started, bars and panes built), and the time a menu command takes to open a screen in a child
-// frame (the form file read and its controls made), sent from this process as WM_COMMAND.
+// The browser as a whole process on a copy of the bundled installation: the time from starting
+// the program for a server to its sign-in form (configuration, application object, channel manager
+// started, the form file read and its script run), offline to its main window (bars and panes
+// built, no sign-in), and the time a menu command takes to open a screen in a child frame (the
+// form file read and its controls made), sent from this process as WM_COMMAND.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,6 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kWindowClass[] = "Orvex.Glimmet.1";
+// The sign-in form's dialog takes the form's name as its window text.
+constexpr char kLoginTitle[] = "Login";
 // "Events (packed)", the third screen of the bundled menu (ids follow the menu order from 1000);
 // it allows several copies, so every command opens a new frame.
 constexpr UINT kMenuCommand = 1002;
@@ -38,18 +42,17 @@ struct Browser {
   HWND frame = nullptr;
 };
 
-Browser Start() {
+// Starts the browser with `second` after "-main" and waits for the window `find` answers.
+Browser Start(const char* second = "-offline", HWND (*find)() = [] { return ::FindWindow(kWindowClass, nullptr); }) {
   Browser b;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, Installation().c_str());
-  char* argv[] = {const_cast<char*>(CASTIMER_PROGRAM), const_cast<char*>("-main"), const_cast<char*>("-offline"),
-                  nullptr};
+  char* argv[] = {const_cast<char*>(CASTIMER_PROGRAM), const_cast<char*>("-main"), const_cast<char*>(second), nullptr};
   if (posix_spawn(&b.pid, CASTIMER_PROGRAM, &actions, nullptr, argv, environ) != 0) b.pid = 0;
   posix_spawn_file_actions_destroy(&actions);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (b.pid && !(b.frame = ::FindWindow(kWindowClass, nullptr)) && std::chrono::steady_clock::now() < deadline)
-    usleep(200);
+  while (b.pid && !(b.frame = find()) && std::chrono::steady_clock::now() < deadline) usleep(200);
   return b;
 }
 
@@ -76,6 +79,25 @@ void BM_StartToMainWindow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// No server answers: the sign-in form is shown, measured, and closed, which ends the program.
+void BM_StartToLoginForm(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
+    Browser b = Start("-bench", [] { return ::FindWindow(nullptr, kLoginTitle); });
+    const auto end = std::chrono::steady_clock::now();
+    if (!b.frame) {
+      state.SkipWithError("the browser did not show its sign-in form");
+      if (b.pid) kill(b.pid, SIGKILL), waitpid(b.pid, nullptr, 0);
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+    ::PostMessage(b.frame, WM_CLOSE, 0, 0);
+    waitpid(b.pid, nullptr, 0);
+    while (::FindWindow(nullptr, kLoginTitle)) usleep(200);
+  }
+}
+BENCHMARK(BM_StartToLoginForm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_OpenMenuScreen(benchmark::State& state) {
   Browser b = Start();

@@ -1,5 +1,6 @@
 #include "CastimerView.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "CastimerDoc.h"
@@ -12,6 +13,9 @@
 #include "api/Application.h"
 #include "api/FormCtrl.h"
 #include "platform/dc.h"
+#include "platform/printinfo.h"
+#include "platform/printpreview.h"
+#include "platform/windowdc.h"
 
 IMPLEMENT_DYNCREATE(CCastimerView, CView)
 
@@ -256,6 +260,10 @@ BOOL CCastimerView::CanPrint() const {
 }
 
 BOOL CCastimerView::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
+  if (id == ID_PRINT_SCREEN && code == CN_COMMAND) {
+    PrintScreen();
+    return TRUE;
+  }
   if ((id == ID_FILE_PRINT || id == ID_FILE_PRINT_DIRECT || id == ID_FILE_PRINT_PREVIEW) &&
       code == CN_UPDATE_COMMAND_UI && extra) {
     static_cast<CCmdUI*>(extra)->Enable(CanPrint());
@@ -264,21 +272,72 @@ BOOL CCastimerView::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) 
   return CView::OnCmdMsg(id, code, extra, handlerInfo);
 }
 
+// No call here paints a window off screen, so the picture is the screen copy of the frame.
+void CCastimerView::PrintScreen() {
+  auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame());
+  HBITMAP image = frame ? frame->CaptureImage() : nullptr;
+  if (!image) return;
+  m_capture.SetBitmap(image);
+  ::DeleteObject(image);
+  m_bPrintScreen = 1;
+  OnFilePrintPreview();
+  // A preview that could not start leaves no pane; the form's own printing comes back.
+  CFrameWnd* top = GetTopLevelFrame();
+  if (m_bPrintScreen && (!top || !::GetDlgItem(top->m_hWnd, AFX_IDW_PREVIEW_PANE))) EndPrintScreen();
+}
+
+void CCastimerView::EndPrintScreen() {
+  m_capture.DeleteObject();
+  m_bPrintScreen = 0;
+}
+
 BOOL CCastimerView::OnPreparePrinting(CPrintInfo* info) {
+  if (m_bPrintScreen) {
+    info->SetMinPage(1);
+    info->SetMaxPage(1);
+    // A cancelled dialog ends the job before its end hook; the form's own printing comes back.
+    if (DoPreparePrinting(info)) return TRUE;
+    EndPrintScreen();
+    return FALSE;
+  }
   if (!m_pForm) return FALSE;
   m_pForm->OnPreparePrinting(info);
   return DoPreparePrinting(info);
 }
 
 void CCastimerView::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
+  if (m_bPrintScreen) return;
   if (m_pForm) m_pForm->OnBeginPrinting(dc, info);
 }
 
 void CCastimerView::OnPrint(CDC* dc, CPrintInfo* info) {
+  if (m_bPrintScreen) {
+    PrintCapturedImage(dc, info);
+    return;
+  }
   if (m_pForm) m_pForm->OnPrint(dc, info);
 }
 
+// Screen pixels become inches on paper as they were on the screen, shrunk only to fit the page.
+void CCastimerView::PrintCapturedImage(CDC* dc, CPrintInfo* info) {
+  if (m_capture.IsEmpty()) return;
+  CClientDC screen(nullptr);
+  dc->SetMapMode(MM_ANISOTROPIC);
+  dc->SetWindowExt(screen.GetDeviceCaps(LOGPIXELSX), screen.GetDeviceCaps(LOGPIXELSY));
+  dc->SetViewportExt(dc->GetDeviceCaps(LOGPIXELSX), dc->GetDeviceCaps(LOGPIXELSY));
+  // The drawing rectangle is in printer pixels; the image is measured in screen pixels.
+  CRect draw = info->m_rectDraw;
+  dc->DPtoLP(&draw);
+  const CSize size = m_capture.GetSize();
+  const double scale = std::min({1.0, double(draw.Width()) / size.cx, double(draw.Height()) / size.cy});
+  m_capture.Stretch(dc, draw.TopLeft(), CSize(int(size.cx * scale), int(size.cy * scale)));
+}
+
 void CCastimerView::OnEndPrinting(CDC* dc, CPrintInfo* info) {
+  if (m_bPrintScreen) {
+    EndPrintScreen();
+    return;
+  }
   if (m_pForm) m_pForm->OnEndPrinting(dc, info);
 }
 

@@ -1,9 +1,10 @@
 // CCastimerView: hosts one form in a child frame. It opens the form of its document (or takes an
 // open one), sizes the frame to the form, keeps a 24-pixel message line under the form and, for
 // the screens of a group, a 20-pixel tab row above it that switches forms in place. Printing and
-// zoom go to the form.
+// zoom go to the form; "Print Screen" previews a picture of the whole frame instead.
 #pragma once
 
+#include "DIBSectionLite.h"
 #include "api/MenuManager.h"
 #include "platform/combobox.h"
 #include "platform/tabctrl.h"
@@ -19,6 +20,7 @@ class CCastimerView : public CView {
   static constexpr int kTabHeight = 20;
   static constexpr int kMessageStrip = 24;
   static constexpr int kMaxMessages = 20;
+  static constexpr UINT ID_PRINT_SCREEN = 57655;
 
   CCastimerDoc* GetCastimerDoc() const;
   IFormCtrl* GetForm() const { return m_pForm; }
@@ -36,6 +38,10 @@ class CCastimerView : public CView {
   CTabCtrl& GetGroupTabs() { return m_wndTab; }
   // Switches the frame to the form of the group's tab.
   void SwitchToTab(int index);
+  // Print preview of the frame's picture; the printing hooks draw it instead of asking the form.
+  void PrintScreen();
+  BOOL IsPrintScreen() const { return m_bPrintScreen; }
+  const CDIBSectionLite& GetCapturedImage() const { return m_capture; }
 
   void OnInitialUpdate() override;
   void OnDraw(CDC*) override {}
@@ -61,6 +67,8 @@ class CCastimerView : public CView {
   CSize FormSize() const;
   BOOL CanPrint() const;
   void ResetMessages();
+  void EndPrintScreen();
+  void PrintCapturedImage(CDC* dc, CPrintInfo* info);
 
   IFormCtrl* m_pForm = nullptr;
   HWND m_hFocus = nullptr;
@@ -68,5 +76,7 @@ class CCastimerView : public CView {
   CMenuItemList m_groupItems;
   CComboBox m_wndMessage;
   int m_bCreating = 0;
+  int m_bPrintScreen = 0;
+  CDIBSectionLite m_capture;
   int m_nZoom = 100;
 };

@@ -133,10 +133,57 @@ void CChildFrame::FloatForm() {
   PostMessage(WM_CLOSE);
 }
 
+HBITMAP CChildFrame::CaptureImage() {
+  CRect rect;
+  GetWindowRect(&rect);
+  if (rect.IsRectEmpty()) return nullptr;
+  // Paints still pending are done first, so the copy is what the frame shows.
+  ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  HDC window = ::GetWindowDC(m_hWnd);
+  if (!window) return nullptr;
+  HDC memory = ::CreateCompatibleDC(window);
+  HBITMAP image = ::CreateCompatibleBitmap(window, rect.Width(), rect.Height());
+  HGDIOBJ old = ::SelectObject(memory, image);
+  ::BitBlt(memory, 0, 0, rect.Width(), rect.Height(), window, 0, 0, SRCCOPY);
+  ::SelectObject(memory, old);
+  ::DeleteDC(memory);
+  ::ReleaseDC(m_hWnd, window);
+  return image;
+}
+
+void CChildFrame::CopyImageToClipboard() {
+  HBITMAP image = CaptureImage();
+  if (!image) return;
+  if (!::OpenClipboard(m_hWnd)) {
+    ::DeleteObject(image);
+    ::MessageBox(m_hWnd, "ClipBoard Open Error", AfxGetAppName(), MB_OK);
+    return;
+  }
+  ::EmptyClipboard();
+  if (!::SetClipboardData(CF_BITMAP, image)) ::DeleteObject(image);
+  ::CloseClipboard();
+}
+
+BOOL CChildFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
+  if (id == ID_CAPTURE_SCREEN && code == CN_UPDATE_COMMAND_UI && extra) {
+    static_cast<CCmdUI*>(extra)->Enable(GetActiveView() != nullptr);
+    return TRUE;
+  }
+  if (id == ID_CAPTURE_SCREEN && code == CN_COMMAND) {
+    CopyImageToClipboard();
+    return TRUE;
+  }
+  return CMDIChildWnd::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
 BOOL CChildFrame::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
     // No close processing and no question: the frame is simply gone.
     DestroyWindow();
+    return TRUE;
+  }
+  if (msg->message == WM_KEYDOWN && msg->wParam == 'W' && (::GetKeyState(VK_CONTROL) & 0x8000)) {
+    CopyImageToClipboard();
     return TRUE;
   }
   if (msg->message == WM_MOUSEWHEEL && (GET_KEYSTATE_WPARAM(msg->wParam) & MK_CONTROL)) {

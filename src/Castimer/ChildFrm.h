@@ -1,7 +1,7 @@
 // CChildFrame: the frame of one screen on the MDI desktop. It lives on one of the four virtual
 // screens, and its system menu zooms the form, moves the frame to another virtual screen and
 // floats the form out into a dialog of its own. Esc closes it at once; Ctrl with the mouse
-// wheel zooms.
+// wheel zooms; "Capture Screen" and Ctrl+W copy its picture to the clipboard.
 #pragma once
 
 #include "platform/mdichildwnd.h"
@@ -18,6 +18,7 @@ class CChildFrame : public CMDIChildWnd {
     ID_ZOOM_120 = 91120,
     ID_SCREEN_1 = 92010,
     ID_SCREEN_4 = 92040,
+    ID_CAPTURE_SCREEN = 57654,
   };
 
   CCastimerView* GetFormView() const;
@@ -27,11 +28,17 @@ class CChildFrame : public CMDIChildWnd {
   void MoveToScreen(int screen);
   // The form goes into a modeless form dialog on the desktop and this frame closes.
   void FloatForm();
+  // The frame's whole window as it shows (caption and border included), in a new bitmap the
+  // caller owns; NULL when the frame has no size.
+  HBITMAP CaptureImage();
+  // The picture goes to the clipboard as a bitmap; a busy clipboard is reported in a box.
+  void CopyImageToClipboard();
 
   int m_nVirtualScreen = 1;
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:

@@ -73,8 +73,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
     ORVEX_LOG(CLog::Error, "CMainFrame : the application object can not be made");
     return -1;
   }
-  // A shared icon of the display: nothing to destroy later.
-  m_hMainIcon = ::LoadIcon(nullptr, MAKEINTRESOURCE(128));
+  LoadMainIcon();
+  if (m_hMainIcon) SetIcon(m_hMainIcon, FALSE);
   if (!application->Login(m_hWnd)) return -1;
 
   // The server is part of the title with no separator; without one the name stands alone.
@@ -293,4 +293,7 @@ void CMainFrame::OnDestroy() {
   m_nTimerId = 0;
   CLog::SetRealTime(FALSE, nullptr);
   CMDIFrameWnd::OnDestroy();
+  // The child frames, destroyed after this, only keep the handle; a destroyed icon is not drawn.
+  if (m_hMainIcon) ::DestroyIcon(m_hMainIcon);
+  m_hMainIcon = nullptr;
 }

@@ -64,6 +64,7 @@ class CMainFrame : public CMDIFrameWnd {
   void SaveLayouts();
   CString PaneLayoutFile() const;
   // MainFrmBars.cpp
+  void LoadMainIcon();
   BOOL CreateStatusBar();
   BOOL LoadDataManager();
   BOOL CreateMenuBar();

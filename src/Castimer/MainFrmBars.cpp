@@ -1,7 +1,8 @@
 // The main frame's bars: status bar, the menu bar with the data manager's folders, the
-// "Standard" tool bar with the TR-code box, and the two menu-tree panes.
+// "Standard" tool bar with the TR-code box, and the two menu-tree panes; also the main icon.
 #include <vector>
 
+#include "BitmapRes.h"
 #include "BrowserMessages.h"
 #include "MainFrm.h"
 #include "Memory/MemoryImpl.h"
@@ -9,6 +10,7 @@
 #include "api/Application.h"
 #include "api/MenuManager.h"
 #include "platform/dockpane.h"
+#include "platform/imagelist.h"
 #include "platform/menu.h"
 #include "platform/path.h"
 
@@ -18,6 +20,7 @@ enum : UINT { kUserMenuPane = 4000, kMenuTreePane = 4001 };
 enum : UINT { ID_TRCODE_BOX = 4100, ID_MENUTREE = 4101, ID_USERMENUTREE = 4102 };
 constexpr UINT kPane1 = 59145, kPane2 = 59144, kPane3 = 59143, kPane4 = 59146;
 constexpr int kTrCodeBoxWidth = 90;
+constexpr COLORREF kMainIconMask = RGB(255, 0, 255);
 // The data manager's folders go after the browser's own "File" and "View".
 constexpr UINT kFirstDataMenu = 2;
 
@@ -33,6 +36,16 @@ CString ListFile(const char* key, const char* defaultName, const CString& folder
 }
 
 }  // namespace
+
+// A missing picture leaves the browser without an icon, and says nothing.
+void CMainFrame::LoadMainIcon() {
+  CBitmapRes picture;
+  if (!picture.FromPropertyString(CMemoryImpl::GetImageDir() + "/MainIcon.bmp")) return;
+  CImageList images;
+  if (!images.Create(16, 16, ILC_COLOR24 | ILC_MASK, 1, 1)) return;
+  if (images.Add(picture.GetBitmap(), kMainIconMask) < 0) return;
+  m_hMainIcon = images.ExtractIcon(0);
+}
 
 // The data manager's lists: the menu first, since the others find their items in it; the
 // user's own hot keys override the installation's.

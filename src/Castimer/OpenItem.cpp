@@ -146,6 +146,7 @@ CChildFrame* CMainFrame::CreateChildFrame(IFormCtrl* form, IMenuItemData* item, 
     doc->OnCloseDocument();
     return nullptr;
   }
+  frame->SetIcon(m_hMainIcon, FALSE);
   frame->InitialUpdateFrame(doc, TRUE);
   frame->SetWindowText(title);
   return frame;

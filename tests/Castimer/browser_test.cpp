@@ -10,6 +10,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <regex>
+#include <signal.h>
 #include <unistd.h>
 #include <vector>
 
@@ -19,7 +21,10 @@
 #include "MainFrm.h"
 #include "Memory/MemoryImpl.h"
 #include "api/Application.h"
+#include "CtrlBase.h"
 #include "api/FormCtrl.h"
+#include "child_process.h"
+#include "manager_setup.h"
 #include "platform/dialogtemplate.h"
 #include "platform/display.h"
 #include "platform/input.h"
@@ -275,6 +280,162 @@ TEST_F(BrowserTest, OpensScreensAndClosesWhenTheChannelManagerGoes) {
   EXPECT_STREQ(closing[0], "Network connection is closed, please re-start this program");
   // It closed the usual way, keeping the panes' layout.
   EXPECT_TRUE(fs::exists("UserData/CastimerPaneLayout.xml"));
+  castimer::ReleaseApplication();
+}
+
+// The browser on a server: the application starts the real channel manager, which speaks to the
+// test trading server; the sign-in form asks the server for the user, the code download for the
+// code list. Killing the channel manager closes the browser with the network message.
+class OnlineBrowserTest : public BrowserTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_server.Start({"/usr/bin/python3", std::string(ORVEX_SOURCE_DIR) + "/tools/trading-server/trading_server.py",
+                                "--port", "0", "--key", e2e::Hex(kKey), "--exit-on-eof", "-q"}));
+    const std::string port = m_server.WaitLine([](const std::string&) { return true; });
+    ASSERT_FALSE(port.empty()) << "the trading server did not start";
+    m_title = "Castimer test channel manager " + std::to_string(getpid());
+    // The channel manager reads the installation's configuration from its working folder.
+    std::ifstream in("config.xml");
+    std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    config = std::regex_replace(config, std::regex(R"(<Value Key="Brevant">[^<]*<)"), "<Value Key=\"Brevant\">" + m_title + "<");
+    config = std::regex_replace(config, std::regex(R"(<Value Key="Port">9100<)"), "<Value Key=\"Port\">" + port + "<");
+    config = std::regex_replace(config, std::regex(R"(<Value Key="KeyNumbers">[^<]*<)"),
+                                "<Value Key=\"KeyNumbers\">" + e2e::KeyNumbers(kKey) + "<");
+    std::ofstream("config.xml", std::ios::trunc) << config;
+    CMemoryImpl::SetValue("Application", "Brevant", m_title.c_str());
+    CMemoryImpl::SetValue("Application", "OffLine", "");
+    // The quit of the browser closed before is kept by the pump; this browser starts afresh.
+    MSG quit;
+    while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
+
+  void TearDown() override {
+    // A channel manager left by a failed test is ended: it shares this program's output.
+    if (HWND manager = ::FindWindow(nullptr, m_title.c_str())) {
+      DWORD pid = 0;
+      ::GetWindowThreadProcessId(manager, &pid);
+      ::PostMessage(manager, WM_CLOSE, 0, 0);
+      if (!PumpUntil([&] { return !::FindWindow(nullptr, m_title.c_str()); }, 5000) && pid) ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+    m_server.WriteLine("quit");
+    m_server.WaitExit(5000);
+  }
+
+  // The open form whose window lies inside `window` (the window itself included).
+  static IFormCtrl* FormIn(HWND window) {
+    CArray<IFormCtrl*, IFormCtrl*>* forms = GetApplication() ? GetApplication()->GetForms() : nullptr;
+    for (INT_PTR i = 0; forms && i < forms->GetSize(); ++i) {
+      const HWND form = (*forms)[i]->GetFormHwnd();
+      if (form == window || ::IsChild(window, form)) return (*forms)[i];
+    }
+    return nullptr;
+  }
+
+  // A property of a control of the form inside `window`, as the form's scripts read it.
+  static CString Property(HWND window, const char* control, const char* property) {
+    IFormCtrl* form = FormIn(window);
+    CCtrlBase* target = form ? form->FindControl(control) : nullptr;
+    CTypeInfo* info = target ? target->GetTypeInfo(property) : nullptr;
+    return info ? info->GetPropText(target) : CString();
+  }
+
+  // The sign-in and the code download are modal: one action drives whichever of them waits,
+  // a step at a time, and queues itself again so that their own loops handle the input and the
+  // replies in between. It gives up after 30 s, which ends the dialog unanswered.
+  void DriveStartDialogs(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() +
+                                                                          std::chrono::seconds(30)) {
+    orvex::test::PushAnswer([this, deadline](HWND dialog) {
+      if (GetMainFrame() || std::chrono::steady_clock::now() > deadline) return;
+      CString caption;
+      CWnd::FromHandle(dialog)->GetWindowText(caption);
+      const CString status = Property(dialog, "Status", "Text");
+      // Input goes to the window that has the focus when the loop takes it, one event at a time.
+      const auto type = [](const char* text, unsigned key) {
+        orvex::display::Text(text);
+        orvex::display::KeyPress(key);
+      };
+      // The user starts typing once the channel manager the application started is up.
+      if (caption == "Login" && m_signIn == 0 && ::FindWindow(nullptr, m_title.c_str())) {
+        type("demo", VK_TAB);
+        type("wrong", VK_RETURN);
+        m_signIn = 1;
+      } else if (caption == "Login" && m_signIn == 1 && status.Find("Invalid user ID") == 0) {
+        orvex::display::CapturePng(dialog, "login-refused.png");  // to look at
+        m_refusal = status;
+        m_passwordCleared = Property(dialog, "Password", "Text").IsEmpty();
+        type("demo1234", VK_RETURN);
+        m_signIn = 2;
+      } else {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+      }
+      DriveStartDialogs(deadline);
+    });
+  }
+
+  static inline const std::string kKey = std::string("castimer-keys-16");
+  e2e::ChildProcess m_server;
+  std::string m_title;
+  int m_signIn = 0;
+  CString m_refusal;
+  bool m_passwordCleared = false;
+};
+
+TEST_F(OnlineBrowserTest, SignsInFetchesCodesAndClosesWhenTheChannelManagerIsKilled) {
+  // The sign-in, by keys: a wrong password is refused and cleared, the right one signs in; the
+  // code download then closes by itself.
+  DriveStartDialogs();
+  ASSERT_TRUE(Start({"-main", "-local"}));
+  orvex::test::ClearAnswers();
+  EXPECT_STREQ(m_refusal, "Invalid user ID or password.");
+  EXPECT_TRUE(m_passwordCleared);
+  CMainFrame* main = GetMainFrame();
+  ASSERT_NE(main, nullptr);
+  const HWND frame = main->m_hWnd;
+  EXPECT_STREQ(CMemoryImpl::GetValue("Application", "FTPServer"), "local");
+  EXPECT_STREQ(CMemoryImpl::GetValue("Login", "USERID"), "demo");
+  EXPECT_STREQ(CMemoryImpl::GetValue("Login", "ROLE"), "1");
+  EXPECT_STREQ(CMemoryImpl::GetValue("Codes", "005930"), "삼성전자");
+  // The status bar shows who signed in, from where.
+  EXPECT_STREQ(main->GetStatusBar().GetPaneText(1), "D100");
+  EXPECT_STREQ(main->GetStatusBar().GetPaneText(2), "Demo Trader(demo)");
+  EXPECT_STREQ(main->GetStatusBar().GetPaneText(3), "127.0.0.1");
+  // Neither password reached the log.
+  const std::string log = LogText();
+  EXPECT_EQ(log.find("demo1234"), std::string::npos);
+  EXPECT_EQ(log.find("wrong"), std::string::npos);
+
+  // A screen of the server's data: the quote for a typed code.
+  TypeTrCode("0301");
+  ASSERT_EQ(Children(main).size(), 1u);
+  IFormCtrl* quote = Children(main)[0]->GetFormView()->GetForm();
+  ASSERT_NE(quote, nullptr);
+  const HWND form = quote->GetFormHwnd();
+  for (const char* name : {"Code", "Send"}) {
+    const HWND window = quote->FindControl(name) ? quote->FindControl(name)->GetHwnd() : nullptr;
+    ASSERT_NE(window, nullptr) << name;
+    RECT rect;
+    ::GetClientRect(window, &rect);
+    ClickCenter(window, rect);
+    Pump();
+    if (std::string(name) == "Code") orvex::display::Text("005930");
+    Pump();
+  }
+  EXPECT_TRUE(PumpUntil([&] { return Property(form, "Status", "Text") == "Received"; }, 20000))
+      << Property(form, "Status", "Text").GetString();
+  EXPECT_STREQ(Property(form, "Name", "Text"), "삼성전자");
+
+  // The channel manager dies: the message, then the browser closes without asking.
+  DWORD managerPid = 0;
+  ::GetWindowThreadProcessId(::FindWindow(nullptr, m_title.c_str()), &managerPid);
+  ASSERT_NE(managerPid, 0u);
+  Boxes();
+  orvex::test::PushMessageBoxAnswer(IDOK);
+  ASSERT_EQ(::kill(static_cast<pid_t>(managerPid), SIGKILL), 0);
+  ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(frame); }, 10000));
+  const std::vector<CString> closing = Boxes();
+  ASSERT_EQ(closing.size(), 1u);
+  EXPECT_STREQ(closing[0], "Network connection is closed, please re-start this program");
   castimer::ReleaseApplication();
 }
 

@@ -47,14 +47,18 @@ class Canvas {
     ::DeleteObject(m_bitmap);
     ::DeleteDC(m_dc);
   }
-  BOOL Draw(HIMAGELIST list, int index, UINT style) {
+  void Fill() {
     RECT all{0, 0, 16, 16};
     HBRUSH green = ::CreateSolidBrush(kGreen);
     ::FillRect(m_dc, &all, green);
     ::DeleteObject(green);
+  }
+  BOOL Draw(HIMAGELIST list, int index, UINT style) {
+    Fill();
     return ImageList_Draw(list, index, m_dc, 0, 0, style);
   }
   COLORREF At(int x, int y) const { return ::GetPixel(m_dc, x, y); }
+  HDC Dc() const { return m_dc; }
 
  private:
   HDC m_dc;
@@ -117,6 +121,32 @@ TEST(ImageList, TheMagentaKeyIsLeftOutWhenDrawn) {
   EXPECT_NE(canvas.At(6, 6), kRed);
   EXPECT_EQ(canvas.At(1, 1), kGreen);
   ImageList_Destroy(list);
+}
+
+TEST(ImageList, AnImageBecomesAnIconTransparentWhereMasked) {
+  HIMAGELIST list = ImageList_Create(8, 8, ILC_COLOR24 | ILC_MASK, 2, 2);
+  HBITMAP strip = TwoImages();
+  ImageList_AddMasked(list, strip, kMagenta);
+  ::DeleteObject(strip);
+  HICON red = ImageList_GetIcon(list, 0, ILD_NORMAL);
+  HICON blue = ImageList_ExtractIcon(nullptr, list, 1);
+  ASSERT_NE(red, nullptr);
+  ASSERT_NE(blue, nullptr);
+  EXPECT_EQ(ImageList_GetIcon(list, 2, ILD_NORMAL), nullptr);
+  // The icons are copies: they outlive the list.
+  ImageList_Destroy(list);
+  Canvas canvas;
+  canvas.Fill();
+  ASSERT_TRUE(::DrawIconEx(canvas.Dc(), 0, 0, red, 0, 0, 0, nullptr, DI_NORMAL));
+  ASSERT_TRUE(::DrawIcon(canvas.Dc(), 8, 8, blue));
+  EXPECT_EQ(canvas.At(1, 1), kGreen) << "the magenta corner is transparent";
+  EXPECT_EQ(canvas.At(6, 6), kRed);
+  EXPECT_EQ(canvas.At(9, 9), kBlue);
+  EXPECT_EQ(canvas.At(9, 1), kGreen) << "nothing is drawn beyond the icon";
+  EXPECT_TRUE(::DestroyIcon(red));
+  EXPECT_FALSE(::DestroyIcon(red));
+  EXPECT_FALSE(::DrawIcon(canvas.Dc(), 0, 0, red));
+  EXPECT_TRUE(::DestroyIcon(blue));
 }
 
 TEST(ImageList, ImagesAreAddedRemovedAndReplaced) {

@@ -220,6 +220,15 @@ TEST_F(MfcWindows, ModalLoopEndsByEndDialogAndDisablesItsOwner) {
   Answered escaped;
   orvex::test::SetModalLoopHook([&](CWnd*) { display::KeyPress(VK_ESCAPE); });
   EXPECT_EQ(escaped.DoModal(), IDCANCEL);
+
+  // A quit ends the loop unanswered, even after an earlier dialog left an answer behind, and
+  // stays posted for the program's own loop.
+  Answered quitting;
+  orvex::test::SetModalLoopHook([&](CWnd*) { PostQuitMessage(3); });
+  EXPECT_EQ(quitting.DoModal(), -1);
+  MSG quit;
+  EXPECT_TRUE(PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(quit.wParam, 3u);
   orvex::test::SetModalLoopHook(nullptr);
   theApp.m_pMainWnd = nullptr;
   owner.DestroyWindow();

@@ -166,7 +166,7 @@ def sample_files(names):
     files = {}
     for form in layouts.SAMPLES:
         plain = plain_bytes(form, names)
-        files[form.name + ".xml"] = plain
+        files[form.file or form.name + ".xml"] = plain
         if form.encoded_copy:
             files[form.encoded_copy] = encoded_bytes(plain)
     return files

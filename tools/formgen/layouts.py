@@ -33,6 +33,7 @@ class Form:
     linked: list = field(default_factory=list)
     encoded_copy: str = ""  # file name of an encoded copy, "" for none
     script_code: str = ""   # script text for a form without a script file
+    file: str = ""          # the form file's name when it is not the form's name + ".xml"
 
 
 def control(kind, name, rect, children=(), **props):
@@ -155,8 +156,8 @@ CONTROLS = Form(
 
 # ---- a quote screen on a CAT data source ------------------------------------------------------
 
-def _bound_edit(name, rect, field):
-    edit = control("edit", name, rect)
+def _bound_edit(name, rect, field, **props):
+    edit = control("edit", name, rect, **props)
     edit.binds = {"TextField": field}
     return edit
 
@@ -182,7 +183,61 @@ QUOTE = Form(
     script="Quote.py",
 )
 
-SAMPLES = [MAIN, EVENTS, CONTROLS, QUOTE]
+# ---- the sign-in and the code download the application shows before the main window ------------
+
+HEADING_FONT = "NanumGothic,0,13,700,0,0,0"
+
+
+def _banner(text, width):
+    return panel("Banner", (0, 0, width, 48), NONE, "#2B4C7E", HAnchor=RESIZE, children=[
+        _label("Heading", (16, 12, width - 32, 24), text, Align=0, Transparent=1, ForeColor="#FFFFFF",
+               Font=HEADING_FONT),
+    ])
+
+
+def _secret_edit(name, rect, field, **props):
+    edit = control("edit", name, rect, Password=1, MaxLen=32, **props)
+    edit.binds = {"TextField": field}
+    return edit
+
+
+LOGIN = Form(
+    "Login", (360, 212),
+    props={"Title": "Sign in", "ScriptLanguage": "0"},
+    controls=[
+        _banner("Orvex - Sign in", 360),
+        # PacketType: 0 Horizontal, 1 Vertical, 2 Raw.
+        control("json", "LoginDS", (300, 56, 48, 20), DefFile="Login.xml", Service="LOGIN",
+                PacketType=0),
+        _label("UserIdLabel", (24, 68, 84, 22), "User ID", Align=0),
+        # The tab order starts at the user ID: the form gives it the focus when it opens.
+        _bound_edit("UserId", (112, 68, 168, 22), "LoginDS.In.UserId", TabOrder=1, MaxLen=16),
+        _label("PasswordLabel", (24, 98, 84, 22), "Password", Align=0),
+        # Enter in the password signs in (the user ID's Enter moves on to the password).
+        _secret_edit("Password", (112, 98, 168, 22), "LoginDS.In.Password", TabOrder=2, WhenEnterMoveToNext=0),
+        _label("Status", (24, 132, 312, 22), "Enter your user ID and password.", Align=0),
+        control("shape", "Rule", (16, 160, 328, 4), Shape=0),
+        control("button", "SignIn", (150, 172, 92, 28), Text="Sign in", TabOrder=3),
+        control("button", "Cancel", (252, 172, 92, 28), Text="Cancel", TabOrder=4),
+    ],
+    script="Login.py",
+    file="login.xml",
+)
+
+CODE_DOWN = Form(
+    "CodeDown", (360, 132),
+    props={"Title": "Code download", "ScriptLanguage": "0"},
+    controls=[
+        _banner("Orvex - Code download", 360),
+        control("json", "CodesDS", (300, 56, 48, 20), DefFile="Codes.xml", Service="CODES",
+                PacketType=1),
+        _label("Status", (24, 64, 312, 22), "Downloading the code list...", Align=0),
+        control("button", "Continue", (252, 96, 92, 28), Text="Continue", Show=0, TabOrder=1),
+    ],
+    script="CodeDown.py",
+)
+
+SAMPLES = [MAIN, EVENTS, CONTROLS, QUOTE, LOGIN, CODE_DOWN]
 
 
 # ---- the bench form --------------------------------------------------------------------------

@@ -71,6 +71,7 @@ class Request:
     service: str = ""
     body: bytes = b""
     records: list = field(default_factory=list)
+    peer: str = ""             # the client's address, for replies that name it
 
     @property
     def enciphered(self):

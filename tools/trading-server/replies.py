@@ -6,6 +6,8 @@ reply into that many frames), "more_flag" (middle parts carry the not-yet-last b
 "compress" and "encrypt". New formats plug in by registering a builder.
 """
 
+import hashlib
+import hmac
 import json
 from dataclasses import dataclass
 
@@ -90,6 +92,30 @@ def _json(rule, request):
     except bf.BodyError as err:
         return Reply(error=f"bad JSON request: {err}")
     reply = bf.substitute(rule.get("reply", {}), values)
+    return Reply(body=json.dumps(reply, ensure_ascii=False, separators=(",", ":")).encode("utf-8"))
+
+
+@builder("login", accounts=dict, user=str, password=str, refusal=str)
+def _login(rule, request):
+    """Checks the user ID and password of a Horizontal JSON request against "accounts" (user ID ->
+    {"sha256": hex digest of the password, "reply": template}) and answers the account's template,
+    or an error frame with "refusal" for an unknown user or a wrong password. The reply template also
+    knows "{peer}", the client's address."""
+    try:
+        values = bf.first_values(bf.parse_json_request(request.body, "horizontal"))
+    except bf.BodyError as err:
+        return Reply(error=f"bad JSON request: {err}")
+    refusal = Reply(error=rule.get("refusal", "Invalid user ID or password."))
+    user = str(values.get(rule.get("user", "In.UserId"), ""))
+    password = str(values.get(rule.get("password", "In.Password"), ""))
+    account = rule.get("accounts", {}).get(user)
+    if not isinstance(account, dict) or not user:
+        return refusal
+    digest = hashlib.sha256(password.encode("utf-8")).hexdigest()
+    if not hmac.compare_digest(digest, str(account.get("sha256", ""))):
+        return refusal
+    values["peer"] = request.peer
+    reply = bf.substitute(account.get("reply", {}), values)
     return Reply(body=json.dumps(reply, ensure_ascii=False, separators=(",", ":")).encode("utf-8"))
 
 

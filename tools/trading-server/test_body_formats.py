@@ -1,3 +1,4 @@
+import hashlib
 import json
 import unittest
 
@@ -65,6 +66,17 @@ class Builders(unittest.TestCase):
         self.assertIn("bad JSON request", self.answer(rule, b"{").error)
         raw = {"kind": "json", "form": "raw", "layout": [[1, [6]]], "raw": [[0, [[[6, "{0}"], [3, "7"]]]]]}
         self.assertEqual(self.answer(raw, b"005930").body, b"0001005930" + b"7\x00\x00")
+
+    def test_login_checks_the_password(self):
+        rule = {"kind": "login", "refusal": "no",
+                "accounts": {"kim": {"sha256": hashlib.sha256("pw 한".encode()).hexdigest(),
+                                     "reply": {"User": {"UserId": "{In.UserId}", "IP": "{peer}"}}}}}
+        reply = self.answer(rule, '{"In":{"UserId":"kim","Password":"pw 한"}}'.encode())
+        self.assertEqual(json.loads(reply.body), {"User": {"UserId": "kim", "IP": ""}})
+        for body in ['{"In":{"UserId":"kim","Password":"pw"}}', '{"In":{"UserId":"lee","Password":"pw 한"}}',
+                     '{"In":{"Password":"pw 한"}}', '{"In":[]}']:
+            self.assertEqual(self.answer(rule, body.encode()).error, "no", body)
+        self.assertIn("bad JSON request", self.answer(rule, b"[").error)
 
 
 if __name__ == "__main__":

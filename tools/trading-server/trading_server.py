@@ -57,6 +57,8 @@ class Connection:
     def __init__(self, cid, writer):
         self.cid = cid
         self.writer = writer
+        peer = writer.get_extra_info("peername")
+        self.peer = peer[0] if isinstance(peer, tuple) else ""
         self.regs = {}          # (number, key) -> window bytes, in registration order
         self.push_keys = []     # (key-number byte, number, key, window) of the keys a push can name
         self.wake = asyncio.Event()
@@ -172,6 +174,7 @@ class TradingServer:
 
     def _answer(self, conn, request):
         self.count("requests")
+        request.peer = conn.peer
         reply = self.replies.build(request)
         log.debug("conn %d: request %r (%d body bytes, flags 0x%02x)", conn.cid, request.service,
                   len(request.body), request.flags)

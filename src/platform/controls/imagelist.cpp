@@ -455,6 +455,24 @@ BOOL ImageList_GetImageInfo(HIMAGELIST handle, int index, IMAGEINFO* info) {
   return TRUE;
 }
 
+HICON ImageList_GetIcon(HIMAGELIST handle, int index, UINT) {
+  ImageListObj* list = Find(handle);
+  if (!list || index < 0 || index >= static_cast<int>(list->images.size())) return nullptr;
+  const Image& image = list->images[static_cast<size_t>(index)];
+  const int maskStride = (list->cx + 15) / 16 * 2;
+  std::vector<std::uint8_t> mono(static_cast<size_t>(maskStride) * list->cy, 0);
+  for (int y = 0; y < list->cy; ++y)
+    for (int x = 0; x < list->cx; ++x)
+      if (!image.opaque[static_cast<size_t>(y) * list->cx + x])
+        mono[static_cast<size_t>(y) * maskStride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+  ICONINFO info{TRUE, 0, 0, ::CreateBitmap(list->cx, list->cy, 1, 1, mono.data()),
+                ::CreateBitmap(list->cx, list->cy, 1, 32, image.rgb.data())};
+  HICON icon = ::CreateIconIndirect(&info);
+  ::DeleteObject(info.hbmMask);
+  ::DeleteObject(info.hbmColor);
+  return icon;
+}
+
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style) {
   return DrawImage(list, index, dc, x, y, 0, 0, CLR_DEFAULT, CLR_DEFAULT, style, Look::kNormal);
 }

@@ -125,7 +125,12 @@ void PaintCaption(HWND hwnd) {
   SetBkMode(dc, TRANSPARENT);
   COLORREF ink = GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
   SetTextColor(dc, ink);
-  DrawSystemBox(dc, l.system, ink);
+  // The small icon marks where the system menu opens; without one, a drawn window does.
+  HICON icon = reinterpret_cast<HICON>(SendMessage(hwnd, WM_GETICON, ICON_SMALL2, 0));
+  if (IsRectEmpty(&l.system) || !icon ||
+      !DrawIconEx(dc, l.system.left, l.system.top, icon, l.system.right - l.system.left,
+                  l.system.bottom - l.system.top, 0, nullptr, DI_NORMAL))
+    DrawSystemBox(dc, l.system, ink);
   DrawText(dc, title, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   SelectObject(dc, old);
   bool iconic = IsIconic(hwnd);

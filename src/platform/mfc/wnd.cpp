@@ -260,8 +260,10 @@ int CWnd::RunModalLoop(DWORD flags) {
       if (!g_modalHook && AnswerIdleLoop(this)) continue;
     }
     if (!::GetMessage(&msg, nullptr, 0, 0)) {
+      // The program is quitting: the loop ends unanswered, never as if a button had been pressed.
       ::PostQuitMessage(static_cast<int>(msg.wParam));
       m_nFlags &= ~(WF_CONTINUEMODAL | WF_MODALLOOP);
+      m_nModalResult = -1;
       return -1;
     }
     CWinThread* thread = AfxGetThread();

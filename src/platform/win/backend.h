@@ -31,6 +31,8 @@ void Unrealize(Window* w);
 void SetVisible(Window* w, bool visible);
 void SetBounds(Window* w, bool moved, bool sized);
 void SetTitle(Window* w);
+// The native window's icon from the window's big icon, else its small one.
+void SetIcon(Window* w);
 void Raise(Window* w);
 // Top-level under a screen point according to the display (NULL when none).
 HWND TopLevelAt(POINT screen);

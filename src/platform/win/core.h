@@ -87,6 +87,8 @@ struct Window {
   bool created = false;
   ScrollBar bars[2];
   HRGN shape = nullptr;  // SetWindowRgn, window coordinates
+  HICON iconSmall = nullptr;  // WM_SETICON; the window does not own them
+  HICON iconBig = nullptr;
   std::unique_ptr<TopLevel> top;
 
   bool IsChild() const { return (style & WS_CHILD) != 0; }

@@ -36,6 +36,31 @@ LRESULT SetText(HWND hwnd, LPARAM lp) {
   return TRUE;
 }
 
+// The caption we draw shows the small icon, so the frame is repainted when it changes.
+LRESULT SetIcon(HWND hwnd, WPARAM wp, LPARAM lp) {
+  HICON old;
+  {
+    Guard lock(S().mutex);
+    Window* w = Find(hwnd);
+    if (!w || (wp != ICON_SMALL && wp != ICON_BIG)) return 0;
+    HICON& slot = wp == ICON_BIG ? w->iconBig : w->iconSmall;
+    old = slot;
+    slot = reinterpret_cast<HICON>(lp);
+    if (w->top) backend::SetIcon(w);
+  }
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN | RDW_NOERASE);
+  return reinterpret_cast<LRESULT>(old);
+}
+
+LRESULT GetIcon(HWND hwnd, WPARAM wp) {
+  Guard lock(S().mutex);
+  Window* w = Find(hwnd);
+  if (!w) return 0;
+  HICON icon = wp == ICON_BIG ? w->iconBig : w->iconSmall;
+  if (!icon && wp == ICON_SMALL2) icon = w->iconBig;
+  return reinterpret_cast<LRESULT>(icon);
+}
+
 LRESULT GetText(HWND hwnd, WPARAM wp, LPARAM lp) {
   Guard lock(S().mutex);
   Window* w = Find(hwnd);
@@ -169,6 +194,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETTEXT: return SetText(hwnd, lParam);
     case WM_GETTEXT: return GetText(hwnd, wParam, lParam);
+    case WM_SETICON: return SetIcon(hwnd, wParam, lParam);
+    case WM_GETICON: return GetIcon(hwnd, wParam);
     case WM_GETTEXTLENGTH: {
       Guard lock(S().mutex);
       Window* w = Find(hwnd);

@@ -15,6 +15,7 @@
 #include "platform/surface.h"
 
 #include "backend.h"
+#include "icon_internal.h"
 #include "input_internal.h"
 #include "paint_internal.h"
 #include "queue.h"
@@ -482,6 +483,7 @@ void Realize(Window* w) {
   w->top->native = n;
   d.byId[n->id] = w->hwnd;
   BindSurface(w);
+  SetIcon(w);
 }
 
 void Unrealize(Window* w) {
@@ -530,6 +532,20 @@ void SetBounds(Window* w, bool moved, bool sized) {
 
 void SetTitle(Window* w) {
   if (SdlWindow* n = Native(w)) SDL_SetWindowTitle(n->window, w->text.c_str());
+}
+
+void SetIcon(Window* w) {
+  SdlWindow* n = Native(w);
+  if (!n || n->kind != Kind::Normal) return;
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> argb;
+  if (!IconPixels(w->iconBig ? w->iconBig : w->iconSmall, &width, &height, &argb)) return;
+  // The display copies the pixels.
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(n->window, icon);
+  SDL_FreeSurface(icon);
 }
 
 void Raise(Window* w) {

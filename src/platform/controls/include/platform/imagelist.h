@@ -64,6 +64,9 @@ BOOL ImageList_SetIconSize(HIMAGELIST list, int cx, int cy);
 COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF color);
 COLORREF ImageList_GetBkColor(HIMAGELIST list);
 BOOL ImageList_GetImageInfo(HIMAGELIST list, int index, IMAGEINFO* info);
+// A new icon of image `index` (transparent where masked); the caller destroys it with DestroyIcon.
+HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT flags);
+#define ImageList_ExtractIcon(instance, list, index) ImageList_GetIcon(list, index, ILD_NORMAL)
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
 // background/foreground: CLR_NONE or CLR_DEFAULT (the list's background, the highlight colour)
 // or a colour; dx/dy 0 draw the whole image, less crops it.
@@ -131,6 +134,7 @@ class CImageList : public CObject {
   COLORREF GetBkColor() const { return ImageList_GetBkColor(m_hImageList); }
   BOOL GetImageInfo(int index, IMAGEINFO* info) const { return ImageList_GetImageInfo(m_hImageList, index, info); }
   BOOL GetIconSize(int* cx, int* cy) const { return ImageList_GetIconSize(m_hImageList, cx, cy); }
+  HICON ExtractIcon(int index) { return ImageList_GetIcon(m_hImageList, index, ILD_NORMAL); }
   BOOL Draw(CDC* dc, int index, POINT pt, UINT style);
   BOOL DrawEx(CDC* dc, int index, POINT pt, SIZE size, COLORREF background, COLORREF foreground, UINT style);
 

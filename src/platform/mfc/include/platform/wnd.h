@@ -182,6 +182,14 @@ class CWnd : public CCmdTarget {
   int GetWindowText(LPSTR buffer, int maxCount) const { return ::GetWindowText(m_hWnd, buffer, maxCount); }
   void GetWindowText(CString& text) const;
   int GetWindowTextLength() const { return ::GetWindowTextLength(m_hWnd); }
+  // The window keeps the icon; its owner still destroys it. Returns the icon it had before.
+  HICON SetIcon(HICON icon, BOOL bigIcon) {
+    const WPARAM which = bigIcon ? ICON_BIG : ICON_SMALL;
+    return reinterpret_cast<HICON>(::SendMessage(m_hWnd, WM_SETICON, which, reinterpret_cast<LPARAM>(icon)));
+  }
+  HICON GetIcon(BOOL bigIcon) const {
+    return reinterpret_cast<HICON>(::SendMessage(m_hWnd, WM_GETICON, bigIcon ? ICON_BIG : ICON_SMALL, 0));
+  }
   void SetDlgItemText(int id, LPCSTR text) { ::SetDlgItemText(m_hWnd, id, text); }
   int GetDlgItemText(int id, CString& text) const;
   void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE) { ::SetDlgItemInt(m_hWnd, id, value, isSigned); }

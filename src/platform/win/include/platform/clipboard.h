@@ -1,6 +1,8 @@
-// The text clipboard on the display's clipboard: CF_TEXT (the process's 8-bit text, UTF-8) and
-// CF_UNICODETEXT (UTF-16), handed over in GlobalAlloc memory as the Windows calls do, plus two
-// plain helpers for controls that just want the text.
+// The clipboard. Text (CF_TEXT, the process's 8-bit text, UTF-8; CF_UNICODETEXT, UTF-16) goes to
+// the display's clipboard. Images (CF_BITMAP, an HBITMAP; CF_DIB, a BITMAPINFOHEADER and its
+// bits) stay inside this process, since the display's clipboard carries text only; an image put
+// in one of the two formats is read in either. Data travels in GlobalAlloc memory as the Windows
+// calls hand it over. Plus two plain helpers for controls that just want the text.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +11,8 @@
 #include "platform/types.h"
 
 #define CF_TEXT 1
+#define CF_BITMAP 2
+#define CF_DIB 8
 #define CF_UNICODETEXT 13
 
 #define GMEM_FIXED 0x0000
@@ -29,9 +33,10 @@ HGLOBAL GlobalFree(HGLOBAL mem);
 BOOL OpenClipboard(HWND owner);
 BOOL CloseClipboard();
 BOOL EmptyClipboard();
-// The clipboard takes ownership of `data`; text formats are copied to the display clipboard.
+// The clipboard takes ownership of `data` (memory, or the HBITMAP of CF_BITMAP); text formats are
+// copied to the display clipboard.
 HANDLE SetClipboardData(UINT format, HANDLE data);
-// Memory owned by the clipboard, valid until the clipboard is closed.
+// Memory (or the HBITMAP of CF_BITMAP) owned by the clipboard, valid until the clipboard is closed.
 HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 

@@ -4,6 +4,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/crossprocess.h"
+#include "platform/icon.h"
 #include "platform/input.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
