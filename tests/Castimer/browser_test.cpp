@@ -400,8 +400,9 @@ TEST_F(OnlineBrowserTest, SignsInFetchesCodesAndClosesWhenTheChannelManagerIsKil
   EXPECT_STREQ(main->GetStatusBar().GetPaneText(1), "D100");
   EXPECT_STREQ(main->GetStatusBar().GetPaneText(2), "Demo Trader(demo)");
   EXPECT_STREQ(main->GetStatusBar().GetPaneText(3), "127.0.0.1");
-  // Neither password reached the log.
+  // Neither password reached the log, which holds the refusal.
   const std::string log = LogText();
+  EXPECT_NE(log.find("Invalid user ID or password."), std::string::npos);
   EXPECT_EQ(log.find("demo1234"), std::string::npos);
   EXPECT_EQ(log.find("wrong"), std::string::npos);
 
