@@ -81,6 +81,9 @@ BOOL ChannelProtoBuf::Connect() {
     }
   }
   Status(status);
+  // Requests that waited for this connection leave now; after a failure, those that waited too
+  // long are answered.
+  WakeQueue();
   // Also after a failed first connect: the thread keeps trying, so the channel recovers once
   // the server is up.
   StartReconnectThread();
@@ -92,10 +95,18 @@ void ChannelProtoBuf::StartReconnectThread() {
   if (m_reconnectThread.joinable() || m_stopping) return;
   ORVEX_LOG(CLog::Info, "Run Reconn Thread.");
   m_reconnectDone = false;
+  m_reconnecting = true;
   m_reconnectThread = std::thread([this] {
     ReconnectMain();
+    // Nothing restores this socket any more: what waits for it is answered.
+    m_reconnecting = false;
+    WakeQueue();
     m_reconnectDone = true;
   });
+}
+
+void ChannelProtoBuf::WakeQueue() {
+  if (!m_stopping && m_pSocket->QueueSize()) PostMessage(WM_CHANNEL_SEND, 0, 2);
 }
 
 bool ChannelProtoBuf::WaitAlive(std::chrono::milliseconds time, bool untilLost) {

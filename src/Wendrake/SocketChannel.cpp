@@ -22,21 +22,6 @@ constexpr UINT kChannelWindowId = 100;
 // requester has given up waiting for the reply by then.
 constexpr auto kQueueLimit = std::chrono::seconds(30);
 
-bool IsSendFatal(int error) {
-  switch (error) {
-    case WSAENOTSOCK:
-    case WSAEOPNOTSUPP:
-    case WSAENETDOWN:
-    case WSAENETRESET:
-    case WSAECONNABORTED:
-    case WSAECONNRESET:
-    case WSAENOTCONN:
-    case WSAESHUTDOWN:
-    case WSANOTINITIALISED: return true;
-    default: return false;
-  }
-}
-
 void LogDropped(const QueuedRequest& request, const char* reason) {
   ORVEX_LOG(CLog::Error, "request of %d bytes from window %08x dropped: %s", static_cast<int>(request.packet.size()),
             HandleToULong(request.requester), reason);
@@ -115,7 +100,7 @@ LRESULT SocketChannel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CHANNEL_REQUEST: OnChannelRequest(reinterpret_cast<ChannelRequest*>(wParam)); return 0;
     case WM_CHANNEL_SEND:
-      if (OrvexSocket* socket = SocketToSend(wParam)) SendQueue(*socket);
+      if (OrvexSocket* socket = SocketToSend(wParam)) SendQueue(*socket, wParam);
       return 0;
     case WM_CHANNEL_STATUS: PassStatusOn(); return 0;
   }
@@ -201,14 +186,21 @@ void SocketChannel::QueueReRegistrations(OrvexSocket& socket, WPARAM which) {
   }
 }
 
-void SocketChannel::SendQueue(OrvexSocket& socket) {
+void SocketChannel::SendQueue(OrvexSocket& socket, WPARAM which) {
   const std::size_t count = socket.QueueSize();
+  bool waiting = false;  // once one request waits, those behind it wait too, so the order stays
   for (std::size_t i = 0; i < count; ++i) {
     ORVEX_LOG(CLog::Info, "%s:%d", "SocketChannel", __LINE__);
     QueuedRequest request;
     if (!socket.TakeRequest(&request)) break;
     if (std::chrono::steady_clock::now() - request.queued > kQueueLimit) {
-      LogDropped(request, "waited too long for the connection");
+      GiveUp(socket, request, "waited too long for the connection");
+      continue;
+    }
+    // Between a lost connection and the end of the reconnect (the server may already have
+    // accepted it) there is nothing to send on.
+    if (waiting || !socket.IsConnected()) {
+      waiting |= NotSent(socket, std::move(request), which, "no connection");
       continue;
     }
     std::vector<BYTE> frame(request.packet.begin() + kPacketFrameStart, request.packet.end());
@@ -224,7 +216,7 @@ void SocketChannel::SendQueue(OrvexSocket& socket) {
              static_cast<int>(frame.size());
       if (sent) break;
       error = CUT_WSClient::GetLastSocketError();
-      if (IsSendFatal(error)) break;
+      if (CUT_WSClient::IsFatal(error)) break;
       if (error) {
         socket.OnError(error);
         Sleep(kSendRetryMs);
@@ -233,10 +225,39 @@ void SocketChannel::SendQueue(OrvexSocket& socket) {
     if (sent) continue;
     CString why;
     why.Format("not sent (error %d)", error);
-    LogDropped(request, why);
-    if (IsSendFatal(error)) {
-      socket.OnError(error);
-      return;
+    // A fatal error has closed the connection it came from (never a newer one): the server read
+    // no whole frame, so the request may go again on the next connection.
+    if (CUT_WSClient::IsFatal(error)) {
+      ORVEX_LOG(CLog::Warning, "Connection Closed (%d)", error);
+      waiting |= NotSent(socket, std::move(request), which, why);
+    } else {
+      GiveUp(socket, request, why);
     }
   }
+}
+
+bool SocketChannel::NotSent(OrvexSocket& socket, QueuedRequest request, WPARAM which, const char* reason) {
+  const bool registration = reinterpret_cast<const ChannelPacketHeader*>(request.packet.data())->kind ==
+                            CHANNEL_KIND_REGISTER;
+  if (registration || !AwaitsConnection(which)) {
+    GiveUp(socket, request, reason);
+    return false;
+  }
+  ORVEX_LOG(CLog::Info, "request of %d bytes from window %08x waits for the connection (%s)",
+            static_cast<int>(request.packet.size()), HandleToULong(request.requester), reason);
+  // Back at the end: this pass takes each request it found once, so the order stays.
+  socket.Enqueue(std::move(request));
+  return true;
+}
+
+void SocketChannel::GiveUp(OrvexSocket& socket, const QueuedRequest& request, const char* reason) {
+  const bool registration = reinterpret_cast<const ChannelPacketHeader*>(request.packet.data())->kind ==
+                            CHANNEL_KIND_REGISTER;
+  if (registration) {
+    ORVEX_LOG(CLog::Info, "registration of %d bytes not sent (%s): registered again on the next connection",
+              static_cast<int>(request.packet.size()), reason);
+    return;
+  }
+  LogDropped(request, reason);
+  socket.ReplyHeaderOnly(request.requester, -1, "connect fail");
 }

@@ -177,12 +177,10 @@ int CUT_WSClient::Send(const char* data, int length) {
     }
     if (n < 0 && errno == EINTR) continue;
     const int error = n == 0 ? WSAECONNRESET : FromErrno(errno == EAGAIN ? ETIMEDOUT : errno);
-    if (written > 0) {
-      CloseIfCurrent(connection);
-      Fail(WSAECONNABORTED);
-    } else {
-      Fail(error);
-    }
+    // Closed here, where the failed connection is known: a caller closing "the" connection
+    // later could hit the one a reconnect has made meanwhile.
+    if (written > 0 || IsFatal(error)) CloseIfCurrent(connection);
+    Fail(written > 0 ? WSAECONNABORTED : error);
     return -1;
   }
   t_lastError = 0;

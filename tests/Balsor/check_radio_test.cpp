@@ -115,6 +115,42 @@ TEST_F(CheckBoxTest, TheLabelFollowsAlignInForeAndBackColour) {
   EXPECT_EQ(surface->GetPixel(surface->Width() - 2, 1), RGB(0, 255, 0));
 }
 
+// Inside a container the whole button, box corner and label alike, is its own BackColor: by
+// default the form background, whatever colour the container has.
+TEST_F(CheckBoxTest, InsideAPaneTheWholeButtonIsItsOwnBackColour) {
+  PaneWnd inner;
+  ASSERT_TRUE(inner.Make(pane.m_hWnd, 0, 0, 300, 200));
+  struct Case {
+    const char* progId;
+    const char* tag;
+    const char* colour;  // BackColor, or none for the default
+    COLORREF expected;
+  };
+  const Case cases[] = {
+      {kCheckBox, "CheckBox", nullptr, CColorRes().FromID(2).GetColor()},
+      {kRadio, "RadioButton", nullptr, CColorRes().FromID(2).GetColor()},
+      {kCheckBox, "CheckBox", "#E8EEF6", RGB(0xE8, 0xEE, 0xF6)},
+      {kRadio, "RadioButton", "#E8EEF6", RGB(0xE8, 0xEE, 0xF6)},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "Ctl" + std::to_string(++n);
+    const std::string attributes =
+        std::string("Text=\"Side\"") + (c.colour ? std::string(" BackColor=\"") + c.colour + "\"" : "");
+    CCtrlBase* control =
+        Place<CCtrlBase>(c.progId, name.c_str(), Element(c.tag, 10, 10 + 30 * n, attributes, false), inner.m_hWnd);
+    ASSERT_NE(control, nullptr) << name;
+    const HWND window = control->GetHwnd();
+    ::InvalidateRect(window, nullptr, TRUE);
+    auto surface = orvex::display::Capture(window, true);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->GetPixel(1, 1), c.expected) << c.tag << " " << (c.colour ? c.colour : "default") << ", box";
+    EXPECT_EQ(surface->GetPixel(surface->Width() - 2, 1), c.expected)
+        << c.tag << " " << (c.colour ? c.colour : "default") << ", label";
+  }
+  inner.DestroyWindow();
+}
+
 class RadioTest : public FormTest {
  protected:
   CStdRadioButtonCtrl* Radio(const char* name, int top, const char* group, const char* value, const char* checked,
@@ -176,6 +212,27 @@ TEST_F(RadioTest, GroupsAreExactNamesAmongTheChildrenOfOneParent) {
   EXPECT_EQ(elsewhere->GetCheckState(), 1) << "a button under another parent was unchecked";
   EXPECT_EQ(box->GetCheckState(), CHECK_CHECKED) << "another kind of control took the notice";
   other.DestroyWindow();
+}
+
+TEST_F(RadioTest, TwoThatStartCheckedStaySoUntilOneIsChosenInsideAPane) {
+  PaneWnd inner;
+  ASSERT_TRUE(inner.Make(pane.m_hWnd, 0, 0, 200, 200));
+  CStdRadioButtonCtrl* buy = Radio("R1", 10, "Side", "B", "1", inner.m_hWnd);
+  CStdRadioButtonCtrl* sell = Radio("R2", 40, "Side", "S", "1", inner.m_hWnd);
+  ASSERT_TRUE(buy && sell);
+  // The form file sets the states before the windows exist: nobody is told then.
+  EXPECT_EQ(buy->GetCheck(), BST_CHECKED);
+  EXPECT_EQ(sell->GetCheck(), BST_CHECKED);
+
+  ClickCenter(sell);
+  EXPECT_EQ(sell->GetCheckState(), 1);
+  EXPECT_EQ(buy->GetCheckState(), 0);
+  EXPECT_EQ(buy->GetCheck(), BST_UNCHECKED);
+  ClickCenter(buy);
+  EXPECT_EQ(buy->GetCheck(), BST_CHECKED);
+  EXPECT_EQ(sell->GetCheck(), BST_UNCHECKED);
+  EXPECT_EQ(source.Value(), "B");
+  inner.DestroyWindow();
 }
 
 TEST_F(RadioTest, CheckStateSetByScriptUnchecksTheGroupButWritesAndRaisesNothing) {

@@ -2,6 +2,7 @@
 // on each update, expanded by script, and its selection event.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "RecordInfo.h"
 #include "StdTreeCtrl.h"
 #include "balsor_test_util.h"
+#include "platform/display.h"
+#include "platform/imagelist.h"
+#include "platform/surface.h"
 #include "platform/wnd.h"
 
 namespace {
@@ -144,6 +148,44 @@ TEST(TreeCtrl, ShortFieldsGiveEmptyTextsAndDefaultImages) {
     EXPECT_EQ(selectedImage, e.selectedImage) << "without a selected images field the normal image is used";
     item = tree.GetNextSiblingItem(item);
   }
+}
+
+TEST(TreeCtrl, AnItemWithoutAnImageShowsNone) {
+  TreeForm form;
+  CStdTreeCtrl& tree = form.Open(true);
+  constexpr COLORREF kBack = RGB(250, 250, 200), kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255);
+  tree.SetBkColor(kBack);
+  // Two 8x8 images, red then blue, in place of the configured list.
+  std::vector<std::uint32_t> px(16 * 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) px[static_cast<size_t>(y) * 16 + x] = x < 8 ? 0xFF0000u : 0x0000FFu;
+  HBITMAP strip = ::CreateBitmap(16, 8, 1, 32, px.data());
+  CImageList list;
+  ASSERT_TRUE(list.Create(8, 8, ILC_COLOR32, 2, 2));
+  ASSERT_EQ(ImageList_Add(list.GetSafeHandle(), strip, nullptr), 0);
+  ::DeleteObject(strip);
+  tree.SetImageList(&list, TVSIL_NORMAL);
+  // B's image is -1 in the field; D has no value there at all.
+  form.Fill({0, 0, 0, 0});
+  for (const char* n : {"0", "-1", "1"}) form.normal->Add(n);
+  tree.Update();
+  const COLORREF expected[] = {kRed, kBack, kBlue, kBack};
+  int n = 0;
+  for (HTREEITEM item = tree.GetRootItem(); item; item = tree.GetNextSiblingItem(item), ++n) {
+    ASSERT_LT(n, 4);
+    for (bool selected : {false, true}) {
+      if (selected) tree.SelectItem(item);
+      tree.Invalidate(TRUE);
+      CRect label;
+      ASSERT_TRUE(tree.GetItemRect(item, &label, TRUE));
+      auto picture = orvex::display::Capture(tree.GetSafeHwnd(), true);
+      ASSERT_NE(picture, nullptr);
+      EXPECT_EQ(picture->GetPixel(label.left - 5, label.CenterPoint().y), expected[n])
+          << tree.GetItemText(item).str() << (selected ? ", selected" : "");
+    }
+  }
+  EXPECT_EQ(n, 4);
+  tree.SetImageList(nullptr, TVSIL_NORMAL);
 }
 
 TEST(TreeCtrl, ExpandAllOpensEveryBranch) {

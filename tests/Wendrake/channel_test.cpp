@@ -186,6 +186,57 @@ TEST_F(ChannelTest, SingleConnectionCarriesRequestsRepliesPushesAndRegistrations
   auto* socketChannel = dynamic_cast<ChannelProtoBuf*>(channel);
   EXPECT_EQ(socketChannel->GetPort(), 1);
   EXPECT_EQ(server.FrameCount(), 2u);
+
+  // With the connection lost and the reconnect refused (port 1), a request waits for the
+  // connection instead of being lost; it leaves once the reconnect gets through.
+  server.Close(1);
+  ASSERT_TRUE(PumpUntil([&] {
+    return !socketChannel->GetSocket()->IsConnected() && Contains(Status(), "TRAY:Reconnect>127.0.0.1:1");
+  }));
+  const Bytes waiting = DataRequest(requester, 0xC0, "QUOTE", "waits for the connection");
+  PostRequest(channel, requester, waiting);
+  ASSERT_TRUE(PumpUntil([&] { return Contains(Status(), "OnRequest (" + std::to_string(waiting.size()) + " Byte)"); }));
+  // Posted after the channel's own send message, so the send has found no connection by the
+  // time the address is set back.
+  PostRequest(channel, requester,
+              DataRequest(requester, 0xC0, "config", R"({"ip":"127.0.0.1:)" + std::to_string(server.Port()) + R"("})"));
+  ASSERT_TRUE(PumpUntil([&] { return Blocks(requester).size() >= 3; }));
+  EXPECT_STREQ(HeaderOf(Blocks(requester)[2]).message, "config changed");
+  const auto sentAgain = [&] {
+    for (const auto& received : server.Frames())
+      if (received.connection == 2 && received.frame == Frame(0xC0, '4', DataPayload("QUOTE", "waits for the connection"),
+                                                              HandleToULong(requester)))
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(PumpUntil(sentAgain, 15000)) << "the request made during the reconnect was lost";
+}
+
+// A send that fails for good closes the connection it failed on: a caller that closed "the"
+// connection afterwards could close the one a reconnect has made meanwhile.
+TEST(WSClient, AFatalSendErrorClosesTheConnectionItFailedOn) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t size = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+  listen(listener, 1);
+  CUT_WSClient client;
+  ASSERT_EQ(client.Connect(ntohs(address.sin_port), "127.0.0.1", 5), 0);
+  const int peer = accept(listener, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+  // The peer resets the connection; the client's read sees the reset, its next send fails.
+  const linger reset{1, 0};
+  setsockopt(peer, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  close(peer);
+  close(listener);
+  char byte;
+  ASSERT_EQ(client.Receive(&byte, 1), -1);
+  EXPECT_EQ(client.Send("x", 1), -1);
+  EXPECT_TRUE(CUT_WSClient::IsFatal(CUT_WSClient::GetLastSocketError()));
+  EXPECT_FALSE(client.IsConnected());
 }
 
 TEST_F(ChannelTest, DualChannelKeepsRegistrationsAndPushesOnTheSecondConnection) {

@@ -1,7 +1,9 @@
 // The tree view: items and their relations, expansion by keys, mouse and message with the
 // notifications in their order, selection by mouse and keys, drag start, drop highlight,
 // in-place label editing, check boxes, custom-drawn colours and scrolling.
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "commonctl_fixture.h"
 
@@ -349,6 +351,71 @@ TEST_F(TreeView, ItemFieldsRoundTripAndTextsAreCutAtWholeCharacters) {
     return 0;
   };
   EXPECT_EQ(Text(tree, lazy), "asked");
+}
+
+TEST_F(TreeView, ImagesAreDrawnAsGivenAndAnUnansweredCallbackDrawsNone) {
+  HWND tree = MakeTree(TVS_HASLINES);
+  constexpr COLORREF kBack = RGB(250, 250, 200), kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255);
+  ::SendMessage(tree, TVM_SETBKCOLOR, 0, kBack);
+  // Two 8x8 images: red, then blue.
+  std::vector<std::uint32_t> px(16 * 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) px[static_cast<size_t>(y) * 16 + x] = x < 8 ? 0xFF0000u : 0x0000FFu;
+  HBITMAP strip = ::CreateBitmap(16, 8, 1, 32, px.data());
+  HIMAGELIST list = ImageList_Create(8, 8, ILC_COLOR32, 2, 2);
+  ASSERT_EQ(ImageList_Add(list, strip, nullptr), 0);
+  ::DeleteObject(strip);
+  ::SendMessage(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(list));
+  // lParam 1 marks the item whose parent answers the callback with image 1.
+  struct Case {
+    const char* text;
+    int image;
+    LPARAM answered;
+    COLORREF shown;
+  };
+  const Case cases[] = {
+      {"first", 0, 0, kRed},   {"second", 1, 0, kBlue},        {"unanswered", I_IMAGECALLBACK, 0, kBack},
+      {"none", I_IMAGENONE, 0, kBack}, {"answered", I_IMAGECALLBACK, 1, kBlue},
+  };
+  std::vector<HTREEITEM> items;
+  for (const Case& c : cases) {
+    TVINSERTSTRUCT insert{};
+    insert.hParent = TVI_ROOT;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+    insert.item.pszText = const_cast<LPSTR>(c.text);
+    insert.item.iImage = insert.item.iSelectedImage = c.image;
+    insert.item.lParam = c.answered;
+    items.push_back(reinterpret_cast<HTREEITEM>(::SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert))));
+  }
+  m_onNotify = [](NMHDR* h) -> std::optional<LRESULT> {
+    if (h->code != TVN_GETDISPINFO) return std::nullopt;
+    auto* info = reinterpret_cast<NMTVDISPINFO*>(h);
+    if (info->item.lParam != 1) return 0;
+    if (info->item.mask & TVIF_IMAGE) info->item.iImage = 1;
+    if (info->item.mask & TVIF_SELECTEDIMAGE) info->item.iSelectedImage = 1;
+    return 0;
+  };
+  auto iconPixel = [&](HTREEITEM item) {
+    RECT label = Rect(tree, item);
+    return PixelAt(tree, label.left - 5, (label.top + label.bottom) / 2);  // inside the 8-pixel image
+  };
+  for (size_t i = 0; i < items.size(); ++i) {
+    ::InvalidateRect(tree, nullptr, TRUE);
+    EXPECT_EQ(iconPixel(items[i]), cases[i].shown) << cases[i].text;
+    // The selected image goes the same way.
+    ::SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(items[i]));
+    EXPECT_EQ(iconPixel(items[i]), cases[i].shown) << cases[i].text << ", selected";
+  }
+  // The item keeps the callback it was given.
+  TVITEM out{};
+  out.mask = TVIF_IMAGE;
+  out.hItem = items[2];
+  ASSERT_TRUE(::SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&out)));
+  EXPECT_EQ(out.iImage, I_IMAGECALLBACK);
+  m_onNotify = nullptr;
+  ::SendMessage(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, 0);
+  ImageList_Destroy(list);
 }
 
 TEST_F(TreeView, CheckBoxesToggleByClickAndSpace) {

@@ -308,11 +308,25 @@ def _qt_control(widget, group, combos):
     return Control(QT_KINDS[cls], name, rect, props, children)
 
 
+def _one_checked_radio_per_group(controls, last=None):
+    """Qt's radio buttons of one parent are exclusive while the form loads: of several marked
+    checked, the last one stays checked."""
+    last = {} if last is None else last
+    for c in controls:
+        if c.kind == "radio" and c.props.get("CheckState") == "1":
+            group = c.props.get("RadioGroup", "")
+            if group in last:
+                last[group].props["CheckState"] = "0"
+            last[group] = c
+        _one_checked_radio_per_group(c.children, last)
+
+
 def qt_ui_form(path):
     top = ET.parse(path).getroot().find("widget")
     g = _qt_prop(top, "geometry").find("rect")
     combos = []
     controls = [_qt_control(w, "", combos) for w in top.findall("widget")]
+    _one_checked_radio_per_group(controls)
     lists = sorted({tuple(items) for _, items, _ in combos})
     name = top.get("name")
     script = ["LISTS = " + repr([list(items) for items in lists]),

@@ -191,6 +191,9 @@ void TreeViewControl::AskDisplay(Node* node, UINT mask, NMTVDISPINFO* info, char
   info->item.lParam = node->param;
   info->item.pszText = buffer;
   info->item.cchTextMax = size;
+  // A parent that leaves an image unanswered gets none drawn, not the list's first one.
+  info->item.iImage = I_IMAGENONE;
+  info->item.iSelectedImage = I_IMAGENONE;
   buffer[0] = 0;
   SendNotify(m_hwnd, nullptr, TVN_GETDISPINFO, &info->hdr);
 }

@@ -213,3 +213,17 @@ TEST_F(ChannelEndToEnd, BadInputFromTheServerIsSurvived) {
   }
   EXPECT_TRUE(m_manager.Running());
 }
+
+// A request that reaches the channel while it has no connection waits for the reconnect; it is
+// neither sent on nothing nor dropped. (The same wait covers the moment between the server
+// accepting a reconnect and the channel counting itself connected.)
+TEST_F(ChannelEndToEnd, ARequestWhileTheServerIsDownWaitsForTheReconnect) {
+  EXPECT_EQ(Request("request 104 C0 ECHO first"), "sent 1");
+  ASSERT_NE(Reply().find("data=first"), std::string::npos);
+  ASSERT_EQ(Server("stop").rfind("ok", 0), 0u);
+  ASSERT_TRUE(LogShows("connect failed...:127.0.0.1(" + m_port + ")"));
+  EXPECT_EQ(Request("request 104 C0 ECHO waited"), "sent 1");
+  ASSERT_TRUE(LogShows("waits for the connection")) << "the request did not wait for the connection";
+  ASSERT_EQ(Server("start").rfind("ok", 0), 0u);
+  EXPECT_NE(Reply().find("data=waited"), std::string::npos) << m_requester.Lines().back();
+}

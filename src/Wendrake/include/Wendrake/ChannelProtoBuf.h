@@ -26,6 +26,7 @@ class ChannelProtoBuf : public SocketChannel {
   void HandleRequest(QueuedRequest request) override;
   OrvexSocket* SocketToSend(WPARAM) override { return m_pSocket.get(); }
   OrvexSocket* PushSocket() override { return m_pSocket.get(); }
+  bool AwaitsConnection(WPARAM) override { return m_reconnecting && !m_stopping; }
 
  private:
   void StartReconnectThread();
@@ -34,11 +35,14 @@ class ChannelProtoBuf : public SocketChannel {
   // wait when the receive thread has seen the connection end.
   bool WaitAlive(std::chrono::milliseconds time, bool untilLost = false);
   void OnConnectionLost();
+  // Asks the window to go over the queue (after a connect, or when the reconnect thread ends).
+  void WakeQueue();
 
   std::unique_ptr<OrvexSocket> m_pSocket;
   std::mutex m_threadMutex;
   std::thread m_reconnectThread;
   std::atomic<bool> m_reconnectDone{false};
+  std::atomic<bool> m_reconnecting{false};  // this channel's reconnect thread is running
   std::atomic<bool> m_stopping{false};
   bool m_lost = false;  // under m_stopMutex
   std::mutex m_stopMutex;

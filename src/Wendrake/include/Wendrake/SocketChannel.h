@@ -40,6 +40,9 @@ class SocketChannel : public CWnd, public IChannelPlugIn {
   virtual OrvexSocket* SocketToSend(WPARAM which) = 0;
   // The socket that takes push windows.
   virtual OrvexSocket* PushSocket() = 0;
+  // True while something is restoring the connection of socket `which`: a request that finds it
+  // down waits in the queue for it (until kQueueLimit) instead of being answered at once.
+  virtual bool AwaitsConnection(WPARAM) { return false; }
 
   // Status texts for the manager's window (never sent while a lock is held). From the window's
   // own thread they go at once; other threads queue them for the window's thread, so that a
@@ -59,7 +62,9 @@ class SocketChannel : public CWnd, public IChannelPlugIn {
   void RunConfigCommand(QueuedRequest& request, OrvexSocket& replySocket, bool storeKeys);
   // Registers the requester, queues the request and asks for a send.
   void Queue(OrvexSocket& socket, QueuedRequest request, WPARAM which);
-  void SendQueue(OrvexSocket& socket);
+  // Sends what is queued. A request that cannot leave for want of a connection waits for the
+  // next one or is answered "connect fail"; none is lost without a word to its requester.
+  void SendQueue(OrvexSocket& socket, WPARAM which);
   // Queues the registrations of `socket`'s table again (after a new connection).
   void QueueReRegistrations(OrvexSocket& socket, WPARAM which);
 
@@ -70,6 +75,12 @@ class SocketChannel : public CWnd, public IChannelPlugIn {
 
  private:
   void OnChannelRequest(ChannelRequest* request);
+  // A request the connection could not take: waits for the next connection when one is coming,
+  // else is given up (see GiveUp). True when it waits.
+  bool NotSent(OrvexSocket& socket, QueuedRequest request, WPARAM which, const char* reason);
+  // Logs the loss and answers a data request's requester "connect fail". A registration is only
+  // logged: the table registers it again on the next connection.
+  static void GiveUp(OrvexSocket& socket, const QueuedRequest& request, const char* reason);
   void PassStatusOn();
 
   DWORD m_windowThread = 0;

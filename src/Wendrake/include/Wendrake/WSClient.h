@@ -49,7 +49,8 @@ class CUT_WSClient {
   virtual int CloseConnection();
   virtual BOOL IsConnected();
   // The whole block, or -1 (GetLastSocketError tells why). A block cut off halfway closes the
-  // connection, since the peer can no longer tell where the next one starts.
+  // connection, since the peer can no longer tell where the next one starts; so does a fatal
+  // error.
   virtual int Send(const char* data, int length);
   // Bytes read, 0 when the peer closed, -1 on error. Waits for data; CloseConnection and Abort
   // end the wait.
