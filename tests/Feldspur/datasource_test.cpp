@@ -268,8 +268,9 @@ TEST_F(DataSourceTest, FailedRepliesAreReportedWithTheirText) {
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(c.ds->GetErrorText(), c.text);
     EXPECT_FALSE(c.ds->IsBusy());
-    if (c.ds == &cat && CString(c.text) == "Received data is corrupted")
+    if (c.ds == &cat && CString(c.text) == "Received data is corrupted") {
       EXPECT_EQ(c.ds->GetField("Out.Code")->GetCount(), 0) << "a corrupt reply clears the output";
+    }
   }
 }
 

@@ -19,7 +19,8 @@ class Combo : public ControlTest {
     return combo;
   }
   HWND ListOf(HWND combo) {
-    COMBOBOXINFO info{sizeof(info)};
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
     EXPECT_TRUE(::GetComboBoxInfo(combo, &info));
     return info.hwndList;
   }
@@ -112,7 +113,8 @@ TEST_F(Combo, KeysAndTypedPrefixSelectWhileClosed) {
 
 TEST_F(Combo, DropDownEditTypesAndFollowsTheSelection) {
   HWND combo = MakeCombo(CBS_DROPDOWN | CBS_AUTOHSCROLL);
-  COMBOBOXINFO info{sizeof(info)};
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
   ::GetComboBoxInfo(combo, &info);
   HWND edit = info.hwndItem;
   ASSERT_NE(edit, combo);
@@ -228,7 +230,8 @@ TEST_F(Combo, OwnerDrawnItemsAreMeasuredAndDrawnThroughTheWrapper) {
   EXPECT_TRUE(combo.drawn.back().second & ODS_COMBOBOXEDIT);
   combo.drawn.clear();
   combo.ShowDropDown(TRUE);
-  COMBOBOXINFO info{sizeof(info)};
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
   combo.GetComboBoxInfo(&info);
   display::Capture(info.hwndList, true);
   std::vector<UINT> items;
