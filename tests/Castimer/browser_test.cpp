@@ -240,7 +240,8 @@ TEST_F(BrowserTest, OpensScreensAndClosesWhenTheChannelManagerGoes) {
   EXPECT_TRUE(Boxes().empty());
   // A screen outside any group has no tab row.
   for (CChildFrame* child : Children(main)) {
-    if (TrCodeOf(child) == "0103") EXPECT_EQ(child->GetFormView()->GetGroupTabs().m_hWnd, nullptr);
+    if (TrCodeOf(child) != "0103") continue;
+    EXPECT_EQ(child->GetFormView()->GetGroupTabs().m_hWnd, nullptr);
   }
   TypeTrCode("9999");
   EXPECT_EQ(Children(main).size(), 3u);
