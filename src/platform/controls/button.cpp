@@ -118,10 +118,7 @@ bool ButtonControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
       {BM_GETIMAGE, &ButtonControl::OnGetImage},
       {BM_SETIMAGE, &ButtonControl::OnSetImage},
   };
-  auto it = handlers.find(message);
-  if (it == handlers.end()) return false;
-  *result = (this->*(it->second))(wParam, lParam);
-  return true;
+  return CallHandler(this, handlers, message, wParam, lParam, result);
 }
 
 // ---- State ---------------------------------------------------------------------------------

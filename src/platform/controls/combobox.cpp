@@ -227,10 +227,7 @@ bool ComboControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
     if (message == CB_ADDSTRING || message == CB_INSERTSTRING || message == CB_SETITEMDATA) Redraw();
     return true;
   }
-  auto it = handlers.find(message);
-  if (it == handlers.end()) return false;
-  *result = (this->*(it->second))(wParam, lParam);
-  return true;
+  return CallHandler(this, handlers, message, wParam, lParam, result);
 }
 
 std::string ComboControl::ItemText(int index) const {

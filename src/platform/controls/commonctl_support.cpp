@@ -106,4 +106,12 @@ std::string WindowText(HWND hwnd) {
   return text;
 }
 
+std::string CloseLabelEdit(HWND owner, HWND edit) {
+  std::string text = WindowText(edit);
+  bool focused = ::GetFocus() == edit;
+  ::DestroyWindow(edit);
+  if (focused && ::IsWindow(owner)) ::SetFocus(owner);
+  return text;
+}
+
 }  // namespace orvex::controls

@@ -69,5 +69,7 @@ HWND StartLabelEdit(HWND owner, const RECT& rect, LPCSTR text, HFONT font);
 UINT LabelEditDoneMessage();
 // The editor's text.
 std::string WindowText(HWND hwnd);
+// Ends the editor: its text, the editor destroyed, and the focus back on `owner` if it had it.
+std::string CloseLabelEdit(HWND owner, HWND edit);
 
 }  // namespace orvex::controls

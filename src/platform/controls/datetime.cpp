@@ -96,10 +96,7 @@ bool DateTimeControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     CloseUp(Close::Quiet);
     return false;
   }
-  auto it = handlers.find(message);
-  if (it == handlers.end()) return false;
-  *result = (this->*(it->second))(wParam, lParam);
-  return true;
+  return CallHandler(this, handlers, message, wParam, lParam, result);
 }
 
 // ---- Value ---------------------------------------------------------------------------------

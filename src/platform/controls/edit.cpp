@@ -103,10 +103,7 @@ const std::vector<std::pair<UINT, EditControl::Handler>>& EditControl::Handlers(
 
 bool EditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   static const std::unordered_map<UINT, Handler> handlers(Handlers().begin(), Handlers().end());
-  auto it = handlers.find(message);
-  if (it == handlers.end()) return false;
-  *result = (this->*(it->second))(wParam, lParam);
-  return true;
+  return CallHandler(this, handlers, message, wParam, lParam, result);
 }
 
 // ---- Life cycle, text and font -------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imagelist_internal.h"
+#include "platform/bitmappixels.h"
 #include "platform/dialogtemplate.h"
 
 namespace {
@@ -69,26 +70,6 @@ HIMAGELIST Register(std::unique_ptr<ImageListObj> list) {
   return reinterpret_cast<HIMAGELIST>(id);
 }
 
-// The pixels of a bitmap, top-down, 0x00RRGGBB.
-bool ReadPixels(HBITMAP bitmap, int* width, int* height, std::vector<std::uint32_t>* pixels) {
-  BITMAP bm{};
-  if (!bitmap || !::GetObject(bitmap, sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return false;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = bm.bmWidth;
-  info.bmiHeader.biHeight = -bm.bmHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  pixels->assign(static_cast<size_t>(bm.bmWidth) * bm.bmHeight, 0);
-  HDC dc = ::CreateCompatibleDC(nullptr);
-  int rows = ::GetDIBits(dc, bitmap, 0, static_cast<UINT>(bm.bmHeight), pixels->data(), &info, DIB_RGB_COLORS);
-  ::DeleteDC(dc);
-  if (rows <= 0) return false;
-  for (std::uint32_t& p : *pixels) p &= 0xFFFFFF;
-  *width = bm.bmWidth;
-  *height = bm.bmHeight;
-  return true;
-}
 
 inline std::uint32_t ToPixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
@@ -122,8 +103,8 @@ std::vector<Image> Cut(const ImageListObj& list, const std::vector<std::uint32_t
 std::vector<Image> CutWithMask(const ImageListObj& list, HBITMAP bitmap, HBITMAP mask) {
   int w = 0, h = 0, mw = 0, mh = 0;
   std::vector<std::uint32_t> px, mpx;
-  if (!ReadPixels(bitmap, &w, &h, &px)) return {};
-  bool masked = mask && ReadPixels(mask, &mw, &mh, &mpx);
+  if (!orvex::ReadBitmapPixels(bitmap, &w, &h, &px)) return {};
+  bool masked = mask && orvex::ReadBitmapPixels(mask, &mw, &mh, &mpx);
   return Cut(list, px, w, h, masked, [&](int x, int y) {
     if (!masked) return true;
     if (x >= mw || y >= mh) return false;
@@ -134,7 +115,7 @@ std::vector<Image> CutWithMask(const ImageListObj& list, HBITMAP bitmap, HBITMAP
 std::vector<Image> CutWithKey(const ImageListObj& list, HBITMAP bitmap, COLORREF key) {
   int w = 0, h = 0;
   std::vector<std::uint32_t> px;
-  if (!ReadPixels(bitmap, &w, &h, &px)) return {};
+  if (!orvex::ReadBitmapPixels(bitmap, &w, &h, &px)) return {};
   std::uint32_t k = key == CLR_DEFAULT ? px[0] : ToPixel(key);
   return Cut(list, px, w, h, true, [&](int x, int y) { return px[static_cast<size_t>(y) * w + x] != k; });
 }

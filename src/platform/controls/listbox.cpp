@@ -243,10 +243,7 @@ bool ListBoxControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
       {LB_SETLOCALE, &ListBoxControl::OnSetLocale},
       {LB_GETLOCALE, &ListBoxControl::OnGetLocale},
   };
-  auto it = handlers.find(message);
-  if (it == handlers.end()) return false;
-  *result = (this->*(it->second))(wParam, lParam);
-  return true;
+  return CallHandler(this, handlers, message, wParam, lParam, result);
 }
 
 // ---- Items ---------------------------------------------------------------------------------

@@ -115,10 +115,7 @@ bool ListViewControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     *result = OnLabelEditDone(wParam, lParam);
     return true;
   }
-  auto it = handlers.find(message);
-  if (it == handlers.end()) return false;
-  *result = (this->*(it->second))(wParam, lParam);
-  return true;
+  return CallHandler(this, handlers, message, wParam, lParam, result);
 }
 
 // ---- Life -------------------------------------------------------------------------------------

@@ -119,10 +119,7 @@ bool HeaderControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
       {HDM_GETORDERARRAY, &HeaderControl::OnGetOrderArray},
       {HDM_SETORDERARRAY, &HeaderControl::OnSetOrderArray},
   };
-  auto it = handlers.find(message);
-  if (it == handlers.end()) return false;
-  *result = (this->*(it->second))(wParam, lParam);
-  return true;
+  return CallHandler(this, handlers, message, wParam, lParam, result);
 }
 
 // ---- Geometry ---------------------------------------------------------------------------------

@@ -330,10 +330,7 @@ void ListViewControl::EndEdit(bool cancel) {
   if (!m_edit) return;
   HWND edit = std::exchange(m_edit, nullptr);
   int item = std::exchange(m_editItem, -1);
-  std::string text = WindowText(edit);
-  bool focused = ::GetFocus() == edit;
-  ::DestroyWindow(edit);
-  if (focused && ::IsWindow(m_hwnd)) ::SetFocus(m_hwnd);
+  std::string text = CloseLabelEdit(m_hwnd, edit);
   if (m_dead || !Valid(item)) return;
   NMLVDISPINFO info{};
   info.item.mask = LVIF_TEXT | LVIF_PARAM;

@@ -91,10 +91,7 @@ bool MonthCalControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     const auto* table = Handlers(&count);
     return std::unordered_map<UINT, Handler>(table, table + count);
   }();
-  auto it = handlers.find(message);
-  if (it == handlers.end()) return false;
-  *result = (this->*(it->second))(wParam, lParam);
-  return true;
+  return CallHandler(this, handlers, message, wParam, lParam, result);
 }
 
 // ---- Selection and notifications -----------------------------------------------------------

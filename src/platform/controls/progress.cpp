@@ -86,10 +86,7 @@ bool ProgressControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       {PBM_GETBARCOLOR, &ProgressControl::OnGetBarColor},
       {PBM_GETBKCOLOR, &ProgressControl::OnGetBkColor},
   };
-  auto it = handlers.find(message);
-  if (it == handlers.end()) return false;
-  *result = (this->*(it->second))(wParam, lParam);
-  return true;
+  return CallHandler(this, handlers, message, wParam, lParam, result);
 }
 
 LRESULT ProgressControl::MoveTo(int pos) {

@@ -122,10 +122,7 @@ bool ScrollBarControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       {SBM_SETSCROLLINFO, &ScrollBarControl::OnSetScrollInfo},
       {SBM_GETSCROLLINFO, &ScrollBarControl::OnGetScrollInfo},
   };
-  auto it = handlers.find(message);
-  if (it == handlers.end()) return false;
-  *result = (this->*(it->second))(wParam, lParam);
-  return true;
+  return CallHandler(this, handlers, message, wParam, lParam, result);
 }
 
 // ---- Geometry ------------------------------------------------------------------------------

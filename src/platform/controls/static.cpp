@@ -84,10 +84,7 @@ bool StaticControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
       {STM_SETICON, &StaticControl::OnSetIcon},
       {STM_GETICON, &StaticControl::OnGetIcon},
   };
-  auto it = handlers.find(message);
-  if (it == handlers.end()) return false;
-  *result = (this->*(it->second))(wParam, lParam);
-  return true;
+  return CallHandler(this, handlers, message, wParam, lParam, result);
 }
 
 // Without SS_NOTIFY the mouse passes through to what lies under the static.

@@ -129,10 +129,7 @@ bool StatusBarControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       {SB_GETRECT, &StatusBarControl::OnGetRect},
       {SB_SETBKCOLOR, &StatusBarControl::OnSetBkColor},
   };
-  auto it = handlers.find(message);
-  if (it == handlers.end()) return false;
-  *result = (this->*(it->second))(wParam, lParam);
-  return true;
+  return CallHandler(this, handlers, message, wParam, lParam, result);
 }
 
 // Along the bottom (or top, CCS_TOP) of the parent, over its whole width.

@@ -54,6 +54,16 @@ LRESULT RunControl(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
+// Calls the member `handlers` (a map of message -> T::*(WPARAM, LPARAM)) holds for `message`;
+// false, for DefWindowProc, when it holds none.
+template <class T, class Map>
+bool CallHandler(T* self, const Map& handlers, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  auto it = handlers.find(message);
+  if (it == handlers.end()) return false;
+  *result = (self->*(it->second))(wParam, lParam);
+  return true;
+}
+
 // Registers a control class (a second registration is refused quietly by the window system).
 void RegisterControlClass(LPCSTR name, WNDPROC proc, UINT classStyle, LPCSTR cursor);
 

@@ -145,10 +145,7 @@ bool StyledEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     const auto* table = Handlers(&count);
     return std::unordered_map<UINT, Handler>(table, table + count);
   }();
-  auto it = handlers.find(message);
-  if (it == handlers.end()) return false;
-  *result = (this->*(it->second))(wParam, lParam);
-  return true;
+  return CallHandler(this, handlers, message, wParam, lParam, result);
 }
 
 // ---- Life cycle, text and font -------------------------------------------------------------

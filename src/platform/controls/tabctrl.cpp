@@ -151,10 +151,7 @@ bool TabControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
       {TCM_SETMINTABWIDTH, &TabControl::OnSetMinTabWidth},
       {TCM_HIGHLIGHTITEM, &TabControl::OnHighlightItem},
   };
-  auto it = handlers.find(message);
-  if (it == handlers.end()) return false;
-  *result = (this->*(it->second))(wParam, lParam);
-  return true;
+  return CallHandler(this, handlers, message, wParam, lParam, result);
 }
 
 // ---- Geometry ---------------------------------------------------------------------------------

@@ -296,10 +296,7 @@ bool ToolBarControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
       {TB_SETEXTENDEDSTYLE, &ToolBarControl::OnSetExtendedStyle},
       {TB_GETEXTENDEDSTYLE, &ToolBarControl::OnGetExtendedStyle},
   };
-  auto it = handlers.find(message);
-  if (it == handlers.end()) return false;
-  *result = (this->*(it->second))(wParam, lParam);
-  return true;
+  return CallHandler(this, handlers, message, wParam, lParam, result);
 }
 
 // ---- Life -------------------------------------------------------------------------------------

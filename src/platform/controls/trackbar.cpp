@@ -179,10 +179,7 @@ bool TrackBarControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       {TBM_SETTHUMBLENGTH, &TrackBarControl::OnSetThumbLength},
       {TBM_GETTHUMBLENGTH, &TrackBarControl::OnGetThumbLength},
   };
-  auto it = handlers.find(message);
-  if (it == handlers.end()) return false;
-  *result = (this->*(it->second))(wParam, lParam);
-  return true;
+  return CallHandler(this, handlers, message, wParam, lParam, result);
 }
 
 // ---- Geometry ---------------------------------------------------------------------------------

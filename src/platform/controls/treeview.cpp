@@ -93,10 +93,7 @@ bool TreeViewControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
   static const UINT kModelOnly[] = {TVM_INSERTITEM, TVM_DELETEITEM, TVM_SETITEM,   TVM_GETITEM,     TVM_GETCOUNT,
                                     TVM_EXPAND,     TVM_GETNEXTITEM, TVM_GETITEMSTATE, TVM_SORTCHILDREN, TVM_SORTCHILDRENCB};
   if (std::find(std::begin(kModelOnly), std::end(kModelOnly), message) == std::end(kModelOnly)) Sync();
-  auto it = handlers.find(message);
-  if (it == handlers.end()) return false;
-  *result = (this->*(it->second))(wParam, lParam);
-  return true;
+  return CallHandler(this, handlers, message, wParam, lParam, result);
 }
 
 // ---- Life -------------------------------------------------------------------------------------

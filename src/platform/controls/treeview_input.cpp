@@ -330,10 +330,7 @@ void TreeViewControl::EndEdit(bool cancel) {
   HWND edit = std::exchange(m_edit, nullptr);
   Node* node = std::exchange(m_editNode, nullptr);
   std::uint32_t id = node ? node->id : 0;
-  std::string text = WindowText(edit);
-  bool focused = ::GetFocus() == edit;
-  ::DestroyWindow(edit);
-  if (focused && ::IsWindow(m_hwnd)) ::SetFocus(m_hwnd);
+  std::string text = CloseLabelEdit(m_hwnd, edit);
   if (m_dead || !node || !m_nodes.count(id)) return;
   NMTVDISPINFO info{};
   info.item.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_PARAM;

@@ -160,10 +160,7 @@ bool UpDownControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
     *result = OnBuddyKey(wParam, lParam);
     return true;
   }
-  auto it = handlers.find(message);
-  if (it == handlers.end()) return false;
-  *result = (this->*(it->second))(wParam, lParam);
-  return true;
+  return CallHandler(this, handlers, message, wParam, lParam, result);
 }
 
 LRESULT UpDownControl::OnCreate(WPARAM, LPARAM) {

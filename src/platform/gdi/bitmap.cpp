@@ -6,6 +6,7 @@
 
 #include "dcobj.h"
 #include "imagecodec.h"
+#include "platform/bitmappixels.h"
 
 using namespace gdi;
 
@@ -179,3 +180,27 @@ HBITMAP LoadBitmapFromFile(LPCSTR path) {
   std::fclose(f);
   return data.empty() ? nullptr : LoadBitmapFromMemory(data.data(), data.size());
 }
+
+namespace orvex {
+
+bool ReadBitmapPixels(HBITMAP bitmap, int* width, int* height, std::vector<std::uint32_t>* pixels) {
+  BITMAP bm{};
+  if (!bitmap || !::GetObject(bitmap, sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return false;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = bm.bmWidth;
+  info.bmiHeader.biHeight = -bm.bmHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  pixels->assign(static_cast<size_t>(bm.bmWidth) * bm.bmHeight, 0);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  int rows = ::GetDIBits(dc, bitmap, 0, static_cast<UINT>(bm.bmHeight), pixels->data(), &info, DIB_RGB_COLORS);
+  ::DeleteDC(dc);
+  if (rows <= 0) return false;
+  for (std::uint32_t& p : *pixels) p &= 0xFFFFFF;
+  *width = bm.bmWidth;
+  *height = bm.bmHeight;
+  return true;
+}
+
+}  // namespace orvex

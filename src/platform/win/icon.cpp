@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "icon_internal.h"
+#include "platform/bitmappixels.h"
 #include "platform/gdiapi.h"
 
 namespace {
@@ -33,26 +34,6 @@ std::shared_ptr<const IconObj> Find(HICON icon) {
   return it == T().icons.end() ? nullptr : it->second;
 }
 
-// Top-down 0x00RRGGBB pixels of a bitmap.
-bool ReadPixels(HBITMAP bitmap, int* width, int* height, std::vector<std::uint32_t>* pixels) {
-  BITMAP bm{};
-  if (!bitmap || !::GetObject(bitmap, sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return false;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = bm.bmWidth;
-  info.bmiHeader.biHeight = -bm.bmHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  pixels->assign(static_cast<std::size_t>(bm.bmWidth) * bm.bmHeight, 0);
-  HDC dc = ::CreateCompatibleDC(nullptr);
-  int rows = ::GetDIBits(dc, bitmap, 0, static_cast<UINT>(bm.bmHeight), pixels->data(), &info, DIB_RGB_COLORS);
-  ::DeleteDC(dc);
-  if (rows <= 0) return false;
-  for (std::uint32_t& p : *pixels) p &= 0xFFFFFF;
-  *width = bm.bmWidth;
-  *height = bm.bmHeight;
-  return true;
-}
 
 }  // namespace
 
@@ -71,10 +52,10 @@ bool IconPixels(HICON icon, int* width, int* height, std::vector<std::uint32_t>*
 
 HICON CreateIconIndirect(const ICONINFO* info) {
   auto obj = std::make_shared<IconObj>();
-  if (!info || !ReadPixels(info->hbmColor, &obj->width, &obj->height, &obj->argb)) return nullptr;
+  if (!info || !orvex::ReadBitmapPixels(info->hbmColor, &obj->width, &obj->height, &obj->argb)) return nullptr;
   int mw = 0, mh = 0;
   std::vector<std::uint32_t> mask;
-  const bool masked = info->hbmMask && ReadPixels(info->hbmMask, &mw, &mh, &mask);
+  const bool masked = info->hbmMask && orvex::ReadBitmapPixels(info->hbmMask, &mw, &mh, &mask);
   for (int y = 0; y < obj->height; ++y)
     for (int x = 0; x < obj->width; ++x) {
       std::uint32_t& p = obj->argb[static_cast<std::size_t>(y) * obj->width + x];
