@@ -23,9 +23,9 @@
 #include "api/Application.h"
 #include "CtrlBase.h"
 #include "api/FormCtrl.h"
+#include "browser_rig.h"
 #include "child_process.h"
 #include "manager_setup.h"
-#include "platform/dialogtemplate.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/testhook.h"
@@ -142,23 +142,8 @@ void ClickCenter(HWND window, const RECT& r) {
 class BrowserTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const fs::path root = fs::absolute("install");
-    fs::remove_all(root);
-    fs::create_directories(root);
-    fs::copy(fs::path(ORVEX_SOURCE_DIR) / "dist", root, fs::copy_options::recursive);
-    fs::remove_all(root / "UserData" / "Log");
-    fs::create_directories(root / "UserData" / "Log");
-    ASSERT_EQ(chdir(root.c_str()), 0);
-    CMemoryImpl::SetValue("Directory", "Bin", ORVEX_BIN_DIR);
-    // The program's menus and dialogs, which it finds beside itself.
-    orvex::res::AddFolder(ORVEX_BIN_DIR "/res/Castimer");
-    CMemoryImpl::SetValue("Application", "Brevant", kChannelTitle);
-    WNDCLASS wc{};
-    wc.lpfnWndProc = ::DefWindowProc;
-    wc.lpszClassName = "CastimerTestChannel";
-    ::RegisterClass(&wc);
-    s_channel = ::CreateWindowEx(0, wc.lpszClassName, kChannelTitle, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                 nullptr, nullptr);
+    ASSERT_TRUE(castimer_test::UseFreshInstallation("install", kChannelTitle));
+    s_channel = castimer_test::MakeChannelWindow("CastimerTestChannel", kChannelTitle);
     orvex::test::ClearAnswers();
     Boxes();
   }

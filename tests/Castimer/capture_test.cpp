@@ -3,8 +3,6 @@
 // the clipboard, and "Print Screen" previewing that picture on one page.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <unistd.h>
 #include <vector>
 
 #include "CastimerApp.h"
@@ -12,13 +10,11 @@
 #include "ChildFrm.h"
 #include "MainFrm.h"
 #include "Memory/MemoryImpl.h"
-#include "platform/dialogtemplate.h"
+#include "browser_rig.h"
 #include "platform/display.h"
 #include "platform/printpreview.h"
 #include "platform/testhook.h"
 #include "platform/win.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -97,21 +93,8 @@ struct EnableProbe : CCmdUI {
 class CaptureTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const fs::path root = fs::absolute("capture-install");
-    fs::remove_all(root);
-    fs::create_directories(root);
-    fs::copy(fs::path(ORVEX_SOURCE_DIR) / "dist", root, fs::copy_options::recursive);
-    fs::create_directories(root / "UserData" / "Log");
-    ASSERT_EQ(chdir(root.c_str()), 0);
-    CMemoryImpl::SetValue("Directory", "Bin", ORVEX_BIN_DIR);
-    orvex::res::AddFolder(ORVEX_BIN_DIR "/res/Castimer");
-    CMemoryImpl::SetValue("Application", "Brevant", kChannelTitle);
-    WNDCLASS wc{};
-    wc.lpfnWndProc = ::DefWindowProc;
-    wc.lpszClassName = "CastimerCaptureTestChannel";
-    ::RegisterClass(&wc);
-    s_channel = ::CreateWindowEx(0, wc.lpszClassName, kChannelTitle, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                 nullptr, nullptr);
+    ASSERT_TRUE(castimer_test::UseFreshInstallation("capture-install", kChannelTitle));
+    s_channel = castimer_test::MakeChannelWindow("CastimerCaptureTestChannel", kChannelTitle);
     orvex::test::ClearAnswers();
     orvex::test::TakeMessageBoxTexts();
   }
