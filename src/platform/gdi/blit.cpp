@@ -9,6 +9,7 @@
 
 #include "imagecodec.h"
 #include "paint.h"
+#include "record.h"
 
 using namespace gdi;
 
@@ -236,6 +237,7 @@ Source SourceOf(DcObj& dc) {
 BOOL DcBlit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int ws, int hs, const BlitOp& op) {
   DcObj* dst = Dc(hdst);
   if (!dst) return FALSE;
+  Record(*dst, "Blt", {x, y, w, h}, op.kind == Combine::Rop ? op.rop : 0);
   if (op.kind == Combine::Rop && !RopUsesSource(op.rop)) {
     PatRect(*dst, dst->ToTargetRect(x, y, x + w, y + h), nullptr, op.rop);
     return TRUE;

@@ -14,6 +14,8 @@
 #include "objects.h"
 #include "region.h"
 
+struct GdiRecord;
+
 namespace gdi {
 
 struct DcState {
@@ -95,6 +97,8 @@ class DcObj : public Object {
 
   DcState st;
   std::vector<DcState> saved;
+  // Set on a recording DC: every primitive drawn is appended (platform/dcrecord.h).
+  std::vector<struct ::GdiRecord>* m_pRecords = nullptr;
 
  private:
   DcKind m_kind;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "paint.h"
+#include "record.h"
 
 using namespace gdi;
 
@@ -107,6 +108,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   DcObj* dc = Dc(hdc);
   BrushObj* b = Brush(brush);
   if (!dc || !rect || !b) return FALSE;
+  Record(*dc, "FillRect", {rect->left, rect->top, rect->right, rect->bottom});
   PatRect(*dc, Target(*dc, *rect), b, PATCOPY);
   return TRUE;
 }
@@ -115,6 +117,7 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   DcObj* dc = Dc(hdc);
   BrushObj* b = Brush(brush);
   if (!dc || !rect || !b) return FALSE;
+  Record(*dc, "FrameRect", {rect->left, rect->top, rect->right, rect->bottom});
   RECT rc = Target(*dc, *rect);
   if (rc.right <= rc.left || rc.bottom <= rc.top) return TRUE;
   PatRect(*dc, RECT{rc.left, rc.top, rc.right, rc.top + 1}, b, PATCOPY);
@@ -127,6 +130,7 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 BOOL InvertRect(HDC hdc, const RECT* rect) {
   DcObj* dc = Dc(hdc);
   if (!dc || !rect) return FALSE;
+  Record(*dc, "InvertRect", {rect->left, rect->top, rect->right, rect->bottom});
   PatRect(*dc, Target(*dc, *rect), nullptr, DSTINVERT);
   return TRUE;
 }
@@ -134,6 +138,7 @@ BOOL InvertRect(HDC hdc, const RECT* rect) {
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   DcObj* dc = Dc(hdc);
   if (!dc || RopUsesSource(rop)) return FALSE;
+  Record(*dc, "PatBlt", {x, y, width, height}, rop);
   PatRect(*dc, dc->ToTargetRect(x, y, x + width, y + height), nullptr, rop);
   return TRUE;
 }
@@ -182,6 +187,7 @@ BOOL InvertRgn(HDC hdc, HRGN rgn) {
 BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
   DcObj* dc = Dc(hdc);
   if (!dc || !rect) return FALSE;
+  Record(*dc, "FocusRect", {rect->left, rect->top, rect->right, rect->bottom});
   RECT rc = Target(*dc, *rect);
   if (!dc->IsRaster() || rc.right <= rc.left || rc.bottom <= rc.top) return TRUE;
   // Every other pixel of the frame, inverted: drawing it again takes it away.
@@ -203,6 +209,7 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
 BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
   DcObj* dc = Dc(hdc);
   if (!dc || !rect) return FALSE;
+  Record(*dc, "Edge", {rect->left, rect->top, rect->right, rect->bottom}, edge);
   RECT rc = Target(*dc, *rect);
   UINT sides = flags & BF_RECT;
   if (edge & BDR_OUTER) {
@@ -309,6 +316,7 @@ BOOL GradientFill(HDC hdc, TRIVERTEX* vertices, ULONG vertexCount, void* mesh, U
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   DcObj* dc = Dc(hdc);
   if (!dc) return CLR_INVALID;
+  Record(*dc, "Pixel", {x, y}, color & 0xFFFFFF);
   POINT p = dc->ToTarget(x, y);
   if (!dc->Clip().Contains(p.x, p.y)) return CLR_INVALID;
   FillSolid(*dc, RECT{p.x, p.y, p.x + 1, p.y + 1}, color & 0xFFFFFF);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "paint.h"
+#include "record.h"
 
 using namespace gdi;
 
@@ -70,6 +71,8 @@ enum class ArcKind { Arc, Pie, Chord };
 BOOL DrawArc(HDC hdc, ArcKind kind, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) {
   DcObj* dc = Dc(hdc);
   if (!dc) return FALSE;
+  static const char* const kNames[] = {"Arc", "Pie", "Chord"};
+  Record(*dc, kNames[static_cast<int>(kind)], {left, top, right, bottom, xs, ys, xe, ye});
   RECT rc = dc->ToTargetRect(left, top, right, bottom);
   if (rc.right - rc.left < 2 || rc.bottom - rc.top < 2) return TRUE;
   POINT s = dc->ToTarget(xs, ys), e = dc->ToTarget(xe, ye);
@@ -118,6 +121,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, POINT* old) {
 BOOL LineTo(HDC hdc, int x, int y) {
   DcObj* dc = Dc(hdc);
   if (!dc) return FALSE;
+  Record(*dc, "Line", {dc->st.pos.x, dc->st.pos.y, x, y});
   std::vector<POINT> pts{dc->ToTarget(dc->st.pos.x, dc->st.pos.y), dc->ToTarget(x, y)};
   dc->st.pos = POINT{x, y};
   return DrawLines(*dc, pts, {2});
@@ -133,12 +137,18 @@ BOOL GetCurrentPositionEx(HDC hdc, POINT* pos) {
 BOOL Polyline(HDC hdc, const POINT* points, int count) {
   DcObj* dc = Dc(hdc);
   if (!dc || !points || count < 2) return FALSE;
+  if (dc->m_pRecords) Record(*dc, "Polyline", Coords(points, count));
   return DrawLines(*dc, ToTarget(*dc, points, count), {count});
 }
 
 BOOL PolylineTo(HDC hdc, const POINT* points, DWORD count) {
   DcObj* dc = Dc(hdc);
   if (!dc || !points || count == 0) return FALSE;
+  if (dc->m_pRecords) {
+    std::vector<int> coords{dc->st.pos.x, dc->st.pos.y};
+    for (int v : Coords(points, static_cast<int>(count))) coords.push_back(v);
+    Record(*dc, "Polyline", coords);
+  }
   std::vector<POINT> pts{dc->ToTarget(dc->st.pos.x, dc->st.pos.y)};
   for (DWORD i = 0; i < count; ++i) pts.push_back(dc->ToTarget(points[i].x, points[i].y));
   dc->st.pos = points[count - 1];
@@ -155,12 +165,14 @@ BOOL PolyPolyline(HDC hdc, const POINT* points, const DWORD* counts, DWORD polyl
     sizes.push_back(static_cast<int>(counts[i]));
     total += static_cast<int>(counts[i]);
   }
+  if (dc->m_pRecords) Record(*dc, "PolyPolyline", Coords(points, total));
   return DrawLines(*dc, ToTarget(*dc, points, total), sizes);
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   DcObj* dc = Dc(hdc);
   if (!dc) return FALSE;
+  Record(*dc, "Rectangle", {left, top, right, bottom});
   RECT rc = dc->ToTargetRect(left, top, right, bottom);
   if (rc.right - rc.left < 1 || rc.bottom - rc.top < 1) return TRUE;
   // The interior stops one pixel short of the right and bottom edges; the pen frames the rest.
@@ -189,6 +201,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
   DcObj* dc = Dc(hdc);
   if (!dc) return FALSE;
+  Record(*dc, "RoundRect", {left, top, right, bottom, width, height});
   RECT rc = dc->ToTargetRect(left, top, right, bottom);
   if (rc.right - rc.left < 1 || rc.bottom - rc.top < 1) return TRUE;
   double w = width * std::abs(dc->ScaleX()), h = height * std::abs(dc->ScaleY());
@@ -204,6 +217,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   DcObj* dc = Dc(hdc);
   if (!dc) return FALSE;
+  Record(*dc, "Ellipse", {left, top, right, bottom});
   RECT rc = dc->ToTargetRect(left, top, right, bottom);
   if (rc.right - rc.left < 1 || rc.bottom - rc.top < 1) return TRUE;
   if (PaintRoundedBox(*dc, rc, rc.right - rc.left, rc.bottom - rc.top)) return TRUE;
@@ -239,6 +253,7 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) 
     if (counts[i] < 2) return FALSE;
     total += counts[i];
   }
+  if (dc->m_pRecords) Record(*dc, polygons == 1 ? "Polygon" : "PolyPolygon", Coords(points, total));
   std::vector<POINT> pts = ToTarget(*dc, points, total);
   std::vector<int> sizes(counts, counts + polygons);
   FillPath fill = [&](cairo_t* cr) {

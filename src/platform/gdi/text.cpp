@@ -7,6 +7,7 @@
 #include <string>
 
 #include "paint.h"
+#include "record.h"
 #include "platform/cstring.h"
 #include "platform/fontalias.h"
 
@@ -308,12 +309,18 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
   DcObj* dc = Dc(hdc);
   if (!dc || count < 0 || (!text && count > 0)) return FALSE;
   if (count == 0) return TRUE;
+  Record(*dc, "Text", {x, y}, 0, Bytes(text, count));
   return OutputText(*dc, x, y, Bytes(text, count), nullptr);
 }
 
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx) {
   DcObj* dc = Dc(hdc);
   if (!dc || (!text && count > 0)) return FALSE;
+  if (dc->m_pRecords) {
+    std::vector<int> coords{x, y};
+    if (rect) coords.insert(coords.end(), {rect->left, rect->top, rect->right, rect->bottom});
+    Record(*dc, "ExtText", coords, options, Bytes(text, static_cast<int>(count)));
+  }
   RECT target{};
   if (rect) target = dc->ToTargetRect(rect->left, rect->top, rect->right, rect->bottom);
   if (rect && (options & ETO_OPAQUE)) FillSolid(*dc, target, dc->st.bkColor);
@@ -327,6 +334,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
 int DrawText(HDC hdc, LPCSTR textIn, int count, RECT* rect, UINT format) {
   DcObj* dc = Dc(hdc);
   if (!dc || !rect || (!textIn && count != 0)) return 0;
+  Record(*dc, "DrawText", {rect->left, rect->top, rect->right, rect->bottom}, format, Bytes(textIn, count));
   std::string storage;
   Prepared prepared = Prepare(CleanText(Bytes(textIn, count), storage), format);
   const FontInstance& font = dc->Font();
