@@ -1,0 +1,70 @@
+// Number helpers shared by the chart objects: conversions toward zero that cannot overflow,
+// scale ratios that survive empty rectangles, and the "%d,%d,%d,%d" texts of rectangles and
+// edge switches.
+#pragma once
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/cstring.h"
+#include "platform/geometry.h"
+
+namespace vantrel {
+
+// A real number made whole toward zero; out-of-range values stop at the int limits, NaN gives 0.
+inline int Cut(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+// part / whole; 1 when whole is 0, so that an empty reference rectangle maps one to one.
+inline double Ratio(double part, double whole) { return whole == 0 ? 1.0 : part / whole; }
+
+// v times the scale, made whole toward zero.
+inline int Px(int v, double scale) { return Cut(v * scale); }
+
+// Whole-number conversion as atol does it (leading blanks, a sign, digits; 0 when none).
+inline int ToInt(const char* text) {
+  const long v = std::strtol(text ? text : "", nullptr, 10);
+  return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+}
+
+// Reads up to `count` whole numbers separated by single commas, as sscanf with "%d,%d,..." does
+// (blanks before a number are skipped); values beyond the int range stop at its limits. Returns
+// how many were read.
+inline int ScanInts(const char* text, int* out, int count) {
+  const char* p = text ? text : "";
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) {
+      if (*p != ',') return i;
+      ++p;
+    }
+    char* end = nullptr;
+    const long v = std::strtol(p, &end, 10);
+    if (end == p) return i;
+    out[i] = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+    p = end;
+  }
+  return count;
+}
+
+// Four whole numbers "l,t,r,b"; false (and r untouched) when fewer are read.
+inline bool ParseRect(const char* text, RECT& r) {
+  int v[4];
+  if (ScanInts(text, v, 4) != 4) return false;
+  r.left = v[0];
+  r.top = v[1];
+  r.right = v[2];
+  r.bottom = v[3];
+  return true;
+}
+
+inline CString FormatRect(const RECT& r) {
+  return CString::Formatted("%d,%d,%d,%d", static_cast<int>(r.left), static_cast<int>(r.top),
+                            static_cast<int>(r.right), static_cast<int>(r.bottom));
+}
+
+}  // namespace vantrel

@@ -1,0 +1,349 @@
+#include "ShChart.h"
+
+#include <algorithm>
+
+#include "ChartLimits.h"
+#include "ChartMath.h"
+#include "ChartMessages.h"
+#include "IScript.h"
+#include "Quillon/Log.h"
+#include "ShSheetPager.h"
+#include "ShToolBar.h"
+#include "Sheet.h"
+#include "SubFrame.h"
+#include "XAxisScrollBarEx.h"
+#include "api/FormCtrl.h"
+#include "platform/messagebox.h"
+
+CShChart::CShChart() {
+  CPropertyObject::SetName("SHCAHRT");
+  m_pPager = CreatePager();
+  if (m_pPager) m_arrWndObj.Add(m_pPager);
+  m_pToolBar = CreateToolBar();
+  m_arrWndObj.Add(m_pToolBar);
+  m_pToolBar->SetVisible(0);
+  if (m_pPager) m_pPager->SetVisible(0);
+  DefineClass(kClassId, kProgId);
+  InitProperty();
+}
+
+CShChart::~CShChart() {
+  if (m_hWnd) DestroyWindow();
+  for (INT_PTR i = 0; i < m_arrSheet.GetSize(); ++i) delete m_arrSheet[i];
+  m_arrSheet.RemoveAll();
+  for (INT_PTR i = 0; i < m_arrWndObj.GetSize(); ++i) delete m_arrWndObj[i];
+  m_arrWndObj.RemoveAll();
+}
+
+CShSheetPager* CShChart::CreatePager() {
+  auto* pager = new CShSheetPager;
+  if (!pager->Create(this)) {
+    delete pager;
+    return nullptr;
+  }
+  pager->SetVisible(0);
+  return pager;
+}
+
+CShToolBar* CShChart::CreateToolBar() {
+  auto* bar = new CShToolBar;
+  struct Tool {
+    const char* bitmap;
+    UINT message;
+    LPARAM param;
+  };
+  static constexpr Tool kTools[] = {{"\\Chart\\SelectBtn.bmp", WM_CHART_SETDEFAULTBRUSH, 0},
+                                    {"\\Chart\\CrossIndiBtn.bmp", WM_CHART_SETCROSSINDICATORBRUSH, 0},
+                                    {"\\Chart\\LineTrendBtn.bmp", WM_CHART_SETTRENDLINEBRUSH, 704},
+                                    {"\\Chart\\VertTrendBtn.bmp", WM_CHART_SETTRENDLINEBRUSH, 702},
+                                    {"\\Chart\\HoriTrendBtn.bmp", WM_CHART_SETTRENDLINEBRUSH, 701}};
+  for (const Tool& tool : kTools) bar->AddButton(new CShToolBtn(bar, this, tool.bitmap, tool.message, tool.param));
+  bar->AddButton(new CShThickBtn(bar, this));
+  bar->AddButton(new CShColorBtn(bar, this, "\\Chart\\ColorBtn.bmp", "\\Chart\\Palette.bmp"));
+  bar->Select(0);
+  return bar;
+}
+
+void CShChart::InitTypeLibrary() { CCtrlBindableBase::InitTypeLibrary(); }
+
+// ---- the window ----
+
+void CShChart::RegisterWindowClass() {
+  WNDCLASS existing{};
+  if (::GetClassInfo(nullptr, kProgId, &existing)) return;
+  WNDCLASS wc{};
+  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = ::DefWindowProc;
+  wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+  wc.lpszClassName = kProgId;
+  if (!AfxRegisterClass(&wc)) ORVEX_LOG(CLog::Error, "Cannot register the window class %s", kProgId);
+}
+
+bool CShChart::IsDesigner() {
+  IScript* script = m_pFormCtrl ? m_pFormCtrl->GetScript() : nullptr;
+  return !(script && script->IsInitialized());
+}
+
+int CShChart::ChkDisable(int bits) { return IsDesigner() ? 0 : (bits & m_nDisableMask); }
+
+BOOL CShChart::Create(HWND parent, IFormCtrl* form, UINT id) {
+  m_pFormCtrl = form;
+  SetScript(form ? form->GetScript() : nullptr);
+  if (m_hWnd) DestroyWindow();
+  if (m_rcRect.GetRect().IsRectEmpty()) m_rcRect.SetRect(0, 0, 100, 100);
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+  if (!m_bEnable) style |= WS_DISABLED;
+  if (m_bShow) style |= WS_VISIBLE;
+  if (m_bTabStop) style |= WS_TABSTOP;
+  RegisterWindowClass();
+  CRect rect = m_rcRect.GetRect();
+  if (form) form->AdjustZoom(rect);
+  if (!CreateEx(0, kProgId, "", style, rect.left, rect.top, rect.Width(), rect.Height(), parent,
+                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)))) {
+    ::MessageBox(nullptr, "ShChart Window can not create.", nullptr, MB_OK);
+    return 0;
+  }
+  m_hCtrlWnd = m_hWnd;
+  m_Font.GetZoomFont(m_ZoomFont, form ? form->GetZoom() : 100);
+
+  if (m_ToolTip.Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX)) {
+    if (CFont* font = GetFont()) m_ToolTip.SetFont(font);
+    m_ToolTip.Activate(TRUE);
+    m_ToolTip.SetDelayTime(TTDT_AUTOPOP, 30000);
+    m_ToolTip.SetTipBkColor(RGB(255, 255, 255));
+    m_ToolTip.SetMaxTipWidth(200);
+    const CRect none;
+    m_ToolTip.AddTool(this, "", &none, 1);
+  }
+
+  m_LayoutMgr.Create(this, &m_arrSheet);
+  const CRect area = GetSheetArea();
+  m_LayoutMgr.SetPropA("RECT", area);
+  m_LayoutMgr.SetOrgRect(area.left, area.top, area.right, area.bottom);
+  if (FindPos(&m_LayoutMgr) < 0) InsertProperty(0, &m_LayoutMgr, 1);
+
+  if (IsDesigner() && m_arrSheet.IsEmpty() && !(form && form->IsLoading())) {
+    // A chart just dropped on a form shows one sheet.
+    if (CSheet* sheet = AppendEmptySheetSet(nullptr)) {
+      const CRect r = sheet->GetRect();
+      m_LayoutMgr.SetPropA("RECT", r);
+      m_LayoutMgr.SetOrgRect(r.left, r.top, r.right, r.bottom);
+      m_LayoutMgr.SetRect(r);
+      CalcRect();
+    }
+  }
+  InitCursor();
+  return 1;
+}
+
+int CShChart::GetWidth() const { return CRealRect::Round(m_rcRect.doubleWidth()); }
+
+int CShChart::GetHeight() const { return CRealRect::Round(m_rcRect.doubleHeight()); }
+
+CRect CShChart::GetRect() { return CRect(0, 0, GetWidth(), GetHeight()); }
+
+CFont* CShChart::GetFont() {
+  if (CFont* font = m_ZoomFont.GetFont()) return font;
+  return m_Font.GetFont();
+}
+
+CRect CShChart::GetSheetArea() {
+  CXAxisScrollBarEx* bar = m_arrSheet.IsEmpty() ? nullptr : GetSheet(0)->GetScaleBar();
+  const bool strip = (m_pPager && m_pPager->IsVisible()) || m_pToolBar->IsVisible() || (bar && bar->IsVisible());
+  return CRect(0, 0, GetWidth(), GetHeight() - (strip ? kStripHeight : 0));
+}
+
+CRect CShChart::GetScaleBarRect() {
+  CRect client = GetRect();
+  if (m_hWnd) GetClientRect(&client);
+  const int pagerWidth = m_pPager ? m_pPager->GetRect().Width() : 0;
+  const int toolWidth = m_pToolBar->GetRect().Width();
+  const int left = m_pPager && m_pPager->IsVisible() && pagerWidth ? client.left + pagerWidth - 1 : client.left;
+  const int right = m_pToolBar->IsVisible() && toolWidth ? client.right - toolWidth - 1 : client.right;
+  return CRect(left, client.bottom - kStripHeight, right, client.bottom);
+}
+
+void CShChart::OnSize(UINT type, int cx, int cy) {
+  if (m_pPager) m_pPager->UpdateVisibleSheet();
+  const int buttons = m_pToolBar->GetButtonCnt();
+  m_pToolBar->SetRect(CRect(cx - 19 * buttons, cy - kStripHeight, cx, cy));
+  m_pToolBar->CalcRect();
+  for (INT_PTR i = 0; i < m_arrWndObj.GetSize(); ++i) m_arrWndObj[i]->OnSize(cx, cy);
+  CXAxisScrollBarEx* bar = m_arrSheet.IsEmpty() ? nullptr : GetSheet(0)->GetScaleBar();
+  const bool strip = (m_pPager && m_pPager->IsVisible()) || m_pToolBar->IsVisible() || (bar && bar->IsVisible());
+  const int height = cy - (strip ? kStripHeight : 0);
+  m_LayoutMgr.SetPropA("RECT", CRect(0, 0, cx, height));
+  m_LayoutMgr.CalcRect();
+  m_LayoutMgr.OnSize(cx, height);
+  if (m_hWnd) {
+    MakeMemoryDC(cx, cy);
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    CWnd::OnSize(type, cx, cy);
+  }
+}
+
+void CShChart::MakeMemoryDC(int cx, int cy) {
+  m_pMemBitmap.reset();
+  m_pMemDC.reset();
+  CClientDC client(this);
+  auto dc = std::make_unique<CDC>();
+  auto bitmap = std::make_unique<CBitmap>();
+  if (!dc->CreateCompatibleDC(&client) || !bitmap->CreateCompatibleBitmap(&client, std::max(cx, 1), std::max(cy, 1)))
+    return;
+  dc->SetMapMode(MM_ANISOTROPIC);
+  // The first paint shows the window colour where no object draws yet.
+  CBitmap* old = dc->SelectObject(bitmap.get());
+  dc->FillSolidRect(0, 0, std::max(cx, 1), std::max(cy, 1), ::GetSysColor(COLOR_WINDOW));
+  dc->SelectObject(old);
+  m_pMemDC = std::move(dc);
+  m_pMemBitmap = std::move(bitmap);
+}
+
+void CShChart::CalcRect() { OnSize(0, GetWidth(), GetHeight()); }
+
+void CShChart::AfterLoad() { CalcRect(); }
+
+BOOL CShChart::OnEraseBkgnd(CDC*) { return 0; }
+
+void CShChart::OnPaint() {
+  CPaintDC paint(this);
+  if (!m_pMemDC || !m_pMemBitmap) return;
+  CDC* dc = m_pMemDC.get();
+  CBitmap* oldBitmap = dc->SelectObject(m_pMemBitmap.get());
+  CFont* font = GetFont();
+  CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  const UINT oldAlign = dc->SetTextAlign(TA_CENTER);
+  for (INT_PTR i = m_arrSheet.GetSize() - 1; i >= 0; --i)
+    if (m_arrSheet[i]->IsVisible()) m_arrSheet[i]->Draw(dc);
+  for (INT_PTR i = 0; i < m_arrWndObj.GetSize(); ++i)
+    if (m_arrWndObj[i]->IsVisible()) m_arrWndObj[i]->Draw(dc);
+  if (m_pPager && m_pPager->GetVisibleCnt() > 1 && !m_arrSheet.IsEmpty()) {
+    CRect r = m_arrSheet[0]->GetRect();
+    r.left += 1;
+    r.top += 1;
+    CPen pen(PS_SOLID, 2, RGB(0, 0, 0));
+    CPen* oldPen = dc->SelectObject(&pen);
+    CGdiObject* oldBrush = dc->SelectStockObject(HOLLOW_BRUSH);
+    dc->Rectangle(&r);
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldPen);
+  }
+  dc->SetTextAlign(oldAlign);
+  dc->SetBkMode(oldMode);
+  if (oldFont) dc->SelectObject(oldFont);
+  CRect client;
+  GetClientRect(&client);
+  paint.BitBlt(0, 0, client.Width(), client.Height(), dc, 0, 0, SRCCOPY);
+  dc->SelectObject(oldBitmap);
+}
+
+void CShChart::Invalidate() {
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CShChart::InvalidateRect(CRect rect) {
+  if (m_hWnd) ::InvalidateRect(m_hWnd, &rect, FALSE);
+}
+
+void CShChart::SetPropInvalidate(const CString&) { Invalidate(); }
+
+void CShChart::Redraw() {
+  if (!m_hWnd) return;
+  UpdateColor();
+  Invalidate();
+}
+
+void CShChart::UpdateColor() {
+  if (!m_hWnd) return;
+  CClientDC dc(this);
+  for (INT_PTR i = 0; i < m_arrSheet.GetSize(); ++i) m_arrSheet[i]->UpdateColor(&dc);
+}
+
+BOOL CShChart::PreTranslateMessage(MSG* msg) {
+  if (m_ToolTip.m_hWnd) m_ToolTip.RelayEvent(msg);
+  return CWnd::PreTranslateMessage(msg);
+}
+
+void CShChart::ShowPager() {
+  if (!m_pPager) return;
+  m_pPager->SetVisible(1);
+  if (FindPos(m_pPager) < 0) AppendProperty(m_pPager, 1);
+}
+
+void CShChart::HidePager() {
+  if (!m_pPager) return;
+  m_pPager->SetVisible(0);
+  RemoveProperty(m_pPager);
+}
+
+void CShChart::ShowToolBar() {
+  m_pToolBar->SetVisible(1);
+  if (FindPos(m_pToolBar) < 0) AppendProperty(m_pToolBar, 1);
+}
+
+void CShChart::HideToolBar() {
+  m_pToolBar->SetVisible(0);
+  RemoveProperty(m_pToolBar);
+}
+
+// ---- bound data ----
+
+int CShChart::Update() {
+  if (m_arrSheet.IsEmpty()) return 0;
+  int result = 0;
+  for (INT_PTR i = 0; i < m_arrSheet.GetSize(); ++i) result = m_arrSheet[i]->Update();
+  if (result) Invalidate();
+  return 1;
+}
+
+int CShChart::Livetick(int) {
+  for (INT_PTR i = 0; i < m_arrSheet.GetSize(); ++i) m_arrSheet[i]->RTUpdate(0);
+  return 1;
+}
+
+// ---- the element in the form file ----
+
+int CShChart::LoadXMLChild(orvex::XmlNode node) {
+  CCtrlBindableBase::LoadXMLChild(node);
+  for (orvex::XmlNode child = node.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling()) {
+    if (child.GetNodeType() != orvex::XML_NODE_ELEMENT) continue;
+    const CString name = child.GetNodeName();
+    if (name.CompareNoCase("SHEET") == 0) {
+      if (GetSheetCnt() >= vantrel::kMaxSheets) {
+        ORVEX_LOG(CLog::Warning, "Chart %s: more than %d sheets; the rest is skipped", CTypeImpl::GetName().c_str(),
+                  vantrel::kMaxSheets);
+        continue;
+      }
+      CSheet* sheet = NewSheet();
+      AppendSheet(sheet, nullptr);
+      // The sheet keeps the index it was saved with: the layout names sheets by index.
+      sheet->ReadIdx(child);
+      for (orvex::XmlNode part = child.GetFirstChild(); !part.IsNull(); part = part.GetNextSibling())
+        sheet->ReadDataHook(part);
+      if (GetSheetCnt() == 1 && m_pPager) m_pPager->SelectSheet(sheet);
+    } else if (name.CompareNoCase("TOOLBAR") == 0) {
+      ShowToolBar();
+    } else if (name.CompareNoCase("SHEETPAGER") == 0) {
+      if (!m_pPager) continue;
+      for (orvex::XmlNode part = child.GetFirstChild(); !part.IsNull(); part = part.GetNextSibling())
+        m_pPager->ReadDataHook(part);
+      ShowPager();
+      m_pPager->SelectTab(0);
+    } else if (name.CompareNoCase("LAYOUTMGR") == 0) {
+      m_LayoutMgr.Create(this, &m_arrSheet);
+      m_LayoutMgr.ReadIdx(child);
+      for (orvex::XmlNode part = child.GetFirstChild(); !part.IsNull(); part = part.GetNextSibling())
+        m_LayoutMgr.ReadDataHook(part);
+    }
+  }
+  return 1;
+}
+
+int CShChart::SaveXMLChild(CFile& file, int indent) {
+  const int ok = CCtrlBindableBase::SaveXMLChild(file, indent);
+  // The control base hands its children one level below the element; the bag writes its own
+  // nodes one level below the level it is given.
+  WriteDataExtra(file, indent - 1);
+  return ok;
+}

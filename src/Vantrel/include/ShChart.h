@@ -1,0 +1,178 @@
+// CShChart ("Diviri.Vantrel.1"): the stock chart control of a form. It owns one window in which
+// every chart object draws itself: the sheets laid out by a layout manager, and a strip 20 pixels
+// high along the bottom with the sheet pager, the first sheet's X-axis scroll bar and the
+// toolbar. Painting goes through a memory bitmap. The control reads and writes its part of the
+// form file (LAYOUTMGR, SHEET, SHEETPAGER, TOOLBAR), forwards bound-data and real-time updates to
+// its sheets and offers the sheet list operations the chart dialogs and scripts use.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "CtrlBindableBase.h"
+#include "LayoutMgr.h"
+#include "PropertyObject.h"
+#include "platform/array.h"
+#include "platform/map.h"
+#include "platform/mfc.h"
+#include "platform/tooltip.h"
+
+class CFormInterface;
+class CShSheetPager;
+class CShToolBar;
+class CSheet;
+class CSubFrame;
+class CXAxis;
+class CXAxisScrollBarEx;
+class CYAxis;
+
+class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
+ public:
+  static constexpr const char* kProgId = "Diviri.Vantrel.1";
+  static constexpr const char* kClassId = "{AC3D6B47-01C8-4f39-8525-B918C082D36A}";
+  // Height of the strip of pager, scroll bar and toolbar.
+  static constexpr int kStripHeight = 20;
+
+  CShChart();
+  ~CShChart() override;
+
+  // The control towards its form.
+  BOOL Create(HWND parent, IFormCtrl* form, UINT id) override;
+  void AfterLoad() override;
+  int Update() override;
+  int Livetick(int full) override;
+  int CanHasDesignFocus() override { return 1; }
+  void SetGrapRect(RECT* rect) override { CCtrlBindableBase::SetGrapRect(rect); }
+  int LoadXMLChild(orvex::XmlNode node) override;
+  int SaveXMLChild(CFile& file, int indent) override;
+  void InitTypeLibrary() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  // The chart's own operations.
+  virtual void Redraw();
+  virtual void UpdateColor();
+
+  // Window.
+  void RegisterWindowClass();
+  void CalcRect();
+  CRect GetSheetArea();
+  CRect GetScaleBarRect();
+  // (0, 0, width, height) of the control in pixels.
+  CRect GetRect();
+  using CCtrlBindableBase::GetRect;
+  void Invalidate();
+  void InvalidateRect(CRect rect);
+  void SetPropInvalidate(const CString& text);
+  void ShowPager();
+  void HidePager();
+  void ShowToolBar();
+  void HideToolBar();
+  int GetToolBarAreaHeight() const { return kStripHeight; }
+
+  // Sheet list and layouts.
+  int GetSheetCnt() const { return static_cast<int>(m_arrSheet.GetSize()); }
+  CSheet* GetSheet(int index);
+  CSheet* GetSheet();
+  CSheet* GetSheet(CPoint pt);
+  int GetSheetIdx(CPoint pt);
+  int GetSheetIdx(CSheet* sheet);
+  void AppendSheet(CSheet* sheet, CSheet* after);
+  CSheet* AppendEmptySheet();
+  CSheet* AppendEmptySheetNext(CSheet* after);
+  CSheet* AppendEmptySheetSet(CSheet* model);
+  CSubFrame* AppendEmptyFrame(CPropertyObject* sheetBag);
+  CSubFrame* AppendEmptyFrame(CSubFrame* after, CPropertyObject* sheetBag);
+  CXAxis* AppendEmptyXAxis(CPropertyObject* sheetBag, const CString& kind);
+  CYAxis* AppendEmptyYAxis(CPropertyObject* sheetBag);
+  CXAxisScrollBarEx* AppendEmptyScrollBar(CPropertyObject* sheetBag);
+  int DeleteSheet(CSheet* sheet);
+  void SelectSheet(int index);
+  void SelectSheet(CSheet* sheet);
+  void MakeVisibleSheet(int count);
+  // Layout 1 to 4: the sheets it shows, laid out by the layout manager.
+  void MakeLayout(int type);
+  void ReleaseFocus();
+
+  // Input: capture owners, cursors, the drawing tool.
+  int SetCapture(void* owner);
+  int ReleaseCapture(void* owner);
+  void SetCursor(UINT id);
+  void SetDefCursor();
+  void InitCursor();
+  int SetChartBrush(int brush);
+  // bits AND the disable flags in force; 0 in the form designer.
+  int ChkDisable(int bits);
+
+  // Accessors.
+  CFont* GetFont();
+  IFormCtrl* GetForm() const { return m_pFormCtrl; }
+  int GetChartBrush() const { return m_nChartBrush; }
+  int GetOldBrush() const { return m_nOldBrush; }
+  int GetTrendLineBrush() const { return m_nTrendLineBrush; }
+  int SetTrendLineBrush(int brush);
+  COLORREF GetLineFg() const { return m_clrLine; }
+  int GetLineThickness() const { return m_nLineThickness; }
+  CDC* GetMemDC() const { return m_pMemDC.get(); }
+  CToolTipCtrl& GetToolTipCtrl() { return m_ToolTip; }
+  CShSheetPager* GetPager() const { return m_pPager; }
+  CShToolBar* GetToolBar() const { return m_pToolBar; }
+  CShObject* GetFocusedObj() const { return m_pFocusedObj; }
+  void SetFocusedObj(CShObject* object) { m_pFocusedObj = object; }
+  CLayoutMgr& GetLayoutMgr() { return m_LayoutMgr; }
+  int GetWndObjCnt() const { return static_cast<int>(m_arrWndObj.GetSize()); }
+  CShObject* GetWndObj(int i) const { return m_arrWndObj[i]; }
+  UINT GetCurrentCursor() const { return m_nCurrentCursor; }
+  int GetCaptureOwnerCnt() const { return static_cast<int>(m_arrCapture.GetSize()); }
+  // 1 while the left button is down: real-time data holds the X axes still.
+  int IsXLocked() const { return m_bLButtonDown ? 1 : 0; }
+  int GetDisableFlag() const { return m_nDisableFlag; }
+  int GetDisableMask() const { return m_nDisableMask; }
+  std::atomic<int>& AutoScrollFlag() { return m_nAutoScroll; }
+  // Control size in pixels, as the form unit rectangle rounds it.
+  int GetWidth() const;
+  int GetHeight() const;
+
+ protected:
+  void OnPaint() override;
+  BOOL OnEraseBkgnd(CDC* dc) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnLButtonDown(UINT flags, CPoint pt) override;
+  void OnLButtonUp(UINT flags, CPoint pt) override;
+  void OnMouseMove(UINT flags, CPoint pt) override;
+  void OnCaptureChanged(CWnd* wnd) override;
+
+ private:
+  CShSheetPager* CreatePager();
+  CShToolBar* CreateToolBar();
+  // The form designer: the form's script engine is missing or not set up for running.
+  bool IsDesigner();
+  void MakeMemoryDC(int cx, int cy);
+  CSheet* NewSheet();
+  // A sheet bag handed in by a chart dialog, as the sheet it belongs to.
+  CSheet* SheetOfBag(CPropertyObject* sheetBag);
+  void InsertAxisBag(CSheet* sheet, CPropertyObject* axis);
+
+  CArray<void*, void*> m_arrCapture;
+  CArray<CShObject*, CShObject*> m_arrSheet;
+  CArray<CShObject*, CShObject*> m_arrWndObj;
+  int m_nChartBrush = 0;
+  int m_nTrendLineBrush = 0;
+  int m_nOldBrush = 0;
+  int m_nLineThickness = 2;
+  COLORREF m_clrLine = RGB(255, 0, 0);
+  std::unique_ptr<CDC> m_pMemDC;
+  std::unique_ptr<CBitmap> m_pMemBitmap;
+  int m_bLButtonDown = 0;
+  CShSheetPager* m_pPager = nullptr;
+  CShToolBar* m_pToolBar = nullptr;
+  void* m_pTrendLinesBtn = nullptr;
+  CShObject* m_pFocusedObj = nullptr;
+  CToolTipCtrl m_ToolTip;
+  CMap<UINT, UINT, HCURSOR, HCURSOR> m_mapCursor;
+  int m_nToolBarType = 0;
+  UINT m_nCurrentCursor = 0;
+  int m_nDisableFlag = 0;
+  int m_nDisableMask = 0xBA32;
+  CLayoutMgr m_LayoutMgr;
+  std::atomic<int> m_nAutoScroll{-1};
+};

@@ -1,0 +1,191 @@
+// CSheet (element SHEET): one page of a chart. It owns its panes (sub-frames), the X and Y axes
+// they share, the drawing tools on them, the data requests that fill it with prices, its frame
+// trackers and X-axis scroll bar, and a layout manager over its panes with the scaling bars
+// between them. It runs the update cycle after new data and rescales its panes when resized.
+#pragma once
+
+#include "ColorRes.h"
+#include "LayoutMgr.h"
+#include "ShObject.h"
+#include "platform/array.h"
+
+class CDataSet;
+class CFormInterface;
+class CGraphBase;
+class CShChart;
+class CSubFrame;
+class CTrendLineBase;
+class CXAxis;
+class CXAxisScrollBarEx;
+class CYAxis;
+class IScript;
+
+// Frame alignment: panes stacked top to bottom, side by side, or placed freely.
+enum : int { FRAMEALIGN_FREE = 0, FRAMEALIGN_STACKED = 1, FRAMEALIGN_SIDE = 2 };
+
+class CSheet : public CShObject {
+ public:
+  CSheet();
+  ~CSheet() override;
+
+  // Name, chart, rectangle and visibility; the first request, the layout manager node; 1.
+  int Create(const CString& name, CShChart* chart, CRect rect, int visible);
+
+  // Properties and element.
+  void InitProperty() override;
+  int ReadDataHook(orvex::XmlNode node) override;
+
+  // Update cycle and resizing.
+  int Update() override;
+  void UpdateThis();
+  void RTUpdate(int full) override;
+  void UpdateAxis(CShObject* except);
+  void UpdateAxis() override { UpdateAxis(nullptr); }
+  void UpdateAxisRange(int doX, int doY);
+  void CalcAxis();
+  void InitAxis();
+  void CalcGraphFrames();
+  void CalcRect() override;
+  void ChangeRect(CRect oldRect, CRect newRect) override;
+  void OnSize(int cx, int cy) override;
+  CSize GetMinSize() override;
+  void ReleaseFocus() override;
+
+  // Drawing and the input the layout needs.
+  void Draw(CDC* dc) override;
+  void UpdateColor(CDC* dc) override;
+  int OnLButtonDown(UINT flags, const CPoint& pt) override;
+  int OnLButtonUp(UINT flags, const CPoint& pt) override;
+  int OnMouseMove(UINT flags, const CPoint& pt) override;
+  // bits AND the chart's disable flags; 0 in the form designer.
+  int ChkDisable(int bits);
+
+  // Lists.
+  CShChart* GetChart() const { return m_pChart; }
+  int GetChartBrush() const;
+  CString GetPropName() { return m_strName; }
+  int GetFrameCnt() const { return static_cast<int>(m_arrFrame.GetSize()); }
+  CSubFrame* GetFrame(int i) const;
+  CSubFrame* GetFrame(CPoint pt);
+  CArray<CShObject*, CShObject*>& GetFrameArr() { return m_arrFrame; }
+  int GetFrameIdx(CSubFrame* frame) const;
+  CSubFrame* GetFrameNext(int i) const;
+  CSubFrame* GetFrameNext(CSubFrame* frame) const;
+  int GetXAxisCnt() const { return static_cast<int>(m_arrXAxis.GetSize()); }
+  CXAxis* GetXAxis(int i) const { return m_arrXAxis[i]; }
+  int GetYAxisCnt() const { return static_cast<int>(m_arrYAxis.GetSize()); }
+  CYAxis* GetYAxis(int i) const { return m_arrYAxis[i]; }
+  int GetTrendLineCnt() const { return static_cast<int>(m_arrTrendLine.GetSize()); }
+  CTrendLineBase* GetTrendLine(int i) const { return m_arrTrendLine[i]; }
+  CArray<CTrendLineBase*, CTrendLineBase*>& GetTrendLineArr() { return m_arrTrendLine; }
+  int GetObjCnt() const { return static_cast<int>(m_arrObj.GetSize()); }
+  CShObject* GetShObj(int i) const { return m_arrObj[i]; }
+  int GetFormInterfaceCnt() const { return static_cast<int>(m_arrRequest.GetSize()); }
+  CFormInterface* GetFormInterface(int i) const { return m_arrRequest[i]; }
+  CArray<CFormInterface*, CFormInterface*>& GetRequestArr() { return m_arrRequest; }
+  CString GetReqCode(int i) const;
+  CDataSet* GetDataSet(int i) const;
+  void SetDataSet(CDataSet* data, int i);
+  CXAxisScrollBarEx* GetScaleBar() const;
+  CFormInterface* FindRequest(int idx) const;
+  CFormInterface* FindRequest(CDataSet* data) const;
+  CShObject* GetFocusedObj() const;
+  CLayoutMgr& GetLayoutMgr() { return m_LayoutMgr; }
+  CRect GetScaleBarRect() const;
+  CRect GetGraphFramesRect() const { return m_rcGraphFrames; }
+
+  int GetFrameAlign() const { return m_nFrameAlign; }
+  int GetUseFrameFuncBtn() const { return m_bUseFrameFuncBtn; }
+  int GetDrawGraphBorderShadow() const { return m_bDrawGraphBorderShadow; }
+  int GetDataReady() const { return m_bDataReady; }
+  int GetDisableFlag() const { return m_nDisableFlag; }
+  void SetDisableFlag(int flag) { m_nDisableFlag = flag; }
+  COLORREF GetBorderColor() const { return m_clrBorder; }
+  COLORREF GetBgColor() const { return m_clrBack; }
+  CString GetBgColorName() const { return m_clrBack.ToPropertyString(); }
+  // The common axis sizes every pane lays its axis columns out with.
+  int GetLeftAxisWidth() const { return m_nLeftAxisWidth; }
+  int GetRightAxisWidth() const { return m_nRightAxisWidth; }
+  int GetTopAxisHeight() const { return m_nTopAxisHeight; }
+  int GetBottomAxisHeight() const { return m_nBottomAxisHeight; }
+  IScript* GetScriptAnal() const { return m_pScriptAnal; }
+
+  // Adding and removing.
+  void AppendFrame(CSubFrame* frame);
+  void AppendFrame(CSubFrame* after, CSubFrame* frame);
+  void AppendXAxis(CXAxis* axis);
+  void AppendYAxis(CYAxis* axis);
+  void AppendTrendLine(CTrendLineBase* line, int withDefaults);
+  void AppendObj(CShObject* object);
+  CXAxisScrollBarEx* AppendEmptyScrollBar();
+  CObjScalingBar* AppendEmptyScalingBar();
+  CFormInterface* AppendEmptyInterface();
+  void DeleteRequest(int idx);
+  void RemoveAllInterface();
+  void DeleteScrollBar(int idx);
+  // f must already be out of the pane list.
+  void DeleteFrame(CSubFrame* frame);
+  void ProcessDeleteTrendLine(CTrendLineBase* line);
+  void RemoveAllTrendLine();
+  void RemoveAllTrendLineInFrame(CSubFrame* frame);
+  int ProcessCloneTrendLine(CTrendLineBase* line);
+  void ProcessDeleteGraph(CGraphBase* graph);
+  void AxisCleaning();
+  void SetXAxisSpan(CXAxis* axis, int unused, int span);
+  void CopyData(CDataSet* data);
+  void CopyInterface(CSheet* other);
+  void CopyInterfaceValue(int i, int j, CSheet* other);
+  void CopyProperty(CSheet* other);
+
+  // Closing and reordering panes.
+  int ProcessCloseFrame(CSubFrame* frame);
+  void MoveFramePre(CSubFrame* frame);
+  void MoveFrameNext(CSubFrame* frame);
+
+  // Property accessors.
+  CString GetPropFrameAlign();
+  void SetPropFrameAlign(const CString& text);
+  void SetPropName(const CString& text) { m_strName = text; }
+  CString GetPropBgColor() { return m_clrBack.ToPropertyString(); }
+  void SetPropBgColor(const CString& text) { m_clrBack.FromString(text); }
+  CString GetPropDrawBorder();
+  void SetPropDrawBorder(const CString& text);
+  CString GetPropBorderColor() { return m_clrBorder.ToPropertyString(); }
+  void SetPropBorderColor(const CString& text) { m_clrBorder.FromString(text); }
+  CString GetPropGraphBorderShadow();
+  void SetPropGraphBorderShadow(const CString& text);
+  CString GetPropUseFrameFuncBtn();
+  void SetPropUseFrameFuncBtn(const CString& text);
+  void SetPropUpdateThis(const CString& text);
+
+ private:
+  void InvalidateChart();
+  // A child element the bag did not know (REQUEST, axes, SUBFRAME, SCROLLBAREX, LAYOUTMGR).
+  void ReadChild(orvex::XmlNode node);
+  // Takes one more child of a kind while the file stays within the chart's limits.
+  bool Accept(const char* kind, INT_PTR count);
+
+  CString m_strName;
+  CShChart* m_pChart = nullptr;
+  CArray<CXAxis*, CXAxis*> m_arrXAxis;
+  CArray<CYAxis*, CYAxis*> m_arrYAxis;
+  CArray<CTrendLineBase*, CTrendLineBase*> m_arrTrendLine;
+  CArray<CShObject*, CShObject*> m_arrFrame;
+  CArray<CShObject*, CShObject*> m_arrObj;
+  CArray<CFormInterface*, CFormInterface*> m_arrRequest;
+  int m_nFrameAlign = FRAMEALIGN_STACKED;
+  int m_bUseFrameFuncBtn = 1;
+  int m_bDataReady = 0;
+  CColorRes m_clrBorder;
+  CColorRes m_clrBack;
+  CRect m_rcBorder{1, 1, 1, 1};
+  CRect m_rcGraphFrames;
+  int m_nDisableFlag = 0;
+  int m_bDrawGraphBorderShadow = 1;
+  IScript* m_pScriptAnal = nullptr;
+  int m_nLeftAxisWidth = 0;
+  int m_nRightAxisWidth = 0;
+  int m_nTopAxisHeight = 0;
+  int m_nBottomAxisHeight = 0;
+  CLayoutMgr m_LayoutMgr;
+};

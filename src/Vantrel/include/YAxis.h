@@ -1,0 +1,93 @@
+// CYAxis (element YAXIS): the value axis of a pane. It holds the value range of the graphs drawn
+// against it, where its column lies (left or right of the graph area) and how wide it is, and
+// its grid pen and text colour.
+#pragma once
+
+#include "AxisBase.h"
+#include "ColorRes.h"
+
+// Column side.
+enum : int { YALIGN_LEFT = 1, YALIGN_RIGHT = 2 };
+
+class CYAxis : public CAxisBase {
+ public:
+  CYAxis();
+  ~CYAxis() override;
+
+  void InitProperty() override;
+  // Takes the range of the graphs; an axis whose range type is 1 keeps its range.
+  virtual void UpdateAxis(double minimum, double maximum);
+  using CAxisBase::UpdateAxis;
+  void UpdateLogMinMax();
+  // Labels, ticks and (with `first`) grid lines across `frame`.
+  virtual void Draw(CDC* dc, const CRect& axisRect, const CRect& frame, int first);
+  using CAxisBase::Draw;
+  // Range and label unit back to none.
+  void Init();
+
+  int GetAlign() const { return m_nAlign; }
+  void SetAlign(int align) { m_nAlign = align; }
+  int GetWidth() const { return m_nWidth; }
+  // Never below the minimum width.
+  void SetWidth(int width) { m_nWidth = width > m_nMinWidth ? width : m_nMinWidth; }
+  double GetMinValue() const { return m_dMin; }
+  double GetMaxValue() const { return m_dMax; }
+  void SetMinMax(double minimum, double maximum) {
+    m_dMin = minimum;
+    m_dMax = maximum;
+  }
+  double GetLabelDivisor() const { return m_dDivisor; }
+  const CString& GetLabelSuffix() const { return m_strSuffix; }
+  double GetPriceUnit() const { return m_dPriceUnit; }
+  void SetPriceUnit(double unit) { m_dPriceUnit = unit; }
+  int GetYAxisType() const { return m_nYAxisType; }
+  void SetYAxisType(int type) { m_nYAxisType = type; }
+  int GetRangeType() const { return m_nRangeType; }
+  void SetRangeType(int type) { m_nRangeType = type; }
+
+  // Sets GRID, LINETYPE, LINECOLOR, LINEWIDTH and TEXTCOLOR to the other axis's values.
+  void CopyScaleProp(CYAxis* other);
+  // ALIGN, price unit and scale type, then the scale properties.
+  void CopyProperty(CYAxis* other);
+
+  void SetPropAlign(const CString& text);
+  CString GetPropScaleType();
+  void SetPropScaleType(const CString& text);
+  CString GetPropInversion();
+  void SetPropInversion(const CString& text);
+  CString GetPropApplyLog();
+  void SetPropApplyLog(const CString& text);
+  CString GetPropGrid();
+  void SetPropGrid(const CString& text);
+  CString GetPropLineType();
+  void SetPropLineType(const CString& text);
+  CString GetPropLineColor();
+  void SetPropLineColor(const CString& text);
+  CString GetPropLineWidth();
+  void SetPropLineWidth(const CString& text);
+  CString GetPropTextColor();
+  void SetPropTextColor(const CString& text);
+
+ protected:
+  int m_nYAxisType = 0;
+  int m_nScaleType = 0;
+  double m_dDivisor = 1.0;
+  CString m_strSuffix;
+  double m_dIncUnit = 1.0;
+  double m_dMax = 0;
+  double m_dMin = 0;
+  double m_dLogMax = 0;
+  double m_dLogMin = 0;
+  int m_bInversion = 0;
+  int m_bApplyLog = 0;
+  int m_nAlign = YALIGN_LEFT;
+  int m_nWidth = 40;
+  int m_nMinWidth = 40;
+  int m_nRangeType = 0;
+  double m_dPriceUnit = 1.0;
+  int m_bGrid = 0;
+  int m_nLineType = 2;  // dotted
+  CColorRes m_clrLine;
+  int m_nLineWidth = 1;
+  CColorRes m_clrText;
+};

@@ -1,0 +1,124 @@
+// The chart's shared formatting and drawing functions against the worked values of their
+// definitions.
+#include <gtest/gtest.h>
+
+#include "ChartFunc.h"
+#include "data/DataSet.h"
+#include "platform/dcrecord.h"
+
+namespace {
+
+TEST(ChartFunc, FormatThousandsKeepsLeadingZerosOfLowerGroups) {
+  const struct {
+    int n;
+    const char* text;
+  } cases[] = {{0, "0"},         {999, "999"},     {1000, "1,000"},       {1005, "1,005"},
+               {1234567, "1,234,567"}, {-1000, "-1,000"}, {-7, "-7"}, {2147483647, "2,147,483,647"},
+               {-2147483647 - 1, "-2,147,483,648"}};
+  for (const auto& c : cases) EXPECT_EQ(FormatThousands(c.n), c.text) << c.n;
+}
+
+TEST(ChartFunc, ColourArithmetic) {
+  const struct {
+    const char* what;
+    COLORREF got, want;
+  } cases[] = {
+      {"AdjustColor 80 of black", AdjustColor(80, RGB(0, 0, 0)), RGB(204, 204, 204)},
+      {"AdjustColor -30 of white", AdjustColor(-30, RGB(255, 255, 255)), RGB(178, 178, 178)},
+      {"DarkenColor of white", DarkenColor(RGB(255, 255, 255)), RGB(178, 178, 178)},
+      {"AdjustColor 0 keeps", AdjustColor(0, RGB(12, 34, 56)), RGB(12, 34, 56)},
+      {"AdjustColor 100 of a colour", AdjustColor(100, RGB(12, 34, 56)), RGB(255, 255, 255)},
+      {"BlendColor 70 black to white", BlendColor(70, RGB(0, 0, 0), RGB(255, 255, 255)), RGB(178, 178, 178)},
+      {"BlendColor 70 white to black", BlendColor(70, RGB(255, 255, 255), RGB(0, 0, 0)), RGB(76, 76, 76)},
+      {"GetGrayColor of red", GetGrayColor(RGB(255, 0, 0)), RGB(85, 85, 85)},
+      {"InvertColor", InvertColor(RGB(0, 100, 255)), RGB(255, 155, 0)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+}
+
+TEST(ChartFunc, FormatValueByUnitUsesTheUnitsDecimals) {
+  const struct {
+    double v, unit;
+    const char* text;
+  } cases[] = {{1234.5, 0.01, "1,234.50"}, {1234.5, 0.05, "1,234.5"}, {1234.6, 1, "1,235"},
+               {-98765.4321, 0.001, "-98,765.432"}, {CHART_NODATA, 0.01, ""}, {CHART_NODATA, 100, ""}};
+  for (const auto& c : cases) EXPECT_EQ(FormatValueByUnit(c.v, c.unit), c.text) << c.v << " " << c.unit;
+}
+
+TEST(ChartFunc, ClipLineToRect) {
+  const CRect r(10, 10, 110, 60);
+  const struct {
+    const char* what;
+    CPoint p1, p2;
+    BOOL inside;
+    CPoint c1, c2;
+  } cases[] = {
+      {"both inside stay", {20, 20}, {80, 50}, TRUE, {20, 20}, {80, 50}},
+      {"crossing from left to right", {0, 20}, {200, 20}, TRUE, {10, 20}, {110, 20}},
+      {"crossing right to left keeps the order", {200, 20}, {0, 20}, TRUE, {110, 20}, {10, 20}},
+      {"diagonal through both sides", {0, 0}, {120, 120}, TRUE, {10, 10}, {60, 60}},
+      {"entirely left", {0, 0}, {5, 50}, FALSE, {0, 0}, {5, 50}},
+      {"entirely above", {20, 0}, {90, 5}, FALSE, {20, 0}, {90, 5}},
+      {"horizontal on the bottom edge is out", {0, 60}, {200, 60}, FALSE, {0, 60}, {200, 60}},
+      {"vertical clipped, upper end first", {50, 100}, {50, 0}, TRUE, {50, 10}, {50, 60}},
+      {"vertical on the left edge is out", {10, 0}, {10, 100}, FALSE, {10, 0}, {10, 100}},
+  };
+  for (const auto& c : cases) {
+    CPoint p1 = c.p1, p2 = c.p2;
+    EXPECT_EQ(ClipLineToRect(p1, p2, r), c.inside) << c.what;
+    if (!c.inside) continue;
+    EXPECT_EQ(p1, c.c1) << c.what;
+    EXPECT_EQ(p2, c.c2) << c.what;
+  }
+}
+
+TEST(ChartFunc, MakeReportPriceArg) {
+  CDataSet data;
+  for (double v : {20240105.0, 20240104.0}) data.m_arrDate.Add(v);
+  for (double v : {153000.0, 150000.0}) data.m_arrTime.Add(v);
+  for (double v : {1000.0, 990.0}) data.m_arrOpen.Add(v);
+  for (double v : {1100.0, 1000.0}) data.m_arrHigh.Add(v);
+  for (double v : {950.0, 980.0}) data.m_arrLow.Add(v);
+  for (double v : {1050.0, 995.0}) data.m_arrClose.Add(v);
+  for (double v : {12345.4, 1.0}) data.m_arrVolume.Add(v);
+  data.m_arrMoney.Add(5000.0);
+  EXPECT_EQ(MakeReportPriceArg(&data, 10, 0), "20240105,153000,100,110,95,105,12345,500");
+  EXPECT_EQ(MakeReportPriceArg(&data, 10, -5), MakeReportPriceArg(&data, 10, 0));
+  // The money series has one bar: the second bar's money is empty.
+  EXPECT_EQ(MakeReportPriceArg(&data, 1, 1), "20240104,150000,990,1000,980,995,1,");
+  EXPECT_EQ(MakeReportPriceArg(&data, 1, 2), ",,,,,,,");
+  EXPECT_EQ(MakeReportPriceArg(&data, 0, 0), "");
+}
+
+TEST(ChartFunc, SplitTextSkipsEmptyTokens) {
+  CStringArray parts;
+  SplitText("a,,b\tc\n\nd,", parts);
+  ASSERT_EQ(parts.GetSize(), 4);
+  EXPECT_EQ(parts[0], "a");
+  EXPECT_EQ(parts[1], "b");
+  EXPECT_EQ(parts[2], "c");
+  EXPECT_EQ(parts[3], "d");
+}
+
+TEST(ChartFunc, RoundBoxSoftensItsCornersAndTextIsCentred) {
+  CRecordingDC dc(100, 40);
+  DrawRoundBox(&dc, CRect(10, 5, 50, 25), RGB(128, 128, 128));
+  DrawLowerShade(&dc, CRect(10, 5, 50, 29), RGB(1, 1, 1), RGB(2, 2, 2), RGB(3, 3, 3));
+  TextOutCenter(&dc, "x", 10, 5, 50, 25, 12);
+  const auto boxes = dc.Find("Rectangle");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].coords, (std::vector<int>{10, 5, 51, 25}));
+  std::vector<int> corners;
+  for (const GdiRecord& pixel : dc.Find("Pixel")) corners.insert(corners.end(), pixel.coords.begin(), pixel.coords.end());
+  EXPECT_EQ(corners, (std::vector<int>{11, 6, 49, 6, 49, 23, 11, 23}));
+  const auto bands = dc.Find("ExtText");
+  ASSERT_EQ(bands.size(), 3u);
+  // Each band is a sixth of the height, from the middle down: (x, y, x + width - 3, y + f).
+  EXPECT_EQ(bands[0].coords, (std::vector<int>{0, 0, 12, 16, 49, 20}));
+  EXPECT_EQ(bands[2].coords, (std::vector<int>{0, 0, 12, 24, 49, 28}));
+  const auto texts = dc.Find("Text");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].coords, (std::vector<int>{30, 9}));
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// Shared pieces of the chart library tests: a form with a real Python engine (run time or form
+// designer), a chart control made through the library's entry points and placed on it, element
+// text written by a bag and read back, and a stand-in graph that reports a data range.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "IScript.h"
+#include "PropertyObject.h"
+#include "ShChart.h"
+#include "VantrelPlugIn.h"
+#include "XMLParser.h"
+#include "graphs/GraphBase.h"
+#include "platform/codepage.h"
+#include "platform/display.h"
+#include "platform/memfile.h"
+#include "support/FakeApplication.h"
+#include "support/FakeFormCtrl.h"
+
+namespace vantrel_test {
+
+// A form for a chart; runTime false gives the form designer (the engine's ready flag cleared).
+struct ChartForm {
+  FakeApplication app;
+  IScript* engine = nullptr;
+  FakeFormCtrl form;
+
+  explicit ChartForm(bool runTime = true, int width = 640, int height = 480) : form(width, height) {
+    engine = app.GetScript("Python");
+    form.SetScriptEngine(engine);
+    form.SetApplication(&app);
+    if (engine && !runTime) engine->SetInitialized(0);
+  }
+};
+
+// A chart made by its ProgID, sized, placed and created on the form; `xml` may carry child
+// elements (read as the form reads a control: attributes, window, children, then AfterLoad).
+struct Chart {
+  ChartForm host;
+  CShChart* chart = nullptr;
+
+  explicit Chart(const std::string& xml = "<Chart Name=\"Chart1\" Left=\"0\" Top=\"0\" Width=\"500\" Height=\"300\"/>",
+                 bool runTime = true, bool loading = true)
+      : host(runTime) {
+    ITypeImpl* object = CreateFormControl(CShChart::kProgId);
+    chart = dynamic_cast<CShChart*>(object);
+    CXMLParser parser;
+    EXPECT_TRUE(parser.loadXML(xml.c_str()));
+    chart->SetTag("Chart");
+    chart->LoadXML(parser.GetRoot());
+    host.form.SetLoading(loading ? 1 : 0);
+    host.form.Place(chart);
+    chart->LoadXMLChild(parser.GetRoot());
+    host.form.SetLoading(0);
+    chart->AfterLoad();
+  }
+  ~Chart() {
+    host.form.RemoveControl(chart);
+    DestroyFormControl(CShChart::kProgId, static_cast<CCtrlBindableBase*>(chart));
+  }
+  CShChart* operator->() const { return chart; }
+  // The control's element as the form writes it (UTF-8 of the file's UTF-16 text).
+  std::string Save() const;
+};
+
+// The UTF-16LE bytes of a file as UTF-8.
+inline std::string Utf16ToUtf8(const std::string& bytes) {
+  std::u16string text(bytes.size() / 2, u'\0');
+  std::memcpy(text.data(), bytes.data(), text.size() * 2);
+  return CString::FromUtf16(text).str();
+}
+
+inline std::string FileText(CMemFile& file) {
+  std::string bytes(static_cast<std::size_t>(file.GetLength()), '\0');
+  file.SeekToBegin();
+  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  return Utf16ToUtf8(bytes);
+}
+
+inline std::string Chart::Save() const {
+  CMemFile file;
+  chart->SaveXML(file, 0);
+  return FileText(file);
+}
+
+// The element a bag writes for itself (open tag, nodes, close tag).
+inline std::string WriteObject(CPropertyObject& object, int indent = 0) {
+  CMemFile file;
+  CPropertyObject::WriteString(file, object.GetPropertyOpenTag(object.GetIdx()) + "\r\n", indent);
+  object.WriteDataExtra(file, indent);
+  CPropertyObject::WriteString(file, object.GetPropertyCloseTag() + "\r\n", indent);
+  return FileText(file);
+}
+
+// Hands every child of the element's root to the object's reader.
+inline void ReadObject(CPropertyObject& object, const std::string& xml) {
+  CXMLParser parser;
+  ASSERT_TRUE(parser.loadXML(xml.c_str())) << xml;
+  for (orvex::XmlNode child = parser.GetRoot().GetFirstChild(); !child.IsNull(); child = child.GetNextSibling())
+    object.ReadDataHook(child);
+}
+
+inline std::string Fixture(const char* name) {
+  std::string path = std::string(ORVEX_TEST_DIR) + "/fixtures/" + name;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  std::string text;
+  if (!f) return text;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  std::fclose(f);
+  return text;
+}
+
+// A graph that reports a fixed bar count and value range, for the update cycle.
+class RangeGraph : public CGraphBase {
+ public:
+  RangeGraph(int bars, double low, double high) : m_bars(bars), m_low(low), m_high(high) {}
+  int GetAxisInfo(int& start, int& end, int& total) override {
+    if (m_bars <= 0) return 0;
+    start = 0;
+    end = m_bars - 1;
+    total = m_bars;
+    return 1;
+  }
+  int GetMinMax(double& minimum, double& maximum) override {
+    minimum = m_low;
+    maximum = m_high;
+    return 1;
+  }
+
+ private:
+  int m_bars;
+  double m_low, m_high;
+};
+
+}  // namespace vantrel_test
