@@ -1,6 +1,8 @@
 #include "LayoutMgr.h"
 
+#include "ChartLimits.h"
 #include "ChartMath.h"
+#include "Quillon/Log.h"
 #include "ShChart.h"
 #include "platform/messagebox.h"
 
@@ -44,6 +46,10 @@ CShObject* CLayoutMgr::FindObj(int idx) {
 int CLayoutMgr::ReadDataHook(orvex::XmlNode node) {
   if (CShObject::ReadDataHook(node)) return 1;
   if (node.GetNodeType() != orvex::XML_NODE_ELEMENT || node.GetNodeName().CompareNoCase("SCALINGBAR") != 0) return 1;
+  if (m_arrBar.GetSize() >= vantrel::kMaxScalingBars) {
+    ORVEX_LOG(CLog::Warning, "Chart layout: more than %d scaling bars; the rest is skipped", vantrel::kMaxScalingBars);
+    return 1;
+  }
   CObjScalingBar* bar = NewScalingBar();
   bar->SetMgr(this);
   bar->ReadIdx(node);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "ChartLimits.h"
 #include "ChartMath.h"
+#include "Quillon/Log.h"
 #include "LayoutMgr.h"
 #include "ShChart.h"
 #include "platform/dc.h"
@@ -57,6 +59,10 @@ void CObjScalingBar::SetPropBarType(const CString& text) { m_nBarType = ToInt(te
 int CObjScalingBar::ReadDataHook(orvex::XmlNode node) {
   if (CShObject::ReadDataHook(node)) return 1;
   if (node.GetNodeType() != orvex::XML_NODE_ELEMENT || node.GetNodeName().CompareNoCase("SCALINGINFO") != 0) return 1;
+  if (m_arrInfo.GetSize() >= vantrel::kMaxScalingInfos) {
+    ORVEX_LOG(CLog::Warning, "Chart scaling bar: more than %d entries; the rest is skipped", vantrel::kMaxScalingInfos);
+    return 1;
+  }
   auto* info = new CScalingInfo;
   m_arrInfo.Add(info);
   info->ReadIdx(node);

@@ -112,6 +112,8 @@ int CSheet::ProcessCloseFrame(CSubFrame* frame) {
   if (reload) UpdateThis();
   else UpdateAxis(nullptr);
   absorbing->CalcRect();
+  // The bars follow the panes' new edges at once, not at the next resize.
+  m_LayoutMgr.CalcRect();
   InvalidateChart();
   return 1;
 }
@@ -159,6 +161,7 @@ void CSheet::MoveFramePre(CSubFrame* frame) {
     SwapEntries(b, w, q);
     SetEntry(c, w, q);
   }
+  m_LayoutMgr.CalcRect();
   InvalidateChart();
 }
 
@@ -183,5 +186,6 @@ void CSheet::MoveFrameNext(CSubFrame* frame) {
     SwapEntries(b, w, q);
     SetEntry(c, q, w);
   }
+  m_LayoutMgr.CalcRect();
   InvalidateChart();
 }
