@@ -6,6 +6,7 @@
 #include "ShToolBar.h"
 #include "Sheet.h"
 #include "SubFrame.h"
+#include "XAxis.h"
 #include "XAxisScrollBarEx.h"
 #include "platform/dcrecord.h"
 #include "vantrel_test_util.h"
@@ -111,6 +112,29 @@ TEST(ChartXml, TwoSheetsWithPanesAndAxesReadAndWriteBackByteForByte) {
   EXPECT_EQ(chart->GetPager()->GetVisibleCnt(), 2);
   EXPECT_TRUE(chart->GetSheet(0)->IsVisible() && second->IsVisible());
   EXPECT_EQ(chart.Save(), xml);
+}
+
+TEST(ChartXml, PathsReachEveryObjectOfTheChart) {
+  Chart chart(vantrel_test::Fixture("two_sheets.xml"));
+  CSheet* sheet = chart->GetSheet(0);
+  EXPECT_EQ(chart->GetPropA("SHEET[0].SUBFRAME[1].RECT"), "0,180,250,280");
+  EXPECT_EQ(sheet->GetPropA("YAXIS[*].GRID"), "1") << "reading a star reads index 0";
+  EXPECT_EQ(chart->SetPropA("SHEET[3].YAXIS[*].GRID", "1"), 1);
+  EXPECT_EQ(chart->GetSheet(1)->GetPropA("YAXIS[1].GRID"), "1");
+  EXPECT_EQ(chart->SetPropA("SHEET[0].SUBFRAME[1].RECT", "0,200,250,280"), 1);
+  EXPECT_EQ(sheet->GetFrame(1)->GetRect(), CRect(0, 200, 250, 280));
+  EXPECT_EQ(chart->SetPropA("SHEET[0].XAXIS[0].SCALEPROP[0].SCALEWEEK", "1"), 1);
+  EXPECT_EQ(sheet->GetXAxis(0)->GetScaleProp().GetLevel(CXScalePropNode::kWeek).scale, 1);
+  EXPECT_EQ(chart->SetPropA("SHEET[1].NAME", "x"), 0) << "no sheet has index 1";
+  EXPECT_EQ(chart->SetPropA("SHEET(1).NAME", "by position"), 1);
+  EXPECT_EQ(chart->GetSheet(1)->GetPropName(), "by position");
+}
+
+TEST(ChartSheets, TheLastSheetIsNeverDeleted) {
+  Chart chart("<Chart Name=\"Chart1\" Left=\"0\" Top=\"0\" Width=\"500\" Height=\"300\"/>", false, false);
+  ASSERT_EQ(chart->GetSheetCnt(), 1);
+  EXPECT_EQ(chart->DeleteSheet(chart->GetSheet(0)), 0);
+  EXPECT_EQ(chart->GetSheetCnt(), 1);
 }
 
 }  // namespace

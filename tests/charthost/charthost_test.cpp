@@ -1,0 +1,164 @@
+// The chart host run as a program: a chart file fed from a price CSV with pushes and a picture,
+// a form file with a chart opened through the control registry, replayed input that drags a
+// scaling bar, and bad arguments and files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/surface.h"
+#include "platform/xmldocument.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSource = ORVEX_SOURCE_DIR;
+const fs::path kFixtures = fs::path(ORVEX_TEST_DIR) / "fixtures";
+const fs::path kSample = kSource / "tools" / "charthost" / "samples" / "chart.xml";
+const fs::path kPrices = kSource / "dist" / "Data" / "Chart" / "table.csv";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct HostRun {
+  int code = -1;
+  std::string output;
+  std::string log;
+};
+
+class ChartHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "charthost-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    m_dir = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(m_dir, ec);
+  }
+  fs::path Temp(const std::string& name) const { return m_dir / name; }
+
+  HostRun Host(std::vector<std::string> args) {
+    const fs::path log = Temp("log" + std::to_string(++m_runs) + ".txt");
+    const fs::path out = Temp("out" + std::to_string(m_runs) + ".txt");
+    args.insert(args.begin(), {fs::path(ORVEX_BIN_DIR).append("charthost").string(), "--config",
+                               (kSource / "dist" / "config.xml").string(), "--log", log.string()});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    HostRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.output = ReadFile(out);
+    run.log = ReadFile(log);
+    return run;
+  }
+
+  fs::path m_dir;
+  int m_runs = 0;
+};
+
+int Colours(const CSurface& image) {
+  std::set<std::uint32_t> seen;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) seen.insert(image.Row(y)[x] & 0xFFFFFF);
+  return static_cast<int>(seen.size());
+}
+
+// The root of a saved chart element (UTF-16 with byte-order mark).
+orvex::XmlNode LoadSaved(orvex::XmlDocument& doc, const fs::path& path) {
+  EXPECT_TRUE(doc.Load(path.c_str())) << doc.GetErrorText().str();
+  return doc.GetDocumentElement();
+}
+
+TEST_F(ChartHostTest, ChartFileWithPricesPushesAndAPicture) {
+  const fs::path png = Temp("chart.png"), saved = Temp("chart.xml");
+  const HostRun run = Host({kSample.string(), "--csv", kPrices.string(), "--push", "6", "--push-ms", "0", "--png",
+                            png.string(), "--save", saved.string()});
+  ASSERT_EQ(run.code, 0) << run.output << run.log;
+  EXPECT_NE(run.output.find("250 bars loaded into Prices"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("push 6:"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("bars 251"), std::string::npos) << "the fifth push opens a bar\n" << run.output;
+  auto image = CSurface::LoadPng(png.c_str());
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->Width(), 640);
+  EXPECT_EQ(image->Height(), 400);
+  EXPECT_GE(Colours(*image), 4);
+  orvex::XmlDocument doc;
+  orvex::XmlNode chart = LoadSaved(doc, saved);
+  EXPECT_EQ(chart.GetNodeName(), "Chart");
+  orvex::XmlNode sheet = chart.GetFirstChildElement("SHEET");
+  ASSERT_FALSE(sheet.IsNull());
+  EXPECT_EQ(sheet.GetFirstChildElement("NAME").GetText(), "Daily");
+  EXPECT_EQ(sheet.SelectChildren("SUBFRAME").size(), 2u);
+  for (const auto& entry : fs::directory_iterator(kSource / "dist" / "UserData" / "Temp"))
+    EXPECT_EQ(entry.path().filename().string().rfind("charthost-", 0), std::string::npos) << "left behind";
+}
+
+TEST_F(ChartHostTest, AFormOpensItsChartThroughTheControlRegistry) {
+  const fs::path png = Temp("form.png"), saved = Temp("form.xml");
+  const HostRun run = Host({(kFixtures / "chart_form.xml").string(), "--layout", "2", "--png", png.string(), "--save",
+                            saved.string()});
+  ASSERT_EQ(run.code, 0) << run.output << run.log;
+  auto image = CSurface::LoadPng(png.c_str());
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->Width(), 420);
+  EXPECT_EQ(image->Height(), 272);
+  orvex::XmlDocument doc;
+  orvex::XmlNode chart = LoadSaved(doc, saved);
+  EXPECT_EQ(chart.GetAttribute("Name"), "Prices");
+  EXPECT_EQ(chart.SelectChildren("SHEET").size(), 2u) << "layout 2 shows two sheets";
+  EXPECT_EQ(chart.GetFirstChildElement("SHEETPAGER").GetFirstChildElement("VISIBLECNT").GetText(), "2");
+}
+
+TEST_F(ChartHostTest, ReplayedInputDragsTheBarBetweenPanes) {
+  const fs::path saved = Temp("dragged.xml");
+  const HostRun run = Host({kSample.string(), "--events", (kFixtures / "drag_bar.events").string(), "--save",
+                            saved.string()});
+  ASSERT_EQ(run.code, 0) << run.output << run.log;
+  orvex::XmlDocument doc;
+  orvex::XmlNode sheet = LoadSaved(doc, saved).GetFirstChildElement("SHEET");
+  std::vector<std::string> rects;
+  for (const orvex::XmlNode& frame : sheet.SelectChildren("SUBFRAME"))
+    rects.push_back(frame.GetFirstChildElement("RECT").GetText().str());
+  EXPECT_EQ(rects, (std::vector<std::string>{"0,0,640,200", "0,200,640,380"}));
+}
+
+TEST_F(ChartHostTest, BadArgumentsAndFilesAreRefused) {
+  EXPECT_EQ(Host({}).code, 2);
+  EXPECT_EQ(Host({kSample.string(), "--layout", "5"}).code, 2);
+  EXPECT_EQ(Host({kSample.string(), "--size", "10x10", "--png", Temp("x.png").string()}).code, 2);
+  const HostRun missing = Host({Temp("none.xml").string(), "--png", Temp("y.png").string()});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.output.find("does not read as XML"), std::string::npos) << missing.output;
+  const HostRun rows = Host({kSample.string(), "--csv", (kFixtures / "bad_rows.csv").string(), "--png",
+                             Temp("z.png").string()});
+  ASSERT_EQ(rows.code, 0) << rows.output;
+  EXPECT_NE(rows.output.find("2 rows that are not eight numbers were skipped"), std::string::npos) << rows.output;
+  EXPECT_NE(rows.output.find("2 bars loaded"), std::string::npos) << rows.output;
+}
+
+}  // namespace

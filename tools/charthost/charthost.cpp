@@ -1,0 +1,363 @@
+// charthost: one chart control in a window of its own, or headless, the way a form shows it.
+//
+//   charthost FILE.xml [--config FILE] [--chart NAME] [--csv PRICES.csv] [--push N] [--push-ms MS]
+//                      [--layout N] [--size WxH] [--events FILE] [--png FILE] [--save FILE] [--log FILE]
+//
+//   FILE.xml        a chart element (any root element: the chart's child elements inside it), shown
+//                   on a form of its own with a price source "Prices"; or a form file (root "Form"),
+//                   opened as the browser opens it, showing its chart NAME (default: its first chart)
+//   --config FILE   the configuration (default dist/config.xml here, else of the source tree)
+//   --csv FILE      price bars for the source "Prices" (DATE,TIME,OPEN,HIGH,LOW,CLOSE,VOLUME,MONEY)
+//   --push N        N real-time pushes into the price fields after loading, --push-ms apart
+//                   (default 200; 0 pushes as fast as the chart takes them)
+//   --layout N      the chart's layout 1 to 4 (one sheet, side by side, stacked, two by two)
+//   --size WxH      the chart's size (default: the element's, else 640x400)
+//   --events FILE   recorded input played into the window (the form host's replay format)
+//   --png FILE      a picture of the chart's window after the input and the pushes
+//   --save FILE     the chart element as the form writes it (UTF-16 with byte-order mark)
+//   --log FILE      the log file
+//
+// The chart's script events are printed as "event NAME ARGUMENTS"; pushes as "push N ...". With
+// --png or --save the run is headless (SDL_VIDEODRIVER=offscreen unless set) and ends when the
+// files are written; otherwise the window stays until it is closed. Exit codes: 0 done, 1 the chart
+// did not show or a step failed, 2 bad arguments or a missing configuration, library or display.
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Application/Application.h"
+#include "CtrlBase.h"
+#include "Feedwell.h"
+#include "FormLibrary.h"
+#include "HostForm.h"
+#include "HostWindow.h"
+#include "Memory/MemoryImpl.h"
+#include "MessagePump.h"
+#include "PriceFeed.h"
+#include "Quillon/Log.h"
+#include "Replay.h"
+#include "ShChart.h"
+#include "VantrelPlugIn.h"
+#include "XMLData.h"
+#include "XMLParser.h"
+#include "api/FormCtrl.h"
+#include "platform/display.h"
+#include "platform/file.h"
+#include "platform/winapp.h"
+
+namespace {
+
+struct Options {
+  const char* file = nullptr;
+  std::string config;
+  const char* chart = nullptr;
+  const char* csv = nullptr;
+  const char* events = nullptr;
+  const char* png = nullptr;
+  const char* save = nullptr;
+  const char* log = nullptr;
+  int pushes = 0;
+  int pushMs = 200;
+  int layout = 0;
+  int width = 0;
+  int height = 0;
+
+  bool Headless() const { return png || save; }
+};
+
+int Usage(const char* why) {
+  std::fprintf(stderr,
+               "charthost: %s\nusage: charthost FILE.xml [--config FILE] [--chart NAME] [--csv FILE] [--push N]\n"
+               "                 [--push-ms MS] [--layout N] [--size WxH] [--events FILE] [--png FILE]\n"
+               "                 [--save FILE] [--log FILE]\n",
+               why);
+  return 2;
+}
+
+std::string DefaultConfig() {
+  if (FILE* f = std::fopen("dist/config.xml", "rb")) {
+    std::fclose(f);
+    return "dist/config.xml";
+  }
+  return std::string(ORVEX_SOURCE_DIR) + "/dist/config.xml";
+}
+
+bool ReadInt(const char* text, int low, int high, int& out) {
+  char* end = nullptr;
+  const long v = text ? std::strtol(text, &end, 10) : 0;
+  if (!text || end == text || *end || v < low || v > high) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+std::string Parse(int argc, char** argv, Options& o) {
+  struct Valued {
+    const char* flag;
+    const char** target;
+  };
+  const char *config = nullptr, *pushes = nullptr, *pushMs = nullptr, *layout = nullptr, *size = nullptr;
+  const Valued valued[] = {{"--config", &config}, {"--chart", &o.chart},   {"--csv", &o.csv},
+                           {"--push", &pushes},   {"--push-ms", &pushMs},  {"--layout", &layout},
+                           {"--size", &size},     {"--events", &o.events}, {"--png", &o.png},
+                           {"--save", &o.save},   {"--log", &o.log}};
+  for (int i = 1; i < argc; ++i) {
+    const Valued* hit = nullptr;
+    for (const Valued& v : valued)
+      if (std::strcmp(argv[i], v.flag) == 0) hit = &v;
+    if (hit) {
+      if (i + 1 >= argc) return std::string(hit->flag) + " needs a value";
+      *hit->target = argv[++i];
+    } else if (argv[i][0] == '-' && argv[i][1] == '-') {
+      return std::string("unknown option ") + argv[i];
+    } else if (o.file) {
+      return "one file at a time";
+    } else {
+      o.file = argv[i];
+    }
+  }
+  if (!o.file) return "no chart or form file given";
+  o.config = config ? config : DefaultConfig();
+  if (pushes && !ReadInt(pushes, 0, 1000000, o.pushes)) return "--push takes a count from 0 to 1000000";
+  if (pushMs && !ReadInt(pushMs, 0, 60000, o.pushMs)) return "--push-ms takes milliseconds from 0 to 60000";
+  if (layout && !ReadInt(layout, 1, 4, o.layout)) return "--layout takes 1, 2, 3 or 4";
+  char x = 0;
+  if (size && (std::sscanf(size, "%d%c%d", &o.width, &x, &o.height) != 3 || x != 'x' || o.width < 30 ||
+               o.height < 30 || o.width > 10000 || o.height > 10000))
+    return "--size takes WIDTHxHEIGHT from 30x30 to 10000x10000, e.g. 800x600";
+  return "";
+}
+
+bool HasDisplay() { return std::getenv("SDL_VIDEODRIVER") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
+bool ShowsNothing(const char* driver) { return !std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"); }
+
+// The chart's script events, read from its script type.
+std::vector<CString> ChartEvents() {
+  std::vector<CString> events;
+  ITypeImpl* probe = CreateFormControl(CShChart::kProgId);
+  if (!probe) return events;
+  probe->LoadTypeLibrary();
+  for (int i = 0; i < probe->GetTypeCount(); ++i)
+    if (CTypeInfo* info = probe->GetTypeInfo(i); info && info->IsEvent()) events.push_back(info->GetName());
+  DestroyFormControl(CShChart::kProgId, probe);
+  return events;
+}
+
+bool IsFormFile(const char* path, CString& error) {
+  CXMLParser parser;
+  if (!parser.Open(path)) {
+    error.Format("%s does not read as XML: %s", path, parser.GetErrorText().GetString());
+    return false;
+  }
+  return parser.GetRoot().GetNodeName().CompareNoCase("Form") == 0;
+}
+
+class CChartHost {
+ public:
+  CChartHost(const Options& options, CWinApp& app, CFormLibrary& library, IApplication& application)
+      : m_o(options), m_app(app), m_library(library), m_application(application) {}
+  ~CChartHost() {
+    m_host.SetForm(nullptr);
+    m_library.Destroy(m_pForm);
+    if (m_host.m_hWnd) m_host.DestroyWindow();
+    if (!m_strTempForm.IsEmpty()) ::unlink(m_strTempForm);
+  }
+
+  int Run() {
+    CReplay replay;
+    CString error;
+    if (m_o.events && !replay.Load(m_o.events, error)) return Fail(2, "%s: %s", m_o.events, error.GetString());
+    std::vector<PriceBar> bars;
+    if (m_o.csv) {
+      int skipped = 0;
+      if (!LoadPriceCsv(m_o.csv, bars, skipped, error)) return Fail(2, "%s", error.GetString());
+      if (skipped) std::printf("charthost: %s: %d rows that are not eight numbers were skipped\n", m_o.csv, skipped);
+    }
+    const bool form = IsFormFile(m_o.file, error);
+    if (!error.IsEmpty()) return Fail(1, "%s", error.GetString());
+    if (!m_host.CreateHost(CString::Formatted("charthost - %s", m_o.file))) return Fail(2, "cannot make a window");
+    m_app.m_pMainWnd = &m_host;
+    if (!*orvex::display::DriverName()) return Fail(2, "no display could be opened");
+    if (!(form ? OpenForm(m_o.file) : OpenChart(error))) {
+      return Fail(1, "%s did not open%s%s; see the log %s", m_o.file, error.IsEmpty() ? "" : ": ", error.GetString(),
+                  CLog::GetLogFile().GetString());
+    }
+    if (!FindChart()) return Fail(1, "%s holds no chart%s%s", m_o.file, m_o.chart ? " named " : "", m_o.chart ? m_o.chart : "");
+    Show();
+    if (m_o.layout) m_pChart->MakeLayout(m_o.layout);
+    if (!bars.empty() && !Feed(bars)) return Fail(1, "the form has no price source \"Prices\" for %s", m_o.csv);
+    formhost::PumpUntilIdle(m_app);
+    if (m_o.events && !replay.Play(m_pForm, m_app, error)) return Fail(1, "%s: %s", m_o.events, error.GetString());
+    Push();
+    return Finish();
+  }
+
+ private:
+  int Fail(int code, const char* format, ...) ORVEX_PRINTF(3, 4) {
+    va_list args;
+    va_start(args, format);
+    std::fputs("charthost: ", stderr);
+    std::vfprintf(stderr, format, args);
+    std::fputc('\n', stderr);
+    va_end(args);
+    return code;
+  }
+
+  bool OpenForm(const char* path) {
+    m_pForm = m_library.Create();
+    if (!m_pForm) return false;
+    m_pForm->SetApplication(&m_application);
+    if (!m_pForm->Open(m_host.m_hWnd, path)) return false;
+    m_host.SetForm(m_pForm);
+    return true;
+  }
+
+  // The chart element on a form of its own, written to the temporary folder for the forms
+  // library to open.
+  bool OpenChart(CString& error) {
+    CXMLParser probe;
+    probe.Open(m_o.file);
+    const orvex::XmlNode root = probe.GetRoot();
+    const int width = m_o.width ? m_o.width : std::atoi(root.GetAttribute("Width", true));
+    const int height = m_o.height ? m_o.height : std::atoi(root.GetAttribute("Height", true));
+    std::string text;
+    CString name;
+    if (!charthost::MakeHostForm(m_o.file, width >= 30 ? width : 640, height >= 30 ? height : 400, ChartEvents(),
+                                 text, name, error))
+      return false;
+    m_strChart = name;
+    m_strTempForm.Format("%s/charthost-%d.xml", CMemoryImpl::GetTempDir().GetString(), static_cast<int>(::getpid()));
+    FILE* out = std::fopen(m_strTempForm, "wb");
+    if (!out) {
+      error.Format("cannot write %s", m_strTempForm.GetString());
+      m_strTempForm.Empty();
+      return false;
+    }
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    return OpenForm(m_strTempForm);
+  }
+
+  bool FindChart() {
+    auto chartOf = [this](const char* name) { return dynamic_cast<CShChart*>(m_pForm->FindControl(name)); };
+    if (m_o.chart) return (m_pChart = chartOf(m_o.chart)) != nullptr;
+    if (!m_strChart.IsEmpty() && (m_pChart = chartOf(m_strChart))) return true;
+    CCtrlBase* own = m_pForm->FindControl(nullptr);
+    if (!own) return false;
+    CStringArray tags, names;
+    own->GetControlList(tags, names);
+    for (INT_PTR i = 0; i < names.GetSize() && !m_pChart; ++i) m_pChart = chartOf(names[i]);
+    return m_pChart != nullptr;
+  }
+
+  void Show() {
+    RECT rect{0, 0, 0, 0};
+    if (CCtrlBase* own = m_pForm->FindControl(nullptr)) own->GetRect(&rect);
+    m_host.SetClientSize(rect.right > 0 ? rect.right : 640, rect.bottom > 0 ? rect.bottom : 400);
+    m_host.ShowWindow(SW_SHOW);
+    m_host.UpdateWindow();
+    ::SetForegroundWindow(m_host.m_hWnd);
+    formhost::PumpUntilIdle(m_app);
+  }
+
+  bool Feed(const std::vector<PriceBar>& bars) {
+    CCtrlBase* prices = m_pForm->FindControl("Prices");
+    IFeedwell* source = prices ? prices->AsFeedwell() : nullptr;
+    if (!source) return false;
+    m_pFeed = std::make_unique<CPriceFeed>(source, "OutRec");
+    m_pFeed->Fill(bars);
+    std::printf("charthost: %d bars loaded into Prices\n", m_pFeed->GetBarCount());
+    return true;
+  }
+
+  void Push() {
+    if (m_o.pushes <= 0) return;
+    if (!m_pFeed) {
+      CCtrlBase* prices = m_pForm->FindControl("Prices");
+      IFeedwell* source = prices ? prices->AsFeedwell() : nullptr;
+      if (!source) {
+        std::printf("charthost: no price source \"Prices\" to push into\n");
+        return;
+      }
+      m_pFeed = std::make_unique<CPriceFeed>(source, "OutRec");
+    }
+    for (int n = 1; n <= m_o.pushes; ++n) {
+      const PriceBar bar = m_pFeed->Push(n);
+      std::printf("push %d: %.0f %06.0f close %.2f volume %.0f bars %d\n", n, bar.date, bar.time, bar.close, bar.volume,
+                  m_pFeed->GetBarCount());
+      if (m_o.pushMs > 0) formhost::PumpUntil(m_app, [] { return false; }, m_o.pushMs);
+      else formhost::PumpUntilIdle(m_app);
+    }
+  }
+
+  int Finish() {
+    formhost::PumpUntilIdle(m_app);
+    const HWND window = m_pChart->GetSafeHwnd();
+    if (m_o.png && !orvex::display::CapturePng(window, m_o.png, true)) return Fail(1, "cannot write %s", m_o.png);
+    if (m_o.png) std::printf("charthost: wrote %s\n", m_o.png);
+    if (m_o.save && !Save()) return Fail(1, "cannot save the chart to %s", m_o.save);
+    if (m_o.Headless()) return 0;
+    if (ShowsNothing(orvex::display::DriverName())) {
+      std::printf("charthost: the \"%s\" display shows nothing; done\n", orvex::display::DriverName());
+      return 0;
+    }
+    return m_app.Run();
+  }
+
+  bool Save() {
+    CFile file;
+    if (!file.Open(m_o.save, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return false;
+    const bool ok = CXMLData::StartUniCode(file) && m_pChart->SaveXML(file, 0);
+    file.Close();
+    if (ok) std::printf("charthost: saved %s\n", m_o.save);
+    return ok;
+  }
+
+  const Options& m_o;
+  CWinApp& m_app;
+  CFormLibrary& m_library;
+  IApplication& m_application;
+  CHostWindow m_host;
+  IFormCtrl* m_pForm = nullptr;
+  CShChart* m_pChart = nullptr;
+  CString m_strChart;
+  CString m_strTempForm;
+  std::unique_ptr<CPriceFeed> m_pFeed;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  Options options;
+  const std::string problem = Parse(argc, argv, options);
+  if (!problem.empty()) return Usage(problem.c_str());
+  if (options.Headless()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (!HasDisplay()) {
+    std::fprintf(stderr, "charthost: no display to show the chart on; use --png FILE for a picture, or run it under Xvfb\n");
+    return 2;
+  }
+  CMemoryImpl memory;
+  if (!memory.Init(options.config.c_str())) {
+    std::fprintf(stderr, "charthost: the configuration %s could not be loaded\n", options.config.c_str());
+    return 2;
+  }
+  CWinApp app("charthost");
+  IApplication* application = CreateApplication(options.config.c_str());
+  if (options.log) CLog::SetLogFile(options.log, CMemoryImpl::GetValue("Application", "ShowError") != "No");
+  CFormLibrary library;
+  CString error;
+  int result = 2;
+  if (library.Load("Holdane.dll", error)) {
+    result = CChartHost(options, app, library, *application).Run();
+  } else {
+    std::fprintf(stderr, "charthost: %s\n", error.GetString());
+  }
+  DestroyApplication(application);
+  return result;
+}
