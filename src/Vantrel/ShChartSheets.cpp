@@ -161,36 +161,54 @@ CXAxisScrollBarEx* CShChart::AppendEmptyScrollBar(CPropertyObject* sheetBag) {
   return sheet ? sheet->AppendEmptyScrollBar() : nullptr;
 }
 
+namespace {
+
+// The property indexes and rectangles of the sheets the pager showed before its window moved.
+struct Places {
+  CArray<int, int> idx;
+  CArray<CRect, CRect&> orgs, rects;
+
+  explicit Places(CShSheetPager* pager) {
+    pager->GetPrevVisibleSheetIdx(idx);
+    pager->GetPrevVisibleOrgRect(orgs);
+    pager->GetPrevVisibleRect(rects);
+  }
+};
+
+// The sheets now shown step into those places in order; the layout manager keeps working on the
+// same places under the new indexes. Deleting sets the rectangle through the bag (RECT).
+void HandOver(CShSheetPager* pager, CLayoutMgr& mgr, Places& before, bool throughBag) {
+  CArray<int, int> newIdx;
+  const int start = pager->GetVisibleStart();
+  for (int k = 0; k < pager->GetVisibleCnt(); ++k) {
+    const int tab = start + k;
+    if (tab >= pager->GetTabCount() || k >= before.orgs.GetSize() || k >= before.rects.GetSize()) break;
+    CSheet* shown = pager->GetTab(tab)->m_pSheet;
+    if (!shown) continue;
+    const CRect old = shown->GetRect();
+    const CRect& org = before.orgs[k];
+    shown->SetOrgRect(org.left, org.top, org.right, org.bottom);
+    if (throughBag) shown->SetPropA("RECT", before.rects[k]);
+    else shown->SetRect(before.rects[k]);
+    shown->ChangeRect(old, before.rects[k]);
+    newIdx.Add(shown->GetIdx());
+  }
+  mgr.ChangeIdxInfo(before.idx, newIdx);
+}
+
+}  // namespace
+
 int CShChart::DeleteSheet(CSheet* sheet) {
   if (!m_pPager || m_pPager->GetVisibleCnt() >= GetSheetCnt()) return 0;
   const int index = GetSheetIdx(sheet);
   if (index < 0) return 0;
   if (m_pFocusedObj == sheet) m_pFocusedObj = nullptr;
-  CArray<int, int> oldIdx;
-  CArray<CRect, CRect&> orgs, rects;
-  m_pPager->GetPrevVisibleSheetIdx(oldIdx);
-  m_pPager->GetPrevVisibleOrgRect(orgs);
-  m_pPager->GetPrevVisibleRect(rects);
+  Places before(m_pPager);
   RemoveProperty(sheet);
   m_arrSheet.RemoveAt(index);
   m_pPager->DeleteSheet(sheet);
   delete sheet;
-
-  CArray<int, int> newIdx;
-  const int start = m_pPager->GetVisibleStart();
-  for (int k = 0; k < m_pPager->GetVisibleCnt(); ++k) {
-    const int tab = start + k;
-    if (tab >= m_pPager->GetTabCount() || k >= orgs.GetSize() || k >= rects.GetSize()) break;
-    CSheet* shown = m_pPager->GetTab(tab)->m_pSheet;
-    if (!shown) continue;
-    const CRect before = shown->GetRect();
-    const CRect& org = orgs[k];
-    shown->SetOrgRect(org.left, org.top, org.right, org.bottom);
-    shown->SetPropA("RECT", rects[k]);
-    shown->ChangeRect(before, rects[k]);
-    newIdx.Add(shown->GetIdx());
-  }
-  m_LayoutMgr.ChangeIdxInfo(oldIdx, newIdx);
+  HandOver(m_pPager, m_LayoutMgr, before, true);
   return 1;
 }
 
@@ -202,25 +220,8 @@ void CShChart::SelectSheet(int index) {
 
 void CShChart::SelectSheet(CSheet* sheet) {
   if (GetSheetIdx(sheet) < 0 || !m_pPager) return;
-  CArray<int, int> oldIdx, newIdx;
-  CArray<CRect, CRect&> orgs, rects;
-  m_pPager->GetPrevVisibleSheetIdx(oldIdx);
-  m_pPager->GetPrevVisibleOrgRect(orgs);
-  m_pPager->GetPrevVisibleRect(rects);
-  const int start = m_pPager->GetVisibleStart();
-  for (int k = 0; k < m_pPager->GetVisibleCnt(); ++k) {
-    const int tab = start + k;
-    if (tab >= m_pPager->GetTabCount() || k >= orgs.GetSize() || k >= rects.GetSize()) break;
-    CSheet* shown = m_pPager->GetTab(tab)->m_pSheet;
-    if (!shown) continue;
-    const CRect before = shown->GetRect();
-    const CRect& org = orgs[k];
-    shown->SetOrgRect(org.left, org.top, org.right, org.bottom);
-    shown->SetRect(rects[k]);
-    shown->ChangeRect(before, rects[k]);
-    newIdx.Add(shown->GetIdx());
-  }
-  m_LayoutMgr.ChangeIdxInfo(oldIdx, newIdx);
+  Places before(m_pPager);
+  HandOver(m_pPager, m_LayoutMgr, before, false);
 }
 
 void CShChart::MakeVisibleSheet(int count) {

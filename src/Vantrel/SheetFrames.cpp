@@ -140,52 +140,39 @@ void Exchange(CSheet& sheet, CArray<CShObject*, CShObject*>& list, int i, int j)
 
 }  // namespace
 
-void CSheet::MoveFramePre(CSubFrame* frame) {
+void CSheet::MoveFrame(CSubFrame* frame, bool up) {
   const int n = GetFrameCnt();
   const int i = GetFrameIdx(frame);
   if (n < 2 || i < 0) return;
-  const int j = i == 0 ? n - 1 : i - 1;
-  CSubFrame* partner = GetFrame(j);
-  const int w = frame->GetIdx(), q = partner->GetIdx();
+  const bool wraps = up ? i == 0 : i == n - 1;
+  const int j = up ? (wraps ? n - 1 : i - 1) : (wraps ? 0 : i + 1);
+  const int w = frame->GetIdx(), q = GetFrame(j)->GetIdx();
   Exchange(*this, m_arrFrame, i, j);
+  CLayoutMgr& mgr = m_LayoutMgr;
+  auto idx = [this](int position) { return GetFrame(position)->GetIdx(); };
   if (n == 2) {
     // Two panes share one bar, whichever way they trade places.
-    SwapEntries(m_LayoutMgr.FindBar(w, q), w, q);
-  } else {
-    CObjScalingBar* a = nullptr;
-    if (i >= 2) a = m_LayoutMgr.FindBar(GetFrame(i - 2)->GetIdx(), q);
-    else if (i == 0) a = m_LayoutMgr.FindBar(GetFrame(n - 2)->GetIdx(), q);
-    CObjScalingBar* b = i > 0 ? m_LayoutMgr.FindBar(w, q) : nullptr;
-    CObjScalingBar* c = i < n - 1 ? m_LayoutMgr.FindBar(w, GetFrame(i + 1)->GetIdx()) : nullptr;
+    SwapEntries(mgr.FindBar(w, q), w, q);
+  } else if (up) {
+    // Bars found before any changes: above the partner, between the two, below the moved pane.
+    CObjScalingBar* a = i >= 2 ? mgr.FindBar(idx(i - 2), q) : i == 0 ? mgr.FindBar(idx(n - 2), q) : nullptr;
+    CObjScalingBar* b = i > 0 ? mgr.FindBar(w, q) : nullptr;
+    CObjScalingBar* c = i < n - 1 ? mgr.FindBar(w, idx(i + 1)) : nullptr;
     SetEntry(a, q, w);
     SwapEntries(b, w, q);
     SetEntry(c, w, q);
-  }
-  m_LayoutMgr.CalcRect();
-  InvalidateChart();
-}
-
-void CSheet::MoveFrameNext(CSubFrame* frame) {
-  const int n = GetFrameCnt();
-  const int i = GetFrameIdx(frame);
-  if (n < 2 || i < 0) return;
-  const bool last = i == n - 1;
-  const int j = last ? 0 : i + 1;
-  CSubFrame* partner = GetFrame(j);
-  const int w = frame->GetIdx(), q = partner->GetIdx();
-  Exchange(*this, m_arrFrame, i, j);
-  if (n == 2) {
-    SwapEntries(m_LayoutMgr.FindBar(w, q), w, q);
   } else {
-    CObjScalingBar* a = i > 0 ? m_LayoutMgr.FindBar(GetFrame(i - 1)->GetIdx(), w) : nullptr;
-    CObjScalingBar* b = !last ? m_LayoutMgr.FindBar(w, q) : nullptr;
-    CObjScalingBar* c = nullptr;
-    if (last) c = m_LayoutMgr.FindBar(q, GetFrame(1)->GetIdx());
-    else if (i < n - 2) c = m_LayoutMgr.FindBar(q, GetFrame(i + 2)->GetIdx());
+    CObjScalingBar* a = i > 0 ? mgr.FindBar(idx(i - 1), w) : nullptr;
+    CObjScalingBar* b = !wraps ? mgr.FindBar(w, q) : nullptr;
+    CObjScalingBar* c = wraps ? mgr.FindBar(q, idx(1)) : i < n - 2 ? mgr.FindBar(q, idx(i + 2)) : nullptr;
     SetEntry(a, w, q);
     SwapEntries(b, w, q);
     SetEntry(c, q, w);
   }
-  m_LayoutMgr.CalcRect();
+  mgr.CalcRect();
   InvalidateChart();
 }
+
+void CSheet::MoveFramePre(CSubFrame* frame) { MoveFrame(frame, true); }
+
+void CSheet::MoveFrameNext(CSubFrame* frame) { MoveFrame(frame, false); }

@@ -1,11 +1,7 @@
 // The chart host run as a program: a chart file fed from a price CSV with pushes and a picture,
 // a form file with a chart opened through the control registry, replayed input that drags a
 // scaling bar, and bad arguments and files.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,8 +12,7 @@
 
 #include "platform/surface.h"
 #include "platform/xmldocument.h"
-
-extern char** environ;
+#include "support/ProgramRun.h"
 
 namespace fs = std::filesystem;
 
@@ -28,57 +23,11 @@ const fs::path kFixtures = fs::path(ORVEX_TEST_DIR) / "fixtures";
 const fs::path kSample = kSource / "tools" / "charthost" / "samples" / "chart.xml";
 const fs::path kPrices = kSource / "dist" / "Data" / "Chart" / "table.csv";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-struct HostRun {
-  int code = -1;
-  std::string output;
-  std::string log;
-};
-
-class ChartHostTest : public ::testing::Test {
+class ChartHostTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "charthost-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern;
+  ProgramRun Host(std::vector<std::string> args) {
+    return RunProgram("charthost", kSource / "dist" / "config.xml", std::move(args));
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(m_dir, ec);
-  }
-  fs::path Temp(const std::string& name) const { return m_dir / name; }
-
-  HostRun Host(std::vector<std::string> args) {
-    const fs::path log = Temp("log" + std::to_string(++m_runs) + ".txt");
-    const fs::path out = Temp("out" + std::to_string(m_runs) + ".txt");
-    args.insert(args.begin(), {fs::path(ORVEX_BIN_DIR).append("charthost").string(), "--config",
-                               (kSource / "dist" / "config.xml").string(), "--log", log.string()});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    HostRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.output = ReadFile(out);
-    run.log = ReadFile(log);
-    return run;
-  }
-
-  fs::path m_dir;
-  int m_runs = 0;
 };
 
 int Colours(const CSurface& image) {
@@ -96,7 +45,7 @@ orvex::XmlNode LoadSaved(orvex::XmlDocument& doc, const fs::path& path) {
 
 TEST_F(ChartHostTest, ChartFileWithPricesPushesAndAPicture) {
   const fs::path png = Temp("chart.png"), saved = Temp("chart.xml");
-  const HostRun run = Host({kSample.string(), "--csv", kPrices.string(), "--push", "6", "--push-ms", "0", "--png",
+  const ProgramRun run = Host({kSample.string(), "--csv", kPrices.string(), "--push", "6", "--push-ms", "0", "--png",
                             png.string(), "--save", saved.string()});
   ASSERT_EQ(run.code, 0) << run.output << run.log;
   EXPECT_NE(run.output.find("250 bars loaded into Prices"), std::string::npos) << run.output;
@@ -120,7 +69,7 @@ TEST_F(ChartHostTest, ChartFileWithPricesPushesAndAPicture) {
 
 TEST_F(ChartHostTest, AFormOpensItsChartThroughTheControlRegistry) {
   const fs::path png = Temp("form.png"), saved = Temp("form.xml");
-  const HostRun run = Host({(kFixtures / "chart_form.xml").string(), "--layout", "2", "--png", png.string(), "--save",
+  const ProgramRun run = Host({(kFixtures / "chart_form.xml").string(), "--layout", "2", "--png", png.string(), "--save",
                             saved.string()});
   ASSERT_EQ(run.code, 0) << run.output << run.log;
   auto image = CSurface::LoadPng(png.c_str());
@@ -136,7 +85,7 @@ TEST_F(ChartHostTest, AFormOpensItsChartThroughTheControlRegistry) {
 
 TEST_F(ChartHostTest, ReplayedInputDragsTheBarBetweenPanes) {
   const fs::path saved = Temp("dragged.xml");
-  const HostRun run = Host({kSample.string(), "--events", (kFixtures / "drag_bar.events").string(), "--save",
+  const ProgramRun run = Host({kSample.string(), "--events", (kFixtures / "drag_bar.events").string(), "--save",
                             saved.string()});
   ASSERT_EQ(run.code, 0) << run.output << run.log;
   orvex::XmlDocument doc;
@@ -151,10 +100,10 @@ TEST_F(ChartHostTest, BadArgumentsAndFilesAreRefused) {
   EXPECT_EQ(Host({}).code, 2);
   EXPECT_EQ(Host({kSample.string(), "--layout", "5"}).code, 2);
   EXPECT_EQ(Host({kSample.string(), "--size", "10x10", "--png", Temp("x.png").string()}).code, 2);
-  const HostRun missing = Host({Temp("none.xml").string(), "--png", Temp("y.png").string()});
+  const ProgramRun missing = Host({Temp("none.xml").string(), "--png", Temp("y.png").string()});
   EXPECT_EQ(missing.code, 1);
   EXPECT_NE(missing.output.find("does not read as XML"), std::string::npos) << missing.output;
-  const HostRun rows = Host({kSample.string(), "--csv", (kFixtures / "bad_rows.csv").string(), "--png",
+  const ProgramRun rows = Host({kSample.string(), "--csv", (kFixtures / "bad_rows.csv").string(), "--png",
                              Temp("z.png").string()});
   ASSERT_EQ(rows.code, 0) << rows.output;
   EXPECT_NE(rows.output.find("2 rows that are not eight numbers were skipped"), std::string::npos) << rows.output;

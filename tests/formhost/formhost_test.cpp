@@ -1,11 +1,7 @@
 // The form host run as a program on the bundled sample forms: every sample opens headless
 // without errors and draws something, the encoded sample gives what its plain twin gives, and a
 // replayed input file changes exactly what the form's script says it changes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,8 +13,7 @@
 
 #include "platform/surface.h"
 #include "platform/xmldocument.h"
-
-extern char** environ;
+#include "support/ProgramRun.h"
 
 namespace fs = std::filesystem;
 
@@ -27,59 +22,14 @@ namespace {
 const fs::path kDist = fs::path(ORVEX_SOURCE_DIR) / "dist";
 const fs::path kFixtures = fs::path(ORVEX_TEST_DIR) / "fixtures";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string ReadFile(const fs::path& path) { return ReadFileBytes(path); }
 
-struct HostRun {
-  int code = -1;
-  std::string output;  // stdout and stderr together
-  std::string log;
-};
+using HostRun = ProgramRun;
 
-class FormHostTest : public ::testing::Test {
+class FormHostTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "formhost-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(m_dir, ec);
-  }
-
-  fs::path Temp(const std::string& name) const { return m_dir / name; }
-
   // formhost with the bundled configuration, its own log file, and the arguments.
-  HostRun Host(std::vector<std::string> args) {
-    const fs::path log = Temp("log" + std::to_string(++m_runs) + ".txt");
-    const fs::path out = Temp("out" + std::to_string(m_runs) + ".txt");
-    args.insert(args.begin(), {fs::path(ORVEX_BIN_DIR).append("formhost").string(), "--config",
-                               (kDist / "config.xml").string(), "--log", log.string()});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    HostRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.output = ReadFile(out);
-    run.log = ReadFile(log);
-    return run;
-  }
-
-  fs::path m_dir;
-  int m_runs = 0;
+  HostRun Host(std::vector<std::string> args) { return RunProgram("formhost", kDist / "config.xml", std::move(args)); }
 };
 
 // The installation's application script traces once when it loads; any other trace comes from

@@ -35,6 +35,7 @@
 #include "Feedwell.h"
 #include "FormLibrary.h"
 #include "HostForm.h"
+#include "HostProgram.h"
 #include "HostWindow.h"
 #include "Memory/MemoryImpl.h"
 #include "MessagePump.h"
@@ -79,14 +80,6 @@ int Usage(const char* why) {
   return 2;
 }
 
-std::string DefaultConfig() {
-  if (FILE* f = std::fopen("dist/config.xml", "rb")) {
-    std::fclose(f);
-    return "dist/config.xml";
-  }
-  return std::string(ORVEX_SOURCE_DIR) + "/dist/config.xml";
-}
-
 bool ReadInt(const char* text, int low, int high, int& out) {
   char* end = nullptr;
   const long v = text ? std::strtol(text, &end, 10) : 0;
@@ -96,45 +89,21 @@ bool ReadInt(const char* text, int low, int high, int& out) {
 }
 
 std::string Parse(int argc, char** argv, Options& o) {
-  struct Valued {
-    const char* flag;
-    const char** target;
-  };
   const char *config = nullptr, *pushes = nullptr, *pushMs = nullptr, *layout = nullptr, *size = nullptr;
-  const Valued valued[] = {{"--config", &config}, {"--chart", &o.chart},   {"--csv", &o.csv},
-                           {"--push", &pushes},   {"--push-ms", &pushMs},  {"--layout", &layout},
-                           {"--size", &size},     {"--events", &o.events}, {"--png", &o.png},
-                           {"--save", &o.save},   {"--log", &o.log}};
-  for (int i = 1; i < argc; ++i) {
-    const Valued* hit = nullptr;
-    for (const Valued& v : valued)
-      if (std::strcmp(argv[i], v.flag) == 0) hit = &v;
-    if (hit) {
-      if (i + 1 >= argc) return std::string(hit->flag) + " needs a value";
-      *hit->target = argv[++i];
-    } else if (argv[i][0] == '-' && argv[i][1] == '-') {
-      return std::string("unknown option ") + argv[i];
-    } else if (o.file) {
-      return "one file at a time";
-    } else {
-      o.file = argv[i];
-    }
-  }
-  if (!o.file) return "no chart or form file given";
-  o.config = config ? config : DefaultConfig();
+  const formhost::ValuedOption valued[] = {{"--config", &config}, {"--chart", &o.chart},   {"--csv", &o.csv},
+                                           {"--push", &pushes},   {"--push-ms", &pushMs},  {"--layout", &layout},
+                                           {"--size", &size},     {"--events", &o.events}, {"--png", &o.png},
+                                           {"--save", &o.save},   {"--log", &o.log}};
+  const std::string problem = formhost::ParseCommandLine(argc, argv, valued, &o.file, "chart or form file");
+  if (!problem.empty()) return problem;
+  o.config = config ? config : formhost::DefaultConfig(ORVEX_SOURCE_DIR);
   if (pushes && !ReadInt(pushes, 0, 1000000, o.pushes)) return "--push takes a count from 0 to 1000000";
   if (pushMs && !ReadInt(pushMs, 0, 60000, o.pushMs)) return "--push-ms takes milliseconds from 0 to 60000";
   if (layout && !ReadInt(layout, 1, 4, o.layout)) return "--layout takes 1, 2, 3 or 4";
-  char x = 0;
-  if (size && (std::sscanf(size, "%d%c%d", &o.width, &x, &o.height) != 3 || x != 'x' || o.width < 30 ||
-               o.height < 30 || o.width > 10000 || o.height > 10000))
+  if (size && !formhost::ParseSize(size, 30, 10000, o.width, o.height))
     return "--size takes WIDTHxHEIGHT from 30x30 to 10000x10000, e.g. 800x600";
   return "";
 }
-
-bool HasDisplay() { return std::getenv("SDL_VIDEODRIVER") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
-
-bool ShowsNothing(const char* driver) { return !std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"); }
 
 // The chart's script events, read from its script type.
 std::vector<CString> ChartEvents() {
@@ -302,7 +271,7 @@ class CChartHost {
     if (m_o.png) std::printf("charthost: wrote %s\n", m_o.png);
     if (m_o.save && !Save()) return Fail(1, "cannot save the chart to %s", m_o.save);
     if (m_o.Headless()) return 0;
-    if (ShowsNothing(orvex::display::DriverName())) {
+    if (formhost::ShowsNothing(orvex::display::DriverName())) {
       std::printf("charthost: the \"%s\" display shows nothing; done\n", orvex::display::DriverName());
       return 0;
     }
@@ -333,31 +302,11 @@ class CChartHost {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   Options options;
   const std::string problem = Parse(argc, argv, options);
   if (!problem.empty()) return Usage(problem.c_str());
-  if (options.Headless()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (!HasDisplay()) {
-    std::fprintf(stderr, "charthost: no display to show the chart on; use --png FILE for a picture, or run it under Xvfb\n");
-    return 2;
-  }
-  CMemoryImpl memory;
-  if (!memory.Init(options.config.c_str())) {
-    std::fprintf(stderr, "charthost: the configuration %s could not be loaded\n", options.config.c_str());
-    return 2;
-  }
-  CWinApp app("charthost");
-  IApplication* application = CreateApplication(options.config.c_str());
-  if (options.log) CLog::SetLogFile(options.log, CMemoryImpl::GetValue("Application", "ShowError") != "No");
-  CFormLibrary library;
-  CString error;
-  int result = 2;
-  if (library.Load("Holdane.dll", error)) {
-    result = CChartHost(options, app, library, *application).Run();
-  } else {
-    std::fprintf(stderr, "charthost: %s\n", error.GetString());
-  }
-  DestroyApplication(application);
-  return result;
+  return formhost::RunHost("charthost", options.config, options.log, options.Headless(), "chart",
+                           [&](CWinApp& app, CFormLibrary& library, IApplication& application) {
+                             return CChartHost(options, app, library, application).Run();
+                           });
 }

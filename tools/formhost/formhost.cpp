@@ -29,6 +29,7 @@
 #include "Application/Application.h"
 #include "CtrlBase.h"
 #include "FormLibrary.h"
+#include "HostProgram.h"
 #include "HostWindow.h"
 #include "Memory/MemoryImpl.h"
 #include "MessagePump.h"
@@ -64,54 +65,22 @@ int Usage(const char* why) {
   return 2;
 }
 
-std::string DefaultConfig() {
-  if (FILE* f = std::fopen("dist/config.xml", "rb")) {
-    std::fclose(f);
-    return "dist/config.xml";
-  }
-  return std::string(ORVEX_SOURCE_DIR) + "/dist/config.xml";
-}
-
 // Reads the options; an empty answer means they are good, else it says what is wrong.
 std::string Parse(int argc, char** argv, Options& o) {
-  struct Valued {
-    const char* flag;
-    const char** target;
-  };
   const char* config = nullptr;
   const char* zoom = nullptr;
   const char* size = nullptr;
-  const Valued valued[] = {{"--config", &config},   {"--arg", &o.arg}, {"--zoom", &zoom},   {"--size", &size},
-                           {"--events", &o.events}, {"--png", &o.png}, {"--save", &o.save}, {"--log", &o.log}};
-  for (int i = 1; i < argc; ++i) {
-    const Valued* hit = nullptr;
-    for (const Valued& v : valued)
-      if (std::strcmp(argv[i], v.flag) == 0) hit = &v;
-    if (hit) {
-      if (i + 1 >= argc) return std::string(hit->flag) + " needs a value";
-      *hit->target = argv[++i];
-    } else if (argv[i][0] == '-' && argv[i][1] == '-') {
-      return std::string("unknown option ") + argv[i];
-    } else if (o.form) {
-      return "one form file at a time";
-    } else {
-      o.form = argv[i];
-    }
-  }
-  if (!o.form) return "no form file given";
-  o.config = config ? config : DefaultConfig();
+  const formhost::ValuedOption valued[] = {{"--config", &config}, {"--arg", &o.arg},       {"--zoom", &zoom},
+                                           {"--size", &size},     {"--events", &o.events}, {"--png", &o.png},
+                                           {"--save", &o.save},   {"--log", &o.log}};
+  const std::string problem = formhost::ParseCommandLine(argc, argv, valued, &o.form, "form file");
+  if (!problem.empty()) return problem;
+  o.config = config ? config : formhost::DefaultConfig(ORVEX_SOURCE_DIR);
   if (zoom && (std::sscanf(zoom, "%d", &o.zoom) != 1 || o.zoom < 10 || o.zoom > 1000))
     return "--zoom takes a percentage from 10 to 1000";
-  char x = 0;
-  if (size && (std::sscanf(size, "%d%c%d", &o.width, &x, &o.height) != 3 || x != 'x' || o.width <= 0 || o.height <= 0))
-    return "--size takes WIDTHxHEIGHT, e.g. 800x600";
+  if (size && !formhost::ParseSize(size, 1, 1 << 20, o.width, o.height)) return "--size takes WIDTHxHEIGHT, e.g. 800x600";
   return "";
 }
-
-bool HasDisplay() { return std::getenv("SDL_VIDEODRIVER") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
-
-// The drivers that draw nowhere a person could look.
-bool ShowsNothing(const char* driver) { return !std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"); }
 
 CString LogFile() {
   CString file = CLog::GetLogFile();
@@ -145,7 +114,7 @@ class CFormHost {
     if (m_o.png) std::printf("formhost: wrote %s\n", m_o.png);
     if (m_o.save && !Save()) return Fail(1, "cannot save the form to %s", m_o.save);
     if (m_o.Headless()) return 0;
-    if (ShowsNothing(driver)) {
+    if (formhost::ShowsNothing(driver)) {
       std::printf("formhost: the \"%s\" display shows nothing; done after the replay\n", driver);
       return 0;
     }
@@ -207,36 +176,11 @@ class CFormHost {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Lines reach a pipe as they are written, whatever happens later.
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   Options options;
   const std::string problem = Parse(argc, argv, options);
   if (!problem.empty()) return Usage(problem.c_str());
-  if (options.Headless()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (!HasDisplay()) {
-    std::fprintf(stderr,
-                 "formhost: no display to show the form on; use --png FILE for a picture, or run it "
-                 "under Xvfb (scripts/start does)\n");
-    return 2;
-  }
-  CMemoryImpl memory;
-  if (!memory.Init(options.config.c_str())) {
-    std::fprintf(stderr, "formhost: the configuration %s could not be loaded\n", options.config.c_str());
-    return 2;
-  }
-
-  CWinApp app("formhost");
-  IApplication* application = CreateApplication(options.config.c_str());
-  // The application opens the daily log; a log file asked for replaces it.
-  if (options.log) CLog::SetLogFile(options.log, CMemoryImpl::GetValue("Application", "ShowError") != "No");
-  CFormLibrary library;
-  CString error;
-  int result = 2;
-  if (library.Load("Holdane.dll", error)) {
-    result = CFormHost(options, app, library, *application).Run();
-  } else {
-    std::fprintf(stderr, "formhost: %s\n", error.GetString());
-  }
-  DestroyApplication(application);
-  return result;
+  return formhost::RunHost("formhost", options.config, options.log, options.Headless(), "form",
+                           [&](CWinApp& app, CFormLibrary& library, IApplication& application) {
+                             return CFormHost(options, app, library, application).Run();
+                           });
 }

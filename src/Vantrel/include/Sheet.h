@@ -162,6 +162,8 @@ class CSheet : public CShObject {
   void InvalidateChart();
   // A child element the bag did not know (REQUEST, axes, SUBFRAME, SCROLLBAREX, LAYOUTMGR).
   void ReadChild(orvex::XmlNode node);
+  // The pane trades places with the one before (up) or after it, the ends wrapping round.
+  void MoveFrame(CSubFrame* frame, bool up);
   // Takes one more child of a kind while the file stays within the chart's limits.
   bool Accept(const char* kind, INT_PTR count);
 
