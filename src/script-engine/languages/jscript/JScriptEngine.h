@@ -1,0 +1,89 @@
+// CJScriptEngine: JScript on Duktape. Host objects appear to scripts as proxies over their
+// dispatch interfaces: reading a member that the object calls a method gives a function, any
+// other member is read and written as a property, and a name the object does not know is an
+// error ("Object doesn't support this property or method"). Script objects handed to the host
+// (the global namespace, functions, arrays) are dispatch objects over the script's values.
+//
+// Duktape is entered only through protected calls: everything that may run script code or throw
+// (property reads through getters and proxies included) happens inside one, and every error ends
+// there and is reported to the site.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <duktape.h>
+
+#include "../ScriptEngineBase.h"
+
+class CJScriptEngine final : public CScriptEngineBase {
+ public:
+  static HRESULT CreateInstance(REFIID iid, void** object);
+
+  duk_context* Context() const { return m_ctx; }
+  bool IsAlive() const { return m_ctx != nullptr; }
+
+  // ---- values between script and host (inside protected calls) ----
+  void PushVariant(const VARIANT& value);
+  void ToVariant(duk_idx_t index, VARIANT* out);
+  void PushDispatch(IDispatch* object);
+
+  // ---- entries from the host ----
+  // Runs `work` in a protected call inside an entry; an error is reported to the site and
+  // answers SCRIPT_E_REPORTED. `work` leaves nothing it needs on the value stack.
+  HRESULT RunProtected(const std::function<void(duk_context*)>& work, bool asEntry = true);
+
+  // ---- the member cache of host objects ----
+  struct Member {
+    DISPID id = DISPID_UNKNOWN;
+    bool callable = false;
+  };
+  // The member of a host object, asking the object on first use; false when unknown.
+  bool FindMember(IDispatch* object, const std::u16string& name, Member& member);
+  void HoldDispatch(IDispatch* object);
+  void DropDispatch(IDispatch* object);
+
+  // Throws a script error of the kind (DUK_ERR_*) from a C function, giving it the line of
+  // the script code that made the call.
+  [[noreturn]] void Throw(duk_errcode_t kind, const char* message);
+
+  // Stash keys of script objects held by dispatch objects.
+  std::string HoldObject(duk_idx_t index);
+  void ReleaseObject(const std::string& key);
+
+ protected:
+  HRESULT Compile(std::u16string_view code, ULONG startingLine, std::unique_ptr<CompiledCode>& compiled) override;
+  void Execute(CompiledCode& code) override;
+  HRESULT NewGlobalDispatch(IDispatch** dispatch) override;
+  void OnItemAdded(NamedItem& item) override;
+  void CloseLanguage() override;
+
+ private:
+  CJScriptEngine();
+  ~CJScriptEngine() override;
+
+  struct Code;
+  void Install();
+  void ReportValue(duk_idx_t index, bool compiling, ULONG startingLine);
+  const std::u16string* SourceOf(const std::string& file, ULONG& startingLine) const;
+
+  duk_context* m_ctx = nullptr;
+  int m_nextKey = 0;
+  struct DispatchInfo {
+    int holders = 0;
+    std::unordered_map<std::u16string, Member> members;
+  };
+  std::unordered_map<IDispatch*, DispatchInfo> m_dispatches;
+  // The code of each compiled unit by its file name, for the text of an error's line.
+  struct Source {
+    std::u16string text;
+    ULONG startingLine = 0;
+  };
+  std::unordered_map<std::string, Source> m_sources;
+};
+
+// Text between the script's strings (UTF-8, with surrogates written one by one) and UTF-16.
+std::string JsFromUtf16(std::u16string_view text);
+std::u16string JsToUtf16(const char* text, std::size_t length);
