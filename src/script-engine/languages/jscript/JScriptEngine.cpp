@@ -222,8 +222,14 @@ duk_ret_t DispatchToString(duk_context* ctx) {
 }
 
 // Proxy traps: (target, key[, value], receiver)
+// Numeric keys ("obj[2]") come as numbers: items are named by their digits.
+void KeyAsText(duk_context* ctx) {
+  if (duk_is_number(ctx, 1)) duk_to_string(ctx, 1);
+}
+
 duk_ret_t TrapGet(duk_context* ctx) {
   CJScriptEngine& engine = *EngineOf(ctx);
+  KeyAsText(ctx);
   if (!duk_is_string(ctx, 1) || duk_is_symbol(ctx, 1)) return 0;
   IDispatch* object = DispatchAt(ctx, 0);
   const std::u16string name = StringAt(ctx, 1);
@@ -247,6 +253,7 @@ duk_ret_t TrapGet(duk_context* ctx) {
 
 duk_ret_t TrapSet(duk_context* ctx) {
   CJScriptEngine& engine = *EngineOf(ctx);
+  KeyAsText(ctx);
   if (!duk_is_string(ctx, 1) || duk_is_symbol(ctx, 1)) {
     duk_push_false(ctx);
     return 1;
@@ -267,6 +274,7 @@ duk_ret_t TrapSet(duk_context* ctx) {
 
 duk_ret_t TrapHas(duk_context* ctx) {
   CJScriptEngine& engine = *EngineOf(ctx);
+  KeyAsText(ctx);
   CJScriptEngine::Member member;
   IDispatch* object = DispatchAt(ctx, 0);
   const bool known = object && duk_is_string(ctx, 1) && !duk_is_symbol(ctx, 1) &&

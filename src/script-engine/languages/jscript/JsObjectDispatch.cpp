@@ -185,9 +185,9 @@ HRESULT CJsObjectDispatch::GetMemberProperties(DISPID id, DWORD fetch, DWORD* pr
       [&](duk_context* ctx) {
         PushObject(ctx);
         PushName(ctx, *name);
-        exists = duk_has_prop(ctx, -2) != 0;
+        exists = duk_has_prop(ctx, -2) != 0;  // takes the name
         PushName(ctx, *name);
-        duk_get_prop(ctx, -3);
+        duk_get_prop(ctx, -2);
         callable = duk_is_callable(ctx, -1) != 0;
       },
       false);

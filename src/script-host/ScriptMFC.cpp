@@ -1,0 +1,284 @@
+#include "ScriptMFC.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Memory/MemoryImpl.h"
+#include "Quillon/Log.h"
+#include "TraceSender.h"
+
+namespace {
+
+CString Narrow(LPCOLESTR text) { return orvex::com::OleToString(text); }
+
+}  // namespace
+
+// The four site interfaces of the host, in one object that lives inside it. The engine's
+// references do not keep the host alive: the host closes the engine before it goes.
+class CScriptMFC::XSite final : public IActiveScriptSite,
+                                public IActiveScriptSiteWindow,
+                                public IActiveScriptSiteDebug,
+                                public IDebugDocumentHost {
+ public:
+  explicit XSite(CScriptMFC& host) : m_host(host) {}
+
+  HRESULT QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IActiveScriptSite)
+      *object = static_cast<IActiveScriptSite*>(this);
+    else if (iid == IID_IActiveScriptSiteWindow)
+      *object = static_cast<IActiveScriptSiteWindow*>(this);
+    else if (iid == IID_IActiveScriptSiteDebug)
+      *object = static_cast<IActiveScriptSiteDebug*>(this);
+    else if (iid == IID_IDebugDocumentHost)
+      *object = static_cast<IDebugDocumentHost*>(this);
+    else {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    return S_OK;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+
+  // IActiveScriptSite
+  HRESULT GetLCID(LCID*) override { return E_NOTIMPL; }
+  HRESULT GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item, ITypeInfo** typeInfo) override {
+    if (mask & SCRIPTINFO_ITYPEINFO) {
+      if (!typeInfo) return E_INVALIDARG;
+      *typeInfo = nullptr;
+    }
+    if (mask & SCRIPTINFO_IUNKNOWN) {
+      if (!item) return E_INVALIDARG;
+      *item = nullptr;
+    }
+    auto found = m_host.m_objects.find(Narrow(name).str());
+    if (found == m_host.m_objects.end() || !found->second) return TYPE_E_ELEMENTNOTFOUND;
+    IDispatch* object = found->second;
+    if (mask & SCRIPTINFO_ITYPEINFO) {
+      IProvideClassInfo* provider = nullptr;
+      HRESULT hr = object->QueryInterface(IID_IProvideClassInfo, reinterpret_cast<void**>(&provider));
+      if (FAILED(hr)) return hr;
+      hr = provider->GetClassInfo(typeInfo);
+      provider->Release();
+      if (FAILED(hr)) return hr;
+    }
+    if (mask & SCRIPTINFO_IUNKNOWN) {
+      object->AddRef();
+      *item = object;
+    }
+    return S_OK;
+  }
+  HRESULT GetDocVersionString(BSTR*) override { return E_NOTIMPL; }
+  HRESULT OnScriptTerminate(const VARIANT*, const EXCEPINFO*) override { return S_OK; }
+  HRESULT OnStateChange(SCRIPTSTATE) override { return S_OK; }
+  HRESULT OnScriptError(IActiveScriptError* error) override {
+    m_host.ReportError(error);
+    return S_OK;
+  }
+  HRESULT OnEnterScript() override { return S_OK; }
+  HRESULT OnLeaveScript() override { return S_OK; }
+
+  // IActiveScriptSiteWindow
+  HRESULT GetWindow(HWND* window) override {
+    if (!window) return E_POINTER;
+    *window = m_host.m_ownerWindow;
+    return S_OK;
+  }
+  HRESULT EnableModeless(BOOL) override { return S_OK; }
+
+  // IActiveScriptSiteDebug: a site without a debugger.
+  HRESULT GetDocumentContextFromPosition(DWORD_PTR, ULONG, ULONG, IUnknown** context) override {
+    if (context) *context = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT GetApplication(IUnknown** application) override {
+    if (!application) return E_INVALIDARG;
+    *application = nullptr;  // no debug application exists
+    return S_OK;
+  }
+  HRESULT GetRootApplicationNode(IUnknown** node) override {
+    if (!node) return E_INVALIDARG;
+    *node = nullptr;
+    return E_NOTIMPL;
+  }
+  // An engine that asks is told to go on and report the error as usual: there is no debugger
+  // to enter.
+  HRESULT OnScriptErrorDebug(IActiveScriptError*, BOOL* enterDebugger, BOOL* callOnScriptError) override {
+    if (enterDebugger) *enterDebugger = FALSE;
+    if (callOnScriptError) *callOnScriptError = TRUE;
+    return S_OK;
+  }
+
+  // IDebugDocumentHost
+  HRESULT GetDeferredText(DWORD, OLECHAR*, WORD*, ULONG*, ULONG) override { return E_NOTIMPL; }
+  HRESULT GetScriptTextAttributes(LPCOLESTR, ULONG, LPCOLESTR, DWORD, WORD*) override { return E_NOTIMPL; }
+  HRESULT OnCreateDocumentContext(IUnknown**) override { return E_NOTIMPL; }
+  HRESULT GetPathName(BSTR* longName, BOOL* isOriginalFile) override {
+    if (!longName) return E_POINTER;
+    *longName = orvex::com::AllocBstr(m_host.m_pathName);
+    if (isOriginalFile) *isOriginalFile = TRUE;
+    return S_OK;
+  }
+  HRESULT GetFileName(BSTR* shortName) override {
+    if (!shortName) return E_POINTER;
+    *shortName = orvex::com::AllocBstr(m_host.m_fileName);
+    return S_OK;
+  }
+  HRESULT NotifyChanged() override { return S_OK; }
+
+ private:
+  CScriptMFC& m_host;
+};
+
+CScriptMFC::CScriptMFC() : m_site(new XSite(*this)) {}
+
+CScriptMFC::~CScriptMFC() {
+  m_objects.clear();
+  Uninitialize();
+  delete m_site;
+}
+
+IActiveScriptSite* CScriptMFC::GetSite() { return m_site; }
+
+HRESULT CScriptMFC::Initialize(IUnknown*, LPCOLESTR language, IUnknown*) {
+  CLSID clsid{};
+  HRESULT hr = CLSIDFromProgID(language, &clsid);
+  if (SUCCEEDED(hr))
+    hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveScript, reinterpret_cast<void**>(&m_engine));
+  if (SUCCEEDED(hr)) hr = m_engine->QueryInterface(IID_IActiveScriptParse, reinterpret_cast<void**>(&m_parse));
+  if (SUCCEEDED(hr)) hr = m_engine->SetScriptSite(m_site);
+  if (SUCCEEDED(hr)) hr = m_engine->GetScriptDispatch(nullptr, &m_global);
+  if (FAILED(hr)) {
+    if (m_parse) m_parse->Release();
+    if (m_engine) m_engine->Release();
+    m_parse = nullptr;
+    m_engine = nullptr;
+    return hr;
+  }
+  // An endless loop in a script must not hang the program.
+  IActiveScriptProperty* property = nullptr;
+  if (m_engine->QueryInterface(IID_IActiveScriptProperty, reinterpret_cast<void**>(&property)) == S_OK) {
+    VARIANT limit;
+    VariantInit(&limit);
+    limit.vt = VT_I4;
+    limit.lVal = ScriptTimeLimitMilliseconds();
+    property->SetProperty(SCRIPTPROP_TIMELIMIT, nullptr, &limit);
+    property->Release();
+  }
+  return S_OK;
+}
+
+HRESULT CScriptMFC::LoadScript(LPCOLESTR code, LPCOLESTR pathName, LPCOLESTR fileName) {
+  if (!m_parse) return E_UNEXPECTED;
+  HRESULT hr = m_parse->InitNew();
+  if (FAILED(hr)) return hr;
+  m_pathName = Narrow(pathName);
+  m_fileName = Narrow(fileName);
+  return m_parse->ParseScriptText(code, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr);
+}
+
+HRESULT CScriptMFC::AddObject(LPCOLESTR name, IDispatch* object, short global) {
+  if (!name || !*name) return E_INVALIDARG;
+  if (!m_engine) return E_UNEXPECTED;
+  m_objects[Narrow(name).str()] = object;
+  DWORD flags = SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE;
+  if (global) flags |= SCRIPTITEM_GLOBALMEMBERS;
+  return m_engine->AddNamedItem(name, flags);
+}
+
+HRESULT CScriptMFC::Run(long ownerWindow) {
+  m_ownerWindow = ULongToHwnd(static_cast<DWORD>(ownerWindow));
+  CTraceSender::SetOwnerWindow(m_ownerWindow);
+  if (!m_engine) return E_UNEXPECTED;
+  return m_engine->SetScriptState(SCRIPTSTATE_CONNECTED);
+}
+
+HRESULT CScriptMFC::Stop() { return m_engine ? m_engine->SetScriptState(SCRIPTSTATE_DISCONNECTED) : E_UNEXPECTED; }
+
+HRESULT CScriptMFC::Pause(short stop) {
+  if (!m_engine) return E_UNEXPECTED;
+  return m_engine->SetScriptState(stop ? SCRIPTSTATE_DISCONNECTED : SCRIPTSTATE_CONNECTED);
+}
+
+HRESULT CScriptMFC::Close(short delay) {
+  if (!m_engine) return E_UNEXPECTED;
+  SCRIPTSTATE state = SCRIPTSTATE_UNINITIALIZED;
+  HRESULT hr = m_engine->GetScriptState(&state);
+  if (FAILED(hr)) return hr;
+  if (state == SCRIPTSTATE_CONNECTED || delay) return S_FALSE;
+  return m_engine->Close();
+}
+
+HRESULT CScriptMFC::Uninitialize() {
+  if (m_parse) {
+    m_parse->Release();
+    m_parse = nullptr;
+  }
+  // The global namespace holds its engine: it goes before the engine can.
+  if (m_global) {
+    m_global->Release();
+    m_global = nullptr;
+  }
+  if (m_engine) {
+    m_engine->Close();
+    m_engine->Release();
+    m_engine = nullptr;
+  }
+  return S_OK;
+}
+
+HRESULT CScriptMFC::InvokeFunctionN(LPCOLESTR name, VARIANT* arguments, long count, VARIANT* result) {
+  if (!m_global || !name) return E_UNEXPECTED;
+  std::u16string copy(orvex::com::OleView(name));
+  LPOLESTR names[] = {copy.data()};
+  DISPID id = DISPID_UNKNOWN;
+  if (m_global->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id) != S_OK) return S_FALSE;
+  DISPPARAMS params{count > 0 ? arguments : nullptr, nullptr, static_cast<UINT>(count > 0 ? count : 0), 0};
+  return m_global->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result, nullptr, nullptr);
+}
+
+IDispatch* CScriptMFC::GetScript() {
+  if (m_global) m_global->AddRef();
+  return m_global;
+}
+
+// One trace record per error: the description, its source, the line (from 0), the error and
+// status codes, and the column.
+void CScriptMFC::ReportError(IActiveScriptError* error) {
+  EXCEPINFO info{};
+  error->GetExceptionInfo(&info);
+  if (info.pfnDeferredFillIn) info.pfnDeferredFillIn(&info);
+  DWORD context = 0;
+  ULONG line = 0;
+  LONG column = 0;
+  error->GetSourcePosition(&context, &line, &column);
+  BSTR lineText = nullptr;
+  error->GetSourceLineText(&lineText);  // not shown
+  const CString description = orvex::com::BstrToString(info.bstrDescription);
+  const CString source = orvex::com::BstrToString(info.bstrSource);
+  CString text;
+  text.Format("%s\nSrc: %s\nLine:%d Error:%d Scode:%x Column:%d", description.c_str(), source.c_str(),
+              static_cast<int>(line), static_cast<int>(info.wCode), static_cast<unsigned>(info.scode),
+              static_cast<int>(column));
+  CTraceSender::Send("WScript", static_cast<int>(line), text);
+  // The log keeps it too: a program without a main window would lose it otherwise.
+  CLog::SetInfo(static_cast<int>(line) + 1, "WScript", CLog::Error);
+  CLog::Log("%s (line %d, column %d: %s)", description.c_str(), static_cast<int>(line) + 1,
+            static_cast<int>(column) + 1, orvex::com::BstrToString(lineText).c_str());
+  SysFreeString(lineText);
+  SysFreeString(info.bstrDescription);
+  SysFreeString(info.bstrSource);
+  SysFreeString(info.bstrHelpFile);
+}
+
+long ScriptTimeLimitMilliseconds() {
+  const CString text = CMemoryImpl::GetValue("Application", "ScriptTimeLimit");
+  double seconds = 10;
+  if (!text.IsEmpty()) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end && end != text.c_str() && value >= 0 && value < 86400) seconds = value;
+  }
+  return static_cast<long>(seconds * 1000);
+}

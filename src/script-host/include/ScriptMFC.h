@@ -1,0 +1,57 @@
+// CScriptMFC: hosts one Active Scripting engine (JScript, VBScript): creates it by language
+// ProgID, serves as its site (named objects, owner window, error reports), parses code into it,
+// connects it and calls its global functions by name. Script errors leave as trace records
+// (WM_COPYDATA 8765, source "WScript") to the host program's main window and as log lines.
+// No script debugger exists on this platform: the debugging side answers as a site without one.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/activscp.h"
+#include "platform/cmdtarget.h"
+#include "platform/cstring.h"
+
+class CScriptMFC : public CCmdTarget {
+ public:
+  CScriptMFC();
+  ~CScriptMFC() override;
+  CScriptMFC(const CScriptMFC&) = delete;
+  CScriptMFC& operator=(const CScriptMFC&) = delete;
+
+  // The outer object and the global object are not read.
+  HRESULT Initialize(IUnknown* outer, LPCOLESTR language, IUnknown* global);
+  HRESULT LoadScript(LPCOLESTR code, LPCOLESTR pathName, LPCOLESTR fileName);
+  HRESULT AddObject(LPCOLESTR name, IDispatch* object, short global);
+  HRESULT Run(long ownerWindow);
+  HRESULT Stop();
+  HRESULT Pause(short stop);
+  HRESULT Close(short delay);
+  HRESULT Uninitialize();
+  // arguments: last first, as Automation passes them
+  HRESULT InvokeFunctionN(LPCOLESTR name, VARIANT* arguments, long count, VARIANT* result);
+  // The script's global namespace with a new reference, or null.
+  IDispatch* GetScript();
+
+  // The site, as the engine sees it (for tests of the site's answers).
+  IActiveScriptSite* GetSite();
+
+ private:
+  class XSite;
+  friend class XSite;
+  void ReportError(IActiveScriptError* error);
+
+  XSite* m_site;
+  std::map<std::string, IDispatch*> m_objects;  // by 8-bit name, not referenced
+  IActiveScript* m_engine = nullptr;
+  IActiveScriptParse* m_parse = nullptr;
+  IDispatch* m_global = nullptr;
+  HWND m_ownerWindow = nullptr;
+  BOOL m_debugging = TRUE;  // kept; no debugger ever answers
+  CString m_pathName;
+  CString m_fileName;
+};
+
+// The time limit of one script run, in milliseconds: "ScriptTimeLimit" of the "Application"
+// configuration (seconds, default 10; 0 turns the limit off).
+long ScriptTimeLimitMilliseconds();
