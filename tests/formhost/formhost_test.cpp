@@ -33,11 +33,12 @@ class FormHostTest : public ProgramTest {
 };
 
 // The installation's application script traces once when it loads; any other trace comes from
-// a form and is a fault.
-::testing::AssertionResult LogIsClean(const HostRun& run) {
+// a form and is a fault, unless the form's script is meant to trace.
+::testing::AssertionResult LogIsClean(const HostRun& run, bool tracesExpected = false) {
   std::istringstream lines(run.log);
   for (std::string line; std::getline(lines, line);) {
     if (line.find("Application script loaded") != std::string::npos) continue;
+    if (tracesExpected && line.find("[ScriptTrace] ScriptTrace") != std::string::npos) continue;
     for (const char* level : {"[Error]", "[Critical]", "[ScriptTrace]"})
       if (line.find(level) != std::string::npos)
         return ::testing::AssertionFailure() << "the log has " << level << " lines:\n" << run.log;
@@ -147,6 +148,45 @@ TEST_F(FormHostTest, ReplayedKeysChangeWhatTheScriptSaysAndNothingElse) {
     EXPECT_EQ(now[name].attributes, element.attributes);
   }
   EXPECT_EQ(now.size(), old.size());
+}
+
+// The script sample is one screen written in Python, JScript and VBScript: the same input gives
+// the same controls, the same picture and the same trace lines in every language.
+TEST_F(FormHostTest, ScriptSampleBehavesAlikeInEveryLanguage) {
+  struct Outcome {
+    Elements elements;
+    std::string picture;
+    std::vector<std::string> traces;
+  };
+  std::map<std::string, Outcome> outcomes;
+  for (const char* language : {"Python", "JScript", "VBScript"}) {
+    SCOPED_TRACE(language);
+    const std::string name = language;
+    const HostRun run = Host({(kDist / ("Form/ScriptSample" + name + ".xml")).string(), "--arg", "from the test", "--events",
+                              (kFixtures / "script-sample.txt").string(), "--png", Temp(name + ".png").string(), "--save",
+                              Temp(name + ".xml").string()});
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_TRUE(LogIsClean(run, true));
+    Outcome& outcome = outcomes[name];
+    outcome.elements = ReadForm(Temp(name + ".xml"));
+    outcome.elements.erase("ScriptSample");  // its language and title differ by design
+    outcome.picture = ReadFile(Temp(name + ".png"));
+    std::istringstream lines(run.log);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("[ScriptTrace] ScriptTrace") != std::string::npos) outcome.traces.push_back(line.substr(line.find(')') + 2));
+  }
+  const Outcome& python = outcomes["Python"];
+  EXPECT_EQ(python.elements.at("Result").attributes.at("Text"), "5,7.5 (2 values, last 7.5)");
+  EXPECT_EQ(python.elements.at("Total").attributes.at("Text"), "Sum 12.5, history 2");
+  EXPECT_EQ(python.traces, (std::vector<std::string>{"Application script loaded", "Added 5", "Added 7.5"}));
+  for (const char* language : {"JScript", "VBScript"}) {
+    SCOPED_TRACE(language);
+    const Outcome& other = outcomes[language];
+    ASSERT_EQ(other.elements.size(), python.elements.size());
+    for (const auto& [name, element] : python.elements) EXPECT_EQ(other.elements.at(name).attributes, element.attributes) << name;
+    EXPECT_TRUE(other.picture == python.picture) << "the pictures differ";
+    EXPECT_EQ(other.traces, python.traces);
+  }
 }
 
 TEST_F(FormHostTest, FormClosingItselfEndsTheReplayThere) {

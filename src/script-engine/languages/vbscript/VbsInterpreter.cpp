@@ -334,8 +334,9 @@ Interpreter::Flow Interpreter::ExecFor(const ForStmt& statement, Frame& frame) {
   Var to = ValueOf(Eval(*statement.to, frame));
   Var step = statement.step ? ValueOf(Eval(*statement.step, frame)) : Var::Int(1);
   if (from.IsNull() || to.IsNull() || step.IsNull()) Raise(94);
-  const bool integral = (from.vt == VT_I2 || from.vt == VT_I4) && (to.vt == VT_I2 || to.vt == VT_I4) &&
-                        (step.vt == VT_I2 || step.vt == VT_I4);
+  // The counter takes the type of its start and step ("For i = 0 To c.Count - 1" counts in
+  // integers although the end, read from a text, is a Double).
+  const bool integral = (from.vt == VT_I2 || from.vt == VT_I4) && (step.vt == VT_I2 || step.vt == VT_I4);
   const double end = ToDouble(to);
   const double increment = ToDouble(step);
   Var counter = integral ? Var(from) : Var::Double(ToDouble(from));
