@@ -142,31 +142,7 @@ CScriptMFC::~CScriptMFC() {
 IActiveScriptSite* CScriptMFC::GetSite() { return m_site; }
 
 HRESULT CScriptMFC::Initialize(IUnknown*, LPCOLESTR language, IUnknown*) {
-  CLSID clsid{};
-  HRESULT hr = CLSIDFromProgID(language, &clsid);
-  if (SUCCEEDED(hr))
-    hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveScript, reinterpret_cast<void**>(&m_engine));
-  if (SUCCEEDED(hr)) hr = m_engine->QueryInterface(IID_IActiveScriptParse, reinterpret_cast<void**>(&m_parse));
-  if (SUCCEEDED(hr)) hr = m_engine->SetScriptSite(m_site);
-  if (SUCCEEDED(hr)) hr = m_engine->GetScriptDispatch(nullptr, &m_global);
-  if (FAILED(hr)) {
-    if (m_parse) m_parse->Release();
-    if (m_engine) m_engine->Release();
-    m_parse = nullptr;
-    m_engine = nullptr;
-    return hr;
-  }
-  // An endless loop in a script must not hang the program.
-  IActiveScriptProperty* property = nullptr;
-  if (m_engine->QueryInterface(IID_IActiveScriptProperty, reinterpret_cast<void**>(&property)) == S_OK) {
-    VARIANT limit;
-    VariantInit(&limit);
-    limit.vt = VT_I4;
-    limit.lVal = ScriptTimeLimitMilliseconds();
-    property->SetProperty(SCRIPTPROP_TIMELIMIT, nullptr, &limit);
-    property->Release();
-  }
-  return S_OK;
+  return CreateScriptEngine(language, m_site, &m_engine, &m_parse, &m_global);
 }
 
 HRESULT CScriptMFC::LoadScript(LPCOLESTR code, LPCOLESTR pathName, LPCOLESTR fileName) {
@@ -229,13 +205,7 @@ HRESULT CScriptMFC::Uninitialize() {
 }
 
 HRESULT CScriptMFC::InvokeFunctionN(LPCOLESTR name, VARIANT* arguments, long count, VARIANT* result) {
-  if (!m_global || !name) return E_UNEXPECTED;
-  std::u16string copy(orvex::com::OleView(name));
-  LPOLESTR names[] = {copy.data()};
-  DISPID id = DISPID_UNKNOWN;
-  if (m_global->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id) != S_OK) return S_FALSE;
-  DISPPARAMS params{count > 0 ? arguments : nullptr, nullptr, static_cast<UINT>(count > 0 ? count : 0), 0};
-  return m_global->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result, nullptr, nullptr);
+  return InvokeScriptFunction(m_global, name, arguments, count, result);
 }
 
 IDispatch* CScriptMFC::GetScript() {
@@ -281,4 +251,52 @@ long ScriptTimeLimitMilliseconds() {
     if (end && end != text.c_str() && value >= 0 && value < 86400) seconds = value;
   }
   return static_cast<long>(seconds * 1000);
+}
+
+HRESULT CreateScriptEngine(LPCOLESTR language, IActiveScriptSite* site, IActiveScript** engine,
+                           IActiveScriptParse** parse, IDispatch** global) {
+  *engine = nullptr;
+  *parse = nullptr;
+  *global = nullptr;
+  CLSID clsid{};
+  HRESULT hr = CLSIDFromProgID(language, &clsid);
+  if (SUCCEEDED(hr))
+    hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER, IID_IActiveScript,
+                          reinterpret_cast<void**>(engine));
+  if (SUCCEEDED(hr)) hr = (*engine)->QueryInterface(IID_IActiveScriptParse, reinterpret_cast<void**>(parse));
+  if (SUCCEEDED(hr)) hr = (*engine)->SetScriptSite(site);
+  if (SUCCEEDED(hr)) hr = (*engine)->GetScriptDispatch(nullptr, global);
+  if (FAILED(hr)) {
+    if (*global) (*global)->Release();
+    if (*parse) (*parse)->Release();
+    if (*engine) {
+      (*engine)->Close();
+      (*engine)->Release();
+    }
+    *engine = nullptr;
+    *parse = nullptr;
+    *global = nullptr;
+    return hr;
+  }
+  // An endless loop in a script must not hang the program.
+  IActiveScriptProperty* property = nullptr;
+  if ((*engine)->QueryInterface(IID_IActiveScriptProperty, reinterpret_cast<void**>(&property)) == S_OK) {
+    VARIANT limit;
+    VariantInit(&limit);
+    limit.vt = VT_I4;
+    limit.lVal = ScriptTimeLimitMilliseconds();
+    property->SetProperty(SCRIPTPROP_TIMELIMIT, nullptr, &limit);
+    property->Release();
+  }
+  return S_OK;
+}
+
+HRESULT InvokeScriptFunction(IDispatch* global, LPCOLESTR name, VARIANT* arguments, long count, VARIANT* result) {
+  if (!global || !name) return E_UNEXPECTED;
+  std::u16string copy(orvex::com::OleView(name));
+  LPOLESTR names[] = {copy.data()};
+  DISPID id = DISPID_UNKNOWN;
+  if (global->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id) != S_OK) return S_FALSE;
+  DISPPARAMS params{count > 0 ? arguments : nullptr, nullptr, static_cast<UINT>(count > 0 ? count : 0), 0};
+  return global->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result, nullptr, nullptr);
 }

@@ -55,3 +55,12 @@ class CScriptMFC : public CCmdTarget {
 // The time limit of one script run, in milliseconds: "ScriptTimeLimit" of the "Application"
 // configuration (seconds, default 10; 0 turns the limit off).
 long ScriptTimeLimitMilliseconds();
+
+// What every host of a language engine does alike. Creates the engine of a language ProgID
+// with its site, its parser and its global namespace, and gives it the time limit; on failure
+// nothing is kept and the failing step's code is answered.
+HRESULT CreateScriptEngine(LPCOLESTR language, IActiveScriptSite* site, IActiveScript** engine,
+                           IActiveScriptParse** parse, IDispatch** global);
+// Calls the global function of that name with the arguments (last first); S_FALSE when the
+// script has no such name.
+HRESULT InvokeScriptFunction(IDispatch* global, LPCOLESTR name, VARIANT* arguments, long count, VARIANT* result);
