@@ -3,6 +3,7 @@
 #include "Memory/MemoryImpl.h"
 #include "Quillon/Log.h"
 #include "platform/error.h"
+#include "platform/handle.h"
 #include "platform/messagebox.h"
 #include "platform/path.h"
 #include "platform/process.h"
@@ -12,6 +13,11 @@ namespace {
 
 const char kProgram[] = "Brevant.exe";
 const char kDesigner[] = "Tarnwell.exe";
+// How long the end of the application waits for a manager it started to show its window.
+constexpr DWORD kStartingWaitMs = 5000;
+
+// The manager this process started, until the application closes it.
+HANDLE g_started = nullptr;
 
 // The program is started directly with its arguments, never through a command line that a
 // folder with blanks could split differently. Failures read as the program loader's codes.
@@ -25,7 +31,8 @@ UINT RunProgram(const CString& program) {
   if (CreateProcess(program, arguments.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                     &process)) {
     CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    if (g_started) CloseHandle(g_started);
+    g_started = process.hProcess;
     return 33;
   }
   switch (GetLastError()) {
@@ -69,9 +76,30 @@ int CChannelManager::Start() {
   return 0;
 }
 
+namespace {
+
+// A manager started moments before the end may not have made its window yet; it is waited for,
+// so that it does not live on alone. One that never shows a window is ended.
+HWND WaitForStarted(const CString& title) {
+  HWND window = ::FindWindow(nullptr, title);
+  for (DWORD waited = 0; !window && waited < kStartingWaitMs; waited += 20) {
+    if (::WaitForSingleObject(g_started, 20) == WAIT_OBJECT_0) return nullptr;
+    window = ::FindWindow(nullptr, title);
+  }
+  if (!window) ::TerminateProcess(g_started, 1);
+  return window;
+}
+
+}  // namespace
+
 void CChannelManager::Close() {
-  const HWND window = ::FindWindow(nullptr, GetTitle());
-  if (!window) return;
-  if (!orvex::FindProgramFile(orvex::path::Join(CMemoryImpl::GetBinDir(), kDesigner)).IsEmpty()) return;
+  const bool designer = !orvex::FindProgramFile(orvex::path::Join(CMemoryImpl::GetBinDir(), kDesigner)).IsEmpty();
+  HWND window = ::FindWindow(nullptr, GetTitle());
+  if (!window && g_started && !designer) window = WaitForStarted(GetTitle());
+  if (g_started) {
+    CloseHandle(g_started);
+    g_started = nullptr;
+  }
+  if (!window || designer) return;
   ::SendMessage(window, WM_CLOSE, 0, 0);
 }

@@ -44,6 +44,14 @@ TEST_F(ApplicationLife, StartsTheChannelManagerWhenItsWindowIsAbsentAndClosesItA
   EXPECT_EQ(FindWindow(nullptr, apptest::kManagerTitle), nullptr);
 }
 
+TEST_F(ApplicationLife, AManagerStartedJustBeforeTheEndIsWaitedForAndClosed) {
+  ASSERT_EQ(FindWindow(nullptr, apptest::kManagerTitle), nullptr);
+  ASSERT_NE(Create(), nullptr);
+  Destroy();  // at once: the manager has not made its window yet
+  EXPECT_EQ(Reported().closes, 1) << "the manager does not live on alone";
+  EXPECT_EQ(FindWindow(nullptr, apptest::kManagerTitle), nullptr);
+}
+
 TEST_F(ApplicationLife, AManagerAlreadyRunningIsNotStartedAgainButClosedAtExit) {
   FakeManagerWindow();
   ASSERT_NE(Create(), nullptr);
