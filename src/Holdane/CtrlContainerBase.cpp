@@ -62,7 +62,6 @@ BOOL CCtrlContainerBase::IsFormWindow() const {
 CContainerPane* CCtrlContainerBase::NewPane(const char* name) {
   auto* pane = new CContainerPane();
   pane->m_strName = name ? name : "";
-  pane->m_pWnd = CreatePaneWindow(pane->m_strName);
   return pane;
 }
 
@@ -77,6 +76,8 @@ CContainerPane* CCtrlContainerBase::AddPane(const char* name) {
   if (CContainerPane* pane = GetPane(name)) return pane;
   CContainerPane* pane = NewPane(name);
   m_arrPane.Add(pane);
+  // The pane is listed first, so that its window can find it by name.
+  pane->m_pWnd = CreatePaneWindow(pane->m_strName);
   return pane;
 }
 
@@ -85,7 +86,9 @@ int CCtrlContainerBase::InsertPane(int index, const char* name) {
   const int count = static_cast<int>(m_arrPane.GetSize());
   // An index outside the panes appends rather than leaving a gap in the list.
   if (index < 0 || index > count) index = count;
-  m_arrPane.InsertAt(index, NewPane(name));
+  CContainerPane* pane = NewPane(name);
+  m_arrPane.InsertAt(index, pane);
+  pane->m_pWnd = CreatePaneWindow(pane->m_strName);
   return 1;
 }
 
@@ -411,6 +414,8 @@ int CCtrlContainerBase::MouseProcWindowLessChild(MSG* message) {
     const HWND window = pane->GetHwnd() ? pane->GetHwnd() : m_hCtrlWnd;
     CPoint point = message->pt;
     ::ScreenToClient(window, &point);
+    // Children are placed in the content of a scrolling pane, as the hit tests see them.
+    point += ScrollOf(pane->GetHwnd());
     for (CCtrlBase* child : pane->m_arrCtrl) {
       if (!IsWindowless(child)) continue;
       RECT r;
@@ -445,23 +450,26 @@ CRect CCtrlContainerBase::ChildRectInClient(CContainerPane* pane, CCtrlBase* chi
   return r;
 }
 
-void CCtrlContainerBase::GetControlsPtInRect(CPoint point, CCtrlBaseArray& hits) {
+void CCtrlContainerBase::GetControlsPtInPane(CContainerPane* pane, CPoint point, CCtrlBaseArray& hits) {
   const BOOL runTime = IsRunTime();
-  for (CContainerPane* pane : m_arrPane)
-    for (INT_PTR i = pane->m_arrCtrl.GetSize() - 1; i >= 0; --i) {
-      CCtrlBase* child = pane->m_arrCtrl[i];
-      std::u16string shown;
-      if (runTime && child->getShow(shown) && shown == u"0") continue;
-      const CRect r = ChildRectInClient(pane, child, TRUE);
-      if (!r.PtInRect(point)) continue;
-      if (CCtrlContainerBase* inner = AsContainer(child)) {
-        CPoint innerPoint = point;
-        if (inner->GetHwnd()) ::MapWindowPoints(m_hCtrlWnd, inner->GetHwnd(), &innerPoint, 1);
-        else innerPoint.Offset(-r.left, -r.top);
-        inner->GetControlsPtInRect(innerPoint, hits);
-      }
-      hits.Add(child);
+  for (INT_PTR i = pane->m_arrCtrl.GetSize() - 1; i >= 0; --i) {
+    CCtrlBase* child = pane->m_arrCtrl[i];
+    std::u16string shown;
+    if (runTime && child->getShow(shown) && shown == u"0") continue;
+    const CRect r = ChildRectInClient(pane, child, TRUE);
+    if (!r.PtInRect(point)) continue;
+    if (CCtrlContainerBase* inner = AsContainer(child)) {
+      CPoint innerPoint = point;
+      if (inner->GetHwnd()) ::MapWindowPoints(m_hCtrlWnd, inner->GetHwnd(), &innerPoint, 1);
+      else innerPoint.Offset(-r.left, -r.top);
+      inner->GetControlsPtInRect(innerPoint, hits);
     }
+    hits.Add(child);
+  }
+}
+
+void CCtrlContainerBase::GetControlsPtInRect(CPoint point, CCtrlBaseArray& hits) {
+  for (CContainerPane* pane : m_arrPane) GetControlsPtInPane(pane, point, hits);
   if (!IsFormWindow()) return;
   // The form's own area, in its own client coordinates wherever its window is placed.
   RECT own;
@@ -470,29 +478,37 @@ void CCtrlContainerBase::GetControlsPtInRect(CPoint point, CCtrlBaseArray& hits)
   if (area.PtInRect(point)) hits.Add(this);
 }
 
-void CCtrlContainerBase::GetControlsInRect(CRect rect, CCtrlBaseArray& hits) {
-  for (CContainerPane* pane : m_arrPane)
-    for (CCtrlBase* child : pane->m_arrCtrl) {
-      const CRect r = ChildRectInClient(pane, child, FALSE);
-      if (CCtrlContainerBase* inner = AsContainer(child)) {
-        CRect innerRect = rect;
-        if (inner->GetHwnd()) MapRect(m_hCtrlWnd, inner->GetHwnd(), &innerRect);
-        else innerRect.OffsetRect(-r.left, -r.top);
-        inner->GetControlsInRect(innerRect, hits);
-      }
-      if (rect.PtInRect(r.TopLeft()) && rect.PtInRect(r.BottomRight())) hits.Add(child);
+void CCtrlContainerBase::GetControlsInPaneRect(CContainerPane* pane, CRect rect, CCtrlBaseArray& hits) {
+  for (CCtrlBase* child : pane->m_arrCtrl) {
+    const CRect r = ChildRectInClient(pane, child, FALSE);
+    if (CCtrlContainerBase* inner = AsContainer(child)) {
+      CRect innerRect = rect;
+      if (inner->GetHwnd()) MapRect(m_hCtrlWnd, inner->GetHwnd(), &innerRect);
+      else innerRect.OffsetRect(-r.left, -r.top);
+      inner->GetControlsInRect(innerRect, hits);
     }
+    if (rect.PtInRect(r.TopLeft()) && rect.PtInRect(r.BottomRight())) hits.Add(child);
+  }
+}
+
+void CCtrlContainerBase::GetControlsInRect(CRect rect, CCtrlBaseArray& hits) {
+  for (CContainerPane* pane : m_arrPane) GetControlsInPaneRect(pane, rect, hits);
+}
+
+CCtrlContainerBase* CCtrlContainerBase::GetContainerInPane(CContainerPane* pane, CPoint point) {
+  for (CCtrlBase* child : pane->m_arrCtrl) {
+    RECT r;
+    child->GetGrapRect(&r);
+    CCtrlContainerBase* inner = AsContainer(child);
+    if (!inner || !::PtInRect(&r, point)) continue;
+    if (CCtrlContainerBase* found = inner->GetContainer(point)) return found;
+  }
+  return nullptr;
 }
 
 CCtrlContainerBase* CCtrlContainerBase::GetContainer(CPoint point) {
   for (CContainerPane* pane : m_arrPane)
-    for (CCtrlBase* child : pane->m_arrCtrl) {
-      RECT r;
-      child->GetGrapRect(&r);
-      CCtrlContainerBase* inner = AsContainer(child);
-      if (!inner || !::PtInRect(&r, point)) continue;
-      if (CCtrlContainerBase* found = inner->GetContainer(point)) return found;
-    }
+    if (CCtrlContainerBase* found = GetContainerInPane(pane, point)) return found;
   RECT own;
   GetGrapRect(&own);
   return ::PtInRect(&own, point) ? this : nullptr;

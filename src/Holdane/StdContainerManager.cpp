@@ -4,8 +4,13 @@
 #include <new>
 
 #include "Quillon/Log.h"
+#include "RptContainerControl.h"
 #include "StdFormContainer.h"
+#include "StdHBox.h"
 #include "StdPanel.h"
+#include "StdScrollPanel.h"
+#include "StdTabCtrl.h"
+#include "StdVBox.h"
 
 namespace {
 
@@ -34,11 +39,11 @@ struct Row {
 // In the order the ProgIDs are matched.
 constexpr Row kRows[] = {
     {"Standard.Panel.1", &Make<CStdPanel>, &Delete<CStdPanel>},
-    {"Standard.ScrollPanel.1", nullptr, nullptr},
-    {"Standard.TabCtrl.1", nullptr, nullptr},
-    {"Standard.HBox.1", nullptr, nullptr},
-    {"Standard.VBox.1", nullptr, nullptr},
-    {"Report.Container.1", nullptr, nullptr},
+    {"Standard.ScrollPanel.1", &Make<CStdScrollPanel>, &Delete<CStdScrollPanel>},
+    {"Standard.TabCtrl.1", &Make<CStdTabCtrl>, &Delete<CStdTabCtrl>},
+    {"Standard.HBox.1", &Make<CStdHBox>, &Delete<CStdHBox>},
+    {"Standard.VBox.1", &Make<CStdVBox>, &Delete<CStdVBox>},
+    {"Report.Container.1", &Make<CRptContainerControl>, &Delete<CRptContainerControl>},
 };
 
 const Row* FindBuilt(const char* progId) {

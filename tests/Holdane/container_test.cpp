@@ -121,12 +121,15 @@ TEST_F(Container, EntryPointsMakeOnlyTheContainersBuilt) {
   LogCapture log;
   EXPECT_EQ(CreateFormControl("standard.panel.1"), nullptr);
   EXPECT_TRUE(log.Contains("standard.panel.1 Control Create Error"));
-  EXPECT_EQ(CreateFormControl("Standard.ScrollPanel.1"), nullptr);
   EXPECT_EQ(CreateFormControl("Standard.FormContainer.1"), nullptr);
-  ITypeImpl* panel = CreateFormControl("Standard.Panel.1");
-  ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(panel->GetClassName(), "Standard.Panel.1");
-  DestroyFormControl("Standard.Panel.1", panel);
+  for (const char* progId : {"Standard.Panel.1", "Standard.ScrollPanel.1", "Standard.TabCtrl.1", "Standard.HBox.1",
+                             "Standard.VBox.1", "Report.Container.1"}) {
+    ITypeImpl* container = CreateFormControl(progId);
+    ASSERT_NE(container, nullptr) << progId;
+    EXPECT_EQ(container->GetClassName(), progId);
+    EXPECT_NE(container->GetControlType() & TYPE_CONTAINER, 0);
+    DestroyFormControl(progId, container);
+  }
   DestroyFormControl("Standard.Panel.1", nullptr);
 
   // Forms that never opened, or failed to, are destroyed cleanly; all share one painter.

@@ -112,6 +112,10 @@ class CCtrlContainerBase : public CCtrlBindableBase {
   CContainerPane* NewPane(const char* name);
   // The child's hit-test rectangle in this container's client coordinates.
   CRect ChildRectInClient(CContainerPane* pane, CCtrlBase* child, BOOL forHitTest);
+  // The hit tests over one pane's children (the panes' loops of the three hit tests).
+  void GetControlsPtInPane(CContainerPane* pane, CPoint point, CCtrlBaseArray& hits);
+  void GetControlsInPaneRect(CContainerPane* pane, CRect rect, CCtrlBaseArray& hits);
+  CCtrlContainerBase* GetContainerInPane(CContainerPane* pane, CPoint point);
   BOOL IsFormWindow() const;
 
   CArray<CContainerPane*, CContainerPane*> m_arrPane;

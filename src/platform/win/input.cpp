@@ -6,6 +6,8 @@
 
 #include "backend.h"
 #include "input_internal.h"
+#include "platform/systime.h"
+#include "platform/thread.h"
 #include "queue.h"
 
 using namespace orvex::win;
@@ -435,6 +437,32 @@ UINT MapVirtualKey(UINT code, UINT mapType) {
   return 0;
 }
 
+namespace {
+
+struct EventHook {
+  ULONG_PTR id;
+  WINEVENTPROC proc;
+};
+std::mutex g_eventMutex;
+std::vector<EventHook> g_eventHooks;
+ULONG_PTR g_lastEventHook = 0;
+
+// The hooks are copied out first: one may hook or unhook from inside its call.
+void ReportFocusEvent(HWND hwnd) {
+  std::vector<EventHook> hooks;
+  {
+    std::lock_guard<std::mutex> lock(g_eventMutex);
+    hooks = g_eventHooks;
+  }
+  const DWORD thread = GetCurrentThreadId();
+  const DWORD time = GetTickCount();
+  for (const EventHook& hook : hooks)
+    hook.proc(reinterpret_cast<HWINEVENTHOOK>(hook.id), EVENT_OBJECT_FOCUS, hwnd, OBJID_CLIENT, CHILDID_SELF, thread,
+              time);
+}
+
+}  // namespace
+
 HWND GetFocus() {
   Guard lock(S().mutex);
   return S().focus;
@@ -462,8 +490,27 @@ HWND SetFocus(HWND hwnd) {
     S().focus = hwnd;
   }
   if (old && IsWindow(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-  if (hwnd && GetFocus() == hwnd) SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  if (hwnd && GetFocus() == hwnd) {
+    SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    if (GetFocus() == hwnd) ReportFocusEvent(hwnd);
+  }
   return old;
+}
+
+HWINEVENTHOOK SetWinEventHook(DWORD eventMin, DWORD eventMax, HMODULE, WINEVENTPROC proc, DWORD, DWORD, DWORD) {
+  if (!proc || eventMin > EVENT_OBJECT_FOCUS || eventMax < EVENT_OBJECT_FOCUS) return nullptr;
+  std::lock_guard<std::mutex> lock(g_eventMutex);
+  g_eventHooks.push_back(EventHook{++g_lastEventHook, proc});
+  return reinterpret_cast<HWINEVENTHOOK>(static_cast<ULONG_PTR>(g_lastEventHook));
+}
+
+BOOL UnhookWinEvent(HWINEVENTHOOK hook) {
+  std::lock_guard<std::mutex> lock(g_eventMutex);
+  const auto id = static_cast<ULONG_PTR>(reinterpret_cast<ULONG_PTR>(hook));
+  auto it = std::find_if(g_eventHooks.begin(), g_eventHooks.end(), [&](const EventHook& h) { return h.id == id; });
+  if (it == g_eventHooks.end()) return FALSE;
+  g_eventHooks.erase(it);
+  return TRUE;
 }
 
 HWND GetActiveWindow() {

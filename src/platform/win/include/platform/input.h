@@ -139,6 +139,23 @@ UINT MapVirtualKey(UINT code, UINT mapType);
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 HWND SetActiveWindow(HWND hwnd);
+
+// Focus events: a process-wide hook called on the calling thread right after the keyboard focus
+// moved to a window (EVENT_OBJECT_FOCUS, the window, OBJID_CLIENT, CHILDID_SELF). Scrolling
+// windows use it to bring a focused child into view. Only EVENT_OBJECT_FOCUS is reported.
+#define EVENT_OBJECT_FOCUS 0x8005
+#define OBJID_CLIENT ((LONG)0xFFFFFFFC)
+#define CHILDID_SELF 0
+#define WINEVENT_OUTOFCONTEXT 0x0000
+struct HWINEVENTHOOK__ {
+  int unused;
+};
+using HWINEVENTHOOK = HWINEVENTHOOK__*;
+using WINEVENTPROC = void (*)(HWINEVENTHOOK hook, DWORD event, HWND hwnd, LONG idObject, LONG idChild,
+                              DWORD thread, DWORD time);
+HWINEVENTHOOK SetWinEventHook(DWORD eventMin, DWORD eventMax, HMODULE module, WINEVENTPROC proc, DWORD process,
+                              DWORD thread, DWORD flags);
+BOOL UnhookWinEvent(HWINEVENTHOOK hook);
 HWND GetActiveWindow();
 BOOL SetForegroundWindow(HWND hwnd);
 HWND GetForegroundWindow();
