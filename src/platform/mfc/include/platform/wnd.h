@@ -223,7 +223,12 @@ class CWnd : public CCmdTarget {
   }
 
   // Scroll bars
-  BOOL SetScrollInfo(int bar, SCROLLINFO* info, BOOL redraw = TRUE) { return ::SetScrollInfo(m_hWnd, bar, info, redraw); }
+  // Non-zero when the bar took the values (the window call answers the position instead).
+  BOOL SetScrollInfo(int bar, SCROLLINFO* info, BOOL redraw = TRUE) {
+    if (!info || !::IsWindow(m_hWnd)) return FALSE;
+    ::SetScrollInfo(m_hWnd, bar, info, redraw);
+    return TRUE;
+  }
   BOOL GetScrollInfo(int bar, SCROLLINFO* info, UINT mask = SIF_ALL);
   int SetScrollPos(int bar, int pos, BOOL redraw = TRUE) { return ::SetScrollPos(m_hWnd, bar, pos, redraw); }
   int GetScrollPos(int bar) const { return ::GetScrollPos(m_hWnd, bar); }
