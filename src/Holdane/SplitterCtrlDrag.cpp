@@ -384,19 +384,32 @@ BOOL SplitterCtrlBase::PreTranslateMessage(MSG* message) {
 // ---- tracking bars ----
 
 void SplitterCtrlBase::DrawDragRectManage(CRect& last, const CRect* now, bool rowBar) {
-  CRect next;
-  if (now && m_hWnd) {
-    next = *now;
-    // Client to window coordinates.
-    CRect window;
-    CWnd::GetWindowRect(&window);
-    CPoint origin(0, 0);
-    ClientToScreen(&origin);
-    next.OffsetRect(origin.x - window.left, origin.y - window.top);
+  if (!m_hWnd) {
+    last.SetRectEmpty();
+    return;
   }
-  if (m_pDrawManager && m_hWnd) {
+  // Client to window coordinates.
+  CRect window;
+  CWnd::GetWindowRect(&window);
+  CPoint origin(0, 0);
+  ClientToScreen(&origin);
+  const CSize offset(origin.x - window.left, origin.y - window.top);
+  CRect next;
+  if (now) {
+    next = *now;
+    next.OffsetRect(offset);
+  }
+  // The last bar goes by repainting what lies under it rather than by inverting it again: a
+  // window under it may have repainted meanwhile (a focus change), and inverting would then
+  // draw the bar back instead of taking it away.
+  if (!last.IsRectEmpty()) {
+    CRect under = last;
+    under.OffsetRect(-offset.cx, -offset.cy);
+    RedrawWindow(&under, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  }
+  if (m_pDrawManager && !next.IsRectEmpty()) {
     if (CDC* dc = GetDCEx(nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE)) {
-      m_pDrawManager->DrawDragRect(dc, rowBar, last.IsRectEmpty() != FALSE, &last, &next);
+      m_pDrawManager->DrawDragRect(dc, rowBar, true, &last, &next);
       ReleaseDC(dc);
     }
   }

@@ -189,6 +189,31 @@ TEST_F(FormHostTest, ScriptSampleBehavesAlikeInEveryLanguage) {
   }
 }
 
+TEST_F(FormHostTest, ReportSamplePrintsItsPagesAndContainerSamplesSaveBackUnchanged) {
+  const HostRun printed = Host({(kDist / "Form/Report.xml").string(), "--print", Temp("report.pdf").string()});
+  ASSERT_EQ(printed.code, 0) << printed.output;
+  EXPECT_NE(printed.output.find("printed 3 pages"), std::string::npos) << printed.output;
+  FILE* pipe = popen(("pdfinfo '" + Temp("report.pdf").string() + "' 2>&1").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string info;
+  char buffer[512];
+  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) info.append(buffer, n);
+  pclose(pipe);
+  EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+  // A form without a print control that counts its pages prints one.
+  const HostRun single = Host({(kDist / "Form/Events.xml").string(), "--print", Temp("events.pdf").string()});
+  EXPECT_NE(single.output.find("printed 1 page to"), std::string::npos) << single.output;
+
+  for (const char* sample : {"Containers.xml", "Report.xml"}) {
+    SCOPED_TRACE(sample);
+    const std::string once = Temp(std::string("once-") + sample).string();
+    const std::string twice = Temp(std::string("twice-") + sample).string();
+    ASSERT_EQ(Host({(kDist / "Form" / sample).string(), "--save", once}).code, 0);
+    ASSERT_EQ(Host({once, "--save", twice}).code, 0);
+    EXPECT_EQ(ReadFile(once), ReadFile(twice));
+  }
+}
+
 TEST_F(FormHostTest, FormClosingItselfEndsTheReplayThere) {
   std::ofstream(Temp("close.txt")) << "key 3\nkey Q\nidle\nkey 5\n";
   const std::string events = (kDist / "Form/Events.xml").string();

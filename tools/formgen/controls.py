@@ -2,8 +2,9 @@
 
 A row gives the ProgID the control library makes, the element name form files use when no control
 registry is at hand (the registry's entry for the ProgID wins when there is one), whether the kind
-holds child controls (its children go into its own <controls> element, pane "self"), and the
-properties every control of the kind is written with unless the layout says otherwise.
+holds child controls (its children go into its own <controls> element: pane "self", or the panes
+the layout names for containers of several panes), and the properties every control of the kind
+is written with unless the layout says otherwise.
 New controls join by adding a row here and using the kind in a layout.
 """
 
@@ -20,6 +21,11 @@ class Kind:
 
 KINDS = {
     "panel": Kind("Standard.Panel.1", "Panel", container=True, defaults={"BorderType": "0"}),
+    "scrollpanel": Kind("Standard.ScrollPanel.1", "ScrollPanel", container=True),
+    "tab": Kind("Standard.TabCtrl.1", "Tab", container=True),
+    "hbox": Kind("Standard.HBox.1", "HBox", container=True),
+    "vbox": Kind("Standard.VBox.1", "VBox", container=True),
+    "report": Kind("Report.Container.1", "Report", container=True),
     "timer": Kind("Standard.TimerCtrl.1", "Timer", defaults={"Interval": "1", "Enable": "0"}),
     "combo": Kind("Standard.ComboCtrl.1", "Combo"),
     "tree": Kind("Standard.TreeCtrl.1", "Tree"),

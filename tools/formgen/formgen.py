@@ -98,13 +98,16 @@ class Writer:
     def put(self, text, indent):
         self.lines.append("\t" * indent + text)
 
-    def controls(self, children, indent):
-        # The pane lines end in a bare LF, as the form's own writer ends them.
+    def controls(self, panes, indent):
+        # The pane lines end in a bare LF, as the form's own writer ends them; the pane's
+        # attributes follow its name after one blank, each with a blank of its own.
         self.put("<controls>\r\n", indent)
-        self.put("<self >\n", indent + 1)
-        for child in children:
-            self.control(child, indent + 2)
-        self.put("</self>\n", indent + 1)
+        for pane in panes:
+            attributes = "".join(f' {k}="{escape(v)}"' for k, v in pane.attrs.items())
+            self.put(f"<{pane.name} {attributes}>\n", indent + 1)
+            for child in pane.children:
+                self.control(child, indent + 2)
+            self.put(f"</{pane.name}>\n", indent + 1)
         self.put("</controls>\r\n", indent)
 
     def control(self, control, indent):
@@ -114,10 +117,11 @@ class Writer:
         values.update(kind.defaults)
         values.update(control.props)
         self.put(start_tag(element, values), indent)
-        if control.children:
+        panes = control.panes or ([layouts.Pane("self", control.children)] if control.children else [])
+        if panes:
             if not kind.container:
                 raise SystemExit(f"{control.name}: a {control.kind} holds no controls")
-            self.controls(control.children, indent + 1)
+            self.controls(panes, indent + 1)
         if control.binds:
             # As the bindable control writes its bindings: a bare LF ends each bind line.
             self.put("<binds>\r\n", indent + 1)
@@ -132,7 +136,7 @@ class Writer:
         values.update(form.props)
         self.put(start_tag("Form", values), 0)
         if form.controls:
-            self.controls(form.controls, 1)
+            self.controls([layouts.Pane("self", form.controls)], 1)
         self.put("<script>\r\n", 1)
         self.put("<![CDATA[" + script.replace("]]>", "]]]]><![CDATA[>") + "]]>\r\n", 0)
         self.put("</script>\r\n", 1)

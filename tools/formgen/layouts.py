@@ -14,13 +14,21 @@ MOVE, RESIZE = 1, 2
 
 
 @dataclass
+class Pane:
+    name: str
+    children: list = field(default_factory=list)
+    attrs: dict = field(default_factory=dict)   # the pane element's attributes (a tab's "Name")
+
+
+@dataclass
 class Control:
     kind: str
     name: str
     rect: tuple
     props: dict = field(default_factory=dict)
-    children: list = field(default_factory=list)
+    children: list = field(default_factory=list)  # the pane "self" of a one-pane container
     binds: dict = field(default_factory=dict)   # bindable item -> "source.record.field"
+    panes: list = field(default_factory=list)   # the panes of a container of several
 
 
 @dataclass
@@ -237,7 +245,103 @@ CODE_DOWN = Form(
     script="CodeDown.py",
 )
 
-SAMPLES = [MAIN, EVENTS, CONTROLS, QUOTE, LOGIN, CODE_DOWN]
+# ---- the containers: pages under tabs, boxes that split their room, a panel that scrolls -------
+
+def _panes(kind, name, rect, panes, **props):
+    """A container of several panes: panes is a list of (pane name, children[, caption])."""
+    made = control(kind, name, rect, **props)
+    made.panes = [Pane(p[0], list(p[1]), {"Name": p[2]} if len(p) > 2 else {}) for p in panes]
+    return made
+
+
+def _order_page():
+    rows = [("Symbol", "005930"), ("Quantity", "10"), ("Price", "71500")]
+    children = []
+    for index, (caption, text) in enumerate(rows):
+        children += [_label(f"{caption}Label", (16, 16 + index * 30, 80, 22), caption, Align=0),
+                     control("edit", caption, (100, 16 + index * 30, 140, 22), Text=text, TabOrder=index + 1)]
+    children.append(control("button", "Send", (100, 112, 140, 28), Text="Send order", TabOrder=4))
+    return children
+
+
+def _layout_page():
+    watch = [_label(f"Watch{i}", (12 + i * 150, 12, 140, 22), name, Align=0, Border=1)
+             for i, name in enumerate(["KOSPI 2,512.44", "KOSDAQ 845.12", "USD/KRW 1,318.50"])]
+    left = [_label("AccountsLabel", (8, 8, 160, 22), "Accounts", Align=0), control("tree", "Accounts",
+            (8, 34, 170, 180), VAnchor=RESIZE)]
+    right = [_label("NoteLabel", (8, 8, 120, 22), "Note", Align=0),
+             control("edit", "Note", (8, 34, 360, 22), Text="Drag the bars to share the room", HAnchor=RESIZE,
+                     TabOrder=5)]
+    columns = _panes("vbox", "Columns", (0, 0, 600, 222), [("Left", left), ("Right", right)], LeftWidth=190,
+                     Border=1, HAnchor=RESIZE, VAnchor=RESIZE)
+    return [_panes("hbox", "Split", (6, 6, 600, 338), [("Up", watch), ("Down", [columns])], TopHeight=110,
+                   HAnchor=RESIZE, VAnchor=RESIZE)]
+
+
+def _settings_page():
+    options = []
+    for index in range(12):
+        column, row = index % 3, index // 3
+        options.append(control("check", f"Option{index + 1}", (20 + column * 300, 20 + row * 150, 200, 20),
+                                Text=f"Option {index + 1}", TabOrder=10 + index))
+    options.append(control("edit", "FarAway", (640, 560, 200, 22), Text="The far corner", TabOrder=30))
+    return [control("scrollpanel", "Options", (6, 6, 600, 338), ScrollWidth=880, ScrollHeight=620,
+                    HAnchor=RESIZE, VAnchor=RESIZE, children=options)]
+
+
+CONTAINERS = Form(
+    "Containers", (640, 440),
+    props={"Title": "Containers", "ScriptLanguage": "0"},
+    controls=[
+        _panes("tab", "Pages", (8, 8, 624, 392),
+               [("Tab0", _order_page(), "Order"), ("Tab1", _layout_page(), "Layout"),
+                ("Tab2", _settings_page(), "Settings")],
+               HAnchor=RESIZE, VAnchor=RESIZE, TabOrder=0),
+        _label("Status", (8, 408, 624, 22), "Ctrl+Tab turns the pages", Align=0, HAnchor=RESIZE, VAnchor=MOVE),
+    ],
+    script="Containers.py",
+)
+
+# ---- a printed report: title, column heads, three pages of rows and a foot -----------------------
+
+_QUOTES = [("005930", "Samsung Elec", "71,500", "12,345,678"), ("000660", "SK hynix", "132,000", "3,210,987"),
+           ("035420", "NAVER", "201,500", "654,321"), ("005380", "Hyundai Motor", "188,000", "987,654"),
+           ("051910", "LG Chem", "452,000", "234,567"), ("068270", "Celltrion", "176,500", "876,543")]
+# The body of one page at 96 pixels per inch: an A4 page (1066) less the title, head and tail.
+_BODY_PAGE = 1066 - 60 - 30 - 30
+
+
+def _report_cells(prefix, top, texts, **props):
+    lefts = [10, 110, 290, 430]
+    widths = [90, 170, 130, 150]
+    return [_label(f"{prefix}{i}", (lefts[i], top, widths[i], 22), text, Align=0 if i < 2 else 2, **props)
+            for i, text in enumerate(texts)]
+
+
+def _report_rows():
+    rows = []
+    for page in range(3):
+        for index, quote in enumerate(_QUOTES):
+            rows += _report_cells(f"P{page + 1}R{index + 1}C", _BODY_PAGE * page + 10 + index * 26, quote)
+    return rows
+
+
+REPORT = Form(
+    "Report", (600, 460),
+    props={"Title": "Daily trade report", "ScriptLanguage": "0", "PrintControl": "Daily", "CustomHeadTail": "1"},
+    controls=[
+        _panes("report", "Daily", (8, 8, 584, 444),
+               [("Title", [_label("Heading", (10, 14, 560, 32), "Daily trade report", Align=0,
+                                  Font=HEADING_FONT)]),
+                ("Head", _report_cells("Head", 4, ("Code", "Name", "Price", "Volume"), Border=1)),
+                ("Body", _report_rows()),
+                ("Tail", [_label("Foot", (10, 4, 560, 22), "Orvex - quotes as of the close", Align=0)])],
+               TitleHeight=60, HeadHeight=30, TailHeight=30, PageCount=3, VAnchor=RESIZE),
+    ],
+    script="Report.py",
+)
+
+SAMPLES = [MAIN, EVENTS, CONTROLS, QUOTE, LOGIN, CODE_DOWN, CONTAINERS, REPORT]
 
 
 # ---- the bench form --------------------------------------------------------------------------

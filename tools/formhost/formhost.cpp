@@ -4,7 +4,7 @@
 // controls itself).
 //
 //   formhost FORM.xml [--config FILE] [--arg TEXT] [--zoom N] [--size WxH] [--events FILE]
-//                     [--png FILE] [--save FILE] [--log FILE]
+//                     [--png FILE] [--save FILE] [--print FILE] [--log FILE]
 //
 //   --config FILE  the configuration (default dist/config.xml of the working folder, else of the
 //                  source tree the program was built from)
@@ -14,9 +14,11 @@
 //   --events FILE  recorded input played into the form once it is open (format: Replay.h)
 //   --png FILE     a picture of the window's client area, taken after the input
 //   --save FILE    the form saved back, plain, after the input
+//   --print FILE   the form's print control printed to a PDF file (A4, 600 dots per inch) after
+//                  the input, as the browser's print command prints it
 //   --log FILE     the log file (default: the daily log of the configured log folder)
 //
-// With --png or --save the run is headless (SDL_VIDEODRIVER=offscreen unless set) and ends when
+// With --png, --save or --print the run is headless (SDL_VIDEODRIVER=offscreen unless set) and ends when
 // the pictures and files are written. Otherwise the window stays until it is closed; that needs a
 // display. Exit codes: 0 done, 1 the form did not open or a step failed, 2 bad arguments or a
 // missing configuration, library or display.
@@ -38,6 +40,8 @@
 #include "api/FormCtrl.h"
 #include "platform/display.h"
 #include "platform/file.h"
+#include "platform/printdc.h"
+#include "platform/printinfo.h"
 #include "platform/winapp.h"
 
 namespace {
@@ -49,18 +53,19 @@ struct Options {
   const char* events = nullptr;
   const char* png = nullptr;
   const char* save = nullptr;
+  const char* print = nullptr;
   const char* log = nullptr;
   int zoom = 0;
   int width = 0;
   int height = 0;
 
-  bool Headless() const { return png || save; }
+  bool Headless() const { return png || save || print; }
 };
 
 int Usage(const char* why) {
   std::fprintf(stderr,
                "formhost: %s\nusage: formhost FORM.xml [--config FILE] [--arg TEXT] [--zoom N] [--size WxH]\n"
-               "                [--events FILE] [--png FILE] [--save FILE] [--log FILE]\n",
+               "                [--events FILE] [--png FILE] [--save FILE] [--print FILE] [--log FILE]\n",
                why);
   return 2;
 }
@@ -72,7 +77,7 @@ std::string Parse(int argc, char** argv, Options& o) {
   const char* size = nullptr;
   const formhost::ValuedOption valued[] = {{"--config", &config}, {"--arg", &o.arg},       {"--zoom", &zoom},
                                            {"--size", &size},     {"--events", &o.events}, {"--png", &o.png},
-                                           {"--save", &o.save},   {"--log", &o.log}};
+                                           {"--save", &o.save},   {"--print", &o.print},   {"--log", &o.log}};
   const std::string problem = formhost::ParseCommandLine(argc, argv, valued, &o.form, "form file");
   if (!problem.empty()) return problem;
   o.config = config ? config : formhost::DefaultConfig(ORVEX_SOURCE_DIR);
@@ -113,6 +118,7 @@ class CFormHost {
       return Fail(1, "cannot write %s", m_o.png);
     if (m_o.png) std::printf("formhost: wrote %s\n", m_o.png);
     if (m_o.save && !Save()) return Fail(1, "cannot save the form to %s", m_o.save);
+    if (m_o.print && !Print()) return Fail(1, "cannot print the form to %s", m_o.print);
     if (m_o.Headless()) return 0;
     if (formhost::ShowsNothing(driver)) {
       std::printf("formhost: the \"%s\" display shows nothing; done after the replay\n", driver);
@@ -163,6 +169,32 @@ class CFormHost {
     file.Close();
     if (ok) std::printf("formhost: saved %s\n", m_o.save);
     return ok;
+  }
+
+  // The page loop of a print command: the print control says how many pages it has; one that
+  // does not say prints one page.
+  bool Print() {
+    PrintSettings settings;
+    settings.outputFile = m_o.print;
+    CDC dc;
+    if (!dc.Attach(CreatePrinterDC(settings)) || dc.StartDoc(m_o.form) <= 0) return false;
+    CPrintInfo info;
+    m_pForm->OnPreparePrinting(&info);
+    m_pForm->OnBeginPrinting(&dc, &info);
+    const bool counted = info.GetMaxPage() != 0xFFFF;
+    UINT printed = 0;
+    for (UINT page = info.GetMinPage(); page <= info.GetMaxPage() && (counted || page == 1); ++page) {
+      if (dc.StartPage() <= 0) return false;
+      info.m_nCurPage = page;
+      info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+      m_pForm->OnPrint(&dc, &info);
+      if (dc.EndPage() <= 0) return false;
+      ++printed;
+    }
+    m_pForm->OnEndPrinting(&dc, &info);
+    if (dc.EndDoc() <= 0) return false;
+    std::printf("formhost: printed %u page%s to %s\n", printed, printed == 1 ? "" : "s", m_o.print);
+    return true;
   }
 
   const Options& m_o;
