@@ -2,6 +2,7 @@
 // (painting order and mouse input), anchoring through a nested panel, and the library's entry
 // points.
 #include "holdane_test_util.h"
+#include "StdPanel.h"
 #include "platform/dynlib.h"
 
 using namespace holdane_test;
@@ -107,6 +108,50 @@ TEST_F(Container, PanelPassesItsParentsGrowthOnToItsChildren) {
   RECT button;
   Find("R")->GetRect(&button);
   EXPECT_EQ(button.left, 170);
+}
+
+TEST_F(Container, PanelDrawsItsBorderAndItsImageAsItIsZoomedOrStretched) {
+  // A 40 by 20 red bitmap in the image folder, written by another program.
+  WriteBytes(env->formDir + "/bmp.py",
+             "import struct, sys\n"
+             "w, h = 40, 20\n"
+             "data = (bytes([0, 0, 255]) * w) * h\n"
+             "head = b'BM' + struct.pack('<IHHI', 54 + len(data), 0, 0, 54)\n"
+             "info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)\n"
+             "open(sys.argv[1], 'wb').write(head + info + data)\n");
+  ASSERT_EQ(holdane_test::Run("/usr/bin/python3 '" + env->formDir + "/bmp.py' '" + env->formDir + "/red.bmp'"), 0);
+  // Set before the panel has a window, the image waits for it.
+  ITypeImpl* early = StdContainerManager::Create("Standard.Panel.1");
+  ASSERT_NE(early, nullptr);
+  auto* waiting = static_cast<CStdPanel*>(static_cast<CTypeImpl*>(early));
+  waiting->GetTypeInfo("ImageFile")->setPropAsString(waiting, u"red.bmp");
+  EXPECT_FALSE(waiting->HasImage());
+  StdContainerManager::Destroy("Standard.Panel.1", early);
+
+  ASSERT_EQ(OpenText("<F Name=\"F\" Width=\"400\" Height=\"300\"><controls><self>"
+                     "<Panel Name=\"Flat\" Left=\"0\" Top=\"0\" Width=\"50\" Height=\"50\" BorderType=\"1\" "
+                     "BackColor=\"#00FF00\"/>"
+                     "<Panel Name=\"Plain\" Left=\"60\" Top=\"0\" Width=\"50\" Height=\"50\" BackColor=\"#00FF00\"/>"
+                     "<Panel Name=\"Pic\" Left=\"0\" Top=\"100\" Width=\"100\" Height=\"60\" ImageFile=\"red.bmp\" "
+                     "BackColor=\"#00FF00\"/>"
+                     "</self></controls></F>"),
+            1);
+  auto* pic = Find<CStdPanel>("Pic");
+  ASSERT_TRUE(pic->HasImage());
+  EXPECT_EQ(PixelAt(0, 0), ::GetSysColor(COLOR_GRAYTEXT));
+  EXPECT_EQ(PixelAt(5, 5), RGB(0, 255, 0));
+  EXPECT_EQ(PixelAt(60, 0), RGB(0, 255, 0));
+  // At 100 % the image keeps its own size.
+  EXPECT_EQ(PixelAt(30, 110), RGB(255, 0, 0));
+  EXPECT_EQ(PixelAt(60, 140), RGB(0, 255, 0));
+  // Zoomed, it fills the panel's zoomed size; stretched, the panel at any zoom.
+  form->SetZoom(150);
+  Pump();
+  EXPECT_EQ(PixelAt(140, 150 + 80), RGB(255, 0, 0));
+  form->SetZoom(100);
+  pic->GetTypeInfo("Stretch")->setPropAsString(pic, u"1");
+  Pump();
+  EXPECT_EQ(PixelAt(90, 150), RGB(255, 0, 0));
 }
 
 TEST_F(Container, EntryPointsMakeOnlyTheContainersBuilt) {
