@@ -242,97 +242,66 @@ void SplitterCtrlBase::GetSplitterRect(bool rowBar, int index, RECT* rect) const
 
 // ---- sizes and shares ----
 
-void SplitterCtrlBase::SetWidthForStatic(int column, int pixels) {
-  if (column < 0 || column >= m_nColumns) return;
-  for (std::vector<CELL>& row : m_cells) row[column].staticWidth = std::max(pixels, m_nMinWidth);
+void SplitterCtrlBase::SetStaticSize(bool rows, int line, int pixels) {
+  if (line < 0 || line >= LineCount(rows)) return;
+  for (int k = 0; k < LineCount(!rows); ++k) StaticSize(At(rows, line, k), rows) = std::max(pixels, Minimum(rows));
 }
 
-void SplitterCtrlBase::SetHeightForStatic(int row, int pixels) {
-  if (row < 0 || row >= m_nRows) return;
-  for (CELL& cell : m_cells[row]) cell.staticHeight = std::max(pixels, m_nMinHeight);
-}
-
-void SplitterCtrlBase::SetWidthForDynamic(int column, float percent) {
-  if (column < 0 || column >= m_nColumns || m_nRows == 0) return;
+void SplitterCtrlBase::SetShare(bool rows, int line, float percent) {
+  if (line < 0 || line >= LineCount(rows) || LineCount(!rows) == 0) return;
   const double share = percent * 0.01;
-  const int rest = m_nContentWidth - m_cells[0][column].staticWidth;
-  for (int i = 0; i < m_nColumns; ++i) {
-    const double value = i == column ? share : (rest != 0 ? m_cells[0][i].staticWidth * (1 - share) / rest : 0.0);
-    for (std::vector<CELL>& row : m_cells) row[i].dynamicWidth = value;
+  const int content = rows ? m_nContentHeight : m_nContentWidth;
+  const int rest = content - StaticSize(At(rows, line, 0), rows);
+  for (int i = 0; i < LineCount(rows); ++i) {
+    const int size = StaticSize(At(rows, i, 0), rows);
+    const double value = i == line ? share : (rest != 0 ? size * (1 - share) / rest : 0.0);
+    for (int k = 0; k < LineCount(!rows); ++k) ShareOf(At(rows, i, k), rows) = value;
   }
 }
 
-void SplitterCtrlBase::SetHeightForDynamic(int row, float percent) {
-  if (row < 0 || row >= m_nRows || m_nColumns == 0) return;
-  const double share = percent * 0.01;
-  const int rest = m_nContentHeight - m_cells[row][0].staticHeight;
-  for (int i = 0; i < m_nRows; ++i) {
-    const double value = i == row ? share : (rest != 0 ? m_cells[i][0].staticHeight * (1 - share) / rest : 0.0);
-    for (CELL& cell : m_cells[i]) cell.dynamicHeight = value;
-  }
-}
-
-void SplitterCtrlBase::SetWidthsForDynamic(const int* percents) {
-  if (!percents || m_nColumns == 0) return;
+void SplitterCtrlBase::SetShares(bool rows, const int* percents) {
+  const int n = LineCount(rows);
+  if (!percents || n == 0) return;
   int sum = 0;
-  for (int i = 0; i < m_nColumns; ++i) sum += percents[i];
+  for (int i = 0; i < n; ++i) sum += percents[i];
   if (sum != 100) return;
+  const int content = rows ? m_nContentHeight : m_nContentWidth;
   int used = 0;
-  for (int i = 0; i < m_nColumns; ++i) {
+  for (int i = 0; i < n; ++i) {
     const double share = percents[i] * 0.01;
-    const int width = i + 1 < m_nColumns ? Round(m_nContentWidth * share) : m_nContentWidth - used;
-    used += width;
-    for (std::vector<CELL>& row : m_cells) {
-      row[i].dynamicWidth = share;
-      row[i].staticWidth = width;
+    const int size = i + 1 < n ? Round(content * share) : content - used;
+    used += size;
+    for (int k = 0; k < LineCount(!rows); ++k) {
+      ShareOf(At(rows, i, k), rows) = share;
+      StaticSize(At(rows, i, k), rows) = size;
     }
   }
 }
 
-void SplitterCtrlBase::SetHeightsForDynamic(const int* percents) {
-  if (!percents || m_nRows == 0) return;
-  int sum = 0;
-  for (int i = 0; i < m_nRows; ++i) sum += percents[i];
-  if (sum != 100) return;
+void SplitterCtrlBase::SetEqualShares(bool rows) {
+  const int n = LineCount(rows);
+  if (n == 0) return;
+  const double share = 1.0 / n;
+  const int content = rows ? m_nContentHeight : m_nContentWidth;
   int used = 0;
-  for (int i = 0; i < m_nRows; ++i) {
-    const double share = percents[i] * 0.01;
-    const int height = i + 1 < m_nRows ? Round(m_nContentHeight * share) : m_nContentHeight - used;
-    used += height;
-    for (CELL& cell : m_cells[i]) {
-      cell.dynamicHeight = share;
-      cell.staticHeight = height;
+  for (int i = 0; i < n; ++i) {
+    const int size = i + 1 < n ? Round(share * content) : content - used;
+    used += size;
+    for (int k = 0; k < LineCount(!rows); ++k) {
+      ShareOf(At(rows, i, k), rows) = share;
+      StaticSize(At(rows, i, k), rows) = size;
     }
   }
 }
 
-void SplitterCtrlBase::SetEqualWidthColumns() {
-  if (m_nColumns == 0) return;
-  const double share = 1.0 / m_nColumns;
-  int used = 0;
-  for (int i = 0; i < m_nColumns; ++i) {
-    const int width = i + 1 < m_nColumns ? Round(share * m_nContentWidth) : m_nContentWidth - used;
-    used += width;
-    for (std::vector<CELL>& row : m_cells) {
-      row[i].dynamicWidth = share;
-      row[i].staticWidth = width;
-    }
-  }
-}
-
-void SplitterCtrlBase::SetEqualHeightRows() {
-  if (m_nRows == 0) return;
-  const double share = 1.0 / m_nRows;
-  int used = 0;
-  for (int i = 0; i < m_nRows; ++i) {
-    const int height = i + 1 < m_nRows ? Round(share * m_nContentHeight) : m_nContentHeight - used;
-    used += height;
-    for (CELL& cell : m_cells[i]) {
-      cell.dynamicHeight = share;
-      cell.staticHeight = height;
-    }
-  }
-}
+void SplitterCtrlBase::SetWidthForStatic(int column, int pixels) { SetStaticSize(false, column, pixels); }
+void SplitterCtrlBase::SetHeightForStatic(int row, int pixels) { SetStaticSize(true, row, pixels); }
+void SplitterCtrlBase::SetWidthForDynamic(int column, float percent) { SetShare(false, column, percent); }
+void SplitterCtrlBase::SetHeightForDynamic(int row, float percent) { SetShare(true, row, percent); }
+void SplitterCtrlBase::SetWidthsForDynamic(const int* percents) { SetShares(false, percents); }
+void SplitterCtrlBase::SetHeightsForDynamic(const int* percents) { SetShares(true, percents); }
+void SplitterCtrlBase::SetEqualWidthColumns() { SetEqualShares(false); }
+void SplitterCtrlBase::SetEqualHeightRows() { SetEqualShares(true); }
 
 int SplitterCtrlBase::GetSplitterWidth() { return m_pRecalcManager->GetSplitterWidth(&m_defaultRecalc); }
 int SplitterCtrlBase::GetSplitterHeight() { return m_pRecalcManager->GetSplitterHeight(&m_defaultRecalc); }
@@ -352,137 +321,79 @@ void SplitterCtrlBase::Recalc() {
     return;
   CRect client;
   GetClientRect(&client);
-  RecalcColumns(client.Width());
-  RecalcRows(client.Height());
+  RecalcLines(false, client.Width());
+  RecalcLines(true, client.Height());
+  for (const std::vector<CELL>& row : m_cells)
+    for (const CELL& cell : row) MoveChangedWindow(cell);
 }
 
-// Columns are laid out from the anchored edge: from the left each takes [x, x + size) and x
-// moves right by size + bar; from the right each takes [x - size, x) and x moves left.
-void SplitterCtrlBase::RecalcColumns(int width) {
-  const int n = m_nColumns;
-  const int bar = GetSplitterWidth();
-  const int minimum = m_nMinWidth;
-  const bool fromLeft = FromLeft();
-  const int start = fromLeft ? 0 : width;
-  auto far = [&](int x) { return fromLeft ? width - x : x; };
-  auto advance = [&](int x, int size) { return fromLeft ? x + size + bar : x - size - bar; };
-  auto place = [&](int column, int x, int size) {
-    for (std::vector<CELL>& row : m_cells) {
-      row[column].rc.left = fromLeft ? x : x - size;
-      row[column].rc.right = fromLeft ? x + size : x;
+// Lines are laid out from the anchored edge: from the start each takes [x, x + size) and x moves
+// on by size + bar; from the far edge each takes [x - size, x) and x moves back.
+void SplitterCtrlBase::RecalcLines(bool rows, int length) {
+  const int n = LineCount(rows);
+  const int bar = BarSize(rows);
+  const int minimum = Minimum(rows);
+  const bool fromStart = FromStart(rows);
+  const int start = fromStart ? 0 : length;
+  const auto far = [&](int x) { return fromStart ? length - x : x; };
+  const auto advance = [&](int x, int size) { return fromStart ? x + size + bar : x - size - bar; };
+  const auto staticOf = [&](int line) { return StaticSize(At(rows, line, 0), rows); };
+  const auto shareOf = [&](int line) { return ShareOf(At(rows, line, 0), rows); };
+  const auto place = [&](int line, int x, int size) {
+    for (int k = 0; k < LineCount(!rows); ++k) {
+      RECT& r = At(rows, line, k).rc;
+      Low(r, rows) = fromStart ? x : x - size;
+      High(r, rows) = fromStart ? x + size : x;
     }
   };
-  auto setShare = [&](int column, double share) {
-    for (std::vector<CELL>& row : m_cells) row[column].dynamicWidth = share;
+  const auto setShare = [&](int line, double share) {
+    for (int k = 0; k < LineCount(!rows); ++k) ShareOf(At(rows, line, k), rows) = share;
   };
-  std::vector<CELL>& first = m_cells[0];
+  int& contentField = rows ? m_nContentHeight : m_nContentWidth;
   int x = start;
   if (m_resize == SPLITTERCTRL_RESIZE_STATIC) {
-    const int content = std::max(width - bar * (n - 1), n * minimum);
-    m_nContentWidth = content;
+    const int content = std::max(length - bar * (n - 1), n * minimum);
+    contentField = content;
     for (int i = 0; i < n; ++i) {
+      // Earlier lines give way so that every later one keeps at least the minimum.
       const int room = std::max(0, far(x) - (n - 1 - i) * (bar + minimum));
-      int size = (room < first[i].staticWidth || i == n - 1) ? room : first[i].staticWidth;
-      size = std::max(size, minimum);
+      const int size = std::max((room < staticOf(i) || i == n - 1) ? room : staticOf(i), minimum);
       setShare(i, Share(size, content));
       place(i, x, size);
       x = advance(x, size);
     }
   } else if (m_resize == SPLITTERCTRL_RESIZE_STATICFULL) {
     int sum = 0;
-    for (int i = 0; i + 1 < n; ++i) sum += first[i].staticWidth;
-    const int content = sum + std::max(width - bar * (n - 1) - sum, minimum);
-    m_nContentWidth = content;
+    for (int i = 0; i + 1 < n; ++i) sum += staticOf(i);
+    const int content = sum + std::max(length - bar * (n - 1) - sum, minimum);
+    contentField = content;
     for (int i = 0; i < n; ++i) {
-      const int size = std::max(i + 1 < n ? first[i].staticWidth : far(x), minimum);
+      const int size = std::max(i + 1 < n ? staticOf(i) : far(x), minimum);
       setShare(i, Share(size, content));
       place(i, x, size);
       x = advance(x, size);
     }
   } else {
-    const int content = std::max(width - bar * (n - 1), n * minimum);
-    m_nContentWidth = content;
+    const int content = std::max(length - bar * (n - 1), n * minimum);
+    contentField = content;
     long long excess = 0;
     long long deficit = 0;
     for (int i = 0; i < n; ++i) {
-      const int size = i + 1 < n ? Round(content * first[i].dynamicWidth) : far(x);
+      const int size = i + 1 < n ? Round(content * shareOf(i)) : far(x);
       if (size > minimum) excess += size - minimum;
       else deficit += minimum - size;
       x = advance(x, size);
     }
     x = start;
     for (int i = 0; i < n; ++i) {
-      int size = i + 1 < n ? Round(content * first[i].dynamicWidth) : far(x);
-      // Columns above the minimum pay for those below it, each by its excess.
+      int size = i + 1 < n ? Round(content * shareOf(i)) : far(x);
+      // Lines above the minimum pay for those below it, each by its excess.
       if (i + 1 < n && size > minimum && excess > 0)
         size -= Round(static_cast<double>(deficit) * (size - minimum) / static_cast<double>(excess));
       size = std::max(size, minimum);
-      for (std::vector<CELL>& row : m_cells) row[i].staticWidth = size;
+      for (int k = 0; k < LineCount(!rows); ++k) StaticSize(At(rows, i, k), rows) = size;
       place(i, x, size);
       x = advance(x, size);
-    }
-  }
-}
-
-void SplitterCtrlBase::RecalcRows(int height) {
-  const int n = m_nRows;
-  const int bar = GetSplitterHeight();
-  const int minimum = m_nMinHeight;
-  const bool fromTop = FromTop();
-  const int start = fromTop ? 0 : height;
-  auto far = [&](int y) { return fromTop ? height - y : y; };
-  auto advance = [&](int y, int size) { return fromTop ? y + size + bar : y - size - bar; };
-  auto place = [&](int row, int y, int size, double share, bool setShare, bool setStatic) {
-    for (CELL& cell : m_cells[row]) {
-      cell.rc.top = fromTop ? y : y - size;
-      cell.rc.bottom = fromTop ? y + size : y;
-      if (setShare) cell.dynamicHeight = share;
-      if (setStatic) cell.staticHeight = size;
-    }
-    for (const CELL& cell : m_cells[row]) MoveChangedWindow(cell);
-  };
-  auto heightOf = [&](int row) { return m_cells[row][0].staticHeight; };
-  auto shareOf = [&](int row) { return m_cells[row][0].dynamicHeight; };
-  int y = start;
-  if (m_resize == SPLITTERCTRL_RESIZE_STATIC) {
-    const int content = std::max(height - bar * (n - 1), n * minimum);
-    m_nContentHeight = content;
-    for (int i = 0; i < n; ++i) {
-      const int room = std::max(0, far(y) - (n - 1 - i) * (bar + minimum));
-      int size = (room < heightOf(i) || i == n - 1) ? room : heightOf(i);
-      size = std::max(size, minimum);
-      place(i, y, size, Share(size, content), true, false);
-      y = advance(y, size);
-    }
-  } else if (m_resize == SPLITTERCTRL_RESIZE_STATICFULL) {
-    int sum = 0;
-    for (int i = 0; i + 1 < n; ++i) sum += heightOf(i);
-    const int content = sum + std::max(height - bar * (n - 1) - sum, minimum);
-    m_nContentHeight = content;
-    for (int i = 0; i < n; ++i) {
-      const int size = std::max(i + 1 < n ? heightOf(i) : far(y), minimum);
-      place(i, y, size, Share(size, content), true, false);
-      y = advance(y, size);
-    }
-  } else {
-    const int content = std::max(height - bar * (n - 1), n * minimum);
-    m_nContentHeight = content;
-    long long excess = 0;
-    long long deficit = 0;
-    for (int i = 0; i < n; ++i) {
-      const int size = i + 1 < n ? Round(content * shareOf(i)) : far(y);
-      if (size > minimum) excess += size - minimum;
-      else deficit += minimum - size;
-      y = advance(y, size);
-    }
-    y = start;
-    for (int i = 0; i < n; ++i) {
-      int size = i + 1 < n ? Round(content * shareOf(i)) : far(y);
-      if (i + 1 < n && size > minimum && excess > 0)
-        size -= Round(static_cast<double>(deficit) * (size - minimum) / static_cast<double>(excess));
-      size = std::max(size, minimum);
-      place(i, y, size, 0, false, true);
-      y = advance(y, size);
     }
   }
 }

@@ -171,131 +171,75 @@ void SplitterCtrlBase::OnMouseMove(UINT flags, CPoint point) {
 }
 
 void SplitterCtrlBase::DragTo(CPoint point) {
-  if (m_bDraggingRows || m_bDraggingBoth) SetDraggingHeight(m_nDraggedRow, point.y - m_ptStart.y);
-  if (m_bDraggingColumns || m_bDraggingBoth) SetDraggingWidth(m_nDraggedColumn, point.x - m_ptStart.x);
+  if (m_bDraggingRows || m_bDraggingBoth) SetDraggingSize(true, m_nDraggedRow, point.y - m_ptStart.y);
+  if (m_bDraggingColumns || m_bDraggingBoth) SetDraggingSize(false, m_nDraggedColumn, point.x - m_ptStart.x);
 }
 
-// Both neighbours of the bar share their room anew; the reference is the cells at the press.
-void SplitterCtrlBase::SetDraggingWidth(int bar, int delta) {
-  if (bar < 0 || bar + 1 >= m_nColumns || m_nRows == 0) return;
-  const bool live = m_dragging == SPLITTERCTRL_DRAGGING_DYNAMIC;
-  const CELL& a = m_cells[0][bar];
-  const CELL& b = m_cells[0][bar + 1];
-  const RECT& ra = live ? a.savedRc : a.rc;
-  const RECT& rb = live ? b.savedRc : b.rc;
-  const int total = (ra.right - ra.left) + (rb.right - rb.left);
-  const double shares = live ? a.savedDynamicWidth + b.savedDynamicWidth : a.dynamicWidth + b.dynamicWidth;
-  if (!FromLeft()) delta = -delta;
-  int newA = std::max((ra.right - ra.left) + delta, m_nMinWidth);
+CRect SplitterCtrlBase::Band(bool rows, LONG nearEdge, LONG farEdge) {
+  CRect client;
+  GetClientRect(&client);
+  return rows ? CRect(client.left, nearEdge, client.right, farEdge) : CRect(nearEdge, client.top, farEdge, client.bottom);
+}
+
+void SplitterCtrlBase::SplitPair(bool rows, int bar, int wanted, bool fromSaved, bool intoSaved) {
+  const int minimum = Minimum(rows);
+  const bool fromStart = FromStart(rows);
+  CELL& a = At(rows, bar, 0);
+  CELL& b = At(rows, bar + 1, 0);
+  const int total = SizeOf(RectOf(a, fromSaved), rows) + SizeOf(RectOf(b, fromSaved), rows);
+  const double shares = ShareOf(a, rows, fromSaved) + ShareOf(b, rows, fromSaved);
+  int newA = std::max(wanted, minimum);
   int newB = total - newA;
-  if (newB < m_nMinWidth) {
-    newB = m_nMinWidth;
-    newA = total - m_nMinWidth;
+  if (newB < minimum) {
+    newB = minimum;
+    newA = total - minimum;
   }
   const double shareA = total > 0 ? static_cast<double>(newA) / total * shares : 0.0;
   const double shareB = std::max(0.0, shares - shareA);
-  for (std::vector<CELL>& row : m_cells) {
-    CELL& cellA = row[bar];
-    CELL& cellB = row[bar + 1];
-    RECT& outA = live ? cellA.rc : cellA.savedRc;
-    RECT& outB = live ? cellB.rc : cellB.savedRc;
-    const RECT fromA = live ? cellA.savedRc : cellA.rc;
-    const RECT fromB = live ? cellB.savedRc : cellB.rc;
-    outA = fromA;
-    outB = fromB;
-    if (FromLeft()) {
-      outA.right = outA.left + newA;
-      outB.left = outB.right - newB;
+  for (int k = 0; k < LineCount(!rows); ++k) {
+    CELL& cellA = At(rows, bar, k);
+    CELL& cellB = At(rows, bar + 1, k);
+    RECT outA = RectOf(cellA, fromSaved);
+    RECT outB = RectOf(cellB, fromSaved);
+    // Each cell's edge at the bar moves; its far edge stays.
+    if (fromStart) {
+      High(outA, rows) = Low(outA, rows) + newA;
+      Low(outB, rows) = High(outB, rows) - newB;
     } else {
-      outA.left = outA.right - newA;
-      outB.right = outB.left + newB;
+      Low(outA, rows) = High(outA, rows) - newA;
+      High(outB, rows) = Low(outB, rows) + newB;
     }
-    (live ? cellA.staticWidth : cellA.savedStaticWidth) = newA;
-    (live ? cellB.staticWidth : cellB.savedStaticWidth) = newB;
-    (live ? cellA.dynamicWidth : cellA.savedDynamicWidth) = shareA;
-    (live ? cellB.dynamicWidth : cellB.savedDynamicWidth) = shareB;
-    if (live) {
+    RectOf(cellA, intoSaved) = outA;
+    RectOf(cellB, intoSaved) = outB;
+    StaticSize(cellA, rows, intoSaved) = newA;
+    StaticSize(cellB, rows, intoSaved) = newB;
+    ShareOf(cellA, rows, intoSaved) = shareA;
+    ShareOf(cellB, rows, intoSaved) = shareB;
+    if (!intoSaved) {
       MoveChangedWindow(cellA);
       MoveChangedWindow(cellB);
     }
   }
-  CRect client;
-  GetClientRect(&client);
-  const CELL& nowA = m_cells[0][bar];
-  const CELL& nowB = m_cells[0][bar + 1];
-  if (live) {
-    const RECT& la = nowA.rc;
-    const RECT& lb = nowB.rc;
-    const CRect area(std::min(la.left, lb.left), client.top, std::max(la.right, lb.right), client.bottom);
-    InvalidateRect(&area, FALSE);
+  RECT& nowA = RectOf(a, intoSaved);
+  RECT& nowB = RectOf(b, intoSaved);
+  if (!intoSaved) {
+    const CRect span = Band(rows, std::min(Low(nowA, rows), Low(nowB, rows)), std::max(High(nowA, rows), High(nowB, rows)));
+    InvalidateRect(&span, FALSE);
     return;
   }
-  const RECT& sa = nowA.savedRc;
-  const RECT& sb = nowB.savedRc;
-  const CRect gap = FromLeft() ? CRect(sa.right, client.top, sb.left, client.bottom)
-                               : CRect(sb.right, client.top, sa.left, client.bottom);
-  DrawDragRectVert(&gap);
+  // The tracking bar: the gap between the two cells as they would be.
+  const CRect gap = fromStart ? Band(rows, High(nowA, rows), Low(nowB, rows)) : Band(rows, High(nowB, rows), Low(nowA, rows));
+  if (rows) DrawDragRectHorz(&gap);
+  else DrawDragRectVert(&gap);
 }
 
-void SplitterCtrlBase::SetDraggingHeight(int bar, int delta) {
-  if (bar < 0 || bar + 1 >= m_nRows || m_nColumns == 0) return;
+void SplitterCtrlBase::SetDraggingSize(bool rows, int bar, int delta) {
+  if (bar < 0 || bar + 1 >= LineCount(rows) || LineCount(!rows) == 0) return;
+  // The sizes at the press are the live cells while a tracking bar runs, the saved part while
+  // the cells follow the mouse.
   const bool live = m_dragging == SPLITTERCTRL_DRAGGING_DYNAMIC;
-  const CELL& a = m_cells[bar][0];
-  const CELL& b = m_cells[bar + 1][0];
-  const RECT& ra = live ? a.savedRc : a.rc;
-  const RECT& rb = live ? b.savedRc : b.rc;
-  const int total = (ra.bottom - ra.top) + (rb.bottom - rb.top);
-  const double shares = live ? a.savedDynamicHeight + b.savedDynamicHeight : a.dynamicHeight + b.dynamicHeight;
-  if (!FromTop()) delta = -delta;
-  int newA = std::max((ra.bottom - ra.top) + delta, m_nMinHeight);
-  int newB = total - newA;
-  if (newB < m_nMinHeight) {
-    newB = m_nMinHeight;
-    newA = total - m_nMinHeight;
-  }
-  const double shareA = total > 0 ? static_cast<double>(newA) / total * shares : 0.0;
-  const double shareB = std::max(0.0, shares - shareA);
-  for (int c = 0; c < m_nColumns; ++c) {
-    CELL& cellA = m_cells[bar][c];
-    CELL& cellB = m_cells[bar + 1][c];
-    RECT& outA = live ? cellA.rc : cellA.savedRc;
-    RECT& outB = live ? cellB.rc : cellB.savedRc;
-    const RECT fromA = live ? cellA.savedRc : cellA.rc;
-    const RECT fromB = live ? cellB.savedRc : cellB.rc;
-    outA = fromA;
-    outB = fromB;
-    if (FromTop()) {
-      outA.bottom = outA.top + newA;
-      outB.top = outB.bottom - newB;
-    } else {
-      outA.top = outA.bottom - newA;
-      outB.bottom = outB.top + newB;
-    }
-    (live ? cellA.staticHeight : cellA.savedStaticHeight) = newA;
-    (live ? cellB.staticHeight : cellB.savedStaticHeight) = newB;
-    (live ? cellA.dynamicHeight : cellA.savedDynamicHeight) = shareA;
-    (live ? cellB.dynamicHeight : cellB.savedDynamicHeight) = shareB;
-    if (live) {
-      MoveChangedWindow(cellA);
-      MoveChangedWindow(cellB);
-    }
-  }
-  CRect client;
-  GetClientRect(&client);
-  const CELL& nowA = m_cells[bar][0];
-  const CELL& nowB = m_cells[bar + 1][0];
-  if (live) {
-    const RECT& la = nowA.rc;
-    const RECT& lb = nowB.rc;
-    const CRect area(client.left, std::min(la.top, lb.top), client.right, std::max(la.bottom, lb.bottom));
-    InvalidateRect(&area, FALSE);
-    return;
-  }
-  const RECT& sa = nowA.savedRc;
-  const RECT& sb = nowB.savedRc;
-  const CRect gap = FromTop() ? CRect(client.left, sa.bottom, client.right, sb.top)
-                              : CRect(client.left, sb.bottom, client.right, sa.top);
-  DrawDragRectHorz(&gap);
+  if (!FromStart(rows)) delta = -delta;
+  SplitPair(rows, bar, SizeOf(RectOf(At(rows, bar, 0), live), rows) + delta, live, !live);
 }
 
 void SplitterCtrlBase::OnLButtonUp(UINT flags, CPoint point) {
@@ -425,91 +369,13 @@ void SplitterCtrlBase::OnNcLButtonDblClk(UINT hitTest, CPoint point) {
   int row = -1;
   int column = -1;
   HitActiveBars(point, row, column);
-  if (row >= 0) SetHalfAlignHeight(row);
-  if (column >= 0) SetHalfAlignWidth(column);
+  if (row >= 0) SetHalfAlign(true, row);
+  if (column >= 0) SetHalfAlign(false, column);
   if (row < 0 && column < 0) CWnd::OnNcLButtonDblClk(hitTest, point);
 }
 
-void SplitterCtrlBase::SetHalfAlignWidth(int bar) {
-  if (bar < 0 || bar + 1 >= m_nColumns || m_nRows == 0) return;
-  const CELL& a = m_cells[0][bar];
-  const CELL& b = m_cells[0][bar + 1];
-  const int total = (a.rc.right - a.rc.left) + (b.rc.right - b.rc.left);
-  const double shares = a.dynamicWidth + b.dynamicWidth;
-  int newA = total / 2;
-  int newB = total - newA;
-  if (newA < m_nMinWidth) {
-    newA = m_nMinWidth;
-    newB = total - m_nMinWidth;
-  } else if (newB < m_nMinWidth) {
-    newB = m_nMinWidth;
-    newA = total - m_nMinWidth;
-  }
-  const double shareA = total > 0 ? static_cast<double>(newA) / total * shares : 0.0;
-  const double shareB = std::max(0.0, shares - shareA);
-  for (std::vector<CELL>& row : m_cells) {
-    CELL& cellA = row[bar];
-    CELL& cellB = row[bar + 1];
-    if (FromLeft()) {
-      cellA.rc.right = cellA.rc.left + newA;
-      cellB.rc.left = cellB.rc.right - newB;
-    } else {
-      cellA.rc.left = cellA.rc.right - newA;
-      cellB.rc.right = cellB.rc.left + newB;
-    }
-    cellA.staticWidth = newA;
-    cellB.staticWidth = newB;
-    cellA.dynamicWidth = shareA;
-    cellB.dynamicWidth = shareB;
-    MoveChangedWindow(cellA);
-    MoveChangedWindow(cellB);
-  }
-  CRect client;
-  GetClientRect(&client);
-  const RECT& ra = m_cells[0][bar].rc;
-  const RECT& rb = m_cells[0][bar + 1].rc;
-  const CRect area(std::min(ra.left, rb.left), client.top, std::max(ra.right, rb.right), client.bottom);
-  InvalidateRect(&area, FALSE);
-}
-
-void SplitterCtrlBase::SetHalfAlignHeight(int bar) {
-  if (bar < 0 || bar + 1 >= m_nRows || m_nColumns == 0) return;
-  const CELL& a = m_cells[bar][0];
-  const CELL& b = m_cells[bar + 1][0];
-  const int total = (a.rc.bottom - a.rc.top) + (b.rc.bottom - b.rc.top);
-  const double shares = a.dynamicHeight + b.dynamicHeight;
-  int newA = total / 2;
-  int newB = total - newA;
-  if (newA < m_nMinHeight) {
-    newA = m_nMinHeight;
-    newB = total - m_nMinHeight;
-  } else if (newB < m_nMinHeight) {
-    newB = m_nMinHeight;
-    newA = total - m_nMinHeight;
-  }
-  const double shareA = total > 0 ? static_cast<double>(newA) / total * shares : 0.0;
-  const double shareB = std::max(0.0, shares - shareA);
-  for (int c = 0; c < m_nColumns; ++c) {
-    CELL& cellA = m_cells[bar][c];
-    CELL& cellB = m_cells[bar + 1][c];
-    if (FromTop()) {
-      cellA.rc.bottom = cellA.rc.top + newA;
-      cellB.rc.top = cellB.rc.bottom - newB;
-    } else {
-      cellA.rc.top = cellA.rc.bottom - newA;
-      cellB.rc.bottom = cellB.rc.top + newB;
-    }
-    cellA.staticHeight = newA;
-    cellB.staticHeight = newB;
-    cellA.dynamicHeight = shareA;
-    cellB.dynamicHeight = shareB;
-    MoveChangedWindow(cellA);
-    MoveChangedWindow(cellB);
-  }
-  CRect client;
-  GetClientRect(&client);
-  const RECT& ra = m_cells[bar][0].rc;
-  const RECT& rb = m_cells[bar + 1][0].rc;
-  const CRect area(client.left, std::min(ra.top, rb.top), client.right, std::max(ra.bottom, rb.bottom));
-  InvalidateRect(&area, FALSE);
+void SplitterCtrlBase::SetHalfAlign(bool rows, int bar) {
+  if (bar < 0 || bar + 1 >= LineCount(rows) || LineCount(!rows) == 0) return;
+  const int total = SizeOf(At(rows, bar, 0).rc, rows) + SizeOf(At(rows, bar + 1, 0).rc, rows);
+  SplitPair(rows, bar, total / 2, false, false);
 }

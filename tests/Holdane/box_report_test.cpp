@@ -6,7 +6,6 @@
 #include "StdHBox.h"
 #include "StdVBox.h"
 #include "holdane_test_util.h"
-#include "platform/printdc.h"
 #include "platform/printinfo.h"
 
 using namespace holdane_test;
@@ -186,12 +185,8 @@ TEST_F(Report, PrintsEveryPageTheBodyNeedsWithTitleAndTailOnEach) {
   CRptContainerControl* report = Open(body.c_str());
   ASSERT_NE(report, nullptr);
   const std::string pdf = env->formDir + "/report.pdf";
-  PrintSettings settings;
-  settings.dpi = 600;
-  settings.outputFile = pdf.c_str();
   CDC dc;
-  ASSERT_TRUE(dc.Attach(CreatePrinterDC(settings)));
-  ASSERT_GT(dc.StartDoc("report"), 0);
+  ASSERT_TRUE(StartPdf(dc, pdf));
   CPrintInfo info;
   form->OnPreparePrinting(&info);
   form->OnBeginPrinting(&dc, &info);
@@ -207,10 +202,7 @@ TEST_F(Report, PrintsEveryPageTheBodyNeedsWithTitleAndTailOnEach) {
   ASSERT_GT(dc.EndDoc(), 0);
   dc.DeleteDC();
 
-  const std::string pdfInfo = RunOutput("pdfinfo '" + pdf + "' 2>&1");
-  const std::size_t pages = pdfInfo.find("Pages:");
-  ASSERT_NE(pages, std::string::npos) << pdfInfo;
-  EXPECT_EQ(std::stoi(pdfInfo.substr(pages + 6)), 5);
+  EXPECT_EQ(PdfPages(pdf), 5);
   for (int page = 1; page <= 5; ++page) {
     const std::string text =
         RunOutput("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -");

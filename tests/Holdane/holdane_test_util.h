@@ -28,6 +28,7 @@
 #include "platform/display.h"
 #include "platform/file.h"
 #include "platform/mfc.h"
+#include "platform/printdc.h"
 #include "support/FakeApplication.h"
 #include "support/LogCapture.h"
 
@@ -60,6 +61,21 @@ inline std::string RunOutput(const std::string& command) {
     pclose(pipe);
   }
   return out;
+}
+
+// The number of pages pdfinfo finds in a PDF file, -1 when it finds none.
+inline int PdfPages(const std::string& pdf) {
+  const std::string info = RunOutput("pdfinfo '" + pdf + "' 2>&1");
+  const std::size_t at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+// A printer DC that writes `pdf` (A4 at `dpi`, no physical offset) with its document begun.
+inline bool StartPdf(CDC& dc, const std::string& pdf, int dpi = 600) {
+  PrintSettings settings;
+  settings.dpi = dpi;
+  settings.outputFile = pdf.c_str();
+  return dc.Attach(CreatePrinterDC(settings)) && dc.StartDoc("test") > 0;
 }
 
 // The encoded form of a plain form file as another program makes it: its text as UTF-16LE with a
@@ -167,6 +183,14 @@ class TestApplication : public FakeApplication {
   AppObject m_appObject;
 };
 
+// A visible top-level window, active, for a test to put its windows in.
+inline HWND MakeHostWindow(int width = 640, int height = 480) {
+  const HWND host = ::CreateWindowEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                                     nullptr, nullptr, nullptr, nullptr);
+  ::SetActiveWindow(host);
+  return host;
+}
+
 // Dispatches what is queued, letting windows pre-translate as the program's loop does.
 inline void Pump() {
   MSG msg;
@@ -190,9 +214,7 @@ class FormTest : public ::testing::Test {
   void SetUp() override {
     env = &Environment::Get();
     HoldaneTestLog().clear();
-    host = ::CreateWindowEx(0, AfxRegisterWndClass(0), "view", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                            nullptr, nullptr, nullptr);
-    ::SetActiveWindow(host);
+    host = MakeHostWindow();
   }
   void TearDown() override {
     CloseForm();

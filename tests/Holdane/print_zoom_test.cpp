@@ -43,12 +43,8 @@ TEST_F(PrintZoom, PrintsToPdfWithMarginHeadAndFoot) {
   ASSERT_NE(body, nullptr);
 
   const std::string pdf = env->formDir + "/form.pdf";
-  PrintSettings settings;  // A4 at 600 dpi: 4960 by 7016 dots, no physical offset
-  settings.dpi = 600;
-  settings.outputFile = pdf.c_str();
-  CDC dc;
-  ASSERT_TRUE(dc.Attach(CreatePrinterDC(settings)));
-  ASSERT_GT(dc.StartDoc("form"), 0);
+  CDC dc;  // A4 at 600 dpi: 4960 by 7016 dots, no physical offset
+  ASSERT_TRUE(StartPdf(dc, pdf));
   CPrintInfo info;
   form->OnPreparePrinting(&info);
   form->OnBeginPrinting(&dc, &info);
@@ -88,10 +84,7 @@ TEST_F(PrintZoom, PrintsToPdfWithMarginHeadAndFoot) {
   ASSERT_GT(dc.EndDoc(), 0);
   dc.DeleteDC();
 
-  const std::string pdfInfo = RunOutput("pdfinfo '" + pdf + "' 2>&1");
-  const std::size_t pages = pdfInfo.find("Pages:");
-  ASSERT_NE(pages, std::string::npos) << pdfInfo;
-  EXPECT_EQ(std::stoi(pdfInfo.substr(pages + 6)), 3);
+  EXPECT_EQ(PdfPages(pdf), 3);
   const std::string text = RunOutput("pdftotext -layout '" + pdf + "' -");
   for (const char* expected : {"HEAD-Left-1", "HEAD-Right-1", "FOOT-1", "First page 1", "HEAD-Left-2", "HEAD-Right-2",
                                "FOOT-2", "First page 2", "First page 3"})

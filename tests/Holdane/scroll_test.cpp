@@ -14,9 +14,7 @@ class ScrollWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     Environment::Get();
-    host = ::CreateWindowEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                            nullptr, nullptr, nullptr);
-    ::SetActiveWindow(host);
+    host = MakeHostWindow();
     ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, host,
                                 nullptr));
   }

@@ -15,9 +15,7 @@ class Splitter : public ::testing::Test {
  protected:
   void SetUp() override {
     Environment::Get();
-    host = ::CreateWindowEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                            nullptr, nullptr, nullptr);
-    ::SetActiveWindow(host);
+    host = MakeHostWindow();
   }
   void TearDown() override {
     for (HWND cell : cells) ::DestroyWindow(cell);

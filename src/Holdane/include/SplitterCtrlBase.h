@@ -203,18 +203,47 @@ class SplitterCtrlBase : public CWnd {
   bool FromLeft() const { return m_snap == SPLITTERCTRL_SNAP_LEFT_TOP || m_snap == SPLITTERCTRL_SNAP_LEFT_BOTTOM; }
   bool FromTop() const { return m_snap == SPLITTERCTRL_SNAP_LEFT_TOP || m_snap == SPLITTERCTRL_SNAP_RIGHT_TOP; }
   bool Valid(int row, int column) const { return row >= 0 && row < m_nRows && column >= 0 && column < m_nColumns; }
-  void RecalcColumns(int width);
-  void RecalcRows(int height);
+
+  // Rows and columns are laid out, dragged and halved alike: `rows` picks the direction, `line`
+  // the row (column) along it and `across` the cell within that line.
+  int LineCount(bool rows) const { return rows ? m_nRows : m_nColumns; }
+  // The near and far edge, the static size and the share of a cell in one direction, live or
+  // as saved at the press.
+  static LONG& Low(RECT& r, bool rows) { return rows ? r.top : r.left; }
+  static LONG& High(RECT& r, bool rows) { return rows ? r.bottom : r.right; }
+  static LONG SizeOf(const RECT& r, bool rows) { return rows ? r.bottom - r.top : r.right - r.left; }
+  static int& StaticSize(CELL& cell, bool rows, bool saved = false) {
+    return saved ? (rows ? cell.savedStaticHeight : cell.savedStaticWidth) : (rows ? cell.staticHeight : cell.staticWidth);
+  }
+  static double& ShareOf(CELL& cell, bool rows, bool saved = false) {
+    return saved ? (rows ? cell.savedDynamicHeight : cell.savedDynamicWidth)
+                 : (rows ? cell.dynamicHeight : cell.dynamicWidth);
+  }
+  static RECT& RectOf(CELL& cell, bool saved) { return saved ? cell.savedRc : cell.rc; }
+  // The client area between near and far in one direction, whole in the other.
+  CRect Band(bool rows, LONG nearEdge, LONG farEdge);
+  CELL& At(bool rows, int line, int across) { return rows ? m_cells[line][across] : m_cells[across][line]; }
+  bool FromStart(bool rows) const { return rows ? FromTop() : FromLeft(); }
+  int Minimum(bool rows) const { return rows ? m_nMinHeight : m_nMinWidth; }
+  int BarSize(bool rows) { return rows ? GetSplitterHeight() : GetSplitterWidth(); }
+  void SetStaticSize(bool rows, int line, int pixels);
+  void SetShare(bool rows, int line, float percent);
+  void SetShares(bool rows, const int* percents);
+  void SetEqualShares(bool rows);
+  void RecalcLines(bool rows, int length);
   void MoveChangedWindow(const CELL& cell);
   void DrawDragRectManage(CRect& last, const CRect* now, bool rowBar);
   void DrawDragRectHorz(const CRect* now);
   void DrawDragRectVert(const CRect* now);
   void StartDragging(CPoint point, int rowBar, int columnBar);
   void DragTo(CPoint point);
-  void SetDraggingWidth(int bar, int delta);
-  void SetDraggingHeight(int bar, int delta);
-  void SetHalfAlignWidth(int bar);
-  void SetHalfAlignHeight(int bar);
+  // The two lines beside the bar share their room anew from the sizes they had in `fromSaved`:
+  // the first takes `wanted`, the second the rest, each at least the minimum where the room
+  // allows. The result goes into the saved part (a tracking bar shows it) or the live cells
+  // (their windows move at once).
+  void SplitPair(bool rows, int bar, int wanted, bool fromSaved, bool intoSaved);
+  void SetDraggingSize(bool rows, int bar, int delta);
+  void SetHalfAlign(bool rows, int bar);
   void Cancel(bool cancel);
   void HitActiveBars(CPoint screenPoint, int& rowBar, int& columnBar) const;
   CRect TrackingRect(bool rowBar, int bar) const;
