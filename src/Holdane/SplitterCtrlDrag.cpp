@@ -134,13 +134,7 @@ void SplitterCtrlBase::StartDragging(CPoint point, int rowBar, int columnBar) {
   m_ptStart = point;
   m_ptDrag = point;
   for (std::vector<CELL>& row : m_cells)
-    for (CELL& cell : row) {
-      cell.savedRc = cell.rc;
-      cell.savedStaticWidth = cell.staticWidth;
-      cell.savedStaticHeight = cell.staticHeight;
-      cell.savedDynamicWidth = cell.dynamicWidth;
-      cell.savedDynamicHeight = cell.dynamicHeight;
-    }
+    for (CELL& cell : row) cell.Save();
   // The keys that end or move a drag reach the splitter through its own focus; the control that
   // had it gets it back when the drag ends.
   const HWND focus = ::GetFocus();
@@ -283,14 +277,9 @@ void SplitterCtrlBase::Cancel(bool cancel) {
   if (tracking != cancel) {
     for (std::vector<CELL>& row : m_cells)
       for (CELL& cell : row) {
-        cell.rc = cell.savedRc;
-        cell.staticWidth = cell.savedStaticWidth;
-        cell.staticHeight = cell.savedStaticHeight;
-        cell.dynamicWidth = cell.savedDynamicWidth;
-        cell.dynamicHeight = cell.savedDynamicHeight;
+        cell.Restore();
+        MoveChangedWindow(cell);
       }
-    for (const std::vector<CELL>& row : m_cells)
-      for (const CELL& cell : row) MoveChangedWindow(cell);
   }
   m_bDraggingRows = m_bDraggingColumns = m_bDraggingBoth = false;
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();

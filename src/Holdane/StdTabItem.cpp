@@ -23,47 +23,65 @@ BOOL RegisterPageClass(const char* name) {
   return FALSE;
 }
 
-COLORREF BackOf(const CColorRes* color) { return color ? color->GetColor() : ::GetSysColor(COLOR_BTNFACE); }
+}  // namespace
 
-// The controls of a page follow its size change by their anchors.
-void PassSizeChange(CContainerPane* pane, CRect& last, const CRect& client, int dx, int dy) {
-  if (dx == 0 && dy == 0) return;
-  if (pane)
-    for (CCtrlBase* control : pane->m_arrCtrl) control->OnParentSize(dx, dy);
-  last = client;
+// ---- what both share ----
+
+template <class Base>
+CPageWindow<Base>::CPageWindow(const char* className) : m_pszClass(className) {}
+
+template <class Base>
+CPageWindow<Base>::~CPageWindow() {
+  if (this->m_hWnd) this->DestroyWindow();
 }
 
-}  // namespace
+template <class Base>
+BOOL CPageWindow<Base>::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.lpszClass = m_pszClass;
+  cs.style |= WS_CLIPCHILDREN;
+  return Base::PreCreateWindow(cs);
+}
+
+template <class Base>
+BOOL CPageWindow<Base>::OnEraseBkgnd(CDC*) {
+  return TRUE;
+}
+
+template <class Base>
+CColorRes CPageWindow<Base>::BackColor() const {
+  return m_pBackColor ? *m_pBackColor : CColorRes(::GetSysColor(COLOR_BTNFACE));
+}
+
+template <class Base>
+void CPageWindow<Base>::PassSizeChange(int cx, int cy, bool follow) {
+  const int dx = m_rcLastClient.left + cx - m_rcLastClient.right;
+  const int dy = m_rcLastClient.top + cy - m_rcLastClient.bottom;
+  if (dx == 0 && dy == 0) return;
+  if (follow && m_pPane)
+    for (CCtrlBase* control : m_pPane->m_arrCtrl) control->OnParentSize(dx, dy);
+  this->GetClientRect(&m_rcLastClient);
+}
+
+template class CPageWindow<CWnd>;
+template class CPageWindow<CScrollWnd>;
 
 // ---- CStdTabItem ----
 
-CStdTabItem::CStdTabItem() { RegisterWindowClass(); }
-
-CStdTabItem::~CStdTabItem() {
-  if (m_hWnd) DestroyWindow();
-}
+CStdTabItem::CStdTabItem() : CPageWindow<CWnd>(kTabItemClass) { RegisterWindowClass(); }
 
 BOOL CStdTabItem::RegisterWindowClass() {
   static const BOOL registered = RegisterPageClass(kTabItemClass);
   return registered;
 }
 
-BOOL CStdTabItem::PreCreateWindow(CREATESTRUCT& cs) {
-  cs.lpszClass = kTabItemClass;
-  cs.style |= WS_CLIPCHILDREN;
-  return CWnd::PreCreateWindow(cs);
-}
-
-BOOL CStdTabItem::OnEraseBkgnd(CDC*) { return TRUE; }
-
 void CStdTabItem::OnPaint() {
   CPaintDC paint(this);
   CRect client;
   GetClientRect(&client);
   CMemDC dc(&paint, &client);
-  dc.FillSolidRect(&client, BackOf(m_pBackColor));
+  CColorRes back = BackColor();
+  dc.FillSolidRect(&client, back.GetColor());
   if (!m_pPane) return;
-  CColorRes back = m_pBackColor ? *m_pBackColor : CColorRes(BackOf(nullptr));
   for (CCtrlBase* control : m_pPane->m_arrCtrl) {
     if (control->GetControlType() & TYPE_WINDOWLESS) control->OnDrawProc(&dc, &client, back);
     else control->ReDraw();
@@ -72,39 +90,18 @@ void CStdTabItem::OnPaint() {
 
 void CStdTabItem::OnSize(UINT type, int cx, int cy) {
   CWnd::OnSize(type, cx, cy);
-  const int dx = m_rcLastClient.left + cx - m_rcLastClient.right;
-  const int dy = m_rcLastClient.top + cy - m_rcLastClient.bottom;
-  if (dx == 0 && dy == 0) return;
   // A zoom places every control itself.
-  if (m_pForm && m_pForm->IsZooming()) {
-    GetClientRect(&m_rcLastClient);
-    return;
-  }
-  CRect client;
-  GetClientRect(&client);
-  PassSizeChange(m_pPane, m_rcLastClient, client, dx, dy);
+  PassSizeChange(cx, cy, !m_pForm || !m_pForm->IsZooming());
 }
 
 // ---- CStdScrollTabItem ----
 
-CStdScrollTabItem::CStdScrollTabItem() { RegisterWindowClass(); }
-
-CStdScrollTabItem::~CStdScrollTabItem() {
-  if (m_hWnd) DestroyWindow();
-}
+CStdScrollTabItem::CStdScrollTabItem() : CPageWindow<CScrollWnd>(kScrollTabItemClass) { RegisterWindowClass(); }
 
 BOOL CStdScrollTabItem::RegisterWindowClass() {
   static const BOOL registered = RegisterPageClass(kScrollTabItemClass);
   return registered;
 }
-
-BOOL CStdScrollTabItem::PreCreateWindow(CREATESTRUCT& cs) {
-  cs.lpszClass = kScrollTabItemClass;
-  cs.style |= WS_CLIPCHILDREN;
-  return CScrollWnd::PreCreateWindow(cs);
-}
-
-BOOL CStdScrollTabItem::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CStdScrollTabItem::OnPaint() {
   CPaintDC paint(this);
@@ -113,23 +110,19 @@ void CStdScrollTabItem::OnPaint() {
   CRect client;
   GetClientRect(&client);
   CMemDC dc(&paint, &client);
-  dc.FillSolidRect(&client, BackOf(m_pBackColor));
+  CColorRes back = BackColor();
+  dc.FillSolidRect(&client, back.GetColor());
   // The edge of the scrollable area (the paper), one pixel outside it.
   const CPoint position = GetScrollPosition();
   const CSize total = GetTotalSize();
   const CRect paper(-position.x - 1, -position.y - 1, total.cx - position.x + 1, total.cy - position.y + 1);
   dc.Draw3dRect(&paper, RGB(192, 192, 192), RGB(192, 192, 192));
   if (!m_pPane) return;
-  CColorRes back = m_pBackColor ? *m_pBackColor : CColorRes(BackOf(nullptr));
   for (CCtrlBase* control : m_pPane->m_arrCtrl)
     if (control->GetControlType() & TYPE_WINDOWLESS) control->OnDrawProc(&dc, &client, back);
 }
 
 void CStdScrollTabItem::OnSize(UINT type, int cx, int cy) {
   CScrollWnd::OnSize(type, cx, cy);
-  const int dx = m_rcLastClient.left + cx - m_rcLastClient.right;
-  const int dy = m_rcLastClient.top + cy - m_rcLastClient.bottom;
-  CRect client;
-  GetClientRect(&client);
-  PassSizeChange(m_pPane, m_rcLastClient, client, dx, dy);
+  PassSizeChange(cx, cy, true);
 }

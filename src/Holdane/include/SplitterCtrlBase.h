@@ -79,6 +79,22 @@ class SplitterCtrlBase : public CWnd {
     int savedStaticHeight = 0;
     double savedDynamicWidth = 0;
     double savedDynamicHeight = 0;
+
+    // The live part into the saved one at a press, and back when a drag is undone.
+    void Save() {
+      savedRc = rc;
+      savedStaticWidth = staticWidth;
+      savedStaticHeight = staticHeight;
+      savedDynamicWidth = dynamicWidth;
+      savedDynamicHeight = dynamicHeight;
+    }
+    void Restore() {
+      rc = savedRc;
+      staticWidth = savedStaticWidth;
+      staticHeight = savedStaticHeight;
+      dynamicWidth = savedDynamicWidth;
+      dynamicHeight = savedDynamicHeight;
+    }
   };
 
   SplitterCtrlBase();

@@ -12,16 +12,39 @@
 class CContainerPane;
 class IFormCtrl;
 
-class CStdTabItem : public CWnd {
+// What both page windows share: the container's back colour and the pane they host, a window
+// class of their own, and the size deltas that the pane's controls follow.
+template <class Base>
+class CPageWindow : public Base {
  public:
-  CStdTabItem();
-  ~CStdTabItem() override;
+  ~CPageWindow() override;
 
   // Each stores the pointer; the back colour object is read at each paint.
   void SetBackColor(CColorRes* color) { m_pBackColor = color; }
   void SetPane(CContainerPane* pane) { m_pPane = pane; }
-  void SetForm(IFormCtrl* form) { m_pForm = form; }
 
+ protected:
+  explicit CPageWindow(const char* className);
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL OnEraseBkgnd(CDC* dc) override;
+  CColorRes BackColor() const;
+  // The client size is now cx by cy: the pane's controls follow the change by their anchors
+  // (unless `follow` is off), and the new size is kept for the next change.
+  void PassSizeChange(int cx, int cy, bool follow);
+
+  CColorRes* m_pBackColor = nullptr;
+  CContainerPane* m_pPane = nullptr;
+  CRect m_rcLastClient;
+
+ private:
+  const char* m_pszClass;
+};
+
+class CStdTabItem : public CPageWindow<CWnd> {
+ public:
+  CStdTabItem();
+
+  void SetForm(IFormCtrl* form) { m_pForm = form; }
   // The caption shown on the page's tab (tab control only).
   const CString& GetCaption() const { return m_strCaption; }
   void SetCaption(const char* caption) { m_strCaption = caption ? caption : ""; }
@@ -29,37 +52,21 @@ class CStdTabItem : public CWnd {
   static BOOL RegisterWindowClass();
 
  protected:
-  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-  BOOL OnEraseBkgnd(CDC* dc) override;
   void OnPaint() override;
   void OnSize(UINT type, int cx, int cy) override;
 
  private:
-  CColorRes* m_pBackColor = nullptr;
-  CContainerPane* m_pPane = nullptr;
-  CRect m_rcLastClient;
   CString m_strCaption;
   IFormCtrl* m_pForm = nullptr;
 };
 
-class CStdScrollTabItem : public CScrollWnd {
+class CStdScrollTabItem : public CPageWindow<CScrollWnd> {
  public:
   CStdScrollTabItem();
-  ~CStdScrollTabItem() override;
-
-  void SetBackColor(CColorRes* color) { m_pBackColor = color; }
-  void SetPane(CContainerPane* pane) { m_pPane = pane; }
 
   static BOOL RegisterWindowClass();
 
  protected:
-  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-  BOOL OnEraseBkgnd(CDC* dc) override;
   void OnPaint() override;
   void OnSize(UINT type, int cx, int cy) override;
-
- private:
-  CColorRes* m_pBackColor = nullptr;
-  CContainerPane* m_pPane = nullptr;
-  CRect m_rcLastClient;
 };
