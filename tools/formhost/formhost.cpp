@@ -18,10 +18,10 @@
 //                  the input, as the browser's print command prints it
 //   --log FILE     the log file (default: the daily log of the configured log folder)
 //
-// With --png, --save or --print the run is headless (SDL_VIDEODRIVER=offscreen unless set) and ends when
-// the pictures and files are written. Otherwise the window stays until it is closed; that needs a
-// display. Exit codes: 0 done, 1 the form did not open or a step failed, 2 bad arguments or a
-// missing configuration, library or display.
+// With --png, --save or --print the run is headless (SDL_VIDEODRIVER=offscreen unless set) and
+// ends when the pictures and files are written. Otherwise the window stays until it is closed;
+// that needs a display. Exit codes: 0 done, 1 the form did not open or a step failed, 2 bad
+// arguments or a missing configuration, library or display.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
