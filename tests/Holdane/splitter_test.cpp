@@ -107,6 +107,12 @@ TEST_F(Splitter, NewColumnsHalveTheShareOfTheColumnBeforeThem) {
   ASSERT_TRUE(s.InsertColumn(1));
   EXPECT_DOUBLE_EQ(s.GetCell(0, 0)->dynamicWidth, 0.5 * 0.6666666666666666);
   EXPECT_NEAR(s.GetCell(0, 1)->dynamicWidth, 0.75 / 3, 1e-12);
+  // Equal shares of the content width of the last layout (300 less three 4-pixel bars).
+  s.Update();
+  s.SetEqualWidthColumns();
+  EXPECT_DOUBLE_EQ(s.GetCell(0, 3)->dynamicWidth, 0.25);
+  EXPECT_EQ(s.GetCell(0, 0)->staticWidth, 72);
+  EXPECT_EQ(s.GetCell(0, 3)->staticWidth, 72);
   EXPECT_FALSE(s.InsertColumn(4));
   EXPECT_FALSE(s.InsertRow(-1));
   s.DeleteColumn(9);  // outside the grid: nothing happens

@@ -112,6 +112,20 @@ TEST_F(TabControl, PagesSwitchByMouseAndCtrlTabAndKeepTheirControlsState) {
   EXPECT_NE(::GetFocus(), Find("Last")->GetHwnd());
   // Back on the first page the typed text is still there.
   EXPECT_EQ(Prop(Find("Qty"), "Text"), "42");
+  // The context menu and the designer hit the controls of the page on show only.
+  CPoint onPage(25, 15);
+  ::MapWindowPoints(Find("Qty")->GetHwnd(), form->GetFormHwnd(), &onPage, 1);
+  CCtrlBaseArray hits;
+  form->GetControlsPtInRect(onPage, hits);
+  ASSERT_EQ(hits.GetSize(), 3);
+  EXPECT_EQ(hits[0]->GetName(), "Qty");
+  EXPECT_EQ(hits[1]->GetName(), "Pages");
+  tabs->GetTypeInfo("CurItem")->setPropAsString(tabs, u"1");
+  hits.RemoveAll();
+  form->GetControlsPtInRect(onPage, hits);
+  ASSERT_EQ(hits.GetSize(), 3);
+  EXPECT_EQ(hits[0]->GetName(), "Go");
+  tabs->GetTypeInfo("CurItem")->setPropAsString(tabs, u"0");
   // Plain Tab follows the tab order over the visible page only.
   ::SetFocus(Find("Qty")->GetHwnd());
   Press(VK_TAB);
