@@ -1,0 +1,3 @@
+#include "UGCellFormat.h"
+
+IMPLEMENT_DYNAMIC(CUGCellFormat, CObject)

@@ -1,0 +1,59 @@
+#include "UGDrawHint.h"
+
+#include <algorithm>
+
+void CUGDrawHint::Widen(const Range& r) {
+  if (m_hints.empty()) {
+    m_bounds = r;
+    return;
+  }
+  m_bounds.startCol = std::min(m_bounds.startCol, r.startCol);
+  m_bounds.startRow = std::min(m_bounds.startRow, r.startRow);
+  m_bounds.endCol = std::max(m_bounds.endCol, r.endCol);
+  m_bounds.endRow = std::max(m_bounds.endRow, r.endRow);
+}
+
+void CUGDrawHint::AddHint(int startCol, long startRow, int endCol, long endRow) {
+  Range r{startCol, startRow, endCol, endRow};
+  Widen(r);
+  m_hints.push_back(r);
+}
+
+void CUGDrawHint::AddToHint(int startCol, long startRow, int endCol, long endRow) {
+  if (m_hints.empty()) {
+    AddHint(startCol, startRow, endCol, endRow);
+    return;
+  }
+  Range& first = m_hints.front();
+  first.startCol = std::min(first.startCol, startCol);
+  first.startRow = std::min(first.startRow, startRow);
+  first.endCol = std::max(first.endCol, endCol);
+  first.endRow = std::max(first.endRow, endRow);
+  Widen(first);
+}
+
+int CUGDrawHint::IsInvalid(int col, long row) const {
+  if (m_hints.empty()) return 0;
+  if (col < m_bounds.startCol || col > m_bounds.endCol || row < m_bounds.startRow || row > m_bounds.endRow) return 0;
+  for (const Range& r : m_hints)
+    if (col >= r.startCol && col <= r.endCol && row >= r.startRow && row <= r.endRow) return 1;
+  return 0;
+}
+
+int CUGDrawHint::IsValid(int col, long row) const { return m_drawn.count({col, row}) ? 1 : 0; }
+
+void CUGDrawHint::SetAsValid(int col, long row) { m_drawn.insert({col, row}); }
+
+int CUGDrawHint::GetTotalRange(int* startCol, long* startRow, int* endCol, long* endRow) const {
+  const Range r = m_hints.empty() ? Range{0, 0, 0, 0} : m_bounds;
+  if (startCol) *startCol = r.startCol;
+  if (startRow) *startRow = r.startRow;
+  if (endCol) *endCol = r.endCol;
+  if (endRow) *endRow = r.endRow;
+  return m_hints.empty() ? 0 : 1;
+}
+
+void CUGDrawHint::ClearHints() {
+  m_hints.clear();
+  m_drawn.clear();
+}

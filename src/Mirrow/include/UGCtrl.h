@@ -1,0 +1,498 @@
+// CUGCtrl: the grid engine. One window that owns and lays out the grid's child windows (cell
+// area, top, side and bottom headings, corner button, scroll bars, sheet tabs), keeps the state
+// of each sheet, the lists of fonts, bitmaps and cell types and the data sources, and answers
+// every question of its windows about cells, sizes and positions. What a user of the grid may
+// change is reached through its virtual notifications (On...), whose defaults give the plain
+// grid. Operations answer 0 when done and 1, 2 or 3 for the refusals each one lists.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "CellType.h"
+#include "ColorRes.h"
+#include "UGCell.h"
+#include "UGDefs.h"
+#include "UGFeedwell.h"
+#include "UGGridInfo.h"
+#include "UGPtrList.h"
+#include "platform/mfc.h"
+#include "platform/menu.h"
+
+class CUGGrid;
+class CUGTopHdg;
+class CUGSideHdg;
+class CUGCnrBtn;
+class CUGBottomHdg;
+class CUGVScroll;
+class CUGHScroll;
+class CUGTab;
+class CUGDropListType;
+class CUGCheckBoxType;
+class CUGArrowType;
+class CUGSortArrowType;
+class CUGButtonType;
+class CUGCTDateTimePicker;
+class COleDataObject;
+
+class CUGCtrl : public CWnd {
+  DECLARE_DYNAMIC(CUGCtrl)
+
+ public:
+  CUGCtrl();
+  ~CUGCtrl() override;
+
+  // ---- creation and windows (the grid engine window) ----
+  int CreateGrid(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  int AttachGrid(CWnd* parent, UINT id);
+  void AdjustComponentSizes();
+  int RedrawAll();
+  int EnableUpdate(int state);
+  int IsUpdateEnabled() const { return m_enableUpdate; }
+  int SetPaintMode(int mode);
+  int GetPaintMode() const { return m_GI->m_paintMode; }
+  int SetNewGridClass(CUGGrid* grid);
+  int SetNewTopHeadingClass(CUGTopHdg* heading);
+  int SetNewSideHeadingClass(CUGSideHdg* heading);
+  int SetNewVScrollClass(CUGVScroll* bar);
+  int SetNewHScrollClass(CUGHScroll* bar);
+  int SetNewTabClass(CUGTab* tab);
+  int SetNewMultiSelectClass(CUGMultiSelect* multiSelect);
+  int SetNewEditClass(CWnd* editor);
+  int SetNewMaskedEditClass(CWnd* editor);
+  CWnd* GetEditClass() const { return m_GI->m_editCtrl; }
+  CWnd* GetMaskedEditClass() const { return m_GI->m_maskedEditCtrl; }
+  int SetGridLayout(int layout);
+
+  // ---- sheets ----
+  int SetNumberSheets(int count);
+  int GetNumberSheets() const { return static_cast<int>(m_sheets.size()); }
+  int SetSheetNumber(int index, int redraw = 1);
+  int GetSheetNumber() const { return m_sheetNumber; }
+
+  // ---- fonts and bitmaps ----
+  int AddFontIndirect(LOGFONT font);
+  int AddFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+              BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily,
+              const char* faceName);
+  int AddFont(const char* faceName, int height, int weight);
+  int RemoveFont(int index);
+  int ClearAllFonts();
+  CFont* GetFont(int index);
+  int SetDefFont(CFont* font);
+  int SetDefFont(int index);
+  int AddBitmap(UINT resourceId, const char* resourceName = nullptr);
+  int AddBitmap(const char* fileName);
+  int RemoveBitmap(int index);
+  int ClearAllBitmaps();
+  CBitmap* GetBitmap(int index);
+
+  // ---- display settings (current sheet; 1 for a value outside its range) ----
+  int EnableJoins(int state);
+  int EnableCellOverLap(int state);
+  int EnableColSwapping(int state);
+  int EnableExcelBorders(int state);
+  int EnableScrollOnParialCells(int state);
+  int EnableMenu(int state);
+  int SetCurrentCellMode(int mode);
+  int Set3DHeight(int height);
+  int SetVScrollMode(int mode);
+  int SetHScrollMode(int mode);
+  int SetBallisticMode(int mode);
+  int SetBallisticDelay(int delay);
+  int SetBallisticKeyMode(int mode);
+  int SetBallisticKeyDelay(int delay);
+  int SetDoubleBufferMode(int mode);
+  int SetMargin(int margin);
+  int SetUserSizingMode(int mode);
+  int SetCancelMode(int mode);
+  int GetCancelMode() const { return m_GI->m_cancelMode; }
+  int SetArrowCursor(HCURSOR cursor);
+  int SetWESizingCursor(HCURSOR cursor);
+  int SetNSSizingCursor(HCURSOR cursor);
+  int UseHints(int state);
+  int UseVScrollHints(int state);
+  int UseHScrollHints(int state);
+  int SetTabWidth(int width);
+  int SetTrackingWindow(CWnd* window);
+  int SetTrackingWindowMode(int mode);
+
+  // ---- tabs ----
+  int AddTab(const char* label, long id);
+  int InsertTab(int position, const char* label, long id);
+  int DeleteTab(long id);
+  int SetCurrentTab(long id);
+  int GetCurrentTab();
+  int SetTabBackColor(long id, COLORREF color);
+  int SetTabTextColor(long id, COLORREF color);
+
+  // ---- colours ----
+  COLORREF GetOddColor() const;
+  int GetOddInterval() const { return m_oddInterval; }
+  COLORREF GetHBackColor() const;
+
+  // ---- rows and columns ----
+  int SetNumberRows(long rows, int redraw = 1);
+  long GetNumberRows() const { return m_GI->m_numberRows; }
+  int SetNumberCols(int cols, int redraw = 1);
+  int GetNumberCols() const { return m_GI->m_numberCols; }
+  int InsertCol(int col);
+  int AppendCol();
+  int DeleteCol(int col);
+  int InsertRow(long row);
+  int AppendRow();
+  int DeleteRow(long row);
+  int GetColTranslation(int col) const;
+  int SetColTranslation(int col, int translation);
+  int MoveColPosition(int from, int to, int before);
+  int SetColDefault(int col, CUGCell* cell);
+  int GetColDefault(int col, CUGCell* cell);
+  int SetGridDefault(CUGCell* cell);
+  int GetGridDefault(CUGCell* cell);
+  int SetHeadingDefault(CUGCell* cell);
+  int GetHeadingDefault(CUGCell* cell);
+  int SetTailDefault(CUGCell* cell);
+  int GetTailDefault(CUGCell* cell);
+
+  // ---- sizes ----
+  int SetColWidth(int col, int width);
+  int GetColWidth(int col, int* width);
+  int GetColWidth(int col);
+  int GetRealColWidth(int col);
+  int SetDefColWidth(int width);
+  int SetDefRowHeight(int height);
+  int SetUniformRowHeight(int state);
+  int SetRowHeight(long row, int height);
+  int GetRowHeight(long row, int* height);
+  int GetRowHeight(long row);
+  virtual int FitToWindow(int startCol, int endCol);
+  virtual int BestFit(int startCol, int endCol, int rowCount, int flags);
+
+  // ---- headings and tail rows ----
+  int SetTH_NumberRows(int rows);
+  int GetTH_NumberRows() const { return m_GI->m_numberTopHdgRows; }
+  int SetTT_NumberRows(int rows);
+  int GetTT_NumberRows() const { return m_GI->m_numberBottomHdgRows; }
+  int SetSH_NumberCols(int cols);
+  int GetSH_NumberCols() const { return m_GI->m_numberSideHdgCols; }
+  int SetTH_RowHeight(int row, int height);
+  int SetTT_RowHeight(int index, int height);
+  int SetSH_ColWidth(int col, int width);
+  int SetTH_Height(int height);
+  int GetTH_Height() const { return m_GI->m_topHdgHeight; }
+  int SetTT_Height(int height);
+  int GetTT_Height() const { return m_GI->m_bottomHdgHeight; }
+  int SetSH_Width(int width);
+  int GetSH_Width() const { return m_GI->m_sideHdgWidth; }
+  int SetVS_Width(int width);
+  int GetVS_Width() const { return m_GI->m_vScrollWidth; }
+  int SetHS_Height(int height);
+  int GetHS_Height() const { return m_GI->m_hScrollHeight; }
+  int LockColumns(int count);
+  int LockRows(int count);
+  // Zoomed heights of heading and tail rows, widths of side-heading columns (row -1, col -1 ...).
+  int GetTH_RowHeight(int row) const;
+  int GetTT_RowHeight(int index) const;
+  int GetSH_ColWidth(int col) const;
+
+  // ---- cells ----
+  int GetCell(int col, long row, CUGCell* cell, int tail = 0);
+  int GetCellIndirect(int col, long row, CUGCell* cell, int tail = 0);
+  int SetCell(int col, long row, CUGCell* cell, int tail = 0);
+  int DeleteCell(int col, long row, int tail = 0);
+  int DuplicateCell(int destCol, long destRow, int srcCol, long srcRow, int tail = 0);
+  int QuickGetText(int col, long row, CString* text, int tail = 0);
+  const char* QuickGetText(int col, long row, int tail = 0);
+  int QuickSetText(int col, long row, const char* text, int tail = 0);
+  int QuickSetNumber(int col, long row, double number, int tail = 0);
+  int QuickSetMask(int col, long row, const char* mask, int tail = 0);
+  int QuickSetLabelText(int col, long row, const char* label, int tail = 0);
+  int QuickSetTextColor(int col, long row, COLORREF color, int tail = 0);
+  int QuickSetHTextColor(int col, long row, COLORREF color, int tail = 0);
+  int QuickSetBackColor(int col, long row, COLORREF color, int tail = 0);
+  int QuickSetHBackColor(int col, long row, COLORREF color, int tail = 0);
+  int QuickSetBitmap(int col, long row, CBitmap* bitmap, int tail = 0);
+  int QuickSetBitmap(int col, long row, int index, int tail = 0);
+  int QuickSetFont(int col, long row, CFont* font, int tail = 0);
+  int QuickSetFont(int col, long row, int index, int tail = 0);
+  int QuickSetAlignment(int col, long row, short alignment, int tail = 0);
+  int QuickSetBorder(int col, long row, short border, int tail = 0);
+  int QuickSetBorderColor(int col, long row, CPen* pen, int tail = 0);
+  int QuickSetCellType(int col, long row, long type, int tail = 0);
+  int QuickSetCellTypeEx(int col, long row, long style, int tail = 0);
+  int QuickSetRange(int startCol, long startRow, int endCol, long endRow, CUGCell* cell, int tail = 0);
+
+  // ---- joins ----
+  int JoinCells(int startCol, long startRow, int endCol, long endRow, int tail = 0);
+  int UnJoinCells(int col, long row, int tail = 0);
+  int GetJoinStartCell(int* col, long* row, int tail = 0);
+  int GetJoinStartCell(int* col, long* row, CUGCell* cell, int tail = 0);
+  int GetJoinRange(int* col, long* row, int* endCol, long* endRow, int tail = 0);
+
+  // ---- geometry ----
+  int GetCellRect(int col, long row, RECT* rect, int tail = 0);
+  int GetCellRect(int* col, long* row, RECT* rect, int tail = 0);
+  int GetRangeRect(int startCol, long startRow, int endCol, long endRow, RECT* rect);
+  int GetCellFromPoint(int x, int y, int* col, long* row);
+  int GetCellFromPoint(int x, int y, int* col, long* row, RECT* rect);
+  int GetAbsoluteCellFromPoint(int x, int y, int* col, long* row);
+  // Left and right edges of the columns startCol..endCol in the cell area (display order: locked
+  // columns, then from the left column); a scrolled-away edge lies at the locked part's edge.
+  void GetColumnSpan(int startCol, int endCol, int* left, int* right);
+  void GetRowSpan(long startRow, long endRow, int* top, int* bottom);
+
+  // ---- initial states ----
+  void SetInitialStateMode(bool on) { m_initialStateMode = on; }
+  int SetInitialCellStates();
+  int ResetCells(int startRow, int endRow, int startCol, int endCol);
+  int ResetSizes(int startRow, int endRow, int startCol, int endCol);
+  int ResetAll(bool allSheets = false);
+
+  // ---- cell types ----
+  long AddCellType(CUGCellType* type);
+  int RemoveCellType(int id);
+  CUGCellType* GetCellType(int id);
+  int GetCellType(CUGCellType* type);
+  CUGCellType* GetCellType(int col, long row, int tail);
+
+  // ---- data sources ----
+  int AddFeedwell(CUGFeedwell* source);
+  CUGFeedwell* GetFeedwell(int id);
+  int SetDefFeedwell(int id);
+  int GetDefFeedwell() const { return m_GI->m_defDataSourceIndex; }
+  int RemoveFeedwell(int id);
+  int SetGridUsingFeedwell(int id);
+  int SetColFeedwell(int col, int id);
+  int SetColFeedwell(int col, CUGFeedwell* source);
+
+  // ---- navigation and the view ----
+  int GotoCell(int col, long row);
+  int GotoRow(long row);
+  int GotoCol(int col);
+  int MoveCurrentRow(int how);
+  int MoveCurrentCol(int how);
+  int AdjustCurrentRow(long delta) { return GotoRow(m_GI->m_dragRow + delta); }
+  int AdjustCurrentCol(int delta) { return GotoCol(m_GI->m_dragCol + delta); }
+  int VerifyCurrentRow(long* row);
+  int VerifyCurrentCol(int* col);
+  int SetTopRow(long row);
+  int SetLeftCol(int col);
+  int MoveTopRow(int how);
+  int MoveLeftCol(int how);
+  int AdjustTopRow(long delta) { return SetTopRow(m_GI->m_topRow + delta); }
+  int AdjustLeftCol(int delta) { return SetLeftCol(m_GI->m_leftCol + delta); }
+  int GetCurrentCol() const { return m_GI->m_currentCol; }
+  long GetCurrentRow() const { return m_GI->m_currentRow; }
+  int GetLeftCol() const { return m_GI->m_leftCol; }
+  int GetRightCol() const { return m_GI->m_rightCol; }
+  long GetTopRow() const { return m_GI->m_topRow; }
+  long GetBottomRow() const { return m_GI->m_bottomRow; }
+  int HideCurrentCell();
+  void Moved();
+
+  // ---- selection ----
+  int SetMultiSelectMode(int mode);
+  int SetHighlightRow(int on, int extent = 1);
+  int ClearSelections();
+  int Select(int col, long row);
+  int SelectRange(int startCol, long startRow, int endCol, long endRow);
+  int IsSelected(int col, long row, int* block = nullptr);
+  int EnumFirstSelected(int* col, long* row);
+  int EnumNextSelected(int* col, long* row);
+  int EnumFirstBlock(int* startCol, long* startRow, int* endCol, long* endRow);
+  int EnumNextBlock(int* startCol, long* startRow, int* endCol, long* endRow);
+
+  // ---- redrawing ----
+  int RedrawCell(int col, long row, int tail = 0);
+  int RedrawRow(long row);
+  int RedrawCol(int col);
+  int RedrawRange(int startCol, long startRow, int endCol, long endRow);
+  void TempDisableFocusRect();
+  int DrawExcelFocusRect(CDC* dc, RECT* rect);
+
+  CScrollBar* GetScrollBarCtrl(int bar) const override;
+
+  // ---- popup menu ----
+  CMenu* GetPopupMenu() { return &m_menu; }
+  int StartMenu(int col, long row, POINT* screenPoint, int section);
+
+  // ---- notifications, in their fixed order ----
+  virtual void OnSetFocus(int section) {}
+  virtual void OnSetup() {}
+  virtual void OnReset() {}
+  virtual void OnSheetSetup(int sheet) {}
+  virtual int OnCanMove(int oldCol, long oldRow, int newCol, long newRow) { return 1; }
+  virtual int OnCanViewMove(int oldLeftCol, long oldTopRow, int newLeftCol, long newTopRow);
+  virtual void OnHitBottom(long rows, long rowsPast, long rowsFound) {}
+  virtual void OnHitTop(long rows, long rowsPast) {}
+  virtual int OnCanSizeCol(int col) { return 1; }
+  virtual void OnColSizing(int col, int* width) {}
+  virtual void OnColSized(int col, int* width) {}
+  virtual int OnCanSizeRow(long row) { return 1; }
+  virtual void OnRowSizing(long row, int* height) {}
+  virtual void OnRowSized(long row, int* height) {}
+  virtual int OnCanSizeTopHdg() { return 1; }
+  virtual int OnCanSizeSideHdg() { return 1; }
+  virtual int OnTopHdgSizing(int* height) { return 1; }
+  virtual int OnSideHdgSizing(int* width) { return 1; }
+  virtual int OnTopHdgSized(int* height) { return 1; }
+  virtual int OnSideHdgSized(int* width) { return 1; }
+  virtual void OnColChange(int oldCol, int newCol) {}
+  virtual void OnRowChange(long oldRow, long newRow) {}
+  virtual void OnCellChange(int oldCol, int newCol, long oldRow, long newRow) {}
+  virtual void OnLeftColChange(int oldCol, int newCol) {}
+  virtual void OnTopRowChange(long oldRow, long newRow) {}
+  virtual void OnViewMoved(int section, long oldValue, long newValue) {}
+  virtual void OnSelectionChanged(int startCol, long startRow, int endCol, long endRow, int blockCount) {}
+  virtual void OnLClicked(int col, long row, int updn, RECT* rect, POINT* point, int processed) {}
+  virtual void OnRClicked(int col, long row, int updn, RECT* rect, POINT* point, int processed) {}
+  virtual void OnDClicked(int col, long row, RECT* rect, POINT* point, int processed) {}
+  virtual void OnMouseMove(int col, long row, POINT* point, UINT flags, int processed) {}
+  virtual void OnTH_LClicked(int col, long row, int updn, RECT* rect, POINT* point, int processed) {}
+  virtual void OnTH_RClicked(int col, long row, int updn, RECT* rect, POINT* point, int processed) {}
+  virtual void OnTH_DClicked(int col, long row, RECT* rect, POINT* point, int processed) {}
+  virtual void OnBH_LClicked(int col, long row, int updn, RECT* rect, POINT* point, int processed) {}
+  virtual void OnBH_RClicked(int col, long row, int updn, RECT* rect, POINT* point, int processed) {}
+  virtual void OnBH_DClicked(int col, long row, RECT* rect, POINT* point, int processed) {}
+  virtual void OnSH_LClicked(int col, long row, int updn, RECT* rect, POINT* point, int processed) {}
+  virtual void OnSH_RClicked(int col, long row, int updn, RECT* rect, POINT* point, int processed) {}
+  virtual void OnSH_DClicked(int col, long row, RECT* rect, POINT* point, int processed) {}
+  virtual void OnCB_LClicked(int updn, RECT* rect, POINT* point, int processed) {}
+  virtual void OnCB_RClicked(int updn, RECT* rect, POINT* point, int processed) {}
+  virtual void OnCB_DClicked(RECT* rect, POINT* point, int processed) {}
+  virtual void OnKeyDown(UINT* key, int processed) {}
+  virtual void OnKeyUp(UINT* key, int processed) {}
+  virtual void OnCharDown(UINT* key, int processed) {}
+  virtual void OnGetCell(int col, long row, CUGCell* cell, int tail) {}
+  virtual void OnSetCell(int col, long row, CUGCell* cell, int tail) {}
+  virtual void OnFeedwellNotify(int sourceId, long message, long param) {}
+  virtual int OnCellTypeNotify(long cellTypeId, int col, long row, long message, long param) { return 1; }
+  virtual int OnEditStart(int col, long row, CWnd** editor) { return 1; }
+  virtual int OnEditVerify(int col, long row, CWnd* editor, UINT* key) { return 1; }
+  virtual int OnEditFinish(int col, long row, CWnd* editor, const char* text, int cancelled) { return 1; }
+  virtual int OnEditContinue(int oldCol, long oldRow, int* newCol, long* newRow) { return 1; }
+  virtual int OnEditKeyDown(int col, long row, CWnd* editor, UINT* key) { return 1; }
+  virtual int OnEditKeyUp(int col, long row, CWnd* editor, UINT* key) { return 1; }
+  virtual void OnMenuCommand(int col, long row, int section, int item) {}
+  virtual int OnMenuStart(int col, long row, int section) { return 1; }
+  virtual int OnGetContextHelpID(int col, long row, int section) { return 0; }
+  virtual int OnHint(int col, long row, int section, CString* text);
+  virtual int OnVScrollHint(long row, CString* text) { return 1; }
+  virtual int OnHScrollHint(int col, CString* text) { return 1; }
+  virtual int OnDragEnter(COleDataObject* data) { return 0; }
+  virtual int OnDragOver(COleDataObject* data, int col, long row) { return 0; }
+  virtual int OnDragDrop(COleDataObject* data, int col, long row) { return 0; }
+  virtual int OnSortEvaluate(CUGCell* cell1, CUGCell* cell2, int flags) { return CompareCells(cell1, cell2, flags); }
+  virtual void OnScreenDCSetup(CDC* dc, CDC* buffer, int section) {}
+  virtual void OnAdjustComponentSizes(RECT* grid, RECT* topHdg, RECT* sideHdg, RECT* cnrBtn, RECT* vScroll,
+                                      RECT* hScroll, RECT* tabs) {}
+  virtual void OnTabSelected(int id) {}
+  virtual COLORREF OnGetDefBackColor(int section);
+  virtual void OnDrawFocusRect(CDC* dc, RECT* rect);
+  virtual void OnKillFocus(int section, CWnd* newWindow) { OnKillFocus(section); }
+  virtual void OnKillFocus(int section) {}
+  virtual int OnColSwapStart(int col) { return 1; }
+  virtual int OnCanColSwap(int fromCol, int toCol) { return 1; }
+  virtual void OnColSwapped(int fromCol, int toCol) {}
+  virtual void OnTrackingWindowMoved(RECT* oldRect, RECT* newRect) {}
+
+  // The comparison the sort uses by default: negative sorts cell1 first.
+  static int CompareCells(CUGCell* cell1, CUGCell* cell2, int flags);
+
+  // ---- state the grid's windows and cell types read ----
+  CUGGridInfo* m_GI = nullptr;
+  CUGGrid* m_CUGGrid = nullptr;
+  CUGTopHdg* m_CUGTopHdg = nullptr;
+  CUGSideHdg* m_CUGSideHdg = nullptr;
+  CUGCnrBtn* m_CUGCnrBtn = nullptr;
+  CUGBottomHdg* m_CUGBottomHdg = nullptr;
+  CUGVScroll* m_CUGVScroll = nullptr;
+  CUGHScroll* m_CUGHScroll = nullptr;
+  CUGTab* m_CUGTab = nullptr;
+  CUGCellType m_normalCellType;
+  CPen m_threeDLightPen;
+  CPen m_threeDDarkPen;
+  int m_contructorResults = 0;
+  int m_editInProgress = 0;
+  int m_findDialogRunning = 0;
+  int m_tabSizing = 0;
+  int m_virtualMode = 0;
+  int m_zoom = 100;  // every width and height the engine gives out is scaled by it
+  CColorRes m_oddRowColor;
+  CColorRes m_defBackColor;
+  int m_useOddColor = 0;
+  int m_oddInterval = 1;
+
+ protected:
+  int OnCreate(LPCREATESTRUCT cs) override;
+  void OnDestroy() override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnPaint() override;
+  BOOL OnEraseBkgnd(CDC* dc) override;
+  void OnSetFocus(CWnd* oldWnd) override;
+  void OnSysColorChange() override;
+  UINT OnGetDlgCode() override;
+  void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  void CreateChildWindows();
+  void Update();
+  void MoveTrackingWindow();
+  // The cell area, headings and scroll bars point at the current sheet.
+  void WireSheet(CUGGridInfo* sheet);
+  void CalcTopRow();
+  void CalcLeftCol();
+  void AdjustTopRow();
+  void AdjustLeftCol();
+
+ private:
+  struct FontEntry;
+  CUGFeedwell* SourceOf(int col) const;
+  int TranslatedCol(int col) const;
+  bool InBody(int col) const { return col >= 0 && col < m_GI->m_numberCols; }
+  int QuickSet(int col, long row, int tail, void (*set)(CUGCell&, const void*), const void* value);
+  void RecalcLockedWidth();
+  void RecalcLockedHeight();
+  int PageRows(long from, int direction, bool fromTop) const;
+  int PageCols(int from, int direction) const;
+  void ScrolledCells(long oldBottom, int oldRight, long oldTop, int oldLeft);
+  int SetInitialSizes();
+  void RebuildThreeDPens();
+  void ResetSheetPointers(CUGGridInfo* sheet);
+
+  bool m_initialStateMode = false;
+  std::vector<CUGFeedwell*> m_dataSources;  // index = id - 1
+  int m_maxDataSourceId = 0;
+  CUGPtrList m_fontList;
+  std::vector<std::unique_ptr<CFont>> m_fonts;
+  std::vector<int> m_fontUsers;
+  CUGPtrList m_bitmapList;
+  std::vector<std::unique_ptr<CBitmap>> m_bitmaps;
+  CUGPtrList m_cellTypeList;
+  std::unique_ptr<CUGDropListType> m_dropListType;
+  std::unique_ptr<CUGCheckBoxType> m_checkBoxType;
+  std::unique_ptr<CUGArrowType> m_arrowType;
+  std::unique_ptr<CUGSortArrowType> m_sortArrowType;
+  std::unique_ptr<CUGButtonType> m_buttonType;
+  std::unique_ptr<CUGCTDateTimePicker> m_dateTimeType;
+  CMenu m_menu;
+  int m_menuCol = 0;
+  long m_menuRow = 0;
+  int m_menuSection = 0;
+  std::unique_ptr<CUGCell> m_scratchCell;
+  std::vector<std::unique_ptr<CUGGridInfo>> m_sheets;
+  int m_sheetNumber = 0;
+  int m_enableUpdate = 1;
+  CWnd* m_trackingWnd = nullptr;
+  std::unique_ptr<CUGGrid> m_gridWnd;
+  std::unique_ptr<CUGTopHdg> m_topHdgWnd;
+  std::unique_ptr<CUGSideHdg> m_sideHdgWnd;
+  std::unique_ptr<CUGCnrBtn> m_cnrBtnWnd;
+  std::unique_ptr<CUGBottomHdg> m_bottomHdgWnd;
+  std::unique_ptr<CUGVScroll> m_vScrollWnd;
+  std::unique_ptr<CUGHScroll> m_hScrollWnd;
+  std::unique_ptr<CUGTab> m_tabWnd;
+};

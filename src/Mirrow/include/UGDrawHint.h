@@ -1,0 +1,40 @@
+// CUGDrawHint: the cells a grid window repaints in its next drawing pass, as ranges in the order
+// they were added, and the joined blocks already drawn in the pass (a block is drawn once, from
+// its start cell). Heading cells have negative indexes.
+#pragma once
+
+#include <unordered_set>
+#include <vector>
+
+class CUGDrawHint {
+ public:
+  void AddHint(int col, long row) { AddHint(col, row, col, row); }
+  void AddHint(int startCol, long startRow, int endCol, long endRow);
+  // Widens the first range (and the bounds) to cover the range; the same as AddHint when empty.
+  void AddToHint(int col, long row) { AddToHint(col, row, col, row); }
+  void AddToHint(int startCol, long startRow, int endCol, long endRow);
+  int IsInvalid(int col, long row) const;
+  int IsValid(int col, long row) const;
+  void SetAsValid(int col, long row);
+  int GetTotalRange(int* startCol, long* startRow, int* endCol, long* endRow) const;
+  void ClearHints();
+  bool IsEmpty() const { return m_hints.empty(); }
+
+ private:
+  struct Range {
+    int startCol;
+    long startRow;
+    int endCol;
+    long endRow;
+  };
+  struct CellHash {
+    std::size_t operator()(const std::pair<int, long>& cell) const {
+      return std::hash<long>()(cell.second) * 31 + std::hash<int>()(cell.first);
+    }
+  };
+  void Widen(const Range& range);
+
+  std::vector<Range> m_hints;
+  std::unordered_set<std::pair<int, long>, CellHash> m_drawn;
+  Range m_bounds{0, 0, 0, 0};
+};

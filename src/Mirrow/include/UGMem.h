@@ -1,0 +1,72 @@
+// CUGMem: the in-memory data source each sheet owns. It holds the cells written to it, body and
+// heading cells alike (headings have negative rows and columns), as one run of consecutive rows,
+// each a run of consecutive columns that reaches column 0. A row or column record may hold no
+// cell. Cells whose properties are plain values are kept as 16 bytes (their text or number and a
+// reference to the shared set of their other properties), so that a quote board of 100,000 rows
+// stays small; other cells are kept whole.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "UGFeedwell.h"
+
+class CUGCell;
+
+class CUGMem : public CUGFeedwell {
+ public:
+  CUGMem();
+  ~CUGMem() override;
+
+  long GetNumRows() override;
+  int AppendRow() override { return 0; }
+  int InsertRow(long row) override;
+  int AppendCol() override { return 0; }
+  int InsertCol(int col) override;
+  int DeleteRow(long row) override;
+  int DeleteCol(int col) override;
+  int DeleteCell(int col, long row) override;
+  int Empty() override;
+  int GetCell(int col, long row, CUGCell* cell) override;
+  int SetCell(int col, long row, CUGCell* cell) override;
+  int FindFirst(CString* text, int* col, long* row, long flags) override;
+  int FindNext(CString* text, int* col, long* row, int flags) override;
+  int SortBy(int* cols, int count, int flags) override;
+  int SortBy(int col, int flags) override;
+  int GetPrevNonBlankCol(int* col, long row) override;
+  // Sorts the stored rows from startRow to endRow (stably; rows outside keep their places).
+  int SortBy(long startRow, long endRow, int* cols, int count, int flags);
+
+  // Cells kept whole rather than in the small form (for tests and measurements).
+  long CountWholeCells() const;
+  // Distinct property sets shared by the cells in the small form.
+  long CountSharedStyles() const { return static_cast<long>(m_styles.size()); }
+
+ private:
+  struct Style;
+  struct Slot;
+  struct Row;
+
+  Row* FindRow(long row);
+  Slot* FindSlot(int col, long row);
+  Row& MakeRow(long row);
+  Slot& MakeSlot(Row& record, int col);
+  void Store(Slot& slot, CUGCell* cell);
+  void Load(const Slot& slot, CUGCell* cell) const;
+  void Release(Slot& slot);
+  void ReleaseRow(Row& record);
+  const Style* Intern(CUGCell* cell, int kind);
+  void Unref(const Style* style);
+  int TextLength(const Slot& slot) const;
+  bool Matches(const Slot& slot, const CString& text, int flags, CUGCell& scratch) const;
+  long GridRows();
+  int GridCols();
+
+  std::vector<Row> m_rows;
+  long m_firstRow = 0;
+  int m_findCol = 0;
+  long m_findRow = 0;
+  std::unordered_map<std::string, std::unique_ptr<Style>> m_styles;
+};

@@ -1,0 +1,73 @@
+// A grid engine in a shown window for the grid tests, recording every notification it raises as
+// a line ("OnCellChange 0 1 0 5"), with helpers to fill it and to read what it drew.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UGCtrl.h"
+#include "UGGrid.h"
+#include "platform/display.h"
+#include "platform/surface.h"
+
+namespace gridtest {
+
+// A grid that writes down what it is told.
+class CRecordingGrid : public CUGCtrl {
+ public:
+  std::vector<std::string> log;
+  long hitBottomAdds = 0;  // rows OnHitBottom adds each time it is raised
+
+  void Clear() { log.clear(); }
+  // The lines that start with `prefix`.
+  std::vector<std::string> Lines(const std::string& prefix) const;
+
+  void OnColChange(int oldCol, int newCol) override;
+  void OnRowChange(long oldRow, long newRow) override;
+  void OnCellChange(int oldCol, int newCol, long oldRow, long newRow) override;
+  void OnLeftColChange(int oldCol, int newCol) override;
+  void OnTopRowChange(long oldRow, long newRow) override;
+  void OnSelectionChanged(int startCol, long startRow, int endCol, long endRow, int blocks) override;
+  void OnLClicked(int col, long row, int updn, RECT* rect, POINT* point, int processed) override;
+  void OnHitBottom(long rows, long rowsPast, long rowsFound) override;
+  void OnKeyDown(UINT* key, int processed) override;
+
+ private:
+  void Add(const char* format, ...) ORVEX_PRINTF(2, 3);
+};
+
+// A cell type that counts the cells it draws and draws them as the normal type.
+class CCountingType : public CUGCellType {
+ public:
+  std::vector<std::pair<int, long>> drawn;
+  void OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected, int current) override;
+};
+
+class GridTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // cols x rows of text cells "c,r" in the grid's own memory source, uniform row height.
+  void Fill(int cols, long rows);
+  static void Pump() { orvex::display::PumpUntilIdle(); }
+  std::unique_ptr<CSurface> Shot() const;
+  void SaveShot(const char* name) const;
+  HWND Area() const { return m_grid->m_CUGGrid->m_hWnd; }
+  // A point inside the cell in cell-area coordinates.
+  POINT CellPoint(int col, long row) const;
+
+  static constexpr int kWidth = 640, kHeight = 400;
+  HWND m_host = nullptr;
+  std::unique_ptr<CRecordingGrid> m_grid;
+};
+
+// The pixels of a rectangle of a surface equal those of another.
+bool SameArea(const CSurface& a, const CSurface& b, const RECT& area);
+// Rectangles (of `cell` size) whose pixels differ between the two pictures.
+int CountDifferentPixels(const CSurface& a, const CSurface& b, const RECT& area);
+
+}  // namespace gridtest
