@@ -288,7 +288,9 @@ int CUGCtrl::SetGridLayout(int layout) {
 
 // ---- layout and painting -----------------------------------------------------------------------
 
-void CUGCtrl::AdjustComponentSizes() {
+void CUGCtrl::AdjustComponentSizes() { LayOut(true); }
+
+void CUGCtrl::LayOut(bool repaint) {
   if (!m_hWnd) return;
   CUGGridInfo* gi = m_GI;
   const int savedV = gi->m_vScrollWidth, savedH = gi->m_hScrollHeight, savedT = gi->m_tabWidth;
@@ -329,6 +331,8 @@ void CUGCtrl::AdjustComponentSizes() {
   gi->m_gridRect = RECT{S, TH, W - V, Ht - H - BH};
   OnAdjustComponentSizes(&gi->m_gridRect, &gi->m_topHdgRect, &gi->m_sideHdgRect, &gi->m_cnrBtnRect,
                          &gi->m_vScrollRect, &gi->m_hScrollRect, &gi->m_tabRect);
+  const RECT oldGrid = m_laidOut;
+  m_laidOut = gi->m_gridRect;
   gi->m_gridWidth = std::max(0, static_cast<int>(gi->m_gridRect.right - gi->m_gridRect.left));
   gi->m_gridHeight = std::max(0, static_cast<int>(gi->m_gridRect.bottom - gi->m_gridRect.top));
   if (gi->m_paintMode == 1) {
@@ -347,11 +351,9 @@ void CUGCtrl::AdjustComponentSizes() {
       MoveChild(m_CUGVScroll, gi->m_vScrollRect);
       MoveChild(m_CUGHScroll, gi->m_hScrollRect);
       MoveChild(m_CUGTab, gi->m_tabRect);
-      const long oldMaxTop = gi->m_maxTopRow;
       CalcTopRow();
       CalcLeftCol();
-      (void)oldMaxTop;
-      Update();
+      if (repaint || !EqualRect(&oldGrid, &gi->m_gridRect)) Update();
     }
   }
   gi->m_vScrollWidth = savedV;
@@ -397,16 +399,17 @@ void CUGCtrl::OnPaint() {
     CRect client;
     GetClientRect(&client);
     const int V = m_GI->m_vScrollWidth, H = m_GI->m_hScrollHeight;
-    if (V > 0 && H > 0) {
-      RECT square{client.right - V, client.bottom - H, client.right, client.bottom};
-      bool themed = false;
-      if (UGXPThemes::IsThemed())
-        themed = UGXPThemes::DrawBackground(m_hWnd, dc->GetSafeHdc(), XPCellTypeHeader, 1, &square, nullptr);
-      if (!themed) dc->FillSolidRect(&square, OnGetDefBackColor(UG_GRID));
-    }
+    RECT square{client.right - V, client.bottom - H, client.right, client.bottom};
+    bool themed = false;
+    if (V > 0 && H > 0 && UGXPThemes::IsThemed())
+      themed = UGXPThemes::DrawBackground(m_hWnd, dc->GetSafeHdc(), XPCellTypeHeader, 1, &square, nullptr);
+    // The child windows cover the rest; what none of them covers (the square between the scroll
+    // bars, the corner under the side heading) shows the grid's back colour.
+    if (!themed) dc->FillSolidRect(&client, OnGetDefBackColor(UG_GRID));
   }
   if (dc) EndPaint(&ps);
-  if (m_GI->m_paintMode == 1) AdjustComponentSizes();
+  // The windows are repainted only when the layout moved them.
+  if (m_GI->m_paintMode == 1) LayOut(false);
 }
 
 BOOL CUGCtrl::OnEraseBkgnd(CDC*) { return TRUE; }

@@ -440,6 +440,8 @@ class CUGCtrl : public CWnd {
 
   void CreateChildWindows();
   void Update();
+  // The layout; `repaint` false repaints the windows only when the cell area moved or resized.
+  void LayOut(bool repaint);
   void MoveTrackingWindow();
   // The cell area, headings and scroll bars point at the current sheet.
   void WireSheet(CUGGridInfo* sheet);
@@ -487,6 +489,7 @@ class CUGCtrl : public CWnd {
   int m_sheetNumber = 0;
   int m_enableUpdate = 1;
   CWnd* m_trackingWnd = nullptr;
+  RECT m_laidOut{0, 0, 0, 0};
   std::unique_ptr<CUGGrid> m_gridWnd;
   std::unique_ptr<CUGTopHdg> m_topHdgWnd;
   std::unique_ptr<CUGSideHdg> m_sideHdgWnd;
