@@ -225,13 +225,13 @@ void CUGCellType::DrawText(CDC* dc, RECT* rect, int offset, int col, long row, C
   }
 
   const int margin = m_ctrl ? m_ctrl->m_GI->m_margin : 4;
-  int textWidth = 0;
-  if (alignment & (UG_ALIGNCENTER | UG_ALIGNRIGHT)) textWidth = dc->GetTextExtent(text.c_str(), static_cast<int>(text.size())).cx;
+  // A right-aligned single line is placed by its right end, which spares measuring it first.
+  const bool rightEnd = (alignment & UG_ALIGNRIGHT) && !(alignment & UG_ALIGNCENTER);
   int x;
   if (alignment & UG_ALIGNCENTER)
-    x = box.left + ((box.right - box.left) - textWidth) / 2;
-  else if (alignment & UG_ALIGNRIGHT)
-    x = box.right - margin - textWidth;
+    x = box.left + ((box.right - box.left) - dc->GetTextExtent(text.c_str(), static_cast<int>(text.size())).cx) / 2;
+  else if (rightEnd)
+    x = box.right - margin;
   else
     x = box.left + offset + margin;
 
@@ -257,8 +257,11 @@ void CUGCellType::DrawText(CDC* dc, RECT* rect, int offset, int col, long row, C
     if (alignment & UG_ALIGNBOTTOM) format |= DT_SINGLELINE | DT_BOTTOM;
     drawSign(box);
     if (!DrawThemedText(dc->GetSafeHdc(), x, (alignment & UG_ALIGNBOTTOM) ? inner.top : y, &inner, text.c_str(),
-                        static_cast<int>(text.size()), format, cell->GetXPStyle(), state))
+                        static_cast<int>(text.size()), format | (rightEnd ? DT_RIGHT : 0), cell->GetXPStyle(), state)) {
+      const UINT oldAlign = rightEnd ? dc->SetTextAlign(TA_RIGHT | TA_TOP) : 0;
       dc->ExtTextOut(x, y, ETO_CLIPPED, &box, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+      if (rightEnd) dc->SetTextAlign(oldAlign);
+    }
   } else if (lines == 1) {
     box.top = y;
     box.left += 3;

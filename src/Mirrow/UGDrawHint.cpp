@@ -13,10 +13,39 @@ void CUGDrawHint::Widen(const Range& r) {
   m_bounds.endRow = std::max(m_bounds.endRow, r.endRow);
 }
 
+namespace {
+constexpr std::size_t kTableFrom = 8;
+}
+
+void CUGDrawHint::SetWindow(int startCol, long startRow, int endCol, long endRow) {
+  m_window = Range{startCol, startRow, endCol, endRow};
+  m_marked = false;
+}
+
+bool CUGDrawHint::InWindow(int col, long row) const {
+  return col >= m_window.startCol && col <= m_window.endCol && row >= m_window.startRow && row <= m_window.endRow;
+}
+
+void CUGDrawHint::Mark(const Range& r) const {
+  const int c1 = std::max(r.startCol, m_window.startCol), c2 = std::min(r.endCol, m_window.endCol);
+  const long r1 = std::max(r.startRow, m_window.startRow), r2 = std::min(r.endRow, m_window.endRow);
+  const long width = m_window.endCol - m_window.startCol + 1;
+  for (long row = r1; row <= r2; ++row)
+    for (int col = c1; col <= c2; ++col) m_marks[(row - m_window.startRow) * width + (col - m_window.startCol)] = 1;
+}
+
+void CUGDrawHint::BuildMarks() const {
+  const long cells = static_cast<long>(m_window.endCol - m_window.startCol + 1) * (m_window.endRow - m_window.startRow + 1);
+  m_marks.assign(static_cast<std::size_t>(std::max(0L, cells)), 0);
+  for (const Range& r : m_hints) Mark(r);
+  m_marked = true;
+}
+
 void CUGDrawHint::AddHint(int startCol, long startRow, int endCol, long endRow) {
   Range r{startCol, startRow, endCol, endRow};
   Widen(r);
   m_hints.push_back(r);
+  if (m_marked) Mark(r);
 }
 
 void CUGDrawHint::AddToHint(int startCol, long startRow, int endCol, long endRow) {
@@ -24,6 +53,7 @@ void CUGDrawHint::AddToHint(int startCol, long startRow, int endCol, long endRow
     AddHint(startCol, startRow, endCol, endRow);
     return;
   }
+  m_marked = false;
   Range& first = m_hints.front();
   first.startCol = std::min(first.startCol, startCol);
   first.startRow = std::min(first.startRow, startRow);
@@ -35,6 +65,11 @@ void CUGDrawHint::AddToHint(int startCol, long startRow, int endCol, long endRow
 int CUGDrawHint::IsInvalid(int col, long row) const {
   if (m_hints.empty()) return 0;
   if (col < m_bounds.startCol || col > m_bounds.endCol || row < m_bounds.startRow || row > m_bounds.endRow) return 0;
+  if (m_hints.size() >= kTableFrom && InWindow(col, row)) {
+    if (!m_marked) BuildMarks();
+    const long width = m_window.endCol - m_window.startCol + 1;
+    return m_marks[(row - m_window.startRow) * width + (col - m_window.startCol)];
+  }
   for (const Range& r : m_hints)
     if (col >= r.startCol && col <= r.endCol && row >= r.startRow && row <= r.endRow) return 1;
   return 0;
@@ -54,6 +89,7 @@ int CUGDrawHint::GetTotalRange(int* startCol, long* startRow, int* endCol, long*
 }
 
 void CUGDrawHint::ClearHints() {
+  m_marked = false;
   m_hints.clear();
   m_drawn.clear();
 }

@@ -198,16 +198,17 @@ void CUGGrid::PaintDrawHintsNow(const RECT* rect) {
   // Painting waiting elsewhere in the window is done first, so that this pass leaves nothing stale.
   RECT pending;
   if (GetUpdateRect(&pending, FALSE)) UpdateWindow();
-  CRgn area;
-  area.CreateRectRgn(0, 0, 0, 0);
+  // The bounds of the visible hinted cells: the pass draws those cells alone, and a single
+  // rectangle keeps the clipping of every drawing call cheap.
+  RECT area{0, 0, 0, 0};
   if (rect) {
-    area.SetRectRgn(rect);
+    area = *rect;
   } else {
-    // The visible cells of the hints: what this pass draws, so that no more than that is shown anew.
     CRect client;
     GetClientRect(&client);
     int startCol = 0, endCol = 0;
     long startRow = 0, endRow = 0;
+    SetHintWindow();
     if (m_drawHint.GetTotalRange(&startCol, &startRow, &endCol, &endRow)) {
       const int firstCol = m_GI->m_numLockCols > 0 ? 0 : m_GI->m_leftCol;
       const long firstRow = m_GI->m_numLockRows > 0 ? 0 : m_GI->m_topRow;
@@ -221,14 +222,19 @@ void CUGGrid::PaintDrawHintsNow(const RECT* rect) {
           RECT cell;
           m_ctrl->GetCellRect(col, row, &cell);
           if (!Overlaps(cell, client)) continue;
-          CRgn piece;
-          piece.CreateRectRgnIndirect(&cell);
-          area.CombineRgn(&area, &piece, RGN_OR);
+          if (IsRectEmpty(&area))
+            area = cell;
+          else
+            UnionRect(&area, &area, &cell);
         }
       }
     }
   }
-  InvalidateRgn(&area, FALSE);
+  if (IsRectEmpty(&area)) {
+    m_drawHint.ClearHints();
+    return;
+  }
+  InvalidateRect(&area, FALSE);
   PAINTSTRUCT ps;
   CDC* dc = BeginPaint(&ps);
   if (dc) {
@@ -238,8 +244,19 @@ void CUGGrid::PaintDrawHintsNow(const RECT* rect) {
   m_drawHint.ClearHints();
 }
 
+// The scrolled cells in view: the window the hint table of a pass covers.
+void CUGGrid::SetHintWindow() {
+  CUGGridInfo* gi = m_GI;
+  int col = gi->m_leftCol;
+  for (int x = gi->m_lockColWidth; col < gi->m_numberCols - 1 && x <= gi->m_gridWidth; ++col) x += m_ctrl->GetColWidth(col);
+  long row = gi->m_topRow;
+  for (int y = gi->m_lockRowHeight; row < gi->m_numberRows - 1 && y <= gi->m_gridHeight; ++row) y += m_ctrl->GetRowHeight(row);
+  m_drawHint.SetWindow(gi->m_leftCol, gi->m_topRow, col, row);
+}
+
 void CUGGrid::DrawCellsIntern(CDC* screen, CDC* buffer) {
   CUGGridInfo* gi = m_GI;
+  SetHintWindow();
   CDC* dc = buffer ? buffer : screen;
   if (gi->m_defFont) {
     screen->SelectObject(gi->m_defFont);

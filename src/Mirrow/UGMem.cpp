@@ -1,8 +1,10 @@
 #include "UGMem.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "UGCell.h"
 #include "UGCtrl.h"
@@ -11,6 +13,9 @@ namespace {
 
 enum Kind : int { kNoText, kNumber, kHeapText, kInlineText, kWhole };
 constexpr std::size_t kInlineMax = 7;
+constexpr std::uint32_t kNoCell = 0;
+constexpr std::uint32_t kWholeCell = 0xFFFFFFFFu;
+constexpr std::size_t kMaxRowSpan = 0xFFFF;  // columns a row record can reach
 
 template <typename T>
 void Append(std::string& key, const T& value) {
@@ -25,29 +30,89 @@ void AppendText(std::string& key, const CString& text) {
 }  // namespace
 
 // The properties a group of cells shares apart from its text or number; `kind` says how the
-// slots that point at it keep their text.
+// slots that refer to it keep their text.
 struct CUGMem::Style {
   CUGCell proto;
   std::string key;
   long refs = 0;
-  int kind = kWhole;
+  int kind = kNoText;
 };
 
+// One column record: 12 bytes. `style` names the cell's shared properties (1 + their index),
+// or says there is no cell, or that the payload points at a cell kept whole. The payload holds
+// the number, the text (up to 7 bytes in place, else a pointer to it) or that cell.
 struct CUGMem::Slot {
-  const Style* style = nullptr;  // none: the record holds no cell
-  union {
-    double number;
-    char* text;
-    CUGCell* cell;
-    char inlined[8];
-  } u{};
-};
+  std::uint32_t style = kNoCell;
+  unsigned char payload[8] = {};
 
+  bool Holds() const { return style != kNoCell; }
+  template <typename T>
+  T Get() const {
+    T value;
+    std::memcpy(&value, payload, sizeof value);
+    return value;
+  }
+  template <typename T>
+  void Put(T value) {
+    std::memcpy(payload, &value, sizeof value);
+  }
+  const char* Inline() const { return reinterpret_cast<const char*>(payload); }
+};
+static_assert(sizeof(CUGMem::Slot) == 12, "a quote board of 100,000 rows keeps 2 million of them");
+
+// One row record: its column records from firstCol on, in one block of its own.
 struct CUGMem::Row {
-  int firstCol = 0;  // index of slots[0]; at most 0 once the row has a column record
-  std::vector<Slot> slots;
-  bool Reaches(int col) const { return !slots.empty() && col >= firstCol && col < firstCol + static_cast<int>(slots.size()); }
+  Slot* slots = nullptr;
+  std::int32_t firstCol = 0;  // at most 0 once the row holds a column record
+  std::uint16_t size = 0;
+  std::uint16_t capacity = 0;
+
+  Row() = default;
+  Row(Row&& other) noexcept { *this = std::move(other); }
+  Row& operator=(Row&& other) noexcept {
+    if (this != &other) {
+      delete[] slots;
+      slots = std::exchange(other.slots, nullptr);
+      firstCol = std::exchange(other.firstCol, 0);
+      size = std::exchange(other.size, 0);
+      capacity = std::exchange(other.capacity, 0);
+    }
+    return *this;
+  }
+  ~Row() { delete[] slots; }
+
+  int EndCol() const { return firstCol + size; }
+  bool Reaches(int col) const { return size > 0 && col >= firstCol && col < EndCol(); }
   Slot& At(int col) { return slots[col - firstCol]; }
+  const Slot& At(int col) const { return slots[col - firstCol]; }
+  Slot* begin() const { return slots; }
+  Slot* end() const { return slots + size; }
+  void Reserve(std::size_t wanted) {
+    wanted = std::min(wanted, kMaxRowSpan);
+    if (wanted <= capacity) return;
+    auto* grown = new Slot[wanted];
+    std::copy(slots, slots + size, grown);
+    delete[] slots;
+    slots = grown;
+    capacity = static_cast<std::uint16_t>(wanted);
+  }
+  // `count` records without cells at `at` (shifting the later ones).
+  void Insert(std::size_t at, std::size_t count) {
+    Reserve(std::max<std::size_t>(size + count, capacity));
+    std::copy_backward(slots + at, slots + size, slots + size + count);
+    std::fill(slots + at, slots + at + count, Slot{});
+    size = static_cast<std::uint16_t>(size + count);
+  }
+  void Erase(std::size_t at) {
+    std::copy(slots + at + 1, slots + size, slots + at);
+    --size;
+  }
+  void Free() {
+    delete[] slots;
+    slots = nullptr;
+    firstCol = 0;
+    size = capacity = 0;
+  }
 };
 
 CUGMem::CUGMem() = default;
@@ -55,6 +120,10 @@ CUGMem::CUGMem() = default;
 CUGMem::~CUGMem() { Empty(); }
 
 // ---- storage -----------------------------------------------------------------------------------
+
+int CUGMem::KindOf(const Slot& slot) const {
+  return slot.style == kWholeCell ? kWhole : m_styleTable[slot.style - 1]->kind;
+}
 
 CUGMem::Row* CUGMem::FindRow(long row) {
   if (m_rows.empty() || row < m_firstRow || row >= m_firstRow + static_cast<long>(m_rows.size())) return nullptr;
@@ -72,7 +141,8 @@ CUGMem::Row& CUGMem::MakeRow(long row) {
     m_firstRow = std::min(0L, row);
     m_rows.resize(std::max(0L, row) - m_firstRow + 1);
   } else if (row < m_firstRow) {
-    m_rows.insert(m_rows.begin(), static_cast<std::size_t>(m_firstRow - row), Row{});
+    std::vector<Row> before(static_cast<std::size_t>(m_firstRow - row));
+    m_rows.insert(m_rows.begin(), std::make_move_iterator(before.begin()), std::make_move_iterator(before.end()));
     m_firstRow = row;
   } else if (row >= m_firstRow + static_cast<long>(m_rows.size())) {
     m_rows.resize(static_cast<std::size_t>(row - m_firstRow + 1));
@@ -80,26 +150,56 @@ CUGMem::Row& CUGMem::MakeRow(long row) {
   return m_rows[row - m_firstRow];
 }
 
-CUGMem::Slot& CUGMem::MakeSlot(Row& record, int col) {
-  const int low = std::min({0, col, record.slots.empty() ? 0 : record.firstCol});
-  const int high = std::max({0, col, record.slots.empty() ? 0 : record.firstCol + static_cast<int>(record.slots.size()) - 1});
-  const std::size_t size = static_cast<std::size_t>(high - low + 1);
-  if (record.slots.empty()) {
-    // Rows are filled left to right: room for the grid's columns at once spares a copy per cell.
-    record.slots.reserve(std::max<std::size_t>(size, static_cast<std::size_t>(std::max(0, GridCols() - low))));
-    record.slots.resize(size);
+CUGMem::Slot* CUGMem::MakeSlot(Row& record, int col) {
+  const int low = std::min({0, col, record.size ? record.firstCol : 0});
+  const int high = std::max({0, col, record.size ? record.EndCol() - 1 : 0});
+  const std::size_t span = static_cast<std::size_t>(high - low + 1);
+  if (span > kMaxRowSpan) return nullptr;
+  // Rows are filled left to right: room for the grid's columns at once spares a copy per cell.
+  const std::size_t room = std::max<std::size_t>(span, static_cast<std::size_t>(std::max(0, GridCols() - low)));
+  if (record.size == 0) {
+    record.Reserve(room);
     record.firstCol = low;
-  } else if (low < record.firstCol) {
-    record.slots.insert(record.slots.begin(), static_cast<std::size_t>(record.firstCol - low), Slot{});
-    record.firstCol = low;
-  } else if (size > record.slots.size()) {
-    if (size > record.slots.capacity()) record.slots.reserve(std::max(size, static_cast<std::size_t>(GridCols() - low)));
-    record.slots.resize(size);
+    record.Insert(0, span);
+  } else {
+    if (span > record.capacity) record.Reserve(room);
+    if (low < record.firstCol) {
+      record.Insert(0, static_cast<std::size_t>(record.firstCol - low));
+      record.firstCol = low;
+    }
+    if (high >= record.EndCol()) record.Insert(record.size, static_cast<std::size_t>(high - record.EndCol() + 1));
   }
-  return record.At(col);
+  m_widest = std::max(m_widest, record.EndCol());
+  return &record.At(col);
 }
 
-const CUGMem::Style* CUGMem::Intern(CUGCell* cell, int kind) {
+// The cell's properties are those of the style (a value written over a value of the same look
+// keeps its style without a look-up).
+bool CUGMem::SameStyle(const Style& style, CUGCell* cell, int kind) const {
+  const CUGCell& p = style.proto;
+  const DWORD f = cell->m_propertyFlags;
+  if (style.kind != kind || p.m_propertyFlags != f || p.m_useThemes != cell->m_useThemes) return false;
+  return (!(f & UGCELL_MASK_SET) || p.m_mask == cell->m_mask) && (!(f & UGCELL_LABEL_SET) || p.m_label == cell->m_label) &&
+         (!(f & UGCELL_FORMAT_SET) || p.m_format == cell->m_format) &&
+         (!(f & UGCELL_STYLE_SET) || p.m_cellStyle == cell->m_cellStyle) &&
+         (!(f & UGCELL_DATATYPE_SET) || p.m_dataType == cell->m_dataType) &&
+         (!(f & UGCELL_PARAM_SET) || p.m_param == cell->m_param) &&
+         (!(f & UGCELL_CELLTYPE_SET) || p.m_cellType == cell->m_cellType) &&
+         (!(f & UGCELL_CELLTYPEEX_SET) || p.m_cellTypeEx == cell->m_cellTypeEx) &&
+         (!(f & UGCELL_TEXTCOLOR_SET) || p.m_textColor == cell->m_textColor) &&
+         (!(f & UGCELL_BACKCOLOR_SET) || p.m_backColor == cell->m_backColor) &&
+         (!(f & UGCELL_HTEXTCOLOR_SET) || p.m_hTextColor == cell->m_hTextColor) &&
+         (!(f & UGCELL_HBACKCOLOR_SET) || p.m_hBackColor == cell->m_hBackColor) &&
+         (!(f & UGCELL_BORDER_SET) || p.m_borderStyle == cell->m_borderStyle) &&
+         (!(f & UGCELL_BORDERPEN_SET) || p.m_borderPen == cell->m_borderPen) &&
+         (!(f & UGCELL_FONT_SET) || p.m_font == cell->m_font) && (!(f & UGCELL_BITMAP_SET) || p.m_bitmap == cell->m_bitmap) &&
+         (!(f & UGCELL_ALIGNMENT_SET) || p.m_alignment == cell->m_alignment) &&
+         (!(f & UGCELL_XPSTYLE_SET) || p.m_xpStyle == cell->m_xpStyle) &&
+         (!(f & UGCELL_NUMBERDEC_SET) || p.m_numDecimals == cell->m_numDecimals) &&
+         (!(f & UGCELL_READONLY_SET) || p.m_readOnly == cell->m_readOnly);
+}
+
+std::uint32_t CUGMem::Intern(CUGCell* cell, int kind) {
   const DWORD f = cell->m_propertyFlags;
   std::string key;
   key.reserve(64);
@@ -134,17 +234,27 @@ const CUGMem::Style* CUGMem::Intern(CUGCell* cell, int kind) {
     style->proto.m_number = 0;
     style->key = key;
     style->kind = kind;
-    it = m_styles.emplace(std::move(key), std::move(style)).first;
+    std::uint32_t id;
+    if (!m_freeStyles.empty()) {
+      id = m_freeStyles.back();
+      m_freeStyles.pop_back();
+      m_styleTable[id - 1] = std::move(style);
+    } else {
+      m_styleTable.push_back(std::move(style));
+      id = static_cast<std::uint32_t>(m_styleTable.size());
+    }
+    it = m_styles.emplace(std::move(key), id).first;
   }
-  ++it->second->refs;
-  return it->second.get();
+  ++m_styleTable[it->second - 1]->refs;
+  return it->second;
 }
 
-void CUGMem::Unref(const Style* style) {
-  if (!style || style->kind == kWhole) return;
-  auto* shared = const_cast<Style*>(style);
-  if (--shared->refs > 0) return;
-  m_styles.erase(shared->key);
+void CUGMem::Unref(std::uint32_t id) {
+  Style& style = *m_styleTable[id - 1];
+  if (--style.refs > 0) return;
+  m_styles.erase(style.key);
+  m_styleTable[id - 1].reset();
+  m_freeStyles.push_back(id);
 }
 
 void CUGMem::Store(Slot& slot, CUGCell* cell) {
@@ -164,19 +274,21 @@ void CUGMem::Store(Slot& slot, CUGCell* cell) {
   if (kind == kWhole) {
     auto* whole = new CUGCell;
     CUGCell::CopyCellInfo(cell, whole);
-    static Style wholeStyle;  // the marker of cells kept whole; never shared or counted
-    fresh.style = &wholeStyle;
-    fresh.u.cell = whole;
+    fresh.style = kWholeCell;
+    fresh.Put(whole);
   } else {
-    fresh.style = Intern(cell, kind);
+    const bool same = slot.Holds() && slot.style != kWholeCell && SameStyle(*m_styleTable[slot.style - 1], cell, kind);
+    if (same) ++m_styleTable[slot.style - 1]->refs;
+    fresh.style = same ? slot.style : Intern(cell, kind);
+    const std::size_t length = static_cast<std::size_t>(cell->m_string.GetLength());
     if (kind == kNumber) {
-      fresh.u.number = cell->m_number;
+      fresh.Put(cell->m_number);
     } else if (kind == kInlineText) {
-      std::memcpy(fresh.u.inlined, cell->m_string.c_str(), static_cast<std::size_t>(cell->m_string.GetLength()) + 1);
+      std::memcpy(fresh.payload, cell->m_string.c_str(), length + 1);
     } else if (kind == kHeapText) {
-      const std::size_t length = static_cast<std::size_t>(cell->m_string.GetLength());
-      fresh.u.text = new char[length + 1];
-      std::memcpy(fresh.u.text, cell->m_string.c_str(), length + 1);
+      char* text = new char[length + 1];
+      std::memcpy(text, cell->m_string.c_str(), length + 1);
+      fresh.Put(text);
     }
   }
   Release(slot);
@@ -184,51 +296,51 @@ void CUGMem::Store(Slot& slot, CUGCell* cell) {
 }
 
 void CUGMem::Load(const Slot& slot, CUGCell* cell) const {
-  if (slot.style->kind == kWhole) {
-    CUGCell::AddCellInfo(slot.u.cell, cell);
+  if (slot.style == kWholeCell) {
+    CUGCell::AddCellInfo(slot.Get<CUGCell*>(), cell);
     return;
   }
-  CUGCell::AddCellInfo(const_cast<CUGCell*>(&slot.style->proto), cell);
-  switch (slot.style->kind) {
+  const Style& style = *m_styleTable[slot.style - 1];
+  CUGCell::AddCellInfo(const_cast<CUGCell*>(&style.proto), cell);
+  switch (style.kind) {
     case kNumber:
-      cell->m_number = slot.u.number;
+      cell->m_number = slot.Get<double>();
       break;
     case kInlineText:
-      cell->m_string = slot.u.inlined;
+      cell->m_string = slot.Inline();
       break;
     case kHeapText:
-      cell->m_string = slot.u.text;
+      cell->m_string = slot.Get<const char*>();
       break;
   }
 }
 
 void CUGMem::Release(Slot& slot) {
-  if (!slot.style) return;
-  if (slot.style->kind == kWhole) {
-    slot.u.cell->ClearMemory();
-    delete slot.u.cell;
-  } else if (slot.style->kind == kHeapText) {
-    delete[] slot.u.text;
+  if (!slot.Holds()) return;
+  if (slot.style == kWholeCell) {
+    auto* whole = slot.Get<CUGCell*>();
+    whole->ClearMemory();
+    delete whole;
+  } else {
+    if (KindOf(slot) == kHeapText) delete[] slot.Get<char*>();
+    Unref(slot.style);
   }
-  Unref(slot.style);
   slot = Slot{};
 }
 
 void CUGMem::ReleaseRow(Row& record) {
-  for (Slot& slot : record.slots) Release(slot);
-  record.slots.clear();
-  record.slots.shrink_to_fit();
-  record.firstCol = 0;
+  for (Slot& slot : record) Release(slot);
+  record.Free();
 }
 
 int CUGMem::TextLength(const Slot& slot) const {
-  switch (slot.style->kind) {
+  switch (KindOf(slot)) {
     case kWhole:
-      return slot.u.cell->GetTextLength();
+      return slot.Get<CUGCell*>()->GetTextLength();
     case kInlineText:
-      return static_cast<int>(std::strlen(slot.u.inlined));
+      return static_cast<int>(std::strlen(slot.Inline()));
     case kHeapText:
-      return static_cast<int>(std::strlen(slot.u.text));
+      return static_cast<int>(std::strlen(slot.Get<const char*>()));
     default:
       return 0;
   }
@@ -237,19 +349,14 @@ int CUGMem::TextLength(const Slot& slot) const {
 long CUGMem::CountWholeCells() const {
   long count = 0;
   for (const Row& record : m_rows)
-    for (const Slot& slot : record.slots)
-      if (slot.style && slot.style->kind == kWhole) ++count;
+    for (const Slot& slot : record)
+      if (slot.style == kWholeCell) ++count;
   return count;
 }
 
 long CUGMem::GridRows() { return m_ctrl ? m_ctrl->GetNumberRows() : GetNumRows(); }
 
-int CUGMem::GridCols() {
-  if (m_ctrl) return m_ctrl->GetNumberCols();
-  int cols = 0;
-  for (const Row& record : m_rows) cols = std::max(cols, record.firstCol + static_cast<int>(record.slots.size()));
-  return cols;
-}
+int CUGMem::GridCols() { return m_ctrl ? m_ctrl->GetNumberCols() : m_widest; }
 
 // ---- the interface --------------------------------------------------------------------------------
 
@@ -260,7 +367,7 @@ long CUGMem::GetNumRows() {
 
 int CUGMem::InsertRow(long row) {
   if (!FindRow(row)) return 1;
-  m_rows.insert(m_rows.begin() + (row - m_firstRow), Row{});
+  m_rows.insert(m_rows.begin() + (row - m_firstRow), Row());
   return 0;
 }
 
@@ -284,8 +391,8 @@ int CUGMem::InsertCol(int col) {
       break;
     }
   for (Row& record : m_rows) {
-    if (!record.Reaches(position)) continue;
-    record.slots.insert(record.slots.begin() + (position - record.firstCol), Slot{});
+    if (!record.Reaches(position) || record.size >= kMaxRowSpan) continue;
+    record.Insert(static_cast<std::size_t>(position - record.firstCol), 1);
   }
   for (int c = 0; c < gridCols; ++c) {
     int translation = m_ctrl->GetColTranslation(c);
@@ -298,12 +405,8 @@ int CUGMem::DeleteCol(int col) {
   if (m_rows.empty()) return 1;
   for (Row& record : m_rows) {
     if (!record.Reaches(col)) continue;
-    if (col == record.firstCol + static_cast<int>(record.slots.size()) - 1) {
-      Release(record.At(col));
-      continue;
-    }
     Release(record.At(col));
-    record.slots.erase(record.slots.begin() + (col - record.firstCol));
+    if (col != record.EndCol() - 1) record.Erase(static_cast<std::size_t>(col - record.firstCol));
   }
   const int gridCols = m_ctrl ? m_ctrl->GetNumberCols() : 0;
   for (int c = 0; c < gridCols; ++c) {
@@ -327,19 +430,22 @@ int CUGMem::Empty() {
   m_firstRow = 0;
   m_findCol = 0;
   m_findRow = 0;
+  m_widest = 0;
   return 0;
 }
 
 int CUGMem::GetCell(int col, long row, CUGCell* cell) {
   const Slot* slot = FindSlot(col, row);
-  if (!slot || !slot->style || !cell) return 1;
+  if (!slot || !slot->Holds() || !cell) return 1;
   Load(*slot, cell);
   return 0;
 }
 
 int CUGMem::SetCell(int col, long row, CUGCell* cell) {
   if (!cell) return 1;
-  Store(MakeSlot(MakeRow(row), col), cell);
+  Slot* slot = MakeSlot(MakeRow(row), col);
+  if (!slot) return 1;
+  Store(*slot, cell);
   return 0;
 }
 
@@ -349,14 +455,14 @@ int CUGMem::GetPrevNonBlankCol(int* col, long row) {
   const int given = *col;
   int start = given;
   if (!record->Reaches(given)) {
-    if (record->slots.empty() || given < record->firstCol) return 1;
-    start = record->firstCol + static_cast<int>(record->slots.size()) - 1;
-    if (!record->At(start).style) return 1;
+    if (record->size == 0 || given < record->firstCol) return 1;
+    start = record->EndCol() - 1;
+    if (!record->At(start).Holds()) return 1;
   }
   for (int c = start; c >= 0; --c) {
     if (c == given || !record->Reaches(c)) continue;
     const Slot& slot = record->At(c);
-    if (slot.style && TextLength(slot) > 0) {
+    if (slot.Holds() && TextLength(slot) > 0) {
       *col = c;
       return 0;
     }
@@ -379,8 +485,9 @@ int CUGMem::FindFirst(CString* text, int* col, long* row, long flags) {
 
 bool CUGMem::Matches(const Slot& slot, const CString& text, int flags, CUGCell& scratch) const {
   CString value;
-  if (slot.style->kind == kInlineText || slot.style->kind == kHeapText) {
-    value = slot.style->kind == kInlineText ? slot.u.inlined : slot.u.text;
+  const int kind = KindOf(slot);
+  if (kind == kInlineText || kind == kHeapText) {
+    value = kind == kInlineText ? slot.Inline() : slot.Get<const char*>();
   } else {
     scratch.ClearAll();
     scratch.SetPropertyFlags(0);
@@ -431,7 +538,7 @@ int CUGMem::FindNext(CString* text, int* col, long* row, int flags) {
       for (int at = first;; at += step) {
         if (record->Reaches(at)) {
           const Slot& slot = record->At(at);
-          if (slot.style && Matches(slot, wanted, flags, scratch)) {
+          if (slot.Holds() && Matches(slot, wanted, flags, scratch)) {
             *col = m_findCol = at;
             *row = m_findRow = r;
             return 0;
@@ -468,7 +575,7 @@ int CUGMem::SortBy(long startRow, long endRow, int* cols, int count, int flags) 
     for (int k = 0; k < count; ++k) {
       CUGCell& key = keys[i][k];
       key.SetPropertyFlags(0);
-      if (const Slot* slot = FindSlot(cols[k], first + static_cast<long>(i)); slot && slot->style) Load(*slot, &key);
+      if (const Slot* slot = FindSlot(cols[k], first + static_cast<long>(i)); slot && slot->Holds()) Load(*slot, &key);
     }
   }
   std::vector<std::size_t> order(n);

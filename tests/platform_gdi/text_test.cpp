@@ -212,6 +212,62 @@ TEST_F(TextTest, ExtTextOutHonoursAdvancesAndItsRectangle) {
   EXPECT_EQ(m_surface->GetPixel(21, 38), RGB(0, 255, 0));
 }
 
+// Numbers skip shaping; they must land on exactly the pixels their layouts would give them, and
+// only characters the face draws unkerned may skip it.
+TEST_F(TextTest, NumbersDrawExactlyAsTheirLayouts) {
+  struct Face {
+    int height, weight;
+    const char* name;
+    BYTE italic;
+  };
+  const Face faces[] = {{-12, FW_NORMAL, "Arial", 0}, {-16, FW_BOLD, "Arial", 0}, {-13, FW_NORMAL, "굴림", 0},
+                        {-13, FW_NORMAL, "Courier New", 0}, {-15, FW_NORMAL, "Tahoma", 1}};
+  const char* texts[] = {"1,234,567", "-12.34%", "2024-01-02 09:30:00", "(1/2) +0.5", "0", "7 7"};
+  for (const Face& face : faces) {
+    SelectObject(m_hdc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(m_font);
+    m_font = CreateFont(face.height, 0, 0, 0, face.weight, face.italic, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face.name);
+    const gdi::FontInstance& font = gdi::Lookup<gdi::FontObj>(m_font)->Instance(1.0);
+    const gdi::NumberGlyphs* numbers = gdi::TextContext::ForThread(true).Numbers(font);
+    ASSERT_NE(numbers, nullptr) << face.name;
+    EXPECT_FALSE(numbers->Covers("12a")) << "letters are shaped";
+    EXPECT_FALSE(numbers->Covers("１２")) << "so is everything past ASCII";
+    for (const char* text : texts) {
+      EXPECT_TRUE(numbers->Covers(text)) << face.name << " " << text;
+      Reset(160, 60);
+      SelectObject(m_hdc, m_font);
+      SetTextColor(m_hdc, RGB(200, 0, 0));
+      SetTextAlign(m_hdc, TA_RIGHT | TA_TOP);
+      TextOut(m_hdc, 150, 7, text, static_cast<int>(std::strlen(text)));
+      const std::string glyphs = Snapshot();
+      const SIZE size = Extent(text);
+      Reset(160, 60);
+      SelectObject(m_hdc, m_font);
+      SetTextColor(m_hdc, RGB(200, 0, 0));
+      SetBkMode(m_hdc, TRANSPARENT);
+      RECT rc{150 - size.cx, 7, 160, 60};
+      DrawText(m_hdc, text, -1, &rc, DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP);
+      EXPECT_EQ(glyphs, Snapshot()) << face.name << " " << text;
+    }
+  }
+  // A face that kerns a pair loses both characters of it, and one missing a character draws none.
+  PangoContext* context = gdi::TextContext::ForThread(true).Pango();
+  PangoLayout* layout = pango_layout_new(context);
+  PangoFontDescription* desc = pango_font_description_from_string("DejaVu Sans 20px");
+  pango_layout_set_font_description(layout, desc);
+  pango_layout_set_text(layout, "A\nV\n1\n2\nAVAV12", -1);
+  gdi::NumberGlyphs pairs(layout);
+  EXPECT_FALSE(pairs.Covers("A"));
+  EXPECT_FALSE(pairs.Covers("V"));
+  EXPECT_TRUE(pairs.Covers("21"));
+  pango_layout_set_text(layout, "1\n2\n12가", -1);
+  gdi::NumberGlyphs fallback(layout);
+  EXPECT_EQ(fallback.ScaledFont(), nullptr);
+  EXPECT_FALSE(fallback.Covers("12"));
+  pango_font_description_free(desc);
+  g_object_unref(layout);
+}
+
 TEST_F(TextTest, ExtentFitCountsWholeCharacters) {
   int fit = 0;
   INT dx[6];

@@ -89,7 +89,25 @@ double NextQuoteValue(double old, int col, std::mt19937& rng) {
   return v > 0 || col == kQuoteChange + 1 ? v : old + step;
 }
 
-void CQuoteGrid::SetupQuotes(CUGFeedwell* source, long rows) {
+void CQuoteGrid::SetQuotes(CUGFeedwell* source, long rows, long topRow) {
+  m_source = source;
+  m_rows = rows;
+  m_topRow = topRow;
+  if (!m_hWnd) return;
+  ApplyQuotes();
+  SetPaintMode(1);
+}
+
+void CQuoteGrid::OnSetup() {
+  if (m_source) ApplyQuotes();
+}
+
+void CQuoteGrid::ApplyQuotes() {
+  // Nothing is laid out or painted until it is done (CreateGrid, or SetQuotes, turns painting
+  // back on): one paint instead of one per setting.
+  SetPaintMode(0);
+  CUGFeedwell* source = m_source;
+  const long rows = m_rows;
   const int id = AddFeedwell(source);
   SetDefFeedwell(id);
   SetUniformRowHeight(1);
@@ -112,7 +130,7 @@ void CQuoteGrid::SetupQuotes(CUGFeedwell* source, long rows) {
     SetColDefault(c, &cell);
     QuickSetText(c, -1, column.title);
   }
-  AdjustComponentSizes();
+  m_GI->m_topRow = m_topRow;
 }
 
 void CQuoteGrid::OnGetCell(int col, long row, CUGCell* cell, int tail) {

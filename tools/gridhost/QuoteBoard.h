@@ -36,12 +36,20 @@ double NextQuoteValue(double old, int col, std::mt19937& rng);
 // A grid showing quotes: prices red or blue by the sign of the row's Change.
 class CQuoteGrid : public CUGCtrl {
  public:
-  // Columns, widths, heading, number formats, odd rows and font; `source` serves every column.
-  void SetupQuotes(CUGFeedwell* source, long rows);
+  // Columns, widths, heading, number formats, odd rows and font, with `source` serving every
+  // column and `topRow` shown first. Given before the grid's window is made, they are set up in
+  // OnSetup, so that the grid paints once, when it is created.
+  void SetQuotes(CUGFeedwell* source, long rows, long topRow = 0);
+  void OnSetup() override;
   void OnGetCell(int col, long row, CUGCell* cell, int tail) override;
 
  private:
+  void ApplyQuotes();
+
   CUGCell m_change;
+  CUGFeedwell* m_source = nullptr;
+  long m_rows = 0;
+  long m_topRow = 0;
 };
 
 }  // namespace gridhost

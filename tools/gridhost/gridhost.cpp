@@ -216,10 +216,10 @@ int main(int argc, char** argv) {
   grid.m_quiet = o.quiet;
   CRect client;
   host.GetClientRect(&client);
+  grid.SetQuotes(source.get(), rows);
   grid.CreateGrid(WS_CHILD | WS_VISIBLE | WS_TABSTOP, client, &host, 1);
   host.m_grid = &grid;
   if (o.csv) {
-    grid.SetupQuotes(source.get(), rows);
     grid.SetNumberCols(cols, 0);
     for (int c = 0; c < cols; ++c) {
       CUGCell cell;
@@ -229,8 +229,6 @@ int main(int argc, char** argv) {
       grid.SetColDefault(c, &cell);
     }
     grid.BestFit(0, cols - 1, 200, 1);
-  } else {
-    grid.SetupQuotes(source.get(), rows);
   }
   if (o.doubleBuffer) grid.SetDoubleBufferMode(1);
   if (o.multiSelect) grid.SetMultiSelectMode(1);

@@ -19,6 +19,9 @@ class CUGDrawHint {
   int GetTotalRange(int* startCol, long* startRow, int* endCol, long* endRow) const;
   void ClearHints();
   bool IsEmpty() const { return m_hints.empty(); }
+  // The cells a drawing pass is about to ask about: many hints (a real-time batch) are then
+  // looked up in a table of that window, built once.
+  void SetWindow(int startCol, long startRow, int endCol, long endRow);
 
  private:
   struct Range {
@@ -33,8 +36,14 @@ class CUGDrawHint {
     }
   };
   void Widen(const Range& range);
+  bool InWindow(int col, long row) const;
+  void Mark(const Range& range) const;
+  void BuildMarks() const;
 
   std::vector<Range> m_hints;
+  Range m_window{0, 0, -1, -1};
+  mutable std::vector<unsigned char> m_marks;  // one per cell of the window, once built
+  mutable bool m_marked = false;
   std::unordered_set<std::pair<int, long>, CellHash> m_drawn;
   Range m_bounds{0, 0, 0, 0};
 };

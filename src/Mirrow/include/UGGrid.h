@@ -66,6 +66,7 @@ class CUGGrid : public CWnd {
  private:
   // Paints the hinted cells through `dc` (and the off-screen bitmap in double-buffer mode).
   void PaintHinted(CDC* dc);
+  void SetHintWindow();
   void DragLoop(CPoint pt);
   void AddCurrentCellHint();
   int KeyStep();

@@ -6,6 +6,7 @@
 // stays small; other cells are kept whole.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -44,21 +45,25 @@ class CUGMem : public CUGFeedwell {
   // Distinct property sets shared by the cells in the small form.
   long CountSharedStyles() const { return static_cast<long>(m_styles.size()); }
 
+  struct Slot;
+
  private:
   struct Style;
-  struct Slot;
   struct Row;
 
   Row* FindRow(long row);
   Slot* FindSlot(int col, long row);
   Row& MakeRow(long row);
-  Slot& MakeSlot(Row& record, int col);
+  // Null when the row would reach more columns than a record can hold.
+  Slot* MakeSlot(Row& record, int col);
+  int KindOf(const Slot& slot) const;
   void Store(Slot& slot, CUGCell* cell);
   void Load(const Slot& slot, CUGCell* cell) const;
   void Release(Slot& slot);
   void ReleaseRow(Row& record);
-  const Style* Intern(CUGCell* cell, int kind);
-  void Unref(const Style* style);
+  std::uint32_t Intern(CUGCell* cell, int kind);
+  bool SameStyle(const Style& style, CUGCell* cell, int kind) const;
+  void Unref(std::uint32_t style);
   int TextLength(const Slot& slot) const;
   bool Matches(const Slot& slot, const CString& text, int flags, CUGCell& scratch) const;
   long GridRows();
@@ -68,5 +73,8 @@ class CUGMem : public CUGFeedwell {
   long m_firstRow = 0;
   int m_findCol = 0;
   long m_findRow = 0;
-  std::unordered_map<std::string, std::unique_ptr<Style>> m_styles;
+  int m_widest = 0;  // the most columns a row reaches, without a grid to ask
+  std::vector<std::unique_ptr<Style>> m_styleTable;  // index + 1 is a style's id
+  std::vector<std::uint32_t> m_freeStyles;
+  std::unordered_map<std::string, std::uint32_t> m_styles;
 };

@@ -157,6 +157,7 @@ TextContext::TextContext(bool hinted, std::size_t capacity) : m_hinted(hinted), 
 }
 
 TextContext::~TextContext() {
+  m_numbers.clear();
   for (Entry& e : m_lru) g_object_unref(e.layout);
   g_object_unref(m_context);
 }
@@ -182,6 +183,95 @@ LayoutRef TextContext::Layout(const FontInstance& font, std::string_view text, c
     m_lru.pop_back();
   }
   return LayoutRef(m_lru.front().layout);
+}
+
+const NumberGlyphs* TextContext::Numbers(const FontInstance& font) {
+  if (!m_hinted || font.Underline() || font.StrikeOut() || font.Symbol()) return nullptr;
+  auto [it, fresh] = m_numbers.try_emplace(font.Id());
+  if (fresh) {
+    // Each character alone on a line for its own advance, then every ordered pair of them side by
+    // side, so that any kerning shows.
+    std::string sample;
+    for (char c : NumberGlyphs::kChars) {
+      sample += c;
+      sample += '\n';
+    }
+    for (char a : NumberGlyphs::kChars)
+      for (char b : NumberGlyphs::kChars) {
+        sample += a;
+        sample += b;
+      }
+    PangoLayout* layout = Build(font, sample, {});
+    auto glyphs = std::make_unique<NumberGlyphs>(layout);
+    g_object_unref(layout);
+    if (glyphs->ScaledFont()) it->second = std::move(glyphs);
+  }
+  return it->second.get();
+}
+
+NumberGlyphs::NumberGlyphs(PangoLayout* sample) {
+  const char* text = pango_layout_get_text(sample);
+  PangoFont* face = nullptr;
+  bool seen[128] = {}, unusable[128] = {};
+  unsigned long glyph[128] = {};
+  int advance[128] = {};
+  auto at = [&](int index) { return static_cast<unsigned char>(text[index]) & 127; };
+  for (GSList* l = pango_layout_get_lines_readonly(sample); l; l = l->next) {
+    auto* line = static_cast<PangoLayoutLine*>(l->data);
+    if (!line->runs) continue;
+    auto* run = static_cast<PangoLayoutRun*>(line->runs->data);
+    if (line->runs->next || (face && run->item->analysis.font != face)) return;  // a fallback face drew some
+    face = run->item->analysis.font;
+    const PangoGlyphString* glyphs = run->glyphs;
+    const bool alone = line->length == 1;
+    for (int i = 0; i < glyphs->num_glyphs; ++i) {
+      const int index = run->item->offset + glyphs->log_clusters[i];
+      const int c = at(index);
+      const PangoGlyphInfo& g = glyphs->glyphs[i];
+      bool plain = glyphs->num_glyphs == line->length && glyphs->log_clusters[i] == i && g.geometry.x_offset == 0 &&
+                   g.geometry.y_offset == 0 && g.glyph != PANGO_GLYPH_EMPTY && !(g.glyph & PANGO_GLYPH_UNKNOWN_FLAG);
+      if (alone && plain) {
+        seen[c] = true;
+        glyph[c] = g.glyph;
+        advance[c] = g.geometry.width;
+      } else if (!alone && !(plain && seen[c] && glyph[c] == g.glyph && advance[c] == g.geometry.width)) {
+        // Kerned or moved: either neighbour may be the other half of the pair.
+        unusable[c] = true;
+        if (index > line->start_index) unusable[at(index - 1)] = true;
+        if (index + 1 < line->start_index + line->length) unusable[at(index + 1)] = true;
+      }
+    }
+  }
+  if (!face) return;
+  for (int c = 0; c < 128; ++c) {
+    m_usable[c] = seen[c] && !unusable[c];
+    m_glyph[c] = glyph[c];
+    m_advance[c] = advance[c];
+  }
+  m_scaled = cairo_scaled_font_reference(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(face)));
+}
+
+NumberGlyphs::~NumberGlyphs() {
+  if (m_scaled) cairo_scaled_font_destroy(m_scaled);
+}
+
+bool NumberGlyphs::Covers(std::string_view text) const {
+  if (text.empty()) return false;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 128 || !m_usable[c]) return false;
+  }
+  return true;
+}
+
+double NumberGlyphs::Place(std::string_view text, cairo_glyph_t* out) const {
+  int pen = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    out[i] = cairo_glyph_t{m_glyph[c], pen / double(PANGO_SCALE), 0};
+    pen += m_advance[c];
+  }
+  return pen / double(PANGO_SCALE);
 }
 
 PangoLayout* TextContext::Build(const FontInstance& font, std::string_view text, const LayoutOptions& options) const {

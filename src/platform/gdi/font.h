@@ -94,6 +94,32 @@ struct LayoutOptions {
   int mnemonic = -1;  // byte index of the character to underline
 };
 
+// Digits and the signs around them, with one glyph and one advance each, for drawing numbers
+// without shaping them: a grid paints thousands of fresh numbers a second. Only characters the
+// font draws itself and never kerns against each other are usable; other text takes a layout.
+class NumberGlyphs {
+ public:
+  static constexpr std::string_view kChars = "0123456789 ,.-+%:/()";
+
+  // From a layout of the characters each alone on a line, then side by side in every pairing.
+  explicit NumberGlyphs(PangoLayout* sample);
+  ~NumberGlyphs();
+  NumberGlyphs(const NumberGlyphs&) = delete;
+  NumberGlyphs& operator=(const NumberGlyphs&) = delete;
+
+  // Whether every character of `text` has a usable glyph.
+  bool Covers(std::string_view text) const;
+  // The glyphs of covered `text` from x = 0 on the baseline; returns the advance in pixels.
+  double Place(std::string_view text, cairo_glyph_t* out) const;
+  cairo_scaled_font_t* ScaledFont() const { return m_scaled; }
+
+ private:
+  cairo_scaled_font_t* m_scaled = nullptr;
+  unsigned long m_glyph[128] = {};
+  int m_advance[128] = {};  // Pango units
+  bool m_usable[128] = {};
+};
+
 class TextContext {
  public:
   // The calling thread's context: hinted for screens, unhinted for printers.
@@ -107,6 +133,9 @@ class TextContext {
   bool Hinted() const { return m_hinted; }
   PangoContext* Pango() const { return m_context; }
   LayoutRef Layout(const FontInstance& font, std::string_view text, const LayoutOptions& options = {});
+  // The font's number glyphs, or null where the font has none usable (or for printers, whose
+  // text keeps the layouts' exact, unhinted positions).
+  const NumberGlyphs* Numbers(const FontInstance& font);
 
  private:
   PangoLayout* Build(const FontInstance& font, std::string_view text, const LayoutOptions& options) const;
@@ -120,6 +149,7 @@ class TextContext {
   };
   std::list<Entry> m_lru;  // most recent first
   std::unordered_map<std::string_view, std::list<Entry>::iterator> m_index;
+  std::unordered_map<std::uint64_t, std::unique_ptr<NumberGlyphs>> m_numbers;  // null: none usable
 };
 
 // The families the text engine draws `text` with, one per run, comma separated.

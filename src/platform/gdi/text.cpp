@@ -100,12 +100,13 @@ struct Placement {
   double left = 0, top = 0;  // of the text cell, in target coordinates (before rotation)
 };
 
-// Draws a layout whose cell top-left is at `at`; `clip` (target) limits it when set; with
-// escapement the whole cell turns about `pivot`.
-void DrawLayout(DcObj& dc, PangoLayout* layout, const FontMetrics& fm, Placement at, double width,
-                const RECT* clip, double angle, POINT pivot) {
+// Prepares drawing text whose cell top-left is at `at`: `clip` (target) limits it when set; with
+// escapement the whole cell turns about `pivot`; an opaque background fills the cell. Returns the
+// saved context with the text colour as its source, or null when the DC has nowhere to draw.
+cairo_t* BeginText(DcObj& dc, const FontMetrics& fm, Placement at, double width, const RECT* clip, double angle,
+                   POINT pivot) {
   cairo_t* cr = dc.Cairo();
-  if (!cr) return;
+  if (!cr) return nullptr;
   cairo_save(cr);
   if (clip) {
     cairo_rectangle(cr, clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
@@ -121,9 +122,30 @@ void DrawLayout(DcObj& dc, PangoLayout* layout, const FontMetrics& fm, Placement
     SetColor(cr, dc.st.bkColor);
     cairo_fill(cr);
   }
-  cairo_move_to(cr, at.left, at.top + fm.ascent - Baseline(layout));
   SetColor(cr, dc.st.textColor);
+  return cr;
+}
+
+void DrawLayout(DcObj& dc, PangoLayout* layout, const FontMetrics& fm, Placement at, double width,
+                const RECT* clip, double angle, POINT pivot) {
+  cairo_t* cr = BeginText(dc, fm, at, width, clip, angle, pivot);
+  if (!cr) return;
+  cairo_move_to(cr, at.left, at.top + fm.ascent - Baseline(layout));
   pango_cairo_show_layout(cr, layout);
+  cairo_restore(cr);
+}
+
+// Draws `count` glyphs placed from x = 0 on the baseline, as a layout of them would be drawn.
+void DrawGlyphs(DcObj& dc, const NumberGlyphs& numbers, cairo_glyph_t* glyphs, int count, const FontMetrics& fm,
+                Placement at, double width, const RECT* clip, double angle, POINT pivot) {
+  cairo_t* cr = BeginText(dc, fm, at, width, clip, angle, pivot);
+  if (!cr) return;
+  for (int i = 0; i < count; ++i) {
+    glyphs[i].x += at.left;
+    glyphs[i].y = at.top + fm.ascent;
+  }
+  cairo_set_scaled_font(cr, numbers.ScaledFont());
+  cairo_show_glyphs(cr, glyphs, count);
   cairo_restore(cr);
 }
 
@@ -139,6 +161,9 @@ Placement Align(UINT align, POINT ref, double width, const FontMetrics& fm) {
 }
 
 double Angle(const DcObj& dc) { return dc.st.font->m_lf.lfEscapement * M_PI / 1800.0; }
+
+// Numbers up to this long skip shaping (see NumberGlyphs).
+constexpr std::size_t kMaxNumberGlyphs = 64;
 
 BOOL OutputText(DcObj& dc, int x, int y, std::string_view raw, const RECT* clip) {
   std::string storage;
@@ -156,6 +181,12 @@ BOOL OutputText(DcObj& dc, int x, int y, std::string_view raw, const RECT* clip)
       FillSolid(dc, RECT{LONG(at.left), LONG(at.top), LONG(at.left + width), LONG(at.top + fm.height)}, dc.st.bkColor);
     }
     DrawSymbols(dc, text, at.left, at.top, font.Em());
+  } else if (const NumberGlyphs* numbers = text.size() <= kMaxNumberGlyphs ? ctx.Numbers(font) : nullptr;
+             numbers && numbers->Covers(text)) {
+    cairo_glyph_t glyphs[kMaxNumberGlyphs];
+    width = std::ceil(numbers->Place(text, glyphs));
+    DrawGlyphs(dc, *numbers, glyphs, static_cast<int>(text.size()), fm, Align(dc.st.textAlign, ref, width, fm), width,
+               clip, Angle(dc), ref);
   } else {
     LayoutRef layout = ctx.Layout(font, text);
     width = Logical(layout.get()).width;

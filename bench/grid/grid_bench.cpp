@@ -1,0 +1,243 @@
+// The grid engine as a quote board, measured the way the Qt peer (../shared/peers/qt-grid) measures
+// its QTableView, on the same data: 20 columns, rows from the same generator, a 1600x900 view of
+// 40 rows, numbers with thousands separators, prices red or blue by the sign of the change.
+//   - open: a grid made, its columns and data source set up, and painted the first time;
+//   - scroll: the view moved one page down and painted;
+//   - batch: 100 distinct visible number cells given new values, each hinted, the hinted cells
+//     painted in one pass and presented (a change of the change column's sign repaints the row's
+//     price columns, as the peer's model asks of its view);
+//   - largest batch: the largest count of changed cells with every batch under one 60 Hz frame;
+//   - peak RSS of the process at the end (VmHWM), with everything above done.
+// Each benchmark runs for 10,000 and 100,000 rows; a process should run one row count only
+// (--benchmark_filter='/10000(/|$)'), so that its peak RSS is that row count's.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "QuoteBoard.h"
+#include "UGGrid.h"
+#include "platform/display.h"
+#include "platform/mfc.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using gridhost::CQuoteGrid;
+constexpr int kWidth = 1600, kHeight = 900;
+constexpr double kFrameUs = 1e6 / 60;
+constexpr int kPeerChangeColumns[2] = {2, 13};  // a sign flip of Change repaints Last..Low
+
+double MiB(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + std::strlen(key)) / 1024.0;
+  return 0;
+}
+
+// The quotes of one row count, made once per process and shared by every grid.
+CUGMem& Quotes(long rows) {
+  static std::map<long, std::unique_ptr<CUGMem>> made;
+  auto& source = made[rows];
+  if (!source) {
+    source = std::make_unique<CUGMem>();
+    std::mt19937 rng(12345);
+    gridhost::FillQuotes(*source, rows, false, rng);
+  }
+  return *source;
+}
+
+HWND Host() {
+  static HWND host = [] {
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    LPCSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
+    HWND wnd = ::CreateWindowEx(0, cls, "grid bench", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, kWidth, kHeight,
+                                nullptr, nullptr, nullptr, nullptr);
+    orvex::display::PumpUntilIdle();
+    return wnd;
+  }();
+  return host;
+}
+
+std::unique_ptr<CQuoteGrid> MakeGrid(long rows, long topRow = 0) {
+  auto grid = std::make_unique<CQuoteGrid>();
+  grid->SetQuotes(&Quotes(rows), rows, topRow);
+  grid->CreateGrid(WS_CHILD | WS_VISIBLE, RECT{0, 0, kWidth, kHeight}, CWnd::FromHandle(Host()), 1);
+  return grid;
+}
+
+// Runs the message loop until every pending paint is done and presented.
+void Paint() { orvex::display::PumpUntilIdle(); }
+
+struct Change {
+  int col;
+  long row;
+  double value;
+};
+
+// `count` distinct number cells of the visible rows with their next values, as the peer's batches.
+std::vector<Change> MakeBatch(CQuoteGrid& grid, int count, std::mt19937& rng, bool allRows = false) {
+  const long first = allRows ? 0 : grid.GetTopRow();
+  const long rows = allRows ? grid.GetNumberRows() : grid.GetBottomRow() - first + 1;
+  constexpr int numbers = gridhost::kQuoteCols - gridhost::kQuoteFirstNumber;
+  const int pool = static_cast<int>(rows) * numbers;
+  count = std::min(count, pool);
+  std::vector<bool> seen(static_cast<std::size_t>(pool), false);
+  std::uniform_int_distribution<int> pick(0, pool - 1);
+  std::vector<Change> batch;
+  batch.reserve(static_cast<std::size_t>(count));
+  CUGFeedwell& source = *grid.m_GI->m_defDataSource;
+  while (static_cast<int>(batch.size()) < count) {
+    const int k = pick(rng);
+    if (seen[k]) continue;
+    seen[k] = true;
+    const long row = first + k / numbers;
+    const int col = gridhost::kQuoteFirstNumber + k % numbers;
+    batch.push_back({col, row, gridhost::NextQuoteValue(gridhost::QuoteValue(source, col, row), col, rng)});
+  }
+  return batch;
+}
+
+// The values set and hinted, and the hinted cells painted and presented; microseconds.
+double Apply(CQuoteGrid& grid, const std::vector<Change>& batch) {
+  CUGFeedwell& source = *grid.m_GI->m_defDataSource;
+  CUGDrawHint& hints = grid.m_CUGGrid->m_drawHint;
+  static CUGCell cell, old;
+  const auto t0 = Clock::now();
+  for (const Change& change : batch) {
+    bool flip = false;
+    if (change.col == gridhost::kQuoteChange) {
+      old.SetPropertyFlags(0);
+      const double before = source.GetCell(change.col, change.row, &old) == 0 ? old.GetNumber() : 0;
+      flip = (before > 0) - (before < 0) != (change.value > 0) - (change.value < 0);
+    }
+    cell.SetPropertyFlags(0);
+    cell._SetNumber(change.value);
+    source.SetCell(change.col, change.row, &cell);
+    if (flip)
+      hints.AddHint(kPeerChangeColumns[0], change.row, kPeerChangeColumns[1], change.row);
+    else
+      hints.AddHint(change.col, change.row);
+  }
+  grid.m_CUGGrid->PaintDrawHintsNow(nullptr);
+  Paint();
+  return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+}
+
+// Each grid opens on rows the ones before did not show, so that no text drawn earlier is reused.
+void BM_OpenAndFirstPaint(benchmark::State& state) {
+  const long rows = state.range(0);
+  Quotes(rows);
+  long top = 0;
+  for (auto _ : state) {
+    if (!getenv("FIXTOP")) top = top + 40 < rows - 40 ? top + 40 : 0;
+    auto grid = MakeGrid(rows, top);
+    Paint();
+    state.PauseTiming();
+    grid->DestroyWindow();
+    grid.reset();
+    Paint();
+    state.ResumeTiming();
+  }
+}
+
+void BM_ScrollOnePage(benchmark::State& state) {
+  const long rows = state.range(0);
+  auto grid = MakeGrid(rows);
+  Paint();
+  for (auto _ : state) {
+    if (grid->GetTopRow() >= grid->m_GI->m_maxTopRow) {
+      state.PauseTiming();
+      grid->SetTopRow(0);
+      Paint();
+      state.ResumeTiming();
+    }
+    grid->MoveTopRow(UG_PAGEDOWN);
+    Paint();
+  }
+  grid->DestroyWindow();
+}
+
+void BM_Batch100VisibleCells(benchmark::State& state) {
+  const long rows = state.range(0);
+  auto grid = MakeGrid(rows);
+  Paint();
+  std::mt19937 rng(99);
+  for (int i = 0; i < 20; ++i) Apply(*grid, MakeBatch(*grid, 100, rng));
+  for (auto _ : state) {
+    const auto batch = MakeBatch(*grid, 100, rng);
+    state.SetIterationTime(Apply(*grid, batch) / 1e6);
+  }
+  grid->DestroyWindow();
+}
+
+// The largest batch whose every one of 100 batches stays under a frame: a ladder up to the first
+// size over it, then halving the gap to within 5 %, as the peer searches. Cells from the visible
+// rows (every change painted) or, with the second argument 1, from all rows (a watchlist).
+void BM_LargestBatchUnderAFrame(benchmark::State& state) {
+  const long rows = state.range(0);
+  const bool allRows = state.range(1) != 0;
+  auto grid = MakeGrid(rows);
+  Paint();
+  std::mt19937 rng(77);
+  auto fits = [&](int count) {
+    for (int i = 0; i < 10; ++i) Apply(*grid, MakeBatch(*grid, count, rng, allRows));
+    double worst = 0;
+    for (int i = 0; i < 100; ++i) worst = std::max(worst, Apply(*grid, MakeBatch(*grid, count, rng, allRows)));
+    return worst < kFrameUs;
+  };
+  const long poolRows = allRows ? rows : grid->GetBottomRow() - grid->GetTopRow() + 1;
+  const int pool = static_cast<int>(poolRows) * (gridhost::kQuoteCols - gridhost::kQuoteFirstNumber);
+  int good = 0, bad = 0;
+  for (auto _ : state) {
+    for (int count : {100, 200, 300, 500, 700, 1000, 1500, 2000, 3000, 5000, 7000, 10000, 15000, 20000, 30000, 50000,
+                      70000, 100000, 150000, 200000}) {
+      const int n = std::min(count, pool);
+      if (!fits(n)) {
+        bad = n;
+        break;
+      }
+      good = n;
+      if (n == pool) break;
+    }
+    while (bad && bad - good > std::max(10, good / 20)) {
+      const int mid = (good + bad) / 2;
+      (fits(mid) ? good : bad) = mid;
+    }
+  }
+  state.counters["cells_per_batch"] = good;
+  state.counters["cells_per_second"] = good * 60.0;
+  state.counters["pool_cells"] = pool;
+  grid->DestroyWindow();
+}
+
+void BM_PeakRss(benchmark::State& state) {
+  Quotes(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(MiB("VmRSS:"));
+  state.counters["rss_MiB"] = MiB("VmRSS:");
+  state.counters["peak_rss_MiB"] = MiB("VmHWM:");
+}
+
+BENCHMARK(BM_OpenAndFirstPaint)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollOnePage)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Batch100VisibleCells)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargestBatchUnderAFrame)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakRss)->Arg(10000)->Arg(100000)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
