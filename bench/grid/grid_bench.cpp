@@ -8,8 +8,9 @@
 //     price columns, as the peer's model asks of its view);
 //   - largest batch: the largest count of changed cells with every batch under one 60 Hz frame;
 //   - peak RSS of the process at the end (VmHWM), with everything above done.
-// Each benchmark runs for 10,000 and 100,000 rows; a process should run one row count only
-// (--benchmark_filter='/10000(/|$)'), so that its peak RSS is that row count's.
+// Each benchmark runs for 10,000 and 100,000 rows (the first argument), the first three also for
+// 10,000 rows with Korean names (second argument 1). A process should run one data set only
+// (--benchmark_filter='/10000/0(/|$)'), so that its peak RSS is that data set's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,14 +44,14 @@ double MiB(const char* key) {
   return 0;
 }
 
-// The quotes of one row count, made once per process and shared by every grid.
-CUGMem& Quotes(long rows) {
-  static std::map<long, std::unique_ptr<CUGMem>> made;
-  auto& source = made[rows];
+// The quotes of one data set, made once per process and shared by every grid.
+CUGMem& Quotes(long rows, bool korean) {
+  static std::map<std::pair<long, bool>, std::unique_ptr<CUGMem>> made;
+  auto& source = made[{rows, korean}];
   if (!source) {
     source = std::make_unique<CUGMem>();
     std::mt19937 rng(12345);
-    gridhost::FillQuotes(*source, rows, false, rng);
+    gridhost::FillQuotes(*source, rows, korean, rng);
   }
   return *source;
 }
@@ -67,9 +68,9 @@ HWND Host() {
   return host;
 }
 
-std::unique_ptr<CQuoteGrid> MakeGrid(long rows, long topRow = 0) {
+std::unique_ptr<CQuoteGrid> MakeGrid(long rows, bool korean, long topRow = 0) {
   auto grid = std::make_unique<CQuoteGrid>();
-  grid->SetQuotes(&Quotes(rows), rows, topRow);
+  grid->SetQuotes(&Quotes(rows, korean), rows, topRow);
   grid->CreateGrid(WS_CHILD | WS_VISIBLE, RECT{0, 0, kWidth, kHeight}, CWnd::FromHandle(Host()), 1);
   return grid;
 }
@@ -135,11 +136,12 @@ double Apply(CQuoteGrid& grid, const std::vector<Change>& batch) {
 // Each grid opens on rows the ones before did not show, so that no text drawn earlier is reused.
 void BM_OpenAndFirstPaint(benchmark::State& state) {
   const long rows = state.range(0);
-  Quotes(rows);
+  const bool korean = state.range(1) != 0;
+  Quotes(rows, korean);
   long top = 0;
   for (auto _ : state) {
-    if (!getenv("FIXTOP")) top = top + 40 < rows - 40 ? top + 40 : 0;
-    auto grid = MakeGrid(rows, top);
+    top = top + 40 < rows - 40 ? top + 40 : 0;
+    auto grid = MakeGrid(rows, korean, top);
     Paint();
     state.PauseTiming();
     grid->DestroyWindow();
@@ -151,7 +153,7 @@ void BM_OpenAndFirstPaint(benchmark::State& state) {
 
 void BM_ScrollOnePage(benchmark::State& state) {
   const long rows = state.range(0);
-  auto grid = MakeGrid(rows);
+  auto grid = MakeGrid(rows, state.range(1) != 0);
   Paint();
   for (auto _ : state) {
     if (grid->GetTopRow() >= grid->m_GI->m_maxTopRow) {
@@ -168,7 +170,7 @@ void BM_ScrollOnePage(benchmark::State& state) {
 
 void BM_Batch100VisibleCells(benchmark::State& state) {
   const long rows = state.range(0);
-  auto grid = MakeGrid(rows);
+  auto grid = MakeGrid(rows, state.range(1) != 0);
   Paint();
   std::mt19937 rng(99);
   for (int i = 0; i < 20; ++i) Apply(*grid, MakeBatch(*grid, 100, rng));
@@ -181,11 +183,11 @@ void BM_Batch100VisibleCells(benchmark::State& state) {
 
 // The largest batch whose every one of 100 batches stays under a frame: a ladder up to the first
 // size over it, then halving the gap to within 5 %, as the peer searches. Cells from the visible
-// rows (every change painted) or, with the second argument 1, from all rows (a watchlist).
+// rows (every change painted) or, with the third argument 1, from all rows (a watchlist).
 void BM_LargestBatchUnderAFrame(benchmark::State& state) {
   const long rows = state.range(0);
-  const bool allRows = state.range(1) != 0;
-  auto grid = MakeGrid(rows);
+  const bool allRows = state.range(2) != 0;
+  auto grid = MakeGrid(rows, state.range(1) != 0);
   Paint();
   std::mt19937 rng(77);
   auto fits = [&](int count) {
@@ -220,23 +222,25 @@ void BM_LargestBatchUnderAFrame(benchmark::State& state) {
 }
 
 void BM_PeakRss(benchmark::State& state) {
-  Quotes(state.range(0));
+  Quotes(state.range(0), state.range(1) != 0);
   for (auto _ : state) benchmark::DoNotOptimize(MiB("VmRSS:"));
   state.counters["rss_MiB"] = MiB("VmRSS:");
   state.counters["peak_rss_MiB"] = MiB("VmHWM:");
 }
 
-BENCHMARK(BM_OpenAndFirstPaint)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScrollOnePage)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Batch100VisibleCells)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+void DataSets(benchmark::internal::Benchmark* b) { b->Args({10000, 0})->Args({10000, 1})->Args({100000, 0}); }
+
+BENCHMARK(BM_OpenAndFirstPaint)->Apply(DataSets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollOnePage)->Apply(DataSets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Batch100VisibleCells)->Apply(DataSets)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargestBatchUnderAFrame)
-    ->Args({10000, 0})
-    ->Args({10000, 1})
-    ->Args({100000, 0})
-    ->Args({100000, 1})
+    ->Args({10000, 0, 0})
+    ->Args({10000, 0, 1})
+    ->Args({100000, 0, 0})
+    ->Args({100000, 0, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeakRss)->Arg(10000)->Arg(100000)->Iterations(1);
+BENCHMARK(BM_PeakRss)->Apply(DataSets)->Iterations(1);
 
 }  // namespace
 

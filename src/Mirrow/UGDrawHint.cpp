@@ -15,10 +15,11 @@ void CUGDrawHint::Widen(const Range& r) {
 
 namespace {
 constexpr std::size_t kTableFrom = 8;
+constexpr std::size_t kKeptHints = 4096;
 }
 
 void CUGDrawHint::SetWindow(int startCol, long startRow, int endCol, long endRow) {
-  m_window = Range{startCol, startRow, endCol, endRow};
+  m_window = Range{startCol, endCol, startRow, endRow};
   m_marked = false;
 }
 
@@ -42,7 +43,7 @@ void CUGDrawHint::BuildMarks() const {
 }
 
 void CUGDrawHint::AddHint(int startCol, long startRow, int endCol, long endRow) {
-  Range r{startCol, startRow, endCol, endRow};
+  Range r{startCol, endCol, startRow, endRow};
   Widen(r);
   m_hints.push_back(r);
   if (m_marked) Mark(r);
@@ -80,7 +81,7 @@ int CUGDrawHint::IsValid(int col, long row) const { return m_drawn.count({col, r
 void CUGDrawHint::SetAsValid(int col, long row) { m_drawn.insert({col, row}); }
 
 int CUGDrawHint::GetTotalRange(int* startCol, long* startRow, int* endCol, long* endRow) const {
-  const Range r = m_hints.empty() ? Range{0, 0, 0, 0} : m_bounds;
+  const Range r = m_hints.empty() ? Range{} : m_bounds;
   if (startCol) *startCol = r.startCol;
   if (startRow) *startRow = r.startRow;
   if (endCol) *endCol = r.endCol;
@@ -90,6 +91,8 @@ int CUGDrawHint::GetTotalRange(int* startCol, long* startRow, int* endCol, long*
 
 void CUGDrawHint::ClearHints() {
   m_marked = false;
+  // A burst of changes (a whole watchlist) does not keep its megabytes of hints afterwards.
+  if (m_hints.capacity() > kKeptHints) std::vector<Range>().swap(m_hints);
   m_hints.clear();
   m_drawn.clear();
 }

@@ -250,22 +250,24 @@ TEST_F(TextTest, NumbersDrawExactlyAsTheirLayouts) {
       EXPECT_EQ(glyphs, Snapshot()) << face.name << " " << text;
     }
   }
-  // A face that kerns a pair loses both characters of it, and one missing a character draws none.
+  // A face that kerns a pair loses both characters of it, and one that leaves a character to a
+  // fallback face draws none.
   PangoContext* context = gdi::TextContext::ForThread(true).Pango();
-  PangoLayout* layout = pango_layout_new(context);
   PangoFontDescription* desc = pango_font_description_from_string("DejaVu Sans 20px");
-  pango_layout_set_font_description(layout, desc);
-  pango_layout_set_text(layout, "A\nV\n1\n2\nAVAV12", -1);
-  gdi::NumberGlyphs pairs(layout);
+  auto shape = [&](const std::string& text) {
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_font_description(layout, desc);
+    pango_layout_set_text(layout, text.c_str(), -1);
+    return layout;
+  };
+  gdi::NumberGlyphs pairs("AV12", shape);
   EXPECT_FALSE(pairs.Covers("A"));
   EXPECT_FALSE(pairs.Covers("V"));
   EXPECT_TRUE(pairs.Covers("21"));
-  pango_layout_set_text(layout, "1\n2\n12가", -1);
-  gdi::NumberGlyphs fallback(layout);
+  gdi::NumberGlyphs fallback("12", [&](const std::string& text) { return shape(text + "가"); });
   EXPECT_EQ(fallback.ScaledFont(), nullptr);
   EXPECT_FALSE(fallback.Covers("12"));
   pango_font_description_free(desc);
-  g_object_unref(layout);
 }
 
 TEST_F(TextTest, ExtentFitCountsWholeCharacters) {

@@ -153,6 +153,14 @@ bool CGridReplay::Load(const char* path, std::string& error) {
     error = std::string("cannot open ") + path;
     return false;
   }
+  constexpr std::streamoff kMaxBytes = 16 << 20;  // far more steps than any session plays
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0 || size > kMaxBytes) {
+    error = std::string(path) + " is larger than 16 MiB";
+    return false;
+  }
+  in.seekg(0);
   return Parse(std::string(std::istreambuf_iterator<char>(in), {}), error);
 }
 

@@ -24,10 +24,10 @@ class CUGDrawHint {
   void SetWindow(int startCol, long startRow, int endCol, long endRow);
 
  private:
-  struct Range {
+  struct Range {  // columns first: 24 bytes a hint, not 32
     int startCol;
-    long startRow;
     int endCol;
+    long startRow;
     long endRow;
   };
   struct CellHash {
@@ -41,7 +41,7 @@ class CUGDrawHint {
   void BuildMarks() const;
 
   std::vector<Range> m_hints;
-  Range m_window{0, 0, -1, -1};
+  Range m_window{0, -1, 0, -1};
   mutable std::vector<unsigned char> m_marks;  // one per cell of the window, once built
   mutable bool m_marked = false;
   std::unordered_set<std::pair<int, long>, CellHash> m_drawn;

@@ -189,66 +189,78 @@ const NumberGlyphs* TextContext::Numbers(const FontInstance& font) {
   if (!m_hinted || font.Underline() || font.StrikeOut() || font.Symbol()) return nullptr;
   auto [it, fresh] = m_numbers.try_emplace(font.Id());
   if (fresh) {
-    // Each character alone on a line for its own advance, then every ordered pair of them side by
-    // side, so that any kerning shows.
-    std::string sample;
-    for (char c : NumberGlyphs::kChars) {
-      sample += c;
-      sample += '\n';
-    }
-    for (char a : NumberGlyphs::kChars)
-      for (char b : NumberGlyphs::kChars) {
-        sample += a;
-        sample += b;
-      }
-    PangoLayout* layout = Build(font, sample, {});
-    auto glyphs = std::make_unique<NumberGlyphs>(layout);
-    g_object_unref(layout);
+    auto glyphs = std::make_unique<NumberGlyphs>(
+        NumberGlyphs::kChars, [&](const std::string& text) { return Build(font, text, {}); });
     if (glyphs->ScaledFont()) it->second = std::move(glyphs);
   }
   return it->second.get();
 }
 
-NumberGlyphs::NumberGlyphs(PangoLayout* sample) {
-  const char* text = pango_layout_get_text(sample);
+NumberGlyphs::NumberGlyphs(std::string_view chars, const std::function<PangoLayout*(const std::string&)>& shape) {
   PangoFont* face = nullptr;
+  // The glyphs of a one-line layout drawn in one face, or null.
+  auto glyphsOf = [&](PangoLayout* layout) -> const PangoGlyphString* {
+    if (pango_layout_get_line_count(layout) != 1) return nullptr;
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+    if (!line->runs || line->runs->next) return nullptr;  // a fallback face drew some of it
+    auto* run = static_cast<PangoLayoutRun*>(line->runs->data);
+    if (face && run->item->analysis.font != face) return nullptr;
+    face = run->item->analysis.font;
+    return run->item->offset == 0 ? run->glyphs : nullptr;
+  };
+  auto plain = [](const PangoGlyphString* glyphs, int i) {
+    const PangoGlyphInfo& g = glyphs->glyphs[i];
+    return glyphs->log_clusters[i] == i && g.geometry.x_offset == 0 && g.geometry.y_offset == 0 &&
+           g.glyph != PANGO_GLYPH_EMPTY && !(g.glyph & PANGO_GLYPH_UNKNOWN_FLAG);
+  };
   bool seen[128] = {}, unusable[128] = {};
   unsigned long glyph[128] = {};
   int advance[128] = {};
-  auto at = [&](int index) { return static_cast<unsigned char>(text[index]) & 127; };
-  for (GSList* l = pango_layout_get_lines_readonly(sample); l; l = l->next) {
-    auto* line = static_cast<PangoLayoutLine*>(l->data);
-    if (!line->runs) continue;
-    auto* run = static_cast<PangoLayoutRun*>(line->runs->data);
-    if (line->runs->next || (face && run->item->analysis.font != face)) return;  // a fallback face drew some
-    face = run->item->analysis.font;
-    const PangoGlyphString* glyphs = run->glyphs;
-    const bool alone = line->length == 1;
-    for (int i = 0; i < glyphs->num_glyphs; ++i) {
-      const int index = run->item->offset + glyphs->log_clusters[i];
-      const int c = at(index);
-      const PangoGlyphInfo& g = glyphs->glyphs[i];
-      bool plain = glyphs->num_glyphs == line->length && glyphs->log_clusters[i] == i && g.geometry.x_offset == 0 &&
-                   g.geometry.y_offset == 0 && g.glyph != PANGO_GLYPH_EMPTY && !(g.glyph & PANGO_GLYPH_UNKNOWN_FLAG);
-      if (alone && plain) {
-        seen[c] = true;
-        glyph[c] = g.glyph;
-        advance[c] = g.geometry.width;
-      } else if (!alone && !(plain && seen[c] && glyph[c] == g.glyph && advance[c] == g.geometry.width)) {
-        // Kerned or moved: either neighbour may be the other half of the pair.
-        unusable[c] = true;
-        if (index > line->start_index) unusable[at(index - 1)] = true;
-        if (index + 1 < line->start_index + line->length) unusable[at(index + 1)] = true;
-      }
+  bool whole = true;  // every layout in one face
+  for (char ch : chars) {
+    PangoLayout* layout = shape(std::string(1, ch));
+    const PangoGlyphString* glyphs = glyphsOf(layout);
+    const int c = static_cast<unsigned char>(ch) & 127;
+    if (!glyphs) whole = false;
+    else if (glyphs->num_glyphs == 1 && plain(glyphs, 0)) {
+      seen[c] = true;
+      glyph[c] = glyphs->glyphs[0].glyph;
+      advance[c] = glyphs->glyphs[0].geometry.width;
     }
+    g_object_unref(layout);
   }
-  if (!face) return;
-  for (int c = 0; c < 128; ++c) {
-    m_usable[c] = seen[c] && !unusable[c];
-    m_glyph[c] = glyph[c];
-    m_advance[c] = advance[c];
+  // Every ordered pair side by side once. Kerning widens or narrows the first glyph of a pair, or
+  // moves the second; a glyph that changes takes both of its neighbours out.
+  std::string pairs;
+  for (char a : chars)
+    for (char b : chars) {
+      pairs += a;
+      pairs += b;
+    }
+  PangoLayout* layout = shape(pairs);
+  const PangoGlyphString* glyphs = whole ? glyphsOf(layout) : nullptr;
+  const int n = static_cast<int>(pairs.size());
+  if (glyphs && glyphs->num_glyphs == n) {
+    auto at = [&](int i) { return static_cast<unsigned char>(pairs[i]) & 127; };
+    for (int i = 0; i < n; ++i) {
+      const int c = at(i);
+      const PangoGlyphInfo& g = glyphs->glyphs[i];
+      const bool same = glyphs->log_clusters[i] == i && seen[c] && glyph[c] == g.glyph;
+      const bool moved = g.geometry.x_offset != 0 || g.geometry.y_offset != 0;
+      const bool wider = advance[c] != g.geometry.width;
+      if (same && !moved && !wider) continue;
+      unusable[c] = true;
+      if (i > 0 && (!same || moved)) unusable[at(i - 1)] = true;
+      if (i + 1 < n && (!same || wider)) unusable[at(i + 1)] = true;
+    }
+    for (int c = 0; c < 128; ++c) {
+      m_usable[c] = seen[c] && !unusable[c];
+      m_glyph[c] = glyph[c];
+      m_advance[c] = advance[c];
+    }
+    m_scaled = cairo_scaled_font_reference(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(face)));
   }
-  m_scaled = cairo_scaled_font_reference(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(face)));
+  g_object_unref(layout);
 }
 
 NumberGlyphs::~NumberGlyphs() {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -101,8 +102,8 @@ class NumberGlyphs {
  public:
   static constexpr std::string_view kChars = "0123456789 ,.-+%:/()";
 
-  // From a layout of the characters each alone on a line, then side by side in every pairing.
-  explicit NumberGlyphs(PangoLayout* sample);
+  // The glyphs of `chars` (ASCII) as `shape` lays them out (a new layout the caller unrefs).
+  NumberGlyphs(std::string_view chars, const std::function<PangoLayout*(const std::string&)>& shape);
   ~NumberGlyphs();
   NumberGlyphs(const NumberGlyphs&) = delete;
   NumberGlyphs& operator=(const NumberGlyphs&) = delete;
