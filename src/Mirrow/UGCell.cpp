@@ -373,11 +373,7 @@ int CUGCell::GetNumber(double* number) {
   return StoreNumber(*this, IsPropertySet(UGCELL_TEXT_SET) || IsPropertySetEx(UGCELLEX_FIELDTEXT_SET), number);
 }
 
-int CUGCell::SetNumberDecimals(int decimals) {
-  m_numDecimals = decimals;
-  m_propertyFlags |= UGCELL_NUMBERDEC_SET;
-  return UG_SUCCESS;
-}
+int CUGCell::SetNumberDecimals(int decimals) { return Put(m_numDecimals, decimals, UGCELL_NUMBERDEC_SET); }
 
 int CUGCell::GetNumberDecimals() const { return (m_propertyFlags & UGCELL_NUMBERDEC_SET) ? m_numDecimals : 0; }
 
@@ -487,11 +483,7 @@ int CUGCell::SetMask(const char* mask) {
 
 const char* CUGCell::GetMask() const { return (m_propertyFlags & UGCELL_MASK_SET) ? m_mask.c_str() : nullptr; }
 
-int CUGCell::GetMask(CString* mask) const {
-  if (!mask || !(m_propertyFlags & UGCELL_MASK_SET)) return UG_ERROR;
-  *mask = m_mask;
-  return UG_SUCCESS;
-}
+int CUGCell::GetMask(CString* mask) const { return Copy(m_mask, mask, UGCELL_MASK_SET); }
 
 int CUGCell::SetLabelText(const char* label) {
   m_label = label ? label : "";
@@ -501,35 +493,15 @@ int CUGCell::SetLabelText(const char* label) {
 
 const char* CUGCell::GetLabelText() const { return (m_propertyFlags & UGCELL_LABEL_SET) ? m_label.c_str() : nullptr; }
 
-int CUGCell::GetLabelText(CString* label) const {
-  if (!label || !(m_propertyFlags & UGCELL_LABEL_SET)) return UG_ERROR;
-  *label = m_label;
-  return UG_SUCCESS;
-}
+int CUGCell::GetLabelText(CString* label) const { return Copy(m_label, label, UGCELL_LABEL_SET); }
 
-int CUGCell::SetTextColor(COLORREF color) {
-  m_textColor = color;
-  m_propertyFlags |= UGCELL_TEXTCOLOR_SET;
-  return UG_SUCCESS;
-}
+int CUGCell::SetTextColor(COLORREF color) { return Put(m_textColor, color, UGCELL_TEXTCOLOR_SET); }
 
-int CUGCell::SetBackColor(COLORREF color) {
-  m_backColor = color;
-  m_propertyFlags |= UGCELL_BACKCOLOR_SET;
-  return UG_SUCCESS;
-}
+int CUGCell::SetBackColor(COLORREF color) { return Put(m_backColor, color, UGCELL_BACKCOLOR_SET); }
 
-int CUGCell::SetHTextColor(COLORREF color) {
-  m_hTextColor = color;
-  m_propertyFlags |= UGCELL_HTEXTCOLOR_SET;
-  return UG_SUCCESS;
-}
+int CUGCell::SetHTextColor(COLORREF color) { return Put(m_hTextColor, color, UGCELL_HTEXTCOLOR_SET); }
 
-int CUGCell::SetHBackColor(COLORREF color) {
-  m_hBackColor = color;
-  m_propertyFlags |= UGCELL_HBACKCOLOR_SET;
-  return UG_SUCCESS;
-}
+int CUGCell::SetHBackColor(COLORREF color) { return Put(m_hBackColor, color, UGCELL_HBACKCOLOR_SET); }
 
 int CUGCell::SetTextColor(const CColorRes& color) {
   if (!m_textColorRes) m_textColorRes = std::make_unique<CColorRes>();
@@ -596,11 +568,7 @@ COLORREF CUGCell::GetBackColor() {
   return _GetBackColor();
 }
 
-int CUGCell::SetFont(CFont* font) {
-  m_font = font;
-  m_propertyFlags |= UGCELL_FONT_SET;
-  return UG_SUCCESS;
-}
+int CUGCell::SetFont(CFont* font) { return Put(m_font, font, UGCELL_FONT_SET); }
 
 int CUGCell::SetFont(CFontRes* font) {
   if (!font) {
@@ -627,27 +595,15 @@ int CUGCell::SetBitmap(CBitmap* bitmap) {
 
 CBitmap* CUGCell::GetBitmap() const { return (m_propertyFlags & UGCELL_BITMAP_SET) ? m_bitmap : nullptr; }
 
-int CUGCell::SetAlignment(short alignment) {
-  m_alignment = alignment;
-  m_propertyFlags |= UGCELL_ALIGNMENT_SET;
-  return UG_SUCCESS;
-}
+int CUGCell::SetAlignment(short alignment) { return Put(m_alignment, alignment, UGCELL_ALIGNMENT_SET); }
 
 short CUGCell::GetAlignment() const { return (m_propertyFlags & UGCELL_ALIGNMENT_SET) ? m_alignment : 0; }
 
-int CUGCell::SetBorder(short border) {
-  m_borderStyle = border;
-  m_propertyFlags |= UGCELL_BORDER_SET;
-  return UG_SUCCESS;
-}
+int CUGCell::SetBorder(short border) { return Put(m_borderStyle, border, UGCELL_BORDER_SET); }
 
 short CUGCell::GetBorder() const { return (m_propertyFlags & UGCELL_BORDER_SET) ? m_borderStyle : 0; }
 
-int CUGCell::SetBorderColor(CPen* pen) {
-  m_borderPen = pen;
-  m_propertyFlags |= UGCELL_BORDERPEN_SET;
-  return UG_SUCCESS;
-}
+int CUGCell::SetBorderColor(CPen* pen) { return Put(m_borderPen, pen, UGCELL_BORDERPEN_SET); }
 
 CPen* CUGCell::GetBorderColor() const { return (m_propertyFlags & UGCELL_BORDERPEN_SET) ? m_borderPen : nullptr; }
 
@@ -661,27 +617,15 @@ int CUGCell::SetReadOnly(int readOnly) {
 
 int CUGCell::GetReadOnly() const { return (m_propertyFlags & UGCELL_READONLY_SET) ? m_readOnly : 0; }
 
-int CUGCell::SetCellType(int type) {
-  m_cellType = type;
-  m_propertyFlags |= UGCELL_CELLTYPE_SET;
-  return UG_SUCCESS;
-}
+int CUGCell::SetCellType(int type) { return Put(m_cellType, type, UGCELL_CELLTYPE_SET); }
 
 int CUGCell::GetCellType() const { return (m_propertyFlags & UGCELL_CELLTYPE_SET) ? m_cellType : 0; }
 
-int CUGCell::SetCellTypeEx(long style) {
-  m_cellTypeEx = style;
-  m_propertyFlags |= UGCELL_CELLTYPEEX_SET;
-  return UG_SUCCESS;
-}
+int CUGCell::SetCellTypeEx(long style) { return Put(m_cellTypeEx, style, UGCELL_CELLTYPEEX_SET); }
 
 long CUGCell::GetCellTypeEx() const { return (m_propertyFlags & UGCELL_CELLTYPEEX_SET) ? m_cellTypeEx : 0; }
 
-int CUGCell::SetParam(long param) {
-  m_param = param;
-  m_propertyFlags |= UGCELL_PARAM_SET;
-  return UG_SUCCESS;
-}
+int CUGCell::SetParam(long param) { return Put(m_param, param, UGCELL_PARAM_SET); }
 
 long CUGCell::GetParam() const { return (m_propertyFlags & UGCELL_PARAM_SET) ? m_param : 0; }
 
@@ -712,11 +656,7 @@ int CUGCell::SetFormatClass(CUGCellFormat* format) {
 
 CUGCellFormat* CUGCell::GetFormatClass() const { return (m_propertyFlags & UGCELL_FORMAT_SET) ? m_format : nullptr; }
 
-int CUGCell::SetCellStyle(CUGCell* style) {
-  m_cellStyle = style;
-  m_propertyFlags |= UGCELL_STYLE_SET;
-  return UG_SUCCESS;
-}
+int CUGCell::SetCellStyle(CUGCell* style) { return Put(m_cellStyle, style, UGCELL_STYLE_SET); }
 
 CUGCell* CUGCell::GetCellStyle() const { return (m_propertyFlags & UGCELL_STYLE_SET) ? m_cellStyle : nullptr; }
 

@@ -579,23 +579,28 @@ UINT CUGGrid::OnGetDlgCode() {
 
 // ---- mouse -------------------------------------------------------------------------------------------
 
+bool CUGGrid::CellAt(CPoint pt, int* col, long* row, RECT* rect) {
+  *rect = RECT{0, 0, 0, 0};
+  if (m_ctrl->GetCellFromPoint(pt.x, pt.y, col, row, rect) == 0) return true;
+  *col = -1;
+  *row = -1;
+  return false;
+}
+
 void CUGGrid::OnLButtonDown(UINT flags, CPoint pt) {
   if (::GetFocus() != m_hWnd) SetFocus();
   if (m_ctrl->m_editInProgress) return;
   SetCapture();
   m_GI->m_moveType = UG_SELKIND_LCLICK;
   m_GI->m_moveFlags = flags;
-  int col = -1;
-  long row = -1;
-  RECT rect{0, 0, 0, 0};
+  int col;
+  long row;
+  RECT rect;
   int processed = 0;
-  if (m_ctrl->GetCellFromPoint(pt.x, pt.y, &col, &row, &rect) == 0) {
+  if (CellAt(pt, &col, &row, &rect)) {
     m_ctrl->GotoCell(col, row);
     processed = m_ctrl->GetCellType(col, row, 0)->OnLClicked(col, row, 1, &rect, &pt);
     if (processed) m_cellTypeCapture = 1;
-  } else {
-    col = -1;
-    row = -1;
   }
   m_ctrl->OnLClicked(col, row, 1, &rect, &pt, processed);
   m_GI->m_moveType = UG_SELKIND_KEY;
@@ -607,11 +612,10 @@ void CUGGrid::OnLButtonDown(UINT flags, CPoint pt) {
 void CUGGrid::OnLButtonUp(UINT flags, CPoint pt) {
   KillTimer(kDragScrollTimer);
   if (!m_buttonDown) return;
-  int col = -1;
-  long row = -1;
-  RECT rect{0, 0, 0, 0};
-  const bool onCell = m_ctrl->GetCellFromPoint(pt.x, pt.y, &col, &row, &rect) == 0;
-  const bool samePlace = onCell && col == m_pressedCol && row == m_pressedRow;
+  int col;
+  long row;
+  RECT rect;
+  const bool samePlace = CellAt(pt, &col, &row, &rect) && col == m_pressedCol && row == m_pressedRow;
   int processed = 0;
   if (samePlace) processed = m_ctrl->GetCellType(col, row, 0)->OnLClicked(col, row, 0, &rect, &pt);
   ::ReleaseCapture();
@@ -623,16 +627,11 @@ void CUGGrid::OnLButtonUp(UINT flags, CPoint pt) {
 }
 
 void CUGGrid::OnLButtonDblClk(UINT flags, CPoint pt) {
-  int col = -1;
-  long row = -1;
-  RECT rect{0, 0, 0, 0};
+  int col;
+  long row;
+  RECT rect;
   int processed = 0;
-  if (m_ctrl->GetCellFromPoint(pt.x, pt.y, &col, &row, &rect) == 0) {
-    processed = m_ctrl->GetCellType(col, row, 0)->OnDClicked(col, row, &rect, &pt);
-  } else {
-    col = -1;
-    row = -1;
-  }
+  if (CellAt(pt, &col, &row, &rect)) processed = m_ctrl->GetCellType(col, row, 0)->OnDClicked(col, row, &rect, &pt);
   m_ctrl->OnDClicked(col, row, &rect, &pt, processed);
 }
 
@@ -640,16 +639,13 @@ void CUGGrid::OnRButtonDown(UINT flags, CPoint pt) {
   if (m_ctrl->m_editInProgress) return;
   m_GI->m_moveType = UG_SELKIND_RCLICK;
   m_GI->m_moveFlags = flags;
-  int col = -1;
-  long row = -1;
-  RECT rect{0, 0, 0, 0};
+  int col;
+  long row;
+  RECT rect;
   int processed = 0;
-  if (m_ctrl->GetCellFromPoint(pt.x, pt.y, &col, &row, &rect) == 0) {
+  if (CellAt(pt, &col, &row, &rect)) {
     m_ctrl->GotoCell(col, row);
     processed = m_ctrl->GetCellType(col, row, 0)->OnRClicked(col, row, 1, &rect, &pt);
-  } else {
-    col = -1;
-    row = -1;
   }
   m_ctrl->OnRClicked(col, row, 1, &rect, &pt, processed);
   m_GI->m_moveType = UG_SELKIND_KEY;
@@ -663,14 +659,11 @@ void CUGGrid::OnRButtonDown(UINT flags, CPoint pt) {
 
 void CUGGrid::OnRButtonUp(UINT flags, CPoint pt) {
   if (!m_buttonDown) return;
-  int col = -1;
-  long row = -1;
-  RECT rect{0, 0, 0, 0};
+  int col;
+  long row;
+  RECT rect;
   int processed = 0;
-  if (m_ctrl->GetCellFromPoint(pt.x, pt.y, &col, &row, &rect) == 0)
-    processed = m_ctrl->GetCellType(col, row, 0)->OnRClicked(col, row, 0, &rect, &pt);
-  else
-    col = -1, row = -1;
+  if (CellAt(pt, &col, &row, &rect)) processed = m_ctrl->GetCellType(col, row, 0)->OnRClicked(col, row, 0, &rect, &pt);
   m_ctrl->OnRClicked(col, row, 0, &rect, &pt, processed);
   m_GI->m_dragCol = m_GI->m_currentCol;
   m_GI->m_dragRow = m_GI->m_currentRow;

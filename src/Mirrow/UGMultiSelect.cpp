@@ -75,15 +75,20 @@ int CUGMultiSelect::EndBlock(int col, long row) {
   return 0;
 }
 
+// The old selection repainted away and a new one begun at the cell.
+void CUGMultiSelect::StartOver(int col, long row) {
+  if (m_ctrl && m_ctrl->m_CUGGrid) AddTotalRangeToDrawHints(&m_ctrl->m_CUGGrid->m_drawHint);
+  ClearAll();
+  StartBlock(col, row);
+}
+
 int CUGMultiSelect::OnLClick(int col, long row, unsigned flags) {
   if (flags & MK_CONTROL) {
     StartBlock(col, row);
   } else if (flags & MK_SHIFT) {
     EndBlock(col, row);
   } else {
-    if (m_ctrl && m_ctrl->m_CUGGrid) AddTotalRangeToDrawHints(&m_ctrl->m_CUGGrid->m_drawHint);
-    ClearAll();
-    StartBlock(col, row);
+    StartOver(col, row);
   }
   m_lastClickCol = col;
   m_lastClickRow = row;
@@ -91,10 +96,7 @@ int CUGMultiSelect::OnLClick(int col, long row, unsigned flags) {
 }
 
 int CUGMultiSelect::OnRClick(int col, long row, unsigned flags) {
-  if (IsSelected(col, row)) return 0;
-  if (m_ctrl && m_ctrl->m_CUGGrid) AddTotalRangeToDrawHints(&m_ctrl->m_CUGGrid->m_drawHint);
-  ClearAll();
-  StartBlock(col, row);
+  if (!IsSelected(col, row)) StartOver(col, row);
   return 0;
 }
 
@@ -107,9 +109,7 @@ int CUGMultiSelect::OnKeyMove(int col, long row) {
   } else if (::GetKeyState(VK_CONTROL) < 0) {
     StartBlock(col, row);
   } else {
-    if (m_ctrl && m_ctrl->m_CUGGrid) AddTotalRangeToDrawHints(&m_ctrl->m_CUGGrid->m_drawHint);
-    ClearAll();
-    StartBlock(col, row);
+    StartOver(col, row);
   }
   m_lastClickCol = col;
   m_lastClickRow = row;

@@ -57,20 +57,26 @@ void UGStr::tcsncat(char* dest, std::size_t size, const char* src, std::size_t c
   Put(dest, size, at, src ? src : "", WholeCharacters(src ? src : "", length, length));
 }
 
+namespace {
+
+int Format(char* buffer, std::size_t size, const char* format, va_list args) {
+  return !buffer || size == 0 ? -1 : std::vsnprintf(buffer, size, format, args);
+}
+
+}  // namespace
+
 int UGStr::stprintf(char* buffer, std::size_t size, const char* format, ...) {
-  if (!buffer || size == 0) return -1;
   va_list args;
   va_start(args, format);
-  int n = std::vsnprintf(buffer, size, format, args);
+  const int n = Format(buffer, size, format, args);
   va_end(args);
   return n;
 }
 
 int UGStr::sprintf(char* buffer, std::size_t size, const char* format, ...) {
-  if (!buffer || size == 0) return -1;
   va_list args;
   va_start(args, format);
-  int n = std::vsnprintf(buffer, size, format, args);
+  const int n = Format(buffer, size, format, args);
   va_end(args);
   return n;
 }

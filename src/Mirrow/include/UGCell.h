@@ -186,6 +186,19 @@ class CUGCell : public CObject {
  private:
   enum FieldSlot { kText, kFore, kBack, kDrawInfo, kDragDrop, kFieldSlots };
   int SetField(FieldSlot slot, IField* field, DWORD bit);
+  // A property's value and its "set" bit.
+  template <class T, class V>
+  int Put(T& property, V value, DWORD bit) {
+    property = value;
+    m_propertyFlags |= bit;
+    return UG_SUCCESS;
+  }
+  // A text property copied out when it is set.
+  int Copy(const CString& property, CString* out, DWORD bit) const {
+    if (!out || !(m_propertyFlags & bit)) return UG_ERROR;
+    *out = property;
+    return UG_SUCCESS;
+  }
   // The bound Text field when it answers for this cell's index (`needValue`: also below the
   // field's value count, as reads need).
   IField* TextBinding(bool needValue) const;

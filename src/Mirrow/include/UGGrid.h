@@ -67,6 +67,8 @@ class CUGGrid : public CWnd {
   // Paints the hinted cells through `dc` (and the off-screen bitmap in double-buffer mode).
   void PaintHinted(CDC* dc);
   void SetHintWindow();
+  // The cell under `pt` and its rectangle; false, with -1, -1, off the cells.
+  bool CellAt(CPoint pt, int* col, long* row, RECT* rect);
   void DragLoop(CPoint pt);
   void AddCurrentCellHint();
   int KeyStep();

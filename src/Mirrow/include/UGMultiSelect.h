@@ -58,6 +58,7 @@ class CUGMultiSelect {
   int NumberOfColumns() const;
   void WholeRow(Block& block) const;
   void Changed(const Block& block);
+  void StartOver(int col, long row);
   // The block that decides a cell's state (last containing it, or first with mode bit 16).
   int DecidingBlock(bool (*contains)(const Block&, int, long), int col, long row) const;
 
