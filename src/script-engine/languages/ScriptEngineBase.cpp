@@ -1,5 +1,7 @@
 #include "ScriptEngineBase.h"
 
+#include <time.h>
+
 #include <cstdio>
 
 namespace {
@@ -324,7 +326,7 @@ CScriptEngineBase::CEntry::CEntry(CScriptEngineBase& engine)
   ++m_engine.m_entryDepth;
   m_engine.m_timedOut = false;
   m_engine.m_pollCountdown = kPollInterval;
-  m_engine.m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_engine.m_timeLimitMs);
+  m_engine.m_deadline = NowMs() + m_engine.m_timeLimitMs;
 }
 
 CScriptEngineBase::CEntry::~CEntry() {
@@ -335,16 +337,21 @@ CScriptEngineBase::CEntry::~CEntry() {
   m_engine.Release();
 }
 
-CScriptEngineBase::CHostCall::CHostCall(CScriptEngineBase& engine)
-    : m_engine(engine), m_start(std::chrono::steady_clock::now()) {}
+CScriptEngineBase::CHostCall::CHostCall(CScriptEngineBase& engine) : m_engine(engine), m_start(NowMs()) {}
 
-CScriptEngineBase::CHostCall::~CHostCall() { m_engine.m_deadline += std::chrono::steady_clock::now() - m_start; }
+CScriptEngineBase::CHostCall::~CHostCall() { m_engine.m_deadline += NowMs() - m_start; }
+
+std::int64_t CScriptEngineBase::NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 bool CScriptEngineBase::CheckClock() {
   m_pollCountdown = kPollInterval;
   if (m_timedOut) return true;
   if (m_timeLimitMs <= 0 || m_entryDepth == 0) return false;
-  if (std::chrono::steady_clock::now() >= m_deadline) m_timedOut = true;
+  if (NowMs() >= m_deadline) m_timedOut = true;
   return m_timedOut;
 }
 

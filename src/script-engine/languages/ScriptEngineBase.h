@@ -9,7 +9,7 @@
 // that runs past the limit is stopped with an error report that no error handler can catch.
 #pragma once
 
-#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,7 +98,7 @@ class CScriptEngineBase : public IActiveScript, public IActiveScriptParse, publi
 
    private:
     CScriptEngineBase& m_engine;
-    std::chrono::steady_clock::time_point m_savedDeadline;
+    std::int64_t m_savedDeadline;
     bool m_savedTimedOut;
   };
   // A call out of the script into a host object: its time is not the script's.
@@ -111,7 +111,7 @@ class CScriptEngineBase : public IActiveScript, public IActiveScriptParse, publi
 
    private:
     CScriptEngineBase& m_engine;
-    std::chrono::steady_clock::time_point m_start;
+    std::int64_t m_start;
   };
   // True once the running entry has used up its time (then it stays true until the entry
   // ends). Cheap enough to call at every loop turn.
@@ -123,6 +123,8 @@ class CScriptEngineBase : public IActiveScript, public IActiveScriptParse, publi
   // Reads the clock now (the countdown above spares most calls that).
   bool CheckClock();
   bool TimedOut() const { return m_timedOut; }
+  // A coarse monotonic clock in milliseconds: cheap enough to read around every host call.
+  static std::int64_t NowMs();
   // The error a script stopped by the time limit reports.
   ScriptErrorInfo TimeLimitError(const std::u16string& source) const;
   int EntryDepth() const { return m_entryDepth; }
@@ -161,7 +163,7 @@ class CScriptEngineBase : public IActiveScript, public IActiveScriptParse, publi
   int m_entryDepth = 0;
   int m_pollCountdown = 0;
   bool m_timedOut = false;
-  std::chrono::steady_clock::time_point m_deadline{};
+  std::int64_t m_deadline = 0;  // in NowMs() time
 };
 
 // The IActiveScriptError object handed to OnScriptError.

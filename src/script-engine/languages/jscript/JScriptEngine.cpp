@@ -19,8 +19,8 @@ const char kKeyDispatch[] = DUK_HIDDEN_SYMBOL("d");
 const char kKeyId[] = DUK_HIDDEN_SYMBOL("i");
 const char kKeyName[] = DUK_HIDDEN_SYMBOL("n");
 const char kStashHandler[] = "handler";
-const char kStashItems[] = "items";
 const char kStashObjects[] = "objects";
+const char kStashNames[] = "names";
 
 CJScriptEngine* EngineOf(duk_context* ctx) {
   duk_memory_functions functions{};
@@ -35,12 +35,19 @@ std::u16string StringAt(duk_context* ctx, duk_idx_t index) {
 }
 
 void PushText(duk_context* ctx, std::u16string_view text) {
-  const std::string utf8 = JsFromUtf16(text);
+  thread_local std::string utf8;  // reused: every property read passes here
+  JsFromUtf16(text, utf8);
   duk_push_lstring(ctx, utf8.data(), utf8.size());
 }
 
+std::string_view KeyAt(duk_context* ctx, duk_idx_t index) {
+  duk_size_t length = 0;
+  const char* text = duk_get_lstring(ctx, index, &length);
+  return text ? std::string_view(text, length) : std::string_view();
+}
+
 IDispatch* DispatchAt(duk_context* ctx, duk_idx_t index) {
-  duk_get_prop_string(ctx, index, kKeyDispatch);
+  duk_get_prop_literal(ctx, index, kKeyDispatch);
   auto* object = static_cast<IDispatch*>(duk_get_pointer(ctx, -1));
   duk_pop(ctx);
   return object;
@@ -110,7 +117,7 @@ struct Arguments {
 
 // Invokes a host member and leaves its result on the stack; failures become script errors.
 void InvokeHost(CJScriptEngine& engine, duk_context* ctx, IDispatch* object, DISPID id, WORD flags,
-                Arguments& args, const std::u16string& name) {
+                Arguments& args, std::string_view name) {
   VARIANT result;
   VariantInit(&result);
   EXCEPINFO exception{};
@@ -126,12 +133,12 @@ void InvokeHost(CJScriptEngine& engine, duk_context* ctx, IDispatch* object, DIS
     if (hr == DISP_E_EXCEPTION && exception.bstrDescription)
       message = JsFromUtf16(orvex::com::BstrView(exception.bstrDescription));
     else if (hr == DISP_E_UNKNOWNNAME || hr == DISP_E_MEMBERNOTFOUND)
-      message = "Object doesn't support this property or method '" + JsFromUtf16(name) + "'";
+      message = "Object doesn't support this property or method '" + std::string(name) + "'";
     else if (hr == DISP_E_TYPEMISMATCH)
-      message = "Type mismatch in '" + JsFromUtf16(name) + "'";
+      message = "Type mismatch in '" + std::string(name) + "'";
     else {
       char text[96];
-      std::snprintf(text, sizeof text, "Call of '%s' failed (0x%08X)", JsFromUtf16(name).c_str(),
+      std::snprintf(text, sizeof text, "Call of '%.40s' failed (0x%08X)", std::string(name).c_str(),
                     static_cast<unsigned>(hr));
       message = text;
     }
@@ -154,7 +161,7 @@ duk_ret_t DispatchFinalizer(duk_context* ctx) {
   CJScriptEngine* engine = EngineOf(ctx);
   if (IDispatch* object = DispatchAt(ctx, 0)) {
     duk_push_pointer(ctx, nullptr);
-    duk_put_prop_string(ctx, 0, kKeyDispatch);
+    duk_put_prop_literal(ctx, 0, kKeyDispatch);
     engine->DropDispatch(object);
     object->Release();
   }
@@ -167,10 +174,10 @@ duk_ret_t MethodCall(duk_context* ctx) {
   const duk_idx_t count = duk_get_top(ctx);
   duk_push_current_function(ctx);
   IDispatch* object = DispatchAt(ctx, -1);
-  duk_get_prop_string(ctx, -1, kKeyId);
+  duk_get_prop_literal(ctx, -1, kKeyId);
   const DISPID id = duk_get_int(ctx, -1);
-  duk_get_prop_string(ctx, -2, kKeyName);
-  const std::u16string name = StringAt(ctx, -1);
+  duk_get_prop_literal(ctx, -2, kKeyName);
+  const std::string name(KeyAt(ctx, -1));
   duk_pop_3(ctx);
   if (!object) engine.Throw(DUK_ERR_TYPE_ERROR, "Object expected");
   Arguments args(engine, ctx, 0, count);
@@ -178,19 +185,19 @@ duk_ret_t MethodCall(duk_context* ctx) {
   return 1;
 }
 
-void PushMethod(duk_context* ctx, IDispatch* object, DISPID id, const std::u16string& name) {
+void PushMethod(duk_context* ctx, IDispatch* object, DISPID id, std::string_view name) {
   duk_push_c_function(ctx, MethodCall, DUK_VARARGS);
   object->AddRef();
   duk_push_pointer(ctx, object);
-  duk_put_prop_string(ctx, -2, kKeyDispatch);
+  duk_put_prop_literal(ctx, -2, kKeyDispatch);
   duk_push_int(ctx, id);
-  duk_put_prop_string(ctx, -2, kKeyId);
-  PushText(ctx, name);
-  duk_put_prop_string(ctx, -2, kKeyName);
+  duk_put_prop_literal(ctx, -2, kKeyId);
+  duk_push_lstring(ctx, name.data(), name.size());
+  duk_put_prop_literal(ctx, -2, kKeyName);
   duk_push_c_function(ctx, [](duk_context* c) -> duk_ret_t {
     if (auto* held = DispatchAt(c, 0)) {
       duk_push_pointer(c, nullptr);
-      duk_put_prop_string(c, 0, kKeyDispatch);
+      duk_put_prop_literal(c, 0, kKeyDispatch);
       held->Release();
     }
     return 0;
@@ -232,15 +239,15 @@ duk_ret_t TrapGet(duk_context* ctx) {
   KeyAsText(ctx);
   if (!duk_is_string(ctx, 1) || duk_is_symbol(ctx, 1)) return 0;
   IDispatch* object = DispatchAt(ctx, 0);
-  const std::u16string name = StringAt(ctx, 1);
+  const std::string_view name = KeyAt(ctx, 1);
   CJScriptEngine::Member member;
-  if (!object || !engine.FindMember(object, name, member)) {
-    if (name == u"toString") {
+  if (!object || !engine.FindMember(object, 1, member)) {
+    if (name == "toString") {
       duk_push_c_function(ctx, DispatchToString, 0);
       return 1;
     }
-    if (name == u"valueOf" || name == u"toJSON") return 0;
-    engine.Throw(DUK_ERR_TYPE_ERROR, ("Object doesn't support this property or method '" + JsFromUtf16(name) + "'").c_str());
+    if (name == "valueOf" || name == "toJSON") return 0;
+    engine.Throw(DUK_ERR_TYPE_ERROR, ("Object doesn't support this property or method '" + std::string(name) + "'").c_str());
   }
   if (member.callable) {
     PushMethod(ctx, object, member.id, name);
@@ -259,10 +266,10 @@ duk_ret_t TrapSet(duk_context* ctx) {
     return 1;
   }
   IDispatch* object = DispatchAt(ctx, 0);
-  const std::u16string name = StringAt(ctx, 1);
+  const std::string_view name = KeyAt(ctx, 1);
   CJScriptEngine::Member member;
-  if (!object || !engine.FindMember(object, name, member))
-    engine.Throw(DUK_ERR_TYPE_ERROR, ("Object doesn't support this property or method '" + JsFromUtf16(name) + "'").c_str());
+  if (!object || !engine.FindMember(object, 1, member))
+    engine.Throw(DUK_ERR_TYPE_ERROR, ("Object doesn't support this property or method '" + std::string(name) + "'").c_str());
   {
     Arguments value(engine, ctx, 2, 1);
     value.MarkPut();
@@ -278,7 +285,7 @@ duk_ret_t TrapHas(duk_context* ctx) {
   CJScriptEngine::Member member;
   IDispatch* object = DispatchAt(ctx, 0);
   const bool known = object && duk_is_string(ctx, 1) && !duk_is_symbol(ctx, 1) &&
-                     engine.FindMember(object, StringAt(ctx, 1), member);
+                     engine.FindMember(object, 1, member);
   duk_push_boolean(ctx, known);
   return 1;
 }
@@ -288,17 +295,14 @@ duk_ret_t TrapDelete(duk_context* ctx) {
   return 1;
 }
 
-// The getter of a named item's global name.
+// The getter of a named item's global name: it finds the item's object once and puts it in its
+// own place as a plain value, so later reads cost a property read (an item added again puts the
+// getter back).
 duk_ret_t ItemGetter(duk_context* ctx) {
   CJScriptEngine& engine = *EngineOf(ctx);
   duk_push_current_function(ctx);
-  duk_get_prop_string(ctx, -1, kKeyName);
+  duk_get_prop_literal(ctx, -1, kKeyName);
   const std::u16string name = StringAt(ctx, -1);
-  duk_push_heap_stash(ctx);
-  duk_get_prop_string(ctx, -1, kStashItems);
-  PushText(ctx, name);
-  if (duk_get_prop(ctx, -2)) return 1;
-  duk_pop(ctx);
   CScriptEngineBase::NamedItem* item = engine.FindItem(name);
   IDispatch* object = nullptr;
   if (item) {
@@ -307,9 +311,12 @@ duk_ret_t ItemGetter(duk_context* ctx) {
   }
   if (!object) return 0;
   engine.PushDispatch(object);
+  duk_push_global_object(ctx);
   PushText(ctx, name);
-  duk_dup(ctx, -2);
-  duk_put_prop(ctx, -4);  // cached until the item is added again
+  duk_dup(ctx, -3);
+  duk_def_prop(ctx, -3, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_FORCE | DUK_DEFPROP_SET_CONFIGURABLE |
+                            DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_CLEAR_WRITABLE);
+  duk_pop(ctx);
   return 1;
 }
 
@@ -328,8 +335,20 @@ duk_bool_t OrvexDuktapeTimeUp(void* udata) {
 
 std::string JsFromUtf16(std::u16string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  JsFromUtf16(text, out);
+  return out;
+}
+
+void JsFromUtf16(std::u16string_view text, std::string& out) {
+  // Most texts are ASCII: copied in one pass until the first other character.
+  out.resize(text.size());
+  std::size_t ascii = 0;
+  while (ascii < text.size() && text[ascii] < 0x80) {
+    out[ascii] = static_cast<char>(text[ascii]);
+    ++ascii;
+  }
+  out.resize(ascii);
+  for (std::size_t i = ascii; i < text.size(); ++i) {
     std::uint32_t c = text[i];
     if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
@@ -351,7 +370,6 @@ std::string JsFromUtf16(std::u16string_view text) {
       out += static_cast<char>(0x80 | (c & 0x3F));
     }
   }
-  return out;
 }
 
 std::u16string JsToUtf16(const char* text, std::size_t length) {
@@ -429,9 +447,9 @@ void CJScriptEngine::Install() {
   duk_put_function_list(ctx, -1, traps);
   duk_put_prop_string(ctx, -2, kStashHandler);
   duk_push_object(ctx);
-  duk_put_prop_string(ctx, -2, kStashItems);
-  duk_push_object(ctx);
   duk_put_prop_string(ctx, -2, kStashObjects);
+  duk_push_array(ctx);
+  duk_put_prop_string(ctx, -2, kStashNames);
   duk_pop(ctx);
 }
 
@@ -444,6 +462,7 @@ void CJScriptEngine::CloseLanguage() {
   duk_destroy_heap(ctx);
   m_dispatches.clear();
   m_sources.clear();
+  m_keptNames.clear();
 }
 
 void CJScriptEngine::Throw(duk_errcode_t kind, const char* message) {
@@ -607,15 +626,11 @@ void CJScriptEngine::OnItemAdded(NamedItem& item) {
   const std::u16string name = item.name;
   RunProtected(
       [&name](duk_context* ctx) {
-        duk_push_heap_stash(ctx);
-        duk_get_prop_string(ctx, -1, kStashItems);
-        PushText(ctx, name);
-        duk_del_prop(ctx, -2);
         duk_push_global_object(ctx);
         PushText(ctx, name);
         duk_push_c_function(ctx, ItemGetter, 0);
         PushText(ctx, name);
-        duk_put_prop_string(ctx, -2, kKeyName);
+        duk_put_prop_literal(ctx, -2, kKeyName);
         duk_def_prop(ctx, -3, DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_FORCE | DUK_DEFPROP_SET_CONFIGURABLE |
                                   DUK_DEFPROP_SET_ENUMERABLE);
       },
@@ -641,7 +656,7 @@ void CJScriptEngine::PushDispatch(IDispatch* object) {
   object->AddRef();
   HoldDispatch(object);
   duk_push_pointer(ctx, object);
-  duk_put_prop_string(ctx, -2, kKeyDispatch);
+  duk_put_prop_literal(ctx, -2, kKeyDispatch);
   duk_push_c_function(ctx, DispatchFinalizer, 2);
   duk_set_finalizer(ctx, -2);
   duk_push_heap_stash(ctx);
@@ -770,13 +785,25 @@ void CJScriptEngine::DropDispatch(IDispatch* object) {
   if (found != m_dispatches.end() && --found->second.holders <= 0) m_dispatches.erase(found);
 }
 
-bool CJScriptEngine::FindMember(IDispatch* object, const std::u16string& name, Member& member) {
+bool CJScriptEngine::FindMember(IDispatch* object, duk_idx_t key, Member& member) {
+  duk_context* ctx = m_ctx;
   DispatchInfo& info = m_dispatches[object];
-  auto cached = info.members.find(name);
+  void* interned = duk_get_heapptr(ctx, key);
+  auto cached = info.members.find(interned);
   if (cached != info.members.end()) {
     member = cached->second;
     return member.id != DISPID_UNKNOWN;
   }
+  if (m_keptNames.insert(interned).second) {  // kept, so its address names it alone
+    duk_push_heap_stash(ctx);
+    duk_get_prop_string(ctx, -1, kStashNames);
+    duk_dup(ctx, key < 0 ? key - 2 : key);
+    duk_put_prop_index(ctx, -2, static_cast<duk_uarridx_t>(duk_get_length(ctx, -2)));
+    duk_pop_2(ctx);
+  }
+  duk_size_t length = 0;
+  const char* utf8 = duk_get_lstring(ctx, key, &length);
+  const std::u16string name = JsToUtf16(utf8 ? utf8 : "", utf8 ? length : 0);
   Member found;
   CHostCall call(*this);
   IDispatchEx* dynamic = nullptr;
@@ -795,7 +822,7 @@ bool CJScriptEngine::FindMember(IDispatch* object, const std::u16string& name, M
     DISPID id = DISPID_UNKNOWN;
     if (object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id) == S_OK) found.id = id;
   }
-  info.members[name] = found;
+  info.members[interned] = found;
   member = found;
   return found.id != DISPID_UNKNOWN;
 }

@@ -11,7 +11,9 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <duktape.h>
@@ -40,8 +42,10 @@ class CJScriptEngine final : public CScriptEngineBase {
     DISPID id = DISPID_UNKNOWN;
     bool callable = false;
   };
-  // The member of a host object, asking the object on first use; false when unknown.
-  bool FindMember(IDispatch* object, const std::u16string& name, Member& member);
+  // The member of a host object named by the script string at `key`, asking the object on
+  // first use; false when unknown. Names are remembered by their script string, which the
+  // engine then keeps alive.
+  bool FindMember(IDispatch* object, duk_idx_t key, Member& member);
   void HoldDispatch(IDispatch* object);
   void DropDispatch(IDispatch* object);
 
@@ -73,7 +77,7 @@ class CJScriptEngine final : public CScriptEngineBase {
   int m_nextKey = 0;
   struct DispatchInfo {
     int holders = 0;
-    std::unordered_map<std::u16string, Member> members;
+    std::unordered_map<void*, Member> members;  // by the interned name
   };
   std::unordered_map<IDispatch*, DispatchInfo> m_dispatches;
   // The code of each compiled unit by its file name, for the text of an error's line.
@@ -82,8 +86,10 @@ class CJScriptEngine final : public CScriptEngineBase {
     ULONG startingLine = 0;
   };
   std::unordered_map<std::string, Source> m_sources;
+  std::unordered_set<void*> m_keptNames;  // member names held in the stash
 };
 
 // Text between the script's strings (UTF-8, with surrogates written one by one) and UTF-16.
 std::string JsFromUtf16(std::u16string_view text);
+void JsFromUtf16(std::u16string_view text, std::string& out);
 std::u16string JsToUtf16(const char* text, std::size_t length);

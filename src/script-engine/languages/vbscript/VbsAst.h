@@ -53,6 +53,10 @@ struct MemberExpr final : Expr {
   MemberExpr() : Expr(ExprKind::Member) {}
   ExprPtr object;  // null: the object of the innermost With
   std::u16string name;
+  // The object this member was last looked up on and its identifier there. The reference keeps
+  // the object (so its address) from being reused by another while the identifier is kept.
+  mutable CComPtr<IDispatch> lastObject;
+  mutable DISPID lastId = DISPID_UNKNOWN;
 };
 
 struct CallExpr final : Expr {

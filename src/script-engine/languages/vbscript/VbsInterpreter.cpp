@@ -343,8 +343,15 @@ Interpreter::Flow Interpreter::ExecFor(const ForStmt& statement, Frame& frame) {
   for (;;) {
     VARIANT* variable = VariableRef(variableName, frame, true);
     if (!variable) Raise(501, variableName.name);
-    VariantCopy(variable, &counter);
-    const double current = ToDouble(*variable);
+    double current;
+    if (counter.vt == VT_I2 || counter.vt == VT_I4) {
+      current = counter.vt == VT_I2 ? counter.iVal : counter.lVal;
+      if (OwnsContent(variable->vt)) VariantClear(variable);
+      *variable = counter;  // a plain number: copied as it is
+    } else {
+      VariantCopy(variable, &counter);
+      current = ToDouble(counter);
+    }
     if (increment >= 0 ? current > end : current < end) return Flow::Normal;
     Tick();
     const Flow flow = ExecBlock(statement.body, frame);
@@ -355,7 +362,8 @@ Interpreter::Flow Interpreter::ExecFor(const ForStmt& statement, Frame& frame) {
     if (integral && (variable->vt == VT_I2 || variable->vt == VT_I4)) {
       const long long next = static_cast<long long>(variable->vt == VT_I2 ? variable->iVal : variable->lVal) +
                              static_cast<long long>(increment);
-      counter = next >= -2147483648LL && next <= 2147483647LL ? Var::Int(static_cast<int>(next)) : Var::Double(static_cast<double>(next));
+      counter = next >= -2147483648LL && next <= 2147483647LL ? Var::Int(static_cast<int>(next))
+                                                              : Var::Double(static_cast<double>(next));
     } else {
       counter = Binary(Op::Add, *variable, step);
     }
@@ -546,7 +554,7 @@ void Interpreter::Assign(const Expr& target, Var value, Frame& frame, bool isSet
       const auto& member = static_cast<const MemberExpr&>(target);
       Var holder;
       IDispatch* object = ObjectFor(member, frame, holder);
-      const DISPID id = MemberId(object, member.name);
+      const DISPID id = MemberId(member, object);
       Invoke(object, id, isSet ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT, nullptr, frame, member.name, &value);
       return;
     }
@@ -556,7 +564,7 @@ void Interpreter::Assign(const Expr& target, Var value, Frame& frame, bool isSet
         const auto& member = static_cast<const MemberExpr&>(*call.target);
         Var holder;
         IDispatch* object = ObjectFor(member, frame, holder);
-        const DISPID id = MemberId(object, member.name);
+        const DISPID id = MemberId(member, object);
         Invoke(object, id, isSet ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT, &call.args, frame, member.name,
                &value);
         return;
@@ -692,7 +700,7 @@ IDispatch* Interpreter::ObjectFor(const MemberExpr& member, Frame& frame, Var& h
 Var Interpreter::EvalMember(const MemberExpr& member, const std::vector<ExprPtr>* args, Frame& frame, WORD flags) {
   Var holder;
   IDispatch* object = ObjectFor(member, frame, holder);
-  const DISPID id = MemberId(object, member.name);
+  const DISPID id = MemberId(member, object);
   return Invoke(object, id, flags, args, frame, member.name);
 }
 
@@ -829,6 +837,14 @@ Var Interpreter::CallFromHost(Procedure& procedure, DISPPARAMS& params) {
   ExecBlock(procedure.body, frame);
   if (!procedure.isFunction) return Var();
   return Plain(frame.slots[procedure.slots.at(procedure.folded)]);
+}
+
+DISPID Interpreter::MemberId(const MemberExpr& member, IDispatch* object) {
+  if (member.lastObject.Get() == object && member.lastId != DISPID_UNKNOWN) return member.lastId;
+  const DISPID id = MemberId(object, member.name);
+  member.lastObject = object;
+  member.lastId = id;
+  return id;
 }
 
 DISPID Interpreter::MemberId(IDispatch* object, const std::u16string& name) {

@@ -94,6 +94,7 @@ class Interpreter {
   Var Invoke(IDispatch* object, DISPID id, WORD flags, const std::vector<ExprPtr>* args, Frame& frame,
              const std::u16string& name, const VARIANT* putValue = nullptr);
   DISPID MemberId(IDispatch* object, const std::u16string& name);
+  DISPID MemberId(const MemberExpr& member, IDispatch* object);
   Var Index(const Var& array, const std::vector<ExprPtr>& args, Frame& frame);
   VARIANT* Element(VARIANT& array, const std::vector<ExprPtr>& args, Frame& frame);
   Var CallBuiltin(int builtin, const std::vector<ExprPtr>* args, Frame& frame, const std::u16string& name);

@@ -63,9 +63,8 @@ int Rank(VARTYPE t) {
 
 // A plain number from a value (objects through their default member); Null stays Null.
 Var Numeric(const VARIANT& v) {
-  const VARIANT* p = orvex::com::Deref(&v);
-  if (!p) Raise(13);
-  Var value = ValueOf(*p);
+  Var holder;
+  const VARIANT& value = PlainOf(v, holder);
   switch (value.vt) {
     case VT_EMPTY: return Var::Int(0);
     case VT_NULL:
@@ -74,11 +73,11 @@ Var Numeric(const VARIANT& v) {
     case VT_R4:
     case VT_R8:
     case VT_DATE:
-    case VT_UI1: return value;
+    case VT_UI1: return Var(value);
     case VT_BOOL: return Var::Int(value.boolVal ? -1 : 0);
     case VT_BSTR: {
       double number = 0;
-      if (!orvex::com::ParseNumber(value.Text(), &number)) Raise(13);
+      if (!orvex::com::ParseNumber(orvex::com::BstrView(value.bstrVal), &number)) Raise(13);
       return Var::Double(number);
     }
     default: Raise(13);
@@ -164,6 +163,10 @@ std::u16string Widen(const char* text) {
 }
 
 void Var::Copy(const VARIANT& other) {
+  if (!OwnsContent(other.vt) && !OwnsContent(vt)) {
+    *static_cast<VARIANT*>(this) = other;
+    return;
+  }
   if (FAILED(VariantCopy(this, &other))) Raise(7);
 }
 
@@ -269,6 +272,14 @@ std::u16string ErrorText(long number) {
   return std::u16string();
 }
 
+const VARIANT& PlainOf(const VARIANT& given, Var& holder) {
+  const VARIANT* v = orvex::com::Deref(&given);
+  if (!v) Raise(13);
+  if (v->vt != VT_DISPATCH && v->vt != VT_UNKNOWN) return *v;
+  holder = ValueOf(*v);
+  return holder;
+}
+
 Var ValueOf(const VARIANT& given) {
   const VARIANT* v = orvex::com::Deref(&given);
   if (!v) Raise(13);
@@ -287,14 +298,16 @@ Var ValueOf(const VARIANT& given) {
 }
 
 std::u16string ToText(const VARIANT& given) {
-  Var value = ValueOf(given);
+  Var holder;
+  const VARIANT& value = PlainOf(given, holder);
   if (value.vt == VT_NULL) Raise(94);
-  if (value.vt == VT_BSTR) return std::u16string(value.Text());
+  if (value.vt == VT_BSTR) return std::u16string(orvex::com::BstrView(value.bstrVal));
   Var text;
   const HRESULT hr = VariantChangeType(&text, &value, VARIANT_NOVALUEPROP, VT_BSTR);
   if (FAILED(hr)) RaiseHresult(hr);
   return std::u16string(text.Text());
 }
+
 
 double ToDouble(const VARIANT& given) {
   Var value = Numeric(given);
@@ -315,7 +328,8 @@ LONG ToLong(const VARIANT& v) { return RoundToLong(v); }
 int ToInt(const VARIANT& v) { return static_cast<int>(RoundToLong(v)); }
 
 bool ToBool(const VARIANT& given) {
-  Var value = ValueOf(given);
+  Var holder;
+  const VARIANT& value = PlainOf(given, holder);
   if (value.vt == VT_NULL) Raise(94);
   if (value.vt == VT_BOOL) return value.boolVal != 0;
   Var flag;
@@ -325,7 +339,8 @@ bool ToBool(const VARIANT& given) {
 }
 
 DATE ToDate(const VARIANT& given) {
-  Var value = ValueOf(given);
+  Var holder;
+  const VARIANT& value = PlainOf(given, holder);
   if (value.vt == VT_NULL) Raise(94);
   if (value.vt == VT_DATE) return value.date;
   Var date;

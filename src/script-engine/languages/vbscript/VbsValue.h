@@ -9,33 +9,40 @@
 
 namespace vbs {
 
+// Whether clearing a variant frees something (a string, an object reference, an array).
+inline bool OwnsContent(VARTYPE t) {
+  return !(t & VT_BYREF) && (t == VT_BSTR || t == VT_DISPATCH || t == VT_UNKNOWN || (t & VT_ARRAY));
+}
+
 // A variant that owns what it holds: copies duplicate strings and arrays (VBScript arrays are
-// values), moves hand the content over.
+// values), moves hand the content over. Plain numbers never reach the Automation functions.
 class Var : public VARIANT {
  public:
-  Var() { VariantInit(this); }
+  Var() { Reset(); }
   Var(const Var& other) {
-    VariantInit(this);
+    Reset();
     Copy(other);
   }
   Var(Var&& other) noexcept {
     *static_cast<VARIANT*>(this) = other;
-    VariantInit(&other);
+    other.Reset();
   }
   explicit Var(const VARIANT& other) {
-    VariantInit(this);
+    Reset();
     Copy(other);
   }
-  ~Var() { VariantClear(this); }
+  ~Var() {
+    if (OwnsContent(vt)) VariantClear(this);
+  }
   Var& operator=(const Var& other) {
     if (this != &other) Copy(other);
     return *this;
   }
   Var& operator=(Var&& other) noexcept {
     if (this != &other) {
-      VariantClear(this);
+      Clear();
       *static_cast<VARIANT*>(this) = other;
-      VariantInit(&other);
+      other.Reset();
     }
     return *this;
   }
@@ -47,7 +54,10 @@ class Var : public VARIANT {
     return out;
   }
   void Copy(const VARIANT& other);  // raises "Out of memory" when a copy cannot be made
-  void Clear() { VariantClear(this); }
+  void Clear() {
+    if (OwnsContent(vt)) VariantClear(this);
+    Reset();
+  }
 
   static Var Int(int value);    // Integer when it fits 16 bits, else Long
   static Var Long(LONG value);
@@ -64,6 +74,12 @@ class Var : public VARIANT {
   bool IsArray() const { return (vt & VT_ARRAY) != 0; }
   bool IsString() const { return vt == VT_BSTR; }
   std::u16string_view Text() const { return orvex::com::BstrView(bstrVal); }  // VT_BSTR only
+
+ private:
+  void Reset() {
+    vt = VT_EMPTY;
+    llVal = 0;
+  }
 };
 
 // A run-time error of the language: its number, text and (when known) where it happened.
@@ -93,6 +109,9 @@ bool ToBool(const VARIANT& v);
 DATE ToDate(const VARIANT& v);
 // The value an object stands for (its default member); other values as they are.
 Var ValueOf(const VARIANT& v);
+// The same without a copy: the value itself (through a reference), or an object's default value
+// kept in `holder`.
+const VARIANT& PlainOf(const VARIANT& v, Var& holder);
 bool IsNumeric(const VARIANT& v);  // numbers, booleans, dates and texts that read as numbers
 
 // ---- operators ----
