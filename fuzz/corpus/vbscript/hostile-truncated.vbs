@@ -1,0 +1,3 @@
+Sub Button1_OnClick(self)
+  Select Case self.Text
+    Case "a", 

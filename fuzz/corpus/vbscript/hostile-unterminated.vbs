@@ -1,0 +1,5 @@
+x = "open
+Sub S(
+Function
+#2024-
+&H
