@@ -13,8 +13,6 @@ CWSHScript::~CWSHScript() {
     m_engine->Close();
     m_engine->Release();
   }
-  SysFreeString(m_path);
-  SysFreeString(m_fileName);
 }
 
 HRESULT CWSHScript::Initialize(IUnknown*, BSTR scriptLanguage, IUnknown*) {
@@ -26,8 +24,7 @@ HRESULT CWSHScript::LoadScript(BSTR scriptText, BSTR path, BSTR fileName) {
   if (!m_parse) return E_UNEXPECTED;
   HRESULT hr = m_parse->InitNew();
   if (FAILED(hr)) return hr;
-  SysReAllocString(&m_path, path);
-  SysReAllocString(&m_fileName, fileName);
+  SetDocumentNames(path, fileName);
   return m_parse->ParseScriptText(scriptText, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr);
 }
 
@@ -116,23 +113,6 @@ HRESULT CWSHScript::InvokeFunctionN(BSTR functionName, VARIANT* params, long cou
 
 // ---- the site ----
 
-HRESULT CWSHScript::QueryInterface(REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IActiveScriptSite)
-    *object = static_cast<IActiveScriptSite*>(this);
-  else if (iid == IID_IActiveScriptSiteWindow)
-    *object = static_cast<IActiveScriptSiteWindow*>(this);
-  else if (iid == IID_IActiveScriptSiteDebug)
-    *object = static_cast<IActiveScriptSiteDebug*>(this);
-  else if (iid == IID_IDebugDocumentHost)
-    *object = static_cast<IDebugDocumentHost*>(this);
-  else {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  return S_OK;
-}
-
 HRESULT CWSHScript::GetLCID(LCID* lcid) {
   if (!lcid) return E_POINTER;
   *lcid = LOCALE_USER_DEFAULT;
@@ -140,29 +120,8 @@ HRESULT CWSHScript::GetLCID(LCID* lcid) {
 }
 
 HRESULT CWSHScript::GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item, ITypeInfo** typeInfo) {
-  if (mask & SCRIPTINFO_ITYPEINFO) {
-    if (!typeInfo) return E_INVALIDARG;
-    *typeInfo = nullptr;
-  }
-  if (mask & SCRIPTINFO_IUNKNOWN) {
-    if (!item) return E_INVALIDARG;
-    *item = nullptr;
-  }
   auto found = m_objects.find(std::u16string(orvex::com::OleView(name)));
-  if (found == m_objects.end() || !found->second) return TYPE_E_ELEMENTNOTFOUND;
-  if (mask & SCRIPTINFO_ITYPEINFO) {
-    IProvideClassInfo* provider = nullptr;
-    HRESULT hr = found->second->QueryInterface(IID_IProvideClassInfo, reinterpret_cast<void**>(&provider));
-    if (FAILED(hr)) return hr;
-    hr = provider->GetClassInfo(typeInfo);
-    provider->Release();
-    if (FAILED(hr)) return hr;
-  }
-  if (mask & SCRIPTINFO_IUNKNOWN) {
-    found->second->AddRef();
-    *item = found->second;
-  }
-  return S_OK;
+  return AnswerItemInfo(found == m_objects.end() ? nullptr : found->second, mask, item, typeInfo);
 }
 
 HRESULT CWSHScript::GetDocVersionString(BSTR* version) {
@@ -171,7 +130,6 @@ HRESULT CWSHScript::GetDocVersionString(BSTR* version) {
   return E_NOTIMPL;
 }
 
-HRESULT CWSHScript::OnScriptTerminate(const VARIANT*, const EXCEPINFO*) { return S_OK; }
 
 HRESULT CWSHScript::OnStateChange(SCRIPTSTATE state) {
   if (state == SCRIPTSTATE_CONNECTED) m_connected = true;
@@ -215,12 +173,7 @@ HRESULT CWSHScript::GetWindow(HWND* window) {
   return S_OK;
 }
 
-HRESULT CWSHScript::EnableModeless(BOOL) { return S_OK; }
 
-HRESULT CWSHScript::GetDocumentContextFromPosition(DWORD_PTR, ULONG, ULONG, IUnknown** context) {
-  if (context) *context = nullptr;
-  return E_NOTIMPL;
-}
 
 HRESULT CWSHScript::GetApplication(IUnknown** application) {
   if (!application) return E_POINTER;
@@ -228,33 +181,8 @@ HRESULT CWSHScript::GetApplication(IUnknown** application) {
   return E_NOTIMPL;
 }
 
-HRESULT CWSHScript::GetRootApplicationNode(IUnknown** node) {
-  if (!node) return E_INVALIDARG;
-  *node = nullptr;
-  return E_NOTIMPL;
-}
 
-HRESULT CWSHScript::OnScriptErrorDebug(IActiveScriptError*, BOOL* enterDebugger, BOOL* callOnScriptError) {
-  if (enterDebugger) *enterDebugger = FALSE;  // there is no debugger to enter
-  if (callOnScriptError) *callOnScriptError = TRUE;
-  return S_OK;
-}
 
-HRESULT CWSHScript::GetDeferredText(DWORD, OLECHAR*, WORD*, ULONG*, ULONG) { return E_NOTIMPL; }
-HRESULT CWSHScript::GetScriptTextAttributes(LPCOLESTR, ULONG, LPCOLESTR, DWORD, WORD*) { return E_NOTIMPL; }
-HRESULT CWSHScript::OnCreateDocumentContext(IUnknown**) { return E_NOTIMPL; }
 
-HRESULT CWSHScript::GetPathName(BSTR* longName, BOOL* isOriginalFile) {
-  if (!longName) return E_POINTER;
-  *longName = SysAllocStringLen(m_path, SysStringLen(m_path));
-  if (isOriginalFile) *isOriginalFile = TRUE;
-  return S_OK;
-}
 
-HRESULT CWSHScript::GetFileName(BSTR* shortName) {
-  if (!shortName) return E_POINTER;
-  *shortName = SysAllocStringLen(m_fileName, SysStringLen(m_fileName));
-  return S_OK;
-}
 
-HRESULT CWSHScript::NotifyChanged() { return S_OK; }

@@ -13,119 +13,31 @@ CString Narrow(LPCOLESTR text) { return orvex::com::OleToString(text); }
 
 }  // namespace
 
-// The four site interfaces of the host, in one object that lives inside it. The engine's
-// references do not keep the host alive: the host closes the engine before it goes.
-class CScriptMFC::XSite final : public IActiveScriptSite,
-                                public IActiveScriptSiteWindow,
-                                public IActiveScriptSiteDebug,
-                                public IDebugDocumentHost {
+// The site of the host, inside it: item information from the host's table, errors as trace
+// records, the window given to Run.
+class CScriptMFC::XSite final : public CScriptSiteBase {
  public:
   explicit XSite(CScriptMFC& host) : m_host(host) {}
 
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IActiveScriptSite)
-      *object = static_cast<IActiveScriptSite*>(this);
-    else if (iid == IID_IActiveScriptSiteWindow)
-      *object = static_cast<IActiveScriptSiteWindow*>(this);
-    else if (iid == IID_IActiveScriptSiteDebug)
-      *object = static_cast<IActiveScriptSiteDebug*>(this);
-    else if (iid == IID_IDebugDocumentHost)
-      *object = static_cast<IDebugDocumentHost*>(this);
-    else {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    return S_OK;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-
-  // IActiveScriptSite
   HRESULT GetLCID(LCID*) override { return E_NOTIMPL; }
   HRESULT GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item, ITypeInfo** typeInfo) override {
-    if (mask & SCRIPTINFO_ITYPEINFO) {
-      if (!typeInfo) return E_INVALIDARG;
-      *typeInfo = nullptr;
-    }
-    if (mask & SCRIPTINFO_IUNKNOWN) {
-      if (!item) return E_INVALIDARG;
-      *item = nullptr;
-    }
     auto found = m_host.m_objects.find(Narrow(name).str());
-    if (found == m_host.m_objects.end() || !found->second) return TYPE_E_ELEMENTNOTFOUND;
-    IDispatch* object = found->second;
-    if (mask & SCRIPTINFO_ITYPEINFO) {
-      IProvideClassInfo* provider = nullptr;
-      HRESULT hr = object->QueryInterface(IID_IProvideClassInfo, reinterpret_cast<void**>(&provider));
-      if (FAILED(hr)) return hr;
-      hr = provider->GetClassInfo(typeInfo);
-      provider->Release();
-      if (FAILED(hr)) return hr;
-    }
-    if (mask & SCRIPTINFO_IUNKNOWN) {
-      object->AddRef();
-      *item = object;
-    }
-    return S_OK;
+    return AnswerItemInfo(found == m_host.m_objects.end() ? nullptr : found->second, mask, item, typeInfo);
   }
-  HRESULT GetDocVersionString(BSTR*) override { return E_NOTIMPL; }
-  HRESULT OnScriptTerminate(const VARIANT*, const EXCEPINFO*) override { return S_OK; }
-  HRESULT OnStateChange(SCRIPTSTATE) override { return S_OK; }
   HRESULT OnScriptError(IActiveScriptError* error) override {
     m_host.ReportError(error);
     return S_OK;
   }
-  HRESULT OnEnterScript() override { return S_OK; }
-  HRESULT OnLeaveScript() override { return S_OK; }
-
-  // IActiveScriptSiteWindow
   HRESULT GetWindow(HWND* window) override {
     if (!window) return E_POINTER;
     *window = m_host.m_ownerWindow;
     return S_OK;
-  }
-  HRESULT EnableModeless(BOOL) override { return S_OK; }
-
-  // IActiveScriptSiteDebug: a site without a debugger.
-  HRESULT GetDocumentContextFromPosition(DWORD_PTR, ULONG, ULONG, IUnknown** context) override {
-    if (context) *context = nullptr;
-    return E_NOTIMPL;
   }
   HRESULT GetApplication(IUnknown** application) override {
     if (!application) return E_INVALIDARG;
     *application = nullptr;  // no debug application exists
     return S_OK;
   }
-  HRESULT GetRootApplicationNode(IUnknown** node) override {
-    if (!node) return E_INVALIDARG;
-    *node = nullptr;
-    return E_NOTIMPL;
-  }
-  // An engine that asks is told to go on and report the error as usual: there is no debugger
-  // to enter.
-  HRESULT OnScriptErrorDebug(IActiveScriptError*, BOOL* enterDebugger, BOOL* callOnScriptError) override {
-    if (enterDebugger) *enterDebugger = FALSE;
-    if (callOnScriptError) *callOnScriptError = TRUE;
-    return S_OK;
-  }
-
-  // IDebugDocumentHost
-  HRESULT GetDeferredText(DWORD, OLECHAR*, WORD*, ULONG*, ULONG) override { return E_NOTIMPL; }
-  HRESULT GetScriptTextAttributes(LPCOLESTR, ULONG, LPCOLESTR, DWORD, WORD*) override { return E_NOTIMPL; }
-  HRESULT OnCreateDocumentContext(IUnknown**) override { return E_NOTIMPL; }
-  HRESULT GetPathName(BSTR* longName, BOOL* isOriginalFile) override {
-    if (!longName) return E_POINTER;
-    *longName = orvex::com::AllocBstr(m_host.m_pathName);
-    if (isOriginalFile) *isOriginalFile = TRUE;
-    return S_OK;
-  }
-  HRESULT GetFileName(BSTR* shortName) override {
-    if (!shortName) return E_POINTER;
-    *shortName = orvex::com::AllocBstr(m_host.m_fileName);
-    return S_OK;
-  }
-  HRESULT NotifyChanged() override { return S_OK; }
 
  private:
   CScriptMFC& m_host;
@@ -149,8 +61,7 @@ HRESULT CScriptMFC::LoadScript(LPCOLESTR code, LPCOLESTR pathName, LPCOLESTR fil
   if (!m_parse) return E_UNEXPECTED;
   HRESULT hr = m_parse->InitNew();
   if (FAILED(hr)) return hr;
-  m_pathName = Narrow(pathName);
-  m_fileName = Narrow(fileName);
+  m_site->SetDocumentNames(pathName, fileName);
   return m_parse->ParseScriptText(code, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr);
 }
 
@@ -299,4 +210,29 @@ HRESULT InvokeScriptFunction(IDispatch* global, LPCOLESTR name, VARIANT* argumen
   if (global->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id) != S_OK) return S_FALSE;
   DISPPARAMS params{count > 0 ? arguments : nullptr, nullptr, static_cast<UINT>(count > 0 ? count : 0), 0};
   return global->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result, nullptr, nullptr);
+}
+
+HRESULT AnswerItemInfo(IDispatch* object, DWORD mask, IUnknown** item, ITypeInfo** typeInfo) {
+  if (mask & SCRIPTINFO_ITYPEINFO) {
+    if (!typeInfo) return E_INVALIDARG;
+    *typeInfo = nullptr;
+  }
+  if (mask & SCRIPTINFO_IUNKNOWN) {
+    if (!item) return E_INVALIDARG;
+    *item = nullptr;
+  }
+  if (!object) return TYPE_E_ELEMENTNOTFOUND;
+  if (mask & SCRIPTINFO_ITYPEINFO) {
+    IProvideClassInfo* provider = nullptr;
+    HRESULT hr = object->QueryInterface(IID_IProvideClassInfo, reinterpret_cast<void**>(&provider));
+    if (FAILED(hr)) return hr;
+    hr = provider->GetClassInfo(typeInfo);
+    provider->Release();
+    if (FAILED(hr)) return hr;
+  }
+  if (mask & SCRIPTINFO_IUNKNOWN) {
+    object->AddRef();
+    *item = object;
+  }
+  return S_OK;
 }

@@ -7,38 +7,13 @@
 #include <vector>
 
 #include "ScriptMFC.h"
-#include "TraceRecord.h"
-#include "platform/messages.h"
-#include "platform/window.h"
+#include "support/TraceWindow.h"
 
 namespace {
 
-std::vector<TraceRecord>& Records() {
-  static std::vector<TraceRecord> records;
-  return records;
-}
+using test_trace::Records;
 
-LRESULT TraceWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != WM_COPYDATA) return DefWindowProc(hwnd, message, wParam, lParam);
-  auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-  if (data->dwData == COPYDATA_TRACE && data->cbData == sizeof(TraceRecord)) {
-    TraceRecord record;
-    std::memcpy(&record, data->lpData, sizeof record);
-    Records().push_back(record);
-  }
-  return 1;
-}
-
-HWND TraceWindow() {
-  static HWND window = [] {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = TraceWindowProc;
-    wc.lpszClassName = "OstrelTraceWindow";
-    RegisterClass(&wc);
-    return CreateWindowEx(0, "OstrelTraceWindow", "main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  }();
-  return window;
-}
+HWND TraceWindow() { return test_trace::Window(); }
 
 class ScriptHost : public ::testing::Test {
  protected:

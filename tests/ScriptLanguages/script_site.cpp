@@ -224,6 +224,18 @@ HRESULT CTestObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* par
 
 // ---- engine ----
 
+namespace {
+// The text of a value (taken over and cleared); "<object>" when it has none.
+std::string TakeText(VARIANT& value) {
+  VARIANT text;
+  VariantInit(&text);
+  std::string out = SUCCEEDED(VariantChangeType(&text, &value, 0, VT_BSTR)) ? Narrow(orvex::com::BstrView(text.bstrVal)) : "<object>";
+  VariantClear(&text);
+  VariantClear(&value);
+  return out;
+}
+}  // namespace
+
 EngineUnderTest::EngineUnderTest(const char* language) {
   CLSID clsid{};
   if (FAILED(CLSIDFromProgID(WideText(language).c_str(), &clsid))) return;
@@ -269,12 +281,7 @@ std::string EngineUnderTest::Call(const std::string& name, std::vector<VARIANT> 
   VARIANT result;
   VariantInit(&result);
   if (FAILED(CallResult(name, std::move(args), &result))) return "<failed>";
-  VARIANT text;
-  VariantInit(&text);
-  std::string out = SUCCEEDED(VariantChangeType(&text, &result, 0, VT_BSTR)) ? Narrow(orvex::com::BstrView(text.bstrVal)) : "<object>";
-  VariantClear(&text);
-  VariantClear(&result);
-  return out;
+  return TakeText(result);
 }
 
 std::string EngineUnderTest::Global(const std::string& name) {
@@ -287,10 +294,5 @@ std::string EngineUnderTest::Global(const std::string& name) {
   VariantInit(&result);
   if (FAILED(global->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr)))
     return "<failed>";
-  VARIANT text;
-  VariantInit(&text);
-  std::string out = SUCCEEDED(VariantChangeType(&text, &result, 0, VT_BSTR)) ? Narrow(orvex::com::BstrView(text.bstrVal)) : "<object>";
-  VariantClear(&text);
-  VariantClear(&result);
-  return out;
+  return TakeText(result);
 }

@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "IScript.h"
+#include "support/TraceWindow.h"
 #include "Memory/MemoryImpl.h"
 #include "host_object.h"
 #include "platform/dynlib.h"
-#include "platform/messages.h"
 #include "platform/oleauto.h"
-#include "platform/window.h"
 
 void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.GetString() << '"'; }
 
@@ -38,38 +37,9 @@ const EngineLibrary& Library() {
   return lib;
 }
 
-std::vector<TraceRecord>& Records() {
-  static std::vector<TraceRecord> records;
-  return records;
-}
+using test_trace::Records;
 
-LRESULT TraceWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != WM_COPYDATA) return DefWindowProc(hwnd, message, wParam, lParam);
-  auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-  if (data->dwData == COPYDATA_TRACE && data->cbData == sizeof(TraceRecord)) {
-    TraceRecord record;
-    std::memcpy(&record, data->lpData, sizeof record);
-    Records().push_back(record);
-  }
-  return 1;
-}
-
-HWND TraceWindow() {
-  static HWND window = [] {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = TraceWindowProc;
-    wc.lpszClassName = "TolveryTraceWindow";
-    RegisterClass(&wc);
-    return CreateWindowEx(0, "TolveryTraceWindow", "main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  }();
-  return window;
-}
-
-std::string TraceText() {
-  std::string text;
-  for (const TraceRecord& r : Records()) text += r.text;
-  return text;
-}
+HWND TraceWindow() { return test_trace::Window(); }
 
 // The same script in both languages.
 struct Script {
@@ -136,7 +106,7 @@ TEST_P(ActiveScripting, PropertiesReadAndWriteThroughTheScriptType) {
   EXPECT_EQ(Eval("Host.Fixed", "Host.Fixed"), "fixed");  // no setter: the write was ignored
   EXPECT_EQ(Eval("Host.Failing", "Host.Failing"), "<none>");  // a failing getter gives nothing
   EXPECT_EQ(Eval("Host.Name + Host.ClassName", "Host.Name & Host.ClassName"), "Host");  // entry 0 too
-  EXPECT_TRUE(Records().empty()) << TraceText();
+  EXPECT_TRUE(Records().empty()) << test_trace::Text();
 }
 
 TEST_P(ActiveScripting, MethodsParseTheirArgumentsByFormat) {

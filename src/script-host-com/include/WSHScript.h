@@ -12,12 +12,10 @@
 #include <map>
 #include <string>
 
+#include "ScriptSiteBase.h"
 #include "platform/activscp.h"
 
-class CWSHScript final : public IActiveScriptSite,
-                         public IActiveScriptSiteWindow,
-                         public IActiveScriptSiteDebug,
-                         public IDebugDocumentHost {
+class CWSHScript final : public CScriptSiteBase {
  public:
   CWSHScript();
   ~CWSHScript();
@@ -41,36 +39,16 @@ class CWSHScript final : public IActiveScriptSite,
   HRESULT GetVariable(BSTR name, VARIANT* value, VARIANT_BOOL* exists);
   HRESULT InvokeFunctionN(BSTR functionName, VARIANT* params, long count, VARIANT* result);
 
-  // IUnknown: the object is its creator's; the engine's references do not own it.
-  HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  // IActiveScriptSite
+  // The site's answers of its own
   HRESULT GetLCID(LCID* lcid) override;
   HRESULT GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item, ITypeInfo** typeInfo) override;
   HRESULT GetDocVersionString(BSTR* version) override;
-  HRESULT OnScriptTerminate(const VARIANT* result, const EXCEPINFO* exception) override;
   HRESULT OnStateChange(SCRIPTSTATE state) override;
   HRESULT OnScriptError(IActiveScriptError* error) override;
   HRESULT OnEnterScript() override;
   HRESULT OnLeaveScript() override;
-  // IActiveScriptSiteWindow
   HRESULT GetWindow(HWND* window) override;
-  HRESULT EnableModeless(BOOL enable) override;
-  // IActiveScriptSiteDebug
-  HRESULT GetDocumentContextFromPosition(DWORD_PTR sourceContext, ULONG charOffset, ULONG numChars,
-                                         IUnknown** context) override;
   HRESULT GetApplication(IUnknown** application) override;
-  HRESULT GetRootApplicationNode(IUnknown** node) override;
-  HRESULT OnScriptErrorDebug(IActiveScriptError* error, BOOL* enterDebugger, BOOL* callOnScriptError) override;
-  // IDebugDocumentHost
-  HRESULT GetDeferredText(DWORD cookie, OLECHAR* chars, WORD* attributes, ULONG* numChars, ULONG maxChars) override;
-  HRESULT GetScriptTextAttributes(LPCOLESTR code, ULONG numChars, LPCOLESTR delimiter, DWORD flags,
-                                  WORD* attributes) override;
-  HRESULT OnCreateDocumentContext(IUnknown** outer) override;
-  HRESULT GetPathName(BSTR* longName, BOOL* isOriginalFile) override;
-  HRESULT GetFileName(BSTR* shortName) override;
-  HRESULT NotifyChanged() override;
 
   // What the object has recorded (for tests of the deferred requests).
   bool IsConnected() const { return m_connected; }
@@ -82,8 +60,6 @@ class CWSHScript final : public IActiveScriptSite,
   IDispatch* m_global = nullptr;
   HWND m_window = nullptr;
   std::map<std::u16string, IDispatch*> m_objects;  // the first object given for a name
-  BSTR m_path = nullptr;
-  BSTR m_fileName = nullptr;
   bool m_debugOnRun = false;
   bool m_connected = false;
   int m_nested = 0;

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "ScriptSiteBase.h"
 #include "platform/activscp.h"
 #include "platform/cmdtarget.h"
 #include "platform/cstring.h"
@@ -48,8 +49,6 @@ class CScriptMFC : public CCmdTarget {
   IDispatch* m_global = nullptr;
   HWND m_ownerWindow = nullptr;
   BOOL m_debugging = TRUE;  // kept; no debugger ever answers
-  CString m_pathName;
-  CString m_fileName;
 };
 
 // The time limit of one script run, in milliseconds: "ScriptTimeLimit" of the "Application"
@@ -61,6 +60,9 @@ long ScriptTimeLimitMilliseconds();
 // nothing is kept and the failing step's code is answered.
 HRESULT CreateScriptEngine(LPCOLESTR language, IActiveScriptSite* site, IActiveScript** engine,
                            IActiveScriptParse** parse, IDispatch** global);
+// A site's answer to GetItemInfo for the object found under the name (null: not found): the
+// object with a new reference and, when asked, its class information.
+HRESULT AnswerItemInfo(IDispatch* object, DWORD mask, IUnknown** item, ITypeInfo** typeInfo);
 // Calls the global function of that name with the arguments (last first); S_FALSE when the
 // script has no such name.
 HRESULT InvokeScriptFunction(IDispatch* global, LPCOLESTR name, VARIANT* arguments, long count, VARIANT* result);

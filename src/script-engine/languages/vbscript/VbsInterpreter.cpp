@@ -772,10 +772,9 @@ Var Interpreter::Index(const Var& array, const std::vector<ExprPtr>& args, Frame
 
 // ---- calls ----
 
-Var Interpreter::CallProcedure(Procedure& procedure, const std::vector<ExprPtr>& args, Frame& caller) {
-  if (args.size() != procedure.params.size()) Raise(450, procedure.name);
-  for (const auto& arg : args)
-    if (!arg) Raise(450, procedure.name);
+// A call of a procedure: its frame, its arguments bound by `bind`, its body, its result.
+template <class Bind>
+Var Interpreter::RunProcedure(Procedure& procedure, Bind&& bind) {
   if (++m_callDepth > kMaxCallDepth) {
     --m_callDepth;
     Raise(28);
@@ -791,52 +790,45 @@ Var Interpreter::CallProcedure(Procedure& procedure, const std::vector<ExprPtr>&
   frame.optionExplicit = procedure.optionExplicit;
   frame.slots.resize(procedure.slotCount);
   frame.refs.assign(procedure.slotCount, nullptr);
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const Expr& arg = *args[i];
-    if (!procedure.params[i].byVal && arg.kind == ExprKind::Name) {
-      VARIANT* variable = VariableRef(static_cast<const NameExpr&>(arg), caller, true);
-      if (variable) {
-        frame.refs[i] = variable;
-        continue;
-      }
-    }
-    frame.slots[i] = Plain(Eval(arg, caller));
-  }
+  bind(frame);
   for (const auto& [slot, value] : procedure.constants) frame.slots[slot] = value;
   ExecBlock(procedure.body, frame);
   if (!procedure.isFunction) return Var();
   return Plain(frame.slots[procedure.slots.at(procedure.folded)]);
 }
 
+Var Interpreter::CallProcedure(Procedure& procedure, const std::vector<ExprPtr>& args, Frame& caller) {
+  if (args.size() != procedure.params.size()) Raise(450, procedure.name);
+  for (const auto& arg : args)
+    if (!arg) Raise(450, procedure.name);
+  return RunProcedure(procedure, [&](Frame& frame) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      const Expr& arg = *args[i];
+      if (!procedure.params[i].byVal && arg.kind == ExprKind::Name) {
+        if (VARIANT* variable = VariableRef(static_cast<const NameExpr&>(arg), caller, true)) {
+          frame.refs[i] = variable;
+          continue;
+        }
+      }
+      frame.slots[i] = Plain(Eval(arg, caller));
+    }
+  });
+}
+
+// Arguments from the host, last first; a variable it passes by reference binds a ByRef parameter.
 Var Interpreter::CallFromHost(Procedure& procedure, DISPPARAMS& params) {
   const UINT count = params.cArgs - params.cNamedArgs;
   if (count != procedure.params.size()) Raise(450, procedure.name);
-  if (++m_callDepth > kMaxCallDepth) {
-    --m_callDepth;
-    Raise(28);
-  }
-  struct DepthGuard {
-    int& depth;
-    ~DepthGuard() { --depth; }
-  } guard{m_callDepth};
-  Frame frame;
-  frame.procedure = &procedure;
-  frame.program = procedure.program;
-  frame.optionExplicit = procedure.optionExplicit;
-  frame.slots.resize(procedure.slotCount);
-  frame.refs.assign(procedure.slotCount, nullptr);
-  for (UINT i = 0; i < count; ++i) {
-    VARIANT& arg = params.rgvarg[params.cArgs - 1 - i];
-    if (!procedure.params[i].byVal && arg.vt == (VT_BYREF | VT_VARIANT) && arg.pvarVal) {
-      frame.refs[i] = arg.pvarVal;
-      continue;
+  return RunProcedure(procedure, [&](Frame& frame) {
+    for (UINT i = 0; i < count; ++i) {
+      VARIANT& arg = params.rgvarg[params.cArgs - 1 - i];
+      if (!procedure.params[i].byVal && arg.vt == (VT_BYREF | VT_VARIANT) && arg.pvarVal) {
+        frame.refs[i] = arg.pvarVal;
+        continue;
+      }
+      frame.slots[i] = Plain(arg);
     }
-    frame.slots[i] = Plain(arg);
-  }
-  for (const auto& [slot, value] : procedure.constants) frame.slots[slot] = value;
-  ExecBlock(procedure.body, frame);
-  if (!procedure.isFunction) return Var();
-  return Plain(frame.slots[procedure.slots.at(procedure.folded)]);
+  });
 }
 
 DISPID Interpreter::MemberId(const MemberExpr& member, IDispatch* object) {

@@ -91,6 +91,8 @@ class Interpreter {
 
   // calls
   Var CallProcedure(Procedure& procedure, const std::vector<ExprPtr>& args, Frame& caller);
+  template <class Bind>
+  Var RunProcedure(Procedure& procedure, Bind&& bind);
   Var Invoke(IDispatch* object, DISPID id, WORD flags, const std::vector<ExprPtr>* args, Frame& frame,
              const std::u16string& name, const VARIANT* putValue = nullptr);
   DISPID MemberId(IDispatch* object, const std::u16string& name);
