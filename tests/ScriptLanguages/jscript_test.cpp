@@ -43,6 +43,20 @@ TEST_F(JScript, HostMethodsAreFunctions) {
   EXPECT_EQ(Eval("'Text' in Host"), "True");
 }
 
+TEST_F(JScript, AGlobalMembersItemLendsItsMembersAsNames) {
+  CTestObject globals;
+  globals.text = u"global text";
+  js.site.items[u"Globals"] = &globals;
+  ASSERT_EQ(js.engine->AddNamedItem(u"Globals", SCRIPTITEM_ISVISIBLE | SCRIPTITEM_GLOBALMEMBERS), S_OK);
+  ASSERT_TRUE(js.Run("var t = Text; Number = 3; Add('more'); var d = Twice(5);"));
+  EXPECT_TRUE(js.site.errors.empty()) << js.site.errors[0].description;
+  EXPECT_EQ(js.Global("t"), "global text");
+  EXPECT_EQ(globals.number, 3);
+  EXPECT_EQ(globals.calls, std::vector<std::string>{"Add(more)"});
+  EXPECT_EQ(js.Global("d"), "10");
+  js.engine->Close();  // before the object goes
+}
+
 TEST_F(JScript, UnknownMembersAreScriptErrors) {
   js.Run("var x = Host.Nothing;");
   ASSERT_EQ(js.site.errors.size(), 1u);

@@ -152,6 +152,25 @@ HRESULT CTestObject::GetMemberProperties(DISPID id, DWORD fetch, DWORD* properti
   return DISP_E_MEMBERNOTFOUND;
 }
 
+HRESULT CTestObject::GetMemberName(DISPID id, OLECHAR** name) {
+  for (const Member& m : kMembers)
+    if (m.id == id) {
+      *name = orvex::com::AllocBstr(m.name);
+      return S_OK;
+    }
+  return DISP_E_MEMBERNOTFOUND;
+}
+
+HRESULT CTestObject::GetNextDispID(DWORD, DISPID id, DISPID* next) {
+  for (std::size_t i = 0; i < std::size(kMembers); ++i)
+    if (id == DISPID_STARTENUM || (i > 0 && kMembers[i - 1].id == id)) {
+      *next = kMembers[i].id;
+      return S_OK;
+    }
+  *next = DISPID_UNKNOWN;
+  return S_FALSE;
+}
+
 HRESULT CTestObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
                             UINT*) {
   lastFlags = flags;

@@ -82,8 +82,8 @@ class CTestObject final : public IDispatchEx {
   HRESULT DeleteMemberByName(const OLECHAR*, DWORD) override { return E_NOTIMPL; }
   HRESULT DeleteMemberByDispID(DISPID) override { return E_NOTIMPL; }
   HRESULT GetMemberProperties(DISPID id, DWORD fetch, DWORD* properties) override;
-  HRESULT GetMemberName(DISPID, OLECHAR**) override { return E_NOTIMPL; }
-  HRESULT GetNextDispID(DWORD, DISPID, DISPID*) override { return S_FALSE; }
+  HRESULT GetMemberName(DISPID id, OLECHAR** name) override;
+  HRESULT GetNextDispID(DWORD flags, DISPID id, DISPID* next) override;
   HRESULT GetNameSpaceParent(IUnknown**) override { return E_NOTIMPL; }
 
   std::u16string text = u"start";

@@ -312,6 +312,20 @@ End With
   EXPECT_EQ(vbs.host.calls, std::vector<std::string>{"Add(three)"});
 }
 
+TEST_F(VBScript, AGlobalMembersItemLendsItsMembersAsNames) {
+  CTestObject globals;
+  globals.text = u"global text";
+  vbs.site.items[u"Globals"] = &globals;
+  ASSERT_EQ(vbs.engine->AddNamedItem(u"Globals", SCRIPTITEM_ISVISIBLE | SCRIPTITEM_GLOBALMEMBERS), S_OK);
+  ASSERT_TRUE(vbs.Run("t = text\nNumber = 3\nAdd \"more\"\nd = Twice(5)"));
+  EXPECT_TRUE(vbs.site.errors.empty()) << vbs.site.errors[0].description;
+  EXPECT_EQ(vbs.Global("t"), "global text");
+  EXPECT_EQ(globals.number, 3);
+  EXPECT_EQ(globals.calls, std::vector<std::string>{"Add(more)"});
+  EXPECT_EQ(vbs.Global("d"), "10");
+  vbs.engine->Close();  // before the object goes
+}
+
 TEST_F(VBScript, HostMemberCallsUseTheLanguagesFlags) {
   vbs.Run("Host.Add \"a\"");
   EXPECT_EQ(vbs.host.lastFlags, DISPATCH_METHOD);

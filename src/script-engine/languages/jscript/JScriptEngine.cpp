@@ -320,6 +320,23 @@ duk_ret_t ItemGetter(duk_context* ctx) {
   return 1;
 }
 
+// A member of a named item whose members are global names: read and written on the item.
+duk_ret_t ItemMemberAccess(duk_context* ctx) {
+  const bool put = duk_get_top(ctx) > 0;
+  duk_push_current_function(ctx);
+  duk_push_global_object(ctx);
+  duk_get_prop_literal(ctx, -2, kKeyName);  // the item's name
+  duk_get_prop(ctx, -2);                    // the item
+  duk_get_prop_literal(ctx, -3, kKeyId);    // the member's name
+  if (put) {
+    duk_dup(ctx, 0);
+    duk_put_prop(ctx, -3);
+    return 0;
+  }
+  duk_get_prop(ctx, -2);
+  return 1;
+}
+
 void FatalError(void*, const char* message) {
   std::fprintf(stderr, "JScript engine: fatal error: %s\n", message ? message : "");
   std::abort();
@@ -624,8 +641,27 @@ HRESULT CJScriptEngine::NewGlobalDispatch(IDispatch** dispatch) {
 
 void CJScriptEngine::OnItemAdded(NamedItem& item) {
   const std::u16string name = item.name;
+  // Members made global names: one accessor each, reading and writing through the item.
+  std::vector<std::u16string> members;
+  if (item.flags & SCRIPTITEM_GLOBALMEMBERS) {
+    IDispatch* object = nullptr;
+    {
+      CHostCall call(*this);
+      object = ItemObject(item);
+    }
+    IDispatchEx* dynamic = nullptr;
+    if (object && object->QueryInterface(IID_IDispatchEx, reinterpret_cast<void**>(&dynamic)) == S_OK && dynamic) {
+      DISPID id = DISPID_STARTENUM;
+      while (dynamic->GetNextDispID(fdexEnumAll, id, &id) == S_OK) {
+        BSTR member = nullptr;
+        if (dynamic->GetMemberName(id, &member) == S_OK) members.emplace_back(orvex::com::BstrView(member));
+        SysFreeString(member);
+      }
+      dynamic->Release();
+    }
+  }
   RunProtected(
-      [&name](duk_context* ctx) {
+      [&name, &members](duk_context* ctx) {
         duk_push_global_object(ctx);
         PushText(ctx, name);
         duk_push_c_function(ctx, ItemGetter, 0);
@@ -633,6 +669,18 @@ void CJScriptEngine::OnItemAdded(NamedItem& item) {
         duk_put_prop_literal(ctx, -2, kKeyName);
         duk_def_prop(ctx, -3, DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_FORCE | DUK_DEFPROP_SET_CONFIGURABLE |
                                   DUK_DEFPROP_SET_ENUMERABLE);
+        for (const std::u16string& member : members) {
+          PushText(ctx, member);
+          for (int accessor = 0; accessor < 2; ++accessor) {
+            duk_push_c_function(ctx, ItemMemberAccess, accessor ? 1 : 0);
+            PushText(ctx, name);
+            duk_put_prop_literal(ctx, -2, kKeyName);
+            PushText(ctx, member);
+            duk_put_prop_literal(ctx, -2, kKeyId);
+          }
+          duk_def_prop(ctx, -4, DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_HAVE_SETTER | DUK_DEFPROP_FORCE |
+                                    DUK_DEFPROP_SET_CONFIGURABLE);
+        }
       },
       false);
 }

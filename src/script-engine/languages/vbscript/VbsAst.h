@@ -35,7 +35,8 @@ struct LiteralExpr final : Expr {
 };
 
 // What a name stands for, found when the code is parsed (Local) or when it first runs.
-enum class Binding { Unbound, Local, Global, Procedure, Item, Builtin, Constant };
+// ItemMember: a member of a named item whose members are global names.
+enum class Binding { Unbound, Local, Global, Procedure, Item, ItemMember, Builtin, Constant };
 
 struct NameExpr final : Expr {
   NameExpr() : Expr(ExprKind::Name) {}
@@ -45,7 +46,8 @@ struct NameExpr final : Expr {
   int slot = -1;                    // Local
   Global* global = nullptr;         // Global
   Procedure* procedure = nullptr;   // Procedure
-  void* item = nullptr;             // Item: the engine's named item
+  void* item = nullptr;             // Item, ItemMember: the engine's named item
+  DISPID member = 0;                // ItemMember: the member's identifier
   int builtin = -1;                 // Builtin or Constant
 };
 

@@ -501,6 +501,20 @@ void Interpreter::Resolve(const NameExpr& constName, Frame& frame, bool create) 
     name.item = item;
     return;
   }
+  for (const auto& item : m_engine.Items()) {
+    if (!(item->flags & SCRIPTITEM_GLOBALMEMBERS)) continue;
+    IDispatch* object = nullptr;
+    {
+      CScriptEngineBase::CHostCall call(m_engine);
+      object = m_engine.ItemObject(*item);
+    }
+    const DISPID id = object ? MemberId(object, name.name) : DISPID_UNKNOWN;
+    if (id == DISPID_UNKNOWN) continue;
+    name.binding = Binding::ItemMember;
+    name.item = item.get();
+    name.member = id;
+    return;
+  }
   if (int builtin = FindBuiltin(name.folded); builtin >= 0) {
     name.binding = Binding::Builtin;
     name.builtin = builtin;
@@ -544,6 +558,11 @@ void Interpreter::Assign(const Expr& target, Var value, Frame& frame, bool isSet
     case ExprKind::Name: {
       const auto& name = static_cast<const NameExpr&>(target);
       VARIANT* variable = VariableRef(name, frame, true);
+      if (!variable && name.binding == Binding::ItemMember) {
+        Invoke(ItemObjectOf(name), name.member, isSet ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT, nullptr, frame,
+               name.name, &value);
+        return;
+      }
       if (!variable) Raise(501, name.name);
       VariantClear(variable);
       *variable = value;
@@ -666,22 +685,26 @@ Var Interpreter::EvalName(const NameExpr& name, Frame& frame) {
       if (!name.procedure->isFunction) Raise(13, name.name);
       return CallProcedure(*name.procedure, none, frame);
     }
-    case Binding::Item: {
-      auto* item = static_cast<CScriptEngineBase::NamedItem*>(name.item);
-      IDispatch* object = item->object;
-      if (!object) {
-        CScriptEngineBase::CHostCall call(m_engine);
-        object = m_engine.ItemObject(*item);
-      }
-      if (!object) Raise(424, name.name);
-      return Var::Object(object);
-    }
+    case Binding::Item: return Var::Object(ItemObjectOf(name));
+    case Binding::ItemMember:
+      return Invoke(ItemObjectOf(name), name.member, DISPATCH_PROPERTYGET | DISPATCH_METHOD, nullptr, frame, name.name);
     case Binding::Builtin: return CallBuiltin(name.builtin, nullptr, frame, name.name);
     case Binding::Constant: return BuiltinConstantAt(name.builtin);
     default: break;
   }
   if (frame.optionExplicit) Raise(500, name.name);
   return Var();  // a name never assigned reads as Empty
+}
+
+IDispatch* Interpreter::ItemObjectOf(const NameExpr& name) {
+  auto* item = static_cast<CScriptEngineBase::NamedItem*>(name.item);
+  IDispatch* object = item->object;
+  if (!object) {
+    CScriptEngineBase::CHostCall call(m_engine);
+    object = m_engine.ItemObject(*item);
+  }
+  if (!object) Raise(424, name.name);
+  return object;
 }
 
 IDispatch* Interpreter::ObjectFor(const MemberExpr& member, Frame& frame, Var& holder) {
@@ -721,6 +744,7 @@ Var Interpreter::EvalCall(const Expr& target, const std::vector<ExprPtr>* args, 
     switch (name.binding) {
       case Binding::Procedure: return CallProcedure(*name.procedure, list, frame);
       case Binding::Builtin: return CallBuiltin(name.builtin, args, frame, name.name);
+      case Binding::ItemMember: return Invoke(ItemObjectOf(name), name.member, flags, args, frame, name.name);
       case Binding::Unbound:
         if (!(frame.procedure && frame.implicit.count(name.folded))) {
           if (statement || !list.empty()) Raise(35, name.name);

@@ -86,6 +86,8 @@ class Interpreter {
   // The storage of a variable name, or null when the name is no variable.
   VARIANT* VariableRef(const NameExpr& name, Frame& frame, bool create);
   VARIANT& Slot(Frame& frame, int slot);
+  // The object of a name bound to a named item or to one of its members.
+  IDispatch* ItemObjectOf(const NameExpr& name);
   // Where a value is assigned: a variable, an array element.
   void Assign(const Expr& target, Var value, Frame& frame, bool isSet);
 
