@@ -9,6 +9,7 @@
 #include "Application/Application.h"
 #include "Memory/MemoryImpl.h"
 #include "app_protocol.h"
+#include "platform/crossprocess.h"
 #include "platform/messagebox.h"
 #include "platform/win.h"
 
@@ -72,6 +73,8 @@ void AppTest::SetUp() {
   Set("Directory", "Bin", m_bin.c_str());
   Reported() = ManagerReport{};
   m_hInbox = MakeWindow("AppTestInbox", InboxProc, apptest::kInboxTitle);
+  // The stand-in manager is another process: the inbox takes its two reports from there.
+  for (UINT report : {apptest::kManagerStarted, apptest::kManagerClosed}) orvex::AcceptFromOtherProcesses(m_hInbox, report);
   orvex::test::ClearAnswers();
   orvex::test::TakeQuestions();
 }

@@ -11,6 +11,7 @@
 
 #include "peer_protocol.h"
 #include "platform/base.h"
+#include "platform/crossprocess.h"
 #include "platform/win.h"
 
 namespace ipctest {
@@ -57,6 +58,7 @@ struct Inbox {
   DWORD announcedPid = 0;
   LRESULT postsReport = -1;
   std::function<void()> onHanging;
+  std::vector<HWND> targets;  // the helper's targets: its window, status bar, tree, list, tool bar
 };
 
 inline Inbox& TheInbox() {
@@ -76,6 +78,13 @@ inline LRESULT CALLBACK InboxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case ipcpeer::kHanging:
       if (inbox.onHanging) inbox.onHanging();
       return 0;
+    case WM_COPYDATA: {
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lp);
+      if (!data || data->dwData != ipcpeer::kTagTargets) return 0;
+      const auto* handles = static_cast<const std::uint32_t*>(data->lpData);
+      for (DWORD i = 0; i < data->cbData / 4; ++i) inbox.targets.push_back(ULongToHwnd(handles[i]));
+      return 1;
+    }
   }
   return DefWindowProc(hwnd, msg, wp, lp);
 }
@@ -91,6 +100,8 @@ class CrossProcess : public ::testing::Test {
     RegisterClass(&wc);
     m_window = CreateWindowEx(0, "IpcTestInbox", "inbox", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(m_window, nullptr);
+    for (UINT msg : {ipcpeer::kAnnounce, ipcpeer::kAddOne, ipcpeer::kPostsReport, ipcpeer::kHanging})
+      orvex::AcceptFromOtherProcesses(m_window, msg);
   }
 
   void TearDown() override {
@@ -112,6 +123,15 @@ class CrossProcess : public ::testing::Test {
     if (process) *process = started;
     if (!PumpUntil([] { return TheInbox().announced != nullptr; })) return nullptr;
     return TheInbox().announced;
+  }
+
+  // Starts the helper's targets and waits until it has named them.
+  bool StartTargets(HANDLE* process = nullptr) {
+    HANDLE started = StartPeer("targets " + std::to_string(HandleToULong(m_window)));
+    if (!started) return false;
+    m_processes.push_back(started);
+    if (process) *process = started;
+    return PumpUntil([] { return TheInbox().targets.size() == 5; });
   }
 
   HWND m_window = nullptr;

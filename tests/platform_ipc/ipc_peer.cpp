@@ -6,6 +6,10 @@
 //                                the test's window <hwnd> and runs until it is closed
 //   single <name> <ready name>   the launcher's single-instance check on the semaphore <name>;
 //                                releases <ready name> once it holds it, then runs until closed
+//   targets <hwnd>               windows that would act on pointers in private messages: one that
+//                                reads the texts and frees the block the programs' messages carry,
+//                                and a status bar, tree, list and tool bar; tells the test's window
+//                                <hwnd> their handles and runs until it is closed
 //   args <file> <args...>        writes its arguments to <file>, one a line, and exits with 7
 //   exit <code>                  exits with <code>
 #include <signal.h>
@@ -20,6 +24,12 @@
 
 #include "peer_protocol.h"
 #include "platform/base.h"
+#include "platform/commonctrl.h"
+#include "platform/crossprocess.h"
+#include "platform/listview.h"
+#include "platform/statusbar.h"
+#include "platform/toolbar.h"
+#include "platform/treeview.h"
 #include "platform/win.h"
 
 namespace {
@@ -30,6 +40,10 @@ bool g_quit = false;  // WM_QUIT came while pumping
 bool g_peerDone = false;
 std::string g_otherTitle;
 std::vector<WPARAM> g_posted;
+DWORD g_postSender = 0;
+LRESULT g_privateSeen = 0;  // private messages that reached the targets' procedures
+
+int RunUntilQuit();
 
 void Check(bool ok, const char* what) {
   if (ok) return;
@@ -50,6 +64,8 @@ LRESULT OnCopyData(HWND from, const COPYDATASTRUCT* data) {
       return ipcpeer::Checksum(data->lpData, data->cbData);
     case ipcpeer::kTagSenderPid: return orvex::GetMessageSender().processId;
     case ipcpeer::kTagSenderIsOurs: return orvex::IsOwnProgram(orvex::GetMessageSender()) ? 1 : 0;
+    case ipcpeer::kTagPostSender: return g_postSender;
+    case ipcpeer::kTagPrivateSeen: return g_privateSeen;
     case ipcpeer::kTagHang:
       SendNotifyMessage(from, ipcpeer::kHanging, 0, 0);
       for (;;) pause();
@@ -64,7 +80,11 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case ipcpeer::kAskBack:
       return SendMessage(reinterpret_cast<HWND>(lp), ipcpeer::kAddOne, wp, 0) + 1000;
     case ipcpeer::kDone: g_peerDone = true; return 1;
-    case ipcpeer::kRecordPost: g_posted.push_back(wp); return 0;
+    case ipcpeer::kRecordPost:
+      g_posted.push_back(wp);
+      g_postSender = orvex::GetMessageSender().processId;
+      return 0;
+    case ipcpeer::kNotAccepted: ++g_privateSeen; return 0;
     case ipcpeer::kReportPosts: {
       LRESULT sequence = 0;
       for (WPARAM value : g_posted) sequence = sequence * 10 + static_cast<LRESULT>(value);
@@ -81,7 +101,60 @@ HWND MakeWindow(const char* title) {
   wc.lpfnWndProc = PeerProc;
   wc.lpszClassName = ipcpeer::kClass;
   RegisterClass(&wc);
-  return CreateWindowEx(0, ipcpeer::kClass, title, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND hwnd = CreateWindowEx(0, ipcpeer::kClass, title, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  for (UINT msg : {ipcpeer::kAddOne, ipcpeer::kAskBack, ipcpeer::kDone, ipcpeer::kRecordPost, ipcpeer::kReportPosts})
+    orvex::AcceptFromOtherProcesses(hwnd, msg);
+  return hwnd;
+}
+
+// The targets act on what their private messages point to, as the programs' windows do: should
+// one of them arrive from another process, its numbers would be read as addresses here.
+LRESULT CALLBACK TargetProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg >= WM_USER && msg < 0xC000) ++g_privateSeen;
+  switch (msg) {
+    case WM_COPYDATA: return OnCopyData(reinterpret_cast<HWND>(wp), reinterpret_cast<COPYDATASTRUCT*>(lp));
+    case WM_USER + 1:
+    case WM_USER + 2: return static_cast<LRESULT>(std::strlen(reinterpret_cast<const char*>(wp)));
+    case WM_USER + 6:
+      return static_cast<LRESULT>(std::strlen(reinterpret_cast<const char*>(wp)) +
+                                  std::strlen(reinterpret_cast<const char*>(lp)));
+    case WM_USER + 7: return *reinterpret_cast<const LRESULT*>(wp);
+    case 2024: std::free(reinterpret_cast<void*>(lp)); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+  }
+  return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+WNDPROC g_controlProcs[4];
+template <int N>
+LRESULT CALLBACK CountingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg >= WM_USER && msg < 0xC000) ++g_privateSeen;
+  return CallWindowProc(g_controlProcs[N], hwnd, msg, wp, lp);
+}
+
+int RunTargets(const char* announce) {
+  InitCommonControls();
+  WNDCLASS wc{};
+  wc.lpfnWndProc = TargetProc;
+  wc.lpszClassName = "OrvexIpcTarget";
+  RegisterClass(&wc);
+  HWND app = CreateWindowEx(0, wc.lpszClassName, "targets", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                            nullptr, nullptr);
+  const char* classes[4] = {STATUSCLASSNAME, WC_TREEVIEW, WC_LISTVIEW, TOOLBARCLASSNAME};
+  const WNDPROC counters[4] = {CountingProc<0>, CountingProc<1>, CountingProc<2>, CountingProc<3>};
+  std::uint32_t handles[5] = {HandleToULong(app)};
+  for (int i = 0; i < 4; ++i) {
+    HWND control = CreateWindowEx(0, classes[i], "", WS_CHILD | WS_VISIBLE, 0, 40 * i, 200, 30, app, nullptr, nullptr,
+                                  nullptr);
+    if (!control) return 5;
+    g_controlProcs[i] = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(counters[i])));
+    handles[i + 1] = HandleToULong(control);
+  }
+  HWND test = ULongToHwnd(static_cast<DWORD>(std::strtoul(announce, nullptr, 10)));
+  COPYDATASTRUCT data{ipcpeer::kTagTargets, sizeof handles, handles};
+  SendMessage(test, WM_COPYDATA, reinterpret_cast<WPARAM>(app), reinterpret_cast<LPARAM>(&data));
+  return RunUntilQuit();
 }
 
 void PumpOnce(DWORD waitMs) {
@@ -222,8 +295,9 @@ int main(int argc, char** argv) {
   if (mode == "peer" && argc == 4) return RunPeer(argv[2], argv[3]);
   if (mode == "window" && argc == 4) return RunWindow(argv[2], argv[3]);
   if (mode == "single" && argc == 4) return RunSingle(argv[2], argv[3]);
+  if (mode == "targets" && argc == 3) return RunTargets(argv[2]);
   if (mode == "args" && argc >= 3) return RunArgs(argc, argv);
   if (mode == "exit" && argc == 3) return std::atoi(argv[2]);
-  std::fprintf(stderr, "usage: ipc_peer peer|window|single|args|exit ...\n");
+  std::fprintf(stderr, "usage: ipc_peer peer|window|targets|single|args|exit ...\n");
   return 64;
 }

@@ -2,9 +2,14 @@
 // happens when the other process dies.
 #include <unistd.h>
 
+#include "child_process.h"
 #include "ipc_fixture.h"
 #include "platform/crossprocess.h"
+#include "platform/listview.h"
 #include "platform/session.h"
+#include "platform/statusbar.h"
+#include "platform/toolbar.h"
+#include "platform/treeview.h"
 
 using namespace ipctest;
 
@@ -100,7 +105,69 @@ TEST_F(CrossProcess, ServesSendsWhileWaitingAndDeliversPostsInOrder) {
   EXPECT_TRUE(SendNotifyMessage(peer, ipcpeer::kRecordPost, 4, 0));
   EXPECT_TRUE(PostMessage(peer, ipcpeer::kReportPosts, reinterpret_cast<WPARAM>(m_window), 0));
   ASSERT_TRUE(PumpUntil([] { return TheInbox().postsReport != -1; }));
-  EXPECT_EQ(TheInbox().postsReport, 1234);
+  EXPECT_EQ(TheInbox().postsReport, 1234);  // The helper's handler of a posted message knows who posted it.
+  EXPECT_EQ(SendBlock(peer, m_window, ipcpeer::kTagPostSender, ""), static_cast<LRESULT>(getpid()));
+}
+
+// A program of our user that writes the session sockets' frames itself throws the messages that
+// carry pointers at windows that would follow them: the controls' own, the browser's and the data
+// sources'. Sent, notified or posted, none reaches a window procedure; the helper lives on, and
+// what may cross (WM_SETTEXT, WM_COPYDATA) still does.
+TEST_F(CrossProcess, PrivateMessagesFromAForeignProgramAreRefused) {
+  HANDLE process = nullptr;
+  ASSERT_TRUE(StartTargets(&process));
+  const std::vector<HWND>& targets = TheInbox().targets;
+  const std::pair<HWND, UINT> attacks[] = {
+      {targets[1], SB_SETTEXT},     {targets[2], TVM_INSERTITEM}, {targets[2], TVM_SETITEM},
+      {targets[3], LVM_INSERTITEM}, {targets[3], LVM_SETITEMTEXT}, {targets[4], TB_ADDBUTTONS},
+      {targets[4], TB_SETBUTTONINFO}};
+  std::vector<std::string> args = {"/usr/bin/python3", std::string(ORVEX_TEST_DIR) + "/foreign_client.py", "private",
+                                   orvex::session::Directory().GetString()};
+  for (UINT msg : ipcpeer::kPointerMessages)
+    args.push_back(std::to_string(HandleToULong(targets[0])) + ":" + std::to_string(msg));
+  for (const auto& [hwnd, msg] : attacks) args.push_back(std::to_string(HandleToULong(hwnd)) + ":" + std::to_string(msg));
+  e2e::ChildProcess client;
+  ASSERT_TRUE(client.Start(args));
+  ASSERT_FALSE(client.WaitLine([](const std::string& l) { return l.rfind("unknown ", 0) == 0; }, 30000).empty());
+  EXPECT_EQ(client.WaitExit(10000), 0);
+  const std::size_t attempts = 3 * (std::size(ipcpeer::kPointerMessages) + std::size(attacks));
+  ASSERT_EQ(client.Lines().size(), attempts + 2);
+  for (std::size_t i = 0; i < attempts; ++i) EXPECT_EQ(client.Lines()[i].substr(client.Lines()[i].rfind(' ')), " 3") << client.Lines()[i];
+  EXPECT_EQ(client.Lines()[attempts], "huge closed");
+  EXPECT_EQ(client.Lines()[attempts + 1], "unknown 2");
+
+  EXPECT_EQ(WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the helper died";
+  EXPECT_EQ(SendBlock(targets[0], m_window, ipcpeer::kTagPrivateSeen, ""), 0);
+  EXPECT_TRUE(SetWindowText(targets[0], "still here"));
+  char text[32] = {};
+  EXPECT_EQ(GetWindowText(targets[0], text, sizeof text), 10);
+
+  // Our own programs are refused the same way, with the reason.
+  SetLastError(0);
+  EXPECT_EQ(SendMessage(targets[0], WM_USER + 1, 1, 2), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  SetLastError(0);
+  EXPECT_FALSE(PostMessage(targets[0], 2024, 1, 2));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(SendBlock(targets[0], m_window, ipcpeer::kTagPrivateSeen, ""), 0);
+}
+
+TEST_F(CrossProcess, AWindowAcceptsOnlyThePrivateMessagesItNamed) {
+  HWND peer = StartWindowPeer("named");
+  ASSERT_NE(peer, nullptr);
+  EXPECT_EQ(SendMessage(peer, ipcpeer::kAddOne, 5, 0), 6);
+  SetLastError(0);
+  EXPECT_EQ(SendMessage(peer, ipcpeer::kNotAccepted, 5, 0), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  SetLastError(0);
+  EXPECT_FALSE(SendNotifyMessage(peer, ipcpeer::kNotAccepted, 5, 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(SendBlock(peer, m_window, ipcpeer::kTagPrivateSeen, ""), 0);
+  // Only private numbers can be named, and only for a window of this process.
+  EXPECT_FALSE(orvex::AcceptFromOtherProcesses(m_window, WM_GETTEXT));
+  EXPECT_FALSE(orvex::AcceptFromOtherProcesses(m_window, 0xC000));
+  EXPECT_FALSE(orvex::AcceptFromOtherProcesses(peer, WM_USER + 50));
+  EXPECT_TRUE(orvex::AcceptFromOtherProcesses(m_window, WM_APP + 5));
 }
 
 TEST_F(CrossProcess, RefusesMessagesWhoseParametersArePointers) {

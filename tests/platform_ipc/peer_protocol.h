@@ -22,12 +22,21 @@ constexpr UINT kReportPosts = WM_USER + 11;  // posted: sends kPostsReport to wi
 constexpr UINT kPostsReport = WM_USER + 12;  // wParam: the remembered values as decimal digits
 constexpr UINT kHanging = WM_USER + 13;      // the helper is about to hang in its handler
 constexpr UINT kAnnounce = WM_USER + 100;    // wParam: the helper's window, lParam: its pid
+constexpr UINT kNotAccepted = WM_USER + 20;  // a number the helper's window does not accept from others
 
 // WM_COPYDATA tags
 constexpr ULONG_PTR kTagBlock = 1;         // returns Checksum of the block
 constexpr ULONG_PTR kTagSenderPid = 2;     // returns the sending process id
 constexpr ULONG_PTR kTagSenderIsOurs = 3;  // returns 1 when the sender is one of our programs
 constexpr ULONG_PTR kTagHang = 4;          // notifies kHanging to wParam's window, then never returns
+constexpr ULONG_PTR kTagPostSender = 5;    // returns the process id that posted the last kRecordPost
+constexpr ULONG_PTR kTagPrivateSeen = 6;   // returns how many private messages reached the targets
+constexpr ULONG_PTR kTagTargets = 7;       // from the helper: the target windows, 32-bit handles
+
+// The messages a foreign program throws at the helper's targets: the controls' own and the
+// programs' messages that carry pointers (the browser's 1025, 1026, 1030, 1031, the data
+// sources' 2024, which frees its lParam).
+constexpr UINT kPointerMessages[] = {WM_USER + 1, WM_USER + 2, WM_USER + 6, WM_USER + 7, 2024};
 
 inline std::string Pattern(std::size_t size, unsigned seed) {
   std::string block(size, '\0');

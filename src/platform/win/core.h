@@ -89,6 +89,7 @@ struct Window {
   HRGN shape = nullptr;  // SetWindowRgn, window coordinates
   HICON iconSmall = nullptr;  // WM_SETICON; the window does not own them
   HICON iconBig = nullptr;
+  std::set<UINT> acceptsFromOthers;  // private messages (WM_USER..0xBFFF) other processes may send
   std::unique_ptr<TopLevel> top;
 
   bool IsChild() const { return (style & WS_CHILD) != 0; }

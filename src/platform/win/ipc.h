@@ -26,7 +26,9 @@ bool IsForeign(HWND hwnd);
 // Sends a message to a window of another process and waits for its window procedure to return,
 // serving messages sent to this thread meanwhile unless `flags` has SMTO_BLOCK. False with the
 // last error set when the message cannot cross (pointers other than WM_COPYDATA's block and
-// WM_SETTEXT's text), the window or its process is gone, or `timeoutMs` passed.
+// WM_SETTEXT's text: ERROR_INVALID_PARAMETER), the window does not accept that private message
+// from other processes (ERROR_ACCESS_DENIED), the window or its process is gone, or `timeoutMs`
+// passed.
 bool Send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT flags, DWORD timeoutMs, LRESULT* result);
 // Queues a message with plain number parameters for a window of another process (`notify`: as
 // SendNotifyMessage, served ahead of posted messages); true once the window's process took it.

@@ -194,6 +194,18 @@ bool Ask(HWND hwnd, Frame frame, std::string_view payload, Answer* answer) {
   return Transact(SlotOf(hwnd), frame, payload, false, Clock::now() + kAnswerTime, answer);
 }
 
+// The outcome of a send or post by the receiving process's answer.
+bool Answered(const Frame& answer, LRESULT* result) {
+  switch (static_cast<Status>(answer.status)) {
+    case Status::Ok:
+      if (result) *result = static_cast<LRESULT>(answer.lParam);
+      return true;
+    case Status::Refused: return Fail(ERROR_INVALID_PARAMETER);
+    case Status::NotAccepted: return Fail(ERROR_ACCESS_DENIED);
+    default: return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  }
+}
+
 HWND FindIn(std::uint32_t slot, HWND after, LPCSTR className, LPCSTR title) {
   Frame frame;
   frame.kind = static_cast<std::uint16_t>(Kind::Find);
@@ -246,13 +258,7 @@ bool Send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT flags, DWORD timeoutMs
   if (!Transact(SlotOf(hwnd), frame, payload, !(flags & SMTO_BLOCK), DeadlineAfter(timeoutMs), &answer)) {
     return false;
   }
-  switch (static_cast<Status>(answer.frame.status)) {
-    case Status::Ok:
-      if (result) *result = static_cast<LRESULT>(answer.frame.lParam);
-      return true;
-    case Status::Refused: return Fail(ERROR_INVALID_PARAMETER);
-    default: return Fail(ERROR_INVALID_WINDOW_HANDLE);
-  }
+  return Answered(answer.frame, result);
 }
 
 bool Post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool notify) {
@@ -264,8 +270,7 @@ bool Post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool notify) {
   frame.lParam = lp;
   Answer answer;
   if (!Ask(hwnd, frame, {}, &answer)) return false;
-  if (answer.frame.status == static_cast<std::uint32_t>(Status::Ok)) return true;
-  return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  return Answered(answer.frame, nullptr);
 }
 
 bool QueryWindow(HWND hwnd, WindowInfo* info) {
@@ -296,18 +301,24 @@ HWND FindForeign(HWND after, LPCSTR className, LPCSTR title) {
 namespace orvex {
 
 MessageSender GetMessageSender() {
-  MessageSender sender;
   auto queue = orvex::win::CurrentQueue();
-  if (!queue->receiving.empty() && queue->receiving.back()->remote) {
-    queue->receiving.back()->remote->GetSender(&sender);
-    return sender;
-  }
+  if (!queue->origins.empty() && queue->origins.back()) return *queue->origins.back();
+  MessageSender sender;
   char program[4096];
   const DWORD length = GetModuleFileName(nullptr, program, sizeof program);
   sender.processId = static_cast<DWORD>(getpid());
   sender.userId = static_cast<DWORD>(getuid());
   sender.programPath = length > 0 && length < sizeof program ? CString(program) : CString();
   return sender;
+}
+
+BOOL AcceptFromOtherProcesses(HWND hwnd, UINT message) {
+  if (!orvex::win::ipc::IsPrivateMessage(message)) return FALSE;
+  orvex::win::Guard lock(orvex::win::S().mutex);
+  orvex::win::Window* w = orvex::win::Find(hwnd);
+  if (!w) return FALSE;
+  w->acceptsFromOthers.insert(message);
+  return TRUE;
 }
 
 bool IsOwnProgram(const MessageSender& sender) {

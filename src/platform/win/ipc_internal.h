@@ -15,7 +15,9 @@
 namespace orvex::win::ipc {
 
 enum class Kind : std::uint16_t { Send = 1, Notify, Post, Reply, Find, Info };
-enum class Status : std::uint32_t { Ok = 0, NoWindow, Refused };
+// Refused: the message cannot cross at all; NotAccepted: the window takes that number only from
+// its own process.
+enum class Status : std::uint32_t { Ok = 0, NoWindow, Refused, NotAccepted };
 
 // Frame flags
 constexpr std::uint16_t kNullPointer = 1;  // Send: the pointer parameter was NULL
@@ -42,6 +44,9 @@ constexpr std::uint32_t kMaxPayload = 256u << 20;
 // How the parameters of a message cross to another process.
 enum class Carry { Numbers, CopyData, Text, Refused };
 Carry CarryOf(UINT msg);
+// Messages whose meaning each window gives itself (WM_USER to 0xBFFF): they cross only to a
+// window that accepts that number from other processes.
+inline bool IsPrivateMessage(UINT msg) { return msg >= WM_USER && msg < 0xC000; }
 
 // Collects frames from a non-blocking socket, reading large payloads straight into place.
 class FrameReader {

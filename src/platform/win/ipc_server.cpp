@@ -51,7 +51,7 @@ struct Peer {
   }
 
   const int fd;
-  MessageSender sender;
+  std::shared_ptr<MessageSender> sender = std::make_shared<MessageSender>();
   std::mutex writeLock;
   FrameReader reader;  // server thread only
 };
@@ -82,7 +82,7 @@ class IncomingSend : public RemoteOrigin {
     m_peer->Write(reply);
   }
 
-  void GetSender(MessageSender* sender) const override { *sender = m_peer->sender; }
+  const MessageSender& Sender() const override { return *m_peer->sender; }
 
  private:
   std::shared_ptr<Peer> m_peer;
@@ -92,10 +92,20 @@ class IncomingSend : public RemoteOrigin {
   std::atomic<bool> m_answered;
 };
 
-std::shared_ptr<ThreadQueue> QueueOf(std::uint32_t handle) {
+// The queue of the window a message from another process is for, or null with the status that
+// answers the message.
+std::shared_ptr<ThreadQueue> QueueFor(const Frame& frame, Status* refusal) {
   Guard lock(S().mutex);
-  Window* w = Find(ULongToHwnd(handle));
-  return w ? w->queue : nullptr;
+  Window* w = Find(ULongToHwnd(frame.hwnd));
+  if (!w || !w->queue) {
+    *refusal = Status::NoWindow;
+    return nullptr;
+  }
+  if (IsPrivateMessage(frame.message) && !w->acceptsFromOthers.count(frame.message)) {
+    *refusal = Status::NotAccepted;
+    return nullptr;
+  }
+  return w->queue;
 }
 
 void Deliver(const std::shared_ptr<Peer>& peer, const Frame& frame, std::string payload) {
@@ -105,7 +115,12 @@ void Deliver(const std::shared_ptr<Peer>& peer, const Frame& frame, std::string 
     peer->Write(ReplyTo(frame, Status::Refused));
     return;
   }
-  std::shared_ptr<ThreadQueue> queue = QueueOf(frame.hwnd);
+  Status refusal = Status::NoWindow;
+  std::shared_ptr<ThreadQueue> queue = QueueFor(frame, &refusal);
+  if (!queue) {
+    peer->Write(ReplyTo(frame, refusal));
+    return;
+  }
   auto origin = std::make_shared<IncomingSend>(peer, frame, std::move(payload), notify);
   auto sent = std::make_shared<SentMessage>();
   sent->hwnd = ULongToHwnd(frame.hwnd);
@@ -115,7 +130,7 @@ void Deliver(const std::shared_ptr<Peer>& peer, const Frame& frame, std::string 
   sent->notify = notify;
   sent->remote = origin;
   bool queued = false;
-  if (queue) {
+  {
     std::lock_guard<std::mutex> lock(queue->m);
     if (queue->alive) {
       queue->sent.push_back(sent);
@@ -135,13 +150,20 @@ void Post(const std::shared_ptr<Peer>& peer, const Frame& frame) {
     peer->Write(ReplyTo(frame, Status::Refused));
     return;
   }
-  std::shared_ptr<ThreadQueue> queue = QueueOf(frame.hwnd);
+  Status refusal = Status::NoWindow;
+  std::shared_ptr<ThreadQueue> queue = QueueFor(frame, &refusal);
+  if (!queue) {
+    peer->Write(ReplyTo(frame, refusal));
+    return;
+  }
   bool queued = false;
-  if (queue) {
+  {
     std::lock_guard<std::mutex> lock(queue->m);
     if (queue->alive) {
-      queue->posted.push_back(MSG{ULongToHwnd(frame.hwnd), frame.message, static_cast<WPARAM>(frame.wParam),
-                                  static_cast<LPARAM>(frame.lParam), NowMs(), {}});
+      const MSG msg{ULongToHwnd(frame.hwnd), frame.message, static_cast<WPARAM>(frame.wParam),
+                    static_cast<LPARAM>(frame.lParam), NowMs(), {}};
+      queue->posted.push_back(msg);
+      queue->foreignPosts.emplace_back(msg, peer->sender);
       queued = true;
     }
   }
@@ -241,9 +263,9 @@ class Server {
         continue;
       }
       auto peer = std::make_shared<Peer>(fd);
-      peer->sender.processId = static_cast<DWORD>(credentials.pid);
-      peer->sender.userId = static_cast<DWORD>(credentials.uid);
-      peer->sender.programPath = ProgramOf(credentials.pid);
+      peer->sender->processId = static_cast<DWORD>(credentials.pid);
+      peer->sender->userId = static_cast<DWORD>(credentials.uid);
+      peer->sender->programPath = ProgramOf(credentials.pid);
       epoll_event event{};
       event.events = EPOLLIN;
       event.data.u64 = static_cast<std::uint32_t>(fd);

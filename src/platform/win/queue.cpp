@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/crossprocess.h"
 #include "platform/thread.h"
 
 #include "backend.h"
@@ -98,6 +99,9 @@ ThreadQueue::~ThreadQueue() {
   if (wakeFd >= 0) close(wakeFd);
 }
 
+OriginScope::OriginScope(ThreadQueue& q, const MessageSender* sender) : m_queue(q) { q.origins.push_back(sender); }
+OriginScope::~OriginScope() { m_queue.origins.pop_back(); }
+
 bool ServeSentMessages(ThreadQueue& q) {
   bool served = false;
   for (;;) {
@@ -110,7 +114,11 @@ bool ServeSentMessages(ThreadQueue& q) {
     }
     served = true;
     q.receiving.push_back(sm.get());
-    LRESULT result = SendLocal(sm->hwnd, sm->msg, sm->wp, sm->lp);
+    LRESULT result;
+    {
+      OriginScope origin(q, sm->remote ? &sm->remote->Sender() : nullptr);
+      result = SendLocal(sm->hwnd, sm->msg, sm->wp, sm->lp);
+    }
     q.receiving.pop_back();
     Complete(*sm, result);
   }
@@ -255,6 +263,12 @@ bool SendAcross(std::shared_ptr<ThreadQueue> target, HWND hwnd, UINT msg, WPARAM
   return true;
 }
 
+// A send to a window of this thread: whoever caused the sending handler, this process sends.
+LRESULT SendOwn(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  OriginScope origin(*CurrentQueue(), nullptr);
+  return SendLocal(hwnd, msg, wp, lp);
+}
+
 std::shared_ptr<ThreadQueue> QueueOfWindow(HWND hwnd) {
   Guard lock(S().mutex);
   Window* w = Find(hwnd);
@@ -295,6 +309,17 @@ bool InFilter(const MSG& m, const Filter& filter, UINT min, UINT max) {
     if (m.message < min || m.message > max) return false;
   }
   return filter.Admits(m.hwnd);
+}
+
+// Called with the queue's lock held, for a posted message just taken out of the queue.
+void TakeForeignPost(ThreadQueue& q, const MSG& taken) {
+  q.takenForeign = {};
+  for (auto it = q.foreignPosts.begin(); it != q.foreignPosts.end(); ++it) {
+    if (!SameMessage(it->first, taken)) continue;
+    q.takenForeign = std::move(*it);
+    q.foreignPosts.erase(it);
+    return;
+  }
 }
 
 bool RangeHas(UINT message, UINT min, UINT max) { return (!min && !max) || (message >= min && message <= max); }
@@ -397,7 +422,10 @@ bool RetrieveOnce(ThreadQueue& q, MSG* out, HWND filterHwnd, UINT min, UINT max,
   Filter filter = MakeFilter(filterHwnd);
   {
     std::lock_guard<std::mutex> lock(q.m);
-    if (TakeFrom(q.posted, out, filter, min, max, remove)) return true;
+    if (TakeFrom(q.posted, out, filter, min, max, remove)) {
+      if (remove) TakeForeignPost(q, *out);
+      return true;
+    }
   }
   for (;;) {
     bool got;
@@ -458,7 +486,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (orvex::win::ipc::IsForeign(hwnd)) orvex::win::ipc::Send(hwnd, message, wParam, lParam, 0, INFINITE, &result);
     return result;
   }
-  if (target == CurrentQueue()) return SendLocal(hwnd, message, wParam, lParam);
+  if (target == CurrentQueue()) return SendOwn(hwnd, message, wParam, lParam);
   SendAcross(target, hwnd, message, wParam, lParam, INFINITE, true, &result);
   return result;
 }
@@ -474,7 +502,7 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     }
     if (!orvex::win::ipc::Send(hwnd, message, wParam, lParam, flags, timeoutMs, &r)) return 0;
   } else if (target == CurrentQueue()) {
-    r = SendLocal(hwnd, message, wParam, lParam);
+    r = SendOwn(hwnd, message, wParam, lParam);
   } else if (!SendAcross(target, hwnd, message, wParam, lParam, timeoutMs, !(flags & SMTO_BLOCK), &r)) {
     return 0;
   }
@@ -486,7 +514,7 @@ BOOL SendNotifyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto target = QueueOfWindow(hwnd);
   if (!target) return orvex::win::ipc::IsForeign(hwnd) && orvex::win::ipc::Post(hwnd, message, wParam, lParam, true);
   if (target == CurrentQueue()) {
-    SendLocal(hwnd, message, wParam, lParam);
+    SendOwn(hwnd, message, wParam, lParam);
     return TRUE;
   }
   auto sm = std::make_shared<SentMessage>();
@@ -682,12 +710,21 @@ LRESULT DispatchMessage(const MSG* msg) {
     return 0;
   }
   if (!msg->hwnd) return 0;
+  auto q = CurrentQueue();
   {
     Guard lock(S().mutex);
     Window* w = Find(msg->hwnd);
-    if (!w || w->queue != CurrentQueue()) return 0;
+    if (!w || w->queue != q) return 0;
   }
-  LRESULT result = SendLocal(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  // The sender of a message another process posted stays known while its handler runs.
+  std::shared_ptr<const orvex::MessageSender> foreign;
+  if (q->takenForeign.second && SameMessage(q->takenForeign.first, *msg)) foreign = std::move(q->takenForeign.second);
+  q->takenForeign = {};
+  LRESULT result;
+  {
+    OriginScope origin(*q, foreign.get());
+    result = SendLocal(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  }
   if (msg->message == WM_PAINT) {
     // A window that did not validate would get WM_PAINT forever.
     Guard lock(S().mutex);

@@ -19,7 +19,7 @@ struct RemoteOrigin {
   virtual ~RemoteOrigin() = default;
   // Answers once; later calls are ignored. `delivered` is false when no window procedure ran.
   virtual void Reply(LRESULT result, bool delivered) = 0;
-  virtual void GetSender(MessageSender* sender) const = 0;
+  virtual const MessageSender& Sender() const = 0;
 };
 
 struct SentMessage {
@@ -59,8 +59,17 @@ struct ThreadQueue {
   bool alive = true;
   bool display = false;  // this thread pumps the display's events
 
+  // Posted messages that came from other processes, in queue order, with their senders: a
+  // handler asks who posted the message it handles as it asks for a sent one.
+  std::deque<std::pair<MSG, std::shared_ptr<const MessageSender>>> foreignPosts;
+
   // Owner-thread only
   std::vector<SentMessage*> receiving;
+  // Who caused each window procedure call now running on this thread, innermost last: the
+  // sender of a message from another process, or null for this process.
+  std::vector<const MessageSender*> origins;
+  // The last posted message taken out of the queue, when another process posted it.
+  std::pair<MSG, std::shared_ptr<const MessageSender>> takenForeign;
   DWORD msgTime = 0;
   POINT msgPos{};
   UINT_PTR nextThreadTimer = 0x7FFF;
@@ -87,6 +96,18 @@ void PostInput(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, POINT screenPt);
 // Binds typed text to the key-down for hwnd that is still waiting last in its input queue;
 // false when there is none (the caller then posts the characters itself).
 bool AttachTextToKeyDown(HWND hwnd, const std::u32string& text);
+// Marks the window procedure calls made while it lives as caused by `sender` (null: this process).
+class OriginScope {
+ public:
+  OriginScope(ThreadQueue& q, const MessageSender* sender);
+  ~OriginScope();
+  OriginScope(const OriginScope&) = delete;
+  OriginScope& operator=(const OriginScope&) = delete;
+
+ private:
+  ThreadQueue& m_queue;
+};
+
 // Serves sent messages that are waiting for this thread; true when one was served.
 bool ServeSentMessages(ThreadQueue& q);
 void MarkPaintPending(Window* w, bool pending);

@@ -2,9 +2,12 @@
 // FindWindow, IsWindow, GetWindowText, GetWindowThreadProcessId, SendMessage(Timeout),
 // SendNotifyMessage and PostMessage reach their windows. What crosses: WM_COPYDATA (the receiver
 // gets its own copy of the block, valid during the call), WM_SETTEXT, and messages whose
-// parameters are plain numbers (WM_CLOSE, WM_COMMAND, WM_USER and up). Other messages carry
-// pointers and are refused. Only processes of our own user can connect at all; this header
-// tells a handler which of them sent the message, so it can refuse programs that are not ours.
+// parameters are plain numbers (WM_NULL, WM_CLOSE, WM_QUIT, WM_COMMAND, WM_SYSCOMMAND). Other
+// system messages carry pointers and are refused. Messages from WM_USER to 0xBFFF mean what each
+// window makes of them, often pointers into its own process: they reach a window of another
+// process only when that window accepts the number (AcceptFromOtherProcesses). Only processes of
+// our own user can connect at all; this header tells a handler which of them sent or posted the
+// message, so it can refuse programs that are not ours.
 #pragma once
 
 #include "platform/cstring.h"
@@ -18,10 +21,14 @@ struct MessageSender {
   CString programPath;  // the sender's program file
 };
 
-// The sender of the message this thread handles now: the other process for a message sent from
-// there (SendMessage, SendMessageTimeout, SendNotifyMessage), else this process. A message
-// posted from another process cannot be told apart from our own posts; it carries plain numbers.
+// The sender of the message this thread handles now: the other process for a message sent or
+// posted from there (SendMessage, SendMessageTimeout, SendNotifyMessage, PostMessage), else this
+// process (also for what this thread sends to its own windows while handling it).
 MessageSender GetMessageSender();
+// Lets other processes send and post `message` (WM_USER..0xBFFF) to `hwnd`, as a plain number
+// pair: accept only messages whose parameters are never pointers. FALSE for a message outside
+// that range or a window that is not this process's.
+BOOL AcceptFromOtherProcesses(HWND hwnd, UINT message);
 // True when the sender runs as our user a program from our own program folder.
 bool IsOwnProgram(const MessageSender& sender);
 
