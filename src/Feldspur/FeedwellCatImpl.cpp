@@ -78,6 +78,7 @@ BOOL CFeedwellCatImpl::Close() {
 }
 
 BOOL CFeedwellCatImpl::OnCopyData(CWnd*, COPYDATASTRUCT* data) {
+  if (!IsFromManager()) return FALSE;
   if (!m_bBusy) {
     ORVEX_LOG(CLog::Warning, "%s : reply without a request (timed out?) dropped", m_strName.c_str());
     return TRUE;

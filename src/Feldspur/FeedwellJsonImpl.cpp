@@ -39,6 +39,7 @@ IParser* CFeedwellJsonImpl::PrepareParser() {
 }
 
 BOOL CFeedwellJsonImpl::OnCopyData(CWnd*, COPYDATASTRUCT* data) {
+  if (!IsFromManager()) return FALSE;
   if (!data) return TRUE;
   TakeReply(static_cast<const BYTE*>(data->lpData), static_cast<int>(data->cbData));
   return TRUE;

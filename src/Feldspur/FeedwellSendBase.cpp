@@ -12,6 +12,7 @@
 #include "RecordInfo.h"
 #include "RequestPacket.h"
 #include "api/FormCtrl.h"
+#include "platform/crossprocess.h"
 #include "platform/path.h"
 #include "platform/sync.h"
 #include "platform/win.h"
@@ -144,6 +145,8 @@ BOOL CFeedwellSendBase::SendPacket(const BYTE* packet, int length, const std::st
   }
   m_bBusy = 1;
   ResetEvent(m_hReplyEvent);
+  m_managerProcess = 0;
+  GetWindowThreadProcessId(manager, &m_managerProcess);
   feldspur::SendToManager(manager, m_hWnd, packet, length);
   OnSent();
   if (m_nAsync) {
@@ -186,6 +189,15 @@ void CFeedwellSendBase::OnTimer(UINT_PTR id) {
 void CFeedwellSendBase::OnDestroy() {
   KillTimer(kReplyTimer);
   CStatic::OnDestroy();
+}
+
+bool CFeedwellSendBase::IsFromManager() {
+  const DWORD sender = orvex::GetMessageSender().processId;
+  // Before any request there is no manager to compare with: the busy check drops the block.
+  if (!m_managerProcess || sender == m_managerProcess) return true;
+  ORVEX_LOG(CLog::Warning, "%s : reply from process %lu dropped: the request went to the channel manager (process %lu)",
+            m_strName.c_str(), static_cast<unsigned long>(sender), static_cast<unsigned long>(m_managerProcess));
+  return false;
 }
 
 void CFeedwellSendBase::TakeReply(const BYTE* block, int length) {

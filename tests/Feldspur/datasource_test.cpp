@@ -14,9 +14,12 @@
 #include "FeedwellJsonImpl.h"
 #include "FeldspurPlugIn.h"
 #include "Memory/MemoryImpl.h"
+#include "child_process.h"
+#include "manager_setup.h"
 #include "Zellow/CompressImpl.h"
 #include "feldspur_test_util.h"
 #include "platform/messagebox.h"
+#include "platform/session.h"
 #include "platform/win.h"
 #include "support/FakeApplication.h"
 #include "support/FakeFormCtrl.h"
@@ -306,6 +309,41 @@ TEST_F(DataSourceTest, AReplyWithNoRequestOutstandingIsDropped) {
   EXPECT_TRUE(log.Contains("reply without a request"));
   SendBlock(json.GetHwnd(), std::vector<BYTE>(10, 0));
   EXPECT_TRUE(log.Contains("reply of 10 bytes dropped"));
+}
+
+// Another program of the user answers first, with a well-made reply: only the manager's process
+// that the request went to is heard.
+TEST_F(DataSourceTest, RepliesAreTakenOnlyFromTheManagersProcess) {
+  FakeManager manager(m_title);
+  LogCapture log;
+  ASSERT_TRUE(cat.SendAndReceive(0, 0));
+  ASSERT_TRUE(json.SendAndReceive(0, 0));
+  const struct {
+    CFeedwellSendBase* ds;
+    std::vector<BYTE> block;
+  } replies[] = {{&cat, ReplyBlock(0, "000001|X|6|")}, {&json, ReplyBlock(0, R"({"Out":{"Code":"X"}})")}};
+  for (const auto& reply : replies) {
+    e2e::ChildProcess foreign;
+    ASSERT_TRUE(foreign.Start({"/usr/bin/python3", std::string(ORVEX_SOURCE_DIR) + "/tests/platform_ipc/foreign_client.py",
+                               "copydata", orvex::session::Directory().GetString(),
+                               std::to_string(HandleToULong(reply.ds->GetHwnd())),
+                               std::to_string(COPYDATA_CHANNEL_REPLY), e2e::Hex(std::string(reply.block.begin(), reply.block.end()))}));
+    for (int i = 0; i < 1000 && foreign.Running(); ++i) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      Pump();
+    }
+    EXPECT_EQ(foreign.WaitExit(5000), 0);
+    EXPECT_EQ(foreign.WaitLine([](const std::string&) { return true; }), "0 0") << "delivered, and answered 0";
+  }
+  Pump();
+  EXPECT_TRUE(cat.IsBusy());
+  EXPECT_TRUE(json.IsBusy());
+  EXPECT_EQ(cat.GetField("Out.Code")->GetCount(), 0);
+  EXPECT_EQ(json.GetField("Out.Code")->GetCount(), 0);
+  EXPECT_TRUE(log.Contains("reply from process"));
+
+  SendBlock(json.GetHwnd(), replies[1].block);
+  EXPECT_EQ(Values(json.GetField("Out.Code")), std::vector<std::string>{"X"});
 }
 
 TEST_F(DataSourceTest, SynchronousRequestWaitsAndHoldsBackInputToTheForm) {

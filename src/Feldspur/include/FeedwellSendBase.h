@@ -63,6 +63,9 @@ class CFeedwellSendBase : public CStatic, public CFeedwellImpl {
 
   // The reply's body handed to the parser; reports success or failure through the base.
   virtual void HandleReply(const ChannelPacketHeader& header, const char* body, int length) = 0;
+  // True when the WM_COPYDATA being handled comes from the channel manager's process that the
+  // outstanding request went to; anything else is dropped with a log line.
+  bool IsFromManager();
   // Checks a reply block and hands it to HandleReply; a block that is no reply, or a reply
   // with no request outstanding (one that timed out), is dropped with a log line.
   void TakeReply(const BYTE* block, int length);
@@ -88,4 +91,5 @@ class CFeedwellSendBase : public CStatic, public CFeedwellImpl {
   void Warn(const CString& text);
 
   int m_nWaitPasses = kWaitPasses;
+  DWORD m_managerProcess = 0;  // the process of the manager the last request went to
 };
