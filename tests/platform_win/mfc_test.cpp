@@ -93,6 +93,13 @@ TEST_F(MfcWindows, HandlersRunAndTheObjectLetsGoOnDestroy) {
   CWnd::DeleteTempMap();
   EXPECT_TRUE(IsWindow(plain));  // the temporary object never owned the window
   EXPECT_STREQ(AfxRegisterWndClass(CS_DBLCLKS), AfxRegisterWndClass(CS_DBLCLKS));
+  // Other processes read class names: a handle (an address here) must not show in one.
+  HCURSOR cursor = ::LoadCursor(nullptr, IDC_ARROW);
+  char address[32];
+  std::snprintf(address, sizeof address, "%p", static_cast<void*>(cursor));
+  const std::string withCursor = AfxRegisterWndClass(0, cursor);
+  EXPECT_EQ(withCursor.find(address + 2), std::string::npos) << withCursor;
+  EXPECT_STRNE(withCursor.c_str(), AfxRegisterWndClass(0));
 }
 
 // A control of the window layer (a plain window procedure) that reports clicks to its parent.

@@ -1,9 +1,10 @@
 #include "platform/winapp.h"
 
 #include <cstdio>
+#include <map>
 #include <mutex>
-#include <set>
 #include <string>
+#include <tuple>
 
 #include "platform/commandlineinfo.h"
 #include "platform/wnd.h"
@@ -64,25 +65,26 @@ int AfxMessageBox(LPCSTR text, UINT type, UINT helpId) {
   return ::MessageBox(nullptr, text, AfxGetAppName(), type);
 }
 
+// Class names are numbered, not made of the handles: other processes can read class names, and
+// handles here are addresses.
 LPCSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
+  using Key = std::tuple<UINT, HCURSOR, HBRUSH, HICON>;
   static std::mutex m;
-  static auto* names = new std::set<std::string>;
-  char name[96];
-  std::snprintf(name, sizeof(name), "Orvex:%x:%p:%p:%p", classStyle, static_cast<void*>(cursor),
-                static_cast<void*>(background), static_cast<void*>(icon));
+  static auto* names = new std::map<Key, std::string>;
   std::lock_guard<std::mutex> lock(m);
-  auto [it, inserted] = names->insert(name);
+  auto [it, inserted] = names->emplace(Key{classStyle, cursor, background, icon}, std::string());
   if (inserted) {
+    it->second = "Orvex:" + std::to_string(names->size());
     WNDCLASS wc{};
     wc.style = classStyle;
     wc.lpfnWndProc = ::DefWindowProc;
     wc.hCursor = cursor;
     wc.hbrBackground = background;
     wc.hIcon = icon;
-    wc.lpszClassName = it->c_str();
+    wc.lpszClassName = it->second.c_str();
     ::RegisterClass(&wc);
   }
-  return it->c_str();
+  return it->second.c_str();
 }
 
 BOOL AfxRegisterClass(WNDCLASS* wc) {
