@@ -20,6 +20,7 @@
 #include "platform/menu.h"
 #include "platform/path.h"
 #include "platform/process.h"
+#include "platform/thread.h"
 
 using brevant::DebugLog;
 using brevant::ProgramWatch;
@@ -88,6 +89,7 @@ BOOL BrevantDlg::OnInitDialog() {
   const int result = LoadPlugIn();
   DebugLog("OnInitDialog after LoadPlugIn result=%d mapCount=%d", result, static_cast<int>(m_channels.size()));
 
+  AddClient(brevant::StartingProcess());
   m_timer = SetTimer(kWatchTimer, ProgramWatch::kTickMs);
   m_ready = true;
   DebugLog("OnInitDialog complete timer=%u", static_cast<unsigned>(m_timer));
@@ -275,6 +277,7 @@ LRESULT BrevantDlg::OnCopyData(HWND requester, const COPYDATASTRUCT* data) {
     DropRequest(data->dwData, why);
     return 0;
   }
+  AddClient(sender.processId);
   if (data->dwData >= COPYDATA_REGISTER_PUSH) {
     RegisterPush(requester);
     return 1;
@@ -390,15 +393,24 @@ void BrevantDlg::OnTimer(UINT_PTR id) {
   }
   const HWND designer = ::FindWindow(kDesignerClass, nullptr);
   const HWND browser = FindBrowser();
-  ORVEX_LOG(1, "hWndMain=%08x", static_cast<unsigned>(HandleToULong(browser)));
-  if (m_watch.OnTick(designer != nullptr, browser != nullptr) != ProgramWatch::Step::kRecheck) return;
+  // Written when the browser window changes, not every tick.
+  if (browser != m_lastBrowser) ORVEX_LOG(1, "hWndMain=%08x", static_cast<unsigned>(HandleToULong(browser)));
+  m_lastBrowser = browser;
+  const bool clients = m_clients.AnyAlive();
+  if (m_watch.OnTick(designer != nullptr, browser != nullptr || clients) != ProgramWatch::Step::kRecheck) return;
   // The re-checks run on a timer of their own, so requests keep flowing meanwhile.
   KillTimer(kWatchTimer);
   Recheck();
 }
 
+void BrevantDlg::AddClient(DWORD processId) {
+  if (processId == ::GetCurrentProcessId() || !m_clients.Add(processId)) return;
+  ORVEX_LOG(1, "client program %lu uses the manager", static_cast<unsigned long>(processId));
+  m_watch.SawClient();
+}
+
 void BrevantDlg::Recheck() {
-  switch (m_watch.Recheck(FindBrowser() != nullptr)) {
+  switch (m_watch.Recheck(FindBrowser() != nullptr || m_clients.AnyAlive())) {
     case ProgramWatch::Step::kWait:
       SetTimer(kRecheckTimer, ProgramWatch::kRecheckMs);
       return;

@@ -71,6 +71,8 @@ class BrevantDlg : public CDialog {
 
   void Recheck();
   static HWND FindBrowser();
+  // Counts a program that uses the manager as a client from now on.
+  void AddClient(DWORD processId);
   void RemoteSupport(bool start);
 
   HICON m_hIcon = nullptr;
@@ -80,7 +82,9 @@ class BrevantDlg : public CDialog {
   std::unordered_map<DWORD, IChannelPlugIn*> m_channels;
   std::vector<PlugIn> m_plugIns;  // every object created, destroyed when the window goes
   brevant::ProgramWatch m_watch;
+  brevant::ClientProcesses m_clients;
   bool m_hidden = true;
   bool m_ready = false;
   UINT_PTR m_timer = 0;
+  HWND m_lastBrowser = reinterpret_cast<HWND>(-1);  // the browser the close watch saw last
 };

@@ -5,6 +5,9 @@
 //                                sends the manager a request with that tag and a few bytes from a
 //                                window of its own; exits with the manager's answer (0 or 1), or
 //                                2 when there is no manager window
+//   start <folder>               starts the manager in <folder> and exits at once (exit 0)
+//   host <folder>                starts the manager in <folder> as the application library does,
+//                                then runs a window of class BrevantTestHost until it is closed
 #include <cstdlib>
 #include <cstring>
 
@@ -48,10 +51,24 @@ int SendRequest(const char* title, const char* tag) {
   return static_cast<int>(result);
 }
 
+bool StartManager(const char* folder) {
+  CString line = "\"" + orvex::GetProgramFolder() + "/Brevant\" -main -run";
+  STARTUPINFO startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcess(nullptr, line.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &info))
+    return false;
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "window") == 0) return RunWindow(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "request") == 0) return SendRequest(argv[2], argv[3]);
+  if (argc == 3 && std::strcmp(argv[1], "start") == 0) return StartManager(argv[2]) ? 0 : 5;
+  if (argc == 3 && std::strcmp(argv[1], "host") == 0) return StartManager(argv[2]) ? RunWindow("BrevantTestHost") : 5;
   return 4;
 }

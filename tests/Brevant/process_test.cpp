@@ -171,9 +171,14 @@ TEST(ManagerProgram, DebugLogTracesTheStartAndACrash) {
 }
 
 // A manager in a folder of its own: configuration, plug-in list with the fake channel as 7, log.
+// It is started by this test, which therefore counts as its client while it runs.
 class RunningManager : public ::testing::Test {
  protected:
   static constexpr const char* kTitle = "BrevantUnderTest";
+
+  // The program the manager is started with: this test's process (empty), or a client program
+  // mode that starts it ("start": and exits at once; "host": and stays until it is closed).
+  virtual std::string Starter() const { return ""; }
 
   void SetUp() override {
     m_folder = fs::path(::testing::TempDir()) / "brevant_manager";
@@ -190,9 +195,15 @@ class RunningManager : public ::testing::Test {
         << "<ChannelPlugIn><Data>"
            "<PlugIn Channel=\"7\" ProgID=\"Fake.Channel.1\" ModuleDLL=\"BrevantFakeChannel.dll\"/>"
            "</Data></ChannelPlugIn>\n";
-    m_manager = Start("\"" + kManager + "\" -main -run", m_folder.string());
-    ASSERT_NE(m_manager, nullptr);
+    if (Starter().empty()) {
+      m_manager = Start("\"" + kManager + "\" -main -run", m_folder.string());
+      ASSERT_NE(m_manager, nullptr);
+    } else {
+      m_starter = Start("\"" + kClient + "\" " + Starter() + " \"" + m_folder.string() + "\"", "");
+      ASSERT_NE(m_starter, nullptr);
+    }
     ASSERT_TRUE(PumpUntil([&] { return (m_window = FindWindow(nullptr, kTitle)) != nullptr; }));
+    GetWindowThreadProcessId(m_window, &m_managerPid);
 
     WNDCLASS wc{};
     wc.lpfnWndProc = RequesterProc;
@@ -205,12 +216,19 @@ class RunningManager : public ::testing::Test {
 
   void TearDown() override {
     DestroyWindow(m_requester);
-    for (HANDLE process : {m_client, m_manager}) {
+    for (HANDLE process : {m_client, m_starter, m_manager}) {
       if (!process) continue;
       TerminateProcess(process, 1);
       WaitForSingleObject(process, 10000);
       CloseHandle(process);
     }
+    // A manager that is not our child is ended by its number, should a test have left it running.
+    if (!m_manager && m_managerPid && FindWindow(nullptr, kTitle)) kill(static_cast<pid_t>(m_managerPid), SIGKILL);
+  }
+
+  // True once the manager's window is gone (a manager that is not our child cannot be waited for).
+  bool ManagerEnds(int ms) {
+    return PumpUntil([] { return FindWindow(nullptr, kTitle) == nullptr; }, ms);
   }
 
   LRESULT Send(ULONG_PTR tag, const std::string& bytes, HWND requester) {
@@ -229,6 +247,8 @@ class RunningManager : public ::testing::Test {
 
   fs::path m_folder;
   HANDLE m_manager = nullptr;
+  HANDLE m_starter = nullptr;
+  DWORD m_managerPid = 0;
   HANDLE m_client = nullptr;
   HWND m_window = nullptr;
   HWND m_requester = nullptr;
@@ -253,23 +273,54 @@ TEST_F(RunningManager, RoutesRequestsFromOurProgramsOnly) {
   EXPECT_NE(ReadAll(m_folder / "Log").find("is not one of our programs"), std::string::npos);
 }
 
-TEST_F(RunningManager, ExitsOnceTheBrowserItSawIsGone) {
+// Started by a program that is gone at once (as a launcher would), the manager serves whoever
+// comes, and closes when they are gone.
+class ManagerStartedElsewhere : public RunningManager {
+ protected:
+  std::string Starter() const override { return "start"; }
+};
+
+TEST_F(ManagerStartedElsewhere, ExitsOnceTheBrowserItSawIsGone) {
   m_client = Start("\"" + kClient + "\" window " + kBrowserClass, "");
   ASSERT_NE(m_client, nullptr);
   HWND browser = nullptr;
   ASSERT_TRUE(PumpUntil([&] { return (browser = FindWindow(kBrowserClass, nullptr)) != nullptr; }));
-  // The manager logs the browser window at each tick once it sees it.
+  // The manager logs the browser window once it sees it.
   char seen[32];
   std::snprintf(seen, sizeof seen, "hWndMain=%08x", static_cast<unsigned>(HandleToULong(browser)));
   ASSERT_TRUE(PumpUntil([&] { return ReadAll(m_folder / "Log").find(seen) != std::string::npos; }));
-  EXPECT_EQ(ExitCodeAfter(m_manager, 0), STILL_ACTIVE);
+  EXPECT_NE(FindWindow(nullptr, kTitle), nullptr);
 
   PostMessage(browser, WM_CLOSE, 0, 0);
   EXPECT_EQ(ExitCodeAfter(m_client, 10000), 0u);
   // One tick (2 s) plus five re-checks half a second apart.
-  EXPECT_NE(ExitCodeAfter(m_manager, 30000), STILL_ACTIVE);
-  EXPECT_EQ(FindWindow(nullptr, kTitle), nullptr);
+  EXPECT_TRUE(ManagerEnds(30000));
   EXPECT_NE(ReadAll(m_folder / "Log").find("WM_CLOSE!!!(5)"), std::string::npos);
+  EXPECT_EQ(ReadAll(m_folder / "Log").find(seen, ReadAll(m_folder / "Log").find(seen) + 1), std::string::npos)
+      << "the browser window is logged when it changes, not at every tick";
+}
+
+TEST_F(ManagerStartedElsewhere, ExitsOnceTheProgramsThatSentRequestsAreGone) {
+  EXPECT_EQ(ClientRequest(kClient, 7), 1u);
+  EXPECT_TRUE(ManagerEnds(30000)) << "the manager outlived its only client";
+}
+
+// A program that starts the manager and opens no browser window (the form host): the manager
+// goes when that program goes, whether or not it ever sent a request.
+class ManagerStartedByAHost : public RunningManager {
+ protected:
+  std::string Starter() const override { return "host"; }
+};
+
+TEST_F(ManagerStartedByAHost, ExitsOnceTheProgramThatStartedItIsGone) {
+  HWND host = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (host = FindWindow("BrevantTestHost", nullptr)) != nullptr; }));
+  // Well past a tick: the host lives, so the manager stays.
+  PumpUntil([] { return false; }, 2500);
+  ASSERT_NE(FindWindow(nullptr, kTitle), nullptr);
+  PostMessage(host, WM_CLOSE, 0, 0);
+  EXPECT_EQ(ExitCodeAfter(m_starter, 10000), 0u);
+  EXPECT_TRUE(ManagerEnds(30000)) << "the manager outlived the program that started it";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/surface.h"
 #include "platform/xmldocument.h"
+#include "support/NoProcessLeftBehind.h"
 #include "support/ProgramRun.h"
 
 namespace fs = std::filesystem;
@@ -20,6 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kDist = fs::path(ORVEX_SOURCE_DIR) / "dist";
+// The form host starts the channel manager; neither may outlive the tests.
+auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
 const fs::path kFixtures = fs::path(ORVEX_TEST_DIR) / "fixtures";
 
 std::string ReadFile(const fs::path& path) { return ReadFileBytes(path); }
@@ -28,6 +31,10 @@ using HostRun = ProgramRun;
 
 class FormHostTest : public ProgramTest {
  protected:
+  void TearDown() override {
+    g_noProcessLeftBehind->NoteTest();
+    ProgramTest::TearDown();
+  }
   // formhost with the bundled configuration, its own log file, and the arguments.
   HostRun Host(std::vector<std::string> args) { return RunProgram("formhost", kDist / "config.xml", std::move(args)); }
 };

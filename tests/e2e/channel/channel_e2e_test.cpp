@@ -11,6 +11,7 @@
 #include <string>
 
 #include "child_process.h"
+#include "support/NoProcessLeftBehind.h"
 #include "manager_setup.h"
 #include "platform/win.h"
 
@@ -46,6 +47,9 @@ std::string ReadFolder(const fs::path& folder) {
   return all;
 }
 
+// The servers, managers and hosts of these tests all end with them.
+auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
+
 class ChannelEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,6 +75,7 @@ class ChannelEndToEnd : public ::testing::Test {
   }
 
   void TearDown() override {
+    g_noProcessLeftBehind->NoteTest();
     m_requester.WriteLine("quit");
     m_requester.WaitExit(5000);
     // The manager is closed as its clients close it: the channel must stop its threads and go.

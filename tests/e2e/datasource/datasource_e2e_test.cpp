@@ -14,6 +14,7 @@
 #include "FeedwellJsonImpl.h"
 #include "Memory/MemoryImpl.h"
 #include "child_process.h"
+#include "support/NoProcessLeftBehind.h"
 #include "manager_setup.h"
 #include "platform/messagebox.h"
 #include "platform/win.h"
@@ -79,6 +80,9 @@ void Define(CFeedwellImpl& ds) {
   ds.AddField(ds.AddRecord("Ticks", 0, TRUE), "Price", FIELD_LONG)->SetFieldLength(8);
 }
 
+// The servers, managers and hosts of these tests all end with them.
+auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
+
 class DataSourceEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -112,6 +116,7 @@ class DataSourceEndToEnd : public ::testing::Test {
   }
 
   void TearDown() override {
+    g_noProcessLeftBehind->NoteTest();
     if (HWND manager = FindWindow(nullptr, m_title.c_str())) PostMessage(manager, WM_CLOSE, 0, 0);
     EXPECT_GE(m_manager.WaitExit(15000), 0) << "the channel manager did not end after WM_CLOSE";
     m_server.WriteLine("quit");

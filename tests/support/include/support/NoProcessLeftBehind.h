@@ -1,0 +1,101 @@
+// A test program that starts programs must not leave any of them running. The check makes the
+// test program the reaper of everything its children start (a program whose parent ends is handed
+// to it), notes after each test which of them still run, and at the end fails for each one still
+// running after a grace period (a channel manager closes itself a few seconds after its clients),
+// naming it and the test that left it, and ends it.
+//   static auto* const g_check = orvex::test::NoProcessLeftBehind::Install();
+//   ... in the fixture's TearDown: g_check->NoteTest();
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace orvex::test {
+
+class NoProcessLeftBehind : public ::testing::Environment {
+ public:
+  static constexpr auto kGrace = std::chrono::seconds(15);
+
+  static NoProcessLeftBehind* Install() {
+    auto* check = new NoProcessLeftBehind;
+    ::testing::AddGlobalTestEnvironment(check);  // owned by the test framework
+    return check;
+  }
+
+  void SetUp() override { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+  // Remembers which test the children still running now were left by.
+  void NoteTest() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "(no test)";
+    for (pid_t pid : LiveChildren()) m_leftBy.emplace(pid, name);
+  }
+
+  void TearDown() override {
+    const auto deadline = std::chrono::steady_clock::now() + kGrace;
+    std::vector<pid_t> running = LiveChildren();
+    while (!running.empty() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      running = LiveChildren();
+    }
+    for (pid_t pid : running) {
+      const auto found = m_leftBy.find(pid);
+      ADD_FAILURE() << "process " << pid << " (" << CommandLine(pid) << ") still runs "
+                    << kGrace.count() << " s after the last test; left by "
+                    << (found == m_leftBy.end() ? std::string("the suite") : found->second);
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+
+  // Children of this process that have not ended; those that have are reaped.
+  static std::vector<pid_t> LiveChildren() {
+    std::vector<pid_t> live;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::ifstream in(entry.path() / "stat");
+      const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::size_t end = stat.rfind(')');
+      char state = 0;
+      int parent = 0;
+      if (end == std::string::npos || std::sscanf(stat.c_str() + end + 1, " %c %d", &state, &parent) != 2) continue;
+      if (parent != getpid()) continue;
+      const pid_t pid = static_cast<pid_t>(std::stol(name));
+      if (state == 'Z') {
+        waitpid(pid, nullptr, WNOHANG);
+        continue;
+      }
+      live.push_back(pid);
+    }
+    return live;
+  }
+
+ private:
+  static std::string CommandLine(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (char& c : line)
+      if (c == '\0') c = ' ';
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+  }
+
+  std::map<pid_t, std::string> m_leftBy;
+};
+
+}  // namespace orvex::test
