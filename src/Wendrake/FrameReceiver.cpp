@@ -172,7 +172,7 @@ void FrameReceiver::ProcessPush(const BYTE* payload, std::size_t size) {
     StartBlock(m_block, record + kPushRecordHead, n);
     m_block.push_back(0);
     // The number as the byte it is: at most two hex digits, so the key fits its 4 bytes.
-    char key[4];
+    char key[4] = {};
     std::snprintf(key, sizeof key, "%c%x", record[4], static_cast<unsigned>(record[5]));
     std::memcpy(m_block.data() + offsetof(ChannelPacketHeader, pushKey), key, sizeof key);
     WriteLE32(m_block.data() + offsetof(ChannelPacketHeader, kind), static_cast<std::uint32_t>(CHANNEL_KIND_PUSH));

@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
+#include "Memory/MemoryImpl.h"
 #include "Wendrake/FrameReceiver.h"
+#include "Wendrake/PacketLog.h"
 #include "wendrake_test_util.h"
 
 using namespace wtest;
@@ -213,4 +216,32 @@ TEST_F(FrameReceiverTest, OtherTypesAreReportedAndDropped) {
   ASSERT_TRUE(Feed(receiver, Join({Frame(0xC0, '7', "???"), Frame(0xC0, '4', "ok")})));
   EXPECT_EQ(sink.status, (std::vector<std::string>{"Recv 7 0", "Recv 4 0"}));
   EXPECT_EQ(sink.replies.size(), 1u);
+}
+
+// Frame dumps are written only when packet logs are asked for, and a peer that sends odd frame
+// after frame cannot fill the disk with them: so many files of at most 64 KiB, then none.
+TEST_F(FrameReceiverTest, PacketDumpsAreOptInAndBounded) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(::testing::TempDir()) / "wendrake_dumps";
+  fs::remove_all(folder);
+  CMemoryImpl::SetValue("Directory", "Log", folder.c_str());
+  const Bytes twoRecords = Frame(0xC0, '5', PushRecord('S', 1, "a") + PushRecord('S', 1, "b"));
+  CMemoryImpl::SetValue("Application", "LogPacket", "No");
+  ASSERT_TRUE(Feed(receiver, twoRecords));
+  EXPECT_FALSE(fs::exists(folder / "pkt"));
+
+  CMemoryImpl::SetValue("Application", "LogPacket", "Yes");
+  const std::string big(30000, 'q');
+  ASSERT_TRUE(Feed(receiver, Frame(0xC0, '5', PushRecord('S', 1, big) + PushRecord('S', 1, big) + PushRecord('S', 1, big))));
+  for (int i = 0; i < PacketLog::kMaxDumps + 50; ++i) ASSERT_TRUE(Feed(receiver, twoRecords));
+  int files = 0;
+  std::uintmax_t largest = 0;
+  for (const auto& entry : fs::directory_iterator(folder / "pkt")) {
+    ++files;
+    largest = std::max(largest, entry.file_size());
+  }
+  EXPECT_EQ(files, PacketLog::kMaxDumps);
+  EXPECT_LT(largest, 64u * 1024 * 5) << "a hex dump of at most 64 KiB";
+  CMemoryImpl::SetValue("Application", "LogPacket", "No");
+  fs::remove_all(folder);
 }

@@ -99,7 +99,7 @@ TEST_F(LogTest, LinesWrittenBeforeAnyFileIsKnownAreKept) {
 
 TEST_F(LogTest, TwoThreadsKeepTheirOwnSourceAndLevel) {
   ASSERT_TRUE(CLog::SetLogFile((dir / "threads.log").c_str(), FALSE));
-  constexpr int kLines = 300;
+  constexpr int kLines = CLog::kRepeatLimit;
   std::latch start(2);
   auto writer = [&](const char* source, int level, const char* tag) {
     CLog::SetInfo(100, source, level);
@@ -123,6 +123,37 @@ TEST_F(LogTest, TwoThreadsKeepTheirOwnSourceAndLevel) {
   }
   EXPECT_EQ(grid, kLines);
   EXPECT_EQ(cell, kLines);
+}
+
+// A peer sending junk makes one place log again and again: past the limit its lines are counted,
+// and the count is written once the window has passed, at that place's level.
+TEST_F(LogTest, RepeatedLinesOfOnePlaceAreLeftOutAndCounted) {
+  ASSERT_TRUE(CLog::SetLogFile((dir / "repeat.log").c_str(), FALSE));
+  const auto junk = [](int i) { ORVEX_LOG(CLog::Error, "junk frame %d", i); };
+  for (int i = 0; i < CLog::kRepeatLimit + 250; ++i) junk(i);
+  ORVEX_LOG(CLog::Info, "another place");
+  CLog::SetInfo(-1, "ScriptTrace", CLog::ScriptTrace);
+  for (int i = 0; i < CLog::kRepeatLimit + 5; ++i) CLog::Log("trace %d", i);
+  std::vector<std::string> lines = Lines(ReadText(dir / "repeat.log"));
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(2 * CLog::kRepeatLimit + 6));
+  EXPECT_NE(lines[CLog::kRepeatLimit - 1].find("junk frame " + std::to_string(CLog::kRepeatLimit - 1)), std::string::npos);
+  EXPECT_NE(lines[CLog::kRepeatLimit].find("another place"), std::string::npos);
+
+  now += std::chrono::seconds(CLog::kRepeatSeconds);
+  junk(1000);
+  lines = Lines(ReadText(dir / "repeat.log"));
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(2 * CLog::kRepeatLimit + 8));
+  EXPECT_NE(lines[lines.size() - 2].find("[Error] log_test.cpp("), std::string::npos) << lines[lines.size() - 2];
+  EXPECT_NE(lines[lines.size() - 2].find(") 250 more lines from here were left out"), std::string::npos);
+  EXPECT_NE(lines.back().find("junk frame 1000"), std::string::npos);
+
+  // Moving to another file writes what was left out so far, and counts start again.
+  now += std::chrono::seconds(CLog::kRepeatSeconds);
+  for (int i = 0; i < CLog::kRepeatLimit + 3; ++i) junk(i);
+  ASSERT_TRUE(CLog::SetLogFile((dir / "next.log").c_str(), FALSE));
+  EXPECT_NE(ReadText(dir / "repeat.log").find(") 3 more lines from here were left out"), std::string::npos);
+  junk(7);
+  EXPECT_NE(ReadText(dir / "next.log").find("junk frame 7"), std::string::npos);
 }
 
 TEST_F(LogTest, LevelsFormatsAndOddInput) {

@@ -5,7 +5,9 @@
 #include <ctime>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <vector>
 #include <string>
 
 namespace {
@@ -16,8 +18,20 @@ constexpr std::size_t kMaxPendingLines = 500;
 struct ThreadInfo {
   int line = 0;
   std::string source;
+  const void* sourceKey = nullptr;  // the caller's text: one per source file, cheap to compare
   int level = CLog::Info;
 };
+
+// One place in the code that writes lines, and how many it wrote in its current window.
+struct Site {
+  std::chrono::system_clock::time_point start;
+  int written = 0;
+  int leftOut = 0;
+  int level = CLog::Info;
+  std::string source;
+  int line = 0;
+};
+using SiteKey = std::pair<const void*, int>;
 
 thread_local ThreadInfo t_info;
 
@@ -33,6 +47,8 @@ struct LogState {
   std::string failedPath;  // reported once
   std::deque<std::string> pending;
   CLog::Clock clock;
+  std::map<SiteKey, Site> sites;
+  std::vector<SiteKey> withLeftOut;  // sites that have lines left out in their window
 
   std::string statusText;
   CLog::StatusBarSink sink;
@@ -128,6 +144,62 @@ void Emit(LogState& s, const std::tm& now, const std::string& line, int level) {
   if (s.showError && (level == CLog::Error || level == CLog::Critical)) std::fputs(line.c_str(), stderr);
 }
 
+std::string Head(std::chrono::system_clock::time_point now, int level) {
+  const std::tm tm = LocalTime(now);
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  char head[64];
+  const char* name = CLog::LevelName(level);
+  std::snprintf(head, sizeof head, "%s.%03d [%s] ", Formatted("%H:%M:%S", tm).c_str(), static_cast<int>(millis),
+                *name ? name : std::to_string(level).c_str());
+  return head;
+}
+
+constexpr auto kRepeatWindow = std::chrono::seconds(CLog::kRepeatSeconds);
+
+void WriteLeftOut(LogState& s, std::chrono::system_clock::time_point now, Site& site) {
+  const std::string line = Head(now, site.level) + site.source + "(" + std::to_string(site.line) + ") " +
+                           std::to_string(site.leftOut) + " more lines from here were left out (more than " +
+                           std::to_string(CLog::kRepeatLimit) + " in " + std::to_string(CLog::kRepeatSeconds) +
+                           " s)\n";
+  Emit(s, LocalTime(now), line, site.level);
+  site.leftOut = 0;
+}
+
+// Tells the counts of the sites whose window has passed (all of them with `all`).
+void ReportLeftOut(LogState& s, std::chrono::system_clock::time_point now, bool all) {
+  if (s.withLeftOut.empty()) return;
+  std::vector<SiteKey> waiting;
+  for (const SiteKey& key : s.withLeftOut) {
+    Site& site = s.sites[key];
+    if (!all && now >= site.start && now - site.start < kRepeatWindow) {
+      waiting.push_back(key);
+      continue;
+    }
+    WriteLeftOut(s, now, site);
+    site.written = 0;
+    site.start = now;
+  }
+  s.withLeftOut.swap(waiting);
+}
+
+// Counts the line against its site; false when it is to be left out.
+bool Admit(LogState& s, std::chrono::system_clock::time_point now) {
+  if (t_info.level == CLog::ScriptTrace) return true;
+  Site& site = s.sites[SiteKey{t_info.sourceKey, t_info.line}];
+  if (site.written == 0 || now < site.start || now - site.start >= kRepeatWindow) {
+    site.start = now;
+    site.written = 0;
+  }
+  if (++site.written <= CLog::kRepeatLimit) return true;
+  if (site.leftOut++ == 0) {
+    site.level = t_info.level;
+    site.source = t_info.source;
+    site.line = t_info.line;
+    s.withLeftOut.push_back(SiteKey{t_info.sourceKey, t_info.line});
+  }
+  return false;
+}
+
 std::string FormatText(const char* format, va_list args) {
   if (!format) return "(no text)";
   va_list copy;
@@ -157,6 +229,7 @@ void CLog::SetInfo(int line, const char* source, int level) {
   try {
     t_info.line = line;
     t_info.source = BaseName(source ? source : "");
+    t_info.sourceKey = source;
     t_info.level = level;
   } catch (...) {
   }
@@ -173,18 +246,14 @@ void CLog::LogV(const char* format, va_list args) {
   try {
     LogState& s = State();
     if (t_info.level < s.minLevel) return;
-    std::string text = FormatText(format, args);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     const std::lock_guard<std::mutex> lock(s.mutex);
     const auto now = Now(s);
-    const std::tm tm = LocalTime(now);
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    char head[64];
-    const char* name = LevelName(t_info.level);
-    std::snprintf(head, sizeof head, "%s.%03d [%s] ", Formatted("%H:%M:%S", tm).c_str(), static_cast<int>(millis),
-                  *name ? name : std::to_string(t_info.level).c_str());
-    std::string line = head + t_info.source + "(" + std::to_string(t_info.line) + ") " + text + "\n";
-    Emit(s, tm, line, t_info.level);
+    ReportLeftOut(s, now, false);
+    if (!Admit(s, now)) return;
+    std::string text = FormatText(format, args);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    std::string line = Head(now, t_info.level) + t_info.source + "(" + std::to_string(t_info.line) + ") " + text + "\n";
+    Emit(s, LocalTime(now), line, t_info.level);
   } catch (...) {
   }
 }
@@ -194,6 +263,8 @@ BOOL CLog::SetLogFile(const char* path, BOOL showError) {
     LogState& s = State();
     const std::lock_guard<std::mutex> lock(s.mutex);
     const std::string normalized = Normalize(path);
+    ReportLeftOut(s, Now(s), true);
+    s.sites.clear();
     s.showError = showError != FALSE;
     s.showErrorFlag = s.showError;
     CloseFile(s);

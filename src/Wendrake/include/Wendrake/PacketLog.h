@@ -15,6 +15,7 @@ class PacketLog {
   // Moves the log to comm.log of the trace folder, when traces are on.
   static void OpenCommLog();
   // A hex dump of the bytes in a file named by `pattern` ("pkt-diff%06d.txt") and the next
-  // counter value, when traces are on.
+  // counter value, when traces are on: at most kMaxDumps files of 64 KiB for the process.
   static void Dump(const char* pattern, const void* bytes, int length);
+  static constexpr int kMaxDumps = 100;
 };

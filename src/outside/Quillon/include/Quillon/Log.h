@@ -2,6 +2,8 @@
 // (remembered per thread) and then writes one printf-style line with Log; ORVEX_LOG does both.
 // Lines go to the daily file "%Y%m%d.log" of the log folder, or to the file given to
 // SetLogFile; lines written before any file is known are kept and written once one is.
+// A place in the code that repeats itself (a peer sending junk) writes at most kRepeatLimit lines
+// in kRepeatSeconds; the lines beyond are counted and one line tells how many were left out.
 #pragma once
 
 #include <chrono>
@@ -14,6 +16,9 @@
 class CLog {
  public:
   enum Level { Info = 1, Warning = 2, Error = 4, Critical = 8, ScriptTrace = 256 };
+  // Lines of one source file and line per window; script traces are never left out.
+  static constexpr int kRepeatLimit = 100;
+  static constexpr int kRepeatSeconds = 10;
   using StatusBarSink = std::function<void(HWND frame, const char* text)>;
   using Clock = std::function<std::chrono::system_clock::time_point()>;
 
@@ -26,6 +31,7 @@ class CLog {
   // next day's file at midnight; any other name is used as it is; "" goes back to the daily
   // file of the log folder. With showError, error and critical lines are also written to
   // stderr, and a file that cannot be opened is reported there. True when the file is open.
+  // Counts of left-out lines are written to the old file, and the new one starts afresh.
   static BOOL SetLogFile(const char* path, BOOL showError);
   static BOOL GetShowError();
   // The folder of the daily log, used while no file has been set.
