@@ -8,8 +8,8 @@ private: for each target it sends, notifies and posts the message with parameter
 pointers (0x41414141, 0x42424242) and prints one line per attempt: "HWND MESSAGE KIND STATUS" (STATUS
 is the receiver's answer: 0 ok, 1 no window, 2 refused, 3 not accepted; "closed" when the receiver
 hung up). Then, against the first target's process, it tries what a hostile peer would: a frame that
-announces a huge payload and one of an unknown kind, each on a connection of its own, and prints
-"huge STATUS" and "unknown STATUS".
+announces a huge payload, one of an unknown kind and a batch whose block runs past its frame, each on
+a connection of its own, and prints "huge STATUS", "unknown STATUS" and "badbatch STATUS".
 copydata: sends one WM_COPYDATA with the tag and block (wParam 0) and prints "STATUS RESULT".
 """
 
@@ -18,7 +18,7 @@ import struct
 import sys
 
 FRAME = struct.Struct("<IHHIIIIQqQ")  # size, kind, flags, seq, hwnd, message, status, wParam, lParam, tag
-SEND, NOTIFY, POST, REPLY = 1, 2, 3, 4
+SEND, NOTIFY, POST, REPLY, BATCH = 1, 2, 3, 4, 7
 SLOT_SHIFT = 22
 WM_COPYDATA = 0x004A
 
@@ -73,10 +73,13 @@ def private(session, targets):
                 print(hwnd, message, name, status(ask(sock, kind, hwnd, message, seq)), flush=True)
                 seq += 1
     first = int(targets[0][0])
-    for name, kind, size in (("huge", SEND, 0xFFFFFFF0), ("unknown", 77, 0)):
+    # A batch whose block announces more bytes than the frame holds.
+    cut_batch = struct.pack("<QI", 100, 1000) + b"x"
+    for name, kind, message, size, payload in (("huge", SEND, 0x10, 0xFFFFFFF0, b""), ("unknown", 77, 0x10, 0, b""),
+                                               ("badbatch", BATCH, WM_COPYDATA, None, cut_batch)):
         with connect(session, first) as sock:
             try:
-                print(name, status(ask(sock, kind, first, 0x10, seq, size=size)), flush=True)
+                print(name, status(ask(sock, kind, first, message, seq, size=size, payload=payload)), flush=True)
             except OSError:
                 print(name, "closed", flush=True)
         seq += 1

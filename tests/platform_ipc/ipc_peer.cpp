@@ -66,6 +66,10 @@ LRESULT OnCopyData(HWND from, const COPYDATASTRUCT* data) {
     case ipcpeer::kTagSenderIsOurs: return orvex::IsOwnProgram(orvex::GetMessageSender()) ? 1 : 0;
     case ipcpeer::kTagPostSender: return g_postSender;
     case ipcpeer::kTagPrivateSeen: return g_privateSeen;
+    case ipcpeer::kTagSequence: {
+      static LRESULT sequence = 0;
+      return sequence++;
+    }
     case ipcpeer::kTagHang:
       SendNotifyMessage(from, ipcpeer::kHanging, 0, 0);
       for (;;) pause();

@@ -90,6 +90,35 @@ TEST_F(CrossProcess, CopyDataArrivesWholeAndNamesItsSender) {
   EXPECT_EQ(SendBlock(peer, m_window, ipcpeer::kTagSenderIsOurs, ""), 1);
 }
 
+// Many blocks for one window in one hand-over: each reaches the procedure whole, in order, from
+// its sender, and each answer comes back.
+TEST_F(CrossProcess, CopyDataBatchArrivesInOrderInOneHandOver) {
+  HWND peer = StartWindowPeer("batch");
+  ASSERT_NE(peer, nullptr);
+  std::vector<std::string> bytes;
+  std::vector<COPYDATASTRUCT> blocks;
+  for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{100}, std::size_t{70000}, std::size_t{100}}) {
+    bytes.push_back(ipcpeer::Pattern(size, static_cast<unsigned>(size)));
+  }
+  for (const std::string& b : bytes)
+    blocks.push_back({ipcpeer::kTagBlock, static_cast<DWORD>(b.size()), b.empty() ? nullptr : const_cast<char*>(b.data())});
+  for (int i = 0; i < 300; ++i) blocks.push_back({ipcpeer::kTagSequence, 0, nullptr});
+  blocks.push_back({ipcpeer::kTagSenderPid, 0, nullptr});
+  std::vector<LRESULT> results(blocks.size(), -1);
+  ASSERT_EQ(orvex::SendCopyDataBatch(peer, m_window, blocks.data(), static_cast<UINT>(blocks.size()), 10000,
+                                     results.data()),
+            blocks.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) EXPECT_EQ(results[i], ipcpeer::Checksum(bytes[i].data(), bytes[i].size())) << i;
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(results[bytes.size() + i], i) << "block " << i << " out of order";
+  EXPECT_EQ(results.back(), static_cast<LRESULT>(getpid()));
+
+  // To a window that is gone: nothing handled, and the reason.
+  SendMessage(peer, WM_CLOSE, 0, 0);
+  SetLastError(0);
+  EXPECT_EQ(orvex::SendCopyDataBatch(peer, m_window, blocks.data(), 3, 1000, nullptr), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
 TEST_F(CrossProcess, ServesSendsWhileWaitingAndDeliversPostsInOrder) {
   HWND peer = StartWindowPeer("nested");
   ASSERT_NE(peer, nullptr);
@@ -129,12 +158,14 @@ TEST_F(CrossProcess, PrivateMessagesFromAForeignProgramAreRefused) {
   e2e::ChildProcess client;
   ASSERT_TRUE(client.Start(args));
   ASSERT_FALSE(client.WaitLine([](const std::string& l) { return l.rfind("unknown ", 0) == 0; }, 30000).empty());
-  EXPECT_EQ(client.WaitExit(10000), 0);
   const std::size_t attempts = 3 * (std::size(ipcpeer::kPointerMessages) + std::size(attacks));
-  ASSERT_EQ(client.Lines().size(), attempts + 2);
+  ASSERT_FALSE(client.WaitLine([](const std::string& l) { return l.rfind("badbatch ", 0) == 0; }).empty());
+  ASSERT_EQ(client.Lines().size(), attempts + 3);
   for (std::size_t i = 0; i < attempts; ++i) EXPECT_EQ(client.Lines()[i].substr(client.Lines()[i].rfind(' ')), " 3") << client.Lines()[i];
   EXPECT_EQ(client.Lines()[attempts], "huge closed");
   EXPECT_EQ(client.Lines()[attempts + 1], "unknown 2");
+  EXPECT_EQ(client.Lines()[attempts + 2], "badbatch 2");
+  EXPECT_EQ(client.WaitExit(10000), 0);
 
   EXPECT_EQ(WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the helper died";
   EXPECT_EQ(SendBlock(targets[0], m_window, ipcpeer::kTagPrivateSeen, ""), 0);

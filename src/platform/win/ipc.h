@@ -30,6 +30,10 @@ bool IsForeign(HWND hwnd);
 // from other processes (ERROR_ACCESS_DENIED), the window or its process is gone, or `timeoutMs`
 // passed.
 bool Send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT flags, DWORD timeoutMs, LRESULT* result);
+// Sends WM_COPYDATA blocks to a window of another process as one frame and waits until its
+// procedure has taken all of them; `handled` gets how many it took, `results` their answers.
+bool SendBatch(HWND hwnd, HWND from, const COPYDATASTRUCT* blocks, UINT count, DWORD timeoutMs, UINT* handled,
+               LRESULT* results);
 // Queues a message with plain number parameters for a window of another process (`notify`: as
 // SendNotifyMessage, served ahead of posted messages); true once the window's process took it.
 bool Post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool notify);

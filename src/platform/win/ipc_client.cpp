@@ -261,6 +261,46 @@ bool Send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT flags, DWORD timeoutMs
   return Answered(answer.frame, result);
 }
 
+bool SendBatch(HWND hwnd, HWND from, const COPYDATASTRUCT* blocks, UINT count, DWORD timeoutMs, UINT* handled,
+               LRESULT* results) {
+  *handled = 0;
+  if (count > kMaxBatch) return Fail(ERROR_INVALID_PARAMETER);
+  std::size_t total = 0;
+  for (UINT i = 0; i < count; ++i) {
+    if (blocks[i].cbData && !blocks[i].lpData) return Fail(ERROR_INVALID_PARAMETER);
+    total += kBatchEntryHead + blocks[i].cbData;
+  }
+  if (total > kMaxPayload) return Fail(ERROR_INVALID_PARAMETER);
+  std::string payload;
+  payload.reserve(total);
+  for (UINT i = 0; i < count; ++i) {
+    const std::uint64_t tag = blocks[i].dwData;
+    const std::uint32_t size = blocks[i].cbData;
+    payload.append(reinterpret_cast<const char*>(&tag), sizeof tag);
+    payload.append(reinterpret_cast<const char*>(&size), sizeof size);
+    payload.append(static_cast<const char*>(blocks[i].lpData), size);
+  }
+  Frame frame;
+  frame.kind = static_cast<std::uint16_t>(Kind::SendBatch);
+  frame.hwnd = Key(hwnd);
+  frame.message = WM_COPYDATA;
+  frame.wParam = reinterpret_cast<std::uintptr_t>(from);
+  Answer answer;
+  if (!Transact(SlotOf(hwnd), frame, payload, true, DeadlineAfter(timeoutMs), &answer)) return false;
+  if (answer.frame.status != static_cast<std::uint32_t>(Status::Ok)) return Answered(answer.frame, nullptr);
+  *handled = static_cast<UINT>(std::min<std::int64_t>(std::max<std::int64_t>(answer.frame.lParam, 0), count));
+  if (results) {
+    const std::size_t answers = std::min<std::size_t>(answer.payload.size() / sizeof(std::int64_t), count);
+    for (std::size_t i = 0; i < answers; ++i) {
+      std::int64_t value = 0;
+      std::memcpy(&value, answer.payload.data() + i * sizeof value, sizeof value);
+      results[i] = static_cast<LRESULT>(value);
+    }
+  }
+  if (*handled < count) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  return true;
+}
+
 bool Post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool notify) {
   if (CarryOf(msg) != Carry::Numbers) return Fail(ERROR_MESSAGE_SYNC_ONLY);
   Frame frame;

@@ -14,7 +14,9 @@
 
 namespace orvex::win::ipc {
 
-enum class Kind : std::uint16_t { Send = 1, Notify, Post, Reply, Find, Info };
+// SendBatch: WM_COPYDATA blocks for one window, each as a u64 tag, a u32 size and the bytes; the
+// reply carries the number handled in lParam and each procedure's result (i64) as its payload.
+enum class Kind : std::uint16_t { Send = 1, Notify, Post, Reply, Find, Info, SendBatch };
 // Refused: the message cannot cross at all; NotAccepted: the window takes that number only from
 // its own process.
 enum class Status : std::uint32_t { Ok = 0, NoWindow, Refused, NotAccepted };
@@ -40,6 +42,8 @@ static_assert(sizeof(Frame) == 48);
 
 // A peer that announces more than this is cut off rather than trusted with our memory.
 constexpr std::uint32_t kMaxPayload = 256u << 20;
+constexpr std::uint32_t kMaxBatch = 65536;              // blocks in one SendBatch
+constexpr std::size_t kBatchEntryHead = 12;             // u64 tag, u32 size
 
 // How the parameters of a message cross to another process.
 enum class Carry { Numbers, CopyData, Text, Refused };

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <thread>
 #include <unordered_map>
@@ -94,6 +95,77 @@ class IncomingSend : public RemoteOrigin {
 
 // The queue of the window a message from another process is for, or null with the status that
 // answers the message.
+// A SendBatch frame: the blocks, handed to the window's thread as one sent message each and
+// answered in one reply once every one of them was handled (or could not be).
+class IncomingBatch {
+ public:
+  IncomingBatch(std::shared_ptr<Peer> peer, const Frame& frame, std::string payload)
+      : m_peer(std::move(peer)), m_frame(frame), m_payload(std::move(payload)) {}
+
+  // Cuts the payload into its blocks; false when it does not hold whole entries.
+  bool Parse() {
+    std::size_t at = 0;
+    while (at < m_payload.size()) {
+      if (m_payload.size() - at < kBatchEntryHead || m_blocks.size() >= kMaxBatch) return false;
+      std::uint64_t tag = 0;
+      std::uint32_t size = 0;
+      std::memcpy(&tag, m_payload.data() + at, sizeof tag);
+      std::memcpy(&size, m_payload.data() + at + sizeof tag, sizeof size);
+      at += kBatchEntryHead;
+      if (size > m_payload.size() - at) return false;
+      m_blocks.push_back(COPYDATASTRUCT{static_cast<ULONG_PTR>(tag), size, size ? m_payload.data() + at : nullptr});
+      at += size;
+    }
+    m_results.assign(m_blocks.size(), 0);
+    m_left = static_cast<int>(m_blocks.size());
+    return true;
+  }
+
+  std::size_t Count() const { return m_blocks.size(); }
+  LPARAM Param(std::size_t i) { return reinterpret_cast<LPARAM>(&m_blocks[i]); }
+  const MessageSender& Sender() const { return *m_peer->sender; }
+
+  void Done(std::size_t i, LRESULT result, bool delivered) {
+    m_results[i] = result;
+    if (delivered) ++m_handled;
+    if (--m_left == 0) Answer();
+  }
+
+  void Answer() {
+    Frame reply = ReplyTo(m_frame, m_handled ? Status::Ok : Status::NoWindow);
+    reply.lParam = m_handled;
+    std::string results(m_results.size() * sizeof(std::int64_t), '\0');
+    for (std::size_t i = 0; i < m_results.size(); ++i) {
+      const std::int64_t value = m_results[i];
+      std::memcpy(results.data() + i * sizeof value, &value, sizeof value);
+    }
+    m_peer->Write(reply, results);
+  }
+
+ private:
+  std::shared_ptr<Peer> m_peer;
+  Frame m_frame;
+  std::string m_payload;
+  std::vector<COPYDATASTRUCT> m_blocks;
+  std::vector<LRESULT> m_results;  // each written once, by the thread that handled its block
+  std::atomic<int> m_left{0};
+  std::atomic<int> m_handled{0};
+};
+
+class BatchBlock : public RemoteOrigin {
+ public:
+  BatchBlock(std::shared_ptr<IncomingBatch> batch, std::size_t index) : m_batch(std::move(batch)), m_index(index) {}
+  void Reply(LRESULT result, bool delivered) override {
+    if (!m_answered.exchange(true)) m_batch->Done(m_index, result, delivered);
+  }
+  const MessageSender& Sender() const override { return m_batch->Sender(); }
+
+ private:
+  std::shared_ptr<IncomingBatch> m_batch;
+  std::size_t m_index;
+  std::atomic<bool> m_answered{false};
+};
+
 std::shared_ptr<ThreadQueue> QueueFor(const Frame& frame, Status* refusal) {
   Guard lock(S().mutex);
   Window* w = Find(ULongToHwnd(frame.hwnd));
@@ -143,6 +215,44 @@ void Deliver(const std::shared_ptr<Peer>& peer, const Frame& frame, std::string 
   }
   queue->Wake();
   if (notify) peer->Write(ReplyTo(frame, Status::Ok));
+}
+
+void DeliverBatch(const std::shared_ptr<Peer>& peer, const Frame& frame, std::string payload) {
+  auto batch = std::make_shared<IncomingBatch>(peer, frame, std::move(payload));
+  if (frame.message != WM_COPYDATA || !batch->Parse()) {
+    peer->Write(ReplyTo(frame, Status::Refused));
+    return;
+  }
+  Status refusal = Status::NoWindow;
+  std::shared_ptr<ThreadQueue> queue = QueueFor(frame, &refusal);
+  if (!queue || !batch->Count()) {
+    peer->Write(ReplyTo(frame, queue ? Status::Ok : refusal));
+    return;
+  }
+  std::vector<std::shared_ptr<SentMessage>> messages;
+  messages.reserve(batch->Count());
+  for (std::size_t i = 0; i < batch->Count(); ++i) {
+    auto sent = std::make_shared<SentMessage>();
+    sent->hwnd = ULongToHwnd(frame.hwnd);
+    sent->msg = WM_COPYDATA;
+    sent->wp = static_cast<WPARAM>(frame.wParam);
+    sent->lp = batch->Param(i);
+    sent->remote = std::make_shared<BatchBlock>(batch, i);
+    messages.push_back(std::move(sent));
+  }
+  bool queued = false;
+  {
+    std::lock_guard<std::mutex> lock(queue->m);
+    if (queue->alive) {
+      queue->sent.insert(queue->sent.end(), messages.begin(), messages.end());
+      queued = true;
+    }
+  }
+  if (!queued) {
+    peer->Write(ReplyTo(frame, Status::NoWindow));
+    return;
+  }
+  queue->Wake();
 }
 
 void Post(const std::shared_ptr<Peer>& peer, const Frame& frame) {
@@ -216,6 +326,7 @@ void Handle(const std::shared_ptr<Peer>& peer, const Frame& frame, std::string p
     case Kind::Send:
     case Kind::Notify: Deliver(peer, frame, std::move(payload)); return;
     case Kind::Post: Post(peer, frame); return;
+    case Kind::SendBatch: DeliverBatch(peer, frame, std::move(payload)); return;
     case Kind::Find: AnswerFind(peer, frame, payload); return;
     case Kind::Info: AnswerInfo(peer, frame); return;
     default: peer->Write(ReplyTo(frame, Status::Refused)); return;

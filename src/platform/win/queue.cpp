@@ -792,3 +792,37 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
   if (processId) *processId = info.processId;
   return info.threadId;
 }
+
+namespace orvex {
+
+UINT SendCopyDataBatch(HWND hwnd, HWND from, const COPYDATASTRUCT* blocks, UINT count, UINT timeoutMs,
+                       LRESULT* results) {
+  if (!count) return 0;
+  if (!blocks) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (!QueueOfWindow(hwnd) && orvex::win::ipc::IsForeign(hwnd)) {
+    UINT handled = 0;
+    orvex::win::ipc::SendBatch(hwnd, from, blocks, count, timeoutMs, &handled, results);
+    return handled;
+  }
+  // Within the process each block is a send of its own; the deadline holds for all of them.
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (UINT i = 0; i < count; ++i) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    DWORD_PTR answer = 0;
+    if (left <= 0) {
+      SetLastError(ERROR_TIMEOUT);
+      return i;
+    }
+    if (!SendMessageTimeout(hwnd, WM_COPYDATA, reinterpret_cast<WPARAM>(from),
+                            reinterpret_cast<LPARAM>(const_cast<COPYDATASTRUCT*>(&blocks[i])), SMTO_NORMAL,
+                            timeoutMs == INFINITE ? INFINITE : static_cast<UINT>(left), &answer))
+      return i;
+    if (results) results[i] = static_cast<LRESULT>(answer);
+  }
+  return count;
+}
+
+}  // namespace orvex

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/messages.h"
 #include "platform/types.h"
 
 namespace orvex {
@@ -31,5 +32,15 @@ MessageSender GetMessageSender();
 BOOL AcceptFromOtherProcesses(HWND hwnd, UINT message);
 // True when the sender runs as our user a program from our own program folder.
 bool IsOwnProgram(const MessageSender& sender);
+
+// Sends WM_COPYDATA blocks to one window in one hand-over: its procedure takes them one after the
+// other, in order, each as a message sent by `from` (its wParam), and the call returns once the
+// last has been handled, as `count` calls of SendMessageTimeout would. To a window of another
+// process this is one exchange instead of one per block. Waits at most `timeoutMs` in all,
+// serving messages sent to this thread meanwhile; `results` (may be null) gets each procedure's
+// answer. Returns how many blocks were handled: `count`, or fewer with the last error set (the
+// window is gone, the time ran out, a block too large).
+UINT SendCopyDataBatch(HWND hwnd, HWND from, const COPYDATASTRUCT* blocks, UINT count, UINT timeoutMs,
+                       LRESULT* results);
 
 }  // namespace orvex
