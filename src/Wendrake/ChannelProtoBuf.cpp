@@ -146,6 +146,8 @@ void ChannelProtoBuf::ReconnectMain() {
     Status(text);
     ORVEX_LOG(CLog::Info, "CloseConnection()");
     m_pSocket->CloseConnection();
+    // From here until the re-registration the table only collects what forms register.
+    m_pSocket->HoldRegistrations();
     ORVEX_LOG(CLog::Info, "Connect...");
     if (!Connect()) {
       ORVEX_LOG(CLog::Info, "Retry Connect.");
@@ -171,8 +173,7 @@ void ChannelProtoBuf::HandleRequest(QueuedRequest request) {
     return;
   }
   if (!IsSendableFrame(request)) {
-    ORVEX_LOG(CLog::Error, "request of %d bytes from window %08x dropped: its frame length does not match",
-              static_cast<int>(request.packet.size()), HandleToULong(request.requester));
+    RefuseUnsendable(*m_pSocket, request);
     return;
   }
   if (!m_connectFailed && !m_pSocket->IsConnected()) {

@@ -34,6 +34,8 @@ BOOL ChannelProtoBufDual::Connect() {
   for (OrvexSocket* socket : {m_pSocketA.get(), m_pSocketB.get()}) {
     if (socket->IsConnected()) socket->CloseConnection();
   }
+  // B had a connection before: the server knew its keys on that one only.
+  const bool pushesBefore = m_bConnectedBefore;
   if (m_pSocketA->Connect(port, host, 10) || m_pSocketB->Connect(port, host, 10)) {
     ORVEX_LOG(CLog::Warning, "connect failed...:%s(%d)\n", static_cast<const char*>(host), port);
     m_connectFailed = true;
@@ -43,38 +45,39 @@ BOOL ChannelProtoBufDual::Connect() {
   for (OrvexSocket* socket : {m_pSocketA.get(), m_pSocketB.get()}) {
     if (!socket->HasReceiveThread()) socket->StartReceiveThread();
   }
-  // B's server side starts empty on a new connection: it must hear the keys again.
-  QueueReRegistrations(*m_pSocketB, kSocketB);
+  m_bConnectedBefore = true;
+  // B's server side starts empty on a new connection: it hears the keys again (on the first
+  // connection the registrations themselves tell it).
+  if (pushesBefore) QueueReRegistrations(*m_pSocketB, kSocketB);
   return TRUE;
 }
 
 void ChannelProtoBufDual::HandleRequest(QueuedRequest request) {
-  const bool registration =
-      reinterpret_cast<const ChannelPacketHeader*>(request.packet.data())->kind == CHANNEL_KIND_REGISTER;
+  const bool registration = IsRegistration(request);
   OrvexSocket& socket = registration ? *m_pSocketB : *m_pSocketA;
-  if (registration) {
-    std::vector<CString> status;
-    socket.FilterRegistration(request.packet, status);
-    Status(status);
-    if (request.packet.empty()) return;
-  }
   if (!registration && IsConfigCommand(request)) {
     RunConfigCommand(request, *m_pSocketA, false);
     return;
   }
   if (!IsSendableFrame(request)) {
-    ORVEX_LOG(CLog::Error, "request of %d bytes from window %08x dropped: its frame length does not match",
-              static_cast<int>(request.packet.size()), HandleToULong(request.requester));
+    RefuseUnsendable(*m_pSocketA, request);
     return;
   }
+  // Connected first, so that a re-registration the connect makes is not sent again with this.
   if (!m_connectFailed && (!m_pSocketA->IsConnected() || !m_pSocketB->IsConnected())) {
     ORVEX_LOG(CLog::Info, "4-first connect");
-    if (!Connect()) {
+    if (!Connect() && !registration) {
       ORVEX_LOG(CLog::Error, "request of %d bytes from window %08x answered: connect fail",
                 static_cast<int>(request.packet.size()), HandleToULong(request.requester));
       m_pSocketA->ReplyHeaderOnly(request.requester, -1, "connect fail");
       return;
     }
+  }
+  if (registration) {
+    std::vector<CString> status;
+    socket.FilterRegistration(request.packet, status);
+    Status(status);
+    if (request.packet.empty()) return;
   }
   Queue(socket, std::move(request), registration ? kSocketB : kSocketA);
 }

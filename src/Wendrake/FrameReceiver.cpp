@@ -42,6 +42,7 @@ std::size_t FrameReceiver::ReadRoom() const {
 BOOL FrameReceiver::Received(std::size_t count) {
   if (count > kBufferSize - m_fill) count = kBufferSize - m_fill;
   m_fill += count;
+  if (count) m_lastBytes = std::chrono::steady_clock::now();
   return ProcessBuffered();
 }
 
@@ -60,29 +61,38 @@ BOOL FrameReceiver::Feed(const BYTE* data, std::size_t count) {
 
 void FrameReceiver::Reset() {
   m_fill = 0;
+  m_resync = false;
   m_assembly.clear();
   m_assembling = false;
 }
 
-// Frames are taken while a whole head is buffered; a frame of length 10 is complete with its head.
+// Frames are taken while a whole head is buffered; a frame of length 10 is complete with its
+// head. A wrong length starts a search for the next compressed payload, which goes on over the
+// bytes of later reads until it finds one or the buffer is full.
 BOOL FrameReceiver::ProcessBuffered() {
   std::size_t pos = 0;
-  BOOL ok = TRUE;
-  while (m_fill - pos >= kFrameHeadSize) {
+  for (;;) {
+    if (m_resync) {
+      const std::size_t magic = FindResyncPoint(m_resyncFrom);
+      if (magic == kNotFound) {
+        // The last bytes may be the start of the magic: they are searched again with the next.
+        m_resyncFrom = std::max(m_resyncFrom, m_fill >= kCompressedMagicSize ? m_fill - kCompressedMagicSize + 1 : 0);
+        ORVEX_LOG(CLog::Info, "reset buf:4:%d", static_cast<int>(m_fill - pos));
+        break;
+      }
+      ORVEX_LOG(CLog::Warning, "resynchronised: %d bytes dropped", static_cast<int>(magic - kFrameHeadSize - pos));
+      pos = magic - kFrameHeadSize;
+      m_resync = false;
+    }
+    if (m_fill - pos < kFrameHeadSize) break;
     const std::uint32_t length = ReadBE32(m_buffer.data() + pos);
     if (length < kMinFrameLength || length > kMaxFrameLength) {
       ORVEX_LOG(CLog::Warning, "wrong packet len:%u.", length);
       ORVEX_LOG(CLog::Info, "reset buf:4-1:%d", static_cast<int>(m_fill - pos));
       // The bytes at pos are known bad, so the next frame starts one byte further at least.
-      const std::size_t magic = FindResyncPoint(pos + kFrameHeadSize + 1);
-      if (magic == kNotFound) {
-        ORVEX_LOG(CLog::Error, "reset buf:4:%d", static_cast<int>(m_fill - pos));
-        pos = m_fill;
-        ok = FALSE;
-        break;
-      }
-      ORVEX_LOG(CLog::Warning, "resynchronised: %d bytes dropped", static_cast<int>(magic - kFrameHeadSize - pos));
-      pos = magic - kFrameHeadSize;
+      m_resync = true;
+      m_resyncFrom = pos + kFrameHeadSize + 1;
+      m_resyncSince = std::chrono::steady_clock::now();
       continue;
     }
     if (m_fill - pos < std::size_t{length} + 4) break;
@@ -92,12 +102,20 @@ BOOL FrameReceiver::ProcessBuffered() {
   if (pos) {
     std::memmove(m_buffer.data(), m_buffer.data() + pos, m_fill - pos);
     m_fill -= pos;
+    m_resyncFrom = m_resyncFrom > pos ? m_resyncFrom - pos : 0;
   }
-  return ok;
+  if (m_resync && m_fill >= kBufferSize - kReadReserve) {
+    ORVEX_LOG(CLog::Error, "reset buf:4:%d: no compressed frame to resynchronise on", static_cast<int>(m_fill));
+    m_fill = 0;
+    m_resync = false;
+    return FALSE;
+  }
+  return TRUE;
 }
 
 std::size_t FrameReceiver::FindResyncPoint(std::size_t from) const {
-  for (std::size_t i = from; i + kCompressedMagicSize <= m_fill; ++i) {
+  // A frame's head stands before its payload: the magic cannot come sooner.
+  for (std::size_t i = std::max(from, kFrameHeadSize); i + kCompressedMagicSize <= m_fill; ++i) {
     if (std::memcmp(m_buffer.data() + i, kCompressedMagic, kCompressedMagicSize) == 0) return i;
   }
   return kNotFound;
@@ -171,10 +189,11 @@ void FrameReceiver::ProcessPush(const BYTE* payload, std::size_t size) {
     }
     StartBlock(m_block, record + kPushRecordHead, n);
     m_block.push_back(0);
-    // The number as the byte it is: at most two hex digits, so the key fits its 4 bytes.
-    char key[4] = {};
-    std::snprintf(key, sizeof key, "%c%x", record[4], static_cast<unsigned>(record[5]));
-    std::memcpy(m_block.data() + offsetof(ChannelPacketHeader, pushKey), key, sizeof key);
+    // The number in decimal, as registrations write it ("S12" registers number 12); "S255" fills
+    // the 4 bytes and ends at the zero result behind them.
+    char key[5] = {};
+    std::snprintf(key, sizeof key, "%c%u", record[4], static_cast<unsigned>(record[5]));
+    std::memcpy(m_block.data() + offsetof(ChannelPacketHeader, pushKey), key, 4);
     WriteLE32(m_block.data() + offsetof(ChannelPacketHeader, kind), static_cast<std::uint32_t>(CHANNEL_KIND_PUSH));
     m_sink.OnPush(m_block);
     offset += kPushRecordHead + n;

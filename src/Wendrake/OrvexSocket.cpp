@@ -6,6 +6,7 @@
 #include "Quillon/Log.h"
 #include "Wendrake/Frame.h"
 #include "api/Channel.h"
+#include "platform/crossprocess.h"
 #include "platform/win.h"
 
 using namespace wendrake;
@@ -21,6 +22,9 @@ constexpr UINT kDeliveryTimeoutMs = 10000;
 constexpr auto kInvalidSocketWait = std::chrono::seconds(1);
 // Windows that made a request are remembered; past this many, those that are gone are forgotten.
 constexpr std::size_t kRequesterPrune = 256;
+// Pushes wait for the end of their read, but no more than this many of them (or bytes).
+constexpr std::size_t kMaxPushBatch = 1024;
+constexpr std::size_t kMaxPushBatchBytes = 4u << 20;
 
 int ElapsedMs(Clock::time_point since) {
   return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
@@ -109,13 +113,72 @@ std::size_t OrvexSocket::QueueSize() {
   return m_queue.size();
 }
 
+int OrvexSocket::SendInFlight(HWND requester, const char* frame, int length) {
+  // Entered before it leaves: its reply may come before this thread would get to it afterwards.
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_inFlight.push_back({requester, GetConnectionNumber()});
+  }
+  unsigned connection = 0;
+  const int sent = Send(frame, length, &connection);
+  std::lock_guard<std::mutex> lock(m_lock);
+  for (auto it = m_inFlight.rbegin(); it != m_inFlight.rend(); ++it) {
+    if (it->requester != requester) continue;
+    if (sent == length)
+      it->connection = connection;
+    else
+      m_inFlight.erase(std::next(it).base());
+    break;
+  }
+  return sent;
+}
+
+std::size_t OrvexSocket::InFlight() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_inFlight.size();
+}
+
+void OrvexSocket::Answered(HWND requester) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  for (auto it = m_inFlight.begin(); it != m_inFlight.end(); ++it) {
+    if (it->requester != requester) continue;
+    m_inFlight.erase(it);
+    return;
+  }
+}
+
+void OrvexSocket::AnswerLost(unsigned connectionNumber) {
+  std::vector<HWND> lost;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (auto it = m_inFlight.begin(); it != m_inFlight.end();) {
+      if (it->connection != connectionNumber) {
+        ++it;
+        continue;
+      }
+      lost.push_back(it->requester);
+      it = m_inFlight.erase(it);
+    }
+  }
+  for (HWND requester : lost) {
+    ORVEX_LOG(CLog::Warning, "request from window %08x answered: connection lost", HandleToULong(requester));
+    ReplyHeaderOnly(requester, -1, "connection lost");
+  }
+}
+
 void OrvexSocket::FilterRegistration(std::vector<BYTE>& packet, std::vector<CString>& status) {
   std::lock_guard<std::mutex> lock(m_lock);
-  m_table.Filter(packet, status);
+  m_table.Filter(packet, status, m_holdRegistrations);
+}
+
+void OrvexSocket::HoldRegistrations() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_holdRegistrations = true;
 }
 
 std::vector<std::vector<BYTE>> OrvexSocket::ReRegistrations(std::vector<CString>& status) {
   std::lock_guard<std::mutex> lock(m_lock);
+  m_holdRegistrations = false;
   return m_table.ReRegister(status);
 }
 
@@ -157,18 +220,46 @@ void OrvexSocket::OnReply(const BYTE window[4], const std::vector<BYTE>& block) 
               ReadBE32(window));
     return;
   }
+  // Pushes that came before the reply are delivered before it.
+  FlushPushes();
+  Answered(target);
   Deliver(target, block, "too long delay2..:%d/%d(%d)");
 }
 
 void OrvexSocket::OnPush(const std::vector<BYTE>& block) {
+  m_pushBytes.insert(m_pushBytes.end(), block.begin(), block.end());
+  m_pushEnds.push_back(m_pushBytes.size());
+  if (m_pushEnds.size() >= kMaxPushBatch || m_pushBytes.size() >= kMaxPushBatchBytes) FlushPushes();
+}
+
+// One hand-over per window for all the pushes of a read: across processes a thread wake-up per
+// push would cost more than everything else the channel does with it.
+void OrvexSocket::FlushPushes() {
+  if (m_pushEnds.empty()) return;
+  std::vector<COPYDATASTRUCT> blocks;
+  blocks.reserve(m_pushEnds.size());
+  std::size_t begin = 0;
+  for (std::size_t end : m_pushEnds) {
+    blocks.push_back({COPYDATA_CHANNEL_REPLY, static_cast<DWORD>(end - begin), m_pushBytes.data() + begin});
+    begin = end;
+  }
+  const UINT count = static_cast<UINT>(blocks.size());
   const std::vector<HWND> windows = GetPushWindows();
-  if (windows.empty()) {
-    ORVEX_LOG(CLog::Warning, "push %.4s dropped: no push window", reinterpret_cast<const char*>(block.data()));
-    return;
-  }
+  if (windows.empty()) ORVEX_LOG(CLog::Warning, "%u pushes dropped: no push window", count);
   for (HWND window : windows) {
-    if (!Deliver(window, block, "too long delay1..:%d/%d(%d)") && !IsWindow(window)) DropPushWindow(window);
+    const auto start = Clock::now();
+    const UINT handled = orvex::SendCopyDataBatch(window, m_senderWindow, blocks.data(), count, kDeliveryTimeoutMs, nullptr);
+    const int elapsed = ElapsedMs(start);
+    if (elapsed > kSlowDeliveryMs)
+      ORVEX_LOG(CLog::Warning, "too long delay1..:%d/%d(%d)", elapsed, kSlowDeliveryMs, static_cast<int>(count));
+    if (handled == count) continue;
+    const bool gone = !IsWindow(window);
+    ORVEX_LOG(CLog::Error, "%u of %u pushes for window %08x dropped: %s", count - handled, count, HandleToULong(window),
+              gone ? "the window is gone" : "no answer in time");
+    if (gone) DropPushWindow(window);
   }
+  m_pushBytes.clear();
+  m_pushEnds.clear();
 }
 
 void OrvexSocket::ServeSentMessagesUntil(const std::atomic<bool>& done) {
@@ -198,9 +289,13 @@ void OrvexSocket::StopReceiveThread() {
   m_receiveThread.join();
 }
 
-// A connection replaced by a newer one is no loss; one closed by another thread is.
+// A connection replaced by a newer one is no loss; one closed by another thread is. Either way
+// what was sent on it will not be answered any more.
 void OrvexSocket::ConnectionEnded(const std::shared_ptr<Connection>& connection) {
   const bool current = CloseIfCurrent(connection);
+  FlushPushes();
+  m_receiver.Reset();
+  AnswerLost(connection->number);
   if (!m_stop && m_lost && (current || !IsConnected())) m_lost();
 }
 
@@ -218,6 +313,7 @@ void OrvexSocket::ReceiveMain() {
     }
     reported = false;
     if (connection->number != lastConnection) {
+      if (lastConnection) AnswerLost(lastConnection);
       m_receiver.Reset();
       lastConnection = connection->number;
     }
@@ -228,13 +324,30 @@ void OrvexSocket::ReceiveMain() {
       ConnectionEnded(connection);
       continue;
     }
+    // A frame begun waits only so long for the rest of it.
+    int timeoutMs = -1;
+    if (m_receiver.Buffered()) {
+      const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_receiver.WaitingSince());
+      timeoutMs = static_cast<int>(std::max<long long>((m_frameTimeout - waited).count(), 0));
+    }
     const int n = CUT_WSClient::Receive(connection, reinterpret_cast<char*>(m_receiver.ReadPointer()),
-                                        static_cast<int>(room));
+                                        static_cast<int>(room), timeoutMs);
+    if (n == kTimedOut) {
+      if (m_receiver.Resynchronising())
+        ORVEX_LOG(CLog::Error, "no frame to resynchronise on in %d ms (%d bytes): connection closed",
+                  static_cast<int>(m_frameTimeout.count()), static_cast<int>(m_receiver.Buffered()));
+      else
+        ORVEX_LOG(CLog::Error, "a frame stayed incomplete for %d ms (%d bytes): connection closed",
+                  static_cast<int>(m_frameTimeout.count()), static_cast<int>(m_receiver.Buffered()));
+      ConnectionEnded(connection);
+      continue;
+    }
     if (n > 0) {
       if (!m_receiver.Received(static_cast<std::size_t>(n))) {
         ORVEX_LOG(CLog::Error, "the server's frames cannot be followed: connection closed");
         ConnectionEnded(connection);
       }
+      FlushPushes();
       continue;
     }
     if (m_stop) break;

@@ -23,7 +23,7 @@ int RegistrationTable::Count(const char* entry) const {
   return it == m_entries.end() ? 0 : it->second;
 }
 
-void RegistrationTable::Filter(std::vector<BYTE>& packet, std::vector<CString>& status) {
+void RegistrationTable::Filter(std::vector<BYTE>& packet, std::vector<CString>& status, bool holdReplayed) {
   if (packet.size() < kPacketPayloadStart) {
     ORVEX_LOG(CLog::Warning, "registration of %d bytes has no frame: dropped", static_cast<int>(packet.size()));
     packet.clear();
@@ -64,6 +64,10 @@ void RegistrationTable::Filter(std::vector<BYTE>& packet, std::vector<CString>& 
         continue;
       }
       m_entries.erase(it);
+    }
+    if (holdReplayed && record.number < kReplayedNumbers) {
+      ORVEX_LOG(CLog::Info, "%s>%s left to the re-registration", add ? "AddReal" : "DelReal", record.entry.c_str());
+      continue;
     }
     kept.push_back(std::move(record));
   }

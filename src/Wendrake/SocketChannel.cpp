@@ -194,7 +194,7 @@ void SocketChannel::SendQueue(OrvexSocket& socket, WPARAM which) {
     QueuedRequest request;
     if (!socket.TakeRequest(&request)) break;
     if (std::chrono::steady_clock::now() - request.queued > kQueueLimit) {
-      GiveUp(socket, request, "waited too long for the connection");
+      GiveUp(socket, request, "connect fail", "waited too long for the connection");
       continue;
     }
     // Between a lost connection and the end of the reconnect (the server may already have
@@ -206,14 +206,17 @@ void SocketChannel::SendQueue(OrvexSocket& socket, WPARAM which) {
     std::vector<BYTE> frame(request.packet.begin() + kPacketFrameStart, request.packet.end());
     CString reason;
     if (!SendEncryption::Apply(frame, KeySettings::Read(), &reason)) {
-      LogDropped(request, reason);
+      GiveUp(socket, request, "encrypt fail", reason);
       continue;
     }
+    // Registrations get no reply; data requests wait for theirs.
+    const bool answered = !IsRegistration(request);
     int error = 0;
     bool sent = false;
     for (int attempt = 0; attempt < kSendAttempts && !sent; ++attempt) {
-      sent = socket.Send(reinterpret_cast<const char*>(frame.data()), static_cast<int>(frame.size())) ==
-             static_cast<int>(frame.size());
+      const char* bytes = reinterpret_cast<const char*>(frame.data());
+      const int length = static_cast<int>(frame.size());
+      sent = (answered ? socket.SendInFlight(request.requester, bytes, length) : socket.Send(bytes, length)) == length;
       if (sent) break;
       error = CUT_WSClient::GetLastSocketError();
       if (CUT_WSClient::IsFatal(error)) break;
@@ -231,16 +234,24 @@ void SocketChannel::SendQueue(OrvexSocket& socket, WPARAM which) {
       ORVEX_LOG(CLog::Warning, "Connection Closed (%d)", error);
       waiting |= NotSent(socket, std::move(request), which, why);
     } else {
-      GiveUp(socket, request, why);
+      GiveUp(socket, request, "connect fail", why);
     }
   }
 }
 
+void SocketChannel::RefuseUnsendable(OrvexSocket& socket, const QueuedRequest& request) {
+  ORVEX_LOG(CLog::Error, "request of %d bytes from window %08x refused: its frame length does not match",
+            static_cast<int>(request.packet.size()), HandleToULong(request.requester));
+  if (!IsRegistration(request)) socket.ReplyHeaderOnly(request.requester, -1, "bad request");
+}
+
+bool SocketChannel::IsRegistration(const QueuedRequest& request) {
+  return reinterpret_cast<const ChannelPacketHeader*>(request.packet.data())->kind == CHANNEL_KIND_REGISTER;
+}
+
 bool SocketChannel::NotSent(OrvexSocket& socket, QueuedRequest request, WPARAM which, const char* reason) {
-  const bool registration = reinterpret_cast<const ChannelPacketHeader*>(request.packet.data())->kind ==
-                            CHANNEL_KIND_REGISTER;
-  if (registration || !AwaitsConnection(which)) {
-    GiveUp(socket, request, reason);
+  if (IsRegistration(request) || !AwaitsConnection(which)) {
+    GiveUp(socket, request, "connect fail", reason);
     return false;
   }
   ORVEX_LOG(CLog::Info, "request of %d bytes from window %08x waits for the connection (%s)",
@@ -250,14 +261,12 @@ bool SocketChannel::NotSent(OrvexSocket& socket, QueuedRequest request, WPARAM w
   return true;
 }
 
-void SocketChannel::GiveUp(OrvexSocket& socket, const QueuedRequest& request, const char* reason) {
-  const bool registration = reinterpret_cast<const ChannelPacketHeader*>(request.packet.data())->kind ==
-                            CHANNEL_KIND_REGISTER;
-  if (registration) {
+void SocketChannel::GiveUp(OrvexSocket& socket, const QueuedRequest& request, const char* answer, const char* reason) {
+  if (IsRegistration(request)) {
     ORVEX_LOG(CLog::Info, "registration of %d bytes not sent (%s): registered again on the next connection",
               static_cast<int>(request.packet.size()), reason);
     return;
   }
   LogDropped(request, reason);
-  socket.ReplyHeaderOnly(request.requester, -1, "connect fail");
+  socket.ReplyHeaderOnly(request.requester, -1, answer);
 }

@@ -162,12 +162,13 @@ unsigned CUT_WSClient::GetConnectionNumber() {
   return m_connection ? m_connection->number : 0;
 }
 
-int CUT_WSClient::Send(const char* data, int length) {
+int CUT_WSClient::Send(const char* data, int length, unsigned* connectionNumber) {
   const auto connection = CurrentConnection();
   if (!connection) {
     Fail(WSAENOTCONN);
     return -1;
   }
+  if (connectionNumber) *connectionNumber = connection->number;
   int written = 0;
   while (written < length) {
     const ssize_t n = send(connection->fd, data + written, length - written, MSG_NOSIGNAL);
@@ -196,7 +197,17 @@ int CUT_WSClient::Receive(char* buffer, int maxLength, long) {
   return Receive(connection, buffer, maxLength);
 }
 
-int CUT_WSClient::Receive(const std::shared_ptr<Connection>& connection, char* buffer, int maxLength) {
+int CUT_WSClient::Receive(const std::shared_ptr<Connection>& connection, char* buffer, int maxLength, int timeoutMs) {
+  while (timeoutMs >= 0) {
+    pollfd p{connection->fd, POLLIN, 0};
+    const int ready = poll(&p, 1, timeoutMs);
+    if (ready > 0) break;
+    if (ready == 0) return kTimedOut;
+    if (errno != EINTR || m_aborted) {
+      Fail(FromErrno(errno));
+      return -1;
+    }
+  }
   for (;;) {
     const ssize_t n = recv(connection->fd, buffer, maxLength, 0);
     if (n >= 0) {

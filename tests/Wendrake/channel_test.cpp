@@ -277,3 +277,92 @@ TEST_F(ChannelTest, UnreachableServerAnswersConnectFail) {
   EXPECT_EQ(HeaderOf(Blocks(requester)[0]).result, -1);
   EXPECT_STREQ(HeaderOf(Blocks(requester)[0]).message, "connect fail");
 }
+
+// Requests sent on a connection that ends are each answered "connection lost"; one that was
+// answered before is not answered twice.
+TEST_F(ChannelTest, RequestsInFlightWhenTheConnectionDropsAreAnsweredConnectionLost) {
+  channel = CreatePlugIn("Channel.ProtoBufDual.1");
+  ASSERT_TRUE(channel->Init(&owner));
+  HWND third = MakeWindow("third");
+  for (HWND w : {requester, bystander, third}) PostRequest(channel, w, DataRequest(w, 0xC0, "QUOTE", "x"));
+  ASSERT_TRUE(PumpUntil([&] { return server.FrameCount() >= 3; }));
+  server.Write(1, Frame(0xC0, '4', "answered", HandleToULong(bystander)));
+  ASSERT_TRUE(PumpUntil([&] { return !Blocks(bystander).empty(); }));
+  LogCapture log;
+  server.Close(1);
+  ASSERT_TRUE(PumpUntil([&] { return !Blocks(requester).empty() && !Blocks(third).empty(); }));
+  for (HWND w : {requester, third}) {
+    ASSERT_EQ(Blocks(w).size(), 1u);
+    EXPECT_EQ(HeaderOf(Blocks(w)[0]).result, -1);
+    EXPECT_STREQ(HeaderOf(Blocks(w)[0]).message, "connection lost");
+  }
+  EXPECT_EQ(log.Count("answered: connection lost"), 2) << log.Read();
+  PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(Blocks(bystander).size(), 1u);
+  DestroyWindow(third);
+}
+
+// A frame that stays incomplete (a server that wrote its length one too long) ends the
+// connection after the time bound: logged, the request answered, and the next one goes out on a
+// new connection.
+TEST_F(ChannelTest, AFrameThatStaysIncompleteEndsTheConnectionAndAnswersTheRequest) {
+  channel = CreatePlugIn("Channel.ProtoBufDual.1");
+  ASSERT_TRUE(channel->Init(&owner));
+  auto* dual = dynamic_cast<ChannelProtoBufDual*>(channel);
+  dual->GetSocketA()->SetFrameTimeout(std::chrono::milliseconds(200));
+  LogCapture log;
+  PostRequest(channel, requester, DataRequest(requester, 0xC0, "QUOTE", "x"));
+  ASSERT_TRUE(PumpUntil([&] { return server.FrameCount() >= 1; }));
+  Bytes tooLong = Frame(0xC0, '4', "one byte short", HandleToULong(requester));
+  wendrake::WriteBE32(tooLong.data(), static_cast<std::uint32_t>(tooLong.size() - 4 + 1));
+  server.Write(1, tooLong);
+  ASSERT_TRUE(PumpUntil([&] { return !Blocks(requester).empty(); }));
+  EXPECT_STREQ(HeaderOf(Blocks(requester)[0]).message, "connection lost");
+  EXPECT_EQ(log.Count("a frame stayed incomplete"), 1);
+
+  PostRequest(channel, requester, DataRequest(requester, 0xC0, "QUOTE", "again"));
+  ASSERT_TRUE(PumpUntil([&] { return server.Connections() >= 3 && server.FrameCount() >= 2; }));
+  server.Write(3, Frame(0xC0, '4', "fine", HandleToULong(requester)));
+  ASSERT_TRUE(PumpUntil([&] { return Blocks(requester).size() >= 2; }));
+  EXPECT_EQ(Text(Blocks(requester)[1], 276), std::string("fine\0", 5));
+}
+
+TEST_F(ChannelTest, ARequestThatCannotBeEncipheredIsAnswered) {
+  CMemoryImpl::SetValue("OrvexService", "KeyNumbers", "");
+  channel = CreatePlugIn("Channel.ProtoBufDual.1");
+  ASSERT_TRUE(channel->Init(&owner));
+  PostRequest(channel, requester, DataRequest(requester, 0xC4, "QUOTE", "secret"));
+  ASSERT_TRUE(PumpUntil([&] { return !Blocks(requester).empty(); }));
+  EXPECT_EQ(HeaderOf(Blocks(requester)[0]).result, -1);
+  EXPECT_STREQ(HeaderOf(Blocks(requester)[0]).message, "encrypt fail");
+  EXPECT_EQ(server.FrameCount(), 0u) << "nothing leaves in the clear";
+}
+
+// A registration that makes the first connection is sent once: the table is registered again
+// only on a new connection after a lost one.
+TEST_F(ChannelTest, DualChannelSendsTheFirstRegistrationOnce) {
+  channel = CreatePlugIn("Channel.ProtoBufDual.1");
+  ASSERT_TRUE(channel->Init(&owner));
+  PostRequest(channel, pushWnd, Registration({Record('A', "KEY", 3), Record('A', "OTHER", 4)}));
+  ASSERT_TRUE(PumpUntil([&] { return server.FrameCount() >= 1; }));
+  PumpUntil([] { return false; }, 200);
+  ASSERT_EQ(server.FrameCount(), 1u);
+  EXPECT_EQ(server.Frames()[0].frame.size(), 14u + 50);
+}
+
+// The pushes of one read go to the push window together, in the order the server sent them.
+TEST_F(ChannelTest, ManyPushesArriveWholeAndInOrder) {
+  channel = CreatePlugIn("Channel.ProtoBufDual.1");
+  ASSERT_TRUE(channel->Init(&owner));
+  channel->SetRealHandle(pushWnd);
+  PostRequest(channel, pushWnd, Registration({Record('A', "KEY", 3)}));
+  ASSERT_TRUE(PumpUntil([&] { return server.FrameCount() >= 1; }));
+  Bytes stream;
+  for (int i = 0; i < 2000; ++i) {
+    const Bytes frame = Frame(0xC0, '5', PushRecord('S', 3, std::to_string(i)));
+    stream.insert(stream.end(), frame.begin(), frame.end());
+  }
+  server.Write(2, stream);
+  ASSERT_TRUE(PumpUntil([&] { return Blocks(pushWnd).size() >= 2000; }));
+  for (int i = 0; i < 2000; ++i) ASSERT_EQ(Text(Blocks(pushWnd)[i], 276), std::to_string(i) + '\0') << i;
+}

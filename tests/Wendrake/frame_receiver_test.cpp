@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "Memory/MemoryImpl.h"
 #include "Wendrake/FrameReceiver.h"
@@ -108,16 +109,31 @@ TEST_F(FrameReceiverTest, PushRecordsGoOutOneByOneWithTheirKeys) {
   LogCapture log;
   ASSERT_TRUE(Feed(receiver, Frame(0xC0, '5', PushRecord('S', 0x0C, "quote-1") + PushRecord('K', 0xFF, "q2"))));
   ASSERT_EQ(sink.pushes.size(), 2u);
-  EXPECT_STREQ(HeaderOf(sink.pushes[0]).pushKey, "Sc");
   EXPECT_EQ(HeaderOf(sink.pushes[0]).kind, CHANNEL_KIND_PUSH);
   EXPECT_EQ(sink.pushes[0].size(), 7u + 277);
   EXPECT_EQ(Text(sink.pushes[0], 276), std::string("quote-1\0", 8));
-  // A number of 0x80 and above is the byte it is: two digits inside the 4-byte key field.
-  EXPECT_STREQ(HeaderOf(sink.pushes[1]).pushKey, "Kff");
   EXPECT_EQ(HeaderOf(sink.pushes[1]).result, 0);
   EXPECT_EQ(HeaderOf(sink.pushes[1]).kind, CHANNEL_KIND_PUSH);
   EXPECT_EQ(log.Count("diff packet len"), 1);
   EXPECT_TRUE(sink.status.empty());
+}
+
+// The key number is written in decimal, as the registration's type names it ("S12" registers
+// number 12): every number a byte holds fits the 4-byte field, the rest of which is zero.
+TEST_F(FrameReceiverTest, PushKeyNamesTheRegisteredTypeForEveryNumber) {
+  const struct {
+    BYTE number;
+    const char* key;
+  } cases[] = {{0, "S0\0\0"}, {5, "S5\0\0"}, {9, "S9\0\0"}, {10, "S10\0"}, {12, "S12\0"},
+               {99, "S99\0"}, {100, "S100"}, {255, "S255"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.number));
+    sink.pushes.clear();
+    ASSERT_TRUE(Feed(receiver, Frame(0xC0, '5', PushRecord('S', c.number, "q"))));
+    ASSERT_EQ(sink.pushes.size(), 1u);
+    EXPECT_EQ(std::string(HeaderOf(sink.pushes[0]).pushKey, 4), std::string(c.key, 4));
+    EXPECT_EQ(HeaderOf(sink.pushes[0]).result, 0) << "the key stays inside its field";
+  }
 }
 
 TEST_F(FrameReceiverTest, PushRecordRunningPastThePayloadEndsIt) {
@@ -176,9 +192,9 @@ TEST_F(FrameReceiverTest, LengthBoundsAreTenToOneMebibyte) {
     FrameReceiver r(s);
     Bytes head = Frame(0xC0, '4', "abcd");
     wendrake::WriteBE32(head.data(), wrong);
-    EXPECT_FALSE(Feed(r, head));
+    EXPECT_TRUE(Feed(r, head));
     EXPECT_TRUE(s.replies.empty());
-    EXPECT_EQ(r.Buffered(), 0u);
+    EXPECT_TRUE(r.Resynchronising());
   }
 }
 
@@ -193,13 +209,67 @@ TEST_F(FrameReceiverTest, WrongLengthResynchronisesOnTheNextCompressedFrame) {
   EXPECT_EQ(Text(sink.replies[1].block, 276), std::string("plain\0", 6));
 }
 
-TEST_F(FrameReceiverTest, GarbageWithoutAFrameToFollowGivesUpTheStream) {
-  Bytes garbage(64);
+// The search after a wrong length goes on over later reads: a server that sends a bad frame and
+// then the reply again compressed is followed, however the bytes are cut into reads (the magic
+// itself split included).
+TEST_F(FrameReceiverTest, ResynchronisationGoesOnInLaterReads) {
+  Bytes bad = Frame(0xC0, '4', "broken-reply");
+  wendrake::WriteBE32(bad.data(), 0xFFFFFF00u);
+  const Bytes resend = Frame(0xD0, '4', Compressed("the reply"));
+  for (std::size_t cut : {std::size_t{0}, std::size_t{3}, std::size_t{14}, std::size_t{17}, resend.size() - 1}) {
+    SCOPED_TRACE(cut);
+    RecordingSink s;
+    FrameReceiver r(s);
+    ASSERT_TRUE(Feed(r, bad));
+    ASSERT_TRUE(r.Feed(resend.data(), cut));
+    EXPECT_TRUE(s.replies.empty());
+    ASSERT_TRUE(r.Feed(resend.data() + cut, resend.size() - cut));
+    ASSERT_TRUE(Feed(r, Frame(0xC0, '4', "next")));
+    ASSERT_EQ(s.replies.size(), 2u);
+    EXPECT_EQ(Text(s.replies[0].block, 276), std::string("the reply\0", 10));
+    EXPECT_EQ(Text(s.replies[1].block, 276), std::string("next\0", 5));
+    EXPECT_FALSE(r.Resynchronising());
+  }
+}
+
+// Without a compressed frame to follow, the search ends when the buffer is full: the caller
+// then gives the connection up, and a new connection starts clean.
+TEST_F(FrameReceiverTest, GarbageWithoutAFrameToFollowGivesUpTheStreamWhenTheBufferIsFull) {
+  Bytes garbage(64 * 1024);
   for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<BYTE>(0xA7 * i + 0x3D);
-  EXPECT_FALSE(Feed(receiver, garbage));
+  BOOL ok = TRUE;
+  int reads = 0;
+  while (ok && reads < 100) {
+    ok = Feed(receiver, garbage);
+    ++reads;
+  }
+  EXPECT_FALSE(ok);
+  EXPECT_GE(reads, static_cast<int>((FrameReceiver::kBufferSize - FrameReceiver::kReadReserve) / garbage.size()));
   receiver.Reset();
   ASSERT_TRUE(Feed(receiver, Frame(0xC0, '4', "fresh")));
   EXPECT_EQ(sink.replies.size(), 1u);
+}
+
+// How long the bytes have waited: a frame begun since its last byte came; a search after a wrong
+// length since it began, whatever bytes come meanwhile.
+TEST_F(FrameReceiverTest, WaitingSinceTheLastByteOfAFrameOrTheStartOfTheSearch) {
+  const Bytes frame = Frame(0xC0, '4', "a reply in pieces");
+  ASSERT_TRUE(receiver.Feed(frame.data(), 5));
+  const auto first = receiver.WaitingSince();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(receiver.Feed(frame.data() + 5, 5));
+  EXPECT_GT(receiver.WaitingSince(), first);
+
+  Bytes bad = Frame(0xC0, '4', "junk");
+  wendrake::WriteBE32(bad.data(), 0xFFFFFFF0u);
+  RecordingSink s;
+  FrameReceiver r(s);
+  ASSERT_TRUE(Feed(r, bad));
+  const auto searching = r.WaitingSince();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(Feed(r, Frame(0xC0, '4', "uncompressed, skipped")));
+  EXPECT_TRUE(r.Resynchronising());
+  EXPECT_EQ(r.WaitingSince(), searching);
 }
 
 TEST_F(FrameReceiverTest, ResetForgetsHalfAFrameAndHalfAReply) {

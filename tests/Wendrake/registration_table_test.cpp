@@ -111,3 +111,20 @@ TEST_F(RegistrationTableTest, ReRegisterReplaysNumbersZeroToNineteenOnce) {
   EXPECT_EQ(table.Size(), 6u);  // replaying changes no count
   EXPECT_EQ(table.Count(Entry(0, "AAA").c_str()), 2);
 }
+
+// Between a new connection and its re-registration, keys of the replayed numbers go only into
+// the table (the replay sends them, once); numbers from 20 on, never replayed, still go out.
+TEST_F(RegistrationTableTest, HeldRegistrationsWaitForTheReplay) {
+  Filter(Registration({Record('A', "OLD", 1), Record('A', "GONE", 2)}));
+  Bytes held = Registration({Record('A', "NEW", 3), Record('A', "LATE", 25)});
+  table.Filter(held, status, true);
+  EXPECT_EQ(Records(held), std::vector<std::string>{Record('A', "LATE", 25)});
+  Bytes deleted = Registration({Record('D', "GONE", 2)});
+  table.Filter(deleted, status, true);
+  EXPECT_TRUE(deleted.empty()) << "the new connection never had it";
+  std::vector<CString> replayStatus;
+  const auto requests = table.ReRegister(replayStatus);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(Records(requests[0]), std::vector<std::string>{Record('A', "OLD", 1)});
+  EXPECT_EQ(Records(requests[1]), std::vector<std::string>{Record('A', "NEW", 3)});
+}

@@ -80,20 +80,17 @@ inline const ChannelPacketHeader& HeaderOf(const Bytes& block) {
   return *reinterpret_cast<const ChannelPacketHeader*>(block.data());
 }
 
-// Sends the process log to a file of its own while alive and reads it back.
+// Sends the process log to a file of its own while alive and reads back what was written since
+// (the lines the log kept while it had no file land at the file's start and are skipped).
 class LogCapture {
  public:
   LogCapture() : m_path(::testing::TempDir() + "wendrake_log_" + std::to_string(++Counter()) + ".log") {
     std::remove(m_path.c_str());
     CLog::SetLogFile(m_path.c_str(), FALSE);
+    m_start = ReadAll().size();
   }
   ~LogCapture() { CLog::SetLogFile("", FALSE); }
-  std::string Read() const {
-    std::ifstream in(m_path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Read() const { return ReadAll().substr(m_start); }
   int Count(const std::string& text) const {
     const std::string log = Read();
     int n = 0;
@@ -102,11 +99,18 @@ class LogCapture {
   }
 
  private:
+  std::string ReadAll() const {
+    std::ifstream in(m_path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
   static int& Counter() {
     static int n = 0;
     return n;
   }
   std::string m_path;
+  std::size_t m_start = 0;
 };
 
 }  // namespace wtest

@@ -1,7 +1,7 @@
 // ChannelProtoBufDual ("Channel.ProtoBufDual.1"): the socket channel with two connections to the
 // same server, A for data requests and their replies, B for registrations and pushes, each with
 // a receive thread. It connects both whenever a request finds either down, and registers B's
-// keys again on every new connection.
+// keys again when B connects anew after a connection of its own was lost.
 #pragma once
 
 #include <memory>
@@ -30,4 +30,5 @@ class ChannelProtoBufDual : public SocketChannel {
  private:
   std::unique_ptr<OrvexSocket> m_pSocketA;
   std::unique_ptr<OrvexSocket> m_pSocketB;
+  bool m_bConnectedBefore = false;
 };

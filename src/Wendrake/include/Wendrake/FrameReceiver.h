@@ -3,8 +3,12 @@
 // their records, replies (multi-part ones assembled), each handed to the sink as the block a
 // window receives (ChannelPacketHeader, data, one zero byte). Every length, count and offset is
 // checked against what was received; what cannot be followed is reported, never read past.
+// After a frame length out of range the stream is searched for the head of a compressed payload,
+// also in the bytes of later reads; the caller bounds how long that may take, and how long a frame
+// begun may go without a byte (WaitingSince).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <vector>
 
@@ -41,8 +45,8 @@ class FrameReceiver {
   BYTE* ReadPointer() { return m_buffer.data() + m_fill; }
   std::size_t ReadRoom() const;
   // Takes `count` bytes just read into ReadPointer and processes every whole frame. FALSE when
-  // the stream cannot be followed any more (a wrong frame length with no compressed frame
-  // behind it to resynchronise on): the caller closes the connection.
+  // the stream cannot be followed any more (the buffer filled up while searching for a compressed
+  // frame to resynchronise on): the caller closes the connection.
   BOOL Received(std::size_t count);
   // Copies bytes in and processes them as reads of at most ReadRoom would.
   BOOL Feed(const BYTE* data, std::size_t count);
@@ -50,6 +54,10 @@ class FrameReceiver {
   void Reset();
 
   std::size_t Buffered() const { return m_fill; }
+  // While bytes wait (Buffered() is not 0): since the search after a wrong length began, or else
+  // since the last read brought bytes to the frame begun.
+  std::chrono::steady_clock::time_point WaitingSince() const { return m_resync ? m_resyncSince : m_lastBytes; }
+  bool Resynchronising() const { return m_resync; }
 
  private:
   BOOL ProcessBuffered();
@@ -63,6 +71,10 @@ class FrameReceiver {
   IFrameSink& m_sink;
   std::vector<BYTE> m_buffer;
   std::size_t m_fill = 0;
+  bool m_resync = false;         // searching for a compressed frame after a wrong length
+  std::size_t m_resyncFrom = 0;  // where the search goes on (what is before was searched)
+  std::chrono::steady_clock::time_point m_resyncSince;
+  std::chrono::steady_clock::time_point m_lastBytes;
   std::vector<BYTE> m_assembly;
   bool m_assembling = false;
   std::vector<BYTE> m_block;  // reused for single replies and pushes

@@ -1,8 +1,11 @@
 // OrvexSocket: one connection of the socket channel to the trading server. Besides the TCP
 // client it holds, under one lock, what the channel's threads share: the queue of requests
-// waiting to be sent, the windows that get pushes, the windows that made requests (the only ones
-// a reply may go to), and the registration table. Its receive thread reads the server's frames
-// and delivers replies, pushes and status texts by window message.
+// waiting to be sent, the requests sent and not yet answered, the windows that get pushes, the
+// windows that made requests (the only ones a reply may go to), and the registration table. Its
+// receive thread reads the server's frames and delivers replies, pushes and status texts by
+// window message: the pushes of one read go to each push window in one hand-over, in order. A
+// frame that stays incomplete too long ends the connection; requests sent on a connection that
+// ends are answered "connection lost".
 #pragma once
 
 #include <chrono>
@@ -51,8 +54,21 @@ class OrvexSocket : public CUT_WSClient, private IFrameSink {
   bool TakeRequest(QueuedRequest* request);
   std::size_t QueueSize();
 
-  // The registration table under the lock.
+  // A data request about to leave: it waits for its reply from now on. Send it with
+  // SendInFlight, which keeps the connection it went on, or forgets it when it did not go.
+  int SendInFlight(HWND requester, const char* frame, int length);
+  std::size_t InFlight();
+
+  // How long a frame begun may go without a byte, and the search after a wrong length without a
+  // find, before the connection is given up.
+  static constexpr std::chrono::milliseconds kFrameTimeout{5000};
+  void SetFrameTimeout(std::chrono::milliseconds limit) { m_frameTimeout = limit; }
+
+  // The registration table under the lock. From HoldRegistrations (a new connection is coming)
+  // until ReRegistrations, registrations of replayed numbers only change the table: the
+  // re-registration sends them.
   void FilterRegistration(std::vector<BYTE>& packet, std::vector<CString>& status);
+  void HoldRegistrations();
   std::vector<std::vector<BYTE>> ReRegistrations(std::vector<CString>& status);
 
   // A status text for the manager's window. Never called with the lock held.
@@ -73,14 +89,25 @@ class OrvexSocket : public CUT_WSClient, private IFrameSink {
   static void ServeSentMessagesUntil(const std::atomic<bool>& done);
 
  private:
+  struct Sent {
+    HWND requester;
+    unsigned connection;
+  };
+
   void ReceiveMain();
   void OnReply(const BYTE window[4], const std::vector<BYTE>& block) override;
   void OnPush(const std::vector<BYTE>& block) override;
   void OnStatus(const char* text) override { Status(text); }
   // SendMessage of a tag-100 block; FALSE when the window is gone or did not answer in time.
   BOOL Deliver(HWND window, const std::vector<BYTE>& block, const char* delayText);
+  // Hands the pushes gathered so far to every push window, one hand-over per window.
+  void FlushPushes();
   void DropPushWindow(HWND window);
   void ConnectionEnded(const std::shared_ptr<Connection>& connection);
+  // The requests sent on a connection that has ended get their answer: "connection lost".
+  void AnswerLost(unsigned connectionNumber);
+  // A reply for `requester` came: its oldest request is answered.
+  void Answered(HWND requester);
 
   StatusSink m_status;
   LostSink m_lost;
@@ -88,12 +115,18 @@ class OrvexSocket : public CUT_WSClient, private IFrameSink {
 
   std::mutex m_lock;
   std::deque<QueuedRequest> m_queue;
+  std::deque<Sent> m_inFlight;
   std::vector<HWND> m_pushWindows;
   std::set<HWND> m_requesters;
   std::size_t m_pruneAt = 256;
   RegistrationTable m_table;
+  bool m_holdRegistrations = false;
 
   FrameReceiver m_receiver;
+  std::chrono::milliseconds m_frameTimeout = kFrameTimeout;
+  // Pushes of the current read (receive thread only): the blocks back to back, and where each ends.
+  std::vector<BYTE> m_pushBytes;
+  std::vector<std::size_t> m_pushEnds;
   std::thread m_receiveThread;
   std::atomic<bool> m_stop{false};
   std::atomic<bool> m_receiveDone{false};

@@ -21,11 +21,14 @@ class RegistrationTable {
   // Filters a registration packet (header, frame, 25-byte records) in place against the table:
   // afterwards it holds only the records the server must see, or is empty when there are none.
   // The flag of the last record decides: "A" adds every record, anything else deletes. Status
-  // texts for the channel manager are appended to `status`.
-  void Filter(std::vector<BYTE>& packet, std::vector<CString>& status);
+  // texts for the channel manager are appended to `status`. With `holdReplayed` (a new
+  // connection whose re-registration is still to come) records of numbers 0..19 only change the
+  // table: the re-registration carries the table as it is then, and the server sees each key once.
+  void Filter(std::vector<BYTE>& packet, std::vector<CString>& status, bool holdReplayed = false);
 
   // The add requests that register the table again: for each number 0..19 one request with its
-  // keys, then one per number with its "*" keys. Built from the last packet sent; none before.
+  // keys, then one per number with its "*" keys; every key once, whole (blanks inside it kept).
+  // Built from the last packet sent; none before.
   std::vector<std::vector<BYTE>> ReRegister(std::vector<CString>& status) const;
 
   int Count(const char* entry) const;

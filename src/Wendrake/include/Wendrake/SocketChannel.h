@@ -55,6 +55,9 @@ class SocketChannel : public CWnd, public IChannelPlugIn {
 
   // A request that may leave: its frame is whole and its length field says so.
   static bool IsSendableFrame(const QueuedRequest& request);
+  static bool IsRegistration(const QueuedRequest& request);
+  // A request whose frame cannot leave: logged, and a data request is answered "bad request".
+  static void RefuseUnsendable(OrvexSocket& socket, const QueuedRequest& request);
   // A data request whose service field begins with "config" (registrations have no service
   // field: their key bytes lie there).
   static bool IsConfigCommand(const QueuedRequest& request);
@@ -78,9 +81,10 @@ class SocketChannel : public CWnd, public IChannelPlugIn {
   // A request the connection could not take: waits for the next connection when one is coming,
   // else is given up (see GiveUp). True when it waits.
   bool NotSent(OrvexSocket& socket, QueuedRequest request, WPARAM which, const char* reason);
-  // Logs the loss and answers a data request's requester "connect fail". A registration is only
-  // logged: the table registers it again on the next connection.
-  static void GiveUp(OrvexSocket& socket, const QueuedRequest& request, const char* reason);
+  // Logs the loss and answers a data request's requester with `answer` ("connect fail",
+  // "encrypt fail"). A registration is only logged: the table registers it again on the next
+  // connection.
+  static void GiveUp(OrvexSocket& socket, const QueuedRequest& request, const char* answer, const char* reason);
   void PassStatusOn();
 
   DWORD m_windowThread = 0;

@@ -50,8 +50,8 @@ class CUT_WSClient {
   virtual BOOL IsConnected();
   // The whole block, or -1 (GetLastSocketError tells why). A block cut off halfway closes the
   // connection, since the peer can no longer tell where the next one starts; so does a fatal
-  // error.
-  virtual int Send(const char* data, int length);
+  // error. `connectionNumber` (may be null) gets the number of the connection it went on.
+  virtual int Send(const char* data, int length, unsigned* connectionNumber = nullptr);
   // Bytes read, 0 when the peer closed, -1 on error. Waits for data; CloseConnection and Abort
   // end the wait.
   virtual int Receive(char* buffer, int maxLength, long timeoutSec = 0);
@@ -76,7 +76,9 @@ class CUT_WSClient {
   std::shared_ptr<Connection> CurrentConnection();
   // Closes `connection` when it is still the current one (a newer one stays); true when it was.
   bool CloseIfCurrent(const std::shared_ptr<Connection>& connection);
-  int Receive(const std::shared_ptr<Connection>& connection, char* buffer, int maxLength);
+  // As Receive, waiting at most `timeoutMs` (-1: without end) for data: kTimedOut when none came.
+  static constexpr int kTimedOut = -2;
+  int Receive(const std::shared_ptr<Connection>& connection, char* buffer, int maxLength, int timeoutMs = -1);
   bool IsAborted() const { return m_aborted.load(); }
 
  private:

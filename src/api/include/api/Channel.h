@@ -36,7 +36,8 @@ class CWnd;
 // Integers are little-endian; the layout is fixed because it crosses processes.
 #pragma pack(push, 1)
 struct ChannelPacketHeader {
-  char pushKey[4];           // pushes: key character + hex key number, zero-terminated
+  char pushKey[4];           // pushes: key character + key number in decimal, zero-terminated
+                             // when shorter than the field
   std::int32_t result;       // replies: 0 success, otherwise per channel
   std::int32_t kind;         // CHANNEL_KIND_*
   char message[256];         // replies: zero-terminated text of at most 255 characters
