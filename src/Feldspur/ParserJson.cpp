@@ -106,13 +106,14 @@ BYTE* CParserJson::BuildRequest(IFeedwell* source) {
   if (m_nPacketType == PACKET_RAW) {
     for (INT_PTR r = 0; r < input.GetSize(); ++r) WriteRaw(input[r]);
   } else {
-    std::string json = "{";
+    // One object per input record, one after the other. Texts in the process are UTF-8
+    // already: the JSON goes out as it is.
+    std::string json;
     for (INT_PTR r = 0; r < input.GetSize(); ++r) {
-      if (r > 0) json += ",";
+      json += "{";
       WriteJson(input[r], json);
+      json += "}";
     }
-    json += "}";
-    // Texts in the process are UTF-8 already: the JSON goes out as it is.
     m_packet.AppendBytes(json.data(), static_cast<int>(json.size()));
   }
   feldspur::FinishFrame(m_packet);

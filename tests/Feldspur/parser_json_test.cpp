@@ -122,15 +122,17 @@ TEST(JsonRequest, ValueTextByFieldType) {
   }
 }
 
-TEST(JsonRequest, SeveralInputRecordsMakeOneDocument) {
+// The server reads one object per input record, one after the other.
+TEST(JsonRequest, EachInputRecordIsAnObjectOfItsOwn) {
   JsonSource s;
   CRecordInfo* second = s.ds.AddRecord("account", 1, FALSE);
   Fill(s.ds.AddField(second, "id", FIELD_STRING), {"u1"});
   Fill(s.code, {"A"});
   Fill(s.price, {"1"});
-  const std::string body = s.Build(PACKET_HORIZONTAL);
-  EXPECT_EQ(body, R"({"quote":[{"code":"A","price":1}],"account":{"id":"u1"}})");
-  EXPECT_TRUE(IsJson(s.Build(PACKET_VERTICAL)));
+  EXPECT_EQ(s.Build(PACKET_HORIZONTAL), R"({"quote":[{"code":"A","price":1}]}{"account":{"id":"u1"}})");
+  EXPECT_EQ(s.Build(PACKET_VERTICAL), R"({"quote":{"code":["A"],"price":[1]}}{"account":{"id":"u1"}})");
+  for (const std::string& object : {std::string(R"({"quote":{"code":["A"],"price":[1]}})"), std::string(R"({"account":{"id":"u1"}})")})
+    EXPECT_TRUE(IsJson(object));
 }
 
 TEST(JsonRequest, RawIsFixedWidthWithFourDigitCounts) {
