@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "api/Channel.h"
 
@@ -38,10 +40,21 @@ std::vector<CString> FormatDump(const BYTE* data, int length, const std::tm& tim
 std::vector<BYTE> MaskCredentials(const BYTE* data, int length, bool downloadRequest) {
   std::vector<BYTE> copy;
   if (data && length > 0) copy.assign(data, data + length);
-  if (!downloadRequest) return copy;
-  constexpr int kAt = static_cast<int>(offsetof(FormDownloadRequest, password));
-  constexpr int kSize = static_cast<int>(sizeof(FormDownloadRequest::password));
-  if (length > kAt) std::fill(copy.begin() + kAt, copy.begin() + std::min(length, kAt + kSize), '*');
+  if (downloadRequest) {
+    constexpr int kAt = static_cast<int>(offsetof(FormDownloadRequest, password));
+    constexpr int kSize = static_cast<int>(sizeof(FormDownloadRequest::password));
+    if (length > kAt) std::fill(copy.begin() + kAt, copy.begin() + std::min(length, kAt + kSize), '*');
+    return copy;
+  }
+  constexpr int kHeader = static_cast<int>(sizeof(ChannelPacketHeader));
+  constexpr int kFrameType = kHeader + 5;
+  constexpr int kDataBody = kHeader + 36;  // frame head and the routing, screen and service fields
+  if (length <= kHeader) return copy;
+  std::int32_t kind = 0;
+  std::memcpy(&kind, data + offsetof(ChannelPacketHeader, kind), sizeof kind);
+  if (kind == CHANNEL_KIND_REGISTER) return copy;
+  const int from = length > kDataBody && data[kFrameType] == '4' ? kDataBody : kHeader;
+  std::fill(copy.begin() + from, copy.end(), '*');
   return copy;
 }
 

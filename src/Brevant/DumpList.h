@@ -18,8 +18,11 @@ constexpr int kDumpMaxLines = 500;
 // when none remain).
 std::vector<CString> FormatDump(const BYTE* data, int length, const std::tm& time);
 
-// A copy of the request's bytes that may be shown: for a download request the password field
-// is filled with '*' whatever it held.
+// A copy of the request's bytes that may be shown. The manager cannot tell which values of a
+// request are secret (the sign-in's user and password are values like any other), so it shows
+// only what routes it: for a download request the password field is filled with '*'; for any
+// other request everything behind the packet header, and for a socket data request behind its
+// frame head and routing, screen and service fields, is '*'. Registrations (keys only) stay whole.
 std::vector<BYTE> MaskCredentials(const BYTE* data, int length, bool downloadRequest);
 
 }  // namespace brevant

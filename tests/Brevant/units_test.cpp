@@ -93,9 +93,30 @@ TEST(DumpLines, DownloadPasswordIsStarredWholeAndNothingElseChanges) {
     const bool inPassword = i >= at && i < at + sizeof request.password;
     EXPECT_EQ(masked[i], inPassword ? '*' : bytes[i]) << i;
   }
-  // A short block is starred as far as it reaches; other channels' data is left alone.
+  // A short block is starred as far as it reaches.
   EXPECT_EQ(brevant::MaskCredentials(bytes, 120, true).back(), '*');
-  EXPECT_EQ(brevant::MaskCredentials(bytes, sizeof request, false), std::vector<BYTE>(bytes, bytes + sizeof request));
+}
+
+// The sign-in's user and password are values like any other: only what routes a request shows.
+TEST(DumpList, RequestValuesAreStarredAndRegistrationsShown) {
+  std::vector<BYTE> signIn(sizeof(ChannelPacketHeader) + 36, 0);
+  signIn[sizeof(ChannelPacketHeader) + 5] = '4';
+  std::memcpy(signIn.data() + sizeof(ChannelPacketHeader) + 28, "LOGIN", 5);
+  const std::string body = R"({"In":{"UserId":"demo","Password":"demo1234"}})";
+  signIn.insert(signIn.end(), body.begin(), body.end());
+  const auto shown = brevant::MaskCredentials(signIn.data(), static_cast<int>(signIn.size()), false);
+  EXPECT_TRUE(std::equal(shown.begin(), shown.begin() + sizeof(ChannelPacketHeader) + 36, signIn.begin()));
+  EXPECT_EQ(std::string(shown.begin() + sizeof(ChannelPacketHeader) + 36, shown.end()), std::string(body.size(), '*'));
+
+  std::vector<BYTE> registration = signIn;
+  reinterpret_cast<ChannelPacketHeader*>(registration.data())->kind = CHANNEL_KIND_REGISTER;
+  EXPECT_EQ(brevant::MaskCredentials(registration.data(), static_cast<int>(registration.size()), false), registration);
+  // Another channel's request (a text behind the header) shows its header only.
+  std::vector<BYTE> web(sizeof(ChannelPacketHeader), 0);
+  const std::string text = "user=demo&password=demo1234";
+  web.insert(web.end(), text.begin(), text.end());
+  const auto webShown = brevant::MaskCredentials(web.data(), static_cast<int>(web.size()), false);
+  EXPECT_EQ(std::string(webShown.begin() + sizeof(ChannelPacketHeader), webShown.end()), std::string(text.size(), '*'));
 }
 
 TEST(PlugInModules, OnlyBareFileNamesLoadFromTheBinFolder) {
