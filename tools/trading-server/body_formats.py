@@ -6,8 +6,8 @@ tokens each ended by the delimiter: per output record its row count, then its ro
 in the client's code page (cp949).
 
 JSON: Horizontal {"rec":[{"f":v,...},...]} or {"rec":{...}} for a single record; Vertical
-{"rec":{"f":[v,...]}} or {"rec":{"f":v}}; both UTF-8. Raw is fixed-width text with four-digit
-counts for array records, in the code page.
+{"rec":{"f":[v,...]}} or {"rec":{"f":v}}; both UTF-8, one object per input record, back to back.
+Raw is fixed-width text with four-digit counts for array records, in the code page.
 """
 
 import json
@@ -46,16 +46,36 @@ def build_cat_reply(records, delimiter="|"):
     return b"".join(t.encode(CODEPAGE) + delimiter.encode(CODEPAGE) for t in tokens)
 
 
+def _json_objects(body):
+    """The objects of a request body: one per input record, one after the other."""
+    try:
+        text = body.decode("utf-8")
+    except UnicodeDecodeError as err:
+        raise BodyError(f"not UTF-8: {err}") from None
+    decoder, at, objects = json.JSONDecoder(), 0, []
+    while True:
+        while at < len(text) and text[at].isspace():
+            at += 1
+        if at == len(text):
+            break
+        try:
+            doc, at = decoder.raw_decode(text, at)
+        except json.JSONDecodeError as err:
+            raise BodyError(f"not a JSON document: {err}") from None
+        if not isinstance(doc, dict):
+            raise BodyError("a JSON request is objects")
+        objects.append(doc)
+    if not objects:
+        raise BodyError("not a JSON document: empty")
+    return objects
+
+
 def parse_json_request(body, form):
     """{record: list of row dicts} from a Horizontal or Vertical request."""
-    try:
-        doc = json.loads(body.decode("utf-8"))
-    except (UnicodeDecodeError, json.JSONDecodeError) as err:
-        raise BodyError(f"not a JSON document: {err}") from None
-    if not isinstance(doc, dict):
-        raise BodyError("a JSON request is an object")
     records = {}
-    for name, value in doc.items():
+    for name, value in ((n, v) for doc in _json_objects(body) for n, v in doc.items()):
+        if name in records:
+            raise BodyError(f"record {name!r} comes twice")
         if form == "horizontal":
             rows = value if isinstance(value, list) else [value]
             if not all(isinstance(r, dict) for r in rows):

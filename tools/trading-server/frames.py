@@ -136,18 +136,17 @@ def push_record(code, number, data, tag=0):
     return struct.pack(">I", tag & 0xFFFFFFFF) + code + bytes([number]) + _U16.pack(len(data)) + data
 
 
-# The client names a push by its key code and the key number in hexadecimal ("%c%x"), while a
-# registration carries the number of its type in decimal (type "S12" registers number 12). A push
-# for number n therefore carries the byte whose hexadecimal digits are n's decimal digits, so that
-# the client's push key reads "S12" again; numbers from 100 on have no such byte.
-MAX_PUSH_NUMBER = 99
+# A push carries the number its key was registered with (type "S12" registers number 12, and its
+# pushes carry the byte 12); the client names the push by the key code and that number in decimal
+# ("S12"). The push record has one byte for it: numbers from 256 on have no pushes.
+MAX_PUSH_NUMBER = 255
 
 
 def push_key_number(number):
     """The key-number byte of pushes for registration number `number`."""
     if not 0 <= number <= MAX_PUSH_NUMBER:
         raise ValueError(f"registration number {number} has no push key byte")
-    return int(str(number), 16)
+    return number
 
 
 def push_frame(window, records):
@@ -176,6 +175,16 @@ def reply_frames(window, body, *, parts=1, compress=False, cipher=None, more_fla
             flags |= ENCRYPT_ASK
         frames.append(build_frame(flags, TYPE_DATA, window, chunk))
     return frames
+
+
+def with_length_off_by(frame, delta):
+    """The frame with its length field `delta` away from the bytes that follow it."""
+    return _LEN.pack(_LEN.unpack_from(frame)[0] + delta) + frame[4:]
+
+
+def bad_length_frame(window):
+    """A frame head whose length is out of range, and a few bytes after it."""
+    return _LEN.pack(0xFFFFFF00) + bytes([FIRST | LAST, TYPE_DATA]) + bytes(window) + bytes(4) + b"junk"
 
 
 def _part_flags(index, count, more_flag):

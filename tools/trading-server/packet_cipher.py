@@ -38,3 +38,24 @@ def parse_key(text):
     if len(key) != 16:
         raise ValueError(f"key {text!r} is {len(key)} bytes; 16 are needed")
     return key
+
+
+def keys_from_config(path):
+    """The keys a client configured by config.xml `path` enciphers with, as its channel makes them:
+    first the one from OrvexService KeyNumbers (number i minus i is byte i, then a zero byte), then
+    one per column of OrvexService KeyTable (16 rows of 32 characters, read down a column)."""
+    import xml.etree.ElementTree as ET
+    values = {}
+    for space in ET.parse(path).getroot().iter("NameSpace"):
+        if space.get("Name") == "OrvexService":
+            values.update({v.get("Key"): (v.text or "") for v in space.iter("Value")})
+    keys = []
+    numbers = values.get("KeyNumbers", "").replace(",", " ").split()
+    if len(numbers) == 15:
+        keys.append(bytes(int(float(n) - i) & 0xFF for i, n in enumerate(numbers)) + b"\0")
+    rows = values.get("KeyTable", "").split()
+    if len(rows) == 16 and all(len(r) == 32 for r in rows):
+        keys.extend(bytes(ord(r[c]) & 0xFF for r in rows) for c in range(32))
+    if not keys:
+        raise ValueError(f"{path} has neither KeyNumbers nor KeyTable")
+    return keys

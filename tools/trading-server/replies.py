@@ -3,7 +3,8 @@
 A reply table maps service names to reply rules (JSON objects); services not listed get the default rule.
 A rule names a builder by "kind" and may add the options every reply understands: "parts" (split the
 reply into that many frames), "more_flag" (middle parts carry the not-yet-last bits instead of none),
-"compress" and "encrypt". New formats plug in by registering a builder.
+"compress", "encrypt", and "fault" (one of FAULTS: how the reply is sent wrong). New formats plug in by
+registering a builder.
 """
 
 import hashlib
@@ -13,7 +14,16 @@ from dataclasses import dataclass
 
 import body_formats as bf
 
-COMMON_OPTIONS = {"kind": str, "parts": int, "more_flag": bool, "compress": bool, "encrypt": bool}
+COMMON_OPTIONS = {"kind": str, "parts": int, "more_flag": bool, "compress": bool, "encrypt": bool,
+                  "fault": str}
+
+# Ways a reply is sent wrong, as a faulty server would:
+#   length+1, length-1   the frame's length field one more or one less than the bytes sent
+#   stall                half the reply's first frame, then nothing more on that connection
+#   close-mid            the first part of a multi-part reply, then the connection closes
+#   bad-then-compressed  a frame with a length out of range, then (a moment later, so that it comes
+#                        in a read of its own) the reply again, compressed
+FAULTS = ("length+1", "length-1", "stall", "close-mid", "bad-then-compressed")
 
 
 @dataclass
@@ -25,6 +35,7 @@ class Reply:
     more_flag: bool = False
     compress: bool = False
     encrypt: bool = False
+    fault: str = None
 
 
 BUILDERS = {}
@@ -133,6 +144,8 @@ def check_rule(rule):
             raise ValueError(f"option {name!r} must be {allowed[name].__name__}")
     if rule.get("parts", 1) < 1 or rule.get("repeat", 1) < 0:
         raise ValueError("parts must be 1 or more and repeat 0 or more")
+    if rule.get("fault", FAULTS[0]) not in FAULTS:
+        raise ValueError(f"fault {rule['fault']!r} unknown; known: {', '.join(FAULTS)}")
     if "hex" in rule:
         bytes.fromhex(rule["hex"])
     return rule
@@ -169,7 +182,7 @@ class ReplyTable:
         rule = self._services.get(request.service, self._default)
         fn = BUILDERS[rule.get("kind", "echo")][0]
         reply = fn(rule, request)
-        for name in ("parts", "more_flag", "compress", "encrypt"):
+        for name in ("parts", "more_flag", "compress", "encrypt", "fault"):
             if name in rule:
                 setattr(reply, name, rule[name])
         return reply

@@ -25,7 +25,8 @@ class CatBodies(unittest.TestCase):
 
 class JsonBodies(unittest.TestCase):
     def test_forms_read_into_rows(self):
-        horizontal = b'{"quote":[{"code":"A","price":1},{"code":"B","price":2}],"acct":{"id":"u"}}'
+        # One object per input record, back to back.
+        horizontal = b'{"quote":[{"code":"A","price":1},{"code":"B","price":2}]}{"acct":{"id":"u"}}'
         self.assertEqual(bf.parse_json_request(horizontal, "horizontal"),
                          {"quote": [{"code": "A", "price": 1}, {"code": "B", "price": 2}],
                           "acct": [{"id": "u"}]})
@@ -35,7 +36,8 @@ class JsonBodies(unittest.TestCase):
 
     def test_bad_requests(self):
         for body, form in ((b'{"a":', "horizontal"), (b"[1]", "horizontal"), (b'{"a":[1]}', "horizontal"),
-                           (b'{"a":[1]}', "vertical")):
+                           (b'{"a":[1]}', "vertical"), (b'{"a":{}} 7', "horizontal"), (b"", "horizontal"),
+                           (b'{"a":{}}{"a":{}}', "horizontal")):
             with self.subTest(body=body), self.assertRaises(bf.BodyError):
                 bf.parse_json_request(body, form)
 

@@ -2,10 +2,11 @@ import bz2
 import os
 import shutil
 import subprocess
+import tempfile
 import unittest
 
 import frames as fr
-from packet_cipher import PacketCipher
+from packet_cipher import PacketCipher, keys_from_config
 from replies import ReplyTable
 
 KEY = bytes(range(16))
@@ -50,10 +51,10 @@ class FrameLayout(unittest.TestCase):
                          + bytes.fromhex("00000007") + b"S\x0c\x00\x03abc"
                          + bytes.fromhex("00000000") + b"S\x80\x00\x00")
 
-    def test_push_key_number_reads_back_as_the_registered_number(self):
-        for number in (0, 9, 10, 12, 99):
-            self.assertEqual(f"{fr.push_key_number(number):x}", str(number))
-        for number in (100, 300, -1):
+    def test_push_key_number_is_the_registered_number_as_a_byte(self):
+        for number in (0, 9, 10, 12, 99, 255):
+            self.assertEqual(fr.push_key_number(number), number)
+        for number in (256, 300, -1):
             with self.assertRaises(ValueError):
                 fr.push_key_number(number)
 
@@ -219,3 +220,19 @@ class Replies(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class ConfiguredKeys(unittest.TestCase):
+    def test_keys_are_made_from_the_clients_settings(self):
+        rows = [("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"[r:] + "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"[:r]) for r in range(16)]
+        config = ('<Configuration><NameSpace Name="OrvexService">'
+                  '<Value Key="KeyNumbers">113.23, 36.44, 106.72, 108.45, 68.15, 69.29, 112.85, 93.29, 61.69, '
+                  '96.03, 125.34, 64.16, 51.9, 49.81, 62.24</Value>'
+                  '<Value Key="KeyTable">' + "\n".join(rows) + '</Value></NameSpace></Configuration>')
+        with tempfile.NamedTemporaryFile("w", suffix=".xml", delete=False) as f:
+            f.write(config)
+        self.addCleanup(os.unlink, f.name)
+        keys = keys_from_config(f.name)
+        self.assertEqual(len(keys), 33)
+        self.assertEqual(keys[0], bytes([113, 35, 104, 105, 64, 64, 106, 86, 53, 87, 115, 53, 39, 36, 48, 0]))
+        self.assertEqual(keys[1 + 5], bytes(ord(r[5]) for r in rows))

@@ -127,15 +127,64 @@ class Server(unittest.TestCase):
             self.assertEqual((flags, ftype, window), (0xC0, fr.TYPE_PUSH, WINDOW[::-1]))
             code, number, size = payload[4], payload[5], int.from_bytes(payload[6:8], "big")
             self.assertEqual((len(payload), size), (8 + 40, 40))
-            # The client's push key ("%c%x" of code and number) names the registered type.
-            seen.add((f"{chr(code)}{number:x}", payload[8:].split(b"|")[1]))
+            # The key number is the registered number; code and number in decimal name the type.
+            seen.add((f"{chr(code)}{number}", payload[8:].split(b"|")[1]))
         self.assertEqual(seen, {("S12", b"005930"), ("S3", b"000660")})
+        # Several records in one frame, on command.
+        self.assertEqual(self.server.command("batch 3"), "ok batch 3")
+        payload = read_frame(sock)[3]
+        while len(payload) != 3 * (8 + 40):
+            payload = read_frame(sock)[3]
+        self.assertEqual([payload[i * 48 + 4:i * 48 + 6] for i in range(3)].count(b"S\x0c") +
+                         [payload[i * 48 + 4:i * 48 + 6] for i in range(3)].count(b"S\x03"), 3)
+        self.assertEqual(self.server.command("rate 0"), "ok rate 0")
 
         sock.sendall(registration("A", ("005930", 12)) + registration("D", ("005930", 12))
                      + registration("D", ("005930", 12), ("000660", 3)))
         self.assertEqual(self.server.command("wait registrations == 0"), "ok wait registrations=0")
         counts = self.status()
         self.assertEqual((counts["duplicate_adds"], counts["unknown_deletes"]), ("1", "1"))
+
+    def test_replies_sent_wrong_on_purpose(self):
+        def rule(name, fault, **more):
+            answer = self.server.command(f'reply {name} {{"kind": "echo", "fault": "{fault}"'
+                                         + "".join(f', "{k}": {v}' for k, v in more.items()) + "}")
+            self.assertEqual(answer, f"ok reply {name}")
+
+        rule("PLUS", "length+1")
+        rule("MINUS", "length-1")
+        sock = self.client()
+        for service, delta in (("PLUS", 1), ("MINUS", -1)):
+            sock.sendall(data_request(service, b"abcdef"))
+            frame = read_exact(sock, 14 + 6)
+            self.assertEqual(int.from_bytes(frame[:4], "big"), 10 + 6 + delta, service)
+            self.assertEqual(frame[14:], b"abcdef")
+
+        rule("CUT", "close-mid", parts=3)
+        sock = self.client()
+        sock.sendall(data_request("CUT", b"abcdef"))
+        data = read_until_closed(sock)
+        self.assertEqual((data[4], data[14:]), (fr.FIRST, b"ab"))
+
+        rule("RESEND", "bad-then-compressed")
+        sock = self.client()
+        sock.sendall(data_request("RESEND", b"again"))
+        bad = read_exact(sock, 18)
+        self.assertGreater(int.from_bytes(bad[:4], "big"), fr.MAX_LEN)
+        flags, _, _, payload = read_frame(sock)
+        self.assertEqual((flags, payload[:7], bz2.decompress(payload)), (0xC0 | fr.COMPRESSED, fr.COMPRESS_MAGIC, b"again"))
+
+        rule("STALL", "stall")
+        sock = self.client()
+        sock.sendall(data_request("STALL", b"0123456789"))
+        half = read_exact(sock, 12)
+        self.assertEqual(int.from_bytes(half[:4], "big"), 20)
+        sock.sendall(data_request("QUOTE", b"more"))
+        sock.settimeout(0.3)
+        with self.assertRaises(socket.timeout):
+            sock.recv(1)
+        self.assertEqual(self.status()["faults"], "5")
+        self.assertTrue(self.server.command('reply X {"kind": "echo", "fault": "late"}').startswith("error reply"))
 
     def test_bad_frames_close_the_connection(self):
         cases = [

@@ -9,7 +9,7 @@ Standard output: the first line is the listening port (the control port follows 
 one is asked for); after that only the answers to commands read from standard input. Logging goes to
 standard error. Commands (one per line, on standard input or the control port; see COMMANDS):
 drop, stop, start, restart, quit, garbage [N], truncate, huge [L], raw HEX, push CODE NUMBER [TEXT], rate N|max,
-size N, reply SERVICE JSON, status, regs, wait COUNTER OP VALUE [SECONDS].
+size N, batch N, reply SERVICE JSON, status, regs, wait COUNTER OP VALUE [SECONDS].
 """
 
 import argparse
@@ -26,7 +26,7 @@ import threading
 from pathlib import Path
 
 import frames as fr
-from packet_cipher import PacketCipher, parse_key
+from packet_cipher import PacketCipher, keys_from_config, parse_key
 from replies import ReplyTable
 
 HOST = "127.0.0.1"
@@ -64,9 +64,10 @@ class Connection:
         self.wake = asyncio.Event()
         self.push_task = None
         self.closed = False
+        self.stalled = False    # a stall fault: nothing more is written on this connection
 
     def send(self, data):
-        if not self.closed:
+        if not self.closed and not self.stalled:
             self.writer.write(data)
 
     def refresh_push_keys(self):
@@ -77,7 +78,7 @@ class Connection:
 
 class TradingServer:
     COUNTERS = ("accepted", "connections", "requests", "replies", "registrations", "pushes",
-                "bad_frames", "duplicate_adds", "unknown_deletes")
+                "bad_frames", "duplicate_adds", "unknown_deletes", "faults")
 
     def __init__(self, replies, keys, push):
         self.replies = replies
@@ -185,14 +186,36 @@ class TradingServer:
                       request.service)
             reply.error = "no key for an enciphered reply"
         if reply.error is not None:
-            conn.send(fr.error_frame(request.window, reply.error))
+            frames = [fr.error_frame(request.window, reply.error)]
         else:
             cipher = self.ciphers[0] if reply.encrypt else None
-            for frame in fr.reply_frames(request.window, reply.body, parts=reply.parts,
-                                         compress=reply.compress, cipher=cipher,
-                                         more_flag=reply.more_flag):
+            frames = fr.reply_frames(request.window, reply.body, parts=reply.parts,
+                                     compress=reply.compress, cipher=cipher, more_flag=reply.more_flag)
+        if reply.fault:
+            self._send_faulty(conn, request, reply, frames)
+        else:
+            for frame in frames:
                 conn.send(frame)
         self.count("replies")
+
+    def _send_faulty(self, conn, request, reply, frames):
+        log.info("conn %d: reply to %r sent with fault %s", conn.cid, request.service, reply.fault)
+        self.count("faults")
+        if reply.fault in ("length+1", "length-1"):
+            frames[0] = fr.with_length_off_by(frames[0], 1 if reply.fault == "length+1" else -1)
+            for frame in frames:
+                conn.send(frame)
+        elif reply.fault == "stall":
+            conn.send(frames[0][:len(frames[0]) // 2])
+            conn.stalled = True
+        elif reply.fault == "close-mid":
+            parts = frames if len(frames) > 1 else fr.reply_frames(request.window, reply.body, parts=3)
+            conn.send(parts[0])
+            asyncio.get_running_loop().call_soon(self._close, conn, "closed in the middle of a reply")
+        else:
+            conn.send(fr.bad_length_frame(request.window))
+            resend = fr.reply_frames(request.window, reply.body, compress=True)
+            asyncio.get_running_loop().call_later(0.05, lambda: [conn.send(f) for f in resend])
 
     def _register(self, conn, request):
         for rec in request.records:
@@ -391,6 +414,13 @@ class Commands:
         self.server.set_push(rate=parse_rate(arg))
         return arg
 
+    async def cmd_batch(self, arg):
+        batch = int(arg)
+        if batch < 1:
+            raise ValueError("batch must be 1 or more")
+        self.server.set_push(batch=batch)
+        return batch
+
     async def cmd_size(self, arg):
         size = int(arg)
         if not 0 <= size <= 0xFFFF:
@@ -483,6 +513,8 @@ def parse_args(argv):
     p.add_argument("--key", action="append", default=[], type=parse_key,
                    help="packet key as 32 hex digits; repeat to accept several (the first one "
                         "enciphers replies)")
+    p.add_argument("--keys-from", metavar="CONFIG",
+                   help="also accept the keys a client configured by this config.xml enciphers with")
     p.add_argument("--replies", default=str(DEFAULT_REPLIES), help="reply table (JSON)")
     p.add_argument("--push-rate", type=parse_rate, default=0.0,
                    help="pushes per second per connection with registrations, or max")
@@ -495,6 +527,11 @@ def parse_args(argv):
     p.add_argument("-v", "--verbose", action="store_true", help="log every request")
     p.add_argument("-q", "--quiet", action="store_true", help="log only faults")
     args = p.parse_args(argv)
+    if args.keys_from:
+        try:
+            args.key.extend(keys_from_config(args.keys_from))
+        except (OSError, ValueError, SyntaxError) as err:
+            p.error(f"--keys-from: {err}")
     if len(args.push_code.encode("latin-1")) != 1:
         p.error("--push-code must be one character")
     if not 0 <= args.push_size <= 0xFFFF or args.push_batch < 1:

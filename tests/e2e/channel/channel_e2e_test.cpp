@@ -167,17 +167,28 @@ TEST_F(ChannelEndToEndTableKey, KeySelectorFromTheConfigurationCommandPicksTheTa
   EXPECT_NE(Server("status").find("bad_frames=0"), std::string::npos) << "the server could not read the request";
 }
 
-// The server's own pushes for the registered key: type "S12" registers number 12, and its
-// pushes arrive under the push key "S12" (the server sends the number so that "%c%x" reads it).
-TEST_F(ChannelEndToEnd, PushForARegisteredKeyReachesTheRegisteredWindow) {
+// The server's own pushes for the registered keys: a type's number goes in the registration
+// ("S12" registers 12) and comes back as the push's key number, which the channel names in decimal,
+// so every type below and above 10 reaches the window under its own name. Several records in one
+// push frame arrive as pushes of their own.
+TEST_F(ChannelEndToEnd, PushesForRegisteredKeysReachTheRegisteredWindowUnderTheirTypes) {
   EXPECT_EQ(Request("pushwindow 200"), "sent 1");
-  EXPECT_EQ(Request("register 104 A 12 005930"), "sent 1");
-  ASSERT_EQ(Server("wait registrations >= 1").rfind("ok", 0), 0u);
-  ASSERT_EQ(Server("rate 50").rfind("ok", 0), 0u);
-  const std::string push = m_requester.WaitLineWith("push key=");
+  const struct {
+    int number;
+    const char* key;
+    const char* type;
+  } keys[] = {{5, "000660", "S5"}, {10, "035420", "S10"}, {12, "005930", "S12"}, {99, "051910", "S99"}, {123, "005380", "S123"}};
+  for (const auto& k : keys)
+    EXPECT_EQ(Request("register 104 A " + std::to_string(k.number) + " " + k.key), "sent 1");
+  ASSERT_EQ(Server("wait registrations >= 5").rfind("ok", 0), 0u);
+  ASSERT_EQ(Server("batch 3").rfind("ok", 0), 0u);
+  ASSERT_EQ(Server("rate 100").rfind("ok", 0), 0u);
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.type);
+    const std::string push = m_requester.WaitLineWith("|" + std::string(k.key) + "|");
+    EXPECT_EQ(push.rfind("push key=" + std::string(k.type) + " len=", 0), 0u) << push;
+  }
   Server("rate 0");
-  EXPECT_EQ(push.rfind("push key=S12 len=", 0), 0u) << push;
-  EXPECT_NE(push.find("|005930|"), std::string::npos) << push;
 }
 
 TEST_F(ChannelEndToEnd, ServerRestartReconnectsAndReplaysTheRegistrations) {
@@ -231,4 +242,43 @@ TEST_F(ChannelEndToEnd, ARequestWhileTheServerIsDownWaitsForTheReconnect) {
   ASSERT_TRUE(LogShows("waits for the connection")) << "the request did not wait for the connection";
   ASSERT_EQ(Server("start").rfind("ok", 0), 0u);
   EXPECT_NE(Reply().find("data=waited"), std::string::npos) << m_requester.Lines().back();
+}
+
+// A server that sends its replies wrong. A bad frame followed by the reply again, compressed, is
+// followed on the same connection. A reply cut off in the middle of its parts, or one whose length
+// is one byte too long (its frame never completes), is answered "connection lost" with a log
+// line, and the next request goes out on a new connection.
+TEST_F(ChannelEndToEnd, RepliesSentWrongAreSurvivedAndAnswered) {
+  ASSERT_EQ(Server(R"(reply RESEND {"kind":"echo","fault":"bad-then-compressed"})").rfind("ok", 0), 0u);
+  ASSERT_EQ(Server(R"(reply CUT {"kind":"echo","fault":"close-mid","parts":3})").rfind("ok", 0), 0u);
+  ASSERT_EQ(Server(R"(reply PLUS {"kind":"echo","fault":"length+1"})").rfind("ok", 0), 0u);
+
+  EXPECT_EQ(Request("request 104 C0 RESEND resent"), "sent 1");
+  EXPECT_EQ(Reply().rfind("reply result=0 len=6 msg= data=resent", 0), 0u) << m_requester.Lines().back();
+  EXPECT_NE(Server("status").find("accepted=1 "), std::string::npos) << "the channel reconnected";
+
+  int accepted = 1;
+  for (const char* service : {"CUT", "PLUS"}) {
+    SCOPED_TRACE(service);
+    EXPECT_EQ(Request(std::string("request 104 C0 ") + service + " x"), "sent 1");
+    const std::string reply = m_requester.WaitLineWith("reply ", 30000);
+    EXPECT_EQ(reply.rfind("reply result=-1 len=0 msg=connection lost", 0), 0u) << reply;
+    EXPECT_EQ(Request("request 104 C0 ECHO after"), "sent 1");
+    EXPECT_NE(m_requester.WaitLineWith("reply ", 30000).find("data=after"), std::string::npos);
+    ++accepted;
+    EXPECT_NE(Server("status").find("accepted=" + std::to_string(accepted) + " "), std::string::npos);
+  }
+  EXPECT_TRUE(LogShows("answered: connection lost"));
+  EXPECT_TRUE(LogShows("stayed incomplete"));
+}
+
+// Requests the server has taken and not answered when the connection drops are each answered.
+TEST_F(ChannelEndToEnd, RequestsInFlightWhenTheServerDropsAreAnsweredConnectionLost) {
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Request("request 104 C0 SILENT x"), "sent 1");
+  ASSERT_EQ(Server("wait requests >= 3").rfind("ok", 0), 0u);
+  ASSERT_EQ(Server("drop").rfind("ok", 0), 0u);
+  for (int i = 0; i < 3; ++i) {
+    const std::string reply = Reply();
+    EXPECT_EQ(reply.rfind("reply result=-1 len=0 msg=connection lost", 0), 0u) << reply;
+  }
 }
