@@ -72,6 +72,21 @@ void Pump(int ms) {
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
 }
 
+// Pumps until `done` or the deadline; false on the deadline (a manager or server ended from
+// outside must not leave the bench waiting for ever).
+template <typename Done>
+bool PumpUntil(Done done, std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() >= deadline) return false;
+    Pump(20);
+  }
+  return true;
+}
+
+constexpr auto kReplyLimit = std::chrono::seconds(10);
+constexpr auto kPushBatchLimit = std::chrono::seconds(60);
+
 std::string PythonCommand(const std::string& command) {
   g_bench->python.WriteLine(command);
   const std::string verb = command.substr(0, command.find(' '));
@@ -96,8 +111,11 @@ std::vector<BYTE> Packet(std::int32_t kind, BYTE type, const std::string& payloa
 
 LRESULT SendToManager(const Manager& manager, ULONG_PTR tag, const std::vector<BYTE>& data) {
   COPYDATASTRUCT copy{tag, static_cast<DWORD>(data.size()), data.empty() ? nullptr : const_cast<BYTE*>(data.data())};
-  return SendMessage(manager.window, WM_COPYDATA, reinterpret_cast<WPARAM>(g_bench->self),
-                     reinterpret_cast<LPARAM>(&copy));
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeout(manager.window, WM_COPYDATA, reinterpret_cast<WPARAM>(g_bench->self),
+                          reinterpret_cast<LPARAM>(&copy), SMTO_NORMAL, 10000, &result))
+    return 0;
+  return static_cast<LRESULT>(result);
 }
 
 bool StartManager(Manager& manager, const char* server, int port) {
@@ -178,7 +196,10 @@ void BM_RequestRoundTrip(benchmark::State& state, Manager* manager) {
       break;
     }
     handover.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    while (g_bench->replies == before) Pump(100);
+    if (!PumpUntil([&] { return g_bench->replies != before; }, kReplyLimit)) {
+      state.SkipWithError("no reply within 10 s");
+      break;
+    }
     micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
   if (micros.empty()) return;
@@ -197,12 +218,11 @@ bool RegisterForPushes(Manager& manager) {
   record += '\0';
   record += '\1';
   SendToManager(manager, CHANNEL_DATA, Packet(CHANNEL_KIND_REGISTER, '6', record, false));
-  const auto deadline = Clock::now() + std::chrono::seconds(30);
   bool ok = false;
   if (&manager == &g_bench->viaPython) {
     ok = PythonCommand("wait registrations >= 1").rfind("ok", 0) == 0;
   } else {
-    while (!(ok = g_bench->cpp.Registrations() > 0) && Clock::now() < deadline) Pump(10);
+    ok = PumpUntil([] { return g_bench->cpp.Registrations() > 0; }, std::chrono::seconds(30));
   }
   manager.registered = ok;
   return ok;
@@ -218,7 +238,8 @@ void SetPushing(const Manager& manager, bool on) {
 // Pushes still on their way (socket buffers, the channel's receive buffer) are taken in before
 // the next benchmark starts.
 void DrainPushes() {
-  for (long seen = -1; seen != g_bench->pushes;) {
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  for (long seen = -1; seen != g_bench->pushes && Clock::now() < deadline;) {
     seen = g_bench->pushes;
     const auto until = Clock::now() + std::chrono::milliseconds(200);
     while (Clock::now() < until) Pump(20);
@@ -234,7 +255,10 @@ void BM_PushesPerSecond(benchmark::State& state, Manager* manager) {
   const long batch = state.range(0);
   for (auto _ : state) {
     const long target = g_bench->pushes + batch;
-    while (g_bench->pushes < target) Pump(100);
+    if (!PumpUntil([&] { return g_bench->pushes >= target; }, kPushBatchLimit)) {
+      state.SkipWithError("the pushes stopped coming");
+      break;
+    }
   }
   SetPushing(*manager, false);
   state.SetItemsProcessed(state.iterations() * batch);
