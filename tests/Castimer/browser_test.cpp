@@ -360,7 +360,9 @@ class OnlineBrowserTest : public BrowserTest {
     });
   }
 
-  static inline const std::string kKey = std::string("castimer-keys-16");
+  // The key the channel makes from KeyNumbers: fifteen bytes and a zero (the installation
+  // enciphers every request, the sign-in included).
+  static inline const std::string kKey = std::string("castimer-keys-1") + '\0';
   e2e::ChildProcess m_server;
   std::string m_title;
   int m_signIn = 0;
