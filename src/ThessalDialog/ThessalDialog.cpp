@@ -3,6 +3,7 @@
 #include <new>
 
 #include "FormDialog.h"
+#include "FormDownloadDlg.h"
 #include "LinkFormDlg.h"
 #include "PromptDialog.h"
 #include "Quillon/Log.h"
@@ -25,7 +26,7 @@ const DialogEntry kDialogs[] = {
     {"Thessal.PromptDialog.1", &Make<CPromptDialog>},
     {"Thessal.LinkFormDlg.1", &Make<CLinkFormDlg>},
     {"Thessal.DlgEnvOption.1", nullptr},
-    {"Thessal.DlgFormDownload.1", nullptr},
+    {"Thessal.DlgFormDownload.1", &Make<CFormDownloadDlg>},
 };
 
 const DialogEntry* FindDialog(const char* id) {
