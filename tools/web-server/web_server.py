@@ -12,8 +12,8 @@ source's request, deciphers each argument with --seed-key when "encrypted" is tr
 <"root"> with one child per argument holding its clear value; "status" as given, default 200).
 
 Commands: status (counters), truncate PATH (GET sends half the body under the full length),
-fail PATH CODE (GET answers CODE), clear (both off), posts (the last POST: path, headers, body as JSON),
-quit.
+fail PATH CODE (GET answers CODE), delay PATH SECONDS (POST answers that much later), clear (all
+three off), posts (the last POST: path, headers, body as JSON), quit.
 """
 
 import argparse
@@ -25,6 +25,7 @@ import os
 import ssl
 import sys
 import threading
+import time
 import xml.etree.ElementTree as ET
 from urllib.parse import unquote, urlsplit
 from xml.sax.saxutils import escape
@@ -33,14 +34,26 @@ HOST = "127.0.0.1"
 log = logging.getLogger("web-server")
 
 
-def seed_decrypt(key, text):
-    """SEED-ECB with PKCS#7 padding over Base64 text, by the cryptography package (not our code)."""
+def seed_ecb(key, data, encrypt):
+    """SEED-ECB by the cryptography package (not our code)."""
     import warnings
     from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")
-        decryptor = Cipher(algorithms.SEED(key), modes.ECB()).decryptor()
-    raw = decryptor.update(base64.b64decode(text, validate=True)) + decryptor.finalize()
+        cipher = Cipher(algorithms.SEED(key), modes.ECB())
+    op = cipher.encryptor() if encrypt else cipher.decryptor()
+    return op.update(data) + op.finalize()
+
+
+# RFC 4269, appendix B, the first vector: the check must hold before it judges anybody else.
+RFC4269_KEY = bytes(16)
+RFC4269_PLAIN = bytes(range(16))
+RFC4269_CIPHER = bytes.fromhex("5EBAC6E0054E166819AFF1CC6D346CDB")
+
+
+def seed_decrypt(key, text):
+    """SEED-ECB with PKCS#7 padding over Base64 text."""
+    raw = seed_ecb(key, base64.b64decode(text, validate=True), False)
     pad = raw[-1]
     if not 1 <= pad <= 16 or raw[-pad:] != bytes([pad]) * pad:
         raise ValueError("bad padding")
@@ -55,6 +68,7 @@ class State:
         self.lock = threading.Lock()
         self.truncated = set()
         self.failing = {}
+        self.delays = {}
         self.counters = {"gets": 0, "posts": 0, "get_bytes": 0}
         self.last_post = None
 
@@ -114,7 +128,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.state.counters["posts"] += 1
             self.state.last_post = {"path": self.path, "headers": dict(self.headers.items()),
                                     "body": body.decode("utf-8", "replace")}
-        reply = self.state.replies.get(self.path, {"kind": "echo"})
+        with self.state.lock:
+            delay = self.state.delays.get(self.path, 0)
+            reply = self.state.replies.get(self.path, {"kind": "echo"})
+        if delay:
+            time.sleep(delay)
         kind = reply.get("kind", "fixed")
         if kind == "echo":
             echoed = {"X-Echo-" + k: v for k, v in self.headers.items()}
@@ -163,9 +181,13 @@ def run_commands(server, state):
             elif command == "fail" and len(words) == 3:
                 state.failing[words[1]] = int(words[2])
                 print("ok fail", flush=True)
+            elif command == "delay" and len(words) == 3:
+                state.delays[words[1]] = float(words[2])
+                print("ok delay", flush=True)
             elif command == "clear":
                 state.truncated.clear()
                 state.failing.clear()
+                state.delays.clear()
                 print("ok clear", flush=True)
             elif command == "posts":
                 print("ok posts " + json.dumps(state.last_post), flush=True)
@@ -190,6 +212,9 @@ def main(argv=None):
     if args.replies:
         with open(args.replies, encoding="utf-8") as f:
             replies = json.load(f)
+    if args.seed_key and seed_ecb(RFC4269_KEY, RFC4269_PLAIN, True) != RFC4269_CIPHER:
+        print("error: this SEED does not give the RFC 4269 vector", file=sys.stderr)
+        return 2
     state = State(args.root, replies, bytes.fromhex(args.seed_key) if args.seed_key else b"")
     server = http.server.ThreadingHTTPServer((HOST, args.port), Handler)
     server.daemon_threads = True
