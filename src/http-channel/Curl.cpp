@@ -12,6 +12,8 @@ namespace corvath {
 
 namespace {
 
+constexpr long kFileBuffer = 256 * 1024;
+
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -63,6 +65,9 @@ void CurlEasy::UseConfiguredAuthorities() {
 }
 
 void CurlEasy::WriteTo(std::FILE* file) {
+  // Files come in large pieces: fewer, bigger writes.
+  std::setvbuf(file, nullptr, _IOFBF, kFileBuffer);
+  curl_easy_setopt(m_curl, CURLOPT_BUFFERSIZE, kFileBuffer);
   curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &CurlEasy::OnWriteFile);
   curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, file);
 }

@@ -33,7 +33,9 @@ std::FILE* LocalFile::Open() {
 
 bool LocalFile::Commit() {
   if (!m_file) return false;
-  const bool written = std::fflush(m_file) == 0 && ::fsync(fileno(m_file)) == 0;
+  // No fsync: a copy cut off by a crash fails its CRC and is fetched again, so the cost of
+  // making it durable first buys nothing.
+  const bool written = std::fflush(m_file) == 0;
   const int saved = errno;
   std::fclose(m_file);
   m_file = nullptr;
