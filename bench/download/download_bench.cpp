@@ -18,9 +18,9 @@
 
 #include "Memory/MemoryImpl.h"
 #include "api/Channel.h"
-#include "child_process.h"
 #include "platform/mfc.h"
 #include "platform/win.h"
+#include "test_servers.h"
 
 extern "C" IChannelPlugIn* CreatePlugIn(const char* progId);
 extern "C" void DestroyPlugIn(IChannelPlugIn* plugIn);
@@ -46,23 +46,9 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProc(hwnd, msg, wp, lp);
 }
 
-struct Server {
-  e2e::ChildProcess process;
-  int port = 0;
-  bool Start(const std::vector<std::string>& args) {
-    if (!process.Start(args)) return false;
-    port = std::atoi(process.WaitLine([](const std::string&) { return true; }).c_str());
-    return port > 0;
-  }
-  ~Server() {
-    process.WriteLine("quit");
-    process.WaitExit(5000);
-  }
-};
-
 struct Setup {
   fs::path folder = fs::absolute("bench_download_files");
-  Server web, ftp;
+  web_test::ServerProcess web, ftp;
   CWnd owner;
   HWND ownerWnd = nullptr, requester = nullptr;
   IChannelPlugIn* channel = nullptr;
@@ -76,10 +62,10 @@ struct Setup {
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 2654435761u) >> 13);
     std::ofstream(folder / "served" / "Form" / "big.bin", std::ios::binary) << data;
     const std::string served = (folder / "served").string();
-    if (!web.Start({"/usr/bin/python3", std::string(ORVEX_SOURCE_DIR) + "/tools/web-server/web_server.py", "--port", "0",
+    if (!web.Start({"/usr/bin/python3", web_test::WebServerScript(), "--port", "0",
                     "--root", served, "-q"}))
       return;
-    if (!ftp.Start({"/usr/bin/python3", std::string(ORVEX_SOURCE_DIR) + "/tools/ftp-server/ftp_server.py", "--port", "0",
+    if (!ftp.Start({"/usr/bin/python3", web_test::FtpServerScript(), "--port", "0",
                     "--root", served, "--user", "tester", "--password", "secret", "-q"}))
       return;
     CMemoryImpl::SetValue("Directory", "Form", (folder / "inst" / "Form").c_str());
@@ -160,16 +146,16 @@ void Run(benchmark::State& state, Download download) {
 }
 
 void BM_ChannelHttpDownload10MB(benchmark::State& state) {
-  Run(state, [] { return ChannelDownload("http://127.0.0.1:" + std::to_string(S().web.port), 0); });
+  Run(state, [] { return ChannelDownload("http://127.0.0.1:" + std::to_string(S().web.Port()), 0); });
 }
 void BM_CurlHttpDownload10MB(benchmark::State& state) {
-  Run(state, [] { return CurlDownload("http://127.0.0.1:" + std::to_string(S().web.port) + "/Form/big.bin"); });
+  Run(state, [] { return CurlDownload("http://127.0.0.1:" + std::to_string(S().web.Port()) + "/Form/big.bin"); });
 }
 void BM_ChannelFtpDownload10MB(benchmark::State& state) {
-  Run(state, [] { return ChannelDownload("127.0.0.1", S().ftp.port); });
+  Run(state, [] { return ChannelDownload("127.0.0.1", S().ftp.Port()); });
 }
 void BM_CurlFtpDownload10MB(benchmark::State& state) {
-  Run(state, [] { return CurlDownload("ftp://tester:secret@127.0.0.1:" + std::to_string(S().ftp.port) + "/Form/big.bin"); });
+  Run(state, [] { return CurlDownload("ftp://tester:secret@127.0.0.1:" + std::to_string(S().ftp.Port()) + "/Form/big.bin"); });
 }
 
 BENCHMARK(BM_ChannelHttpDownload10MB)->Unit(benchmark::kMillisecond)->UseRealTime();

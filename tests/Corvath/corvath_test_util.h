@@ -1,16 +1,10 @@
 // What the channel tests share: windows of the test thread that play the manager's window and
 // the requesters (they keep the status texts and reply blocks they get), the manager's way of
-// handing a channel a request, and the test web and FTP servers as child processes.
+// handing a channel a request, a web-service request's bytes, and a fixture with one channel.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,9 +15,10 @@
 #include <vector>
 
 #include "api/Channel.h"
-#include "child_process.h"
+#include "platform/display.h"
 #include "platform/mfc.h"
 #include "platform/win.h"
+#include "test_servers.h"
 
 extern "C" IChannelPlugIn* CreatePlugIn(const char* progId);
 extern "C" void DestroyPlugIn(IChannelPlugIn* plugIn);
@@ -31,6 +26,8 @@ extern "C" void DestroyPlugIn(IChannelPlugIn* plugIn);
 namespace corvath_test {
 
 namespace fs = std::filesystem;
+using web_test::ClosedPort;
+using web_test::ServerProcess;
 using Bytes = std::vector<BYTE>;
 
 struct Inbox {
@@ -72,16 +69,7 @@ inline HWND MakeWindow(const char* title) {
   return hwnd;
 }
 
-inline bool PumpUntil(const std::function<bool()>& done, int ms = 15000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-  }
-  return true;
-}
+inline bool PumpUntil(const std::function<bool()>& done, int ms = 15000) { return orvex::display::PumpUntil(done, ms); }
 
 // What the manager does with a routed request: a heap record posted to the channel window.
 inline void PostRequest(IChannelPlugIn* channel, HWND requester, const void* data, std::size_t length) {
@@ -109,59 +97,58 @@ inline void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// A port nothing listens on (taken from the system, then let go).
-inline int ClosedPort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
-  close(s);
-  return ntohs(address.sin_port);
+// A web-service request: header, body and zero, then the path text and the extra header text,
+// each with its zero, the header's offsets naming them.
+inline Bytes WebPacket(const std::string& body, const std::string& path, const std::string& headers = "") {
+  Bytes packet(sizeof(ChannelPacketHeader), 0);
+  auto append = [&](const std::string& text) {
+    const int at = static_cast<int>(packet.size());
+    packet.insert(packet.end(), text.begin(), text.end());
+    packet.push_back(0);
+    return at;
+  };
+  append(body);
+  const int pathAt = append(path);
+  const int headersAt = append(headers);
+  auto* header = reinterpret_cast<ChannelPacketHeader*>(packet.data());
+  header->pathOffset = pathAt;
+  header->extra = headersAt;
+  return packet;
 }
 
-// One of the test servers, started in the test's folder; ended (quit, then for sure) when it goes.
-class ServerProcess {
- public:
-  ~ServerProcess() { Stop(); }
-  bool Start(const std::vector<std::string>& args) {
-    if (!m_process.Start(args)) return false;
-    const std::string line = m_process.WaitLine([](const std::string&) { return true; });
-    m_port = line.empty() ? 0 : std::atoi(line.c_str());
-    return m_port > 0;
+// One channel of `progId`, a child of a window standing in for the manager's, and a requester.
+class ChannelTest : public ::testing::Test {
+ protected:
+  explicit ChannelTest(const char* progId) : m_progId(progId) {}
+  void SetUp() override {
+    ownerWnd = MakeWindow("owner");
+    owner.Attach(ownerWnd);
+    requester = MakeWindow("requester");
+    channel = CreatePlugIn(m_progId);
+    ASSERT_NE(channel, nullptr);
+    ASSERT_TRUE(channel->Init(&owner));
   }
-  // Sends a command and waits for its answer line ("ok <command> ...").
-  std::string Command(const std::string& command) {
-    m_process.WriteLine(command);
-    const std::string word = command.substr(0, command.find(' '));
-    return m_process.WaitLine([&](const std::string& l) { return l.rfind("ok " + word, 0) == 0 || l.rfind("error " + word, 0) == 0; });
+  void TearDown() override {
+    DestroyPlugIn(channel);
+    owner.Detach();
+    DestroyWindow(ownerWnd);
+    DestroyWindow(requester);
+    Inboxes().clear();
   }
-  void Stop() {
-    if (m_port && m_process.Running()) {
-      m_process.WriteLine("quit");
-      m_process.WaitExit(5000);
-    }
-    m_process.Stop();
-    m_port = 0;
+  // Hands the channel the request and waits for the one reply (an empty header when none came).
+  Bytes Ask(const Bytes& packet, IChannelPlugIn* through = nullptr) {
+    Inboxes()[requester].blocks.clear();
+    PostRequest(through ? through : channel, requester, packet.data(), packet.size());
+    EXPECT_TRUE(PumpUntil([&] { return !Inboxes()[requester].blocks.empty(); })) << "no reply";
+    return Inboxes()[requester].blocks.empty() ? Bytes(sizeof(ChannelPacketHeader), 0) : Inboxes()[requester].blocks.front();
   }
-  int Port() const { return m_port; }
+
+  CWnd owner;
+  HWND ownerWnd = nullptr, requester = nullptr;
+  IChannelPlugIn* channel = nullptr;
 
  private:
-  e2e::ChildProcess m_process;
-  int m_port = 0;
+  const char* m_progId;
 };
-
-inline std::string WebServerScript() { return std::string(ORVEX_SOURCE_DIR) + "/tools/web-server/web_server.py"; }
-inline std::string FtpServerScript() { return std::string(ORVEX_SOURCE_DIR) + "/tools/ftp-server/ftp_server.py"; }
-
-// A self-signed certificate for 127.0.0.1 made with openssl in `folder` (cert.pem, key.pem).
-inline bool MakeCertificate(const fs::path& folder) {
-  const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                              "-addext subjectAltName=IP:127.0.0.1 -keyout '" + (folder / "key.pem").string() +
-                              "' -out '" + (folder / "cert.pem").string() + "' >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
 
 }  // namespace corvath_test

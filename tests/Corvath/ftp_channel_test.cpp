@@ -37,8 +37,10 @@ Bytes Record(const Request& r) {
   return Bytes(bytes, bytes + sizeof raw);
 }
 
-class FtpChannelTest : public ::testing::Test {
+class FtpChannelTest : public ChannelTest {
  protected:
+  FtpChannelTest() : ChannelTest("Channel.FTP.1") {}
+
   static void SetUpTestSuite() {
     s_folder = fs::absolute("ftp_channel");
     fs::remove_all(s_folder);
@@ -46,14 +48,14 @@ class FtpChannelTest : public ::testing::Test {
     fs::create_directories(s_folder / "inst" / "Form");
     WriteFile(s_folder / "server" / "Form" / "Sub" / "a.xml", kNewForm);
     WriteFile(s_folder / "server" / "Form" / "big.xml", std::string(300000, 'b'));
-    ASSERT_TRUE(MakeCertificate(s_folder));
+    ASSERT_TRUE(web_test::MakeCertificate(s_folder));
     s_ftp = new ServerProcess;
-    ASSERT_TRUE(s_ftp->Start({"/usr/bin/python3", FtpServerScript(), "--port", "0", "--root", (s_folder / "server").string(),
+    ASSERT_TRUE(s_ftp->Start({"/usr/bin/python3", web_test::FtpServerScript(), "--port", "0", "--root", (s_folder / "server").string(),
                               "--user", "tester", "--password", "secret", "-q"}));
     s_web = new ServerProcess;
-    ASSERT_TRUE(s_web->Start({"/usr/bin/python3", WebServerScript(), "--port", "0", "--root", (s_folder / "server").string(), "-q"}));
+    ASSERT_TRUE(s_web->Start({"/usr/bin/python3", web_test::WebServerScript(), "--port", "0", "--root", (s_folder / "server").string(), "-q"}));
     s_tls = new ServerProcess;
-    ASSERT_TRUE(s_tls->Start({"/usr/bin/python3", WebServerScript(), "--port", "0", "--root", (s_folder / "server").string(),
+    ASSERT_TRUE(s_tls->Start({"/usr/bin/python3", web_test::WebServerScript(), "--port", "0", "--root", (s_folder / "server").string(),
                               "--tls-cert", (s_folder / "cert.pem").string(), "--tls-key", (s_folder / "key.pem").string(), "-q"}));
     // Requests that name no server go to the configured one.
     CMemoryImpl::SetValue("FtpService", "Host", "127.0.0.1");
@@ -70,19 +72,10 @@ class FtpChannelTest : public ::testing::Test {
     CMemoryImpl::SetValue("Directory", "Form", Form().c_str());
     CMemoryImpl::SetValue("Application", "CAFile", "");
     WriteFile(Form() + "/Sub/a.xml", kOldForm);
-    ownerWnd = MakeWindow("owner");
-    owner.Attach(ownerWnd);
-    requester = MakeWindow("requester");
-    channel = CreatePlugIn("Channel.FTP.1");
-    ASSERT_NE(channel, nullptr);
-    ASSERT_TRUE(channel->Init(&owner));
+    ChannelTest::SetUp();
   }
   void TearDown() override {
-    DestroyPlugIn(channel);
-    owner.Detach();
-    DestroyWindow(ownerWnd);
-    DestroyWindow(requester);
-    Inboxes().clear();
+    ChannelTest::TearDown();
     CMemoryImpl::SetValue("Directory", "Form", "");
     // No temporary file is ever left behind.
     for (const auto& entry : fs::recursive_directory_iterator(s_folder / "inst"))
@@ -95,12 +88,7 @@ class FtpChannelTest : public ::testing::Test {
   }
 
   ChannelPacketHeader Ask(const Request& request) {
-    Inboxes()[requester].blocks.clear();
-    const Bytes packet = Record(request);
-    PostRequest(channel, requester, packet.data(), packet.size());
-    EXPECT_TRUE(PumpUntil([&] { return !Inboxes()[requester].blocks.empty(); })) << "no reply";
-    if (Inboxes()[requester].blocks.empty()) return ChannelPacketHeader{};
-    const Bytes& reply = Inboxes()[requester].blocks.front();
+    const Bytes reply = ChannelTest::Ask(Record(request));
     EXPECT_EQ(reply.size(), sizeof(ChannelPacketHeader)) << "download replies are header only";
     ChannelPacketHeader header{};
     std::memcpy(&header, reply.data(), std::min(reply.size(), sizeof header));
@@ -116,9 +104,6 @@ class FtpChannelTest : public ::testing::Test {
 
   static fs::path s_folder;
   static ServerProcess *s_ftp, *s_web, *s_tls;
-  CWnd owner;
-  HWND ownerWnd = nullptr, requester = nullptr;
-  IChannelPlugIn* channel = nullptr;
 };
 
 fs::path FtpChannelTest::s_folder;
@@ -219,8 +204,5 @@ TEST_F(FtpChannelTest, HttpsWithATrustedCertificateDownloads) {
 }
 
 TEST_F(FtpChannelTest, ShortRequestIsAnsweredNotServed) {
-  const Bytes shortRecord(100, 0);
-  PostRequest(channel, requester, shortRecord.data(), shortRecord.size());
-  ASSERT_TRUE(PumpUntil([&] { return !Inboxes()[requester].blocks.empty(); }));
-  EXPECT_LT(HeaderOf(Inboxes()[requester].blocks.front()).result, 0);
+  EXPECT_LT(HeaderOf(ChannelTest::Ask(Bytes(100, 0))).result, 0);
 }

@@ -11,31 +11,15 @@ using namespace corvath_test;
 
 namespace {
 
-// Header, body and zero, then the path and the extra header text, each with its zero.
-Bytes WebPacket(const std::string& body, const std::string& path, const std::string& headers = "") {
-  Bytes packet(sizeof(ChannelPacketHeader), 0);
-  auto append = [&](const std::string& text) {
-    const int at = static_cast<int>(packet.size());
-    packet.insert(packet.end(), text.begin(), text.end());
-    packet.push_back(0);
-    return at;
-  };
-  append(body);
-  const int pathAt = append(path);
-  const int headersAt = append(headers);
-  auto* header = reinterpret_cast<ChannelPacketHeader*>(packet.data());
-  header->pathOffset = pathAt;
-  header->extra = headersAt;
-  return packet;
-}
-
 std::string Body(const Bytes& block) {
   return std::string(reinterpret_cast<const char*>(block.data()) + sizeof(ChannelPacketHeader),
                      block.size() - sizeof(ChannelPacketHeader));
 }
 
-class HttpChannelTest : public ::testing::Test {
+class HttpChannelTest : public ChannelTest {
  protected:
+  HttpChannelTest() : ChannelTest("Channel.HTTP.1") {}
+
   static void SetUpTestSuite() {
     s_folder = fs::absolute("http_channel");
     fs::remove_all(s_folder);
@@ -46,7 +30,7 @@ class HttpChannelTest : public ::testing::Test {
       "/empty": {"kind": "fixed", "status": 200, "body": ""}
     })";
     s_server = new ServerProcess;
-    ASSERT_TRUE(s_server->Start({"/usr/bin/python3", WebServerScript(), "--port", "0", "--root", s_folder.string(),
+    ASSERT_TRUE(s_server->Start({"/usr/bin/python3", web_test::WebServerScript(), "--port", "0", "--root", s_folder.string(),
                                  "--replies", (s_folder / "replies.json").string(), "-q"}));
   }
   static void TearDownTestSuite() {
@@ -57,35 +41,11 @@ class HttpChannelTest : public ::testing::Test {
 
   void SetUp() override {
     HttpChannel::SetServer({"127.0.0.1", s_server->Port()});
-    ownerWnd = MakeWindow("owner");
-    owner.Attach(ownerWnd);
-    requester = MakeWindow("requester");
-    channel = CreatePlugIn("Channel.HTTP.1");
-    ASSERT_NE(channel, nullptr);
-    ASSERT_TRUE(channel->Init(&owner));
-  }
-  void TearDown() override {
-    DestroyPlugIn(channel);
-    owner.Detach();
-    DestroyWindow(ownerWnd);
-    DestroyWindow(requester);
-    Inboxes().clear();
-  }
-
-  // Sends the packet and waits for the one reply.
-  Bytes Ask(const Bytes& packet, IChannelPlugIn* through = nullptr) {
-    Inboxes()[requester].blocks.clear();
-    PostRequest(through ? through : channel, requester, packet.data(), packet.size());
-    EXPECT_TRUE(PumpUntil([&] { return !Inboxes()[requester].blocks.empty(); })) << "no reply";
-    return Inboxes()[requester].blocks.empty() ? Bytes(sizeof(ChannelPacketHeader) + 1, 0)
-                                               : Inboxes()[requester].blocks.front();
+    ChannelTest::SetUp();
   }
 
   static fs::path s_folder;
   static ServerProcess* s_server;
-  CWnd owner;
-  HWND ownerWnd = nullptr, requester = nullptr;
-  IChannelPlugIn* channel = nullptr;
 };
 
 fs::path HttpChannelTest::s_folder;
@@ -155,7 +115,7 @@ TEST_F(HttpChannelTest, RequestWithOffsetsOutsideItIsRefused) {
 
 TEST_F(HttpChannelTest, ConfigCommandMovesEveryWebServiceChannel) {
   ServerProcess other;
-  ASSERT_TRUE(other.Start({"/usr/bin/python3", WebServerScript(), "--port", "0", "--root", s_folder.string(), "-q"}));
+  ASSERT_TRUE(other.Start({"/usr/bin/python3", web_test::WebServerScript(), "--port", "0", "--root", s_folder.string(), "-q"}));
   HttpChannel::SetServer({"127.0.0.1", ClosedPort()});
   const Bytes configured = Ask(WebPacket("", "config:Host=127.0.0.1:" + std::to_string(other.Port())));
   EXPECT_EQ(HeaderOf(configured).result, 200);

@@ -11,28 +11,12 @@
 #include "Corvath/WebRequest.h"
 #include "Memory/MemoryImpl.h"
 #include "api/Channel.h"
+#include "corvath_test_util.h"
 
 using namespace corvath;
+using corvath_test::WebPacket;
 
 namespace {
-
-// A web-service request: header, body and zero, then the path text, then the header text.
-std::vector<BYTE> WebPacket(const std::string& body, const std::string& path, const std::string& headers) {
-  std::vector<BYTE> packet(sizeof(ChannelPacketHeader), 0);
-  auto append = [&](const std::string& text) {
-    const int at = static_cast<int>(packet.size());
-    packet.insert(packet.end(), text.begin(), text.end());
-    packet.push_back(0);
-    return at;
-  };
-  append(body);
-  const int pathAt = append(path);
-  const int headersAt = append(headers);
-  auto* header = reinterpret_cast<ChannelPacketHeader*>(packet.data());
-  header->pathOffset = pathAt;
-  header->extra = headersAt;
-  return packet;
-}
 
 void SetOffsets(std::vector<BYTE>& packet, int path, int extra) {
   auto* header = reinterpret_cast<ChannelPacketHeader*>(packet.data());

@@ -4,9 +4,6 @@
 // form download dialog. Waits are bounded everywhere.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -19,18 +16,21 @@
 #include "RecordInfo.h"
 #include "ThessalDialog/UpdateFiles.h"
 #include "api/ComDialog.h"
-#include "child_process.h"
 #include "ciphers/CryptSeed.h"
+#include "platform/display.h"
 #include "platform/messagebox.h"
 #include "platform/mfc.h"
 #include "platform/win.h"
 #include "support/FakeApplication.h"
 #include "support/FakeFormCtrl.h"
+#include "test_servers.h"
 
 extern "C" IComDialog* CreateComDialog(const char* id, CWnd* parent);
 extern "C" void DestroyComDialog(const char* id, IComDialog* dialog);
 
 namespace fs = std::filesystem;
+using web_test::ClosedPort;
+using web_test::ServerProcess;
 
 namespace {
 
@@ -60,50 +60,7 @@ std::string KeyHex() {
   return hex + "00000000";
 }
 
-int ClosedPort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
-  close(s);
-  return ntohs(address.sin_port);
-}
-
-template <class Pred>
-bool PumpUntil(Pred done, int ms = 20000) {
-  for (int waited = 0; waited < ms && !done(); waited += 20) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-  }
-  return done();
-}
-
-// A server of tools/: its port from the first line, commands answered "ok ...".
-struct Server {
-  e2e::ChildProcess process;
-  int port = 0;
-  bool Start(const std::vector<std::string>& args) {
-    if (!process.Start(args)) return false;
-    port = std::atoi(process.WaitLine([](const std::string&) { return true; }).c_str());
-    return port > 0;
-  }
-  std::string Command(const std::string& command) {
-    process.WriteLine(command);
-    const std::string word = command.substr(0, command.find(' '));
-    return process.WaitLine([&](const std::string& l) { return l.rfind("ok " + word, 0) == 0 || l.rfind("error", 0) == 0; });
-  }
-  ~Server() {
-    process.WriteLine("quit");
-    process.WaitExit(5000);
-  }
-};
+bool PumpUntil(const std::function<bool()>& done, int ms = 20000) { return orvex::display::PumpUntil(done, ms); }
 
 class SeedApplication : public FakeApplication {
  public:
@@ -169,7 +126,7 @@ class WebEndToEnd : public ::testing::Test {
     CWinApp app{"test_e2e_web"};
     CWnd mainWindow;
     CMemoryImpl memory;
-    Server web, tls, ftp;
+    ServerProcess web, tls, ftp;
     e2e::ChildProcess manager, requester;
     bool ready = false;
 
@@ -196,18 +153,15 @@ bool WebEndToEnd::Suite::Start() {
   Write(inst / "MainVerTbl.xml", "<VERSION><MAINVER NAME=\"a.xml\" PATH=\"Form/Sub\">" + Crc(kNew) +
                                      "</MAINVER><MAINVER NAME=\"c.xml\" PATH=\"Form/Sub\">" + Crc(kNew) + "</MAINVER></VERSION>");
   Write(folder / "replies.json", R"({"/echo": {"kind": "echo"}, "/": {"kind": "xmlargs", "encrypted": true, "root": "Quote"}})");
-  const std::string openssl = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
-                              "subjectAltName=IP:127.0.0.1 -keyout '" + (folder / "key.pem").string() + "' -out '" +
-                              (folder / "cert.pem").string() + "' >/dev/null 2>&1";
-  if (std::system(openssl.c_str()) != 0) return false;
-  const std::string script = std::string(ORVEX_SOURCE_DIR) + "/tools/web-server/web_server.py";
+  if (!web_test::MakeCertificate(folder)) return false;
+  const std::string script = web_test::WebServerScript();
   if (!web.Start({"/usr/bin/python3", script, "--port", "0", "--root", served.string(), "--replies",
                   (folder / "replies.json").string(), "--seed-key", KeyHex(), "-q"}))
     return false;
   if (!tls.Start({"/usr/bin/python3", script, "--port", "0", "--root", served.string(), "--tls-cert",
                   (folder / "cert.pem").string(), "--tls-key", (folder / "key.pem").string(), "-q"}))
     return false;
-  if (!ftp.Start({"/usr/bin/python3", std::string(ORVEX_SOURCE_DIR) + "/tools/ftp-server/ftp_server.py", "--port", "0",
+  if (!ftp.Start({"/usr/bin/python3", web_test::FtpServerScript(), "--port", "0",
                   "--root", served.string(), "--user", "tester", "--password", "secret", "-q"}))
     return false;
 
@@ -223,7 +177,7 @@ bool WebEndToEnd::Suite::Start() {
         "  <NameSpace Name=\"File\">\n    <Value Key=\"ChannelPlugIn\">" + (inst / "plugins.xml").string() + "</Value>\n"
         "  </NameSpace>\n"
         "  <NameSpace Name=\"WebService\">\n    <Value Key=\"Host\">127.0.0.1</Value>\n"
-        "    <Value Key=\"Port\">" + std::to_string(web.port) + "</Value>\n"
+        "    <Value Key=\"Port\">" + std::to_string(web.Port()) + "</Value>\n"
         "    <Value Key=\"SeedKey\">" + kSeedKey + "</Value>\n  </NameSpace>\n"
         "</Configuration>\n");
   if (!memory.Init((inst / "config.xml").c_str())) return false;
@@ -294,7 +248,7 @@ TEST_F(WebEndToEnd, XmlDataSourceArgumentsAreReadByAnIndependentSeed) {
 }
 
 TEST_F(WebEndToEnd, FormIsDownloadedWhenItsCrcDiffersAndKeptWhenEqual) {
-  UseServers({FtpServer(s->ftp.port)});
+  UseServers({FtpServer(s->ftp.Port())});
   OpenForm(Inst() / "Form" / "Sub" / "a.xml");
   EXPECT_EQ(Read(Inst() / "Form" / "Sub" / "a.xml"), kNew);
   EXPECT_NE(s->ftp.Command("status").find("sent=1"), std::string::npos);
@@ -311,9 +265,9 @@ TEST_F(WebEndToEnd, OldFormStaysWhenTheDownloadFails) {
     const char* message;
   } cases[] = {
       {"server down", FtpServer(ClosedPort()), "a.xml", "Download server error(7) : "},
-      {"404", WebServer(s->web.port), "missing.xml", "Download server error(404) : http 404 Error"},
-      {"truncated", WebServer(s->web.port), "a.xml", "Download server error(18) : "},
-      {"wrong CRC", FtpServer(s->ftp.port), "c.xml", "Download fail"},
+      {"404", WebServer(s->web.Port()), "missing.xml", "Download server error(404) : http 404 Error"},
+      {"truncated", WebServer(s->web.Port()), "a.xml", "Download server error(18) : "},
+      {"wrong CRC", FtpServer(s->ftp.Port()), "c.xml", "Download fail"},
   };
   s->web.Command("truncate /Form/Sub/a.xml");
   for (const Case& c : cases) {
@@ -335,7 +289,7 @@ TEST_F(WebEndToEnd, OldFormStaysWhenTheDownloadFails) {
 }
 
 TEST_F(WebEndToEnd, FtpUploadIsRefusedOutsideTheFormFolder) {
-  const std::string port = std::to_string(s->ftp.port);
+  const std::string port = std::to_string(s->ftp.Port());
   std::string reply = Ask("download 0 " + port + " 127.0.0.1 tester secret /stolen.xml " + (Inst() / "config.xml").string());
   EXPECT_NE(reply.find("result=-1000"), std::string::npos) << reply;
   EXPECT_NE(reply.find("outside the form folder"), std::string::npos) << reply;
@@ -348,7 +302,7 @@ TEST_F(WebEndToEnd, FtpUploadIsRefusedOutsideTheFormFolder) {
 }
 
 TEST_F(WebEndToEnd, HttpsWithACertificateThatFailsVerificationIsRefused) {
-  const std::string reply = Ask("download 1 0 https://127.0.0.1:" + std::to_string(s->tls.port) + " - - /Form/Sub/a.xml " +
+  const std::string reply = Ask("download 1 0 https://127.0.0.1:" + std::to_string(s->tls.Port()) + " - - /Form/Sub/a.xml " +
                                 (Inst() / "Form" / "Sub" / "a.xml").string());
   EXPECT_NE(reply.find("result=-1 "), std::string::npos) << reply;
   EXPECT_NE(reply.find("HTTPS Download Error (WinInet Code: 60): SSL certificate problem"), std::string::npos) << reply;
