@@ -229,6 +229,11 @@ bool CFormDownloadDlg::FillRequest(const UpdateServer& server, FormDownloadReque
 
 CFormDownloadDlg::Outcome CFormDownloadDlg::RequestDownload() {
   ShowWindowOnce();
+  // The reply comes to this window: without it nothing could answer.
+  if (!m_hWnd) {
+    FORM_LOG(CLog::Error, "FormDownloadDlg: the window of template %d cannot be made", IDD);
+    return Outcome::kNotSent;
+  }
   CString title = CMemoryImpl::GetValue("Application::Brevant");
   if (title.IsEmpty()) title = "Brevant";
   const HWND manager = ::FindWindow(nullptr, title);
