@@ -257,6 +257,7 @@ DecodedImage DecodeImage(const void* data, std::size_t size) {
   if (p[0] == 'B' && p[1] == 'M') return DecodeBmp(p, size);
   if (std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0) return DecodePng(p, size);
   if (p[0] == 0xFF && p[1] == 0xD8) return DecodeJpeg(p, size);
+  if (std::memcmp(p, "GIF8", 4) == 0) return DecodeGif(p, size);
   return {};
 }
 

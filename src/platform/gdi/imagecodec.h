@@ -1,5 +1,5 @@
 // Image decoding into 32-bit surfaces: packed DIBs (the bitmap layout of BMP files and of the
-// DIB calls), BMP files, PNG and JPEG. Input is untrusted: sizes and offsets are checked and a
+// DIB calls), BMP files, PNG, JPEG and GIF (its first frame). Input is untrusted: sizes and offsets are checked and a
 // malformed image is refused, never read past.
 #pragma once
 
@@ -21,8 +21,10 @@ struct DecodedImage {
 DecodedImage DecodeDib(const BITMAPINFO* info, const void* bits, std::size_t size, int rows);
 // Bytes per scanline of a DIB row (rows are DWORD aligned).
 std::size_t DibStride(int width, int bitCount);
-// BMP, PNG or JPEG, recognised by its first bytes.
+// BMP, PNG, JPEG or GIF, recognised by its first bytes.
 DecodedImage DecodeImage(const void* data, std::size_t size);
+// The first frame of a GIF file (gif.cpp).
+DecodedImage DecodeGif(const BYTE* data, std::size_t size);
 
 // Largest image accepted, in pixels.
 constexpr long long kMaxPixels = 1LL << 27;
