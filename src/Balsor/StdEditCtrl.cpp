@@ -3,12 +3,10 @@
 #include <algorithm>
 
 #include "Field.h"
-#include "MemDC.h"
 #include "Quillon/Log.h"
 #include "api/FormCtrl.h"
 #include "platform/codepage.h"
 #include "platform/win.h"
-#include "platform/windowdc.h"
 
 namespace {
 const char kClassId[] = "{1C339A9C-1EB2-4158-9F72-6CA822C52A6C}";
@@ -18,34 +16,17 @@ constexpr int kEssentialColorId = 17;
 constexpr int kFocusColorId = 18;
 }  // namespace
 
-HBRUSH CStdEditCtrl::Brush::For(COLORREF wanted) {
-  if (handle && color == wanted) return handle;
-  Delete();
-  handle = ::CreateSolidBrush(wanted);
-  color = wanted;
-  return handle;
-}
-
-void CStdEditCtrl::Brush::Delete() {
-  if (handle) ::DeleteObject(handle);
-  handle = nullptr;
-}
-
 CStdEditCtrl::CStdEditCtrl() {
   DefineClass(kClassId, kProgId);
   AddBindable("TextField", 1);
   m_szDefault.cx = 80;
   m_EssentialColor.FromID(kEssentialColorId);
   m_FocusColor.FromID(kFocusColorId);
-  m_BackBrush.For(m_BackColor);
-  m_EssentialBrush.For(m_EssentialColor);
 }
 
 CStdEditCtrl::~CStdEditCtrl() {
   // Destroyed here, while the whole object still answers its messages.
   if (m_hWnd) DestroyWindow();
-  m_BackBrush.Delete();
-  m_EssentialBrush.Delete();
 }
 
 void CStdEditCtrl::InitTypeLibrary() {
@@ -154,7 +135,6 @@ int CStdEditCtrl::getEssentialColor(std::u16string& out) {
 }
 int CStdEditCtrl::setEssentialColor(const std::u16string& text) {
   m_EssentialColor.FromPropertyString(CString(text));
-  m_EssentialBrush.For(m_EssentialColor);
   ReDraw();
   return 1;
 }
@@ -173,7 +153,6 @@ int CStdEditCtrl::setAutoHScroll(const std::u16string& text) {
 
 int CStdEditCtrl::setBackColor(const std::u16string& text) {
   m_BackColor.FromPropertyString(CString(text));
-  m_BackBrush.For(m_BackColor);
   ReDraw();
   return 1;
 }
@@ -247,20 +226,8 @@ void CStdEditCtrl::ReposWindow(const CRealRect& rect) {
 
 void CStdEditCtrl::VerticalAlign() {
   if (m_bMultiLine || !m_hWnd) return;
-  CRect client;
-  GetClientRect(&client);
-  CDC* dc = GetDC();
-  if (!dc) return;
-  HGDIOBJ oldFont = dc->SelectObject(static_cast<HFONT>(m_ZoomFont));
-  TEXTMETRIC tm{};
-  dc->GetTextMetrics(&tm);
-  // Division rounds toward zero; a font taller than the control moves the edges outwards.
-  const int inset = (client.Height() - tm.tmHeight - tm.tmExternalLeading) / 2;
-  client.top += inset;
-  client.bottom -= inset;
-  SetRectNP(&client);
-  dc->SelectObject(oldFont);
-  ReleaseDC(dc);
+  const CRect line = CEditLook::CenteredLine(*this, m_ZoomFont);
+  SetRectNP(&line);
 }
 
 void CStdEditCtrl::FindBindables() {
@@ -391,35 +358,15 @@ void CStdEditCtrl::OnMaxtext() { EventCall("OnMaxLen", nullptr, ""); }
 
 // ---- colours and painting ----
 
-COLORREF CStdEditCtrl::FaceColor() const {
-  if (!m_bEnable || m_bReadOnly) return ::GetSysColor(COLOR_BTNFACE);
-  return m_bEssential ? m_EssentialColor.GetColor() : m_BackColor.GetColor();
+CEditLook::State CStdEditCtrl::LookState() const {
+  return {m_bEnable, m_bReadOnly, m_bEssential, m_BackColor.GetColor(), m_ForeColor.GetColor(),
+          m_EssentialColor.GetColor()};
 }
 
-HBRUSH CStdEditCtrl::CtlColor(CDC* dc) {
-  if (m_bEnable && !m_bReadOnly) {
-    dc->SetTextColor(m_ForeColor);
-    if (m_bEssential) {
-      dc->SetBkColor(m_EssentialColor);
-      return m_EssentialBrush.For(m_EssentialColor);
-    }
-    dc->SetBkColor(m_BackColor);
-    return m_BackBrush.For(m_BackColor);
-  }
-  dc->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
-  dc->SetBkColor(::GetSysColor(COLOR_BTNFACE));
-  return ::GetSysColorBrush(COLOR_BTNFACE);
-}
+COLORREF CStdEditCtrl::FaceColor() const { return CEditLook::FaceColor(LookState()); }
 
-void CStdEditCtrl::OnPaint() {
-  CPaintDC paint(this);
-  CRect client;
-  GetClientRect(&client);
-  {
-    CMemDC mem(&paint, &client);
-    mem.FillSolidRect(&client, FaceColor());
-    DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(mem.GetSafeHdc()), 0);
-  }
-}
+HBRUSH CStdEditCtrl::CtlColor(CDC* dc) { return m_Look.CtlColor(dc, LookState()); }
+
+void CStdEditCtrl::OnPaint() { CEditLook::Paint(*this, FaceColor()); }
 
 BOOL CStdEditCtrl::OnEraseBkgnd(CDC*) { return TRUE; }

@@ -61,18 +61,9 @@ void CStdSpinEditCtrl::VerticalAlign() {
   m_rcDown.SetRect(client.right - thumb, client.top, client.right, client.bottom);
   // The two buttons share one pixel column.
   m_rcUp.SetRect(client.right - 2 * thumb + 1, client.top, client.right - thumb + 1, client.bottom);
-  CDC* dc = GetDC();
-  if (!dc) return;
-  HGDIOBJ oldFont = dc->SelectObject(static_cast<HFONT>(m_ZoomFont));
-  TEXTMETRIC tm{};
-  dc->GetTextMetrics(&tm);
-  const int inset = (client.Height() - tm.tmExternalLeading - tm.tmHeight) / 2;
-  client.top += inset;
-  client.bottom -= inset;
-  client.right -= 2 * thumb + 1;
-  SetRectNP(&client);
-  dc->SelectObject(oldFont);
-  ReleaseDC(dc);
+  CRect line = CEditLook::CenteredLine(*this, m_ZoomFont);
+  line.right -= 2 * thumb + 1;
+  SetRectNP(&line);
 }
 
 void CStdSpinEditCtrl::StepValue(int up) {

@@ -8,6 +8,7 @@
 
 #include "ColorRes.h"
 #include "CtrlBindableBase.h"
+#include "EditLook.h"
 #include "platform/edit.h"
 
 class IField;
@@ -108,13 +109,6 @@ class CStdEditCtrl : public CEdit, public CCtrlBindableBase {
   int m_nQuiet = 0;  // > 0 while the control sets the window text itself
 
  private:
-  // A solid brush that follows its colour (theme colours can change under it).
-  struct Brush {
-    HBRUSH handle = nullptr;
-    COLORREF color = 0;
-    HBRUSH For(COLORREF wanted);
-    void Delete();
-  };
-  Brush m_BackBrush;
-  Brush m_EssentialBrush;
+  CEditLook::State LookState() const;
+  CEditLook m_Look;
 };
