@@ -10,6 +10,7 @@
 #include "StdCurEditCtrl.h"
 #include "StdEditCtrl.h"
 #include "StdLabelCtrl.h"
+#include "StdMaskEditCtrl.h"
 #include "StdRadioButtonCtrl.h"
 #include "StdShapeCtrl.h"
 #include "StdSpinEditCtrl.h"
@@ -56,7 +57,7 @@ constexpr Row kRows[] = {
     {"Standard.DateTimeEdit.1", nullptr, nullptr},
     {"Standard.SubForm.1", nullptr, nullptr},
     {"Standard.ImageCtrl.1", nullptr, nullptr},
-    {"Standard.MaskEditCtrl.1", nullptr, nullptr},
+    {"Standard.MaskEditCtrl.1", &Make<CStdMaskEditCtrl>, &Delete<CStdMaskEditCtrl>},
     {"Standard.SimplePrint.1", nullptr, nullptr},
     {"Standard.ProgressCtrl.1", nullptr, nullptr},
     {"Standard.SliderCtrl.1", nullptr, nullptr},

@@ -37,6 +37,9 @@ struct EditEnvironment {
                                "<Edit ProgID=\"Standard.EditCtrl.1\" ModuleDLL=\"Balsor.dll\"/>"
                                "<CurEdit ProgID=\"Standard.CurEditCtrl.1\" ModuleDLL=\"Balsor.dll\"/>"
                                "<SpinEdit ProgID=\"Standard.SpinEditCtrl.1\" ModuleDLL=\"Balsor.dll\"/>"
+                               "<MaskEdit ProgID=\"Standard.MaskEditCtrl.1\" ModuleDLL=\"Balsor.dll\"/>"
+                               "<DateTimeEdit ProgID=\"Standard.DateTimeEdit.1\" ModuleDLL=\"Balsor.dll\"/>"
+                               "<DateTime ProgID=\"Standard.DateTimeCtrl.1\" ModuleDLL=\"Balsor.dll\"/>"
                                "</Standard></Controls>";
     CMemoryImpl::SetValue("File", "Fennick", registry.c_str());
     CMemoryImpl::SetValue("File", "BrushwrightDLL", "Brushwright.dll");
