@@ -8,6 +8,7 @@
 #include "StdCheckBoxCtrl.h"
 #include "StdComboCtrl.h"
 #include "StdCurEditCtrl.h"
+#include "StdDateTimeEdit.h"
 #include "StdEditCtrl.h"
 #include "StdLabelCtrl.h"
 #include "StdMaskEditCtrl.h"
@@ -54,7 +55,7 @@ constexpr Row kRows[] = {
     {"Standard.CheckBoxCtrl.1", &Make<CStdCheckBoxCtrl>, &Delete<CStdCheckBoxCtrl>},
     {"Standard.WebControl.1", nullptr, nullptr},
     {"Standard.DateTimeCtrl.1", nullptr, nullptr},
-    {"Standard.DateTimeEdit.1", nullptr, nullptr},
+    {"Standard.DateTimeEdit.1", &Make<CStdDateTimeEdit>, &Delete<CStdDateTimeEdit>},
     {"Standard.SubForm.1", nullptr, nullptr},
     {"Standard.ImageCtrl.1", nullptr, nullptr},
     {"Standard.MaskEditCtrl.1", &Make<CStdMaskEditCtrl>, &Delete<CStdMaskEditCtrl>},
