@@ -211,12 +211,18 @@ int COXMaskedEdit::FirstEmptyInput(int position) const {
 // ---- editing ----
 
 void COXMaskedEdit::Refresh(int caret) {
-  if (m_hWnd) {
-    ++m_nInternalUpdate;
-    SetWindowText(DisplayText());
-    --m_nInternalUpdate;
-  }
+  if (!m_hWnd) return;
+  ++m_nInternalUpdate;
+  SetWindowText(DisplayText());
+  --m_nInternalUpdate;
   if (caret >= 0) PlaceCaret(caret);
+  // Reported once the caret is in place, so that a listener sees the whole change and may
+  // move the caret itself.
+  if (m_bPendingNotify) {
+    m_bPendingNotify = FALSE;
+    NotifyParent(EN_UPDATE);
+    if (m_bChangeNotify) NotifyParent(EN_CHANGE);
+  }
 }
 
 void COXMaskedEdit::PlaceCaret(int position) {
@@ -320,10 +326,7 @@ LRESULT COXMaskedEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (m_nInternalUpdate > 0) {
     const LRESULT result = CEdit::WindowProc(message, wParam, lParam);
     // A multi-line edit keeps quiet about text set by the program; the engine reports its own.
-    if (GetStyle() & ES_MULTILINE) {
-      NotifyParent(EN_UPDATE);
-      if (m_bChangeNotify) NotifyParent(EN_CHANGE);
-    }
+    if (GetStyle() & ES_MULTILINE) m_bPendingNotify = TRUE;
     return result;
   }
   // A text from outside fills the input positions; the literals it holds at their places go.

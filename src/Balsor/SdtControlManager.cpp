@@ -8,6 +8,7 @@
 #include "StdCheckBoxCtrl.h"
 #include "StdComboCtrl.h"
 #include "StdCurEditCtrl.h"
+#include "StdDateTimeCtrl.h"
 #include "StdDateTimeEdit.h"
 #include "StdEditCtrl.h"
 #include "StdLabelCtrl.h"
@@ -54,7 +55,7 @@ constexpr Row kRows[] = {
     {"Standard.ActiveXWrap.1", nullptr, nullptr},
     {"Standard.CheckBoxCtrl.1", &Make<CStdCheckBoxCtrl>, &Delete<CStdCheckBoxCtrl>},
     {"Standard.WebControl.1", nullptr, nullptr},
-    {"Standard.DateTimeCtrl.1", nullptr, nullptr},
+    {"Standard.DateTimeCtrl.1", &Make<CStdDateTimeCtrl>, &Delete<CStdDateTimeCtrl>},
     {"Standard.DateTimeEdit.1", &Make<CStdDateTimeEdit>, &Delete<CStdDateTimeEdit>},
     {"Standard.SubForm.1", nullptr, nullptr},
     {"Standard.ImageCtrl.1", nullptr, nullptr},

@@ -129,6 +129,7 @@ class COXMaskedEdit : public CEdit {
   // > 0 while the engine itself sets the window text.
   int m_nInternalUpdate = 0;
   BOOL m_bChangeNotify = TRUE;
+  BOOL m_bPendingNotify = FALSE;
 
  private:
   std::vector<CMaskData> m_positions;
