@@ -154,6 +154,14 @@ TEST_P(ActiveScripting, WithoutCountThereIsNoLengthAndNoItems) {
   EXPECT_FALSE(Records().empty());
 }
 
+TEST_P(ActiveScripting, AnObjectPublishedAgainReplacesTheFirst) {
+  CTestHost second("Second");
+  second.m_text = "second";
+  second.SetScript(m_engine);
+  ASSERT_TRUE(m_engine->AddObject("Host", &second, 0));
+  EXPECT_EQ(Eval("Host.Text", "Host.Text"), "second");
+}
+
 TEST_P(ActiveScripting, HiddenMembersCannotBeNamed) {
   Exec({"var x = Host.Secret;", "x = Host.Secret"});
   ASSERT_EQ(Records().size(), 1u);
