@@ -197,6 +197,11 @@ For Each v In a : s = s & v : Next
   ASSERT_FALSE(vbs.site.errors.empty());
   EXPECT_EQ(vbs.site.errors.back().code, 10);  // a fixed array cannot be resized
   EXPECT_EQ(Eval("a(3)"), "<error 9>");
+  // An index whose evaluation resizes the array reads the array as it then is.
+  ASSERT_TRUE(vbs.Run("Dim g()\nReDim g(1)\ng(1) = \"kept\"\nFunction Grow()\n ReDim Preserve g(100000)\n Grow = 1\nEnd Function"));
+  EXPECT_EQ(Eval("g(Grow())"), "kept");
+  ASSERT_TRUE(vbs.Run("g(Grow()) = \"written\""));
+  EXPECT_EQ(Eval("g(1) & UBound(g)"), "written100000");
 }
 
 TEST_F(VBScript, ProceduresPassByReferenceUnlessByValOrParenthesised) {

@@ -754,6 +754,9 @@ Var Interpreter::EvalCall(const Expr& target, const std::vector<ExprPtr>* args, 
       default: break;
     }
     if (!args && !statement) return EvalName(name, frame);
+    // An element of an array variable is read in place, without copying the array.
+    if (VARIANT* variable = VariableRef(name, frame, false); variable && (variable->vt & VT_ARRAY))
+      return Var(*Element(*variable, list, frame));
     Var value = EvalName(name, frame);
     if (value.IsArray()) return Index(value, list, frame);
     if (IsObjectValue(value)) {
@@ -775,23 +778,23 @@ Var Interpreter::EvalCall(const Expr& target, const std::vector<ExprPtr>* args, 
   Raise(13);
 }
 
+// The indices are evaluated first: they may run code that changes the array.
 VARIANT* Interpreter::Element(VARIANT& arrayValue, const std::vector<ExprPtr>& args, Frame& frame) {
-  SAFEARRAY* array = arrayValue.parray;
-  if (!array || args.size() != array->cDims) Raise(9);
   std::vector<LONG> indices;
   indices.reserve(args.size());
   for (const auto& arg : args) {
     if (!arg) Raise(9);
     indices.push_back(ToLong(Eval(*arg, frame)));
   }
+  SAFEARRAY* array = (arrayValue.vt & VT_ARRAY) ? arrayValue.parray : nullptr;
+  if (!array || indices.size() != array->cDims) Raise(9);
   VARIANT* element = SafeArrayElement(array, indices.data());
   if (!element) Raise(9);
   return element;
 }
 
 Var Interpreter::Index(const Var& array, const std::vector<ExprPtr>& args, Frame& frame) {
-  Var copy = array;
-  return Var(*Element(copy, args, frame));
+  return Var(*Element(const_cast<Var&>(array), args, frame));  // read only
 }
 
 // ---- calls ----
