@@ -226,9 +226,18 @@ class RunningManager : public ::testing::Test {
     if (!m_manager && m_managerPid && FindWindow(nullptr, kTitle)) kill(static_cast<pid_t>(m_managerPid), SIGKILL);
   }
 
-  // True once the manager's window is gone (a manager that is not our child cannot be waited for).
+  // True once the manager's process has ended (one that is not our child cannot be waited for:
+  // its entry is looked at, a zombie counts as ended).
   bool ManagerEnds(int ms) {
-    return PumpUntil([] { return FindWindow(nullptr, kTitle) == nullptr; }, ms);
+    const std::string stat = "/proc/" + std::to_string(m_managerPid) + "/stat";
+    return PumpUntil(
+        [&] {
+          std::ifstream in(stat);
+          const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+          const std::size_t end = text.rfind(')');
+          return end == std::string::npos || text.compare(end, 4, ") Z ") == 0;
+        },
+        ms);
   }
 
   LRESULT Send(ULONG_PTR tag, const std::string& bytes, HWND requester) {
