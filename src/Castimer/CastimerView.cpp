@@ -335,7 +335,8 @@ void CCastimerView::PrintCapturedImage(CDC* dc, CPrintInfo* info) {
 
 void CCastimerView::OnEndPrinting(CDC* dc, CPrintInfo* info) {
   if (m_bPrintScreen) {
-    EndPrintScreen();
+    // "Print" in the preview: the picture goes on to the print job that follows.
+    if (!(info->m_bPreview && info->m_bPrintFromPreview)) EndPrintScreen();
     return;
   }
   if (m_pForm) m_pForm->OnEndPrinting(dc, info);

@@ -3,6 +3,9 @@
 // the clipboard, and "Print Screen" previewing that picture on one page.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "CastimerApp.h"
@@ -13,6 +16,7 @@
 #include "browser_rig.h"
 #include "platform/display.h"
 #include "platform/printpreview.h"
+#include "platform/stdcontrols.h"
 #include "platform/testhook.h"
 #include "platform/win.h"
 
@@ -71,6 +75,16 @@ std::unique_ptr<CSurface> ClipboardPicture() {
   }
   ::CloseClipboard();
   return out;
+}
+
+// Page 1 of a PDF as pixels (pdftoppm at 150 dpi); null when it has none.
+std::unique_ptr<CSurface> PrintedPage(const std::string& pdf) {
+  const std::string prefix = pdf + ".page";
+  const std::string command = "pdftoppm -r 150 -f 1 -l 1 -singlefile -png '" + pdf + "' '" + prefix + "' 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return nullptr;
+  std::unique_ptr<CSurface> page = CSurface::LoadPng((prefix + ".png").c_str());
+  std::filesystem::remove(prefix + ".png");
+  return page;
 }
 
 constexpr COLORREF kNotWhite = CLR_INVALID;
@@ -179,6 +193,25 @@ TEST_F(CaptureTest, ScreensShowTheMainIconAndCopyOrPrintTheirPicture) {
   Pump();
   EXPECT_FALSE(view->IsPrintScreen());
   EXPECT_TRUE(view->GetCapturedImage().IsEmpty());
+
+  // "Print..." in the preview prints the same picture on one page, then lets it go.
+  main->SendMessage(WM_COMMAND, CCastimerView::ID_PRINT_SCREEN);
+  const HWND again = ::GetDlgItem(main->m_hWnd, AFX_IDW_PREVIEW_PANE);
+  ASSERT_NE(again, nullptr);
+  const std::string pdf = (std::filesystem::current_path() / "print-screen.pdf").string();
+  std::filesystem::remove(pdf);
+  orvex::test::PushAnswer(("file=" + pdf + "; dpi=150").c_str());
+  ::SendDlgItemMessage(again, AFX_ID_PREVIEW_PRINT, BM_CLICK, 0, 0);
+  Pump();
+  EXPECT_FALSE(::IsWindow(again));
+  EXPECT_FALSE(view->IsPrintScreen());
+  EXPECT_TRUE(view->GetCapturedImage().IsEmpty());
+  std::unique_ptr<CSurface> paper = PrintedPage(pdf);
+  ASSERT_TRUE(paper) << "one page printed";
+  const int pw = paper->Width(), ph = paper->Height();
+  EXPECT_TRUE(Shows(*paper, RECT{0, 0, pw / 4, ph / 8}, kIconBlue)) << "the frame's picture with its icon";
+  EXPECT_EQ(paper->GetPixel(pw - 2, ph - 2), RGB(255, 255, 255));
+  std::filesystem::remove(pdf);
 }
 
 }  // namespace

@@ -272,8 +272,15 @@ TEST_F(Printing, PrintDialogOnScreenChecksWhatIsTyped) {
   CPrintDialog dlg(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION, CWnd::FromHandle(m_owner));
   dlg.m_pd.nMaxPage = 9;
   std::string file = File("typed.pdf");
-  // OK without a file name says so and keeps the dialog open.
+  // OK without a file name, or with a file in a folder that is not there, says so and keeps the
+  // dialog open.
   orvex::test::PushAnswer([](HWND dialog) { SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0); });
+  orvex::test::PushAnswer("IDOK");
+  const std::string missing = File("no such folder") + "\\out.pdf";
+  orvex::test::PushAnswer([&](HWND dialog) {
+    SetDlgItemText(dialog, edt4, missing.c_str());
+    SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+  });
   orvex::test::PushAnswer("IDOK");
   orvex::test::PushAnswer([&](HWND dialog) {
     SetDlgItemText(dialog, edt4, file.c_str());
@@ -288,8 +295,9 @@ TEST_F(Printing, PrintDialogOnScreenChecksWhatIsTyped) {
   });
   ASSERT_EQ(dlg.DoModal(), IDOK);
   auto texts = orvex::test::TakeMessageBoxTexts();
-  ASSERT_EQ(texts.size(), 1u);
+  ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0], "Enter the name of the PDF file to print to.");
+  EXPECT_EQ(texts[1], "The folder \"" + File("no such folder") + "\" does not exist.");
   EXPECT_EQ(dlg.GetPortName(), CString(file.c_str()));
   EXPECT_EQ(dlg.GetDevMode()->dmOrientation, DMORIENT_LANDSCAPE);
   EXPECT_TRUE(dlg.PrintRange());
@@ -371,11 +379,20 @@ TEST_F(Printing, RangesCopiesAndFailures) {
   orvex::test::PushAnswer("cancel");
   EXPECT_FALSE(orvex::print::PrintDocument(Document(2), m_owner));
   EXPECT_EQ(m_calls, std::vector<std::string>{"prepare"});
-  // A file that cannot be written fails the job before it begins.
+  // A file in a missing folder is refused by the dialog; one that cannot be made when printing
+  // without the dialog fails the job before it begins, and the user is told.
   m_calls.clear();
   orvex::test::PushAnswer("file=/nonexistent/folder/x.pdf");
   EXPECT_FALSE(orvex::print::PrintDocument(Document(2), m_owner));
   EXPECT_EQ(m_calls, std::vector<std::string>{"prepare"});
+  m_calls.clear();
+  orvex::print::SetCurrentSettings(PrintSettings{DMPAPER_A4, 0, 0, DMORIENT_PORTRAIT, 100, "/nonexistent/folder/x.pdf"});
+  orvex::test::TakeMessageBoxTexts();
+  orvex::test::PushMessageBoxAnswer(IDOK);
+  EXPECT_FALSE(orvex::print::PrintDocument(Document(2), m_owner, TRUE));
+  EXPECT_EQ(m_calls, (std::vector<std::string>{"prepare", "end"}));
+  EXPECT_EQ(orvex::test::TakeMessageBoxTexts(),
+            std::vector<CString>{"The PDF file \"/nonexistent/folder/x.pdf\" cannot be written."});
   // A document that does not count its pages prints one; DoPreparePrinting outside a job fails.
   CPrintHooks unknown = Document(2);
   unknown.prepare = [](CPrintInfo* info) { return orvex::print::DoPreparePrinting(info); };

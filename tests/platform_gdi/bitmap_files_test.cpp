@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,31 @@ TEST(BitmapFileTest, BmpOfEveryDepthLoadsPixelExact) {
     EXPECT_EQ(Read(bitmap, w, h), pixels) << c.bits << " bits";
     DeleteObject(bitmap);
   }
+}
+
+// Callers build paths with backslashes ("\\Chart\\x.bmp"); loading and saving pictures read them
+// as folders.
+TEST(BitmapFileTest, BackslashesInAPathNameFolders) {
+  const std::string folder = std::string(::testing::TempDir()) + "gdi-backslash";
+  std::filesystem::create_directories(folder);
+  const std::vector<COLORREF> pixels = {RGB(255, 0, 0), RGB(0, 0, 255)};
+  const Bytes bmp = MakeBmp(2, 1, 24, pixels);
+  std::FILE* f = std::fopen((folder + "/pic.bmp").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bmp.data(), 1, bmp.size(), f);
+  std::fclose(f);
+  const std::string windowsStyle = folder + "\\pic.bmp";
+  HBITMAP bitmap = LoadBitmapFromFile(windowsStyle.c_str());
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(Read(bitmap, 2, 1), pixels);
+  DeleteObject(bitmap);
+  CSurface surface(3, 2);
+  ASSERT_TRUE(surface.SavePng((folder + "\\shot.png").c_str()));
+  EXPECT_TRUE(std::filesystem::exists(folder + "/shot.png"));
+  std::unique_ptr<CSurface> back = CSurface::LoadPng((folder + "\\shot.png").c_str());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Width(), 3);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(BitmapFileTest, MalformedFilesAreRefused) {

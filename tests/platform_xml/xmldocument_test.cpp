@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/xmldocument.h"
+#include "platform/xmllinewriter.h"
 #include "xmltestutil.h"
 
 using orvex::XmlDocument;
@@ -54,6 +55,26 @@ TEST(XmlDocument, SavedFileIsUtf16WithBomReadsBackIdenticallyAndPassesXmllint) {
   EXPECT_EQ(edit.GetAttribute("Text"), "한글 & more");
   EXPECT_EQ(edit.GetText(), "a < b");
   EXPECT_EQ(root.GetFirstChildElement("script").GetText(), kScript);
+}
+
+// Callers build paths with backslashes ("\\Chart\\x.xml"): they name folders, never a file
+// whose name holds a backslash.
+TEST(XmlDocument, BackslashesInAPathNameFolders) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir / "Chart");
+  const std::string windowsStyle = dir / "Chart\\\\layout.xml";
+  XmlDocument doc;
+  BuildForm(doc);
+  ASSERT_TRUE(doc.Save(windowsStyle.c_str())) << doc.GetErrorText();
+  EXPECT_TRUE(std::filesystem::exists(dir / "Chart/layout.xml"));
+  EXPECT_FALSE(std::filesystem::exists(windowsStyle));
+  XmlDocument back;
+  ASSERT_TRUE(back.Load(windowsStyle.c_str())) << back.GetErrorText();
+  EXPECT_EQ(back.GetDocumentElement().GetAttribute("Name"), "주문");
+  orvex::XmlLineWriter lines;
+  ASSERT_TRUE(lines.Open((dir / "Chart\\lines.xml").c_str()));
+  lines.Close();
+  EXPECT_TRUE(std::filesystem::exists(dir / "Chart/lines.xml"));
 }
 
 TEST(XmlDocument, SavesUtf8WhenAsked) {

@@ -10,6 +10,7 @@
 
 #include "ConfigFile.h"
 #include "Quillon/Log.h"
+#include "platform/path.h"
 
 namespace fs = std::filesystem;
 
@@ -32,13 +33,7 @@ Store& TheStore() {
   return *store;
 }
 
-std::string Normalize(const char* path) {
-  std::string out(path ? path : "");
-  for (char& c : out) {
-    if (c == '\\') c = '/';
-  }
-  return out;
-}
+std::string Normalize(const char* path) { return orvex::path::Normalize(path).str(); }
 
 std::string WithoutTrailingSeparator(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();

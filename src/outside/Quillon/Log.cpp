@@ -10,6 +10,8 @@
 #include <vector>
 #include <string>
 
+#include "platform/path.h"
+
 namespace {
 
 // Lines kept while no log file is known; older ones give way beyond this.
@@ -62,10 +64,7 @@ LogState& State() {
 }
 
 std::string Normalize(const char* path) {
-  std::string out(path ? path : "");
-  for (char& c : out) {
-    if (c == '\\') c = '/';
-  }
+  std::string out = orvex::path::Normalize(path).str();
   while (out.size() > 1 && out.back() == '/') out.pop_back();
   return out;
 }

@@ -7,6 +7,8 @@
 #include <strings.h>
 
 #include "messagebox_internal.h"
+#include "platform/fileapi.h"
+#include "platform/path.h"
 #include "printdialog_private.h"
 
 IMPLEMENT_DYNAMIC(CPrintDialog, CDialog)
@@ -198,12 +200,22 @@ HGLOBAL MakeDevNames(const PrintSettings& s) {
   return mem;
 }
 
+// Said before the job starts: a PDF file cannot be made in a folder that is not there.
+std::string MissingFolder(const CString& file) {
+  const CString folder = orvex::path::Folder(orvex::path::Normalize(file));
+  if (folder.IsEmpty()) return "";
+  const DWORD attributes = ::GetFileAttributes(folder);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return "";
+  return "The folder \"" + folder.str() + "\" does not exist.";
+}
+
 std::string Check(const DialogSession& session, const Choice& c) {
   int w, h;
   if (!PaperTenthsMm(c.settings, &w, &h)) return "The paper size is not known.";
   if (c.settings.dpi < 72 || c.settings.dpi > 2400) return "Choose a resolution between 72 and 2400 dots per inch.";
   if (session.kind == DialogKind::Print) {
     if (c.settings.outputFile.IsEmpty()) return "Enter the name of the PDF file to print to.";
+    if (std::string why = MissingFolder(c.settings.outputFile); !why.empty()) return why;
     if (c.copies < 1 || c.copies > 999) return "Enter a number of copies between 1 and 999.";
     if (c.range == Range::Pages) {
       if (session.flags & PD_NOPAGENUMS) return "This document prints all of its pages.";

@@ -214,11 +214,12 @@ void PaperPart(HWND h, int y) {
 void RangePart(HWND h, int y, DWORD flags) {
   Control(h, WC_BUTTON, "Print range", BS_GROUPBOX, -1, 8, y, 220, 96);
   Control(h, WC_BUTTON, "A&ll", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, rad1, 18, y + 18, 120, 20);
-  HWND pages = Control(h, WC_BUTTON, "Pa&ges", BS_AUTORADIOBUTTON, rad3, 18, y + 42, 60, 20);
-  Label(h, "from", 80, y + 42, 34);
-  HWND from = Field(h, edt1, 114, y + 41, 40);
-  Label(h, "to", 160, y + 42, 16);
-  HWND to = Field(h, edt2, 178, y + 41, 40);
+  // The page fields are wide enough for 65535, the last page of a document that does not count.
+  HWND pages = Control(h, WC_BUTTON, "Pa&ges", BS_AUTORADIOBUTTON, rad3, 18, y + 42, 58, 20);
+  Label(h, "from", 76, y + 42, 30);
+  HWND from = Field(h, edt1, 106, y + 41, 50);
+  Label(h, "to", 159, y + 42, 14);
+  HWND to = Field(h, edt2, 174, y + 41, 50);
   HWND selection = Control(h, WC_BUTTON, "&Selection", BS_AUTORADIOBUTTON, rad2, 18, y + 66, 120, 20);
   bool noPages = (flags & PD_NOPAGENUMS) != 0;
   for (HWND w : {pages, from, to}) EnableWindow(w, !noPages);

@@ -97,8 +97,12 @@ BOOL PrintDocument(const CPrintHooks& hooks, HWND owner, BOOL direct) {
   CString title = hooks.docName.IsEmpty() ? CString("Document") : hooks.docName;
   DOCINFO doc{sizeof(DOCINFO), title, nullptr, nullptr, 0};
   if (dc.StartDoc(&doc) <= 0) {
-    std::fprintf(stderr, "print: the PDF file \"%s\" cannot be written\n", dlg.GetPortName().GetString());
+    // The document ends what its preparation started; the user learns why nothing was printed.
+    if (hooks.end) hooks.end(&dc, &info);
     dc.Detach();
+    CString text;
+    text.Format("The PDF file \"%s\" cannot be written.", dlg.GetPortName().GetString());
+    ::MessageBox(owner, text, "Print", MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
   if (hooks.begin) hooks.begin(&dc, &info);

@@ -406,6 +406,7 @@ void CPrintPreviewWnd::Print() {
   CPrintHooks hooks = m_hooks;
   HWND owner = m_hOwner;
   if (m_hFrame && ::IsWindow(m_hFrame)) owner = ::GetAncestor(m_hFrame, GA_ROOT);
+  m_info.m_bPrintFromPreview = TRUE;
   Close();
   orvex::print::PrintDocument(hooks, owner, FALSE);
 }

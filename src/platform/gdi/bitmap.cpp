@@ -7,6 +7,7 @@
 #include "dcobj.h"
 #include "imagecodec.h"
 #include "platform/bitmappixels.h"
+#include "platform/path.h"
 
 using namespace gdi;
 
@@ -167,7 +168,7 @@ HBITMAP LoadBitmapFromMemory(const void* data, std::size_t size) {
 
 HBITMAP LoadBitmapFromFile(LPCSTR path) {
   if (!path) return nullptr;
-  std::FILE* f = std::fopen(path, "rb");
+  std::FILE* f = std::fopen(orvex::path::Normalize(path), "rb");
   if (!f) return nullptr;
   std::vector<BYTE> data;
   if (std::fseek(f, 0, SEEK_END) == 0) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "dcobj.h"
+#include "platform/path.h"
 #include "print.h"
 
 using namespace gdi;
@@ -104,7 +105,7 @@ int StartDoc(HDC hdc, const DOCINFO* info) {
     dc->InvalidateClip();
     return 1;
   }
-  std::string path = info && info->lpszOutput ? info->lpszOutput : job.output;
+  std::string path = orvex::path::Normalize(info && info->lpszOutput ? info->lpszOutput : job.output.c_str()).str();
   if (path.empty()) return SP_ERROR;
   cairo_surface_t* pdf = cairo_pdf_surface_create(path.c_str(), Points(job.widthMm), Points(job.heightMm));
   if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {

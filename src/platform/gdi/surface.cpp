@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dcobj.h"
+#include "platform/path.h"
 
 CSurface::CSurface(int width, int height) {
   width = std::max(width, 1);
@@ -49,11 +50,11 @@ COLORREF CSurface::GetPixel(int x, int y) const {
 
 bool CSurface::SavePng(const char* path) const {
   cairo_surface_flush(m_cairo);
-  return cairo_surface_write_to_png(m_cairo, path) == CAIRO_STATUS_SUCCESS;
+  return cairo_surface_write_to_png(m_cairo, orvex::path::Normalize(path)) == CAIRO_STATUS_SUCCESS;
 }
 
 std::unique_ptr<CSurface> CSurface::LoadPng(const char* path) {
-  cairo_surface_t* png = cairo_image_surface_create_from_png(path);
+  cairo_surface_t* png = cairo_image_surface_create_from_png(orvex::path::Normalize(path));
   if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(png);
     return nullptr;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/path.h"
 #include "platform/xmllinewriter.h"
 #include "xmlinternal.h"
 #include "xmltext.h"
@@ -122,8 +123,10 @@ bool XmlDocument::Fail(const char* source, CString message, int line, int column
   return false;
 }
 
-bool XmlDocument::Load(const char* path) {
-  if (!path || !*path) return Fail("", "no file name given");
+bool XmlDocument::Load(const char* name) {
+  if (!name || !*name) return Fail("", "no file name given");
+  const CString normal = orvex::path::Normalize(name);
+  const char* path = normal.GetString();
   std::string bytes;
   CString error;
   if (!ReadFile(path, bytes, error)) return Fail(path, error);
@@ -201,11 +204,13 @@ std::string XmlDocument::SaveToBytes(XmlEncoding encoding) {
   return std::string("\xFF\xFE", 2) + Utf8ToUtf16LeBytes(text);
 }
 
-bool XmlDocument::Save(const char* path, XmlEncoding encoding) {
-  if (!path || !*path) {
+bool XmlDocument::Save(const char* name, XmlEncoding encoding) {
+  if (!name || !*name) {
     m_error = {"", "no file name given"};
     return false;
   }
+  const CString normal = orvex::path::Normalize(name);
+  const char* path = normal.GetString();
   if (!WriteFileReplacing(path, SaveToBytes(encoding))) {
     m_error = {path, CString::Formatted("cannot write the file (%s)", std::strerror(errno))};
     return false;

@@ -1,5 +1,7 @@
 #include "platform/xmllinewriter.h"
 
+#include "platform/path.h"
+
 namespace orvex {
 
 namespace {
@@ -55,7 +57,7 @@ std::string Utf8ToUtf16LeBytes(std::string_view utf8) {
 bool XmlLineWriter::Open(const char* path) {
   Close();
   m_ok = true;
-  m_file = path ? std::fopen(path, "wb") : nullptr;
+  m_file = path ? std::fopen(orvex::path::Normalize(path), "wb") : nullptr;
   if (!m_file) return false;
   m_ok = std::fwrite("\xFF\xFE", 1, 2, m_file) == 2;
   return m_ok;

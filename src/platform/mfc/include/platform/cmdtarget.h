@@ -4,9 +4,10 @@
 
 #include "platform/object.h"
 
-// nCode values of OnCmdMsg besides control notification codes
+// nCode values of OnCmdMsg besides control notification codes; OnCmdMsg takes the code as int,
+// so the update code is an int too and compares without casts.
 #define CN_COMMAND 0
-#define CN_UPDATE_COMMAND_UI ((UINT)(-1))
+#define CN_UPDATE_COMMAND_UI (-1)
 
 class CCmdTarget : public CObject {
   DECLARE_DYNAMIC(CCmdTarget)

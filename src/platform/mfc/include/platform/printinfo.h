@@ -16,6 +16,9 @@ class CPrintInfo {
   UINT GetMaxPage() const { return m_nMaxPage; }
 
   BOOL m_bPreview = FALSE;
+  // Set on a preview's job when it ends because the user chose Print in it: the print job of the
+  // same document follows at once, so what the document made for printing may stay.
+  BOOL m_bPrintFromPreview = FALSE;
   BOOL m_bContinuePrinting = TRUE;
   UINT m_nCurPage = 1;
   UINT m_nNumPreviewPages = 1;
