@@ -41,6 +41,7 @@ CString FormPath(IMenuItemData* item) {
 CCastimerDoc* CCastimerView::GetCastimerDoc() const { return dynamic_cast<CCastimerDoc*>(m_pDocument); }
 
 BOOL CCastimerView::PreCreateWindow(CREATESTRUCT& cs) {
+  m_font.FromID(0);
   cs.dwExStyle &= WS_EX_CLIENTEDGE;
   cs.style &= ~WS_BORDER;
   cs.style |= WS_CLIPCHILDREN;
@@ -52,6 +53,8 @@ int CCastimerView::OnCreate(LPCREATESTRUCT cs) {
   if (!m_wndMessage.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(0, 0, 100, 200), this,
                            kMessageId))
     return -1;
+  if (CFont* font = m_font.GetFont()) m_wndMessage.SetFont(font, FALSE);
+  CResourceFactory::AddThemeListener(this);
   ResetMessages();
   CreateGroupTabs();
   return 0;
@@ -121,15 +124,22 @@ void CCastimerView::SizeFrameToForm() {
   CRect outer, inner;
   frame->GetWindowRect(&outer);
   frame->GetClientRect(&inner);
-  const int width = size.cx + outer.Width() - inner.Width();
-  const int height = size.cy + top + kMessageStrip + outer.Height() - inner.Height();
   if (frame->IsZoomed()) {
     MoveWindow(&inner);
     Layout(inner.Width(), inner.Height());
     return;
   }
+  // The view's own edge lies between the frame and the form: the frame grows by it too, so the
+  // form keeps exactly its size (otherwise every zoom would shrink it by the edge).
+  CRect viewOuter, viewInner;
+  GetWindowRect(&viewOuter);
+  GetClientRect(&viewInner);
+  const CSize edge(viewOuter.Width() - viewInner.Width(), viewOuter.Height() - viewInner.Height());
+  const CSize view(size.cx + edge.cx, size.cy + top + kMessageStrip + edge.cy);
+  const int width = view.cx + outer.Width() - inner.Width();
+  const int height = view.cy + outer.Height() - inner.Height();
   frame->SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowPos(nullptr, 0, 0, size.cx, size.cy + top + kMessageStrip, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(nullptr, 0, 0, view.cx, view.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CCastimerView::OnSize(UINT type, int cx, int cy) {
@@ -154,8 +164,10 @@ BOOL CCastimerView::OnEraseBkgnd(CDC* dc) {
   dc->FillSolidRect(&strip, m_pForm->GetBackColor());
   CRect label(4, client.bottom - kMessageStrip, kMessageLeft, client.bottom - 4);
   dc->SetBkMode(TRANSPARENT);
-  dc->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+  dc->SetTextColor(CResourceFactory::GetColor(1));
+  CFont* old = m_font.GetFont() ? dc->SelectObject(m_font.GetFont()) : nullptr;
   dc->DrawText(CMemoryImpl::I18N("Message"), &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  if (old) dc->SelectObject(old);
   return TRUE;
 }
 
@@ -342,7 +354,15 @@ void CCastimerView::OnEndPrinting(CDC* dc, CPrintInfo* info) {
   if (m_pForm) m_pForm->OnEndPrinting(dc, info);
 }
 
+void CCastimerView::OnThemeChanged() {
+  if (!m_hWnd) return;
+  if (CFont* font = m_font.GetFont()) m_wndMessage.SetFont(font, FALSE);
+  Invalidate();
+  m_wndMessage.Invalidate();
+}
+
 void CCastimerView::OnDestroy() {
+  CResourceFactory::RemoveThemeListener(this);
   IApplication* application = GetApplication();
   if (m_pForm && application) application->CloseForm(m_pForm);
   m_pForm = nullptr;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "DIBSectionLite.h"
+#include "FontRes.h"
+#include "ResourceFactory.h"
 #include "api/MenuManager.h"
 #include "platform/combobox.h"
 #include "platform/tabctrl.h"
@@ -13,7 +15,7 @@
 class CCastimerDoc;
 class IFormCtrl;
 
-class CCastimerView : public CView {
+class CCastimerView : public CView, public IThemeListener {
   DECLARE_DYNCREATE(CCastimerView)
 
  public:
@@ -53,6 +55,8 @@ class CCastimerView : public CView {
   void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
   void OnPrint(CDC* dc, CPrintInfo* info) override;
   void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+  // The theme font is made anew: the message line takes it, and the strip repaints.
+  void OnThemeChanged() override;
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;
@@ -75,6 +79,7 @@ class CCastimerView : public CView {
   CTabCtrl m_wndTab;
   CMenuItemList m_groupItems;
   CComboBox m_wndMessage;
+  CFontRes m_font;  // theme font 0: the message line and its label
   int m_bCreating = 0;
   int m_bPrintScreen = 0;
   CDIBSectionLite m_capture;

@@ -131,4 +131,17 @@ TEST_F(PrintZoom, ZoomScalesControlsAndFontsAndComesBack) {
   value = 7;
   form->AdjustZoom(value);
   EXPECT_EQ(value, 7);
+
+  // A size that does not divide evenly: steps up and down come back to it exactly, window and
+  // rectangle, although the host lays the form out again after each step as the browser's view
+  // does (its rounded size is not written back into the rectangle).
+  form->ReposWindow(CRealRect(0, 0, 397, 301));
+  for (int zoom : {90, 110, 130, 70, 100}) {
+    form->SetZoom(zoom);
+    const CRect shown = WindowRectIn(form->GetFormHwnd(), host);
+    ::SetWindowPos(form->GetFormHwnd(), nullptr, 0, 0, shown.Width(), shown.Height(), SWP_NOMOVE | SWP_NOZORDER);
+  }
+  EXPECT_NEAR(form->GetRealRect().dRight(), 397.0, 1e-6);
+  EXPECT_NEAR(form->GetRealRect().dBottom(), 301.0, 1e-6);
+  EXPECT_EQ(WindowRectIn(form->GetFormHwnd(), host), CRect(0, 0, 397, 301));
 }

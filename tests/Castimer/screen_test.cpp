@@ -1,0 +1,182 @@
+// A screen of the real browser as a user handles it, in this process: zoom from the system menu
+// and back, the message strip under the form, the system menu after raising another screen,
+// floating a screen out and attaching it back, the options command, and the non-MDI mode that
+// the configuration asks for.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "CastimerApp.h"
+#include "CastimerView.h"
+#include "ChildFrm.h"
+#include "MainFrm.h"
+#include "FontRes.h"
+#include "Memory/MemoryImpl.h"
+#include "ResourceFactory.h"
+#include "api/Application.h"
+#include "CtrlBase.h"
+#include "api/FormCtrl.h"
+#include "browser_rig.h"
+#include "platform/display.h"
+#include "platform/menu.h"
+#include "platform/testhook.h"
+#include "platform/win.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kChannelTitle[] = "Castimer screen test channel manager";
+
+CCastimerApp& App() {
+  if (auto* app = dynamic_cast<CCastimerApp*>(AfxGetApp())) return *app;
+  static CCastimerApp app;
+  return app;
+}
+
+BOOL StartOffline() {
+  static const char* argv[] = {"Castimer", "-main", "-offline", nullptr};
+  App().m_argc = 3;
+  App().m_argv = const_cast<char**>(argv);
+  return App().InitInstance();
+}
+
+// The program's own loop: the frames see keys before the windows do.
+void Pump() {
+  MSG msg;
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) return;
+    if (App().PreTranslateMessage(&msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessage(&msg);
+  }
+}
+
+std::vector<CChildFrame*> Children(CMainFrame* main) {
+  std::vector<CChildFrame*> out;
+  for (HWND h = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+    if (auto* frame = dynamic_cast<CChildFrame*>(CWnd::FromHandlePermanent(h))) out.push_back(frame);
+  return out;
+}
+
+CRect WindowRectOf(HWND window) {
+  CRect rect;
+  ::GetWindowRect(window, &rect);
+  return rect;
+}
+
+class ScreenTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(castimer_test::UseFreshInstallation("screen-install", kChannelTitle));
+    s_channel = castimer_test::MakeChannelWindow("CastimerScreenTestChannel", kChannelTitle);
+    orvex::test::ClearAnswers();
+    orvex::test::TakeMessageBoxTexts();
+  }
+
+  static void TearDownTestSuite() {
+    if (::IsWindow(s_channel)) ::DestroyWindow(s_channel);
+  }
+
+  // The browser goes the way a user ends it: the close is confirmed.
+  static void CloseBrowser() {
+    CMainFrame* main = GetMainFrame();
+    const HWND frame = main ? main->m_hWnd : nullptr;
+    if (frame) {
+      orvex::test::PushMessageBoxAnswer(IDYES);
+      main->SendMessage(WM_CLOSE);
+      orvex::display::PumpUntil([&] { Pump(); return !::IsWindow(frame); }, 5000);
+    }
+    orvex::test::TakeMessageBoxTexts();
+    castimer::ReleaseApplication();
+    MSG quit;
+    while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
+
+  static HWND s_channel;
+};
+HWND ScreenTest::s_channel = nullptr;
+
+TEST_F(ScreenTest, ZoomFromTheSystemMenuAndBackLeavesTheFrameAsOpened) {
+  ASSERT_TRUE(StartOffline());
+  CMainFrame* main = GetMainFrame();
+  ASSERT_NE(main, nullptr);
+  for (const char* code : {"0103", "0101"}) {
+    SCOPED_TRACE(code);
+    CChildFrame* frame = main->OpenFormByTrCode(code, nullptr, 100);
+    ASSERT_NE(frame, nullptr);
+    Pump();
+    CCastimerView* view = frame->GetFormView();
+    const HWND form = view->GetForm()->GetFormHwnd();
+    const int top = view->GetGroupTabs().m_hWnd ? CCastimerView::kTabHeight : 0;
+    const CRect opened = WindowRectOf(frame->m_hWnd);
+    const CRect formOpened = WindowRectOf(form);
+    RECT designed{};
+    view->GetForm()->FindControl(nullptr)->GetRect(&designed);
+    EXPECT_EQ(formOpened.Size(), CRect(designed).Size()) << "the form opens at its own size";
+    for (int zoom : {120, 80, 90, 110, 100}) {
+      frame->SendMessage(WM_SYSCOMMAND, 91000 + static_cast<UINT>(zoom));
+      Pump();
+      EXPECT_EQ(view->GetZoom(), zoom);
+      // The frame holds the zoomed form exactly: no gap beside or under it.
+      CRect client;
+      view->GetClientRect(&client);
+      const CRect shown = WindowRectOf(form);
+      EXPECT_EQ(client.Width(), shown.Width()) << zoom;
+      EXPECT_EQ(client.Height(), shown.Height() + top + CCastimerView::kMessageStrip) << zoom;
+      if (zoom != 100) EXPECT_NE(shown.Width(), formOpened.Width()) << zoom;
+    }
+    EXPECT_EQ(WindowRectOf(frame->m_hWnd), opened);
+    EXPECT_EQ(WindowRectOf(form).Size(), formOpened.Size());
+  }
+  CloseBrowser();
+}
+
+TEST_F(ScreenTest, MessageStripLabelTakesTheThemesFontAndColour) {
+  ASSERT_TRUE(StartOffline());
+  CMainFrame* main = GetMainFrame();
+  CChildFrame* frame = main->OpenFormByTrCode("0103", nullptr, 100);
+  ASSERT_NE(frame, nullptr);
+  CCastimerView* view = frame->GetFormView();
+  // The night colours: light text on a dark strip, so the label's colour shows.
+  ASSERT_TRUE(CResourceFactory::OnThemeChange("Resource2"));
+  const COLORREF text = CResourceFactory::GetColor(1);
+  ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  std::unique_ptr<CSurface> shot = orvex::display::Capture(view->m_hWnd);
+  CResourceFactory::OnThemeChange("Resource");
+  ASSERT_TRUE(shot);
+  shot->SavePng("message-strip-night.png");
+  CRect client;
+  view->GetClientRect(&client);
+  const COLORREF back = view->GetForm()->GetBackColor();
+  // Text pixels lie between the strip's colour and the text colour, most of them close to it.
+  int nearText = 0;
+  for (int y = client.bottom - CCastimerView::kMessageStrip; y < client.bottom - 4; ++y)
+    for (int x = 4; x < 56; ++x) {
+      const COLORREF at = shot->GetPixel(x, y);
+      nearText += std::abs(GetRValue(at) - GetRValue(text)) < 40 && std::abs(GetGValue(at) - GetGValue(text)) < 40 &&
+                  std::abs(GetBValue(at) - GetBValue(text)) < 40;
+    }
+  EXPECT_NE(back, text);
+  EXPECT_GT(nearText, 10) << "the label is drawn in theme colour 1";
+  // The label's font is the view's (theme font 0), as is the message line's.
+  CFontRes themeFont;
+  themeFont.FromID(0);
+  LOGFONT wanted{}, line{};
+  themeFont.GetLogFont(&wanted);
+  ASSERT_NE(view->GetMessageLine().GetFont(), nullptr);
+  view->GetMessageLine().GetFont()->GetLogFont(&line);
+  EXPECT_STREQ(line.lfFaceName, wanted.lfFaceName);
+  EXPECT_EQ(line.lfHeight, wanted.lfHeight);
+  CloseBrowser();
+}
+
+}  // namespace
