@@ -64,7 +64,6 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
-  if (CMemoryImpl::GetValue("Application", "MDI").CompareNoCase("NO") == 0) m_bMDIMode = 0;
   if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
 
   IApplication*& application = castimer::TheApplication();
@@ -73,6 +72,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
     ORVEX_LOG(CLog::Error, "CMainFrame : the application object can not be made");
     return -1;
   }
+  // Read once the application has loaded the configuration: before, the value is never there.
+  if (CMemoryImpl::GetValue("Application", "MDI").CompareNoCase("NO") == 0) m_bMDIMode = 0;
   LoadMainIcon();
   if (m_hMainIcon) SetIcon(m_hMainIcon, FALSE);
   if (!application->Login(m_hWnd)) return -1;

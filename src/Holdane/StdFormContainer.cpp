@@ -13,6 +13,7 @@
 #include "api/MenuManager.h"
 #include "platform/crossprocess.h"
 #include "platform/dynlib.h"
+#include "platform/menu.h"
 #include "platform/path.h"
 #include "platform/thread.h"
 
@@ -364,7 +365,9 @@ void CStdFormContainer::ShowContextMenu(const MSG* message) {
 }
 
 void CStdFormContainer::OnContextMenu(CContextMenu* menu, CPoint&) {
-  if (!menu || m_strTrCode.IsEmpty()) return;
+  if (!menu) return;
+  AddHostCommands(menu);
+  if (m_strTrCode.IsEmpty()) return;
   IMenuManager* manager = m_pApplication ? m_pApplication->GetMenuManager() : nullptr;
   auto itemName = [&](const CString& code, CString& name) {
     if (!manager || code == m_strTrCode) return false;
@@ -392,6 +395,21 @@ void CStdFormContainer::OnContextMenu(CContextMenu* menu, CPoint&) {
   menu->AddRMenu("-Config My Linked Screen...", 20, run, this, &CStdFormContainer::fnCFUserLinkedFormCfg);
   menu->AddRMenu("", -1, run, this);
   menu->AddRMenu("Add to My Favorities...", 30, run, this, &CStdFormContainer::fnCFAddToFavorite);
+}
+
+// A form floated out into a dialog offers the dialog's "Attach To main" here as well: under a
+// window manager the dialog's frame and system menu are the manager's, so that command is out of
+// the user's reach there.
+void CStdFormContainer::AddHostCommands(CContextMenu* menu) {
+  constexpr UINT kAttachToMain = 21403;
+  const HWND dialog = m_pFormDlg ? m_pFormDlg->GetHwnd() : nullptr;
+  const HMENU system = dialog ? ::GetSystemMenu(dialog, FALSE) : nullptr;
+  if (!system || ::GetMenuState(system, kAttachToMain, MF_BYCOMMAND) == static_cast<UINT>(-1)) return;
+  menu->Add("Attach To main", kAttachToMain, CContextMenu::kRun, this, [dialog](INT_PTR id, const char*, CPoint&) {
+    ::PostMessage(dialog, WM_SYSCOMMAND, static_cast<WPARAM>(id), 0);
+    return 1;
+  });
+  menu->AddRMenu("", -1, CContextMenu::kRun, this);
 }
 
 int CStdFormContainer::fnCFLinkedForm(int id, const char*, CPoint&) {

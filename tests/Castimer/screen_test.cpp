@@ -72,6 +72,41 @@ CRect WindowRectOf(HWND window) {
   return rect;
 }
 
+// The open form with this TR code, wherever it is shown.
+IFormCtrl* OpenForm(const char* code) {
+  CArray<IFormCtrl*, IFormCtrl*>* forms = GetApplication() ? GetApplication()->GetForms() : nullptr;
+  for (INT_PTR i = 0; forms && i < forms->GetSize(); ++i)
+    if ((*forms)[i]->GetTrCode() == code) return (*forms)[i];
+  return nullptr;
+}
+
+// Sets one value of the installation's config.xml ("Application" namespace); "" removes it.
+void SetApplicationValue(const char* key, const char* value) {
+  std::ifstream in("config.xml");
+  std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const std::string line = std::string("    <Value Key=\"") + key + "\">";
+  config = std::regex_replace(config, std::regex(line + "[^<]*</Value>\n"), "");
+  if (*value) {
+    const std::string open = "<NameSpace Name=\"Application\">\n";
+    config.insert(config.find(open) + open.size(), line + value + "</Value>\n");
+  }
+  std::ofstream("config.xml", std::ios::trunc) << config;
+}
+
+// Right-clicks a point of `window` and picks the item at `position` of the menu that pops up.
+void PickFromContextMenu(HWND window, int x, int y, int position) {
+  orvex::test::PushAnswer([position](HWND) {
+    RECT item;
+    HWND popup = orvex::test::OpenMenuWindow();
+    if (popup && orvex::test::GetMenuItemRectInWindow(popup, position, &item))
+      orvex::display::Click(popup, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+  });
+  orvex::display::MouseButton(window, x, y, 3, true);
+  orvex::display::MouseButton(window, x, y, 3, false);
+  Pump();
+}
+
 class ScreenTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -94,6 +129,8 @@ class ScreenTest : public testing::Test {
       main->SendMessage(WM_CLOSE);
       orvex::display::PumpUntil([&] { Pump(); return !::IsWindow(frame); }, 5000);
     }
+    // An answer the close did not take (the browser had not started its watch yet) goes too.
+    orvex::test::ClearAnswers();
     orvex::test::TakeMessageBoxTexts();
     castimer::ReleaseApplication();
     MSG quit;
@@ -132,7 +169,9 @@ TEST_F(ScreenTest, ZoomFromTheSystemMenuAndBackLeavesTheFrameAsOpened) {
       const CRect shown = WindowRectOf(form);
       EXPECT_EQ(client.Width(), shown.Width()) << zoom;
       EXPECT_EQ(client.Height(), shown.Height() + top + CCastimerView::kMessageStrip) << zoom;
-      if (zoom != 100) EXPECT_NE(shown.Width(), formOpened.Width()) << zoom;
+      if (zoom != 100) {
+        EXPECT_NE(shown.Width(), formOpened.Width()) << zoom;
+      }
     }
     EXPECT_EQ(WindowRectOf(frame->m_hWnd), opened);
     EXPECT_EQ(WindowRectOf(form).Size(), formOpened.Size());
@@ -145,6 +184,7 @@ TEST_F(ScreenTest, MessageStripLabelTakesTheThemesFontAndColour) {
   CMainFrame* main = GetMainFrame();
   CChildFrame* frame = main->OpenFormByTrCode("0103", nullptr, 100);
   ASSERT_NE(frame, nullptr);
+  Pump();
   CCastimerView* view = frame->GetFormView();
   // The night colours: light text on a dark strip, so the label's colour shows.
   ASSERT_TRUE(CResourceFactory::OnThemeChange("Resource2"));
@@ -176,6 +216,52 @@ TEST_F(ScreenTest, MessageStripLabelTakesTheThemesFontAndColour) {
   view->GetMessageLine().GetFont()->GetLogFont(&line);
   EXPECT_STREQ(line.lfFaceName, wanted.lfFaceName);
   EXPECT_EQ(line.lfHeight, wanted.lfHeight);
+  CloseBrowser();
+}
+
+TEST_F(ScreenTest, AFloatedScreenComesBackFromItsContextMenu) {
+  ASSERT_TRUE(StartOffline());
+  CMainFrame* main = GetMainFrame();
+  CChildFrame* frame = main->OpenFormByTrCode("0103", nullptr, 100);
+  ASSERT_NE(frame, nullptr);
+  frame->SendMessage(WM_SYSCOMMAND, CChildFrame::ID_FLOATING);
+  Pump();
+  ASSERT_TRUE(Children(main).empty());
+  IFormCtrl* form = OpenForm("0103");
+  ASSERT_NE(form, nullptr);
+  const HWND window = form->GetFormHwnd();
+  const HWND dialog = ::GetAncestor(window, GA_ROOT);
+  ASSERT_NE(dialog, main->m_hWnd);
+  // The system command stays; the screen's own menu offers it first, where a user reaches it.
+  EXPECT_NE(::GetMenuState(::GetSystemMenu(dialog, FALSE), 21403, MF_BYCOMMAND), static_cast<UINT>(-1));
+  CRect client;
+  ::GetClientRect(window, &client);
+  PickFromContextMenu(window, client.right - 20, client.bottom - 20, 0);
+  orvex::display::PumpUntil([&] { Pump(); return !Children(main).empty(); }, 5000);
+  ASSERT_EQ(Children(main).size(), 1u);
+  EXPECT_FALSE(::IsWindow(dialog));
+  EXPECT_EQ(Children(main)[0]->GetFormView()->GetForm(), form);
+  EXPECT_EQ(::GetAncestor(window, GA_ROOT), main->m_hWnd);
+  CloseBrowser();
+}
+
+TEST_F(ScreenTest, NonMdiModeFromTheConfigurationOpensScreensAsDialogs) {
+  SetApplicationValue("MDI", "no");
+  ASSERT_TRUE(StartOffline());
+  SetApplicationValue("MDI", "");
+  CMainFrame* main = GetMainFrame();
+  ASSERT_NE(main, nullptr);
+  EXPECT_FALSE(main->IsMDIMode());
+  main->SendMessage(WM_USER + 1, reinterpret_cast<WPARAM>("0103"), 0);
+  Pump();
+  EXPECT_TRUE(Children(main).empty());
+  IFormCtrl* form = OpenForm("0103");
+  ASSERT_NE(form, nullptr);
+  const HWND dialog = ::GetAncestor(form->GetFormHwnd(), GA_ROOT);
+  EXPECT_NE(dialog, main->m_hWnd);
+  EXPECT_TRUE(::IsWindowVisible(dialog));
+  ::SendMessage(dialog, WM_CLOSE, 0, 0);
+  Pump();
   CloseBrowser();
 }
 

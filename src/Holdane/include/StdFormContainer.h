@@ -146,6 +146,7 @@ class CStdFormContainer : public CWnd, public CCtrlContainerBase, public IFormCt
  private:
   LRESULT OnGlobalMessage(WPARAM wParam, LPARAM lParam);
   void ShowContextMenu(const MSG* message);
+  void AddHostCommands(CContextMenu* menu);
   void RebuildUserLinkedForms();
   // The window of the frame that shows the form (its top-level ancestor), or null.
   HWND GetParentFrameWindow() const;
