@@ -107,11 +107,28 @@ void PickFromContextMenu(HWND window, int x, int y, int position) {
   Pump();
 }
 
+// The channel manager's stand-in for browsers started one after another: the application asks
+// it to close when it ends, and a real channel manager would not go for that while this
+// process still runs a browser; here it simply stays.
+HWND MakeLastingChannelWindow() {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    return message == WM_CLOSE ? 0 : ::DefWindowProc(hwnd, message, wParam, lParam);
+  };
+  wc.lpszClassName = "CastimerScreenTestChannel";
+  ::RegisterClass(&wc);
+  return ::CreateWindowEx(0, wc.lpszClassName, kChannelTitle, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                          nullptr);
+}
+
 class ScreenTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(castimer_test::UseFreshInstallation("screen-install", kChannelTitle));
-    s_channel = castimer_test::MakeChannelWindow("CastimerScreenTestChannel", kChannelTitle);
+    s_channel = MakeLastingChannelWindow();
+    // Each test starts the browser anew, which loads the configuration again: the stand-in's
+    // title must be there, or the application would start a real channel manager.
+    SetApplicationValue("Brevant", kChannelTitle);
     orvex::test::ClearAnswers();
     orvex::test::TakeMessageBoxTexts();
   }

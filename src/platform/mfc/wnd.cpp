@@ -37,7 +37,9 @@ LPCSTR DefaultClass() {
 }  // namespace
 
 CWnd::~CWnd() {
-  if (m_hWnd && ::IsWindow(m_hWnd) && !m_bTemporary) {
+  // A temporary wrapper never owns its window: no question to the window layer, which for a
+  // window of another process would be a round trip (and at process exit, to a layer already gone).
+  if (m_hWnd && !m_bTemporary && ::IsWindow(m_hWnd)) {
     // The object goes first: the window must not call back into it.
     HWND hwnd = m_hWnd;
     if (m_pfnSuper) ::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
