@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (request.body.size() > size || request.target.size() > size || request.headers.size() > size)
     fuzz::Finding("a text longer than the block");
   const corvath::WebTarget target = corvath::ResolveTarget(request.target, {"host", 80});
-  if (!target.isCommand && target.server.port < 0 && target.path.empty()) fuzz::Finding("no path");
+  if (!target.isCommand && request.target.find(target.path) == std::string::npos)
+    fuzz::Finding("the path is not a part of the request's text");
   corvath::WebServer server{"host", 80};
   corvath::ApplyConfigCommand(request.target, &server);
   for (const std::string& line : corvath::HeaderLines(request.headers))
