@@ -4,17 +4,24 @@
 #include <new>
 
 #include "Quillon/Log.h"
+#include "StdAnalogMeterCtrl.h"
+#include "StdBarChartCtrl.h"
 #include "StdButtonCtrl.h"
 #include "StdCheckBoxCtrl.h"
+#include "StdColorPickerCtrl.h"
 #include "StdComboCtrl.h"
 #include "StdCurEditCtrl.h"
 #include "StdDateTimeCtrl.h"
 #include "StdDateTimeEdit.h"
 #include "StdEditCtrl.h"
+#include "StdImageCtrl.h"
 #include "StdLabelCtrl.h"
+#include "StdMarqueeCtrl.h"
 #include "StdMaskEditCtrl.h"
+#include "StdProgressCtrl.h"
 #include "StdRadioButtonCtrl.h"
 #include "StdShapeCtrl.h"
+#include "StdSliderCtrl.h"
 #include "StdSpinEditCtrl.h"
 #include "StdTimerCtrl.h"
 #include "StdTreeCtrl.h"
@@ -58,18 +65,18 @@ constexpr Row kRows[] = {
     {"Standard.DateTimeCtrl.1", &Make<CStdDateTimeCtrl>, &Delete<CStdDateTimeCtrl>},
     {"Standard.DateTimeEdit.1", &Make<CStdDateTimeEdit>, &Delete<CStdDateTimeEdit>},
     {"Standard.SubForm.1", nullptr, nullptr},
-    {"Standard.ImageCtrl.1", nullptr, nullptr},
+    {"Standard.ImageCtrl.1", &Make<CStdImageCtrl>, &Delete<CStdImageCtrl>},
     {"Standard.MaskEditCtrl.1", &Make<CStdMaskEditCtrl>, &Delete<CStdMaskEditCtrl>},
     {"Standard.SimplePrint.1", nullptr, nullptr},
-    {"Standard.ProgressCtrl.1", nullptr, nullptr},
-    {"Standard.SliderCtrl.1", nullptr, nullptr},
+    {"Standard.ProgressCtrl.1", &Make<CStdProgressCtrl>, &Delete<CStdProgressCtrl>},
+    {"Standard.SliderCtrl.1", &Make<CStdSliderCtrl>, &Delete<CStdSliderCtrl>},
     {"Standard.RadioBoxCtrl.1", &Make<CStdRadioButtonCtrl>, &Delete<CStdRadioButtonCtrl>},
     {"Standard.ShapeCtrl.1", &Make<CStdShapeCtrl>, &Delete<CStdShapeCtrl>},
-    {"Standard.BarChartCtrl.1", nullptr, nullptr},
-    {"Standard.AnalogMeterCtrl.1", nullptr, nullptr},
+    {"Standard.BarChartCtrl.1", &Make<CStdBarChartCtrl>, &Delete<CStdBarChartCtrl>},
+    {"Standard.AnalogMeterCtrl.1", &Make<CStdAnalogMeterCtrl>, &Delete<CStdAnalogMeterCtrl>},
     {"Standard.SpinEditCtrl.1", &Make<CStdSpinEditCtrl>, &Delete<CStdSpinEditCtrl>},
-    {"Standard.ColorPickerCtrl.1", nullptr, nullptr},
-    {"Standard.MarqueeCtrl.1", nullptr, nullptr},
+    {"Standard.ColorPickerCtrl.1", &Make<CStdColorPickerCtrl>, &Delete<CStdColorPickerCtrl>},
+    {"Standard.MarqueeCtrl.1", &Make<CStdMarqueeCtrl>, &Delete<CStdMarqueeCtrl>},
 };
 
 const Row* FindBuilt(const char* progId) {

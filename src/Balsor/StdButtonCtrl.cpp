@@ -1,6 +1,7 @@
 #include "StdButtonCtrl.h"
 
 #include "Brushwright.h"
+#include "ControlSupport.h"
 #include "IScript.h"
 #include "MemDC.h"
 #include "Memory/MemoryImpl.h"
@@ -8,7 +9,6 @@
 #include "api/Application.h"
 #include "api/FormCtrl.h"
 #include "api/MenuManager.h"
-#include "platform/path.h"
 #include "platform/win.h"
 
 namespace {
@@ -141,12 +141,7 @@ BOOL CStdButtonCtrl::Create(HWND parent, IFormCtrl* form, UINT id) {
 
 void CStdButtonCtrl::LoadImage() {
   if (!m_hWnd) return;
-  m_Image.Empty();
-  CString path;
-  // The file is named by the form: it is read from the image folder only.
-  if (!m_strImageFile.IsEmpty() && orvex::path::ConfinedJoin(CMemoryImpl::GetImageDir(), m_strImageFile,
-                                                             orvex::path::NameRule::RelativePath, path))
-    m_Image.FromString(path);
+  LoadFormImage(m_strImageFile, m_Image);
   Invalidate(FALSE);
 }
 

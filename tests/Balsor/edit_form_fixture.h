@@ -40,10 +40,22 @@ struct EditEnvironment {
                                "<MaskEdit ProgID=\"Standard.MaskEditCtrl.1\" ModuleDLL=\"Balsor.dll\"/>"
                                "<DateTimeEdit ProgID=\"Standard.DateTimeEdit.1\" ModuleDLL=\"Balsor.dll\"/>"
                                "<DateTime ProgID=\"Standard.DateTimeCtrl.1\" ModuleDLL=\"Balsor.dll\"/>"
+                               "<Slider ProgID=\"Standard.SliderCtrl.1\" ModuleDLL=\"Balsor.dll\"/>"
+                               "<Progress ProgID=\"Standard.ProgressCtrl.1\" ModuleDLL=\"Balsor.dll\"/>"
+                               "<Image ProgID=\"Standard.ImageCtrl.1\" ModuleDLL=\"Balsor.dll\"/>"
+                               "<AnalogMeter ProgID=\"Standard.AnalogMeterCtrl.1\" ModuleDLL=\"Balsor.dll\"/>"
+                               "<BarChart ProgID=\"Standard.BarChartCtrl.1\" ModuleDLL=\"Balsor.dll\"/>"
+                               "<ColorPicker ProgID=\"Standard.ColorPickerCtrl.1\" ModuleDLL=\"Balsor.dll\"/>"
+                               "<Marquee ProgID=\"Standard.MarqueeCtrl.1\" ModuleDLL=\"Balsor.dll\"/>"
+                               "<SubForm ProgID=\"Standard.SubForm.1\" ModuleDLL=\"Balsor.dll\"/>"
+                               "<SimplePrint ProgID=\"Standard.SimplePrint.1\" ModuleDLL=\"Balsor.dll\"/>"
+                               "<Web ProgID=\"Standard.WebControl.1\" ModuleDLL=\"Balsor.dll\"/>"
+                               "<Label ProgID=\"Standard.LabelCtrl.1\" ModuleDLL=\"Balsor.dll\"/>"
                                "</Standard></Controls>";
     CMemoryImpl::SetValue("File", "Fennick", registry.c_str());
     CMemoryImpl::SetValue("File", "BrushwrightDLL", "Brushwright.dll");
     CMemoryImpl::SetValue("Directory", "Form", dir.c_str());
+    CMemoryImpl::SetValue("Directory", "Image", dir.c_str());
     CCtrlFactory::Load();
   }
   ~EditEnvironment() {

@@ -1,0 +1,17 @@
+// What several controls of the library share: the window class named by a control's class name
+// (the image, simple print, analog meter and colour picker controls register one each), and
+// pictures read from the image folder by the file name a form or script gives.
+#pragma once
+
+#include "platform/types.h"
+
+class CBitmapRes;
+
+// Registers a window class of that name (double clicks, redraw on resize, the arrow cursor, the
+// button-face background) unless the process has one; FALSE, with a log line, when it cannot.
+BOOL RegisterControlClass(const char* className);
+
+// The picture of `file`, a name inside the image folder, into `image` (emptied first). An empty
+// name loads nothing; a name that leaves the folder or a file that cannot be read as a picture
+// leaves the image empty and is logged. TRUE when a picture was loaded.
+BOOL LoadFormImage(const char* file, CBitmapRes& image);
