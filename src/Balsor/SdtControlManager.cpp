@@ -23,6 +23,7 @@
 #include "StdShapeCtrl.h"
 #include "StdSliderCtrl.h"
 #include "StdSpinEditCtrl.h"
+#include "StdSubForm.h"
 #include "StdTimerCtrl.h"
 #include "StdTreeCtrl.h"
 
@@ -64,7 +65,7 @@ constexpr Row kRows[] = {
     {"Standard.WebControl.1", nullptr, nullptr},
     {"Standard.DateTimeCtrl.1", &Make<CStdDateTimeCtrl>, &Delete<CStdDateTimeCtrl>},
     {"Standard.DateTimeEdit.1", &Make<CStdDateTimeEdit>, &Delete<CStdDateTimeEdit>},
-    {"Standard.SubForm.1", nullptr, nullptr},
+    {"Standard.SubForm.1", &Make<CStdSubForm>, &Delete<CStdSubForm>},
     {"Standard.ImageCtrl.1", &Make<CStdImageCtrl>, &Delete<CStdImageCtrl>},
     {"Standard.MaskEditCtrl.1", &Make<CStdMaskEditCtrl>, &Delete<CStdMaskEditCtrl>},
     {"Standard.SimplePrint.1", nullptr, nullptr},

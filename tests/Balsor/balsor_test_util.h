@@ -14,6 +14,7 @@
 #include "platform/win.h"
 #include "support/FakeApplication.h"
 #include "support/FakeFormCtrl.h"
+#include "platform/memfile.h"
 
 inline const char* TestWindowClass() {
   static const char* name = [] {
@@ -122,4 +123,18 @@ inline int SetProp(CTypeImpl& object, const char* name, const char* value) {
 inline CString GetProp(CTypeImpl& object, const char* name) {
   CTypeInfo* entry = object.GetTypeInfo(name);
   return entry ? entry->GetPropText(&object) : CString("<none>");
+}
+
+// What a SaveXML-family call wrote, decoded from UTF-16LE.
+template <class Write>
+CString Written(Write write) {
+  CMemFile file;
+  write(file);
+  std::string bytes(static_cast<std::size_t>(file.GetLength()), '\0');
+  file.SeekToBegin();
+  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  std::u16string text;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+    text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+  return CString(text);
 }

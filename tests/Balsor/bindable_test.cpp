@@ -70,20 +70,6 @@ struct BindHost {
   FakeFormCtrl& form() { return host.form; }
 };
 
-// What a SaveXML-family call wrote, decoded from UTF-16LE.
-template <class Write>
-CString Written(Write write) {
-  CMemFile file;
-  write(file);
-  std::string bytes(static_cast<std::size_t>(file.GetLength()), '\0');
-  file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  std::u16string text;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-    text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
-  return CString(text);
-}
-
 COleDataObject Payload(const CString& text) {
   COleDataObject data;
   data.SetText(text);

@@ -288,7 +288,6 @@ TEST_F(DisplayCtrls, BarChartAndMeterFollowTheirFieldsOnAPush) {
   for (int y = 0; y < after->Height(); ++y)
     for (int x = 0; x < after->Width(); ++x) changed += before->GetPixel(x, y) != after->GetPixel(x, y);
   EXPECT_GT(changed, 20);
-  orvex::display::CapturePng(form->GetFormHwnd(), (env->dir + "/bar-meter.png").c_str());
 }
 
 TEST_F(DisplayCtrls, TheBarUnderTheMouseIsReportedInItsTip) {
