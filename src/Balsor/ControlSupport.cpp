@@ -1,5 +1,7 @@
 #include "ControlSupport.h"
 
+#include <algorithm>
+
 #include "BitmapRes.h"
 #include "Memory/MemoryImpl.h"
 #include "Quillon/Log.h"
@@ -32,4 +34,31 @@ BOOL LoadFormImage(const char* file, CBitmapRes& image) {
   if (image.FromString(path)) return TRUE;
   ORVEX_LOG(CLog::Warning, "Cannot read the image file %s", path.c_str());
   return FALSE;
+}
+
+void DrawPlaceholder(CDC* dc, const CRect& area, const char* title, const char* detail, COLORREF back,
+                     COLORREF fore, CRect* detailBox) {
+  CRect r = area;
+  dc->FillSolidRect(&r, back);
+  dc->DrawEdge(&r, EDGE_SUNKEN, BF_RECT);
+  r.DeflateRect(4, 4);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  const COLORREF oldText = dc->SetTextColor(fore);
+  TEXTMETRIC tm{};
+  dc->GetTextMetrics(&tm);
+  const int line = tm.tmHeight + tm.tmExternalLeading;
+  const int top = r.top + (r.Height() - 2 * line) / 2;
+  CRect first(r.left, top, r.right, top + line);
+  dc->DrawText(title ? title : "", &first, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  CRect second(r.left, top + line, r.right, top + 2 * line);
+  const CString text(detail ? detail : "");
+  dc->DrawText(text, &second, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | DT_PATH_ELLIPSIS);
+  if (detailBox) {
+    const CSize extent = dc->GetTextExtent(text);
+    const int width = std::min(static_cast<int>(extent.cx), second.Width());
+    detailBox->SetRect(second.CenterPoint().x - width / 2, second.top, second.CenterPoint().x + width / 2 + 1,
+                       second.bottom);
+  }
+  dc->SetTextColor(oldText);
+  dc->SetBkMode(oldMode);
 }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Quillon/Log.h"
+#include "StdActiveXWrap.h"
 #include "StdAnalogMeterCtrl.h"
 #include "StdBarChartCtrl.h"
 #include "StdButtonCtrl.h"
@@ -21,11 +22,13 @@
 #include "StdProgressCtrl.h"
 #include "StdRadioButtonCtrl.h"
 #include "StdShapeCtrl.h"
+#include "StdSimplePrint.h"
 #include "StdSliderCtrl.h"
 #include "StdSpinEditCtrl.h"
 #include "StdSubForm.h"
 #include "StdTimerCtrl.h"
 #include "StdTreeCtrl.h"
+#include "StdWebCtrl.h"
 
 namespace {
 
@@ -60,15 +63,15 @@ constexpr Row kRows[] = {
     {"Standard.LabelCtrl.1", &Make<CStdLabelCtrl>, &Delete<CStdLabelCtrl>},
     {"Standard.ComboCtrl.1", &Make<CStdComboCtrl>, &Delete<CStdComboCtrl>},
     {"Standard.TimerCtrl.1", &Make<CStdTimerCtrl>, &Delete<CStdTimerCtrl>},
-    {"Standard.ActiveXWrap.1", nullptr, nullptr},
+    {"Standard.ActiveXWrap.1", &Make<CStdActiveXWrap>, &Delete<CStdActiveXWrap>},
     {"Standard.CheckBoxCtrl.1", &Make<CStdCheckBoxCtrl>, &Delete<CStdCheckBoxCtrl>},
-    {"Standard.WebControl.1", nullptr, nullptr},
+    {"Standard.WebControl.1", &Make<CStdWebCtrl>, &Delete<CStdWebCtrl>},
     {"Standard.DateTimeCtrl.1", &Make<CStdDateTimeCtrl>, &Delete<CStdDateTimeCtrl>},
     {"Standard.DateTimeEdit.1", &Make<CStdDateTimeEdit>, &Delete<CStdDateTimeEdit>},
     {"Standard.SubForm.1", &Make<CStdSubForm>, &Delete<CStdSubForm>},
     {"Standard.ImageCtrl.1", &Make<CStdImageCtrl>, &Delete<CStdImageCtrl>},
     {"Standard.MaskEditCtrl.1", &Make<CStdMaskEditCtrl>, &Delete<CStdMaskEditCtrl>},
-    {"Standard.SimplePrint.1", nullptr, nullptr},
+    {"Standard.SimplePrint.1", &Make<CStdSimplePrint>, &Delete<CStdSimplePrint>},
     {"Standard.ProgressCtrl.1", &Make<CStdProgressCtrl>, &Delete<CStdProgressCtrl>},
     {"Standard.SliderCtrl.1", &Make<CStdSliderCtrl>, &Delete<CStdSliderCtrl>},
     {"Standard.RadioBoxCtrl.1", &Make<CStdRadioButtonCtrl>, &Delete<CStdRadioButtonCtrl>},

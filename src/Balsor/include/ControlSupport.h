@@ -1,8 +1,10 @@
 // What several controls of the library share: the window class named by a control's class name
-// (the image, simple print, analog meter and colour picker controls register one each), and
-// pictures read from the image folder by the file name a form or script gives.
+// (the image, simple print, analog meter and colour picker controls register one each),
+// pictures read from the image folder by the file name a form or script gives, and the look of
+// a control this platform cannot host.
 #pragma once
 
+#include "platform/geometry.h"
 #include "platform/types.h"
 
 class CBitmapRes;
@@ -15,3 +17,11 @@ BOOL RegisterControlClass(const char* className);
 // name loads nothing; a name that leaves the folder or a file that cannot be read as a picture
 // leaves the image empty and is logged. TRUE when a picture was loaded.
 BOOL LoadFormImage(const char* file, CBitmapRes& image);
+
+class CDC;
+
+// What stands in for a control this platform cannot host (an ActiveX control, a web browser):
+// a sunken frame with a title line and a detail line centred in it. The detail's box, in the
+// same coordinates, through `detailBox` when given.
+void DrawPlaceholder(CDC* dc, const CRect& area, const char* title, const char* detail, COLORREF back,
+                     COLORREF fore, CRect* detailBox = nullptr);
