@@ -33,6 +33,7 @@ class SubForm : public EditFormTest {
     // The application opens child forms through the forms library, as the real one does.
     app.SetOpenFormHook([this](HWND parent, const char* path, int, const char*, const char* trCode,
                                CCtrlBase* parentControl) -> IFormCtrl* {
+      ++opens;
       auto* child = static_cast<CStdFormContainer*>(CreateMainForm());
       child->SetApplication(&app);
       if (trCode) child->SetTrCode(trCode);
@@ -59,6 +60,7 @@ class SubForm : public EditFormTest {
       return nullptr;
     return Find<CStdSubForm>("S");
   }
+  int opens = 0;
   static CString ChildText(CStdSubForm* sub) {
     CCtrlBase* inner = sub->GetChildForm() ? sub->GetChildForm()->FindControl("Inner") : nullptr;
     return inner ? GetProp(*inner, "Text") : CString("<no child>");
@@ -118,10 +120,10 @@ TEST_F(SubForm, TheChildFillsTheAreaUnderTheTabsAndBorderOpensItAgain) {
   ::GetWindowRect(sub->GetChildForm()->GetFormHwnd(), &child);
   sub->ScreenToClient(&child);
   EXPECT_EQ(child, CRect(1, 0, 299, 199));
-  IFormCtrl* first = sub->GetChildForm();
+  const int before = opens;
   SetProp(*sub, "Border", "0");
   ASSERT_NE(sub->GetChildForm(), nullptr);
-  EXPECT_NE(sub->GetChildForm(), first);
+  EXPECT_EQ(opens, before + 1);
   ::GetWindowRect(sub->GetChildForm()->GetFormHwnd(), &child);
   sub->ScreenToClient(&child);
   EXPECT_EQ(child, CRect(0, 0, 300, 200));

@@ -2,6 +2,7 @@
 // control factory does, with Python handlers for the timer's event.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "SdtControlManager.h"
@@ -167,9 +168,13 @@ TEST(ControlLibrary, MakesTheControlsItHasByExactProgIdAndLogsTheRest) {
     EXPECT_EQ(object != nullptr, built) << progId;
     EXPECT_EQ(log.Contains(std::string(progId) + " Control Create Error"), !built) << progId;
     if (object) {
-      // The combo's script type carries a class name of its own.
-      const std::string className =
-          std::string(progId) == "Standard.ComboCtrl.1" ? "Standard.ComboBoxCtrl.1" : std::string(progId);
+      // Some script types carry a class name of their own; the ActiveX wrapper takes its
+      // hosted control's from the control factory.
+      const std::map<std::string, std::string> own = {{"Standard.ComboCtrl.1", "Standard.ComboBoxCtrl.1"},
+                                                      {"Standard.BarChartCtrl.1", "Standard.BarChart.1"},
+                                                      {"Standard.ActiveXWrap.1", ""}};
+      const auto it = own.find(progId);
+      const std::string className = it == own.end() ? std::string(progId) : it->second;
       EXPECT_EQ(object->GetClassName(), className.c_str());
       Library().destroy(progId, object);
     }
