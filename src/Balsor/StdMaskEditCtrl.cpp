@@ -202,6 +202,8 @@ BOOL CStdMaskEditCtrl::Create(HWND parent, IFormCtrl* form, UINT id) {
   if (m_bShow || IsDesignMode()) style |= WS_VISIBLE;
   if (m_bTabStop) style |= WS_TABSTOP;
 
+  // Taken first: the new window reports its empty mask as a change.
+  const CString stored = Trimmed(m_strText);
   const CRect& r = m_rcRect;  // refreshes the rounded copy
   if (!CreateEx(0, WC_EDIT, "", style, r.left, r.top, r.Width(), r.Height(), parent,
                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)))) {
@@ -213,8 +215,7 @@ BOOL CStdMaskEditCtrl::Create(HWND parent, IFormCtrl* form, UINT id) {
   VerticalAlign();
   SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(std::max(0, m_nMaxLen)));
   m_hCtrlWnd = m_hWnd;
-  m_strText = Trimmed(m_strText);
-  const CString stored = m_strText;
+  m_strText = stored;
   FillInput(stored, 0, TRUE);
   return TRUE;
 }

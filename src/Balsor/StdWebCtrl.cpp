@@ -13,7 +13,7 @@
 namespace {
 const char kClassId[] = "{6BC52109-E7A9-4dc4-BBAA-5623AD73D8FF}";
 const char kProgId[] = "Standard.WebControl.1";
-const char kHint[] = "This platform shows no web pages in a form: click the address to open it in the web browser";
+const char kHint[] = "Opens in the web browser:";
 
 // The desktop's opener of web addresses, found on the program search path.
 CString DesktopOpener() {

@@ -74,6 +74,11 @@ TEST_F(MaskEdit, TheLengthEventFollowsTheInputText) {
 }
 
 TEST_F(MaskEdit, TheFieldFillsOnlyTheInputPositions) {
+  // The text of the form file shows once the window is made.
+  ASSERT_TRUE(Open("<MaskEdit Name=\"Loaded\" Mask=\"(###) ###-####\" Text=\"0212345678\"/>"));
+  EXPECT_EQ(WindowText(Find<CStdMaskEditCtrl>("Loaded")->GetHwnd()), "(021) 234-5678");
+  DestroyMainForm(form);
+  form = nullptr;
   CStdMaskEditCtrl* edit = OpenOne("Mask=\"###-####\"");
   ASSERT_NE(edit, nullptr);
   SetProp(*edit, "Text", "999-8888");

@@ -128,6 +128,12 @@ class Writer:
             for key, value in control.binds.items():
                 self.put(f'<bind key="{escape(key)}" value="{escape(value)}" />\n', indent + 2)
             self.put("</binds>\r\n", indent + 1)
+        for outer, entries in control.lists.items():
+            # As the sub-form writes its list: one entry element per line.
+            self.put(f"<{outer}>\r\n", indent + 1)
+            for entry, text in entries:
+                self.put(f"<{entry}>{escape(text)}</{entry}>\r\n", indent + 2)
+            self.put(f"</{outer}>\r\n", indent + 1)
         self.put(f"</{element}>\r\n", indent)
 
     def form(self, form, script):

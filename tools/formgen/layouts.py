@@ -29,6 +29,7 @@ class Control:
     children: list = field(default_factory=list)  # the pane "self" of a one-pane container
     binds: dict = field(default_factory=dict)   # bindable item -> "source.record.field"
     panes: list = field(default_factory=list)   # the panes of a container of several
+    lists: dict = field(default_factory=dict)   # a child element -> [(entry element, text)]
 
 
 @dataclass
@@ -341,7 +342,71 @@ REPORT = Form(
     script="Report.py",
 )
 
-SAMPLES = [MAIN, EVENTS, CONTROLS, QUOTE, LOGIN, CODE_DOWN, CONTAINERS, REPORT]
+# ---- every control of the control library on one screen --------------------------------------
+
+def _row(caption, editor, top):
+    return [_label(f"{editor.name}Label", (8, top, 92, 22), caption, Align=0), editor]
+
+
+def _entry_panel():
+    rows = [
+        ("Symbol", control("edit", "Symbol", (104, 0, 180, 22), Text="005930")),
+        ("Price", control("curedit", "Price", (104, 0, 180, 22), Text="71500")),
+        ("Quantity", control("spinedit", "Quantity", (104, 0, 180, 22), Text="10")),
+        ("Phone", control("maskedit", "Phone", (104, 0, 180, 22), Mask="(###) ###-####", Text="0212345678")),
+        ("Settlement", control("datetime", "Settle", (104, 0, 180, 22), TabOrder=5)),
+        ("Trade time", control("datetimeedit", "Trade", (104, 0, 180, 22), Format="YYYY-MM-DD hh:mm",
+                               MaxLen=16)),
+        ("Market", control("combo", "Market", (104, 0, 180, 150), DataFile="SampleMarket.cmb", CurItem=0)),
+        ("Colour", control("colorpicker", "Swatch", (104, 0, 80, 22), ColorString="#2B4C7E")),
+        ("Volume", control("slider", "Volume", (104, 0, 180, 26), MinPos=0, MaxPos=100, CurPos=40)),
+        ("Filled", control("progress", "Level", (104, 0, 180, 18), CurPos=40)),
+    ]
+    children = []
+    for index, (caption, editor) in enumerate(rows):
+        top = 10 + index * 30
+        editor.rect = (editor.rect[0], top) + editor.rect[2:]
+        children += _row(caption, editor, top)
+    children += [
+        control("check", "Confirm", (8, 312, 130, 20), Text="Confirm order", CheckState=1),
+        control("radio", "Buy", (150, 312, 60, 20), Text="Buy", RadioGroup="Side", CheckValue="B", CheckState=1),
+        control("radio", "Sell", (214, 312, 60, 20), Text="Sell", RadioGroup="Side", CheckValue="S"),
+        control("button", "Send", (8, 342, 134, 28), Text="Send order"),
+        control("button", "PrintPage", (150, 342, 134, 28), Text="Print preview"),
+    ]
+    return children
+
+
+def _sub_form():
+    made = control("subform", "Screens", (612, 40, 376, 232))
+    made.lists = {"forms": [("form", "0301"), ("form", "0102")]}
+    return made
+
+
+GALLERY = Form(
+    "Gallery", (1000, 640),
+    props={"Title": "Control gallery", "ScriptLanguage": "0", "PrintControl": "Page", "CustomHeadTail": "1"},
+    controls=[
+        _label("Title", (12, 8, 600, 26), "Every control of the library", Align=0, Font=HEADING_FONT),
+        panel("Entry", (12, 40, 296, 384), SUNKEN, "#E8EEF6", children=_entry_panel()),
+        control("tree", "Accounts", (320, 40, 150, 120)),
+        control("image", "Logo", (480, 40, 120, 120), ImageFile="Gallery.gif", Stretch=1),
+        control("shape", "Lamp", (320, 170, 40, 40), Shape=1, Transparent=0, BackColor="#76B041"),
+        _label("LampLabel", (368, 178, 232, 24), "Shape, label and timer", Align=0),
+        control("timer", "Pulse", (570, 178, 30, 20), Interval=1, Enable=1),
+        control("marquee", "Ticker", (320, 218, 280, 26), Speed=30, Delta=2),
+        control("barchart", "Bars", (320, 252, 280, 172)),
+        control("meter", "Gauge1", (612, 280, 176, 144), MaxValue=100),
+        _sub_form(),
+        control("simpleprint", "Page", (12, 434, 596, 170)),
+        control("web", "Site", (800, 280, 188, 144), URL="https://www.example.com/markets"),
+        control("gauge", "Legacy", (620, 434, 368, 60)),
+        _label("Status", (620, 500, 368, 104), "Ready", Align=0, Border=1, Transparent=0, BackColor="#F8F8F8"),
+    ],
+    script="Gallery.py",
+)
+
+SAMPLES = [MAIN, EVENTS, CONTROLS, QUOTE, LOGIN, CODE_DOWN, CONTAINERS, REPORT, GALLERY]
 
 
 # ---- the bench form --------------------------------------------------------------------------
