@@ -5,8 +5,19 @@
 #include "BitmapRes.h"
 #include "Memory/MemoryImpl.h"
 #include "Quillon/Log.h"
+#include "RealRect.h"
 #include "platform/mfc.h"
 #include "platform/path.h"
+
+BOOL CreateControlWindow(CWnd& window, const char* className, const char* text, DWORD style, CRealRect& rect,
+                         HWND parent, UINT id, const char* what) {
+  const CRect& r = rect;
+  if (window.CreateEx(0, className, text, style, r.left, r.top, r.Width(), r.Height(), parent,
+                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id))))
+    return TRUE;
+  ORVEX_LOG(CLog::Error, "Cannot Create %s", what ? what : "");
+  return FALSE;
+}
 
 BOOL RegisterControlClass(const char* className) {
   WNDCLASS known{};

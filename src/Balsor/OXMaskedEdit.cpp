@@ -172,7 +172,8 @@ int COXMaskedEdit::PositionOfByte(int byte) const {
   int at = 0;
   for (int i = 0; i < GetPositionCount(); ++i) {
     if (at >= byte) return i;
-    at += static_cast<int>(orvex::Utf32ToUtf8(std::u32string(1, m_positions[static_cast<std::size_t>(i)].m_chValue)).size());
+    const char32_t ch = m_positions[static_cast<std::size_t>(i)].m_chValue;
+    at += static_cast<int>(orvex::Utf32ToUtf8(std::u32string(1, ch)).size());
   }
   return GetPositionCount();
 }

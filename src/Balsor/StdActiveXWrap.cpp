@@ -68,12 +68,8 @@ BOOL CStdActiveXWrap::Create(HWND parent, IFormCtrl* form, UINT id) {
   if (!m_bEnable) style |= WS_DISABLED;
   if (m_bShow || IsDesignMode()) style |= WS_VISIBLE;
   if (m_bTabStop) style |= WS_TABSTOP;
-  const CRect& r = m_rcRect;
-  if (!CreateEx(0, kWrapProgId, GetClassName(), style, r.left, r.top, r.Width(), r.Height(), parent,
-                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)))) {
-    ORVEX_LOG(CLog::Error, "Cannot Create %s", GetClassName().c_str());
-    return FALSE;
-  }
+  const CString hosted = GetClassName();
+  if (!CreateControlWindow(*this, kWrapProgId, hosted, style, m_rcRect, parent, id, hosted)) return FALSE;
   m_hCtrlWnd = m_hWnd;
   ORVEX_LOG(CLog::Info, "ActiveX control %s is shown as a placeholder: this platform hosts no ActiveX controls",
             GetClassName().c_str());

@@ -4,7 +4,6 @@
 #include "ControlSupport.h"
 #include "Field.h"
 #include "MemDC.h"
-#include "Quillon/Log.h"
 #include "api/FormCtrl.h"
 #include "platform/colordialog.h"
 #include "platform/mfc.h"
@@ -73,12 +72,7 @@ BOOL CStdColorPickerCtrl::Create(HWND parent, IFormCtrl* form, UINT id) {
   if (m_bShow || IsDesignMode()) style |= WS_VISIBLE;
   if (m_bTabStop) style |= WS_TABSTOP;
   if (form) form->AdjustZoom(m_rcRect);
-  const CRealRect& r = m_rcRect;
-  if (!CreateEx(0, kProgId, "ColorPickerCtrl", style, r.left(), r.top(), r.Width(), r.Height(), parent,
-                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)))) {
-    ORVEX_LOG(CLog::Error, "Cannot Create ColorPicker");
-    return FALSE;
-  }
+  if (!CreateControlWindow(*this, kProgId, "ColorPickerCtrl", style, m_rcRect, parent, id, "ColorPicker")) return FALSE;
   SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_ZoomFont)), TRUE);
   m_hCtrlWnd = m_hWnd;
   return TRUE;

@@ -321,7 +321,8 @@ void CStdDateTimeEdit::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
       GetWindowText(shown);
       COleDateTime date;
       if (!ReadDate(m_strFormat, shown, FALSE, date)) return;
-      int parts[] = {date.GetYear(), date.GetMonth(), date.GetDay(), date.GetHour(), date.GetMinute(), date.GetSecond()};
+      int parts[] = {date.GetYear(), date.GetMonth(),  date.GetDay(),
+                     date.GetHour(), date.GetMinute(), date.GetSecond()};
       parts[PartOf(m_strFormat[at])] += ch == VK_PRIOR ? 1 : -1;
       const COleDateTime rolled(parts[kYear], parts[kMonth], parts[kDay], parts[kHour], parts[kMinute], parts[kSecond]);
       if (rolled.GetStatus() == COleDateTime::valid) ShowDate(rolled);

@@ -3,7 +3,6 @@
 #include "ControlSupport.h"
 #include "MemDC.h"
 #include "Memory/MemoryImpl.h"
-#include "Quillon/Log.h"
 #include "StdLabelCtrl.h"
 #include "api/FormCtrl.h"
 #include "platform/mfc.h"
@@ -77,12 +76,9 @@ BOOL CStdImageCtrl::Create(HWND parent, IFormCtrl* form, UINT id) {
   if (m_hWnd) DestroyWindow();
   m_hCtrlWnd = nullptr;
   if (form) form->AdjustZoom(m_rcRect);
-  const CRealRect& r = m_rcRect;
-  if (!CreateEx(0, kProgId, "image", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, r.left(), r.top(), r.Width(),
-                r.Height(), parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)))) {
-    ORVEX_LOG(CLog::Error, "Cannot Create %s", kProgId);
+  if (!CreateControlWindow(*this, kProgId, "image", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, m_rcRect, parent, id,
+                           kProgId))
     return FALSE;
-  }
   SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_ZoomFont)), TRUE);
   m_hCtrlWnd = m_hWnd;
   LoadImage();

@@ -2,8 +2,8 @@
 
 #include "Field.h"
 #include "IScript.h"
+#include "ControlSupport.h"
 #include "MemDC.h"
-#include "Quillon/Log.h"
 #include "api/FormCtrl.h"
 #include "platform/mfc.h"
 
@@ -91,12 +91,7 @@ BOOL CStdMarqueeCtrl::Create(HWND parent, IFormCtrl* form, UINT id) {
   if (m_bShow) style |= WS_VISIBLE;
   if (m_bBorder) style |= WS_BORDER;
   if (form) form->AdjustZoom(m_rcRect);
-  const CRealRect& r = m_rcRect;
-  if (!CreateEx(0, WC_BUTTON, "Timer", style, r.left(), r.top(), r.Width(), r.Height(), parent,
-                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)))) {
-    ORVEX_LOG(CLog::Error, "Cannot Create %s", kProgId);
-    return FALSE;
-  }
+  if (!CreateControlWindow(*this, WC_BUTTON, "Timer", style, m_rcRect, parent, id, kProgId)) return FALSE;
   SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_ZoomFont)), TRUE);
   m_hCtrlWnd = m_hWnd;
   return TRUE;

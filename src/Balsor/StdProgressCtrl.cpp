@@ -1,6 +1,6 @@
 #include "StdProgressCtrl.h"
 
-#include "Quillon/Log.h"
+#include "ControlSupport.h"
 #include "api/FormCtrl.h"
 
 namespace {
@@ -55,12 +55,7 @@ BOOL CStdProgressCtrl::Create(HWND parent, IFormCtrl* form, UINT id) {
   if (!m_bEnable) style |= WS_DISABLED;
   if (m_bShow || IsDesignMode()) style |= WS_VISIBLE;
   if (m_bTabStop) style |= WS_TABSTOP;
-  const CRect& r = m_rcRect;
-  if (!CreateEx(0, PROGRESS_CLASS, "", style, r.left, r.top, r.Width(), r.Height(), parent,
-                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)))) {
-    ORVEX_LOG(CLog::Error, "Cannot Create %s", kProgId);
-    return FALSE;
-  }
+  if (!CreateControlWindow(*this, PROGRESS_CLASS, "", style, m_rcRect, parent, id, kProgId)) return FALSE;
   SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_ZoomFont)), TRUE);
   m_hCtrlWnd = m_hWnd;
   SetRange32(m_nMinPos, m_nMaxPos);

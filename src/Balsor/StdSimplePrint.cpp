@@ -103,8 +103,8 @@ int CStdSimplePrint::fnSetTab(void* args, const char* format, void*&) {
 int CStdSimplePrint::fnTabItem(void* args, const char* format, void*&) {
   CString kind, text, back;
   int column = 0, row = 0, hAlign = -1, vAlign = 0, columnSpan = 1, rowSpan = 1;
-  if (!m_pScript ||
-      !m_pScript->ParseArgs(args, format, &kind, &column, &row, &text, &hAlign, &vAlign, &columnSpan, &rowSpan, &back)) {
+  if (!m_pScript || !m_pScript->ParseArgs(args, format, &kind, &column, &row, &text, &hAlign, &vAlign, &columnSpan,
+                                          &rowSpan, &back)) {
     ORVEX_LOG(CLog::Error, "Argument Parsing Error");
     return 0;
   }
@@ -301,12 +301,7 @@ BOOL CStdSimplePrint::Create(HWND parent, IFormCtrl* form, UINT id) {
   if (form) form->AdjustZoom(m_rcRect);
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_BORDER;
   if (m_bShow) style |= WS_VISIBLE;
-  const CRealRect& r = m_rcRect;
-  if (!CreateEx(0, kProgId, "SimplePrint", style, r.left(), r.top(), r.Width(), r.Height(), parent,
-                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)))) {
-    ORVEX_LOG(CLog::Error, "Cannot Create %s", kProgId);
-    return FALSE;
-  }
+  if (!CreateControlWindow(*this, kProgId, "SimplePrint", style, m_rcRect, parent, id, kProgId)) return FALSE;
   SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_ZoomFont)), TRUE);
   m_hCtrlWnd = m_hWnd;
   return TRUE;

@@ -3,6 +3,7 @@
 #include "Brushwright.h"
 #include "ContextMenu.h"
 #include "IScript.h"
+#include "ControlSupport.h"
 #include "MemDC.h"
 #include "Memory/MemoryImpl.h"
 #include "Quillon/Log.h"
@@ -142,12 +143,7 @@ BOOL CStdSubForm::Create(HWND parent, IFormCtrl* form, UINT id) {
   if (!m_bEnable) style |= WS_DISABLED;
   if (m_bShow || IsDesignMode()) style |= WS_VISIBLE;
   if (m_bTabStop) style |= WS_TABSTOP;
-  const CRect& r = m_rcRect;
-  if (!CreateEx(0, WC_TABCONTROL, "", style, r.left, r.top, r.Width(), r.Height(), parent,
-                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)))) {
-    ORVEX_LOG(CLog::Error, "Cannot Create %s", kProgId);
-    return FALSE;
-  }
+  if (!CreateControlWindow(*this, WC_TABCONTROL, "", style, m_rcRect, parent, id, kProgId)) return FALSE;
   m_hCtrlWnd = m_hWnd;
   SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_ZoomFont)), TRUE);
   CreateTabItems();
@@ -211,8 +207,8 @@ void CStdSubForm::OnPaint() {
       item.hDC = dc.GetSafeHdc();
       item.hwndItem = m_hWnd;
       GetItemRect(i, &item.rcItem);
-      if (i == 0) dc.FillSolidRect(inner.left, m_bBorder ? 1 : 0, inner.Width(), item.rcItem.bottom - (m_bBorder ? 1 : 0),
-                                   m_BackColor);
+      const int top = m_bBorder ? 1 : 0;
+      if (i == 0) dc.FillSolidRect(inner.left, top, inner.Width(), item.rcItem.bottom - top, m_BackColor);
       DrawItem(&item);
     }
   }

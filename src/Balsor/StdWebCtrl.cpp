@@ -22,7 +22,8 @@ CString DesktopOpener() {
   for (int start = 0; start <= folders.GetLength();) {
     int end = folders.Find(':', start);
     if (end < 0) end = folders.GetLength();
-    const std::filesystem::path candidate = std::filesystem::path(folders.Mid(start, end - start).GetString()) / "xdg-open";
+    const std::filesystem::path folder(folders.Mid(start, end - start).GetString());
+    const std::filesystem::path candidate = folder / "xdg-open";
     std::error_code ec;
     if (end > start && std::filesystem::is_regular_file(candidate, ec)) return candidate.string().c_str();
     start = end + 1;
@@ -144,12 +145,7 @@ BOOL CStdWebCtrl::Create(HWND parent, IFormCtrl* form, UINT id) {
   DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
   if (!m_bEnable) style |= WS_DISABLED;
   if (m_bTabStop) style |= WS_TABSTOP;
-  const CRect& r = m_rcRect;
-  if (!CreateEx(0, kProgId, m_strURL, style, r.left, r.top, r.Width(), r.Height(), parent,
-                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)))) {
-    ORVEX_LOG(CLog::Error, "Cannot Create");
-    return FALSE;
-  }
+  if (!CreateControlWindow(*this, kProgId, m_strURL, style, m_rcRect, parent, id, "")) return FALSE;
   m_hCtrlWnd = m_hWnd;
   if (IsRunTime()) Navigate(m_strURL);
   return TRUE;

@@ -8,6 +8,14 @@
 #include "platform/types.h"
 
 class CBitmapRes;
+class CRealRect;
+class CWnd;
+
+// Makes `window`, a control's own window, of the class with the text and style at the control's
+// rectangle (rounded; its integer copy is refreshed) under the parent with the id. FALSE, with
+// the log line "Cannot Create " and `what`, when it cannot be made.
+BOOL CreateControlWindow(CWnd& window, const char* className, const char* text, DWORD style, CRealRect& rect,
+                         HWND parent, UINT id, const char* what);
 
 // Registers a window class of that name (double clicks, redraw on resize, the arrow cursor, the
 // button-face background) unless the process has one; FALSE, with a log line, when it cannot.
