@@ -132,10 +132,13 @@ TEST_F(Factory, HostedControlIsMadeByItsWrapperAndKnowsItsOwnProgID) {
   CCtrlFactory::DestroyControlFromFactory("Chart", control);
 }
 
-// A control's script class is its ProgID, but for the combo, whose script type kept an older name.
+// A control's script class is its ProgID, but for the combo and the bar chart, whose script types
+// kept older names.
 namespace {
 CString ScriptClassOf(const CString& progId) {
-  return progId == "Standard.ComboCtrl.1" ? CString("Standard.ComboBoxCtrl.1") : progId;
+  if (progId == "Standard.ComboCtrl.1") return "Standard.ComboBoxCtrl.1";
+  if (progId == "Standard.BarChartCtrl.1") return "Standard.BarChart.1";
+  return progId;
 }
 }  // namespace
 

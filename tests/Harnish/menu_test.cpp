@@ -51,14 +51,16 @@ TEST_F(MenuTest, TheShippedMenuFindsItsScreensByCodeFileAndCommand) {
   // Command ids follow the file order across folders; the separator takes none.
   EXPECT_EQ(menu->FindItemById(1001)->GetTrCode(), "0102");
   EXPECT_EQ(menu->FindItemById(1002)->GetTrCode(), "0103");
-  EXPECT_EQ(menu->FindItemById(1004)->GetTrCode(), "0902");
-  EXPECT_EQ(menu->FindItemById(1006)->GetTrCode(), "0301");
-  EXPECT_EQ(menu->FindItemById(1007), nullptr);
+  EXPECT_EQ(menu->FindItemById(1003)->GetTrCode(), "0104");
+  EXPECT_EQ(menu->FindItemById(1005)->GetTrCode(), "0902");
+  EXPECT_EQ(menu->FindItemById(1007)->GetTrCode(), "0301");
+  EXPECT_EQ(menu->FindItemById(1008), nullptr);
 
   const CMenuItemList& top = menu->GetItems();
   EXPECT_EQ(Names(top), (std::vector<CString>{"Screens", "Tools", "Trading"}));
   EXPECT_EQ(top[0]->GetTrCode(), "");
-  EXPECT_EQ(Names(top[0]->GetChildren()), (std::vector<CString>{"Sample Screen", "Events", "Events (packed)"}));
+  EXPECT_EQ(Names(top[0]->GetChildren()),
+            (std::vector<CString>{"Sample Screen", "Events", "Events (packed)", "Control Gallery"}));
   EXPECT_EQ(sample->GetParent(), top[0]);
 
   CMenuItemList group;
