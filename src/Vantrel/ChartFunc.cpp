@@ -55,7 +55,7 @@ CString FormatThousands(int n) {
 }
 
 CString FormatValueByUnit(double v, double unit) {
-  if (v == CHART_NODATA) return CString();
+  if (IsNoData(v)) return CString();
   // A unit of 0 or below has no decimals to speak of.
   int decimals = unit > 0 ? -Cut(std::log10(unit) + 0.5) + (unit < 1 ? 1 : 0) : 0;
   // More than the printed digits would only pad with noise; a unit above 1 keeps the whole number.

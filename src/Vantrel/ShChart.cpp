@@ -25,6 +25,7 @@ CShChart::CShChart() {
   if (m_pPager) m_pPager->SetVisible(0);
   DefineClass(kClassId, kProgId);
   InitProperty();
+  ReadYAxisGrp();
 }
 
 CShChart::~CShChart() {
@@ -201,15 +202,24 @@ void CShChart::MakeMemoryDC(int cx, int cy) {
 
 void CShChart::CalcRect() { OnSize(0, GetWidth(), GetHeight()); }
 
-void CShChart::AfterLoad() { CalcRect(); }
+void CShChart::AfterLoad() {
+  CalcRect();
+  for (int i = 0; i < GetSheetCnt(); ++i) GetSheet(i)->LoadDefData();
+  FollowRequestSources();
+}
 
 BOOL CShChart::OnEraseBkgnd(CDC*) { return 0; }
 
 void CShChart::OnPaint() {
+  // Only what was invalidated is drawn again; the memory bitmap keeps the rest of the last frame.
+  CRgn update;
+  update.CreateRectRgn(0, 0, 0, 0);
+  const bool partial = ::GetUpdateRgn(m_hWnd, update, FALSE) > NULLREGION;
   CPaintDC paint(this);
   if (!m_pMemDC || !m_pMemBitmap) return;
   CDC* dc = m_pMemDC.get();
   CBitmap* oldBitmap = dc->SelectObject(m_pMemBitmap.get());
+  if (partial) dc->SelectClipRgn(&update);
   CFont* font = GetFont();
   CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
   const int oldMode = dc->SetBkMode(TRANSPARENT);
@@ -232,6 +242,7 @@ void CShChart::OnPaint() {
   dc->SetTextAlign(oldAlign);
   dc->SetBkMode(oldMode);
   if (oldFont) dc->SelectObject(oldFont);
+  dc->SelectClipRgn(nullptr);
   CRect client;
   GetClientRect(&client);
   paint.BitBlt(0, 0, client.Width(), client.Height(), dc, 0, 0, SRCCOPY);

@@ -425,7 +425,7 @@ int CSheet::ProcessCloneTrendLine(CTrendLineBase* line) {
 void CSheet::ProcessDeleteGraph(CGraphBase* graph) {
   if (!graph || ChkDisable(512)) return;
   if (m_pChart && graph->IsFocused() && m_pChart->GetFocusedObj() == graph) m_pChart->SetFocusedObj(nullptr);
-  CSubFrame* frame = graph->GetSubFrame();
+  CSubFrame* frame = graph->GetFrame();
   const int position = frame ? frame->FindGraph(graph) : -1;
   if (position < 0) return;
   CDataSet* first = m_arrRequest.IsEmpty() ? nullptr : m_arrRequest[0]->GetDataSet();
@@ -537,15 +537,22 @@ void CSheet::RTUpdate(int) {
   int can = 0;
   for (INT_PTR i = 0; i < m_arrRequest.GetSize(); ++i) can = std::max(can, m_arrRequest[i]->CanUpdateRealTime());
   if (!can) return;
-  int changed = 0;
-  for (INT_PTR i = 0; i < m_arrRequest.GetSize(); ++i) changed |= m_arrRequest[i]->UpdateRealTime(0);
+  AxesState before;
+  TakeAxesState(before);
+  int changed = 0, newest = 0;
+  for (INT_PTR i = 0; i < m_arrRequest.GetSize(); ++i) {
+    if (!m_arrRequest[i]->UpdateRealTime(0)) continue;
+    changed = 1;
+    const int touched = m_arrRequest[i]->GetDataSet()->GetChangedNewest();
+    newest = touched < 0 || newest < 0 ? -1 : std::max(newest, touched);
+  }
   if (!changed) return;
   for (int f = 0; f < GetFrameCnt(); ++f) GetFrame(f)->RTUpdate(1);
   for (INT_PTR i = 0; i < m_arrTrendLine.GetSize(); ++i) m_arrTrendLine[i]->RTUpdate(1);
   for (INT_PTR i = 0; i < m_arrXAxis.GetSize(); ++i) m_arrXAxis[i]->RTUpdate(1);
   for (INT_PTR i = 0; i < m_arrObj.GetSize(); ++i) m_arrObj[i]->RTUpdate(1);
   UpdateAxis(nullptr);
-  InvalidateChart();
+  InvalidateTick(before, newest);
 }
 
 void CSheet::UpdateAxisRange(int doX, int doY) {

@@ -7,7 +7,11 @@
 #include "Quillon/Log.h"
 #include "ShChart.h"
 #include "Sheet.h"
+#include "RawElement.h"
 #include "graphs/GraphBase.h"
+#include "graphs/GraphKinds.h"
+#include "indicators/VantrelData.h"
+#include "platform/messagebox.h"
 
 using vantrel::ParseRect;
 using vantrel::ToInt;
@@ -27,8 +31,19 @@ CSubFrame::CSubFrame() {
   InitProperty();
 }
 
+namespace {
+
+// Destroys a graph through its kind, as the library that made it.
+void DestroyGraph(CGraphBase* graph) {
+  const vantrel::GraphKind* kind = vantrel::FindGraphKind(graph->GetGraphType());
+  if (kind) kind->destroy(graph);
+  else delete graph;
+}
+
+}  // namespace
+
 CSubFrame::~CSubFrame() {
-  for (INT_PTR i = 0; i < m_arrGraph.GetSize(); ++i) delete m_arrGraph[i];
+  for (INT_PTR i = 0; i < m_arrGraph.GetSize(); ++i) DestroyGraph(m_arrGraph[i]);
   m_arrGraph.RemoveAll();
   m_arrGraphByInsert.RemoveAll();
 }
@@ -69,12 +84,87 @@ int CSubFrame::ReadDataHook(orvex::XmlNode node) {
   if (node.GetNodeType() != orvex::XML_NODE_ELEMENT) return 1;
   const CString name = node.GetNodeName();
   if (name.CompareNoCase("GRAPH") == 0) {
-    // Graph kinds come with the chart's data subsystem; until one can be made the element is
-    // refused, as for a kind the catalog does not know.
-    ORVEX_LOG(CLog::Info, "SUBFRAME %d: a GRAPH element was skipped (no graph kind available)", GetIdx());
-    return 0;
+    CGraphBase* graph = CreateGraph(node);
+    if (!graph) {
+      // Kept as it was read, so that saving the form does not lose it.
+      ORVEX_LOG(CLog::Warning, "SUBFRAME %d: a GRAPH element of kind \"%s\" / \"%s\" cannot be shown; it is kept",
+                GetIdx(), node.GetAttribute("TYPE", true).GetString(), node.GetAttribute("DATATYPE", true).GetString());
+      m_arrRaw.push_back(std::make_unique<CRawElement>(node));
+      AppendProperty(m_arrRaw.back().get(), 0);
+      return 0;
+    }
+    graph->ReadIdx(node);
+    for (orvex::XmlNode child = node.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling())
+      graph->ReadDataHook(child);
+    AppendGraph(graph);
+    AppendProperty(graph, 0);
+    return 1;
   }
   return 1;
+}
+
+CGraphBase* CSubFrame::CreateGraph(CDataSet* data, const CString& kindName, const CString& dataType,
+                                   CChartPropData* prop, const CString& analFunc, const CString&, const CString&,
+                                   const CString& xAxisText, const CString& yAxisText) {
+  const vantrel::GraphKind* kind = vantrel::FindGraphKind(kindName);
+  if (!kind) {
+    ::MessageBox(nullptr, "Create" + kindName + " Load Fail.", nullptr, MB_OK);
+    return nullptr;
+  }
+  CGraphBase* graph = kind->create();
+  if (!graph) return nullptr;
+  graph->SetGraphType(kindName);
+  graph->SetDataSet(data);
+  graph->SetAnalFunc(analFunc, vantrel::FindAnalysis(analFunc));
+  CShChart* chart = GetChart();
+  CXAxis* xAxis = nullptr;
+  CYAxis* yAxis = nullptr;
+  if (m_pSheet) {
+    CString xName = "XAXIS";
+    if (prop) xName += CString(prop->m_strXAxisType).MakeUpper();
+    if (CPropertyNode* node = m_pSheet->FindProperty(xName, std::atoi(xAxisText)))
+      xAxis = dynamic_cast<CXAxis*>(node->m_pChild);
+    if (!xAxis && chart) {
+      xAxis = chart->AppendEmptyXAxis(m_pSheet, "XAxis" + (prop ? prop->m_strXAxisType : CString()));
+      if (xAxis) xAxis->CopyScaleProp(&m_XPropSrc);
+    }
+    if (CPropertyNode* node = m_pSheet->FindProperty("YAXIS", std::atoi(yAxisText)))
+      yAxis = dynamic_cast<CYAxis*>(node->m_pChild);
+    if (!yAxis && chart) {
+      yAxis = chart->AppendEmptyYAxis(m_pSheet);
+      if (yAxis) yAxis->CopyScaleProp(&m_YPropSrc);
+    }
+  }
+  graph->SetAxes(xAxis, yAxis);
+  graph->SetDataType(dataType);
+  graph->SetFrame(this);
+  if (prop) graph->GetPropData() = *prop;
+  graph->InitDefault();
+  return graph;
+}
+
+CGraphBase* CSubFrame::CreateGraph(orvex::XmlNode node) {
+  CString idx = "0", type, dataType, analFunc, whichData, whichYData, xAxis, yAxis;
+  struct Attribute {
+    const char* name;
+    CString* value;
+  };
+  const Attribute attributes[] = {{"IDX", &idx},          {"TYPE", &type},        {"DATATYPE", &dataType},
+                                  {"ANALFUNC", &analFunc}, {"WHICHDATA", &whichData}, {"WHICHYAXISDATA", &whichYData},
+                                  {"XAXIS", &xAxis},      {"YAXIS", &yAxis}};
+  for (const orvex::XmlNode& attr : node.GetAttributes())
+    for (const Attribute& a : attributes)
+      if (attr.GetNodeName().CompareNoCase(a.name) == 0) *a.value = attr.GetNodeValue();
+  CChartPropData* prop = nullptr;
+  if (type.IsEmpty() && !dataType.IsEmpty()) {
+    prop = CVantrelData::GetPropData(dataType);
+    if (!prop) return nullptr;
+    type = prop->m_strGrpType.IsEmpty() ? CString("GraphMultiLine") : prop->m_strGrpType;
+  }
+  CDataSet* data = m_pSheet && m_pSheet->GetFormInterfaceCnt() > 0 ? m_pSheet->GetDataSet(0) : nullptr;
+  CGraphBase* graph = CreateGraph(data, type, dataType, prop, analFunc, whichData, whichYData, xAxis, yAxis);
+  if (graph) graph->SetIdx(std::atoi(idx));
+  return graph;
 }
 
 // ---- properties ----
@@ -198,13 +288,13 @@ void CSubFrame::AppendGraph(CGraphBase* graph) {
   if (!graph) return;
   INT_PTR at = m_arrGraph.GetSize();
   for (INT_PTR i = 0; i < m_arrGraph.GetSize(); ++i)
-    if (m_arrGraph[i]->GetLayer() < graph->GetLayer()) {
+    if (m_arrGraph[i]->GetZOrder() < graph->GetZOrder()) {
       at = i;
       break;
     }
   m_arrGraph.InsertAt(at, graph);
   m_arrGraphByInsert.Add(graph);
-  graph->SetSubFrame(this);
+  graph->SetFrame(this);
   AppendXAxis(graph->GetXAxis());
   AppendYAxis(graph->GetYAxis());
   CalcRect();
@@ -225,7 +315,7 @@ void CSubFrame::RemoveGraphAt(int position) {
     if (chart->GetFocusedObj() == graph) chart->SetFocusedObj(nullptr);
     chart->ReleaseCapture(graph);
   }
-  delete graph;
+  DestroyGraph(graph);
 }
 
 CGraphBase* CSubFrame::GetGraphByInsertOrder(int i) const {
@@ -408,3 +498,12 @@ void CSubFrame::SwapProperty(CSubFrame* other) {
   other->SetBorderVisiblity(border);
   other->SetGraphBorderVisiblity(graphBorder);
 }
+
+// ---- mapping ----
+
+int CSubFrame::GetXPos(CXAxis* axis, int slot) { return axis ? axis->GetPos(m_rcInnerGraph, slot) : 0; }
+int CSubFrame::GetXPos(CXAxis* axis, double dIdx) { return axis ? axis->GetPos(m_rcInnerGraph, dIdx) : 0; }
+double CSubFrame::GetDIdx(CXAxis* axis, int x) { return axis ? axis->GetDIdx(m_rcInnerGraph, x) : 0; }
+int CSubFrame::GetIdx(CXAxis* axis, int x) { return axis ? axis->GetIdx(m_rcInnerGraph, x) : 0; }
+int CSubFrame::GetYPos(CYAxis* axis, double value) { return axis ? axis->GetPos(m_rcInnerGraph, value) : 0; }
+double CSubFrame::GetVal(CYAxis* axis, int y) { return axis ? axis->GetVal(m_rcInnerGraph, y) : 0; }

@@ -61,6 +61,7 @@ void CSubFrame::DrawFloor(CDC* dc) {
     }
     DrawGraphBorder(dc, g);
   }
+  if (m_nGapDragMode != 0 && !(GetChart() && GetChart()->ChkDisable(0x1000))) DrawGapScaling(dc);
   m_GapTracker1.Draw(dc);
   m_GapTracker2.Draw(dc);
 }
@@ -155,10 +156,72 @@ void CSubFrame::DrawGraph(CDC* dc) {
   if (!dc) return;
   const int saved = dc->SaveDC();
   dc->IntersectClipRect(m_rcGraph.left, m_rcGraph.top, m_rcGraph.right + 1, m_rcGraph.bottom + 1);
-  if (m_pSheet && m_pSheet->GetDataReady())
-    for (INT_PTR i = 0; i < m_arrGraph.GetSize(); ++i)
-      if (m_arrGraph[i]->IsVisible()) m_arrGraph[i]->Draw(dc);
+  if (m_pSheet && m_pSheet->GetDataReady()) {
+    CGraphBase* base = GetGraphByInsertOrder(0);
+    for (INT_PTR i = 0; i < m_arrGraph.GetSize(); ++i) {
+      CGraphBase* graph = m_arrGraph[i];
+      if (m_bMinMaxLabel && graph == base) graph->DrawMinMaxLabel(dc);
+      if (graph->IsVisible()) graph->Draw(dc);
+    }
+  }
+  if (m_bDrawRemark) DrawRemark(dc);
   dc->RestoreDC(saved);
+  for (INT_PTR i = 0; i < m_arrGraph.GetSize(); ++i) m_arrGraph[i]->DrawAxisPost(dc);
+}
+
+void CSubFrame::DrawRemark(CDC* dc) {
+  if (!dc || m_arrGraphByInsert.IsEmpty()) return;
+  int x = 0, y = 0, extent = 0, moved = 0;
+  for (INT_PTR i = 0; i < m_arrGraphByInsert.GetSize(); ++i)
+    if (m_arrGraphByInsert[i]->IsVisible()) moved |= m_arrGraphByInsert[i]->DrawRemark(dc, x, y, extent, m_nRemarkMode);
+  if (moved) Invalidate();
+}
+
+void CSubFrame::DrawGapScaling(CDC* dc) {
+  if (!dc) return;
+  CPen pen(PS_SOLID, 3, m_clrBorder);
+  CPen* oldPen = dc->SelectObject(&pen);
+  const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+  if (m_nGapDragMode == 3) {
+    const CRect sheet = m_pSheet ? m_pSheet->GetRect() : GetRect();
+    Line(dc, m_nDragLineX, sheet.top, m_nDragLineX, sheet.bottom);
+  } else {
+    const CRect r = GetRect();
+    Line(dc, r.left, m_nDragLineY, r.right, m_nDragLineY);
+  }
+  dc->SetROP2(oldRop);
+  dc->SelectObject(oldPen);
+}
+
+int CSubFrame::OnMouseMoveCrossIndicator(CPoint) {
+  // The legends show the values under the mouse: they are laid out again at the next paint.
+  if (CShChart* chart = GetChart()) chart->InvalidateRect(m_rcGraph);
+  return 1;
+}
+
+int CSubFrame::OnMouseMove(UINT, const CPoint& pt) {
+  m_GapTracker1.OnMouseMove(0, pt);
+  m_GapTracker2.OnMouseMove(0, pt);
+  const int brush = GetChartBrush();
+  CShChart* chart = GetChart();
+  if (brush == 1) {
+    if (chart) chart->SetCursor(8019);
+    return 0;
+  }
+  // Graph tooltips, asked from the last graph to the first.
+  bool tipped = false;
+  for (INT_PTR i = m_arrGraph.GetSize() - 1; i >= 0; --i) {
+    CGraphBase* graph = m_arrGraph[i];
+    if (!graph->IsVisible() || !graph->OnMouseMove(0, pt) || tipped) continue;
+    tipped = true;
+    if (chart && chart->m_hWnd && !chart->ChkDisable(0x100) && chart->GetToolTipCtrl().m_hWnd) {
+      chart->GetToolTipCtrl().Activate(TRUE);
+      graph->UpdateToolTip();
+      chart->GetToolTipCtrl().Update();
+    }
+  }
+  if (brush == 400 && m_rcGraph.PtInRect(pt)) OnMouseMoveCrossIndicator(pt);
+  return 0;
 }
 
 void CSubFrame::CalcFrameFuncBtnRect() {

@@ -1,9 +1,20 @@
 #include "YAxis.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
+#include "ChartFunc.h"
 #include "ChartMath.h"
+#include "ShChart.h"
+#include "Sheet.h"
+#include "data/DataSet.h"
+#include "data/FormInterface.h"
+#include "graphs/GraphBase.h"
+#include "platform/dc.h"
+#include "platform/gdi.h"
 
+using vantrel::Cut;
 using vantrel::ToInt;
 
 CYAxis::CYAxis() {
@@ -26,8 +37,6 @@ void CYAxis::InitProperty() {
   AppendProperty(PROP_INT, "LINEWIDTH", &CYAxis::GetPropLineWidth, &CYAxis::SetPropLineWidth);
   AppendProperty(PROP_COLOR, "TEXTCOLOR", &CYAxis::GetPropTextColor, &CYAxis::SetPropTextColor);
 }
-
-void CYAxis::Draw(CDC*, const CRect&, const CRect&, int) {}
 
 void CYAxis::Init() {
   m_dMin = 0;
@@ -98,3 +107,162 @@ CString CYAxis::GetPropLineWidth() { return CString::Formatted("%d", m_nLineWidt
 void CYAxis::SetPropLineWidth(const CString& text) { m_nLineWidth = ToInt(text); }
 CString CYAxis::GetPropTextColor() { return m_clrText.ToPropertyString(); }
 void CYAxis::SetPropTextColor(const CString& text) { m_clrText.FromString(text); }
+
+void CYAxis::SetPropRangeType(const CString& text) { m_nRangeType = ToInt(text); }
+
+int CYAxis::Update() {
+  if (m_arrGraph.IsEmpty()) return 0;
+  if (CFormInterface* request = m_arrGraph[0]->GetRequest()) m_dPriceUnit = request->GetPriceUnit();
+  return 0;
+}
+
+// ---- mapping ----
+
+double CYAxis::GetFact(double height) const {
+  const double lo = m_bApplyLog ? m_dLogMin : m_dMin, hi = m_bApplyLog ? m_dLogMax : m_dMax;
+  return hi == lo ? 0.0 : height / (hi - lo);
+}
+
+int CYAxis::GetPos(int bottom, double fact, double value) const {
+  double lo = m_dMin, hi = m_dMax, v = value;
+  if (m_bApplyLog) {
+    lo = m_dLogMin;
+    hi = m_dLogMax;
+    v = v == 0 ? 1 : std::log10(v);
+  }
+  return m_bInversion ? bottom - Cut((hi - v) * fact) : bottom - Cut((v - lo) * fact);
+}
+
+int CYAxis::GetPos(const CRect& r, double value) const { return GetPos(r.bottom, GetFact(r.bottom - r.top), value); }
+
+double CYAxis::GetVal(const CRect& r, int y) const {
+  const double fact = GetFact(r.bottom - r.top);
+  // An empty range has one value for every row.
+  const double d = fact == 0 ? 0 : (r.bottom - y) / fact;
+  const double lo = m_bApplyLog ? m_dLogMin : m_dMin, hi = m_bApplyLog ? m_dLogMax : m_dMax;
+  const double v = m_bInversion ? hi - d : lo + d;
+  return m_bApplyLog ? std::pow(10.0, v) : v;
+}
+
+// ---- formatting ----
+
+CString CYAxis::GetFormattedStr(double value) const {
+  return FormatValueByUnit(value, m_nScaleType == 3 ? m_dPriceUnit : 1.0);
+}
+
+CString CYAxis::GetFormattedStrShort(double value) const {
+  if (IsNoData(value)) return CString();
+  if (m_nScaleType == 3 && m_dDivisor <= 1) return GetFormattedStr(value);
+  if (m_dDivisor <= std::fabs(value)) return FormatThousands(Cut(value / m_dDivisor)) + m_strSuffix;
+  return FormatThousands(Cut(value));
+}
+
+double CYAxis::GetFormattedValue(double value) const {
+  const int decimals = (m_dPriceUnit < 1 ? 1 : 0) - (m_dPriceUnit > 0 ? Cut(std::log10(m_dPriceUnit)) : 0);
+  return std::strtod(CString::Formatted("%.*f", std::clamp(decimals, 0, 10), value), nullptr);
+}
+
+// ---- the column ----
+
+void CYAxis::CalcRect() {
+  CShChart* chart = m_pSheet ? m_pSheet->GetChart() : nullptr;
+  CDC* dc = chart && chart->m_hWnd ? chart->GetMemDC() : nullptr;
+  if (!dc) return;
+  CFont* font = chart->GetFont();
+  CFont* old = font ? dc->SelectObject(font) : nullptr;
+  const int high = dc->GetTextExtent(GetFormattedStrShort(m_dMax)).cx;
+  const int low = dc->GetTextExtent(GetFormattedStrShort(m_dMin)).cx;
+  if (old) dc->SelectObject(old);
+  SetWidth(high >= low ? high + 16 : m_dMin >= 0 ? low + 16 : low + 20);
+}
+
+void CYAxis::Draw(CDC* dc, const CRect& a, const CRect& frame, int flag) {
+  if (!dc || m_dPriceUnit <= 0) return;
+  const long long scale = static_cast<long long>(1 / m_dPriceUnit + 0.5);
+  if (scale <= 0) return;
+  const double fact = GetFact(a.bottom - a.top);
+  long long H = static_cast<long long>(scale * m_dMax + 0.00001);
+  long long L = static_cast<long long>(scale * m_dMin + 0.00001);
+  if (m_dMax < 0) --H;
+  if (m_dMin < 0) --L;
+  const int h = dc->GetTextExtent("0").cy;
+  const int count = std::max(2, (a.bottom - a.top) / (h + 14));
+  const long long rough = (H - L) / count;
+  const int digits = CString::Formatted("%.0lf", static_cast<double>(rough)).GetLength();
+  long long p = 1;
+  for (int i = 1; i < digits; ++i) p *= 10;
+  const long long step = rough <= p ? p : 2 * p >= rough ? 2 * p : 5 * p >= rough ? 5 * p : 10 * p;
+  const long long steps = std::max<long long>(1, (H - L) / step);
+  CPen pen(m_nLineType, m_nLineWidth, m_clrLine);
+  const COLORREF oldText = dc->SetTextColor(m_clrText);
+  const UINT oldAlign = dc->SetTextAlign(TA_CENTER | TA_TOP);
+  const long long inc = static_cast<long long>(m_dIncUnit);
+  long long v = (L / step) * step;
+  for (long long i = 0; i < steps + 2; ++i, v += step) {
+    if (v > H) break;
+    if (v < L) continue;
+    if (m_nScaleType == 1 && inc != 0 && v % inc != 0) continue;
+    const double value = static_cast<double>(v) / scale;
+    const int y = GetPos(a.bottom, fact, value);
+    if (y < a.top || y > a.bottom) continue;
+    const CString text = GetFormattedStrShort(value);
+    const CSize size = dc->GetTextExtent(text);
+    CRect box;
+    if (m_nAlign == YALIGN_LEFT) {
+      box = CRect(a.right - 5 - size.cx, y - size.cy / 2, a.right - 5, y - size.cy / 2 + size.cy);
+      dc->MoveTo(a.right, y);
+      dc->LineTo(a.right - 4, y);
+    } else {
+      box = CRect(a.left + 5, y - size.cy / 2, a.left + 5 + size.cx, y - size.cy / 2 + size.cy);
+      dc->MoveTo(a.left, y);
+      dc->LineTo(a.left + 4, y);
+    }
+    if (flag && m_bGrid) {
+      CPen* old = dc->SelectObject(&pen);
+      dc->MoveTo(frame.left, y);
+      dc->LineTo(frame.right, y);
+      dc->SelectObject(old);
+    }
+    TextOutCenter(dc, text, box.left, box.top, box.right, box.bottom, size.cy);
+  }
+  dc->SetTextAlign(oldAlign);
+  dc->SetTextColor(oldText);
+}
+
+CRect CYAxis::GetPostRect(const CRect& a, CSize size, int y, int) {
+  return CRect(a.left, y - size.cy / 2, a.right - 1, y + size.cy / 2);
+}
+
+void CYAxis::DrawScalePost(CDC* dc, int y, const CString& text, const CRect& a, int align, COLORREF fill) {
+  if (!dc) return;
+  CStringArray lines;
+  SplitString("\n", text, &lines);
+  const int h = dc->GetTextExtent("0").cy;
+  const CRect box = GetPostRect(a, CSize(0, h), y, align);
+  const int half = h / 2;
+  if (align == YALIGN_LEFT) {
+    const POINT shape[] = {{box.left, box.top},          {box.right - half, box.top}, {box.right, box.top + half},
+                           {box.right - half, box.bottom}, {box.left, box.bottom}};
+    dc->Polygon(shape, 5);
+    dc->FillSolidRect(CRect(a.left + 4, box.top + 4, box.right - half + 1, box.bottom - 2), fill);
+  } else {
+    const POINT shape[] = {{box.right, box.top},         {box.left + half, box.top}, {box.left, box.top + half},
+                           {box.left + half, box.bottom}, {box.right, box.bottom}};
+    dc->Polygon(shape, 5);
+    dc->FillSolidRect(CRect(box.left + half, box.top + 4, box.right - 3, box.bottom - 2), fill);
+  }
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
+    const int top = box.top + static_cast<int>(i) * h;
+    if (i > 0) dc->FillSolidRect(CRect(box.left, top, box.right, top + h), fill);
+    if (align == YALIGN_LEFT) {
+      dc->SetTextAlign(TA_RIGHT | TA_TOP);
+      TextOutRight(dc, lines[i], box.left - half, top, box.right - half, top + h, h);
+    } else {
+      dc->SetTextAlign(TA_LEFT | TA_TOP);
+      TextOutLeft(dc, lines[i], box.left + half, top, box.right + half, top + h, h);
+    }
+  }
+  dc->SetBkMode(oldMode);
+  dc->SetTextAlign(TA_CENTER | TA_TOP);
+}

@@ -85,6 +85,7 @@ class FixedYAxis : public CYAxis {
     SetWidth(width);
     SetAlign(align);
   }
+  void CalcRect() override {}
 };
 
 TEST(Sheet, CommonAxisSizesAreTheWidestVisibleAxes) {

@@ -4,6 +4,7 @@
 // argument texts of the price-report events. They hold no state.
 #pragma once
 
+#include "data/DataSet.h"
 #include "platform/array.h"
 #include "platform/cstring.h"
 #include "platform/geometry.h"
@@ -11,9 +12,6 @@
 
 class CDC;
 class CDataSet;
-
-// The value that marks a bar without data.
-constexpr double CHART_NODATA = -1.79769313486232e307;
 
 COLORREF GetGrayColor(COLORREF c);
 // p > 0 moves each channel p per cent toward white; p <= 0 darkens by -p per cent.

@@ -52,6 +52,28 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   virtual void Redraw();
   virtual void UpdateColor();
 
+  // Bindings: the items named by the form's binds become bindable; binding an item sets the
+  // request property it names to the field's full name. A data source going away takes its
+  // fields from the requests.
+  void FindBindables() override;
+  int SetBind(const char* item, IField* field) override;
+  using CCtrlBindableBase::SetBind;
+  int DeleteBind(IFeedwell* source) override;
+  using CCtrlBindableBase::DeleteBind;
+  // Follows the data sources whose fields the requests name, so that their updates reach the
+  // chart however the request was bound.
+  void FollowRequestSources();
+
+  // A context-menu entry an object added was picked: the focused object runs it at the point
+  // the menu was asked for (screen coordinates).
+  int OnContextCommand(int command, const char* text, CPoint& point);
+
+  // Raises the script event with one text argument.
+  void CallEvent(const CString& name, const CString& argument);
+  // The Y-axis group of an indicator name (from ChartYAxisGrp.xml); empty for none.
+  CString GetYAxisGrp(const CString& name);
+  void ReadYAxisGrp();
+
   // Window.
   void RegisterWindowClass();
   void CalcRect();
@@ -140,6 +162,7 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   void OnLButtonUp(UINT flags, CPoint pt) override;
   void OnMouseMove(UINT flags, CPoint pt) override;
   void OnCaptureChanged(CWnd* wnd) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   CShSheetPager* CreatePager();
@@ -175,4 +198,5 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   int m_nDisableMask = 0xBA32;
   CLayoutMgr m_LayoutMgr;
   std::atomic<int> m_nAutoScroll{-1};
+  CMapStringToString m_mapYAxisGrp;
 };

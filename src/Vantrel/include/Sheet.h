@@ -9,6 +9,9 @@
 #include "ShObject.h"
 #include "platform/array.h"
 
+#include <array>
+#include <vector>
+
 class CDataSet;
 class CFormInterface;
 class CGraphBase;
@@ -59,6 +62,15 @@ class CSheet : public CShObject {
   int OnMouseMove(UINT flags, const CPoint& pt) override;
   // bits AND the chart's disable flags; 0 in the form designer.
   int ChkDisable(int bits);
+  // Adds a context-menu entry unless the disable flags forbid entries of objects; flags 2048
+  // with command 0 and an empty text add a separator.
+  void AppendMenuA(CContextMenu* menu, UINT flags, UINT command, const char* text);
+
+  // Data files: the sample or default prices of every request (DEFDATA, inside the data folder's
+  // Chart folder), and a CSV or DAT file into one request.
+  void LoadDefData();
+  BOOL LoadDataFromCSV(const CString& name, const CString& path, CFormInterface* request);
+  BOOL LoadDataFromDAT(const CString& name, const CString& path, CFormInterface* request);
 
   // Lists.
   CShChart* GetChart() const { return m_pChart; }
@@ -160,6 +172,15 @@ class CSheet : public CShObject {
 
  private:
   void InvalidateChart();
+  // What a real-time update may leave in place: the axes' windows and ranges. When they are as
+  // before, only the newest bars, the axis columns and the price lines are painted again.
+  struct AxesState {
+    std::vector<std::array<int, 5>> x;     // show start, show end, total, left and right span
+    std::vector<std::array<double, 4>> y;  // minimum, maximum, width, label divisor
+    std::vector<CRect> marks;              // what price lines and labels cover now
+  };
+  void TakeAxesState(AxesState& state) const;
+  void InvalidateTick(const AxesState& before, int changedNewest);
   // A child element the bag did not know (REQUEST, axes, SUBFRAME, SCROLLBAREX, LAYOUTMGR).
   void ReadChild(orvex::XmlNode node);
   // The pane trades places with the one before (up) or after it, the ends wrapping round.

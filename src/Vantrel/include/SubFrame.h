@@ -11,7 +11,13 @@
 #include "YAxis.h"
 #include "platform/array.h"
 
+#include <memory>
+#include <vector>
+
+class CChartPropData;
+class CDataSet;
 class CGraphBase;
+class CRawElement;
 class CSheet;
 class CShChart;
 class CTrendLineBase;
@@ -58,6 +64,14 @@ class CSubFrame : public CShObject {
   // Drops the axes no graph of the pane uses any more.
   void AxisCleaning();
 
+  // Graphs made by kind name: tied to their axes (found by index, else new) and completed from
+  // the catalog; not yet in the pane's lists. Null when the kind is unknown.
+  CGraphBase* CreateGraph(CDataSet* data, const CString& kind, const CString& dataType, CChartPropData* prop,
+                          const CString& analFunc, const CString& whichData, const CString& whichYData,
+                          const CString& xAxis, const CString& yAxis);
+  // A graph from a GRAPH element; null when its kind or indicator is unknown.
+  CGraphBase* CreateGraph(orvex::XmlNode node);
+
   // Graphs, in drawing order (larger layers first) and in the order they were added.
   void AppendGraph(CGraphBase* graph);
   void RemoveGraphAt(int position);
@@ -80,6 +94,15 @@ class CSubFrame : public CShObject {
   int GetMinWidth();
   int GetMinHeight();
   void Invalidate();
+
+  // Mapping between data positions and pixels of the inner graph rectangle.
+  int GetXPos(CXAxis* axis, int slot);
+  int GetXPos(CXAxis* axis, double dIdx);
+  double GetDIdx(CXAxis* axis, int x);
+  int GetIdx(CXAxis* axis, int x);
+  using CPropertyObject::GetIdx;
+  int GetYPos(CYAxis* axis, double value);
+  double GetVal(CYAxis* axis, int y);
 
   // Switches as rectangles (left, top, right, bottom); the setters go through the properties.
   CRect GetAxisVisiblity() const { return m_rcAxisVisible; }
@@ -117,6 +140,11 @@ class CSubFrame : public CShObject {
   void DrawGraphBorder(CDC* dc, CRect r);
   void DrawFrameBorder(CDC* dc, CRect r);
   void CalcFrameFuncBtnRect();
+  void DrawRemark(CDC* dc);
+  void DrawGapScaling(CDC* dc);
+  // In the cross-indicator tool the legends follow the mouse at once.
+  int OnMouseMoveCrossIndicator(CPoint pt);
+  int OnMouseMove(UINT flags, const CPoint& pt) override;
 
   CString GetPropBorderColor();
   void SetPropBorderColor(const CString& text);
@@ -177,4 +205,6 @@ class CSubFrame : public CShObject {
   int m_bMinMaxLabel = 0;
   CGapTracker m_GapTracker1{this};
   CGapTracker m_GapTracker2{this};
+  // GRAPH elements this build cannot show, kept to be written back.
+  std::vector<std::unique_ptr<CRawElement>> m_arrRaw;
 };

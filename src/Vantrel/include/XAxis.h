@@ -23,10 +23,57 @@ class CXAxis : public CAxisBase {
   void InitProperty() override;
   int Update() override;
   void RTUpdate(int full) override;
-  // Draws the marks and labels into the axis rectangle; grid lines reach across `frame` when
-  // `first` is set.
-  virtual void Draw(CDC* dc, const CRect& axisRect, const CRect& frame, int first);
+
+  // ---- slots, pixels and labels ----
+  // The label of a slot: its bar's date or time in the axis format, "+n" after the newest bar.
+  virtual CString GetData(double dIdx);
+  virtual CString GetData(int slot);
+  virtual void CopyProperty(CXAxis* other);
+  // Zooms by n slots at the right edge (n > 0 narrower) and scrolls by n slots (n > 0 older).
+  virtual void ShowScale(int n);
+  virtual void ShowMove(int n);
+  // The bar's yyyymmdd date of a slot; -1 outside the data.
+  virtual int GetDate(double dIdx);
+  virtual int GetDate(int slot);
+  virtual double GetDIdxOffset(double dIdx);
+  virtual int DIdxToIdx(double dIdx);
+  virtual double IdxToDIdx(int slot);
+  // Draws the marks and labels into the axis rectangle; grid lines cross `frame` (the sheet's
+  // frame area); with `flag` 0 the date scale draws its grid lines only.
+  virtual void Draw(CDC* dc, const CRect& axisRect, const CRect& frame, int flag);
   using CAxisBase::Draw;
+  virtual void DrawDateAxis(CDC* dc, const CRect& axisRect, const CRect& frame, int flag);
+  virtual void DrawTimeAxis(CDC* dc, const CRect& axisRect, const CRect& frame, int flag);
+  virtual void DrawTickAxis(CDC* dc, const CRect& axisRect, const CRect& frame, int flag);
+  virtual void DrawValAxis(CDC* dc, const CRect& axisRect, const CRect& frame, int flag);
+  // Pixels per slot for a drawing width.
+  virtual double GetFact(double width);
+  // The slot (fractional) of a bar dated date and time; 0 when no bar qualifies.
+  virtual int GetDIdx(int date, int time, double& result);
+  virtual double GetDIdx(const CRect& r, int x);
+  virtual int GetIdx(const CRect& r, int x);
+  using CAxisBase::GetIdx;
+  // The centre of a slot, measured from the right edge.
+  virtual int GetPos(int right, double fact, int slot);
+  virtual int GetPos(int right, double fact, double dIdx);
+  virtual int GetPos(const CRect& r, double dIdx);
+  virtual int GetPos(const CRect& r, int slot);
+  virtual double GetSpanChange(int n);
+  virtual int CalcDIdxOffset(int, int, int date1, int time1, int, int, int date2, int time2, double& result);
+
+  static void DateSubdivision(int v, int& first, int& second, int& third);
+  static void TimeSubdivision(int v, int& first, int& second, int& third) { DateSubdivision(v, first, second, third); }
+  static int TimeToVal(int hhmmss);
+  static int ValToTime(int seconds);
+  static bool ChkSpecialTime(int time) { return time == 999999; }
+  static CSize GetTextExtent(const CString& text, CSize charSize);
+  // The yyyymmdd date of the last day of the calendar week (Monday to Sunday) that holds the day.
+  static int GetNextFriday(int yyyymmdd);
+  // The box of a label post at x, and the post itself (a notched box filled with the colour).
+  static CRect GetPostRect(const CRect& axisRect, CSize textSize, int x, int align);
+  static void DrawScalePost(CDC* dc, int x, const CString& text, const CRect& axisRect, int align, COLORREF fill);
+  // Moves a label box inside left..right (right edge first).
+  static void AdjustScaleTextRect(CRect& r, int left, int right);
 
   // The window: show start and end, the total slot count and the spans.
   int GetShowStart() const { return m_nShowStart; }
@@ -63,10 +110,11 @@ class CXAxis : public CAxisBase {
   // Moves the edge next to the graph area; heights not above the minimum are ignored.
   void SetHeight(int h);
   int GetMinHeight() const { return m_nMinHeight; }
-  // Takes over the window, spans, fixed count, scale type and tick unit of another axis.
-  void CopyProperty(CXAxis* other);
   // Sets every SCALEPROP property to the other axis's value.
   void CopyScaleProp(CXAxis* other);
+
+  // The axis's week-end list entry of a bar (the scale drawing tracks weeks with it).
+  int GetWeekEnd(int bar) const { return bar >= 0 && bar < m_arrWeekEnd.GetSize() ? m_arrWeekEnd[bar] : 0; }
 
   CString GetPropScaleType();
   void SetPropScaleType(const CString& text);
@@ -97,4 +145,13 @@ class CXAxis : public CAxisBase {
   int m_nLeftSpan = 0;
   int m_nRightSpan = 20;
   int m_nTotalCnt = 0;
+
+ private:
+  // The drawable slots of a pass: e (rightmost slot with a bar) and s (leftmost); false when
+  // fewer than two bars exist.
+  bool DrawableSlots(int& e, int& s) const;
+  // The end labels of the date, time and tick scales; `valueAxis` boxes the right one only when
+  // BOXRIGHT and otherwise writes it plainly.
+  void DrawEndLabels(CDC* dc, const CRect& a, double fact, int s, int e, bool valueAxis);
+  void DrawEndLabel(CDC* dc, const CRect& a, double fact, int slot, bool left, bool boxed);
 };

@@ -15,13 +15,35 @@ class CYAxis : public CAxisBase {
   ~CYAxis() override;
 
   void InitProperty() override;
+  // Sizes the column to the labels of the range's ends.
+  void CalcRect() override;
+  // Takes the price unit of its first graph's request; 0.
+  int Update() override;
   // Takes the range of the graphs; an axis whose range type is 1 keeps its range.
   virtual void UpdateAxis(double minimum, double maximum);
   using CAxisBase::UpdateAxis;
   void UpdateLogMinMax();
-  // Labels, ticks and (with `first`) grid lines across `frame`.
-  virtual void Draw(CDC* dc, const CRect& axisRect, const CRect& frame, int first);
+  // Labels, ticks and (with `flag` and GRID) grid lines across `frame`.
+  virtual void Draw(CDC* dc, const CRect& axisRect, const CRect& frame, int flag);
   using CAxisBase::Draw;
+
+  // Mapping: pixels per value unit (0 for an empty range), a value's row and a row's value.
+  double GetFact(double height) const;
+  int GetPos(int bottom, double fact, double value) const;
+  int GetPos(const CRect& r, double value) const;
+  double GetVal(const CRect& r, int y) const;
+  bool IsInverted() const { return m_bInversion != 0; }
+  bool IsLog() const { return m_bApplyLog != 0; }
+
+  // Formatting: in full with the decimals of the price unit (scale type 3) or whole numbers; in
+  // short with the label unit (K, M); as a number rounded to the price unit.
+  CString GetFormattedStr(double value) const;
+  CString GetFormattedStrShort(double value) const;
+  double GetFormattedValue(double value) const;
+
+  // The value post: a box pointing at the graph area at row y, filled with the colour.
+  static CRect GetPostRect(const CRect& axisRect, CSize size, int y, int align);
+  static void DrawScalePost(CDC* dc, int y, const CString& text, const CRect& axisRect, int align, COLORREF fill);
   // Range and label unit back to none.
   void Init();
 
@@ -44,6 +66,11 @@ class CYAxis : public CAxisBase {
   void SetYAxisType(int type) { m_nYAxisType = type; }
   int GetRangeType() const { return m_nRangeType; }
   void SetRangeType(int type) { m_nRangeType = type; }
+  double GetIncUnit() const { return m_dIncUnit; }
+  void SetIncUnit(double unit) { m_dIncUnit = unit; }
+  int GetMinWidth() const { return m_nMinWidth; }
+  CString GetPropRangeType() { return CString::Formatted("%d", m_nRangeType); }
+  void SetPropRangeType(const CString& text);
 
   // Sets GRID, LINETYPE, LINECOLOR, LINEWIDTH and TEXTCOLOR to the other axis's values.
   void CopyScaleProp(CYAxis* other);

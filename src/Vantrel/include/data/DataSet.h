@@ -1,9 +1,39 @@
 // CDataSet: the price history of one chart request as eight parallel series of doubles, newest
 // bar first (element 0). Dates are yyyymmdd and times hhmmss held as doubles; CHART_NODATA marks
-// a bar without a value.
+// a bar without a value and is recognised by its bit pattern. The free functions below select a
+// series by its bit, and read and write the three price file formats.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/array.h"
+#include "platform/cstring.h"
+#include "platform/types.h"
+
+struct sqlite3;
+
+// The value that marks a bar without data (bit pattern 0xFFB99999999999AA).
+constexpr double CHART_NODATA = -1.79769313486232e307;
+
+// Compares the two halves of the stored double, never the floating value.
+inline bool IsNoData(double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return static_cast<std::uint32_t>(bits) == 0x999999AAu && static_cast<std::uint32_t>(bits >> 32) == 0xFFB99999u;
+}
+
+// Series bits of which-data masks (and the names the analysis functions give them: o h l c v m d t).
+enum : unsigned {
+  SERIES_OPEN = 1,
+  SERIES_HIGH = 2,
+  SERIES_LOW = 4,
+  SERIES_CLOSE = 8,
+  SERIES_VOLUME = 16,
+  SERIES_MONEY = 32,
+  SERIES_DATE = 64,
+  SERIES_TIME = 128
+};
 
 class CDataSet {
  public:
@@ -16,6 +46,12 @@ class CDataSet {
   // Every series becomes a copy of the other's.
   void Copy(const CDataSet& other);
 
+  // How many of the newest bars the last change touched: -1 when any bar may have changed (a
+  // load or a full reload), else the count of bars inserted or replaced at the front. Graphs
+  // recompute and rescan only that much after a real-time update.
+  int GetChangedNewest() const { return m_nChangedNewest; }
+  void SetChangedNewest(int count) { m_nChangedNewest = count; }
+
   CArray<double, double> m_arrOpen;
   CArray<double, double> m_arrHigh;
   CArray<double, double> m_arrLow;
@@ -24,4 +60,37 @@ class CDataSet {
   CArray<double, double> m_arrMoney;
   CArray<double, double> m_arrDate;
   CArray<double, double> m_arrTime;
+
+ private:
+  int m_nChangedNewest = -1;
 };
+
+// The series whose bit equals `bit`; null for any other value (several bits included).
+CArray<double, double>* GetDataSeries(CDataSet* data, unsigned bit);
+
+// Price files. Each loader fills the data set only when the whole file reads; otherwise it tells
+// the user why in a message box, returns FALSE and leaves the data set as it was.
+BOOL LoadPriceCSV(CDataSet* data, const char* path);
+BOOL SavePriceCSV(CDataSet* data, const char* path);
+BOOL LoadPriceDAT(CDataSet* data, const char* path);
+// The newest bars up to and including lastDate from a table of the open price database, at most
+// `limit` of them, prices and amount times the multiplier. An empty code reads nothing.
+BOOL LoadPriceDB(sqlite3* db, CDataSet* data, const char* table, const char* code, int lastDate, int limit,
+                 double multiplier);
+
+// Appends the pieces of `text` between the one-character separator: two separators in a row give
+// an empty piece, and an empty text gives one empty piece.
+void SplitString(const char* separator, const char* text, CStringArray* out);
+
+namespace vantrel {
+
+// The readers behind the price loaders, over bytes in memory. On success the data set holds the
+// file's bars (FALSE leaves it untouched) and `error` is empty; otherwise `error` says what is
+// wrong and where.
+BOOL ParsePriceCSV(const char* bytes, std::size_t length, CDataSet& data, CString& error);
+BOOL ParsePriceDAT(const unsigned char* bytes, std::size_t length, CDataSet& data, CString& error);
+
+// How many bars a price file may hold: a file beyond it is refused before anything is allocated.
+constexpr std::int64_t kMaxPriceBars = 10000000;
+
+}  // namespace vantrel

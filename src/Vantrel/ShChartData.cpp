@@ -1,0 +1,125 @@
+// The chart towards its data: binding the request items to fields of the form's data sources,
+// following those sources, forwarding their updates and real-time pushes to the sheets, the
+// script events the chart's objects raise, the Y-axis groups of indicators, and the private
+// messages of graphs and tools.
+#include "ChartMessages.h"
+#include "Feedwell.h"
+#include "Field.h"
+#include "Memory/MemoryImpl.h"
+#include "ShChart.h"
+#include "Sheet.h"
+#include "SubFrame.h"
+#include "XMLParser.h"
+#include "data/FormInterface.h"
+#include "graphs/GraphBase.h"
+#include "platform/path.h"
+
+namespace {
+
+const CFormInterface::Binding kPriceBindings[] = {CFormInterface::CODE, CFormInterface::DATE,  CFormInterface::TIME,
+                                                  CFormInterface::OPEN, CFormInterface::HIGH,  CFormInterface::LOW,
+                                                  CFormInterface::CLOSE, CFormInterface::VOL,  CFormInterface::MONEY};
+const char* const kItemNames[] = {"CODEVAR", "DATEVAR", "TIMEVAR", "OPENVAR", "HIGHVAR",
+                                  "LOWVAR",  "CLOSEVAR", "VOLVAR",  "MONEYVAR"};
+
+}  // namespace
+
+void CShChart::FindBindables() {
+  for (INT_PTR i = 0; i < m_arrBindKeys.GetSize(); ++i) AddBindable(m_arrBindKeys[i], 0);
+  CCtrlBindableBase::FindBindables();
+  FollowRequestSources();
+}
+
+int CShChart::SetBind(const char* item, IField* field) {
+  AddBindable(item, 0);
+  ReDraw();
+  CCtrlBindableBase::SetBind(item, field);
+  if (field && item) SetPropA(item, field->GetFieldFullName());
+  return 1;
+}
+
+void CShChart::FollowRequestSources() {
+  for (int i = 0; i < GetSheetCnt(); ++i) {
+    CSheet* sheet = GetSheet(i);
+    for (int j = 0; j < sheet->GetFormInterfaceCnt(); ++j) {
+      CFormInterface* request = sheet->GetFormInterface(j);
+      for (int b = 0; b < static_cast<int>(std::size(kPriceBindings)); ++b) {
+        IField* field = request->GetField(kPriceBindings[b]);
+        if (!field) continue;
+        const CString item = CString::Formatted("SHEET[%d].REQUEST[%d].", i, j) + kItemNames[b];
+        if (GetBind(item) == field) continue;
+        AddBindable(item, 0);
+        CCtrlBindableBase::SetBind(item, field);
+      }
+    }
+  }
+}
+
+int CShChart::DeleteBind(IFeedwell* source) {
+  for (int i = 0; i < GetSheetCnt(); ++i)
+    for (int j = 0; j < GetSheet(i)->GetFormInterfaceCnt(); ++j) GetSheet(i)->GetFormInterface(j)->ReleaseSource(source);
+  return CCtrlBindableBase::DeleteBind(source);
+}
+
+int CShChart::OnContextCommand(int command, const char*, CPoint& point) {
+  CPoint client = point;
+  if (m_hWnd) ScreenToClient(&client);
+  return m_pFocusedObj ? m_pFocusedObj->ExecuteRMenu(command, client) : 0;
+}
+
+void CShChart::CallEvent(const CString& name, const CString& argument) {
+  if (!m_hWnd) return;
+  CString value = argument;
+  EventCall(name, nullptr, "s", &value);
+}
+
+void CShChart::ReadYAxisGrp() {
+  m_mapYAxisGrp.RemoveAll();
+  CXMLParser parser;
+  if (!parser.Open(orvex::path::Join(CMemoryImpl::GetI18NDir(), "ChartYAxisGrp.xml"), 1)) return;
+  const orvex::XmlNode root = parser.GetRoot();
+  if (root.GetNodeName().CompareNoCase("YAXISGRP") != 0) return;
+  for (orvex::XmlNode group = root.GetFirstChild(); !group.IsNull(); group = group.GetNextSibling()) {
+    if (group.GetNodeType() != orvex::XML_NODE_ELEMENT || group.GetNodeName().CompareNoCase("GROUP") != 0) continue;
+    CString id = "0";
+    for (const orvex::XmlNode& attr : group.GetAttributes())
+      if (attr.GetNodeName().CompareNoCase("ID") == 0) id = attr.GetNodeValue();
+    for (orvex::XmlNode item = group.GetFirstChild(); !item.IsNull(); item = item.GetNextSibling())
+      if (item.GetNodeType() == orvex::XML_NODE_ELEMENT && item.GetNodeName().CompareNoCase("ITEM") == 0)
+        m_mapYAxisGrp.SetAt(item.GetText(), id);
+  }
+}
+
+CString CShChart::GetYAxisGrp(const CString& name) {
+  CString id;
+  if (!m_mapYAxisGrp.Lookup(name, id)) m_mapYAxisGrp.SetAt(name, CString());
+  return id;
+}
+
+LRESULT CShChart::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CHART_DELETEGRAPH: {
+      // The pointers come back in a message: only a sheet and a graph this chart still holds
+      // are acted on.
+      for (int i = 0; i < GetSheetCnt(); ++i) {
+        CSheet* sheet = GetSheet(i);
+        if (reinterpret_cast<WPARAM>(sheet) != wParam) continue;
+        for (int f = 0; f < sheet->GetFrameCnt(); ++f)
+          for (int g = 0; g < sheet->GetFrame(f)->GetGraphCnt(); ++g)
+            if (reinterpret_cast<LPARAM>(sheet->GetFrame(f)->GetGraph(g)) == lParam) {
+              sheet->ProcessDeleteGraph(sheet->GetFrame(f)->GetGraph(g));
+              Invalidate();
+              return 1;
+            }
+      }
+      return 0;
+    }
+    case WM_CHART_SETCROSSINDICATORBRUSH:
+    case WM_CHART_SETDEFAULTBRUSH:
+    case WM_CHART_RESTOREDEFAULTBRUSH:
+      SetChartBrush(message == WM_CHART_SETCROSSINDICATORBRUSH ? 400 : 0);
+      Invalidate();
+      return 1;
+    default: return CWnd::WindowProc(message, wParam, lParam);
+  }
+}

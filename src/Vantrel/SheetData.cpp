@@ -1,0 +1,112 @@
+// A sheet towards its data: the sample and default price files of its requests, the context-menu
+// entries its objects add, and the repaint after a real-time update, which leaves the last frame
+// in place where nothing moved.
+#include <algorithm>
+
+#include "ContextMenu.h"
+#include "Memory/MemoryImpl.h"
+#include "ShChart.h"
+#include "Sheet.h"
+#include "SubFrame.h"
+#include "XAxis.h"
+#include "YAxis.h"
+#include "data/FormInterface.h"
+#include "graphs/GraphBase.h"
+#include "platform/path.h"
+
+namespace {
+
+enum : int { DISABLE_OBJECT_MENU = 0x400, DISABLE_MOUSE = 0x4000, DISABLE_MENU = 0x8000 };
+
+}  // namespace
+
+void CSheet::AppendMenuA(CContextMenu* menu, UINT flags, UINT command, const char* text) {
+  if (!menu || ChkDisable(DISABLE_MOUSE) || ChkDisable(DISABLE_MENU)) return;
+  const bool separator = (flags & 2048) && command == 0 && (!text || !*text);
+  const int state = ChkDisable(DISABLE_OBJECT_MENU) ? CContextMenu::kGrayed : static_cast<int>(flags & 0x0B);
+  if (separator) {
+    menu->AddRMenu("", -1, CContextMenu::kBoth, m_pChart);
+    return;
+  }
+  menu->AddRMenu(text, command, CContextMenu::kBoth, m_pChart, &CShChart::OnContextCommand, state);
+}
+
+void CSheet::LoadDefData() {
+  const CString folder = orvex::path::Join(CMemoryImpl::GetDataDir(), "Chart");
+  bool loaded = false;
+  for (INT_PTR i = 0; i < m_arrRequest.GetSize(); ++i) {
+    const CString name = m_arrRequest[i]->GetDefaultDataFile();
+    CString path;
+    if (name.IsEmpty() || !orvex::path::ConfinedJoin(folder, name, orvex::path::NameRule::RelativePath, path)) continue;
+    m_strName = name;
+    loaded |= m_arrRequest[i]->LoadDataFromCSV(path) != 0;
+  }
+  if (!loaded) return;
+  UpdateThis();
+  UpdateAxis(nullptr);
+}
+
+BOOL CSheet::LoadDataFromCSV(const CString& name, const CString& path, CFormInterface* request) {
+  if (!request) return FALSE;
+  m_strName = name;
+  const BOOL ok = request->LoadDataFromCSV(path);
+  UpdateThis();
+  UpdateAxis(nullptr);
+  return ok;
+}
+
+BOOL CSheet::LoadDataFromDAT(const CString& name, const CString& path, CFormInterface* request) {
+  if (!request) return FALSE;
+  m_strName = name;
+  const BOOL ok = request->LoadDataFromDAT(path);
+  UpdateThis();
+  UpdateAxis(nullptr);
+  return ok;
+}
+
+void CSheet::TakeAxesState(AxesState& state) const {
+  state.x.clear();
+  state.y.clear();
+  state.marks.clear();
+  for (INT_PTR i = 0; i < m_arrXAxis.GetSize(); ++i) {
+    const CXAxis* a = m_arrXAxis[i];
+    state.x.push_back({a->GetShowStart(), a->GetShowEnd(), a->GetTotalCnt(), a->GetLeftSpan(), a->GetRightSpan()});
+  }
+  for (INT_PTR i = 0; i < m_arrYAxis.GetSize(); ++i) {
+    const CYAxis* a = m_arrYAxis[i];
+    state.y.push_back({a->GetMinValue(), a->GetMaxValue(), static_cast<double>(a->GetWidth()), a->GetLabelDivisor()});
+  }
+  for (int f = 0; f < GetFrameCnt(); ++f)
+    for (int g = 0; g < GetFrame(f)->GetGraphCnt(); ++g) GetFrame(f)->GetGraph(g)->GetRepaintMarks(state.marks);
+}
+
+void CSheet::InvalidateTick(const AxesState& before, int changedNewest) {
+  if (!m_pChart) return;
+  AxesState after;
+  TakeAxesState(after);
+  if (changedNewest < 0 || before.x != after.x || before.y != after.y) {
+    InvalidateChart();
+    return;
+  }
+  for (int f = 0; f < GetFrameCnt(); ++f) {
+    CSubFrame* frame = GetFrame(f);
+    const CRect pane = frame->GetRect();
+    for (const CRect& axis : {frame->GetLeftAxisRect(), frame->GetRightAxisRect()})
+      if (!axis.IsRectEmpty()) m_pChart->InvalidateRect(CRect(axis.left, pane.top, axis.right + 1, pane.bottom));
+    for (const CRect& axis : {frame->GetTopAxisRect(), frame->GetBottomAxisRect()})
+      if (!axis.IsRectEmpty()) m_pChart->InvalidateRect(CRect(pane.left, axis.top, pane.right, axis.bottom + 1));
+    CXAxis* axis = frame->GetXAxis();
+    if (!axis) continue;
+    // The changed bars, the older bar their lines start from, and a pen's width to spare.
+    const int slot = axis->GetRightSpan() + changedNewest + 2;
+    const double width = axis->GetFact(frame->GetInnerGraphRect().Width());
+    const int left = frame->GetXPos(axis, slot) - static_cast<int>(width) - 6;
+    m_pChart->InvalidateRect(CRect(std::max(left, static_cast<int>(pane.left)), pane.top, pane.right, pane.bottom));
+  }
+  for (const std::vector<CRect>* marks : {&before.marks, static_cast<const std::vector<CRect>*>(&after.marks)})
+    for (CRect mark : *marks)
+      if (!mark.IsRectEmpty()) {
+        mark.InflateRect(2, 2);
+        m_pChart->InvalidateRect(mark);
+      }
+}

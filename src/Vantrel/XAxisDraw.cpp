@@ -1,0 +1,459 @@
+// The X axis's scales: date marks by year, month and week, intraday hour, minute and day marks,
+// day marks of tick charts, value labels, the boxed labels at both ends, and the label posts that
+// graphs and the crosshair put on the axis.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "ChartFunc.h"
+#include "ChartMath.h"
+#include "Sheet.h"
+#include "SubFrame.h"
+#include "XAxis.h"
+#include "data/DataSet.h"
+#include "platform/dc.h"
+#include "platform/gdi.h"
+
+using vantrel::Cut;
+
+namespace {
+
+int Whole(double v) { return Cut(v + 0.5); }
+
+// The pens of one level of the scale properties: grid lines and ticks.
+struct LevelPens {
+  CPen grid;
+  CPen tick;
+  COLORREF text;
+  COLORREF back;
+  explicit LevelPens(const CXScalePropNode::CLevel& level)
+      : grid(level.lineType, level.lineWidth, level.lineColor),
+        tick(PS_SOLID, 1, level.lineColor),
+        text(level.textColor),
+        back(level.lineColor) {}
+};
+
+// Keeps the device context's pen, text alignment, background and text colours for a pass.
+class CDCState {
+ public:
+  explicit CDCState(CDC* dc)
+      : m_dc(dc),
+        m_pen(dc->GetCurrentPen()),
+        m_align(dc->GetTextAlign()),
+        m_mode(dc->GetBkMode()),
+        m_back(dc->GetBkColor()),
+        m_text(dc->GetTextColor()) {}
+  ~CDCState() {
+    m_dc->SelectObject(m_pen);
+    m_dc->SetTextAlign(m_align);
+    m_dc->SetBkMode(m_mode);
+    m_dc->SetBkColor(m_back);
+    m_dc->SetTextColor(m_text);
+  }
+  CDCState(const CDCState&) = delete;
+  CDCState& operator=(const CDCState&) = delete;
+
+ private:
+  CDC* m_dc;
+  CPen* m_pen;
+  UINT m_align;
+  int m_mode;
+  COLORREF m_back, m_text;
+};
+
+void VLine(CDC* dc, CPen& pen, int x, int top, int bottom) {
+  dc->SelectObject(&pen);
+  dc->MoveTo(x, top);
+  dc->LineTo(x, bottom);
+}
+
+// A label box of the estimated size, centred on x at top, kept inside left..right.
+CRect LabelBox(const CString& text, CSize charSize, int x, int top, int left, int right) {
+  const CSize size = CXAxis::GetTextExtent(text, charSize);
+  CRect box(x - size.cx / 2, top, x - size.cx / 2 + size.cx, top + size.cy);
+  CXAxis::AdjustScaleTextRect(box, left, right);
+  return box;
+}
+
+bool Meets(const CRect& a, const CRect& b) {
+  CRect both;
+  return !a.IsRectEmpty() && !b.IsRectEmpty() && both.IntersectRect(&a, &b);
+}
+
+void Label(CDC* dc, const CString& text, const CRect& box, int mode, COLORREF textColour, COLORREF back) {
+  dc->SetBkMode(mode);
+  dc->SetBkColor(back);
+  dc->SetTextColor(textColour);
+  TextOutCenter(dc, text, box.left, box.top, box.right, box.bottom, box.Height());
+}
+
+}  // namespace
+
+void CXAxis::AdjustScaleTextRect(CRect& r, int left, int right) {
+  if (r.right > right) r.OffsetRect(right - r.right, 0);
+  if (r.left < left) r.OffsetRect(left - r.left, 0);
+}
+
+bool CXAxis::DrawableSlots(int& e, int& s) const {
+  if (m_nTotalCnt - m_nLeftSpan - m_nRightSpan <= 1) return false;
+  e = std::max(m_nShowStart, m_nRightSpan);
+  s = std::min(m_nShowEnd, m_nTotalCnt - m_nLeftSpan - 1);
+  return e <= s;
+}
+
+void CXAxis::Draw(CDC* dc, const CRect& axisRect, const CRect& frame, int flag) {
+  if (!dc || !m_pDataSet) return;
+  switch (m_nScaleType) {
+    case XSCALE_DATE:
+      if (!m_pDataSet->m_arrDate.IsEmpty()) DrawDateAxis(dc, axisRect, frame, flag);
+      break;
+    case XSCALE_TIME:
+      if (!m_pDataSet->m_arrTime.IsEmpty()) DrawTimeAxis(dc, axisRect, frame, flag);
+      break;
+    case XSCALE_TICK: DrawTickAxis(dc, axisRect, frame, flag); break;
+    default: DrawValAxis(dc, axisRect, frame, flag); break;
+  }
+}
+
+void CXAxis::DrawDateAxis(CDC* dc, const CRect& a, const CRect& frame, int flag) {
+  int e, s;
+  if (!DrawableSlots(e, s)) return;
+  CDCState state(dc);
+  const double fact = static_cast<double>(a.Width() - 1) / (m_nShowEnd - m_nShowStart + 1);
+  const double bar = static_cast<double>(a.Width()) / (m_nShowEnd - m_nShowStart + 1);
+  const CXScalePropNode::CLevel& year = m_ScaleProp.GetLevel(CXScalePropNode::kYear);
+  const CXScalePropNode::CLevel& month = m_ScaleProp.GetLevel(CXScalePropNode::kMonth);
+  const CXScalePropNode::CLevel& week = m_ScaleProp.GetLevel(CXScalePropNode::kWeek);
+  bool months, weeks;
+  switch (m_nTermType) {
+    case -1:
+    case 2:
+      months = month.scale && bar > 2;
+      weeks = week.scale && bar > 12;
+      break;
+    case 0: months = weeks = false; break;
+    case 1:
+      months = month.scale && bar > 12;
+      weeks = false;
+      break;
+    default:
+      months = month.scale != 0;
+      weeks = week.scale != 0;
+  }
+  LevelPens yearPens(year), monthPens(month), weekPens(week);
+  const CSize charSize = dc->GetTextExtent("0");
+  const int left = GetPos(a.right, fact, s), right = GetPos(a.right, fact, e);
+  const CArray<double, double>& dates = m_pDataSet->m_arrDate;
+  auto dateOf = [&](int slot) {
+    const int k = slot - m_nRightSpan;
+    return k >= 0 && k < dates.GetSize() ? Whole(dates[k]) : 0;
+  };
+  dc->SetTextAlign(TA_CENTER | TA_TOP);
+  int weekEnd = s - 1 >= m_nRightSpan ? GetWeekEnd(s - 1 - m_nRightSpan) : 0;
+  int previous = dateOf(s);
+  CRect last;
+  for (int i = s - 1; i > e; --i) {
+    const int date = dateOf(i);
+    if (date == 0) continue;
+    const int k = i - m_nRightSpan;
+    const int x = GetPos(a.right, fact, i);
+    if (date / 10000 != previous / 10000) {
+      if (year.grid) VLine(dc, yearPens.grid, x, frame.top, frame.bottom);
+      if (flag) {
+        VLine(dc, yearPens.tick, x, a.top, a.top + 8);
+        const CString text = CString::Formatted("%d", date / 10000);
+        const CRect box = LabelBox(text, charSize, x, a.top + 8, left, right);
+        if (!Meets(box, last)) {
+          Label(dc, text, box, OPAQUE, yearPens.text, yearPens.back);
+          last = box;
+        }
+      }
+    } else if (months && date / 100 % 100 != previous / 100 % 100) {
+      if (month.grid) VLine(dc, monthPens.grid, x, frame.top, frame.bottom);
+      if (flag) {
+        VLine(dc, monthPens.tick, x, a.top, a.top + 5);
+        const CString text = CString::Formatted("%02d", date / 100 % 100);
+        const CRect box = LabelBox(text, charSize, x, a.top + 5, left, right);
+        if (!Meets(box, last)) {
+          Label(dc, text, box, OPAQUE, monthPens.text, monthPens.back);
+          last = box;
+        }
+      }
+    } else if (weeks && k > 0 && Whole(dates[k - 1]) > weekEnd) {
+      if (week.grid) VLine(dc, weekPens.grid, x, frame.top, frame.bottom);
+      if (flag) {
+        VLine(dc, weekPens.tick, x, a.top, a.top + 4);
+        const int day = date % 100;
+        const CString text = CString::Formatted("%02d", day);
+        const CRect box = LabelBox(text, charSize, x, a.top + 4, left, right);
+        if (day <= 26 && box.right < right && !Meets(box, last)) {
+          Label(dc, text, box, TRANSPARENT, weekPens.text, weekPens.back);
+          last = box;
+        }
+      }
+      weekEnd = GetWeekEnd(k - 1);
+    }
+    previous = date;
+  }
+  if (flag) DrawEndLabels(dc, a, fact, s, e, false);
+}
+
+void CXAxis::DrawTimeAxis(CDC* dc, const CRect& a, const CRect& frame, int flag) {
+  int e, s;
+  if (!DrawableSlots(e, s)) return;
+  CDCState state(dc);
+  const double fact = static_cast<double>(a.Width() - 1) / (m_nShowEnd - m_nShowStart + 1);
+  const CArray<double, double>& dates = m_pDataSet->m_arrDate;
+  const CArray<double, double>& times = m_pDataSet->m_arrTime;
+  const bool days = dates.GetSize() == times.GetSize();
+  struct Mark {
+    int x, value;
+  };
+  std::vector<Mark> dayMarks, hourMarks, minuteMarks;
+  auto timeOf = [&](int slot, bool& missing) {
+    const int k = slot - m_nRightSpan;
+    missing = k < 0 || k >= times.GetSize() || IsNoData(times[k]);
+    return missing ? 0 : Whole(times[k]);
+  };
+  bool missing = false;
+  int previous = timeOf(s, missing);
+  int xPrevious = GetPos(a.right, fact, s);
+  int rightmost = e;
+  for (int i = s - 1; i >= e; --i) {
+    const int time = timeOf(i, missing);
+    if (missing) {
+      rightmost = i + 1;
+      break;
+    }
+    const int x = GetPos(a.right, fact, i);
+    const int hour = time / 10000, minute = time / 100 % 100;
+    const int prevHour = previous / 10000, prevMinute = previous / 100 % 100;
+    if (time < previous && days) {
+      dayMarks.push_back({x, Whole(dates[i - m_nRightSpan])});
+    } else if (hour != prevHour) {
+      const int m = (hour - prevHour) * 60 - prevMinute;
+      if (m + minute != 0 && x != xPrevious) {
+        const int at = xPrevious + Cut(m / ((m + minute) / static_cast<double>(x - xPrevious)));
+        if (at > a.left && at < a.right) hourMarks.push_back({at, hour});
+      }
+    } else if (minute > prevMinute) {
+      for (int mk = (prevMinute / 5 + 1) * 5; mk <= minute; mk += 5) {
+        const int at = xPrevious + Cut((x - xPrevious) * static_cast<double>(mk - prevMinute) / (minute - prevMinute));
+        if (at > a.left && at < a.right) minuteMarks.push_back({at, mk});
+      }
+    }
+    previous = time;
+    xPrevious = x;
+  }
+  const double n = m_nShowEnd - m_nShowStart + 1, t = m_nTickUnit, w = a.Width();
+  const CSize charSize = dc->GetTextExtent("0");
+  const double c = charSize.cx;
+  const int daySkip = (Cut(n * t / 60) * 2 / 9) * (8 * c + 30) < w ? 1 : 5;
+  const int hourSkip = w > n * t / 60 * (2 * c + 40) ? 1 : 0;
+  const double m = n * t * (2 * c + 100);
+  const int minuteSkip = 0.02 * m > w ? 0 : w < m / 30 ? 30 : w < 0.1 * m ? 15 : 5;
+  LevelPens pens(m_ScaleProp.GetLevel(CXScalePropNode::kTime));
+  const int grid = m_ScaleProp.GetLevel(CXScalePropNode::kTime).grid;
+  const int left = GetPos(a.right, fact, s), right = GetPos(a.right, fact, rightmost);
+  dc->SetTextAlign(TA_CENTER | TA_TOP);
+  auto mark = [&](int x) {
+    if (grid) VLine(dc, pens.grid, x, frame.top, frame.bottom);
+    VLine(dc, pens.tick, x, a.top, a.top + 10);
+  };
+  if (minuteSkip) {
+    CRect last;
+    for (const Mark& mk : minuteMarks) {
+      if (mk.value >= 60 || mk.value % minuteSkip) continue;
+      mark(mk.x);
+      const CString text = CString::Formatted("%02d", mk.value);
+      const CRect box = LabelBox(text, charSize, mk.x, a.top + 4, left, right);
+      if (!Meets(box, last)) Label(dc, text, box, TRANSPARENT, pens.text, pens.back);
+      last = box;
+    }
+  }
+  if (hourSkip) {
+    CRect last;
+    for (const Mark& mk : hourMarks) {
+      if (mk.value >= 24) continue;
+      mark(mk.x);
+      const CString text = CString::Formatted("%02d", mk.value);
+      const CRect box = LabelBox(text, charSize, mk.x, a.top + 5, left, right);
+      if (!Meets(box, last)) Label(dc, text, box, OPAQUE, pens.text, pens.back);
+      last = box;
+    }
+  }
+  const int firstDay = s - m_nRightSpan < dates.GetSize() ? Whole(dates[s - m_nRightSpan]) % 100 : 0;
+  CRect last;
+  for (const Mark& mk : dayMarks) {
+    const int day = mk.value % 100;
+    if (day % daySkip != 0 && day % daySkip >= firstDay % daySkip) continue;
+    mark(mk.x);
+    const CString text = CString::Formatted("%02d.%02d", mk.value / 100 % 100, day);
+    const CRect box = LabelBox(text, charSize, mk.x, a.top + 6, left, right);
+    if (!Meets(box, last)) {
+      Label(dc, text, box, OPAQUE, pens.text, pens.back);
+      last = box;
+    }
+  }
+  if (flag) DrawEndLabels(dc, a, fact, s, rightmost, false);
+}
+
+void CXAxis::DrawTickAxis(CDC* dc, const CRect& a, const CRect& frame, int flag) {
+  int e, s;
+  if (!DrawableSlots(e, s)) return;
+  CDCState state(dc);
+  const double fact = static_cast<double>(a.Width() - 1) / (m_nShowEnd - m_nShowStart + 1);
+  const CArray<double, double>& dates = m_pDataSet->m_arrDate;
+  const CArray<double, double>& times = m_pDataSet->m_arrTime;
+  const bool days = dates.GetSize() == times.GetSize();
+  std::vector<std::pair<int, int>> dayMarks;
+  int rightmost = e;
+  int previous = -1;
+  for (int i = s; i >= e; --i) {
+    const int k = i - m_nRightSpan;
+    if (k < 0 || k >= times.GetSize() || IsNoData(times[k])) {
+      rightmost = i + 1;
+      break;
+    }
+    const int time = Whole(times[k]);
+    if (i < s && time < previous && days) dayMarks.emplace_back(GetPos(a.right, fact, i), Whole(dates[k]));
+    previous = time;
+  }
+  const double n = m_nShowEnd - m_nShowStart + 1;
+  const CSize charSize = dc->GetTextExtent("0");
+  const int daySkip = (Cut(n * m_nTickUnit / 60) * 2 / 9) * (8 * charSize.cx + 30) < a.Width() ? 1 : 5;
+  const CXScalePropNode::CLevel& level = m_ScaleProp.GetLevel(CXScalePropNode::kTime);
+  LevelPens pens(level);
+  const int left = GetPos(a.right, fact, s), right = GetPos(a.right, fact, rightmost);
+  const int firstDay = s - m_nRightSpan < dates.GetSize() ? Whole(dates[s - m_nRightSpan]) % 100 : 0;
+  dc->SetTextAlign(TA_CENTER | TA_TOP);
+  CRect last;
+  for (const auto& [x, date] : dayMarks) {
+    const int day = date % 100;
+    if (day % daySkip != 0 && day % daySkip >= firstDay % daySkip) continue;
+    if (level.grid) VLine(dc, pens.grid, x, frame.top, frame.bottom);
+    VLine(dc, pens.tick, x, a.top, a.top + 10);
+    const CString text = CString::Formatted("%02d.%02d", date / 100 % 100, day);
+    const CRect box = LabelBox(text, charSize, x, a.top + 6, left, right);
+    if (!Meets(box, last)) {
+      Label(dc, text, box, OPAQUE, pens.text, pens.back);
+      last = box;
+    }
+  }
+  if (flag) DrawEndLabels(dc, a, fact, s, rightmost, false);
+}
+
+void CXAxis::DrawValAxis(CDC* dc, const CRect& a, const CRect& frame, int) {
+  int e, s;
+  if (!DrawableSlots(e, s)) return;
+  const CArray<double, double>& values = m_pDataSet->m_arrDate.IsEmpty() ? m_pDataSet->m_arrTime : m_pDataSet->m_arrDate;
+  const int ks = s - m_nRightSpan, ke = e - m_nRightSpan;
+  if (ks >= values.GetSize() || ke >= values.GetSize() || ke < 0) return;
+  const double vL = values[ks], vR = values[ke];
+  if (vL == vR) return;
+  CDCState state(dc);
+  const double lo = std::min(vL, vR), hi = std::max(vL, vR);
+  const double w = a.Width();
+  const int widest = std::max(dc->GetTextExtent(GetData(s)).cx, dc->GetTextExtent(GetData(e)).cx);
+  const int count = std::max(2, widest > 0 ? a.Width() / widest : 2);
+  const long long L = static_cast<long long>(lo * 100 + 0.00001), H = static_cast<long long>(hi * 100 + 0.00001);
+  const long long rough = (H - L) / count;
+  const int digits = CString::Formatted("%.0lf", static_cast<double>(rough)).GetLength();
+  long long p = 1;
+  for (int i = 1; i < digits; ++i) p *= 10;
+  const long long step = rough <= 2 * p ? 2 * p : rough <= 5 * p ? 5 * p : 10 * p;
+  const CXScalePropNode::CLevel& level = m_ScaleProp.GetLevel(CXScalePropNode::kTime);
+  LevelPens pens(level);
+  bool grid = false;
+  for (int l = 0; l < CXScalePropNode::kLevelCount; ++l) grid |= m_ScaleProp.GetLevel(l).grid != 0;
+  dc->SetTextAlign(TA_CENTER | TA_TOP);
+  dc->SetTextColor(pens.text);
+  dc->SetBkMode(TRANSPARENT);
+  const int h = dc->GetTextExtent("0").cy;
+  long long v = (L / step) * step;
+  for (int i = 0; i < count + 2; ++i, v += step) {
+    if (v > H) break;
+    if (v < L) continue;
+    const double value = v * 0.01;
+    const int x = vL < vR ? a.left + Cut((value - lo) * w / (hi - lo)) : a.right - Cut((value - lo) * w / (hi - lo));
+    if (x < a.left || x > a.right) continue;
+    VLine(dc, pens.tick, x, a.top, a.top + 10);
+    if (grid) VLine(dc, pens.grid, x, frame.top, frame.bottom);
+    TextOutCenter(dc, CString::Formatted("%.2f", value), x, a.top + 5, x, a.top + 5 + h, h);
+  }
+  DrawEndLabels(dc, a, static_cast<double>(a.Width() - 1) / (m_nShowEnd - m_nShowStart + 1), s, e, true);
+}
+
+void CXAxis::DrawEndLabels(CDC* dc, const CRect& a, double fact, int s, int e, bool valueAxis) {
+  if (valueAxis || m_ScaleProp.GetBoxLeft()) DrawEndLabel(dc, a, fact, s, true, true);
+  if (valueAxis) DrawEndLabel(dc, a, fact, e, false, m_ScaleProp.GetBoxRight() != 0);
+  else if (m_ScaleProp.GetBoxRight()) DrawEndLabel(dc, a, fact, e, false, true);
+}
+
+void CXAxis::DrawEndLabel(CDC* dc, const CRect& a, double fact, int slot, bool left, bool boxed) {
+  const CString text = GetData(slot);
+  if (text.IsEmpty()) return;
+  const int x = GetPos(a.right, fact, slot);
+  const CSize size = dc->GetTextExtent(text);
+  dc->MoveTo(x, a.top);
+  dc->LineTo(x, a.top + 13);
+  CRect box = left ? CRect(x, a.top + 5, x + size.cx + 5, a.top + 5 + size.cy + 2)
+                   : CRect(x + 1 - (size.cx + 5), a.top + 5, x + 1, a.top + 5 + size.cy + 2);
+  if (box.right > a.right) box.OffsetRect(a.right - box.right, 0);
+  if (box.left < a.left) box.OffsetRect(a.left - box.left, 0);
+  const UINT oldAlign = dc->SetTextAlign(TA_CENTER | TA_TOP);
+  const COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
+  const int oldMode = dc->GetBkMode();
+  if (boxed) {
+    CSubFrame* first = m_pSheet && m_pSheet->GetFrameCnt() > 0 ? m_pSheet->GetFrame(0) : nullptr;
+    const COLORREF border = first ? first->GetBorderColor() : RGB(0, 0, 0);
+    const COLORREF back = m_pSheet ? m_pSheet->GetBgColor() : RGB(255, 255, 255);
+    CRect shadow = box;
+    shadow.OffsetRect(2, 2);
+    dc->FillSolidRect(&shadow, BlendColor(70, border, back));
+    dc->Rectangle(&box);
+    dc->FillSolidRect(CRect(box.left + 3, box.top + 3, box.right - 3, box.bottom - 2),
+                      left ? m_ScaleProp.GetLeftBoxColor() : m_ScaleProp.GetRightBoxColor());
+    dc->SetBkMode(TRANSPARENT);
+    TextOutCenter(dc, text, box.left, box.top, box.right, box.bottom, size.cy);
+  } else {
+    dc->SetBkMode(OPAQUE);
+    TextOutCenter(dc, text, box.left, box.top + 3, box.right, box.bottom + 3, size.cy);
+  }
+  dc->SetBkMode(oldMode);
+  dc->SetTextColor(oldText);
+  dc->SetTextAlign(oldAlign);
+}
+
+CRect CXAxis::GetPostRect(const CRect& a, CSize textSize, int x, int align) {
+  CRect box(x, 0, x + textSize.cx + 8, 0);
+  if (align != XALIGN_TOP) {
+    box.top = a.top + 1;
+    box.bottom = a.top + textSize.cy + 6;
+  } else {
+    box.top = a.bottom - textSize.cy - 5;
+    box.bottom = a.bottom - 4;
+  }
+  if (textSize.cx > 0) box.OffsetRect(-10, 0);
+  if (box.right > a.right + 2) box.OffsetRect(a.right + 2 - box.right, 0);
+  if (box.left < a.left) box.OffsetRect(a.left - box.left, 0);
+  return box;
+}
+
+void CXAxis::DrawScalePost(CDC* dc, int x, const CString& text, const CRect& a, int align, COLORREF fill) {
+  if (!dc) return;
+  const CSize size = text.IsEmpty() ? CSize(0, dc->GetTextExtent("0").cy) : dc->GetTextExtent(text);
+  const CRect box = GetPostRect(a, size, x, align);
+  const bool notch = !text.IsEmpty();
+  const int top = notch ? box.top + 4 : box.top;
+  const POINT points[] = {{box.left, top},      {notch ? x - 4 : box.left, top}, {x, box.top},
+                          {notch ? x + 4 : box.right, top}, {box.right, top},      {box.right, box.bottom},
+                          {box.left, box.bottom}};
+  dc->Polygon(points, 7);
+  dc->FillSolidRect(CRect(box.left + 3, top + 4, box.right - 2, box.bottom - 2), fill);
+  const UINT oldAlign = dc->SetTextAlign(TA_CENTER | TA_TOP);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  TextOutCenter(dc, text, box.left, box.top + 2, box.right, box.bottom + 2, size.cy);
+  dc->SetBkMode(oldMode);
+  dc->SetTextAlign(oldAlign);
+}

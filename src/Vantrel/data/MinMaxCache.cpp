@@ -1,0 +1,153 @@
+#include "data/MinMaxCache.h"
+
+#include <algorithm>
+
+namespace {
+
+// Folds one value at data index u into the running extremes; strict comparisons keep the
+// earlier index of equal values, because callers walk u upwards.
+struct Extremes {
+  double minimum = CHART_NODATA, maximum = CHART_NODATA;
+  int minIdx = -1, maxIdx = -1;
+  bool any = false;
+
+  void Take(double low, int lowIdx, double high, int highIdx) {
+    if (!any) {
+      minimum = low;
+      minIdx = lowIdx;
+      maximum = high;
+      maxIdx = highIdx;
+      any = true;
+      return;
+    }
+    if (low < minimum) {
+      minimum = low;
+      minIdx = lowIdx;
+    }
+    if (high > maximum) {
+      maximum = high;
+      maxIdx = highIdx;
+    }
+  }
+  void Take(double v, int u) { Take(v, u, v, u); }
+};
+
+}  // namespace
+
+BOOL CMinMaxCache::Calc(int first, int last, double& minimum, double& maximum, int& minIdx, int& maxIdx) const {
+  minimum = maximum = CHART_NODATA;
+  if (!m_pSeries || m_pSeries->IsEmpty()) return FALSE;
+  const int length = static_cast<int>(m_pSeries->GetSize());
+  if (first >= length) return FALSE;
+  last = std::min(last, length - 1);
+  first = std::max(first, 0);
+  const double* v = m_pSeries->GetData();
+  Extremes e;
+  for (int u = first; u <= last; ++u)
+    if (!IsNoData(v[u])) e.Take(v[u], u);
+  if (!e.any) return FALSE;
+  minimum = e.minimum;
+  maximum = e.maximum;
+  minIdx = e.minIdx;
+  maxIdx = e.maxIdx;
+  return TRUE;
+}
+
+void CMinMaxCache::Reset() {
+  m_blocks.clear();
+  m_pSummarised = nullptr;
+  m_nSummarisedLen = 0;
+  m_nDirtyFrom = 0;
+  m_nFirst = m_nLast = -1;
+}
+
+void CMinMaxCache::Touch(int count) {
+  if (count < 0 || !m_pSeries) {
+    Reset();
+    return;
+  }
+  const int length = static_cast<int>(m_pSeries->GetSize());
+  m_nDirtyFrom = std::min(m_nDirtyFrom, std::max(0, length - count));
+}
+
+void CMinMaxCache::Refresh() {
+  const int length = static_cast<int>(m_pSeries->GetSize());
+  if (m_pSummarised != m_pSeries || length < m_nSummarisedLen) {
+    m_blocks.clear();
+    m_nDirtyFrom = 0;
+  }
+  // Bars that arrived at the front since the last query sit at the newest positions.
+  m_nDirtyFrom = std::min(m_nDirtyFrom, m_nSummarisedLen);
+  if (m_nDirtyFrom >= length && m_nSummarisedLen == length) return;
+  const double* v = m_pSeries->GetData();
+  m_blocks.resize(static_cast<std::size_t>((length + kBlock - 1) / kBlock));
+  for (int b = m_nDirtyFrom / kBlock; b < static_cast<int>(m_blocks.size()); ++b) {
+    Block& block = m_blocks[static_cast<std::size_t>(b)];
+    block = Block{CHART_NODATA, CHART_NODATA, -1, -1, false};
+    const int top = std::min(length - 1, (b + 1) * kBlock - 1);
+    // From the newest position down: data index upwards, so equal values keep the newer bar.
+    for (int p = top; p >= b * kBlock; --p) {
+      const double x = v[length - 1 - p];
+      if (IsNoData(x)) continue;
+      if (!block.any) {
+        block = Block{x, x, p, p, true};
+        continue;
+      }
+      if (x < block.minimum) {
+        block.minimum = x;
+        block.minPos = p;
+      }
+      if (x > block.maximum) {
+        block.maximum = x;
+        block.maxPos = p;
+      }
+    }
+  }
+  m_pSummarised = m_pSeries;
+  m_nSummarisedLen = length;
+  m_nDirtyFrom = length;
+}
+
+BOOL CMinMaxCache::GetMinMax(int first, int last, double& minimum, double& maximum, int& minIdx, int& maxIdx,
+                             BOOL useCache) {
+  BOOL found;
+  if (!useCache || !m_pSeries || m_pSeries->IsEmpty() || first >= m_pSeries->GetSize()) {
+    found = Calc(first, last, minimum, maximum, minIdx, maxIdx);
+  } else {
+    const int length = static_cast<int>(m_pSeries->GetSize());
+    last = std::min(last, length - 1);
+    first = std::max(first, 0);
+    Refresh();
+    const double* v = m_pSeries->GetData();
+    const int lowPos = length - 1 - last;
+    Extremes e;
+    for (int u = first; u <= last;) {
+      const int p = length - 1 - u;
+      // A whole block inside the range: its top position is the newest bar of the block.
+      if (p % kBlock == kBlock - 1 && p - (kBlock - 1) >= lowPos) {
+        const Block& block = m_blocks[static_cast<std::size_t>(p / kBlock)];
+        if (block.any) e.Take(block.minimum, length - 1 - block.minPos, block.maximum, length - 1 - block.maxPos);
+        u += kBlock;
+        continue;
+      }
+      if (!IsNoData(v[u])) e.Take(v[u], u);
+      ++u;
+    }
+    found = e.any ? TRUE : FALSE;
+    minimum = e.minimum;
+    maximum = e.maximum;
+    if (found) {
+      minIdx = e.minIdx;
+      maxIdx = e.maxIdx;
+    }
+  }
+  if (found) {
+    m_nFirst = first;
+    m_nLast = last;
+    m_dMin = minimum;
+    m_dMax = maximum;
+    m_nMinIdx = minIdx;
+    m_nMaxIdx = maxIdx;
+  }
+  return found;
+}

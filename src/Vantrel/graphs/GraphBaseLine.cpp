@@ -1,0 +1,216 @@
+#include "graphs/GraphBaseLine.h"
+
+#include "ChartFunc.h"
+#include "ColorRes.h"
+#include "IScript.h"
+#include "ShChart.h"
+#include "Sheet.h"
+#include "SubFrame.h"
+#include "YAxis.h"
+#include "api/FormCtrl.h"
+#include "data/DataSet.h"
+#include "platform/dc.h"
+#include "platform/gdi.h"
+
+namespace {
+
+bool HasValue(const CArray<double, double>& series) { return !series.IsEmpty(); }
+
+// Legends of these kinds are for the form designer only.
+bool RunTime(CGraphBase* graph) {
+  CShChart* chart = graph->GetChart();
+  IFormCtrl* form = chart ? chart->GetForm() : nullptr;
+  IScript* script = form ? form->GetScript() : nullptr;
+  return script && script->IsInitialized();
+}
+
+// The Y-axis area a post goes into, by the axis's side.
+CRect PostArea(CGraphBase* graph, CYAxis* axis) {
+  CSubFrame* frame = graph->GetFrame();
+  if (!frame) return CRect();
+  return axis->GetAlign() == YALIGN_LEFT ? frame->GetLeftAxisRect() : frame->GetRightAxisRect();
+}
+
+// A post is drawn only strictly inside the pane.
+bool InsidePane(CGraphBase* graph, int y) {
+  CSubFrame* frame = graph->GetFrame();
+  return frame && y > frame->GetRect().top && y < frame->GetRect().bottom;
+}
+
+COLORREF SheetBack(CGraphBase* graph) {
+  CSheet* sheet = graph->GetSheet();
+  return sheet ? sheet->GetBgColor() : RGB(255, 255, 255);
+}
+
+// The row of a horizontal line at value v across the graph and its post on the Y axis.
+void AddRow(CGraphBase* graph, CYAxis* axis, double v, std::vector<CRect>& marks) {
+  if (!axis || IsNoData(v)) return;
+  const CRect r = graph->GetRect();
+  const int y = axis->GetPos(r, v);
+  CRect row(r.left, y - 6, r.right + 1, y + 6);
+  if (CSubFrame* frame = graph->GetFrame()) row.right = frame->GetRect().right;
+  marks.push_back(row);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- base lines
+
+CGraphBaseLine::CGraphBaseLine() {
+  m_nObjType = GRAPH_BASELINE;
+  m_nZOrder = 2;
+}
+
+void CGraphBaseLine::Draw(CDC* dc) {
+  if (!dc || !m_pYAxis) return;
+  const int oldMode = dc->SetBkMode(OPAQUE);
+  const CRect r = GetRect();
+  for (INT_PTR i = 0; i < m_PropData.m_arrSubGraph.GetSize() && i < kResults; ++i) {
+    const CGraphLineProp& line = m_PropData.m_arrSubGraph[i];
+    const CArray<double, double>& series = m_arrResult[i];
+    if (!HasValue(series)) continue;
+    const double v = series[series.GetSize() - 1];
+    if (IsNoData(v)) continue;
+    const bool focused = IsFocused() != 0;
+    CPen pen(line.m_nLineType, line.m_nLineWidth + (focused ? 1 : 0),
+             focused ? DarkenColor(line.m_clrColor1) : static_cast<COLORREF>(line.m_clrColor1));
+    CPen* oldPen = dc->SelectObject(&pen);
+    const int y = m_pYAxis->GetPos(r, v);
+    dc->MoveTo(r.left, y);
+    dc->LineTo(r.right, y);
+    dc->SelectObject(oldPen);
+  }
+  dc->SetBkMode(oldMode);
+}
+
+void CGraphBaseLine::DrawAxisPost(CDC* dc) {
+  if (!dc || !m_pYAxis) return;
+  const CRect r = GetRect();
+  for (INT_PTR i = 0; i < m_PropData.m_arrSubGraph.GetSize() && i < kResults; ++i) {
+    const CGraphLineProp& line = m_PropData.m_arrSubGraph[i];
+    const CArray<double, double>& series = m_arrResult[i];
+    if (!HasValue(series)) continue;
+    const bool focused = IsFocused() != 0;
+    const COLORREF colour = focused ? DarkenColor(line.m_clrColor1) : static_cast<COLORREF>(line.m_clrColor1);
+    CPen pen(line.m_nLineType, line.m_nLineWidth + (focused ? 1 : 0), colour);
+    CBrush brush(colour);
+    CPen* oldPen = dc->SelectObject(&pen);
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    const COLORREF oldBack = dc->SetBkColor(colour);
+    const COLORREF oldText = dc->SetTextColor(SheetBack(this));
+    const double v = series[series.GetSize() - 1];
+    const int y = m_pYAxis->GetPos(r, v);
+    if (m_pYAxis->IsVisible() && InsidePane(this, y))
+      CYAxis::DrawScalePost(dc, y, m_pYAxis->GetFormattedStr(v), PostArea(this, m_pYAxis), m_pYAxis->GetAlign(), colour);
+    dc->SetTextColor(oldText);
+    dc->SetBkColor(oldBack);
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldPen);
+  }
+}
+
+int CGraphBaseLine::GetMinMax(double& minimum, double& maximum) {
+  bool any = false;
+  for (const CArray<double, double>& series : m_arrResult) {
+    if (series.IsEmpty()) continue;
+    const double v = series[series.GetSize() - 1];
+    if (IsNoData(v)) continue;
+    if (!any || v < minimum) minimum = v;
+    if (!any || v > maximum) maximum = v;
+    any = true;
+  }
+  return any ? 1 : 0;
+}
+
+void CGraphBaseLine::GetRepaintMarks(std::vector<CRect>& marks) {
+  CGraphBase::GetRepaintMarks(marks);
+  for (const CArray<double, double>& series : m_arrResult)
+    if (!series.IsEmpty()) AddRow(this, m_pYAxis, series[series.GetSize() - 1], marks);
+}
+
+int CGraphBaseLine::DrawRemark(CDC* dc, int& x, int& y, int& extent, int mode) {
+  return RunTime(this) ? 0 : CGraphBase::DrawRemark(dc, x, y, extent, mode);
+}
+
+// ---------------------------------------------------------------- current price
+
+CGraphCurPrice::CGraphCurPrice() {
+  m_nObjType = GRAPH_CURPRICE;
+  m_nZOrder = 2;
+}
+
+COLORREF CGraphCurPrice::ChangeColour() const {
+  CColorRes colour;
+  int id = 1;
+  if (!m_arrResult[1].IsEmpty() && !IsNoData(m_arrResult[1][0])) {
+    if (m_arrResult[1][0] < 0) id = 20;
+    else if (m_arrResult[1][0] > 0) id = 19;
+  }
+  return colour.FromID(id).GetColor();
+}
+
+void CGraphCurPrice::Draw(CDC* dc) {
+  if (!dc || !m_pYAxis || m_PropData.m_arrSubGraph.IsEmpty()) return;
+  const CGraphLineProp& line = m_PropData.m_arrSubGraph[0];
+  const bool focused = IsFocused() != 0;
+  const COLORREF colour = focused ? DarkenColor(ChangeColour()) : ChangeColour();
+  const int oldMode = dc->SetBkMode(OPAQUE);
+  CPen pen(line.m_nLineType, line.m_nLineWidth + (focused ? 1 : 0), colour);
+  CPen* oldPen = dc->SelectObject(&pen);
+  if (!m_arrResult[0].IsEmpty() && !IsNoData(m_arrResult[0][0])) {
+    const CRect r = GetRect();
+    const int y = m_pYAxis->GetPos(r, m_arrResult[0][0]);
+    dc->MoveTo(r.left, y);
+    dc->LineTo(r.right, y);
+  }
+  dc->SelectObject(oldPen);
+  dc->SetBkMode(oldMode);
+}
+
+void CGraphCurPrice::DrawAxisPost(CDC* dc) {
+  if (!dc || !m_pYAxis || m_PropData.m_arrSubGraph.IsEmpty() || m_arrResult[1].IsEmpty()) return;
+  const CGraphLineProp& line = m_PropData.m_arrSubGraph[0];
+  const bool focused = IsFocused() != 0;
+  const COLORREF colour = focused ? DarkenColor(ChangeColour()) : ChangeColour();
+  const CString percent = CString::Formatted("%0.2f %%", m_arrResult[1][0]);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  CPen pen(line.m_nLineType, line.m_nLineWidth + (focused ? 1 : 0), colour);
+  CBrush brush(colour);
+  CPen* oldPen = dc->SelectObject(&pen);
+  CBrush* oldBrush = dc->SelectObject(&brush);
+  const COLORREF oldBack = dc->SetBkColor(colour);
+  const COLORREF oldText = dc->SetTextColor(SheetBack(this));
+  if (!m_arrResult[0].IsEmpty()) {
+    const double v = m_arrResult[0][0];
+    const int y = m_pYAxis->GetPos(GetRect(), v);
+    if (m_pYAxis->IsVisible() && InsidePane(this, y))
+      CYAxis::DrawScalePost(dc, y, m_pYAxis->GetFormattedStr(v) + "\n" + percent, PostArea(this, m_pYAxis),
+                            m_pYAxis->GetAlign(), colour);
+  }
+  dc->SetTextColor(oldText);
+  dc->SetBkColor(oldBack);
+  dc->SelectObject(oldBrush);
+  dc->SelectObject(oldPen);
+  dc->SetBkMode(oldMode);
+}
+
+int CGraphCurPrice::GetMinMax(double& minimum, double& maximum) {
+  if (!m_pXAxis || m_pXAxis->GetShowStart() < 0 || m_pXAxis->GetShowEnd() < 0 || !m_MinMax[0].m_pSeries) return 0;
+  const int R = m_pXAxis->GetRightSpan();
+  const BOOL found = m_MinMax[0].GetMinMax(m_pXAxis->GetShowStart() - R, m_pXAxis->GetShowEnd() - R, minimum, maximum,
+                                           m_nMinIdx, m_nMaxIdx, TRUE);
+  if (found) {
+    m_dMinVal = minimum;
+    m_dMaxVal = maximum;
+  }
+  return found;
+}
+
+void CGraphCurPrice::GetRepaintMarks(std::vector<CRect>& marks) {
+  CGraphBase::GetRepaintMarks(marks);
+  if (!m_arrResult[0].IsEmpty()) AddRow(this, m_pYAxis, m_arrResult[0][0], marks);
+}
+
+int CGraphCurPrice::DrawRemark(CDC* dc, int& x, int& y, int& extent, int mode) {
+  return RunTime(this) ? 0 : CGraphBase::DrawRemark(dc, x, y, extent, mode);
+}

@@ -1,0 +1,590 @@
+#include "graphs/GraphCandle.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "ChartFunc.h"
+#include "ChartMath.h"
+#include "XAxis.h"
+#include "YAxis.h"
+#include "data/DataSet.h"
+#include "platform/dc.h"
+#include "platform/gdi.h"
+
+using vantrel::Cut;
+
+namespace {
+
+constexpr int kFocusedPenStyle = PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_BEVEL;
+
+// Bar geometry of a slot width: bar width W (a pixel of gap when there is room) and half h.
+struct BarWidth {
+  int W, h;
+  explicit BarWidth(double slot) {
+    W = Cut(slot);
+    if (W < 1) W = 1;
+    else if (W > 1) W -= 1;
+    h = W / 2;
+  }
+};
+
+// The body of a bar centred at x, kept inside the graph rectangle.
+void BodyEdges(const BarWidth& bar, int x, const CRect& r, int& left, int& right) {
+  left = std::max(x - bar.h, static_cast<int>(r.left));
+  right = std::min(x - bar.h + bar.W, static_cast<int>(r.right));
+}
+
+CRect Normalised(int l, int t, int r, int b) {
+  CRect rect(l, t, r, b);
+  rect.NormalizeRect();
+  return rect;
+}
+
+// Selects a pen and a brush when given, and puts the previous ones back at the end of a scope.
+class CKeepPenBrush {
+ public:
+  explicit CKeepPenBrush(CDC* dc) : m_dc(dc), m_pen(dc->GetCurrentPen()), m_brush(dc->GetCurrentBrush()) {}
+  ~CKeepPenBrush() {
+    m_dc->SelectObject(m_pen);
+    m_dc->SelectObject(m_brush);
+  }
+  void Use(CPen* pen, CBrush* brush) {
+    if (pen) m_dc->SelectObject(pen);
+    if (brush) m_dc->SelectObject(brush);
+  }
+  CKeepPenBrush(const CKeepPenBrush&) = delete;
+  CKeepPenBrush& operator=(const CKeepPenBrush&) = delete;
+
+ private:
+  CDC* m_dc;
+  CPen* m_pen;
+  CBrush* m_brush;
+};
+
+// A solid brush of the colour, or a hollow one.
+void MakeBrush(CBrush& brush, bool fill, COLORREF colour) {
+  if (fill) {
+    brush.CreateSolidBrush(colour);
+  } else {
+    LOGBRUSH hollow{BS_NULL, 0, 0};
+    brush.CreateBrushIndirect(&hollow);
+  }
+}
+
+// One pixel column of bars too narrow to draw one by one.
+struct Column {
+  int x = 0;
+  double high = 0, low = 0;
+  double close = 0;  // of the newest bar in the column
+  double open = 0;   // of the oldest bar so far
+  bool any = false;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- candles
+
+CGraphCandle::CGraphCandle() {
+  m_nObjType = GRAPH_CANDLE;
+  m_nZOrder = 1;
+}
+
+bool CGraphCandle::Prices(int u, double& open, double& high, double& low, double& close) const {
+  if (u < 0) return false;
+  const CArray<double, double>* s = m_arrResult;
+  if (u >= s[0].GetSize() || u >= s[1].GetSize() || u >= s[2].GetSize() || u >= s[3].GetSize()) return false;
+  open = s[0].GetData()[u];
+  high = s[1].GetData()[u];
+  low = s[2].GetData()[u];
+  close = s[3].GetData()[u];
+  return !IsNoData(open) && !IsNoData(high) && !IsNoData(low) && !IsNoData(close);
+}
+
+int CGraphCandle::SteadyDirection(int u, double open) const {
+  const CArray<double, double>& closes = m_arrResult[3];
+  if (u >= m_arrResult[0].GetSize() - 1 || u + 1 >= closes.GetSize()) return 0;
+  const double previous = closes.GetData()[u + 1];
+  return open > previous ? 1 : open < previous ? -1 : 0;
+}
+
+void CGraphCandle::UpdateProp() {
+  CGraphBase::UpdateProp();
+  for (INT_PTR i = 0; i < m_PropData.m_arrMaTypeList.GetSize(); ++i)
+    if (m_PropData.m_arrMaTypeList[i] == m_PropData.m_strMaType) {
+      if (i < m_PropData.m_arrMaTypeValue.GetSize()) m_nDrawStyle = std::atoi(m_PropData.m_arrMaTypeValue[i]);
+      break;
+    }
+}
+
+void CGraphCandle::DefaultDraw(CDC* dc) { DrawStyle(dc, false); }
+void CGraphCandle::FocusedDraw(CDC* dc) { DrawStyle(dc, true); }
+
+void CGraphCandle::DrawStyle(CDC* dc, bool focused) {
+  if (!dc || !m_pXAxis || !m_pYAxis) return;
+  const CArray<CFillColor, const CFillColor&>& fill = m_PropData.m_arrFillColor;
+  CPen pens[3];
+  CBrush brushes[3];
+  const bool own = fill.GetSize() >= 2;
+  if (own) {
+    for (int i = 0; i < 3; ++i) {
+      // A definition of two colours has no steady entry: steady bars are black.
+      const COLORREF base = i < fill.GetSize() ? static_cast<COLORREF>(fill[i].m_clrColor) : RGB(0, 0, 0);
+      const COLORREF colour = focused ? DarkenColor(base) : base;
+      pens[i].CreatePen(focused ? kFocusedPenStyle : PS_SOLID, focused ? 2 : 1, colour);
+      if (i < 2) MakeBrush(brushes[i], fill[i].m_nFill != 0, colour);
+      else brushes[i].CreateSolidBrush(RGB(0, 0, 0));
+    }
+  }
+  CPen* pen[3] = {own ? &pens[0] : nullptr, own ? &pens[1] : nullptr, own ? &pens[2] : nullptr};
+  CBrush* brush[3] = {own ? &brushes[0] : nullptr, own ? &brushes[1] : nullptr, own ? &brushes[2] : nullptr};
+  if (m_nDrawStyle == 1) DrawBars(dc, pen[0], pen[1], pen[2]);
+  else if (m_nDrawStyle == 2) DrawBoxes(dc, pen[0], brush[0], pen[1], brush[1]);
+  else DrawCandles(dc, pen[0], brush[0], pen[1], brush[1], pen[2], brush[2]);
+}
+
+void CGraphCandle::DrawCandles(CDC* dc, CPen* upPen, CBrush* upBrush, CPen* downPen, CBrush* downBrush, CPen* steadyPen,
+                               CBrush* steadyBrush) {
+  int first, last;
+  if (!VisibleSlots(dc, first, last)) return;
+  CKeepPenBrush keep(dc);
+  const CRect r = GetRect();
+  const double f = m_pXAxis->GetFact(r.Width());
+  const double yFact = m_pYAxis->GetFact(r.Height());
+  const BarWidth bar(f);
+  const int R = m_pXAxis->GetRightSpan();
+  const int length = static_cast<int>(m_arrResult[0].GetSize());
+  const bool columns = f < 1.0;
+  Column column;
+  auto flush = [&]() {
+    if (!column.any) return;
+    keep.Use(column.close > column.open ? upPen : column.close < column.open ? downPen : steadyPen, nullptr);
+    dc->MoveTo(column.x, m_pYAxis->GetPos(r.bottom, yFact, column.high));
+    dc->LineTo(column.x, m_pYAxis->GetPos(r.bottom, yFact, column.low) + 1);
+    column.any = false;
+  };
+  for (int k = first; k <= last; ++k) {
+    const int u = k - R;
+    if (u < 0) continue;
+    if (u >= length) break;
+    double open, high, low, close;
+    if (!Prices(u, open, high, low, close)) continue;
+    const int x = m_pXAxis->GetPos(r.right, f, k);
+    if (columns) {
+      // Bars narrower than a pixel: one line per column, coloured by the column's move.
+      if (column.any && column.x != x) flush();
+      if (!column.any) column = Column{x, high, low, close, open, true};
+      column.high = std::max(column.high, high);
+      column.low = std::min(column.low, low);
+      column.open = open;
+      continue;
+    }
+    const int yO = m_pYAxis->GetPos(r.bottom, yFact, open);
+    const int yH = m_pYAxis->GetPos(r.bottom, yFact, high);
+    const int yL = m_pYAxis->GetPos(r.bottom, yFact, low);
+    int yC = m_pYAxis->GetPos(r.bottom, yFact, close);
+    if (yC == yO) yC = yO + 1;
+    int left, right;
+    BodyEdges(bar, x, r, left, right);
+    if (open != close) {
+      const bool up = open < close;
+      keep.Use(up ? upPen : downPen, up ? upBrush : downBrush);
+      const CRect body = up ? Normalised(left, yC, right, yO) : Normalised(left, yO, right, yC);
+      dc->Rectangle(&body);
+      dc->MoveTo(x, yH);
+      dc->LineTo(x, body.top);
+      dc->MoveTo(x, body.bottom - 1);
+      dc->LineTo(x, yL);
+    } else {
+      const int direction = SteadyDirection(u, open);
+      keep.Use(direction > 0 ? upPen : direction < 0 ? downPen : steadyPen,
+               direction > 0 ? upBrush : direction < 0 ? downBrush : steadyBrush);
+      dc->MoveTo(left, yO);
+      dc->LineTo(right, yO);
+      dc->MoveTo(x, yH);
+      dc->LineTo(x, yL);
+    }
+  }
+  flush();
+}
+
+void CGraphCandle::DrawBars(CDC* dc, CPen* upPen, CPen* downPen, CPen* steadyPen) {
+  if (SlotWidth() < 1.0) {
+    DrawCandles(dc, upPen, nullptr, downPen, nullptr, steadyPen, nullptr);
+    return;
+  }
+  int first, last;
+  if (!VisibleSlots(dc, first, last)) return;
+  CKeepPenBrush keep(dc);
+  const CRect r = GetRect();
+  const double f = m_pXAxis->GetFact(r.Width());
+  const double yFact = m_pYAxis->GetFact(r.Height());
+  const BarWidth bar(f);
+  const int R = m_pXAxis->GetRightSpan();
+  const int length = static_cast<int>(m_arrResult[0].GetSize());
+  for (int k = first; k <= last; ++k) {
+    const int u = k - R;
+    if (u < 0) continue;
+    if (u >= length) break;
+    double open, high, low, close;
+    if (!Prices(u, open, high, low, close)) continue;
+    const int x = m_pXAxis->GetPos(r.right, f, k);
+    const int yO = m_pYAxis->GetPos(r.bottom, yFact, open);
+    const int yH = m_pYAxis->GetPos(r.bottom, yFact, high);
+    const int yL = m_pYAxis->GetPos(r.bottom, yFact, low);
+    int yC = m_pYAxis->GetPos(r.bottom, yFact, close);
+    if (yC == yO) yC = yO + 1;
+    int left, right;
+    BodyEdges(bar, x, r, left, right);
+    if (open != close) {
+      keep.Use(open < close ? upPen : downPen, nullptr);
+      dc->MoveTo(x, yH);
+      dc->LineTo(x, yL);
+      dc->MoveTo(x, yC);
+      dc->LineTo(right, yC);
+      dc->MoveTo(x, yO);
+      dc->LineTo(left, yO);
+    } else {
+      const int direction = SteadyDirection(u, open);
+      keep.Use(direction > 0 ? upPen : direction < 0 ? downPen : steadyPen, nullptr);
+      dc->MoveTo(left, yO);
+      dc->LineTo(right, yO);
+      dc->MoveTo(x, yH);
+      dc->LineTo(x, yL);
+    }
+  }
+}
+
+void CGraphCandle::DrawBoxes(CDC* dc, CPen* upPen, CBrush* upBrush, CPen* downPen, CBrush* downBrush) {
+  if (SlotWidth() < 1.0) {
+    DrawCandles(dc, upPen, upBrush, downPen, downBrush, nullptr, nullptr);
+    return;
+  }
+  int first, last;
+  if (!VisibleSlots(dc, first, last)) return;
+  CKeepPenBrush keep(dc);
+  const CRect r = GetRect();
+  const double f = m_pXAxis->GetFact(r.Width());
+  const double yFact = m_pYAxis->GetFact(r.Height());
+  const BarWidth bar(f);
+  const int R = m_pXAxis->GetRightSpan();
+  const CArray<double, double>& opens = m_arrResult[0];
+  const CArray<double, double>& closes = m_arrResult[3];
+  const int length = static_cast<int>(opens.GetSize());
+  double pO = 0.0, pC = 0.0;
+  auto box = [&](CPen* pen, CBrush* brush, int left, int top, int right, int bottom) {
+    CRect rect = Normalised(left, top, right, bottom);
+    if (rect.top == rect.bottom) rect.top += 1;
+    if (rect.left == rect.right) rect.right += 1;
+    keep.Use(pen, brush);
+    dc->Rectangle(&rect);
+  };
+  // From one slot beyond the oldest in view to the newest, carrying the older bar's prices.
+  for (int k = last + 1; k >= first; --k) {
+    const int u = k - R;
+    if (u < 0) break;
+    if (u >= length || u >= closes.GetSize()) continue;
+    const double O = opens.GetData()[u], C = closes.GetData()[u];
+    if (!IsNoData(O) && !IsNoData(C) && u != length - 1 && k <= last) {
+      const double b = O > C ? pC : C;
+      const double a = O > C ? C : pC;
+      const int x = m_pXAxis->GetPos(r.right, f, k);
+      int left, right;
+      BodyEdges(bar, x, r, left, right);
+      const int yPO = m_pYAxis->GetPos(r.bottom, yFact, pO);
+      if (pO < b) {
+        const int top = m_pYAxis->GetPos(r.bottom, yFact, b);
+        box(upPen, upBrush, left, top, right, std::max(yPO, m_pYAxis->GetPos(r.bottom, yFact, a)));
+      }
+      if (pO > a) {
+        const int bottom = m_pYAxis->GetPos(r.bottom, yFact, a);
+        box(downPen, downBrush, left, std::max(yPO, m_pYAxis->GetPos(r.bottom, yFact, b)), right, bottom);
+      }
+    }
+    pO = O;
+    pC = C;
+  }
+}
+
+int CGraphCandle::HitTest(CPoint pt) {
+  if (CGraphBase::HitTest(pt)) return 1;
+  if (!m_pDataSet || !m_pXAxis || !m_pYAxis) return 0;
+  if (m_pDataSet->m_arrDate.IsEmpty() && m_pDataSet->m_arrTime.IsEmpty()) return 0;
+  const INT_PTR n = m_arrResult[0].GetSize();
+  if (n == 0 || m_arrResult[1].GetSize() != n || m_arrResult[2].GetSize() != n || m_arrResult[3].GetSize() != n) return 0;
+  if (!m_rcGraphFrame.PtInRect(pt)) return 0;
+  const CRect r = GetRect();
+  const int slot = m_pXAxis->GetIdx(r, pt.x);
+  const int u = slot - m_pXAxis->GetRightSpan();
+  double open, high, low, close;
+  if (u < 0 || u >= GetDataSize() || !Prices(u, open, high, low, close)) return 0;
+  const double f = m_pXAxis->GetFact(r.Width());
+  const int x = m_pXAxis->GetPos(r.right, f, slot);
+  const int h = BarWidth(f).h;
+  const int yO = m_pYAxis->GetPos(r, open), yC = m_pYAxis->GetPos(r, close);
+  CRect body = Normalised(x - h, yC == yO ? yO - 1 : yO, x + h, yC);
+  if (body.Height() < 2) {
+    body.top -= 1;
+    body.bottom += 2;
+  }
+  if (body.PtInRect(pt)) return 1;
+  return Normalised(x - 1, m_pYAxis->GetPos(r, high), x + 2, m_pYAxis->GetPos(r, low)).PtInRect(pt) ? 1 : 0;
+}
+
+CString CGraphCandle::GetRemarkString(int index) {
+  CString text = CGraphBase::GetRemarkString(index);
+  double open, high, low, close;
+  if (m_pXAxis && m_pYAxis && Prices(m_nMouseOverIdx - m_pXAxis->GetRightSpan(), open, high, low, close))
+    text += "(O:" + m_pYAxis->GetFormattedStr(open) + " H:" + m_pYAxis->GetFormattedStr(high) +
+            " L:" + m_pYAxis->GetFormattedStr(low) + " C:" + m_pYAxis->GetFormattedStr(close) + ")";
+  return text;
+}
+
+CString CGraphCandle::GetToolTipText() {
+  CString text = CGraphBase::GetToolTipText();
+  double open, high, low, close;
+  if (m_pXAxis && m_pYAxis && Prices(m_nMouseOverIdx - m_pXAxis->GetRightSpan(), open, high, low, close))
+    text += "O:" + m_pYAxis->GetFormattedStr(open) + "\nH:" + m_pYAxis->GetFormattedStr(high) +
+            "\nL:" + m_pYAxis->GetFormattedStr(low) + "\nC:" + m_pYAxis->GetFormattedStr(close);
+  return text;
+}
+
+CRect CGraphCandle::GetToolTipChkRect() {
+  if (!m_pXAxis || !m_pYAxis) return CRect(0, 0, 0, 0);
+  const int d = m_nMouseOverIdx - m_pXAxis->GetRightSpan();
+  if (d < 0 || d >= m_arrResult[1].GetSize() || d >= m_arrResult[2].GetSize()) return CRect(0, 0, 0, 0);
+  const CRect r = GetRect();
+  const int x = m_pXAxis->GetPos(r, m_nMouseOverIdx);
+  const int half = std::max(2, Cut(m_pXAxis->GetFact(r.Width())) / 2);
+  return CRect(x - half - 1, m_pYAxis->GetPos(r, m_arrResult[1][d]) - 3, x + half + 1,
+               m_pYAxis->GetPos(r, m_arrResult[2][d]) + 3);
+}
+
+// ---------------------------------------------------------------- sticks
+
+CGraphStick::CGraphStick() {
+  m_nObjType = GRAPH_STICK;
+  m_nZOrder = 1;
+}
+
+void CGraphStick::CheckFillColor() {
+  CArray<CFillColor, const CFillColor&>& fill = m_PropData.m_arrFillColor;
+  if (fill.GetSize() > 2) return;
+  fill.RemoveAll();
+  const struct {
+    const char* text;
+    COLORREF colour;
+  } kDefaults[] = {{"Up", RGB(255, 0, 0)}, {"Down", RGB(0, 0, 255)}, {"Steady", RGB(0, 0, 0)}};
+  for (const auto& entry : kDefaults) {
+    CFillColor band;
+    band.m_strText = entry.text;
+    band.m_clrColor = entry.colour;
+    band.m_nFill = 1;
+    fill.Add(band);
+  }
+}
+
+void CGraphStick::UpdateProp() {
+  CGraphBase::UpdateProp();
+  m_nOpenIdx = m_nHighIdx = m_nCloseIdx = m_nValueIdx = -1;
+  int n = 0;
+  for (int bit = 1; bit <= 128; bit <<= 1) {
+    if (!(m_nWhichData & bit)) continue;
+    if (bit == SERIES_OPEN) m_nOpenIdx = n;
+    if (bit == SERIES_HIGH) m_nHighIdx = n;
+    if (bit == SERIES_CLOSE) m_nCloseIdx = n;
+    if (bit == m_nWhichYData) m_nValueIdx = n;
+    ++n;
+  }
+  m_nColorMode = 0;
+  INT_PTR i = 0;
+  while (i < m_PropData.m_arrMaTypeList.GetSize() && m_PropData.m_arrMaTypeList[i] != m_PropData.m_strMaType) ++i;
+  if (i < m_PropData.m_arrMaTypeValue.GetSize()) {
+    const CString& value = m_PropData.m_arrMaTypeValue[i];
+    m_nColorMode = value == "1" ? 3 : value == "2" ? 1 : value == "3" ? 2 : value == "4" ? 4 : 0;
+  }
+  if (m_nOpenIdx < 0 && m_nColorMode == 4) m_nColorMode = 0;
+  if (m_nHighIdx < 0 && m_nColorMode == 2) m_nColorMode = 0;
+  if (m_nCloseIdx < 0 && (m_nColorMode == 1 || m_nColorMode == 4)) m_nColorMode = 0;
+}
+
+int CGraphStick::Update() {
+  const int result = CGraphBase::Update();
+  if (m_nColorMode == 4 &&
+      !(m_nOpenIdx >= 0 && m_nCloseIdx >= 0 && m_arrResult[m_nOpenIdx].GetSize() == m_arrResult[m_nCloseIdx].GetSize()))
+    m_nColorMode = 3;
+  return result;
+}
+
+void CGraphStick::Calc(int from) {
+  m_nResultChanged = -1;
+  if (m_pfnAnal) m_pfnAnal(this, &from);
+  LinkMinMaxCaches();
+  RefreshCaches();
+}
+
+int CGraphStick::GetDataSize() { return m_nValueIdx < 0 ? 0 : static_cast<int>(m_arrResult[m_nValueIdx].GetSize()); }
+
+int CGraphStick::GetAxisInfo(int& first, int& last, int& count) {
+  if (m_nValueIdx < 0 || m_arrResult[m_nValueIdx].IsEmpty()) return 0;
+  const int spans = m_pXAxis ? m_pXAxis->GetRightSpan() + m_pXAxis->GetLeftSpan() : 0;
+  first = 0;
+  last = std::max(0, static_cast<int>(m_arrResult[m_nValueIdx].GetSize()) + spans - 1);
+  count = last + 1;
+  return 1;
+}
+
+int CGraphStick::GetMinMax(double& minimum, double& maximum) {
+  if (m_nValueIdx < 0 || !m_pXAxis) return 0;
+  CMinMaxCache& cache = m_MinMax[m_nValueIdx];
+  const int R = m_pXAxis->GetRightSpan();
+  int minIdx = 0, maxIdx = 0;
+  double low, high;
+  const BOOL found =
+      cache.GetMinMax(m_pXAxis->GetShowStart() - R, m_pXAxis->GetShowEnd() - R, low, high, minIdx, maxIdx, TRUE);
+  if (!found) return 0;
+  minimum = 0.0;
+  maximum = high;
+  m_dMinVal = 0.0;
+  m_dMaxVal = high;
+  m_nMinIdx = minIdx;
+  m_nMaxIdx = maxIdx;
+  return 1;
+}
+
+int CGraphStick::Direction(int g, double v, bool& known) const {
+  auto compare = [](double a, double b) { return a > b ? 1 : a < b ? -1 : 0; };
+  const CArray<double, double>* open = Series(m_nOpenIdx);
+  const CArray<double, double>* high = Series(m_nHighIdx);
+  const CArray<double, double>* close = Series(m_nCloseIdx);
+  const CArray<double, double>& value = m_arrResult[m_nValueIdx];
+  known = true;
+  switch (m_nColorMode) {
+    case 1:
+      if (close && g + 1 < close->GetSize()) return compare(close->GetData()[g], close->GetData()[g + 1]);
+      break;
+    case 2:
+      if (high && g + 1 < high->GetSize()) return compare(high->GetData()[g], high->GetData()[g + 1]);
+      break;
+    case 3:
+      if (g + 1 < value.GetSize()) return compare(v, value.GetData()[g + 1]);
+      break;
+    case 4:
+      if (open && close && g < open->GetSize() && g < close->GetSize()) {
+        const int d = compare(close->GetData()[g], open->GetData()[g]);
+        if (d != 0) return d;
+        if (g == value.GetSize() - 1) return 0;
+        if (g + 1 < close->GetSize()) return compare(open->GetData()[g], close->GetData()[g + 1]);
+        return 0;
+      }
+      break;
+    default: return 0;
+  }
+  known = false;
+  return 0;
+}
+
+void CGraphStick::DefaultDraw(CDC* dc) { DrawStyle(dc, false); }
+void CGraphStick::FocusedDraw(CDC* dc) { DrawStyle(dc, true); }
+
+void CGraphStick::DrawStyle(CDC* dc, bool focused) {
+  if (!dc) return;
+  CheckFillColor();
+  const CArray<CFillColor, const CFillColor&>& fill = m_PropData.m_arrFillColor;
+  CPen pens[3];
+  CBrush brushes[3];
+  for (int i = 0; i < 3; ++i) {
+    const COLORREF colour = focused ? DarkenColor(fill[i].m_clrColor) : static_cast<COLORREF>(fill[i].m_clrColor);
+    pens[i].CreatePen(PS_SOLID, focused ? 2 : 1, colour);
+    MakeBrush(brushes[i], fill[i].m_nFill != 0, colour);
+  }
+  DrawSticks(dc, &pens[0], &pens[1], &pens[2], &brushes[0], &brushes[1], &brushes[2]);
+}
+
+void CGraphStick::DrawSticks(CDC* dc, CPen* upPen, CPen* downPen, CPen* steadyPen, CBrush* upBrush, CBrush* downBrush,
+                             CBrush* steadyBrush) {
+  if (m_nValueIdx < 0 || !m_pXAxis || !m_pYAxis) return;
+  int first, last;
+  if (!VisibleSlots(dc, first, last)) return;
+  CKeepPenBrush keep(dc);
+  const CRect r = GetRect();
+  const double f = m_pXAxis->GetFact(r.Width());
+  const double yFact = m_pYAxis->GetFact(r.Height());
+  const BarWidth bar(f);
+  const int R = m_pXAxis->GetRightSpan();
+  const CArray<double, double>& values = m_arrResult[m_nValueIdx];
+  const int length = static_cast<int>(values.GetSize());
+  const int base = m_pYAxis->GetPos(r.bottom, yFact, m_pYAxis->GetMinValue());
+  CPen* pens[3] = {downPen, steadyPen, upPen};
+  CBrush* brushes[3] = {downBrush, steadyBrush, upBrush};
+  const bool columns = f < 1.0;
+  int state = 0;
+  // Sticks narrower than a pixel: the tallest of each column, in its own colour.
+  int columnX = 0, columnState = 0;
+  double columnValue = 0;
+  bool columnAny = false;
+  auto flush = [&]() {
+    if (!columnAny) return;
+    keep.Use(pens[columnState + 1], brushes[columnState + 1]);
+    dc->MoveTo(columnX, m_pYAxis->GetPos(r.bottom, yFact, columnValue));
+    dc->LineTo(columnX, base + 1);
+    columnAny = false;
+  };
+  for (int k = first; k <= last; ++k) {
+    const int g = k - R;
+    if (g < 0) continue;
+    if (g >= length) break;
+    const double v = values.GetData()[g];
+    if (IsNoData(v) || v == 0) continue;
+    bool known;
+    const int direction = Direction(g, v, known);
+    if (known) state = direction;
+    const int x = m_pXAxis->GetPos(r.right, f, k);
+    if (columns) {
+      if (columnAny && columnX != x) flush();
+      if (!columnAny || v > columnValue) {
+        columnValue = v;
+        columnState = state;
+      }
+      columnX = x;
+      columnAny = true;
+      continue;
+    }
+    keep.Use(pens[state + 1], brushes[state + 1]);
+    const CRect stick = Normalised(x - bar.h, m_pYAxis->GetPos(r.bottom, yFact, v), x - bar.h + bar.W, base);
+    dc->Rectangle(&stick);
+  }
+  flush();
+}
+
+int CGraphStick::HitTest(CPoint pt) {
+  if (CGraphBase::HitTest(pt)) return 1;
+  if (!m_pDataSet || m_nValueIdx < 0 || !m_pXAxis || !m_pYAxis || !m_rcGraphFrame.PtInRect(pt)) return 0;
+  const CRect r = GetRect();
+  const int slot = m_pXAxis->GetIdx(r, pt.x);
+  const int g = slot - m_pXAxis->GetRightSpan();
+  if (g < 0 || g >= GetDataSize()) return 0;
+  const double v = m_arrResult[m_nValueIdx][g];
+  if (v == 0 || IsNoData(v)) return 0;
+  const int x = m_pXAxis->GetPos(r, slot);
+  const int half = Cut(m_pXAxis->GetFact(r.Width())) / 2;
+  CRect stick = Normalised(x - half, m_pYAxis->GetPos(r, v), x + half, m_rcGraphFrame.bottom);
+  if (stick.Width() < 1) stick.left -= 1;
+  return stick.PtInRect(pt) ? 1 : 0;
+}
+
+CString CGraphStick::GetRemarkString(int index) {
+  CString text = CGraphBase::GetRemarkString(index);
+  if (m_nValueIdx < 0 || !m_pXAxis || !m_pYAxis) return text;
+  const int d = m_nMouseOverIdx - m_pXAxis->GetRightSpan();
+  if (d < 0 || d >= m_arrResult[m_nValueIdx].GetSize()) return text;
+  const CString value = m_pYAxis->GetFormattedStr(m_arrResult[m_nValueIdx][d]);
+  return value.IsEmpty() ? text : text + "(" + value + ")";
+}
+
+CString CGraphStick::GetToolTipText() {
+  if (m_nValueIdx < 0 || !m_pXAxis || !m_pYAxis) return CString();
+  const int d = m_nMouseOverIdx - m_pXAxis->GetRightSpan();
+  if (d < 0 || d >= m_arrResult[m_nValueIdx].GetSize()) return CString();
+  const CString value = m_pYAxis->GetFormattedStr(m_arrResult[m_nValueIdx][d]);
+  return value.IsEmpty() ? CString() : CGraphBase::GetToolTipText() + value;
+}

@@ -1,0 +1,63 @@
+#include "graphs/GraphKinds.h"
+
+#include <cstring>
+#include <new>
+
+#include "graphs/GraphBaseLine.h"
+#include "graphs/GraphCandle.h"
+#include "graphs/GraphLine.h"
+
+// Each kind is exported as CreateGraph<kind> and DestroyGraph<kind>; the table below names the
+// same functions, and only those.
+#define VANTREL_GRAPH_KIND(Kind, Class)                                          \
+  extern "C" CGraphBase* Create##Kind() { return new (std::nothrow) Class; }     \
+  extern "C" void Destroy##Kind(CGraphBase* graph) { delete graph; }
+
+VANTREL_GRAPH_KIND(GraphCandle, CGraphCandle)
+VANTREL_GRAPH_KIND(GraphStick, CGraphStick)
+VANTREL_GRAPH_KIND(GraphLine, CGraphLine)
+VANTREL_GRAPH_KIND(GraphMultiLine, CGraphMultiLine)
+VANTREL_GRAPH_KIND(GraphOfflineIndicator, CGraphOfflineIndicator)
+VANTREL_GRAPH_KIND(GraphBaseLine, CGraphBaseLine)
+VANTREL_GRAPH_KIND(GraphCurPrice, CGraphCurPrice)
+
+namespace vantrel {
+
+namespace {
+
+const GraphKind kKinds[] = {
+    {"GraphCandle", &CreateGraphCandle, &DestroyGraphCandle},
+    {"GraphStick", &CreateGraphStick, &DestroyGraphStick},
+    {"GraphLine", &CreateGraphLine, &DestroyGraphLine},
+    {"GraphMultiLine", &CreateGraphMultiLine, &DestroyGraphMultiLine},
+    {"GraphOfflineIndicator", &CreateGraphOfflineIndicator, &DestroyGraphOfflineIndicator},
+    {"GraphBaseLine", &CreateGraphBaseLine, &DestroyGraphBaseLine},
+    {"GraphCurPrice", &CreateGraphCurPrice, &DestroyGraphCurPrice},
+};
+
+struct Analysis {
+  const char* name;
+  ANAL_FUNC function;
+};
+
+const Analysis kAnalyses[] = {
+    {"Anal_SimpleCopy", &Anal_SimpleCopy},
+    {"Anal_Python", &Anal_Python},
+    {"Anal_MA", &Anal_MA},
+};
+
+}  // namespace
+
+const GraphKind* FindGraphKind(const char* name) {
+  for (const GraphKind& kind : kKinds)
+    if (name && std::strcmp(kind.name, name) == 0) return &kind;
+  return nullptr;
+}
+
+ANAL_FUNC FindAnalysis(const char* name) {
+  for (const Analysis& analysis : kAnalyses)
+    if (name && std::strcmp(analysis.name, name) == 0) return analysis.function;
+  return nullptr;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,33 @@
+// Horizontal price lines: CGraphBaseLine ("GraphBaseLine") draws one line per line of its
+// definition at the last value of its series, with a value post on the Y axis; CGraphCurPrice
+// ("GraphCurPrice") draws the current price (DATA1) with a post showing it and its change in
+// per cent (DATA2), coloured by the sign of the change.
+#pragma once
+
+#include "graphs/GraphBase.h"
+
+class CGraphBaseLine : public CGraphBase {
+ public:
+  CGraphBaseLine();
+
+  void Draw(CDC* dc) override;
+  int GetMinMax(double& minimum, double& maximum) override;
+  void DrawAxisPost(CDC* dc) override;
+  int DrawRemark(CDC* dc, int& x, int& y, int& extent, int mode) override;
+  CString GetToolTipText() override { return CString(); }
+  void GetRepaintMarks(std::vector<CRect>& marks) override;
+};
+
+class CGraphCurPrice : public CGraphBase {
+ public:
+  CGraphCurPrice();
+
+  void Draw(CDC* dc) override;
+  int GetMinMax(double& minimum, double& maximum) override;
+  void DrawAxisPost(CDC* dc) override;
+  int DrawRemark(CDC* dc, int& x, int& y, int& extent, int mode) override;
+  CString GetToolTipText() override { return CString(); }
+  void GetRepaintMarks(std::vector<CRect>& marks) override;
+  // Colour resource 19 for a rise, 20 for a fall, 1 otherwise.
+  COLORREF ChangeColour() const;
+};
