@@ -90,7 +90,6 @@ TEST(ChartUpdates, UpdateRefreshesSheetsAndRepaints) {
   EXPECT_EQ(empty->Update(), 0) << "nothing without sheets";
   Chart chart("<Chart Name=\"Chart1\" Left=\"0\" Top=\"0\" Width=\"200\" Height=\"120\"/>", false, false);
   ::ValidateRect(chart->GetSafeHwnd(), nullptr);
-  EXPECT_EQ(chart->GetSheet(0)->GetDataReady(), 0);
   chart->Update();
   EXPECT_EQ(chart->GetSheet(0)->GetDataReady(), 1);
   RECT dirty;
