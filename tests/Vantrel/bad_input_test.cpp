@@ -6,6 +6,7 @@
 #include "Sheet.h"
 #include "SubFrame.h"
 #include "support/LogCapture.h"
+#include "platform/messagebox.h"
 #include "vantrel_test_util.h"
 
 namespace {
@@ -40,6 +41,9 @@ TEST(ChartBadInput, UnknownElementsAndMissingPartsAreSkipped) {
   EXPECT_EQ(sheet->GetXAxis(0)->GetScaleProp().GetLevel(CXScalePropNode::kWeek).scale, 0);
   EXPECT_EQ(chart->GetPager()->GetVisibleCnt(), 1);
   ExpectUsable(chart);
+  // A graph kind the library does not make is reported, and its element kept.
+  for (const CString& text : orvex::test::TakeMessageBoxTexts()) EXPECT_EQ(text, "CreateFormControl Load Fail.");
+  EXPECT_NE(chart.Save().find("<GRAPH TYPE=\"FormControl\">"), std::string::npos);
 }
 
 TEST(ChartBadInput, NegativeAndHugeSizesDoNotBreakTheLayout) {

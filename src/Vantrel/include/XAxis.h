@@ -91,6 +91,7 @@ class CXAxis : public CAxisBase {
   int GetScaleType() const { return m_nScaleType; }
   int GetFixedScaleCnt() const { return m_nFixedScaleCnt; }
   int GetTermType() const { return m_nTermType; }
+  void SetTermType(int termType) { m_nTermType = termType; }
   int GetTickUnit() const { return m_nTickUnit; }
   CDataSet* GetDataSet() const { return m_pDataSet; }
   void SetDataSet(CDataSet* data) { m_pDataSet = data; }

@@ -1,0 +1,293 @@
+// X and Y axes: the slot model and its labels, window moves, zooms and real-time growth, the
+// week ends, the Y mapping (linear, logarithmic, inverted), label steps, units and formatting,
+// and the marks the X scales draw, checked on a recording DC.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "XAxis.h"
+#include "YAxis.h"
+#include "data/DataSet.h"
+#include "platform/dcrecord.h"
+#include "platform/gdi.h"
+
+namespace {
+
+void Fill(CArray<double, double>& series, const std::vector<double>& values) {
+  series.SetSize(static_cast<INT_PTR>(values.size()));
+  for (std::size_t i = 0; i < values.size(); ++i) series[static_cast<INT_PTR>(i)] = values[i];
+}
+
+// An axis over `bars` bars with the window and spans given.
+struct Axis {
+  CDataSet data;
+  CXAxis axis;
+  Axis(int bars, int showStart, int showEnd, int rightSpan = 0, int leftSpan = 0) {
+    axis.SetDataSet(&data);
+    axis.SetRightSpan(rightSpan);
+    axis.SetLeftSpan(leftSpan);
+    axis.SetTotalCnt(leftSpan + bars + rightSpan);
+    axis.SetShowStart(showStart);
+    axis.SetShowEnd(showEnd);
+  }
+};
+
+}  // namespace
+
+TEST(XAxisModel, NewAxisAndItsProperties) {
+  CXAxis axis;
+  EXPECT_EQ(axis.GetShowStart(), 0);
+  EXPECT_EQ(axis.GetShowEnd(), 0);
+  EXPECT_EQ(axis.GetTotalCnt(), 0);
+  EXPECT_EQ(axis.GetRightSpan(), 20);
+  EXPECT_EQ(axis.GetPropA("SCALEPROP.SCALEWEEK"), "0");
+}
+
+TEST(XAxisModel, SlotsMapToPixelsFromTheRightEdge) {
+  Axis a(100, 0, 9);
+  const CRect r(0, 0, 100, 50);
+  EXPECT_DOUBLE_EQ(a.axis.GetFact(100), 10);
+  EXPECT_EQ(a.axis.GetPos(r, 0), 95);
+  EXPECT_EQ(a.axis.GetPos(r, 9), 5);
+  EXPECT_EQ(a.axis.GetPos(r, 2.25), 73);
+  EXPECT_EQ(a.axis.GetIdx(r, 94), 0);
+  EXPECT_EQ(a.axis.GetIdx(r, 89), 1);
+  EXPECT_DOUBLE_EQ(a.axis.GetDIdx(r, 95), 0);
+  EXPECT_EQ(a.axis.DIdxToIdx(1.5), 2);
+}
+
+TEST(XAxisModel, LabelsOfDatesTimesAndTheRightSpan) {
+  Axis a(3, 0, 10, 20);
+  Fill(a.data.m_arrDate, {20240105, 20240104, 20240103});
+  Fill(a.data.m_arrTime, {999999, 93000, 90015});
+  EXPECT_EQ(a.axis.GetData(20), "2024.01.05");
+  EXPECT_EQ(a.axis.GetData(3), "2024.01.05 +17");
+  EXPECT_EQ(a.axis.GetData(23), "") << "outside the bars";
+  EXPECT_EQ(a.axis.GetDate(21), 20240104);
+  EXPECT_EQ(a.axis.GetDate(2), -1);
+  a.axis.SetPropA("SCALETYPE", "1");
+  EXPECT_EQ(a.axis.GetData(20), "Close");
+  EXPECT_EQ(a.axis.GetData(22), "01.03 09:00:15");
+  a.data.m_arrDate[1] = 20241304;
+  EXPECT_EQ(a.axis.GetData(21), " 09:30:00") << "a month of 13 gives no month.day";
+}
+
+TEST(XAxisModel, ZoomScrollAndShowCount) {
+  {
+    Axis a(100, 0, 9);
+    a.axis.ShowScale(100);
+    EXPECT_EQ(a.axis.GetShowStart(), 6) << "four slots stay";
+    a.axis.ShowScale(-50);
+    EXPECT_EQ(a.axis.GetShowStart(), 0);
+  }
+  {
+    Axis a(98, 5, 95);
+    a.axis.ShowMove(5);
+    EXPECT_EQ(a.axis.GetShowEnd(), 97);
+    EXPECT_EQ(a.axis.GetShowStart(), 7);
+    a.axis.ShowMove(-100);
+    EXPECT_EQ(a.axis.GetShowStart(), 0);
+    EXPECT_EQ(a.axis.GetShowEnd(), 90);
+  }
+  {
+    Axis a(50, 0, 40);
+    a.axis.SetShowCount("2");
+    EXPECT_EQ(a.axis.GetShowStart(), 0);
+    EXPECT_EQ(a.axis.GetShowEnd(), 3);
+  }
+}
+
+TEST(XAxisModel, RealTimeBarsMoveTheWindowOrJoinIt) {
+  Axis moving(100, 5, 50);
+  moving.axis.SetPendingNewBars(3);
+  moving.axis.RTUpdate(1);
+  EXPECT_EQ(moving.axis.GetShowStart(), 8);
+  EXPECT_EQ(moving.axis.GetShowEnd(), 53);
+  EXPECT_EQ(moving.axis.GetTotalCnt(), 103);
+  EXPECT_EQ(moving.axis.GetPendingNewBars(), 0);
+  Axis all(100, 0, 99);
+  all.axis.SetPendingNewBars(1);
+  all.axis.RTUpdate(1);
+  EXPECT_EQ(all.axis.GetShowEnd(), 100) << "a window that showed every bar keeps doing so";
+}
+
+TEST(XAxisModel, UpdateAxisExClipsOrResets) {
+  Axis a(100, 10, 30, 20);
+  a.axis.UpdateAxisEx(0, 60, 120, 2);
+  EXPECT_EQ(a.axis.GetShowStart(), 10);
+  EXPECT_EQ(a.axis.GetShowEnd(), 30);
+  a.axis.SetShowStart(0);
+  a.axis.SetShowEnd(15);
+  a.axis.UpdateAxisEx(0, 60, 120, 2);
+  EXPECT_EQ(a.axis.GetShowEnd(), 60) << "a window ending inside the right span is reset";
+}
+
+TEST(XAxisModel, WeekEndIsTheSundayOfTheBarsWeek) {
+  using namespace std::chrono;
+  for (int offset = 0; offset < 800; offset += 3) {
+    const year_month_day day = sys_days(2023y / January / 1) + days(offset);
+    const int yyyymmdd = int(day.year()) * 10000 + int(unsigned(day.month())) * 100 + int(unsigned(day.day()));
+    const weekday w(sys_days{day});
+    const year_month_day sunday = sys_days{day} + days((7 - w.c_encoding()) % 7);
+    const int expected = int(sunday.year()) * 10000 + int(unsigned(sunday.month())) * 100 + int(unsigned(sunday.day()));
+    EXPECT_EQ(CXAxis::GetNextFriday(yyyymmdd), expected) << yyyymmdd;
+  }
+}
+
+TEST(XAxisModel, TimeHelpers) {
+  EXPECT_EQ(CXAxis::TimeToVal(10203), 3723);
+  EXPECT_EQ(CXAxis::ValToTime(3723), 10203);
+  int a, b, c;
+  CXAxis::DateSubdivision(20240131, a, b, c);
+  EXPECT_EQ(a * 10000 + b * 100 + c, 20240131);
+  EXPECT_TRUE(CXAxis::ChkSpecialTime(999999));
+}
+
+TEST(YAxisModel, MappingLinearLogInverted) {
+  CYAxis axis;
+  axis.UpdateAxis(100, 200);
+  const CRect r(0, 0, 50, 100);
+  EXPECT_EQ(axis.GetPos(r, 100), 100);
+  EXPECT_EQ(axis.GetPos(r, 200), 0);
+  EXPECT_DOUBLE_EQ(axis.GetVal(r, 50), 150);
+  axis.SetPropA("INVERSION", "1");
+  EXPECT_EQ(axis.GetPos(r, 200), 100);
+  EXPECT_DOUBLE_EQ(axis.GetVal(r, 100), 200);
+  axis.SetPropA("INVERSION", "0");
+  axis.SetPropA("APPLYLOG", "1");
+  EXPECT_NEAR(axis.GetPos(r, std::sqrt(100.0 * 200.0)), 50, 1) << "the geometric middle lies halfway";
+  axis.UpdateAxis(0, 200);
+  EXPECT_EQ(axis.GetPropA("APPLYLOG"), "0") << "a range reaching 0 is not logarithmic";
+  axis.UpdateAxis(5, 5);
+  EXPECT_EQ(axis.GetPos(r, 5), 100) << "an empty range maps to the bottom";
+  EXPECT_DOUBLE_EQ(axis.GetVal(r, 10), 5);
+}
+
+TEST(YAxisModel, UnitsAndFormatting) {
+  struct Case {
+    double low, high;
+    const char* suffix;
+  };
+  for (const Case& c : {Case{0, 900000, ""}, Case{1000000, 3000000, " K"}, Case{1e9, 3e9, " M"}}) {
+    CYAxis axis;
+    axis.UpdateAxis(c.low, c.high);
+    EXPECT_EQ(axis.GetLabelSuffix(), c.suffix) << c.high;
+  }
+  CYAxis axis;
+  axis.UpdateAxis(1000000, 3000000);
+  EXPECT_EQ(axis.GetFormattedStrShort(2000000), "2,000 K");
+  CYAxis price;
+  price.SetPriceUnit(0.01);
+  price.SetPropA("SCALETYPE", "3");
+  EXPECT_EQ(price.GetFormattedStr(1234.5), "1,234.50");
+  price.SetPropA("SCALETYPE", "0");
+  EXPECT_EQ(price.GetFormattedStr(1234.5), "1,234");
+  EXPECT_EQ(price.GetFormattedStr(CHART_NODATA), "");
+}
+
+namespace {
+
+std::vector<int> LabelRows(CRecordingDC& dc) {
+  std::vector<int> rows;
+  for (const GdiRecord& text : dc.Find("Text")) rows.push_back(text.coords[1]);
+  return rows;
+}
+
+}  // namespace
+
+TEST(YAxisDrawing, LabelsAtRoundStepsInsideTheColumn) {
+  CYAxis axis;
+  axis.UpdateAxis(0, 10000);
+  CRecordingDC dc(100, 300);
+  const int h = dc.GetTextExtent("0").cy;
+  // A column tall enough for exactly 7 labels: a rough step of 1428 rounds to 2000.
+  const CRect column(0, 0, 60, 7 * (h + 14));
+  axis.Draw(&dc, column, column, 1);
+  std::vector<CString> texts;
+  for (const GdiRecord& text : dc.Find("Text")) texts.push_back(text.text);
+  EXPECT_EQ(texts, (std::vector<CString>{"0", "2,000", "4,000", "6,000", "8,000", "10,000"}));
+  EXPECT_EQ(LabelRows(dc).size(), 6u);
+  EXPECT_EQ(dc.Find("Line").size(), 6u) << "one tick a label, no grid without GRID";
+}
+
+TEST(XAxisDrawing, OneBarDrawsNothing) {
+  Axis a(1, 0, 0);
+  Fill(a.data.m_arrDate, {20240105});
+  CRecordingDC dc(300, 40);
+  a.axis.Draw(&dc, CRect(0, 0, 300, 25), CRect(0, -200, 300, 25), 1);
+  EXPECT_TRUE(dc.GetRecords().empty());
+}
+
+namespace {
+
+// Daily bars Monday to Friday from 2024-01-29 for `bars` bars, newest first.
+void Weekdays(CDataSet& data, int bars) {
+  using namespace std::chrono;
+  std::vector<double> dates;
+  sys_days day = sys_days(2024y / January / 29);
+  while (static_cast<int>(dates.size()) < bars) {
+    const weekday w(day);
+    if (w != Saturday && w != Sunday) {
+      const year_month_day d(day);
+      dates.push_back(int(d.year()) * 10000 + int(unsigned(d.month())) * 100 + int(unsigned(d.day())));
+    }
+    day += days(1);
+  }
+  std::reverse(dates.begin(), dates.end());
+  Fill(data.m_arrDate, dates);
+}
+
+// The texts the date scale writes, by their pixel width of a bar.
+std::vector<CString> DateMarks(int termType, int barWidth, int bars) {
+  Axis a(bars, 0, bars - 1);
+  Weekdays(a.data, bars);
+  a.axis.GetScaleProp().SetPropA("SCALEWEEK", "1");
+  a.axis.GetScaleProp().SetPropA("BOXLEFT", "0");
+  a.axis.GetScaleProp().SetPropA("BOXRIGHT", "0");
+  CRecordingDC dc(bars * barWidth + 10, 40);
+  // The term type comes from a request in a sheet; the week ends from Update.
+  a.axis.Update();
+  a.axis.SetTermType(termType);
+  a.axis.Draw(&dc, CRect(0, 0, bars * barWidth, 25), CRect(0, -100, bars * barWidth, 25), 1);
+  std::vector<CString> texts;
+  for (const GdiRecord& text : dc.Find("Text")) texts.push_back(text.text);
+  return texts;
+}
+
+}  // namespace
+
+TEST(XAxisDrawing, MonthAndWeekMarksFollowTheBarWidthAndPeriod) {
+  const auto has = [](const std::vector<CString>& texts, const char* text) {
+    return std::find(texts.begin(), texts.end(), CString(text)) != texts.end();
+  };
+  // 60 weekdays from January 29: February, March and April begin inside.
+  const std::vector<CString> narrow = DateMarks(2, 10, 60);
+  EXPECT_TRUE(has(narrow, "03")) << "month marks at 10 pixels a bar";
+  EXPECT_FALSE(has(narrow, "09")) << "no week marks below 13 pixels";
+  const std::vector<CString> wide = DateMarks(2, 13, 60);
+  EXPECT_TRUE(has(wide, "03"));
+  EXPECT_TRUE(has(wide, "09")) << "Friday February 9 ends its week";
+  EXPECT_FALSE(has(DateMarks(1, 10, 60), "03")) << "term 1 shows months only above 12 pixels";
+  EXPECT_TRUE(has(DateMarks(1, 13, 60), "03"));
+  const std::vector<CString> yearsOnly = DateMarks(0, 13, 60);
+  EXPECT_FALSE(has(yearsOnly, "03"));
+  EXPECT_FALSE(has(yearsOnly, "09"));
+}
+
+TEST(XAxisDrawing, ValueScaleLabelsRoundHundredths) {
+  Axis a(11, 0, 10);
+  std::vector<double> values;
+  for (int i = 0; i <= 10; ++i) values.push_back(200.0 - i * 10.0);
+  Fill(a.data.m_arrDate, values);
+  a.axis.SetPropA("SCALETYPE", "3");
+  CRecordingDC dc(420, 40);
+  a.axis.Draw(&dc, CRect(0, 0, 400, 25), CRect(0, -100, 400, 25), 1);
+  std::vector<CString> labels;
+  for (const GdiRecord& text : dc.Find("Text"))
+    if (text.text.Find('.') > 0 && text.text.GetLength() <= 6) labels.push_back(text.text);
+  ASSERT_GE(labels.size(), 6u);
+  EXPECT_EQ(std::vector<CString>(labels.begin(), labels.begin() + 6),
+            (std::vector<CString>{"100.00", "120.00", "140.00", "160.00", "180.00", "200.00"}));
+}

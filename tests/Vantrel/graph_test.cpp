@@ -1,0 +1,351 @@
+// Graphs: creation from GRAPH elements, the saved difference from the catalog, which-data masks,
+// analysis runs (full and after pushes), the expression stand-in, the legend texts and layout,
+// and the geometry of candles, sticks and lines on a recording DC.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "Sheet.h"
+#include "SubFrame.h"
+#include "XAxis.h"
+#include "YAxis.h"
+#include "data/DataSet.h"
+#include "data/Expression.h"
+#include "data/FormInterface.h"
+#include "graphs/GraphCandle.h"
+#include "graphs/GraphKinds.h"
+#include "graphs/GraphLine.h"
+#include "platform/dcrecord.h"
+#include "platform/gdi.h"
+#include "platform/messagebox.h"
+#include "platform/win.h"
+#include "vantrel_test_util.h"
+
+namespace {
+
+void Fill(CArray<double, double>& series, const std::vector<double>& values) {
+  series.SetSize(static_cast<INT_PTR>(values.size()));
+  for (std::size_t i = 0; i < values.size(); ++i) series[static_cast<INT_PTR>(i)] = values[i];
+}
+
+std::vector<double> Values(const CArray<double, double>& series) {
+  return std::vector<double>(series.GetData(), series.GetData() + series.GetSize());
+}
+
+// A chart of one sheet and one pane holding the given GRAPH elements, fed `bars` daily bars.
+struct Pane {
+  vantrel_test::Chart chart;
+  CSheet* sheet = nullptr;
+  CSubFrame* frame = nullptr;
+
+  explicit Pane(const std::string& graphs, int bars = 60, const std::string& frameProps = "")
+      : chart("<Chart Name=\"Chart1\" Left=\"0\" Top=\"0\" Width=\"400\" Height=\"300\"><SHEET IDX='0'>"
+              "<RECT>0,0,400,300</RECT><XAXIS IDX='0'><RIGHTSPAN>2</RIGHTSPAN></XAXIS><YAXIS IDX='0'><ALIGN>2</ALIGN></YAXIS>"
+              "<SUBFRAME IDX='0'><RECT>0,0,400,300</RECT>" + frameProps + graphs + "</SUBFRAME></SHEET></Chart>") {
+    sheet = chart->GetSheet(0);
+    frame = sheet->GetFrame(0);
+    Feed(bars);
+  }
+  CDataSet& Data() { return *sheet->GetDataSet(0); }
+  void Feed(int bars) {
+    std::vector<double> date, open, high, low, close, volume;
+    std::mt19937 random(3);
+    double price = 100;
+    for (int i = 0; i < bars; ++i) {
+      date.push_back(20240101 + i);
+      const double o = price, c = price + static_cast<int>(random() % 7) - 3;
+      open.push_back(o);
+      close.push_back(c);
+      high.push_back(std::max(o, c) + 1);
+      low.push_back(std::min(o, c) - 1);
+      volume.push_back(100 + static_cast<int>(random() % 50));
+      price = c;
+    }
+    for (auto* v : {&date, &open, &high, &low, &close, &volume}) std::reverse(v->begin(), v->end());
+    Fill(Data().m_arrDate, date);
+    Fill(Data().m_arrOpen, open);
+    Fill(Data().m_arrHigh, high);
+    Fill(Data().m_arrLow, low);
+    Fill(Data().m_arrClose, close);
+    Fill(Data().m_arrVolume, volume);
+    Data().SetChangedNewest(-1);
+    sheet->UpdateThis();
+    sheet->UpdateAxis(nullptr);
+  }
+  CGraphBase* Graph(int i) { return frame->GetGraphByInsertOrder(i); }
+};
+
+}  // namespace
+
+TEST(GraphElement, MadeByCatalogNameAndSavedAsItsDifference) {
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"Candle\" XAXIS='0' YAXIS='0'/>");
+  CGraphBase* candle = pane.Graph(0);
+  ASSERT_NE(candle, nullptr);
+  EXPECT_EQ(candle->GetGraphType(), "GraphCandle");
+  EXPECT_EQ(candle->GetXAxis(), pane.sheet->GetXAxis(0));
+  EXPECT_EQ(candle->GetResult(3).GetSize(), 60);
+  const std::string xml = vantrel_test::WriteObject(*candle);
+  EXPECT_EQ(xml,
+            "<GRAPH IDX='0' DATATYPE=\"Candle\" XAXIS='0' YAXIS='0'>\r\n"
+            "\t<VISIBLE>1</VISIBLE>\r\n\t<REQUESTIDX>0</REQUESTIDX>\r\n\t<USERREMARK></USERREMARK>\r\n"
+            "\t<REMARKVAR></REMARKVAR>\r\n"
+            "\t<CHARTDATA>\r\n"
+            "\t\t<FORMULAR TEXT='Style'>\r\n\t\t</FORMULAR>\r\n"
+            "\t\t<CHARTPROPERTY TEXT=''>\r\n\t\t</CHARTPROPERTY>\r\n"
+            "\t\t<FILLCOLOR TEXT='Colours'>\r\n\t\t</FILLCOLOR>\r\n"
+            "\t\t<BASELINES TEXT=''>\r\n\t\t</BASELINES>\r\n"
+            "\t</CHARTDATA>\r\n"
+            "</GRAPH>\r\n");
+}
+
+TEST(GraphElement, ChangedDefinitionReadsBackIdentical) {
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"MA\" XAXIS='0' YAXIS='0'/>");
+  CGraphBase* ma = pane.Graph(0);
+  CChartPropData& def = ma->GetPropData();
+  def.m_nArg[0] = 7;
+  def.m_arrSubGraph[0].m_clrColor1 = RGB(1, 2, 3);
+  def.m_arrSubGraph[0].m_strTitle = "A & <B>";
+  def.m_arrSubGraph[0].m_strPython = "MA(c, __nArg1) ]]> + 0";
+  const std::string first = vantrel_test::WriteObject(*ma);
+  EXPECT_NE(first.find("<ARG TEXT='Period'>7</ARG>"), std::string::npos) << first;
+  EXPECT_NE(first.find("<TITLE TEXT='Title'>A &amp; &lt;B&gt;</TITLE>"), std::string::npos) << first;
+  Pane reloaded("<GRAPH IDX='0' DATATYPE=\"MA\" XAXIS='0' YAXIS='0'>" +
+                first.substr(first.find("<CHARTDATA>"), first.find("</GRAPH>") - first.find("<CHARTDATA>")) +
+                "</GRAPH>");
+  const std::string second = vantrel_test::WriteObject(*reloaded.Graph(0));
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(reloaded.Graph(0)->GetPropData().m_arrSubGraph[0].m_strPython, "MA(c, __nArg1) ]]> + 0");
+}
+
+TEST(GraphElement, KindsThisChartCannotDrawAreKeptAsRead) {
+  orvex::test::PushMessageBoxAnswer(IDOK);
+  Pane pane("<GRAPH IDX='4' TYPE='GraphTower' DATATYPE='Tower' XAXIS='0' YAXIS='0'><VISIBLE>1</VISIBLE>"
+            "<CHARTDATA><PYTHON><![CDATA[a<b]]></PYTHON></CHARTDATA></GRAPH>"
+            "<GRAPH IDX='5' DATATYPE='NotInTheCatalog'/>");
+  EXPECT_EQ(orvex::test::TakeMessageBoxTexts(), std::vector<CString>{"CreateGraphTower Load Fail."});
+  EXPECT_EQ(pane.frame->GetGraphCnt(), 0);
+  const std::string xml = vantrel_test::WriteObject(*pane.frame);
+  EXPECT_NE(xml.find("<GRAPH IDX=\"4\" TYPE=\"GraphTower\" DATATYPE=\"Tower\" XAXIS=\"0\" YAXIS=\"0\">"), std::string::npos)
+      << xml;
+  EXPECT_NE(xml.find("<PYTHON>a&lt;b</PYTHON>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<GRAPH IDX=\"5\" DATATYPE=\"NotInTheCatalog\">"), std::string::npos) << xml;
+}
+
+TEST(GraphModel, WhichDataMasks) {
+  struct Case {
+    const char* whichData;
+    std::vector<const char*> priceValues;
+    const char* mask;
+  };
+  const Case cases[] = {{"close,open", {}, "0x9"},
+                        {"OHLC", {}, "0xf"},
+                        {"", {}, "0xff"},
+                        {"", {"C", "O", "(O+H+L)/3"}, "0xf"},
+                        {"", {"OHLC"}, "0xf"},
+                        {",close", {}, "0x0"}};
+  for (const Case& c : cases) {
+    CChartPropData def;
+    def.m_strWhichData = c.whichData;
+    for (const char* v : c.priceValues) def.m_arrPriceTypeValue.Add(v);
+    EXPECT_EQ(CGraphBase::GetWhichDataFromProp(&def), c.mask) << c.whichData;
+  }
+  CChartPropData def;
+  def.m_arrPriceTypeList.Add("Close");
+  def.m_arrPriceTypeValue.Add("C");
+  def.m_strPriceType = "Open";
+  EXPECT_EQ(CGraphBase::GetWhichYDataFromProp(&def), "0x8");
+}
+
+namespace {
+
+// A graph of a given which-data mask and analysis function, without a pane.
+struct MaskedGraph : CGraphBase {
+  MaskedGraph(int mask, const char* analysis) {
+    m_nWhichData = mask;
+    LinkMinMaxCaches();
+    SetAnalFunc(analysis, vantrel::FindAnalysis(analysis));
+  }
+};
+
+}  // namespace
+
+TEST(GraphModel, SimpleCopyFollowsTheMaskAndAxisInfoTheFirstSeries) {
+  CDataSet data;
+  Fill(data.m_arrClose, {1, 2, 3});
+  Fill(data.m_arrDate, {30, 20, 10});
+  MaskedGraph graph(0x48, "Anal_SimpleCopy");
+  graph.SetDataSet(&data);
+  CXAxis axis;
+  axis.SetRightSpan(2);
+  axis.SetLeftSpan(1);
+  graph.SetAxes(&axis, nullptr);
+  graph.Update();
+  EXPECT_EQ(Values(graph.GetResult(0)), (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(Values(graph.GetResult(1)), (std::vector<double>{30, 20, 10}));
+  int first, last, count;
+  ASSERT_TRUE(graph.GetAxisInfo(first, last, count));
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, 3 + 2 + 1 - 1);
+  EXPECT_EQ(count, last + 1);
+  EXPECT_EQ(vantrel::FindAnalysis("Anal_Nothing"), nullptr);
+  EXPECT_EQ(vantrel::FindGraphKind("FormControl"), nullptr) << "only graph kinds can be made by name";
+}
+
+TEST(GraphModel, ResultsAfterPushesEqualAFullRecompute) {
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"Candle\" XAXIS='0' YAXIS='0'/>"
+            "<GRAPH IDX='1' DATATYPE=\"MA\" XAXIS='0' YAXIS='0'/>"
+            "<GRAPH IDX='2' DATATYPE=\"Oscillator\" XAXIS='0' YAXIS='0'/>"
+            "<GRAPH IDX='3' DATATYPE=\"CurPrice\" XAXIS='0' YAXIS='0'/>", 300);
+  std::mt19937 random(5);
+  CDataSet& data = pane.Data();
+  for (int push = 0; push < 60; ++push) {
+    int changed = 1;
+    if (push % 10 == 9) {
+      changed = 2;
+      for (CArray<double, double>* s : {&data.m_arrDate, &data.m_arrOpen, &data.m_arrHigh, &data.m_arrLow,
+                                        &data.m_arrClose, &data.m_arrVolume})
+        s->InsertAt(0, (*s)[0] + 1, 2);
+    }
+    data.m_arrClose[0] += static_cast<int>(random() % 9) - 4;
+    data.m_arrHigh[0] = std::max(data.m_arrHigh[0], data.m_arrClose[0]);
+    data.SetChangedNewest(changed);
+    for (int g = 0; g < pane.frame->GetGraphCnt(); ++g) pane.frame->GetGraph(g)->RTUpdate(1);
+  }
+  for (int g = 0; g < pane.frame->GetGraphCnt(); ++g) {
+    CGraphBase* graph = pane.frame->GetGraph(g);
+    std::vector<std::vector<double>> incremental;
+    for (int i = 0; i < CGraphBase::kResults; ++i) incremental.push_back(Values(graph->GetResult(i)));
+    double low1, high1, low2, high2;
+    const int found1 = graph->GetMinMax(low1, high1);
+    graph->Update();
+    for (int i = 0; i < CGraphBase::kResults; ++i)
+      ASSERT_EQ(incremental[i], Values(graph->GetResult(i))) << graph->GetDataType().str() << " series " << i;
+    const int found2 = graph->GetMinMax(low2, high2);
+    ASSERT_EQ(found1, found2);
+    if (found1) {
+      EXPECT_EQ(low1, low2);
+      EXPECT_EQ(high1, high2);
+    }
+  }
+}
+
+TEST(Expression, MovingAverageRateOfChangeAndArithmetic) {
+  CDataSet data;
+  Fill(data.m_arrClose, {10, 8, 6, 4, 2});
+  Fill(data.m_arrOpen, {1, 1, 1, 1, CHART_NODATA});
+  struct Case {
+    const char* text;
+    std::vector<double> values;
+  };
+  const double N = CHART_NODATA;
+  const Case cases[] = {{"MA(c, 2)", {9, 7, 5, 3, N}},
+                        {"MA(c, 5)", {6, N, N, N, N}},
+                        {"ROC(c, 1)", {25, 100.0 / 3, 50, 100, N}},
+                        {"c - MA(c, 3) * 2", {-6, -4, -2, N, N}},
+                        {"-(c + o) / 2", {-5.5, -4.5, -3.5, -2.5, N}},
+                        {"MA(o, 2)", {1, 1, 1, N, N}},
+                        {"c / (o - 1)", {N, N, N, N, N}}};
+  for (const Case& c : cases) {
+    vantrel::CExpression expression;
+    CString error;
+    ASSERT_TRUE(expression.Parse(c.text, error)) << c.text << ": " << error.str();
+    const std::vector<double> got = expression.Evaluate(data, -1);
+    ASSERT_EQ(got.size(), c.values.size()) << c.text;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      if (IsNoData(c.values[i])) EXPECT_TRUE(IsNoData(got[i])) << c.text << " at " << i;
+      else EXPECT_DOUBLE_EQ(got[i], c.values[i]) << c.text << " at " << i;
+    }
+    EXPECT_EQ(expression.Evaluate(data, 2), std::vector<double>(got.begin(), got.begin() + 2)) << c.text;
+  }
+  for (const char* bad : {"MA(c)", "MA(c, 0)", "x + 1", "c +", "((c)", "import os", "MA(c, 1) )"}) {
+    vantrel::CExpression expression;
+    CString error;
+    EXPECT_FALSE(expression.Parse(bad, error)) << bad;
+    EXPECT_FALSE(error.IsEmpty()) << bad;
+  }
+  vantrel::CExpression deep;
+  CString error;
+  EXPECT_FALSE(deep.Parse(CString(std::string(200, '(').c_str()) + "c" + std::string(200, ')').c_str(), error));
+  EXPECT_NE(error.Find("nested"), -1);
+}
+
+TEST(GraphLegend, MacrosTitlesAndRowsAndColumns) {
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"MA\" XAXIS='0' YAXIS='0'/>");
+  CGraphBase* ma = pane.Graph(0);
+  ASSERT_EQ(ma->GetRemarkItems().GetSize(), 1);
+  EXPECT_EQ(ma->GetRemarkItems()[0].m_strText, "MA(20)");
+  CChartPropData& def = ma->GetPropData();
+  def.m_nArgType = 1;
+  def.m_dArg[0] = 20.5;
+  def.m_arrRemark[0].m_strText = "__dArg1 __title0 __title1";
+  ma->UpdateRemark();
+  EXPECT_EQ(ma->GetRemarkItems()[0].m_strText, "20.50 MA __nArg1 __title1");
+  EXPECT_EQ(ma->GetRemarkItems()[0].m_clrColor, static_cast<COLORREF>(def.m_arrSubGraph[0].m_clrColor1));
+  // Rows (mode 1): an entry that does not fit in the frame's width starts a new row.
+  CRecordingDC dc(400, 300);
+  def.m_arrRemark[0].m_strText = "AAAAAAAA";
+  CRemarkProp second = def.m_arrRemark[0];
+  def.m_arrRemark.Add(second);
+  ma->UpdateRemark();
+  const int w = dc.GetTextExtent("AAAAAAAA").cx + 10;
+  ma->SetGraphFrameRect(CRect(0, 0, 2 * w - 5, 300));
+  int x = 0, y = 0, extent = 0;
+  EXPECT_EQ(ma->DrawRemark(&dc, x, y, extent, 1), 1);
+  const int h = dc.GetTextExtent("AAAAAAAA").cy;
+  EXPECT_EQ(ma->GetRemarkItems()[1].m_rcItem, CRect(0, h + 2, w, 2 * h + 2));
+  x = y = extent = 0;
+  EXPECT_EQ(ma->DrawRemark(&dc, x, y, extent, 1), 0) << "unchanged places";
+}
+
+TEST(GraphGeometry, CandleBodiesWicksAndSteadyColours) {
+  // Four bars, 5 pixels a slot: bodies 4 wide around their centre (h = 2).
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"Candle\" XAXIS='0' YAXIS='0'/>", 4);
+  CDataSet& data = pane.Data();
+  Fill(data.m_arrOpen, {10, 12, 10, 9});
+  Fill(data.m_arrClose, {12, 12, 10, 9});
+  Fill(data.m_arrHigh, {13, 12, 11, 11});
+  Fill(data.m_arrLow, {9, 12, 8, 8});
+  pane.sheet->UpdateThis();
+  CGraphBase* candle = pane.Graph(0);
+  CXAxis* axis = candle->GetXAxis();
+  axis->SetShowStart(0);
+  axis->SetShowEnd(5);
+  candle->SetRect(CRect(0, 0, 30, 100));
+  candle->GetYAxis()->SetMinMax(0, 20);
+  CRecordingDC dc(40, 110);
+  candle->Draw(&dc);
+  const std::vector<GdiRecord> bodies = dc.Find("Rectangle");
+  ASSERT_EQ(bodies.size(), 1u) << "one rising body; the others have open equal to close";
+  // Bar 0 sits in slot 2 (right span 2): centre 30 - trunc(2.5 * 5) = 18.
+  EXPECT_EQ(bodies[0].coords, (std::vector<int>{16, 40, 20, 50}));
+  EXPECT_EQ(bodies[0].penColor, RGB(0xD8, 0, 0));
+  const std::vector<GdiRecord> lines = dc.Find("Line");
+  // Bars 1 and 2 open as they close, above the older bar's close: flat, in the up colour; the
+  // oldest bar is always steady.
+  std::vector<COLORREF> flat;
+  for (const GdiRecord& line : lines)
+    if (line.coords[1] == line.coords[3] && line.coords[0] != line.coords[2]) flat.push_back(line.penColor);
+  EXPECT_EQ(flat, (std::vector<COLORREF>{RGB(0xD8, 0, 0), RGB(0xD8, 0, 0), RGB(0, 0, 0)}));
+}
+
+TEST(GraphGeometry, ZeroCrossingAndLineHits) {
+  POINT out;
+  const POINT a{10, 0}, b{0, 20};
+  GetZeroCrossPoint(&out, &a, &b, 10);
+  EXPECT_EQ(out.x, 6);
+  EXPECT_EQ(out.y, 10);
+  const POINT flat{3, 5};
+  GetZeroCrossPoint(&out, &flat, &flat, 9);
+  EXPECT_EQ(out.x, 3);
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"Line\" XAXIS='0' YAXIS='0'/>", 10);
+  auto* line = dynamic_cast<CGraphLine*>(pane.Graph(0));
+  ASSERT_NE(line, nullptr);
+  const CRect r = line->GetRect();
+  CXAxis* axis = line->GetXAxis();
+  const int slot = axis->GetRightSpan() + 2;
+  const int x = axis->GetPos(r, slot);
+  const int y = line->GetYAxis()->GetPos(r, pane.Data().m_arrClose[2]);
+  EXPECT_TRUE(line->HitTestSubGraph(x, y + 3, line->GetSeries()));
+  EXPECT_FALSE(line->HitTestSubGraph(x, y + 12, line->GetSeries()));
+}
