@@ -231,7 +231,8 @@ BOOL SavePriceCSV(CDataSet* data, const char* path) {
   }
   const auto columns = CsvColumns(*data);
   std::string text = "DATE,TIME,OPEN,HIGH,LOW,CLOSE,VOLUME,MONEY\r\n";
-  char cell[64];
+  // Room for any double in full ("%.2f" of 1e308 has 312 digits).
+  char cell[400];
   for (INT_PTR i = 0; i < n; ++i) {
     for (int c = 0; c < 8; ++c) {
       const CArray<double, double>& series = *columns[c];

@@ -476,7 +476,7 @@ void CGraphBase::WriteResultsCSV(CFile& file) {
       "DATA16,DATA17,DATA18,DATA19,DATA20";
   const CArray<double, double>* dates = m_pDataSet ? &m_pDataSet->m_arrDate : nullptr;
   const CArray<double, double>* times = m_pDataSet ? &m_pDataSet->m_arrTime : nullptr;
-  char cell[64];
+  char cell[400];  // room for any double in full
   for (INT_PTR i = 0; i < rows; ++i) {
     text += ",\r\n";
     auto stamp = [&](const CArray<double, double>* series, const char* format) {
