@@ -1,0 +1,304 @@
+// The stock chart at 1600x900 on the web-chart peer's data (../shared/peers/web-chart): N one-minute
+// bars of the same seeded random walk, drawn as candles with five moving averages (5, 10, 20, 60,
+// 120 bars) in one pane and volume sticks in a pane below. Each case runs to the painted frame:
+// the chart's paint into its memory bitmap, the copy to the window and the window's present.
+//
+//   DataSetToFirstPaint/N  the bars are put into the request's data set; the graphs compute, the
+//                          axes take their ranges and the chart paints (all N bars in view, the
+//                          chart's default). Making the chart is not timed, as the peer's figure
+//                          leaves out chart creation.
+//   FullRedraw/N           all N bars in view, the whole chart invalidated and painted again.
+//   Tick/N/view            one real-time push through the data source's fields: the newest bar's
+//                          close moves and its high and low widen; the moving averages follow;
+//                          painted. view 0: all N bars; view 1: the newest 257 (the peer's
+//                          default view). Median and p99 over 1,000 ticks as counters.
+// peak_rss_mb is the process's peak resident size when the case ends (run one N per process
+// for a figure per size, as compare.sh does).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FeedwellImpl.h"
+#include "Field.h"
+#include "Memory/MemoryImpl.h"
+#include "RecordInfo.h"
+#include "ShChart.h"
+#include "Sheet.h"
+#include "VantrelPlugIn.h"
+#include "XAxis.h"
+#include "XMLParser.h"
+#include "data/DataSet.h"
+#include "platform/display.h"
+#include "platform/win.h"
+#include "support/FakeApplication.h"
+#include "support/FakeFormCtrl.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// ---- the peer's data: mulberry32, Box-Muller, prices to two decimals ----
+
+struct Bars {
+  std::vector<double> date, time, open, high, low, close, volume;  // oldest first
+  std::vector<double> tickClose, tickHigh, tickLow;
+};
+
+double Round2(double x) { return std::floor(x * 100 + 0.5) / 100; }
+
+Bars MakeBars(int n, int ticks) {
+  std::uint32_t a = 42;
+  auto rand = [&a]() {
+    a += 0x6D2B79F5u;
+    std::uint32_t t = a;
+    t = static_cast<std::uint32_t>((t ^ (t >> 15)) * static_cast<std::uint64_t>(t | 1));
+    t ^= t + static_cast<std::uint32_t>((t ^ (t >> 7)) * static_cast<std::uint64_t>(t | 61));
+    return static_cast<double>(t ^ (t >> 14)) / 4294967296.0;
+  };
+  auto normal = [&rand]() {
+    double u = 0;
+    while (u == 0) u = rand();
+    return std::sqrt(-2 * std::log(u)) * std::cos(2 * M_PI * rand());
+  };
+  Bars b;
+  double close = 100;
+  for (int i = 0; i < n; ++i) {
+    const double open = close;
+    const double ret = 0.0015 * normal();
+    close = Round2(std::max(1.0, open * std::exp(ret)));
+    const double high = Round2(std::max(open, close) * (1 + std::fabs(normal()) * 0.0008));
+    const double low = Round2(std::min(open, close) * (1 - std::fabs(normal()) * 0.0008));
+    // One bar a minute from 2024-01-02 00:00.
+    const long minutes = i;
+    const std::chrono::year_month_day day{std::chrono::sys_days(std::chrono::year(2024) / 1 / 2) +
+                                          std::chrono::days(minutes / 1440)};
+    b.date.push_back(int(day.year()) * 10000 + unsigned(day.month()) * 100 + unsigned(day.day()));
+    b.time.push_back((minutes % 1440) / 60 * 10000 + (minutes % 60) * 100);
+    b.open.push_back(open);
+    b.high.push_back(std::max({high, open, close}));
+    b.low.push_back(std::min({low, open, close}));
+    b.close.push_back(close);
+    b.volume.push_back(std::floor(800 + 1500 * rand() + 400000 * std::fabs(ret) + 0.5));
+  }
+  double c = b.close.back(), hi = b.high.back(), lo = b.low.back();
+  for (int j = 0; j < ticks; ++j) {
+    c = Round2(std::max(1.0, c * std::exp(0.0004 * normal())));
+    hi = std::max(hi, c);
+    lo = std::min(lo, c);
+    b.tickClose.push_back(c);
+    b.tickHigh.push_back(hi);
+    b.tickLow.push_back(lo);
+  }
+  return b;
+}
+
+// One moving average of the catalog's "MA" with its period and colour.
+std::string MovingAverage(int idx, int period, const char* colour) {
+  return "<GRAPH IDX='" + std::to_string(idx) + "' DATATYPE=\"MA\" XAXIS='0' YAXIS='0'><CHARTDATA><FORMULAR><ARG TEXT='Period'>" +
+         std::to_string(period) +
+         "</ARG></FORMULAR><CHARTPROPERTY TEXT='Lines'><SUBGRAPH><PYTHON>MA(c, __nArg1)</PYTHON><TITLE TEXT='Title'>MA "
+         "__nArg1</TITLE><LINEWIDTH TEXT='Width'>1</LINEWIDTH><COLOR1 TEXT='Colour'>" +
+         colour + "</COLOR1><COLOR2 TEXT='Second colour' VISIBLE='0'>#0040C8</COLOR2></SUBGRAPH></CHARTPROPERTY></CHARTDATA></GRAPH>";
+}
+
+// Candles and the peer's five averages (its colours) above, volume below.
+std::string ChartXml() {
+  return "<Chart Name=\"Chart1\" Left=\"0\" Top=\"0\" Width=\"1600\" Height=\"900\"><SHEET IDX='0'><RECT>0,0,1600,900</RECT>"
+         "<REQUEST IDX='0'><TERMTYPE>4</TERMTYPE><TICK>1</TICK>"
+         "<DATEVAR>Prices.OutRec.Date</DATEVAR><TIMEVAR>Prices.OutRec.Time</TIMEVAR><OPENVAR>Prices.OutRec.Open</OPENVAR>"
+         "<HIGHVAR>Prices.OutRec.High</HIGHVAR><LOWVAR>Prices.OutRec.Low</LOWVAR><CLOSEVAR>Prices.OutRec.Close</CLOSEVAR>"
+         "<VOLVAR>Prices.OutRec.Volume</VOLVAR></REQUEST>"
+         "<XAXIS IDX='0'><RIGHTSPAN>2</RIGHTSPAN></XAXIS><YAXIS IDX='0'><ALIGN>2</ALIGN><GRID>1</GRID></YAXIS>"
+         "<YAXIS IDX='1'><ALIGN>2</ALIGN></YAXIS>"
+         "<SUBFRAME IDX='0'><RECT>0,0,1600,720</RECT><AXISVISIBLITY>0,0,1,0</AXISVISIBLITY>"
+         "<GRAPH IDX='0' DATATYPE=\"Candle\" XAXIS='0' YAXIS='0'/>" +
+         MovingAverage(1, 5, "#E91E63") + MovingAverage(2, 10, "#FF9800") + MovingAverage(3, 20, "#4CAF50") +
+         MovingAverage(4, 60, "#2196F3") + MovingAverage(5, 120, "#9C27B0") +
+         "</SUBFRAME><SUBFRAME IDX='1'><RECT>0,720,1600,900</RECT><AXISVISIBLITY>0,0,1,1</AXISVISIBLITY>"
+         "<GRAPH IDX='0' DATATYPE=\"Volume\" XAXIS='0' YAXIS='1'/></SUBFRAME></SHEET></Chart>";
+}
+
+const char* const kFields[] = {"Date", "Time", "Open", "High", "Low", "Close", "Volume"};
+
+// The chart on a form with its price source, the way a screen holds it.
+struct Screen {
+  FakeApplication app;
+  FakeFormCtrl form{1600, 900};
+  CFeedwellImpl prices;
+  CShChart* chart = nullptr;
+
+  Screen() {
+    form.SetScriptEngine(app.GetScript("Python"));
+    form.SetApplication(&app);
+    prices.SetName("Prices");
+    CRecordInfo* record = prices.AddRecord("OutRec", 0, TRUE);
+    for (const char* name : kFields) prices.AddField(record, name, FIELD_STRING);
+    form.Place(&prices, 1001);
+    chart = dynamic_cast<CShChart*>(CreateFormControl(CShChart::kProgId));
+    CXMLParser parser;
+    parser.loadXML(ChartXml().c_str());
+    chart->SetTag("Chart");
+    chart->LoadXML(parser.GetRoot());
+    form.Place(chart);
+    chart->LoadXMLChild(parser.GetRoot());
+    chart->FindBindables();
+    chart->AfterLoad();
+    Pump();
+  }
+  ~Screen() {
+    form.RemoveControl(chart);
+    DestroyFormControl(CShChart::kProgId, static_cast<CCtrlBindableBase*>(chart));
+  }
+  CSheet* Sheet() { return chart->GetSheet(0); }
+  IField* Field(const char* name) { return prices.GetField(CString("Prices.OutRec.") + name); }
+
+  // Paints what is invalid and presents it (the window system presents when the queue is empty).
+  void Pump() {
+    ::UpdateWindow(chart->GetSafeHwnd());
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessage(&msg);
+    }
+  }
+
+  // The data set takes the bars (newest first) and the chart computes and paints them.
+  void Show(const Bars& b) {
+    CDataSet& data = *Sheet()->GetDataSet(0);
+    const std::vector<double>* from[] = {&b.date, &b.time, &b.open, &b.high, &b.low, &b.close, &b.volume};
+    CArray<double, double>* to[] = {&data.m_arrDate, &data.m_arrTime, &data.m_arrOpen, &data.m_arrHigh,
+                                    &data.m_arrLow,  &data.m_arrClose, &data.m_arrVolume};
+    for (int s = 0; s < 7; ++s) {
+      to[s]->SetSize(static_cast<INT_PTR>(from[s]->size()));
+      std::reverse_copy(from[s]->begin(), from[s]->end(), to[s]->GetData());
+    }
+    data.SetChangedNewest(-1);
+    Sheet()->UpdateThis();
+    Sheet()->UpdateAxis(nullptr);
+    chart->Invalidate();
+    Pump();
+  }
+
+  // The fields hold the bars too, for pushes through the data source (not timed).
+  void FillFields(const Bars& b) {
+    const std::vector<double>* from[] = {&b.date, &b.time, &b.open, &b.high, &b.low, &b.close, &b.volume};
+    for (int s = 0; s < 7; ++s) {
+      IField* field = Field(kFields[s]);
+      field->RemoveAll();
+      for (auto v = from[s]->rbegin(); v != from[s]->rend(); ++v) field->Add(CString::Formatted("%.2f", *v));
+    }
+    prices.UpdateField();
+    Pump();
+  }
+};
+
+double PeakRssMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+const Bars& Data(int n) {
+  static std::map<int, Bars> made;
+  auto found = made.find(n);
+  if (found == made.end()) found = made.emplace(n, MakeBars(n, 2000)).first;
+  return found->second;
+}
+
+void BM_DataSetToFirstPaint(benchmark::State& state) {
+  const Bars& bars = Data(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto screen = std::make_unique<Screen>();
+    const auto start = Clock::now();
+    screen->Show(bars);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    screen.reset();
+  }
+  state.counters["peak_rss_mb"] = PeakRssMb();
+}
+
+void BM_FullRedraw(benchmark::State& state) {
+  Screen screen;
+  screen.Show(Data(static_cast<int>(state.range(0))));
+  // ORVEX_BENCH_PNG=prefix writes the picture of each size, to look at.
+  if (const char* prefix = std::getenv("ORVEX_BENCH_PNG"))
+    orvex::display::CapturePng(screen.chart->GetSafeHwnd(),
+                               (std::string(prefix) + std::to_string(state.range(0)) + ".png").c_str(), true);
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    screen.chart->Invalidate();
+    screen.Pump();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  state.counters["bars_in_view"] = screen.Sheet()->GetXAxis(0)->GetShowWidth();
+  state.counters["peak_rss_mb"] = PeakRssMb();
+}
+
+void BM_Tick(benchmark::State& state) {
+  const Bars& bars = Data(static_cast<int>(state.range(0)));
+  Screen screen;
+  screen.FillFields(bars);
+  if (state.range(1) == 1) {
+    screen.Sheet()->GetXAxis(0)->SetShowCount("257");
+    screen.chart->Invalidate();
+    screen.Pump();
+  }
+  IField* close = screen.Field("Close");
+  IField* high = screen.Field("High");
+  IField* low = screen.Field("Low");
+  std::vector<double> times;
+  std::size_t j = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    close->SetAtReal(0, CString::Formatted("%.2f", bars.tickClose[j % bars.tickClose.size()]));
+    high->SetAtReal(0, CString::Formatted("%.2f", bars.tickHigh[j % bars.tickHigh.size()]));
+    low->SetAtReal(0, CString::Formatted("%.2f", bars.tickLow[j % bars.tickLow.size()]));
+    screen.prices.UpdateFieldReal(1);
+    screen.Pump();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    times.push_back(seconds * 1000);
+    ++j;
+  }
+  std::sort(times.begin(), times.end());
+  if (!times.empty()) {
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p99_ms"] = times[std::min(times.size() - 1, static_cast<std::size_t>(std::ceil(times.size() * 0.99)) - 1)];
+    state.counters["max_ms"] = times.back();
+  }
+  state.counters["bars_in_view"] = screen.Sheet()->GetXAxis(0)->GetShowWidth();
+  state.counters["peak_rss_mb"] = PeakRssMb();
+}
+
+// The installation's catalog and configuration, and the offscreen display unless one is set.
+const bool kReady = [] {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+  CMemoryImpl::NewNameSpace("Directory", FALSE);
+  CMemoryImpl::SetValue("Directory", "I18N", ORVEX_SOURCE_DIR "/dist/I18N");
+  CMemoryImpl::SetValue("Directory", "Data", ORVEX_SOURCE_DIR "/dist/Data");
+  return true;
+}();
+
+}  // namespace
+
+BENCHMARK(BM_DataSetToFirstPaint)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FullRedraw)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Tick)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1000);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The chart beside the web-chart peer (../shared/peers/web-chart), interleaved on one machine:
+# ours, the peer, ours again. Each of our sizes runs in a process of its own, so that the peak
+# resident size is that size's. The peer needs Chromium and Node 20 with npm: Chromium is
+# installed here from Debian when missing; the peer's run.sh installs its two pinned npm packages
+# into a temporary folder.
+#
+#   bench/chart/compare.sh [BUILD_DIR]      (default build)
+# Results: out/chart-compare/ours-<round>-<size>.json, out/chart-compare/peer/results.json.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+peer=${ORVEX_CHART_PEER:-$root/../shared/peers/web-chart}
+out=$root/out/chart-compare
+mkdir -p "$out"
+
+ours() {
+  local round=$1
+  for size in 10000 100000; do
+    "$build/bin/bench_chart" --benchmark_filter="/$size(/|$)" --benchmark_format=json \
+      >"$out/ours-$round-$size.json"
+  done
+}
+
+if ! dpkg -s chromium >/dev/null 2>&1; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get install -y --no-install-recommends chromium
+fi
+
+ours 1
+OUT="$out/peer" "$peer/run.sh" --sizes 10000,100000 --runs 5 --redraws 20 --ticks 1000 --no-conflation
+ours 2
+echo "compare.sh: results in $out"
