@@ -93,8 +93,6 @@ void CSheet::InvalidateTick(const AxesState& before, int changedNewest) {
     const CRect pane = frame->GetRect();
     for (const CRect& axis : {frame->GetLeftAxisRect(), frame->GetRightAxisRect()})
       if (!axis.IsRectEmpty()) m_pChart->InvalidateRect(CRect(axis.left, pane.top, axis.right + 1, pane.bottom));
-    for (const CRect& axis : {frame->GetTopAxisRect(), frame->GetBottomAxisRect()})
-      if (!axis.IsRectEmpty()) m_pChart->InvalidateRect(CRect(pane.left, axis.top, pane.right, axis.bottom + 1));
     CXAxis* axis = frame->GetXAxis();
     if (!axis) continue;
     // The changed bars, the older bar their lines start from, and a pen's width to spare.

@@ -115,12 +115,16 @@ void CSubFrame::DrawAxis(CDC* dc, const CRect& clip) {
     int firstTop = 1, firstBottom = 1;
     for (INT_PTR i = 0; i < m_arrXAxis.GetSize(); ++i) {
       CXAxis* axis = m_arrXAxis[i];
-      if (axis->GetAlign() == XALIGN_TOP && m_rcAxisVisible.top) {
-        axis->Draw(dc, m_rcTopAxis, clip, firstTop);
+      // A repaint of part of the chart skips a scale whose strip and grid lines it does not touch.
+      const bool top = axis->GetAlign() == XALIGN_TOP;
+      const CRect& strip = top ? m_rcTopAxis : m_rcBottomAxis;
+      const bool needed = dc->RectVisible(&strip) || (axis->HasGridLines() && dc->RectVisible(&clip));
+      if (top && m_rcAxisVisible.top) {
+        if (needed) axis->Draw(dc, m_rcTopAxis, clip, firstTop);
         firstTop = 0;
-      } else if (axis->GetAlign() == XALIGN_BOTTOM && m_rcAxisVisible.bottom) {
+      } else if (!top && axis->GetAlign() == XALIGN_BOTTOM && m_rcAxisVisible.bottom) {
         Line(dc, m_rcGraph.left, m_rcGraph.bottom, m_rcGraph.right, m_rcGraph.bottom);
-        axis->Draw(dc, m_rcBottomAxis, clip, firstBottom);
+        if (needed) axis->Draw(dc, m_rcBottomAxis, clip, firstBottom);
         firstBottom = 0;
       }
     }

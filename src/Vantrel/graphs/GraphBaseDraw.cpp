@@ -228,8 +228,12 @@ int CGraphBase::DrawRemark(CDC* dc, int& x, int& y, int& extent, int mode) {
 }
 
 void CGraphBase::GetRepaintMarks(std::vector<CRect>& marks) {
-  if (!m_UserRemark.m_strText.IsEmpty()) marks.push_back(m_UserRemark.m_rcItem);
-  for (INT_PTR i = 0; i < m_arrRemarkItem.GetSize(); ++i) marks.push_back(m_arrRemarkItem[i].m_rcItem);
+  // Legend texts follow the data only with the cross tool (values under the mouse) or when a
+  // field gives them.
+  if ((m_pFrame && m_pFrame->GetChartBrush() == BRUSH_CROSS) || !m_strRemarkVar.IsEmpty()) {
+    if (!m_UserRemark.m_strText.IsEmpty()) marks.push_back(m_UserRemark.m_rcItem);
+    for (INT_PTR i = 0; i < m_arrRemarkItem.GetSize(); ++i) marks.push_back(m_arrRemarkItem[i].m_rcItem);
+  }
   if (m_bDrawMinMaxLabel || (m_pFrame && m_pFrame->GetGraphByInsertOrder(0) == this && m_pFrame->GetPropDrawMinMax() != "0"))
     marks.push_back(m_rcGraphFrame);
 }

@@ -114,6 +114,12 @@ class CXAxis : public CAxisBase {
   // Sets every SCALEPROP property to the other axis's value.
   void CopyScaleProp(CXAxis* other);
 
+  // Whether any level draws grid lines across the sheet.
+  bool HasGridLines() const {
+    for (int l = 0; l < CXScalePropNode::kLevelCount; ++l)
+      if (m_ScaleProp.GetLevel(l).grid) return true;
+    return false;
+  }
   // The axis's week-end list entry of a bar (the scale drawing tracks weeks with it).
   int GetWeekEnd(int bar) const { return bar >= 0 && bar < m_arrWeekEnd.GetSize() ? m_arrWeekEnd[bar] : 0; }
 
