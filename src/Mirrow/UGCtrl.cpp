@@ -15,8 +15,10 @@
 #include "UGCheckBoxType.h"
 #include "UGCnrBtn.h"
 #include "UGDropListType.h"
+#include "UGEdit.h"
 #include "UGGrid.h"
 #include "UGHScroll.h"
+#include "UGMaskedEdit.h"
 #include "UGSideHdg.h"
 #include "UGSortArrowType.h"
 #include "UGTab.h"
@@ -42,7 +44,7 @@ constexpr int kMaxThreeDHeight = 16;
 
 // Child window ids.
 enum : UINT { kGridId = 1, kTopHdgId = 2, kSideHdgId = 3, kCnrBtnId = 4, kTabId = 5, kVScrollId = 6, kHScrollId = 7,
-              kBottomHdgId = 8 };
+              kBottomHdgId = 8, kEditId = 123, kMaskedEditId = 124 };
 
 int InRange(int value, int low, int high, int& field) {
   if (value < low || value > high) return 1;
@@ -78,7 +80,11 @@ CUGCtrl::CUGCtrl()
       m_bottomHdgWnd(std::make_unique<CUGBottomHdg>()),
       m_vScrollWnd(std::make_unique<CUGVScroll>()),
       m_hScrollWnd(std::make_unique<CUGHScroll>()),
-      m_tabWnd(std::make_unique<CUGTab>()) {
+      m_tabWnd(std::make_unique<CUGTab>()),
+      m_editWnd(std::make_unique<CUGEdit>()),
+      m_maskedEditWnd(std::make_unique<CUGMaskedEdit>()) {
+  m_CUGEdit = m_editWnd.get();
+  m_CUGMaskedEdit = m_maskedEditWnd.get();
   m_CUGGrid = m_gridWnd.get();
   m_CUGTopHdg = m_topHdgWnd.get();
   m_CUGSideHdg = m_sideHdgWnd.get();
@@ -195,11 +201,16 @@ void CUGCtrl::CreateChildWindows() {
   m_CUGTab->Create(nullptr, "", child, none, this, kTabId);
   m_CUGVScroll->Create(child | SBS_VERT, none, this, kVScrollId);
   m_CUGHScroll->Create(child | SBS_HORZ, none, this, kHScrollId);
+  m_CUGEdit->m_ctrl = this;
+  m_CUGEdit->CreateEx(WS_EX_CLIENTEDGE, WC_EDIT, "", WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL, none, this, kEditId);
+  m_CUGMaskedEdit->m_ctrl = this;
+  m_CUGMaskedEdit->Create(WS_CHILD, none, this, kMaskedEditId);
 }
 
 void CUGCtrl::OnDestroy() {
-  for (CWnd* child : std::initializer_list<CWnd*>{m_CUGGrid, m_CUGTopHdg, m_CUGBottomHdg, m_CUGSideHdg, m_CUGCnrBtn,
-                                                  m_CUGTab, m_CUGVScroll, m_CUGHScroll})
+  m_editInProgress = 0;
+  for (CWnd* child : std::initializer_list<CWnd*>{m_CUGEdit, m_CUGMaskedEdit, m_CUGGrid, m_CUGTopHdg, m_CUGBottomHdg,
+                                                  m_CUGSideHdg, m_CUGCnrBtn, m_CUGTab, m_CUGVScroll, m_CUGHScroll})
     if (child && child->m_hWnd) child->DestroyWindow();
   CWnd::OnDestroy();
 }
@@ -479,6 +490,8 @@ int CUGCtrl::SetNumberSheets(int count) {
     CUGGridInfo* sheet = m_sheets.back().get();
     sheet->m_multiSelect->SetGridCtrl(this, sheet);
     sheet->m_CUGMem->SetGridCtrl(this);
+    sheet->m_editCtrl = m_CUGEdit;
+    sheet->m_maskedEditCtrl = m_CUGMaskedEdit;
     ResetSheetPointers(sheet);
     OnSheetSetup(i);
     sheet->m_paintMode = 1;

@@ -546,7 +546,24 @@ void CUGGrid::MoveByKey(UINT key, int step) {
   }
 }
 
+// Keys and characters that were already on their way to the cell area when an edit began
+// belong to the editor.
+bool CUGGrid::ForwardToEditor(UINT message, WPARAM wParam, LPARAM lParam) {
+  CWnd* editor = m_ctrl->m_editInProgress ? m_ctrl->m_editCtrl : nullptr;
+  if (!editor || !editor->m_hWnd || !editor->IsWindowVisible()) return false;
+  editor->SendMessage(message, wParam, lParam);
+  return true;
+}
+
+LRESULT CUGGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const bool composition = message == WM_IME_STARTCOMPOSITION || message == WM_IME_COMPOSITION ||
+                           message == WM_IME_ENDCOMPOSITION;
+  if (composition && m_ctrl && ForwardToEditor(message, wParam, lParam)) return 0;
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
 void CUGGrid::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+  if (ForwardToEditor(WM_KEYDOWN, key, MAKELPARAM(repeat, flags))) return;
   m_GI->m_moveType = UG_SELKIND_KEY;
   const int step = KeyStep();
   UINT vk = key;
@@ -557,6 +574,7 @@ void CUGGrid::OnKeyDown(UINT key, UINT repeat, UINT flags) {
 }
 
 void CUGGrid::OnKeyUp(UINT key, UINT repeat, UINT flags) {
+  if (ForwardToEditor(WM_KEYUP, key, MAKELPARAM(repeat, flags))) return;
   m_keyRepeatCount = 0;
   UINT vk = key;
   int processed =
@@ -565,6 +583,7 @@ void CUGGrid::OnKeyUp(UINT key, UINT repeat, UINT flags) {
 }
 
 void CUGGrid::OnChar(UINT ch, UINT repeat, UINT flags) {
+  if (ForwardToEditor(WM_CHAR, ch, MAKELPARAM(repeat, flags))) return;
   UINT key = ch;
   int processed = m_ctrl->GetCellType(m_GI->m_currentCol, m_GI->m_currentRow, 0)
                       ->OnCharDown(m_GI->m_currentCol, m_GI->m_currentRow, &key);

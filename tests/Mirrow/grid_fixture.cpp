@@ -40,6 +40,20 @@ void CRecordingGrid::OnHitBottom(long rows, long rowsPast, long rowsFound) {
   if (hitBottomAdds > 0) SetNumberRows(rows + hitBottomAdds, 0);
 }
 void CRecordingGrid::OnKeyDown(UINT* key, int processed) { Add("OnKeyDown %u", *key); }
+void CRecordingGrid::OnCharDown(UINT* key, int processed) {
+  if (typingEdits && !processed) StartEdit(static_cast<int>(*key));
+}
+int CRecordingGrid::OnEditFinish(int col, long row, CWnd*, const char* text, int cancelled) {
+  Add("OnEditFinish %d %ld %s %d", col, row, text ? text : "", cancelled);
+  return cancelled || refusedText.IsEmpty() || refusedText != text ? 1 : 0;
+}
+int CRecordingGrid::OnCellTypeNotify(long id, int col, long row, long msg, long param) {
+  if (msg == 101 || msg == 103)
+    Add("OnCellTypeNotify %ld %d %ld %ld %s", id, col, row, msg, reinterpret_cast<CString*>(param)->GetString());
+  else if (msg != 100)
+    Add("OnCellTypeNotify %ld %d %ld %ld %ld", id, col, row, msg, param);
+  return 1;
+}
 
 void CCountingType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected, int current) {
   drawn.emplace_back(col, row);

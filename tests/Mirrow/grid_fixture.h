@@ -20,6 +20,8 @@ class CRecordingGrid : public CUGCtrl {
  public:
   std::vector<std::string> log;
   long hitBottomAdds = 0;  // rows OnHitBottom adds each time it is raised
+  bool typingEdits = false;  // typing starts an edit, as the form grid does
+  CString refusedText;       // an edit ending with this text is refused
 
   void Clear() { log.clear(); }
   // The lines that start with `prefix`.
@@ -34,6 +36,9 @@ class CRecordingGrid : public CUGCtrl {
   void OnLClicked(int col, long row, int updn, RECT* rect, POINT* point, int processed) override;
   void OnHitBottom(long rows, long rowsPast, long rowsFound) override;
   void OnKeyDown(UINT* key, int processed) override;
+  void OnCharDown(UINT* key, int processed) override;
+  int OnEditFinish(int col, long row, CWnd* editor, const char* text, int cancelled) override;
+  int OnCellTypeNotify(long id, int col, long row, long msg, long param) override;
 
  private:
   void Add(const char* format, ...) ORVEX_PRINTF(2, 3);

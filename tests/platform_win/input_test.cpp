@@ -248,6 +248,10 @@ TEST_F(Input, KoreanTextAndCompositionReachTheFocusWindow) {
   display::PumpUntilIdle();
   EXPECT_EQ(CharsOf(m_a), U"한");
   EXPECT_EQ(Count(m_a, WM_IME_STARTCOMPOSITION), 0);
+  Log().clear();
+  display::Text("한글 입력 그리고 더 긴 글자");  // more than one display event holds
+  display::PumpUntilIdle();
+  EXPECT_EQ(CharsOf(m_a), U"한글 입력 그리고 더 긴 글자");
 
   Log().clear();
   display::Composition("ㅎ");

@@ -33,6 +33,8 @@ class CUGArrowType;
 class CUGSortArrowType;
 class CUGButtonType;
 class CUGCTDateTimePicker;
+class CUGEdit;
+class CUGMaskedEdit;
 class COleDataObject;
 
 class CUGCtrl : public CWnd {
@@ -302,6 +304,16 @@ class CUGCtrl : public CWnd {
   int EnumFirstBlock(int* startCol, long* startRow, int* endCol, long* endRow);
   int EnumNextBlock(int* startCol, long* startRow, int* endCol, long* endRow);
 
+  // ---- editing ----
+  int StartEdit();
+  int StartEdit(int key);
+  // 0 when the editor is open over the cell, 1 when the cell cannot be edited (or an edit runs),
+  // 2 when the move to the cell was refused.
+  int StartEdit(int col, long row, int key);
+  // The editors call it when an edit ends: 1 when it is over, 0 when the grid keeps it going.
+  int EditCtrlFinished(const char* text, int cancelled, int continueEdit, int nextCol, long nextRow);
+  int EditCancel();
+
   // ---- redrawing ----
   int RedrawCell(int col, long row, int tail = 0);
   int RedrawRow(long row);
@@ -414,6 +426,15 @@ class CUGCtrl : public CWnd {
   CPen m_threeDDarkPen;
   int m_contructorResults = 0;
   int m_editInProgress = 0;
+  // The edit in progress: its cell as shown, where it is, its editor and the window it lies in.
+  int m_editCol = -1;
+  long m_editRow = -1;
+  CUGCell m_editCell;
+  CWnd* m_editCtrl = nullptr;
+  CWnd* m_editParent = nullptr;
+  // The grid's own editors; a sheet may name others (SetNewEditClass, SetNewMaskedEditClass).
+  CUGEdit* m_CUGEdit = nullptr;
+  CUGMaskedEdit* m_CUGMaskedEdit = nullptr;
   int m_findDialogRunning = 0;
   int m_tabSizing = 0;
   int m_virtualMode = 0;
@@ -464,6 +485,11 @@ class CUGCtrl : public CWnd {
   int SetInitialSizes();
   void RebuildThreeDPens();
   void ResetSheetPointers(CUGGridInfo* sheet);
+  // The editor for the cell being edited and the window and rectangle it is placed in.
+  CWnd* ChooseEditor();
+  CWnd* EditPlacement(int col, long row, RECT* rect);
+  void StoreEditedText(const char* text);
+  bool NextEditCell(int* col, long* row);
 
   bool m_initialStateMode = false;
   std::vector<CUGFeedwell*> m_dataSources;  // index = id - 1
@@ -498,4 +524,6 @@ class CUGCtrl : public CWnd {
   std::unique_ptr<CUGVScroll> m_vScrollWnd;
   std::unique_ptr<CUGHScroll> m_hScrollWnd;
   std::unique_ptr<CUGTab> m_tabWnd;
+  std::unique_ptr<CUGEdit> m_editWnd;
+  std::unique_ptr<CUGMaskedEdit> m_maskedEditWnd;
 };

@@ -1,10 +1,48 @@
-// CUGDropListType: the drop-down list cell type (id 1) the grid engine registers. Until it has a
-// look and behaviour of its own it draws and acts as the normal cell type.
+// CUGDropListType: the drop-list cell type (id 1). A button strip at the cell's right drops a
+// list of the items of the cell's label text ("A,B,C," - each item ends with a comma) below the
+// cell; the button, Enter or Ctrl+Down opens it. The grid is told 100 with the item list before
+// it opens (0 cancels), then 102, 101 and 103 from the list when an item is chosen.
 #pragma once
 
+#include <memory>
+
 #include "CellType.h"
+#include "platform/gdi.h"
+
+class CUGLstBox;
+class CStringArray;
 
 class CUGDropListType : public CUGCellType {
  public:
-  const char* GetName() override { return "Drop List"; }
+  CUGDropListType();
+  ~CUGDropListType() override;
+
+  const char* GetName() override { return "DropList"; }
+  const UGID* GetUGID() override;
+  int GetEditArea(RECT* rect) override;
+  int OnLClicked(int col, long row, int updn, RECT* rect, POINT* point) override;
+  int OnDClicked(int col, long row, RECT* rect, POINT* point) override;
+  int OnKeyDown(int col, long row, UINT* key) override;
+  int OnCharDown(int col, long row, UINT* key) override;
+  void OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected, int current) override;
+  void OnKillFocus(int col, long row, CUGCell* cell) override;
+  void GetBestSize(CDC* dc, CSize* size, CUGCell* cell) override;
+  // Opens the list below the current cell; 0 when it opened.
+  int StartDropList();
+  // The list window, for looking at what is offered.
+  CUGLstBox* GetListBox() const { return m_listBox.get(); }
+  // The items of a label text: the pieces that end with a comma.
+  static void SplitItems(const char* label, CStringArray* items);
+
+ protected:
+  void DrawButton(CDC* dc, const RECT& strip, bool pressed, bool readOnly);
+  void CloseList();
+
+  CPen m_pen;
+  CBrush m_brush;
+  int m_btnWidth;
+  int m_btnDown = 0;
+  int m_btnCol = -1;
+  long m_btnRow = -1;
+  std::unique_ptr<CUGLstBox> m_listBox;
 };

@@ -42,6 +42,7 @@ class CUGGrid : public CWnd {
 
  protected:
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnPaint() override;
   void OnSize(UINT type, int cx, int cy) override;
   BOOL OnEraseBkgnd(CDC* dc) override;
@@ -73,6 +74,7 @@ class CUGGrid : public CWnd {
   void AddCurrentCellHint();
   int KeyStep();
   void MoveByKey(UINT key, int step);
+  bool ForwardToEditor(UINT message, WPARAM wParam, LPARAM lParam);
 
   std::unique_ptr<CBitmap> m_bitmap;
   int m_doubleBufferMode = 0;

@@ -716,11 +716,19 @@ void KeyPress(unsigned vk, unsigned modifiers) {
 
 void Text(const char* utf8) {
   if (!Init() || !utf8) return;
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  e.text.windowID = SdlIdOf(GetActiveWindow());
-  std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
-  Inject(e);
+  // A display text event holds a few bytes: longer text goes in pieces cut between characters,
+  // as the display itself sends it.
+  const std::size_t room = sizeof(SDL_TextInputEvent::text) - 1;
+  for (std::size_t at = 0, length = std::strlen(utf8); at < length;) {
+    std::size_t end = std::min(length, at + room);
+    while (end < length && end > at + 1 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SdlIdOf(GetActiveWindow());
+    std::memcpy(e.text.text, utf8 + at, end - at);
+    Inject(e);
+    at = end;
+  }
 }
 
 void Composition(const char* utf8) {
