@@ -122,10 +122,10 @@ int CUGDropListType::StartDropList() {
   if (!OnCellTypeNotify(m_ID, m_btnCol, m_btnRow, 100, reinterpret_cast<long>(&items))) return 1;
 
   CFont* font = cell.GetFont() ? cell.GetFont() : m_ctrl->m_GI->m_defFont;
+  HFONT handle = font ? static_cast<HFONT>(font->GetSafeHandle()) : static_cast<HFONT>(::GetStockObject(SYSTEM_FONT));
   int itemHeight = 12;
-  if (font) {
-    LOGFONT lf{};
-    font->GetLogFont(&lf);
+  LOGFONT lf{};
+  if (handle && ::GetObject(handle, sizeof lf, &lf)) {
     itemHeight = lf.lfHeight;
     if (itemHeight < 0) {
       CDC* screen = CDC::FromHandle(::GetDC(nullptr));
@@ -150,7 +150,7 @@ int CUGDropListType::StartDropList() {
   box->m_col = &m_btnCol;
   box->m_row = &m_btnRow;
   if (!box->Create(WS_CHILD | WS_BORDER | WS_VSCROLL, list, m_ctrl->m_CUGGrid, kListId)) return 1;
-  if (font) box->SetFont(font);
+  if (handle) box->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(handle), FALSE);
   box->SetItemHeight(0, itemHeight + 2);
   for (int i = 0; i < items.GetSize(); ++i) box->AddString(items[i]);
   box->ShowWindow(SW_SHOW);
