@@ -5,6 +5,7 @@
 #include "CellType.h"
 #include "UGCellPaint.h"
 #include "UGCtrl.h"
+#include "UGGrid.h"
 
 IMPLEMENT_DYNAMIC(CUGSideHdg, CWnd)
 
@@ -192,43 +193,189 @@ void CUGSideHdg::DrawCellsIntern(CDC* dc) {
   }
 }
 
-void CUGSideHdg::Press(int button, int updn, CPoint pt) {
+// ---- sizing --------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kSizingZone = 3;
+
+}  // namespace
+
+// Side columns' right edges: the one next to the cell area at the heading's width, each
+// further one its width further left.
+bool CUGSideHdg::SideColumnEdgeAt(CPoint point) {
+  int right = m_GI->m_sideHdgWidth;
+  for (int entry = 0; entry < m_GI->m_numberSideHdgCols; ++entry) {
+    if (point.x > right - kSizingZone && point.x < right + kSizingZone) {
+      if (!m_ctrl->OnCanSizeSideHdg()) return false;
+      m_canSize = 1;
+      m_sizingKind = 0;
+      m_sizingIndex = entry;
+      m_startSize = m_GI->m_sideHdgWidths[entry];
+      m_startPos = point.x;
+      m_startSideWidth = m_GI->m_sideHdgWidth;
+      return true;
+    }
+    right -= m_GI->m_sideHdgWidths[entry];
+  }
+  return false;
+}
+
+bool CUGSideHdg::RowEdgeAt(CPoint point) {
+  int bottom = 0;
+  for (long row = 0; row < m_GI->m_numberRows; ++row) {
+    if (row == m_GI->m_numLockRows && m_GI->m_topRow > row) row = m_GI->m_topRow;
+    if (row >= m_GI->m_numberRows) break;
+    bottom += m_ctrl->GetRowHeight(row);
+    if (bottom > m_GI->m_gridHeight + kSizingZone) break;
+    if (point.y <= bottom - kSizingZone || point.y >= bottom + kSizingZone) continue;
+    // A hidden row below the edge is pulled open by it.
+    long target = row;
+    if (row + 1 < m_GI->m_numberRows && m_ctrl->GetRowHeight(row + 1) == 0) target = row + 1;
+    if (!m_ctrl->OnCanSizeRow(target)) return false;
+    m_canSize = 1;
+    m_sizingKind = 1;
+    m_sizingIndex = target;
+    m_startSize = m_ctrl->GetRowHeight(target);
+    m_startPos = point.y;
+    m_uniformDivisor = m_GI->m_uniformRowHeightFlag && m_GI->m_defRowHeight ? point.y / m_GI->m_defRowHeight : 0;
+    return true;
+  }
+  return false;
+}
+
+void CUGSideHdg::CheckForUserResize(CPoint* point) {
+  m_canSize = 0;
+  if (SideColumnEdgeAt(*point) || RowEdgeAt(*point)) {
+    ::SetCursor(m_sizingKind ? m_GI->m_NSResizseCursor : m_GI->m_WEResizseCursor);
+    return;
+  }
+  ::SetCursor(m_GI->m_arrowCursor);
+}
+
+void CUGSideHdg::MoveMarker(int y) {
+  CUGGrid* area = m_ctrl->m_CUGGrid;
+  if (!area || !area->m_hWnd) return;
+  CDC* dc = area->GetDC();
+  if (!dc) return;
+  if (m_dropMarker.top != -1)
+    dc->PatBlt(m_dropMarker.left, m_dropMarker.top, m_dropMarker.right - m_dropMarker.left, 2, DSTINVERT);
+  m_dropMarker = RECT{-1, -1, -1, -1};
+  if (y >= 0) {
+    m_dropMarker = RECT{0, y - 1, m_GI->m_gridWidth, y + 1};
+    dc->PatBlt(0, y - 1, m_GI->m_gridWidth, 2, DSTINVERT);
+  }
+  area->ReleaseDC(dc);
+}
+
+void CUGSideHdg::SizeTo(CPoint point) {
+  if (m_sizingKind == 0) {
+    const int entry = std::max(0, m_startSize + point.x - m_startPos);
+    int width = std::max(0, m_startSideWidth + point.x - m_startPos);
+    m_ctrl->SetSH_ColWidth(-1 - static_cast<int>(m_sizingIndex), entry);
+    m_ctrl->OnSideHdgSizing(&width);
+    // The other side columns keep their widths: the heading grows by what the one column grew.
+    m_GI->m_sideHdgWidth = std::max(0, width);
+    m_ctrl->AdjustComponentSizes();
+    return;
+  }
+  const long row = m_sizingIndex;
+  int height = m_uniformDivisor > 0 ? std::max<int>(point.y, 1) / m_uniformDivisor : m_startSize + point.y - m_startPos;
+  height = std::max(0, height);
+  for (int col = m_GI->m_leftCol; col < m_GI->m_rightCol; ++col)
+    m_ctrl->GetCellType(col, row, 0)->OnChangingCellHeight(col, row, &height);
+  m_ctrl->OnRowSizing(row, &height);
+  m_ctrl->SetRowHeight(row, std::max(0, height) * 100 / std::max(1, m_ctrl->m_zoom));
+  if (m_GI->m_userSizingMode == 1) {
+    Invalidate(FALSE);
+    UpdateWindow();
+    MoveMarker(point.y);
+  } else {
+    m_ctrl->RedrawAll();
+  }
+}
+
+void CUGSideHdg::FinishSizing() {
+  m_sizing = 0;
+  if (m_sizingKind == 0) {
+    m_ctrl->OnSideHdgSized(&m_GI->m_sideHdgWidth);
+    m_ctrl->AdjustComponentSizes();
+    return;
+  }
+  MoveMarker(-1);
+  const long row = m_sizingIndex;
+  const int before = m_ctrl->GetRowHeight(row);
+  int height = before;
+  for (int col = m_GI->m_leftCol; col < m_GI->m_rightCol; ++col)
+    m_ctrl->GetCellType(col, row, 0)->OnChangedCellHeight(col, row, &height);
+  m_ctrl->OnRowSized(row, &height);
+  if (height != before) m_ctrl->SetRowHeight(row, std::max(0, height) * 100 / std::max(1, m_ctrl->m_zoom));
+  m_ctrl->AdjustComponentSizes();
+}
+
+// ---- clicks ---------------------------------------------------------------------------------------------
+
+// `typeButton` is what the cell type hears: right clicks and double clicks on side heading
+// cells reach it as left-button releases.
+void CUGSideHdg::Press(int button, int typeButton, int updn, CPoint pt) {
   int col = -1;
   long row = -1;
   RECT rect{};
-  int processed = 0;
-  if (GetCellFromPoint(&pt, &col, &row, &rect) == 0) {
-    CUGCellType* type = m_ctrl->GetCellType(col, row, 0);
-    processed = button == 1 ? type->OnLClicked(col, row, updn, &rect, &pt) : type->OnRClicked(col, row, updn, &rect, &pt);
-  }
+  if (GetCellFromPoint(&pt, &col, &row, &rect) != 0) return;
+  CUGCellType* type = m_ctrl->GetCellType(col, row, 0);
+  const int typeUpdn = typeButton == button ? updn : 0;
+  const int processed = typeButton == 1 ? type->OnLClicked(col, row, typeUpdn, &rect, &pt)
+                                        : type->OnRClicked(col, row, typeUpdn, &rect, &pt);
   if (button == 1)
     m_ctrl->OnSH_LClicked(col, row, updn, &rect, &pt, processed);
   else
     m_ctrl->OnSH_RClicked(col, row, updn, &rect, &pt, processed);
 }
 
+void CUGSideHdg::OnMouseMove(UINT flags, CPoint pt) {
+  int col = -1;
+  long row = -1;
+  const bool hit = GetCellFromPoint(&pt, &col, &row, nullptr) == 0;
+  m_tips.Relay(this, m_ctrl, WM_MOUSEMOVE, flags, MAKELPARAM(pt.x, pt.y), hit, col, row);
+  if (m_sizing) {
+    SizeTo(pt);
+    return;
+  }
+  if (!(flags & (MK_LBUTTON | MK_RBUTTON)) && m_GI->m_userSizingMode > 0) CheckForUserResize(&pt);
+}
+
 void CUGSideHdg::OnLButtonDown(UINT, CPoint pt) {
-  SetCapture();
-  Press(1, 1, pt);
+  if (m_ctrl->m_CUGGrid->m_hWnd && ::GetFocus() != m_ctrl->m_CUGGrid->m_hWnd) m_ctrl->m_CUGGrid->SetFocus();
+  if (m_GI->m_userSizingMode > 0) CheckForUserResize(&pt);
+  if (m_canSize && m_GI->m_userSizingMode > 0) {
+    m_sizing = 1;
+    SetCapture();
+    return;
+  }
+  Press(1, 1, 1, pt);
 }
 
 void CUGSideHdg::OnLButtonUp(UINT, CPoint pt) {
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-  Press(1, 0, pt);
+  if (m_sizing) {
+    FinishSizing();
+    return;
+  }
+  Press(1, 1, 0, pt);
 }
 
 void CUGSideHdg::OnLButtonDblClk(UINT, CPoint pt) {
   int col = -1;
   long row = -1;
   RECT rect{};
-  int processed = 0;
-  if (GetCellFromPoint(&pt, &col, &row, &rect) == 0)
-    processed = m_ctrl->GetCellType(col, row, 0)->OnDClicked(col, row, &rect, &pt);
+  if (GetCellFromPoint(&pt, &col, &row, &rect) != 0) return;
+  const int processed = m_ctrl->GetCellType(col, row, 0)->OnLClicked(col, row, 0, &rect, &pt);
   m_ctrl->OnSH_DClicked(col, row, &rect, &pt, processed);
 }
 
 void CUGSideHdg::OnRButtonDown(UINT, CPoint pt) {
-  Press(3, 1, pt);
+  if (m_ctrl->m_CUGGrid->m_hWnd && ::GetFocus() != m_ctrl->m_CUGGrid->m_hWnd) m_ctrl->m_CUGGrid->SetFocus();
+  Press(3, 1, 1, pt);
   if (m_GI->m_enablePopupMenu) {
     int col = -1;
     long row = -1;
@@ -239,9 +386,24 @@ void CUGSideHdg::OnRButtonDown(UINT, CPoint pt) {
   }
 }
 
-void CUGSideHdg::OnRButtonUp(UINT, CPoint pt) { Press(3, 0, pt); }
+void CUGSideHdg::OnRButtonUp(UINT, CPoint pt) { Press(3, 1, 0, pt); }
 
 BOOL CUGSideHdg::OnSetCursor(CWnd*, UINT, UINT) {
-  ::SetCursor(m_GI->m_arrowCursor);
+  HCURSOR cursor = m_GI->m_arrowCursor;
+  if (m_canSize || m_sizing) cursor = m_sizingKind ? m_GI->m_NSResizseCursor : m_GI->m_WEResizseCursor;
+  ::SetCursor(cursor);
   return TRUE;
+}
+
+LRESULT CUGSideHdg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (message == WM_NOTIFY && m_tips.OnNotify(m_ctrl, UG_SIDEHEADING, lParam, &result)) return result;
+  if (message == WM_HELPHITTEST) {
+    CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    int col = -1;
+    long row = -1;
+    GetCellFromPoint(&pt, &col, &row, nullptr);
+    return m_ctrl->OnGetContextHelpID(col, row, UG_SIDEHEADING);
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
 }

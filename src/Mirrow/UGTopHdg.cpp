@@ -6,11 +6,16 @@
 #include "UGBottomHdg.h"
 #include "UGCellPaint.h"
 #include "UGCtrl.h"
+#include "UGGrid.h"
 
 IMPLEMENT_DYNAMIC(CUGTopHdg, CWnd)
 IMPLEMENT_DYNAMIC(CUGBottomHdg, CUGTopHdg)
 
 namespace {
+
+constexpr UINT_PTR kSwapScrollTimer = 0x5548;  // scrolls while a dragged column is held outside
+constexpr UINT kSwapScrollInterval = 60;
+constexpr int kSizingZone = 3;
 
 bool JoinedHeadingBlock(CUGCtrl*, void* window, int* col, long* row, RECT* rect) {
   auto* heading = static_cast<CUGTopHdg*>(window);
@@ -189,6 +194,164 @@ void CUGTopHdg::DrawCellsIntern(CDC* dc) {
   }
 }
 
+// ---- sizing columns ---------------------------------------------------------------------------------
+
+int CUGTopHdg::EdgeAt(int x, int* edge) {
+  for (int c = 0, right = 0; c < m_GI->m_numberCols; ++c) {
+    if (c == m_GI->m_numLockCols && m_GI->m_leftCol > c) c = m_GI->m_leftCol;
+    if (c >= m_GI->m_numberCols) break;
+    right += m_ctrl->GetColWidth(c);
+    if (right > m_GI->m_gridWidth + kSizingZone) break;
+    if (x > right - kSizingZone && x < right + kSizingZone) {
+      *edge = right;
+      // A hidden column right of the edge is pulled open by it.
+      if (c + 1 < m_GI->m_numberCols && m_ctrl->GetColWidth(c + 1) == 0 && m_ctrl->GetRealColWidth(c + 1) >= 0) return c + 1;
+      return c;
+    }
+  }
+  return -1;
+}
+
+void CUGTopHdg::CheckForUserResize(CPoint* point) {
+  int edge = 0;
+  const int col = EdgeAt(point->x, &edge);
+  if (col >= 0 && m_ctrl->GetRealColWidth(col) >= 0 && m_ctrl->OnCanSizeCol(col)) {
+    m_canSize = 1;
+    m_sizingCol = col;
+    m_startWidth = m_ctrl->GetColWidth(col);
+    m_startX = point->x;
+    ::SetCursor(m_GI->m_WEResizseCursor);
+    return;
+  }
+  if (m_canSize) {
+    m_canSize = 0;
+    ::SetCursor(m_GI->m_arrowCursor);
+  }
+}
+
+// The line in the cell area that shows where a column edge or a dragged column goes, drawn by
+// inverting pixels so that drawing it again takes it away.
+void CUGTopHdg::MoveMarker(int x, int width) {
+  CUGGrid* area = m_ctrl->m_CUGGrid;
+  if (!area || !area->m_hWnd) return;
+  CDC* dc = area->GetDC();
+  if (!dc) return;
+  if (m_dropMarker.left != -1)
+    dc->PatBlt(m_dropMarker.left, m_dropMarker.top, m_dropMarker.right - m_dropMarker.left,
+               m_dropMarker.bottom - m_dropMarker.top, DSTINVERT);
+  m_dropMarker = RECT{-1, -1, -1, -1};
+  if (x >= 0) {
+    m_dropMarker = RECT{x - width / 2, 0, x - width / 2 + width, m_GI->m_gridHeight};
+    dc->PatBlt(m_dropMarker.left, 0, width, m_GI->m_gridHeight, DSTINVERT);
+  }
+  area->ReleaseDC(dc);
+}
+
+void CUGTopHdg::SizeTo(int x) {
+  x = std::max(x, m_startX - m_startWidth);
+  int width = m_startWidth + x - m_startX;
+  for (long row = m_GI->m_topRow; row < m_GI->m_bottomRow; ++row)
+    m_ctrl->GetCellType(m_sizingCol, row, 0)->OnChangingCellWidth(m_sizingCol, row, &width);
+  m_ctrl->OnColSizing(m_sizingCol, &width);
+  // The width is stored before zooming, whichever way the grid follows the drag.
+  m_ctrl->SetColWidth(m_sizingCol, std::max(0, width) * 100 / std::max(1, m_ctrl->m_zoom));
+  if (m_GI->m_userSizingMode == 1) {
+    Invalidate(FALSE);
+    UpdateWindow();
+    MoveMarker(x, 2);
+  } else {
+    m_ctrl->RedrawAll();
+  }
+}
+
+void CUGTopHdg::FinishSizing() {
+  m_sizing = 0;
+  MoveMarker(-1, 0);
+  const int col = m_sizingCol;
+  const int before = m_ctrl->GetColWidth(col);
+  int width = before;
+  for (long row = m_GI->m_topRow; row < m_GI->m_bottomRow; ++row)
+    m_ctrl->GetCellType(col, row, 0)->OnChangedCellWidth(col, row, &width);
+  m_ctrl->OnColSized(col, &width);
+  if (width != before) m_ctrl->SetColWidth(col, std::max(0, width) * 100 / std::max(1, m_ctrl->m_zoom));
+  if (m_ctrl->m_CUGGrid->m_hWnd) m_ctrl->m_CUGGrid->Invalidate(FALSE);
+  m_ctrl->AdjustComponentSizes();
+}
+
+// ---- dragging columns --------------------------------------------------------------------------------
+
+void CUGTopHdg::DragColumn(CPoint pt) {
+  if (pt.x < 0 || pt.x > m_GI->m_gridWidth) {
+    MoveMarker(-1, 0);
+    m_scrollStep = pt.x < 0 ? -1 : 1;
+    SetTimer(kSwapScrollTimer, kSwapScrollInterval);
+    return;
+  }
+  if (m_scrollStep) KillTimer(kSwapScrollTimer);
+  m_scrollStep = 0;
+  CRect client;
+  GetClientRect(&client);
+  CPoint inside(pt.x, std::clamp<LONG>(pt.y, 0, std::max<LONG>(0, client.bottom - 1)));
+  int col = -1, row = -1;
+  RECT cell{};
+  if (GetCellFromPoint(&inside, &col, &row, &cell) != 0) return;
+  if (col == m_swapStartCol && m_swapEndCol < 0) return;
+  int target = col, edge = cell.left;
+  if (pt.x > (cell.left + cell.right) / 2) {
+    target = col + 1;
+    edge = cell.right;
+  }
+  const bool first = m_swapEndCol < 0;
+  m_swapEndCol = std::min(target, m_GI->m_numberCols);
+  if (first) {
+    Invalidate(FALSE);
+    UpdateWindow();
+  }
+  MoveMarker(edge, 2);
+}
+
+void CUGTopHdg::OnTimer(UINT_PTR id) {
+  if (id != kSwapScrollTimer) {
+    CWnd::OnTimer(id);
+    return;
+  }
+  if (m_swapStartCol < 0 || ::GetCapture() != m_hWnd || !m_scrollStep) {
+    KillTimer(kSwapScrollTimer);
+    m_scrollStep = 0;
+    return;
+  }
+  m_ctrl->MoveLeftCol(m_scrollStep < 0 ? UG_LINEUP : UG_LINEDOWN);
+  Invalidate(FALSE);
+  UpdateWindow();
+}
+
+void CUGTopHdg::ResetSwap() {
+  if (m_scrollStep) KillTimer(kSwapScrollTimer);
+  m_scrollStep = 0;
+  MoveMarker(-1, 0);
+  m_swapStartCol = -1;
+  m_swapEndCol = -1;
+}
+
+void CUGTopHdg::FinishSwap() {
+  const int from = m_swapStartCol, end = m_swapEndCol;
+  ResetSwap();
+  const int target = (end >= 0 && from < end) ? end - 1 : end;
+  if (!m_ctrl->OnCanColSwap(from, target)) {
+    m_ctrl->RedrawAll();
+    return;
+  }
+  m_ctrl->MoveColPosition(from, end, 1);
+  m_ctrl->OnColSwapped(from, target);
+  if (end >= 0) {
+    m_ctrl->AdjustComponentSizes();
+    m_ctrl->RedrawAll();
+  } else {
+    Invalidate(FALSE);
+    UpdateWindow();
+  }
+}
+
 // ---- mouse ---------------------------------------------------------------------------------------------
 
 void CUGTopHdg::Clicked(int button, int col, long row, int updn, RECT* rect, POINT* point, int processed) {
@@ -213,52 +376,107 @@ void CUGBottomHdg::DoubleClicked(int col, long row, RECT* rect, POINT* point, in
   m_ctrl->OnBH_DClicked(col, row, rect, point, processed);
 }
 
-void CUGTopHdg::Press(int button, int updn, CPoint pt) {
+void CUGTopHdg::OnMouseMove(UINT flags, CPoint pt) {
   int col = -1, row = -1;
-  RECT rect{};
-  int processed = 0;
-  if (GetCellFromPoint(&pt, &col, &row, &rect) == 0) {
-    CUGCellType* type = m_ctrl->GetCellType(col, row, Tail());
-    processed = button == 1 ? type->OnLClicked(col, row, updn, &rect, &pt) : type->OnRClicked(col, row, updn, &rect, &pt);
+  const bool hit = GetCellFromPoint(&pt, &col, &row, nullptr) == 0;
+  m_tips.Relay(this, m_ctrl, WM_MOUSEMOVE, flags, MAKELPARAM(pt.x, pt.y), hit, col, row);
+  if (m_sizing) {
+    SizeTo(pt.x);
+    return;
   }
-  if (button == 1 && updn) m_swapStartCol = col;
-  Clicked(button, col, row, updn, &rect, &pt, processed);
-  if (button == 1 && !updn) m_swapStartCol = -1;
+  if ((flags & MK_LBUTTON) && m_swapStartCol >= 0) {
+    if (m_GI->m_enableColSwapping) DragColumn(pt);
+    return;
+  }
+  if (!(flags & (MK_LBUTTON | MK_RBUTTON)) && m_GI->m_userSizingMode > 0) CheckForUserResize(&pt);
 }
 
-void CUGTopHdg::OnLButtonDown(UINT, CPoint pt) {
+void CUGTopHdg::OnLButtonDown(UINT flags, CPoint pt) {
+  if (m_ctrl->m_CUGGrid->m_hWnd && ::GetFocus() != m_ctrl->m_CUGGrid->m_hWnd) m_ctrl->m_CUGGrid->SetFocus();
   SetCapture();
-  Press(1, 1, pt);
-}
-
-void CUGTopHdg::OnLButtonUp(UINT, CPoint pt) {
-  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-  Press(1, 0, pt);
-}
-
-void CUGTopHdg::OnLButtonDblClk(UINT, CPoint pt) {
+  if (m_GI->m_userSizingMode > 0) CheckForUserResize(&pt);
+  if (m_canSize && m_GI->m_userSizingMode > 0) {
+    m_sizing = 1;
+    m_startWidth = m_ctrl->GetColWidth(m_sizingCol);
+    m_startX = pt.x;
+    return;
+  }
   int col = -1, row = -1;
   RECT rect{};
-  int processed = 0;
-  if (GetCellFromPoint(&pt, &col, &row, &rect) == 0)
-    processed = m_ctrl->GetCellType(col, row, Tail())->OnDClicked(col, row, &rect, &pt);
+  if (GetCellFromPoint(&pt, &col, &row, &rect) != 0) return;
+  if (m_ctrl->OnColSwapStart(col)) m_swapStartCol = col;
+  const int processed = m_ctrl->GetCellType(col, row, Tail())->OnLClicked(col, row, 1, &rect, &pt);
+  Clicked(1, col, row, 1, &rect, &pt, processed);
+}
+
+void CUGTopHdg::OnLButtonUp(UINT flags, CPoint pt) {
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  if (m_sizing) {
+    FinishSizing();
+    return;
+  }
+  int col = -1, row = -1;
+  RECT rect{};
+  if (GetCellFromPoint(&pt, &col, &row, &rect) == 0) {
+    const int processed = m_ctrl->GetCellType(col, row, Tail())->OnLClicked(col, row, 0, &rect, &pt);
+    Clicked(1, col, row, 0, &rect, &pt, processed);
+  }
+  if (m_swapStartCol >= 0 && m_GI->m_enableColSwapping)
+    FinishSwap();
+  else
+    ResetSwap();
+}
+
+void CUGTopHdg::OnLButtonDblClk(UINT flags, CPoint pt) {
+  if (m_canSize && m_GI->m_userSizingMode > 0 && m_GI->m_dblClickBestFit) {
+    m_ctrl->BestFit(m_sizingCol, m_sizingCol, 20, 1);
+    CheckForUserResize(&pt);
+    FinishSizing();
+    return;
+  }
+  int col = -1, row = -1;
+  RECT rect{};
+  if (GetCellFromPoint(&pt, &col, &row, &rect) != 0) return;
+  const int processed = m_ctrl->GetCellType(col, row, Tail())->OnDClicked(col, row, &rect, &pt);
   DoubleClicked(col, row, &rect, &pt, processed);
 }
 
 void CUGTopHdg::OnRButtonDown(UINT, CPoint pt) {
-  Press(3, 1, pt);
+  if (m_ctrl->m_CUGGrid->m_hWnd && ::GetFocus() != m_ctrl->m_CUGGrid->m_hWnd) m_ctrl->m_CUGGrid->SetFocus();
+  int col = -1, row = -1;
+  RECT rect{};
+  if (GetCellFromPoint(&pt, &col, &row, &rect) == 0) {
+    const int processed = m_ctrl->GetCellType(col, row, Tail())->OnRClicked(col, row, 0, &rect, &pt);
+    Clicked(3, col, row, 1, &rect, &pt, processed);
+  }
   if (m_GI->m_enablePopupMenu) {
-    int col = -1, row = -1;
-    GetCellFromPoint(&pt, &col, &row, nullptr);
     CPoint screen = pt;
     ClientToScreen(&screen);
     m_ctrl->StartMenu(col, row, &screen, Section());
   }
 }
 
-void CUGTopHdg::OnRButtonUp(UINT, CPoint pt) { Press(3, 0, pt); }
+void CUGTopHdg::OnRButtonUp(UINT, CPoint pt) {
+  int col = -1, row = -1;
+  RECT rect{};
+  if (GetCellFromPoint(&pt, &col, &row, &rect) != 0) return;
+  const int processed = m_ctrl->GetCellType(col, row, Tail())->OnRClicked(col, row, 0, &rect, &pt);
+  Clicked(3, col, row, 0, &rect, &pt, processed);
+}
 
 BOOL CUGTopHdg::OnSetCursor(CWnd*, UINT, UINT) {
-  ::SetCursor(m_GI->m_arrowCursor);
+  ::SetCursor(m_canSize || m_sizing ? m_GI->m_WEResizseCursor : m_GI->m_arrowCursor);
   return TRUE;
+}
+
+LRESULT CUGTopHdg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (message == WM_NOTIFY && m_tips.OnNotify(m_ctrl, Section(), lParam, &result)) return result;
+  if (message == WM_HELPHITTEST) {
+    CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    int col = -1, row = -1;
+    GetCellFromPoint(&pt, &col, &row, nullptr);
+    return m_ctrl->OnGetContextHelpID(col, row, Section());
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
 }

@@ -43,6 +43,15 @@ void CRecordingGrid::OnKeyDown(UINT* key, int processed) { Add("OnKeyDown %u", *
 void CRecordingGrid::OnCharDown(UINT* key, int processed) {
   if (typingEdits && !processed) StartEdit(static_cast<int>(*key));
 }
+void CRecordingGrid::OnTH_LClicked(int col, long row, int updn, RECT*, POINT*, int processed) {
+  Add("OnTH_LClicked %d %ld %d", col, row, updn);
+}
+void CRecordingGrid::OnColSized(int col, int* width) { Add("OnColSized %d %d", col, *width); }
+int CRecordingGrid::OnCanColSwap(int fromCol, int toCol) {
+  Add("OnCanColSwap %d %d", fromCol, toCol);
+  return 1;
+}
+void CRecordingGrid::OnColSwapped(int fromCol, int toCol) { Add("OnColSwapped %d %d", fromCol, toCol); }
 int CRecordingGrid::OnEditFinish(int col, long row, CWnd*, const char* text, int cancelled) {
   Add("OnEditFinish %d %ld %s %d", col, row, text ? text : "", cancelled);
   return cancelled || refusedText.IsEmpty() || refusedText != text ? 1 : 0;

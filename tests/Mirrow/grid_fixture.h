@@ -37,6 +37,10 @@ class CRecordingGrid : public CUGCtrl {
   void OnHitBottom(long rows, long rowsPast, long rowsFound) override;
   void OnKeyDown(UINT* key, int processed) override;
   void OnCharDown(UINT* key, int processed) override;
+  void OnTH_LClicked(int col, long row, int updn, RECT* rect, POINT* point, int processed) override;
+  void OnColSized(int col, int* width) override;
+  int OnCanColSwap(int fromCol, int toCol) override;
+  void OnColSwapped(int fromCol, int toCol) override;
   int OnEditFinish(int col, long row, CWnd* editor, const char* text, int cancelled) override;
   int OnCellTypeNotify(long id, int col, long row, long msg, long param) override;
 
