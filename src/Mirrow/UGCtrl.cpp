@@ -15,9 +15,11 @@
 #include "UGCheckBoxType.h"
 #include "UGCnrBtn.h"
 #include "UGDropListType.h"
+#include "UGDropTarget.h"
 #include "UGEdit.h"
 #include "UGGrid.h"
 #include "UGHScroll.h"
+#include "UGHint.h"
 #include "UGMaskedEdit.h"
 #include "UGSideHdg.h"
 #include "UGSortArrowType.h"
@@ -82,7 +84,9 @@ CUGCtrl::CUGCtrl()
       m_hScrollWnd(std::make_unique<CUGHScroll>()),
       m_tabWnd(std::make_unique<CUGTab>()),
       m_editWnd(std::make_unique<CUGEdit>()),
-      m_maskedEditWnd(std::make_unique<CUGMaskedEdit>()) {
+      m_maskedEditWnd(std::make_unique<CUGMaskedEdit>()),
+      m_hintWnd(std::make_unique<CUGHint>()) {
+  m_CUGHint = m_hintWnd.get();
   m_CUGEdit = m_editWnd.get();
   m_CUGMaskedEdit = m_maskedEditWnd.get();
   m_CUGGrid = m_gridWnd.get();
@@ -205,11 +209,13 @@ void CUGCtrl::CreateChildWindows() {
   m_CUGEdit->CreateEx(WS_EX_CLIENTEDGE, WC_EDIT, "", WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL, none, this, kEditId);
   m_CUGMaskedEdit->m_ctrl = this;
   m_CUGMaskedEdit->Create(WS_CHILD, none, this, kMaskedEditId);
+  m_CUGHint->Create(this);
 }
 
 void CUGCtrl::OnDestroy() {
   m_editInProgress = 0;
-  for (CWnd* child : std::initializer_list<CWnd*>{m_CUGEdit, m_CUGMaskedEdit, m_CUGGrid, m_CUGTopHdg, m_CUGBottomHdg,
+  m_dropTarget.reset();
+  for (CWnd* child : std::initializer_list<CWnd*>{m_CUGHint, m_CUGEdit, m_CUGMaskedEdit, m_CUGGrid, m_CUGTopHdg, m_CUGBottomHdg,
                                                   m_CUGSideHdg, m_CUGCnrBtn, m_CUGTab, m_CUGVScroll, m_CUGHScroll})
     if (child && child->m_hWnd) child->DestroyWindow();
   CWnd::OnDestroy();

@@ -1,9 +1,11 @@
 // The grid engine's two scroll bars (they share the command table's shape).
 #include <algorithm>
+#include <cmath>
 
 #include "UGCtrl.h"
 #include "UGGrid.h"
 #include "UGHScroll.h"
+#include "UGHint.h"
 #include "UGSideHdg.h"
 #include "UGVScroll.h"
 
@@ -16,6 +18,26 @@ constexpr long kFineSteps = 1000;
 
 void FocusCellArea(CUGCtrl* ctrl) {
   if (ctrl->m_CUGGrid && ctrl->m_CUGGrid->m_hWnd && ::GetFocus() != ctrl->m_CUGGrid->m_hWnd) ctrl->m_CUGGrid->SetFocus();
+}
+
+// The pointer in the engine window's client coordinates.
+CPoint CursorIn(CUGCtrl* ctrl) {
+  CPoint pt;
+  ::GetCursorPos(&pt);
+  ctrl->ScreenToClient(&pt);
+  return pt;
+}
+
+void HideTip(CUGCtrl* ctrl, int enabled) {
+  if (enabled && ctrl->m_CUGHint) ctrl->m_CUGHint->Hide();
+}
+
+// A right press opens the grid's popup menu for the bar; the bar still gets it after.
+void StartBarMenu(CUGCtrl* ctrl, CWnd* bar, CPoint pt, int section) {
+  if (!ctrl->m_GI->m_enablePopupMenu) return;
+  CPoint screen = pt;
+  bar->ClientToScreen(&screen);
+  ctrl->StartMenu(0, 0, &screen, section);
 }
 
 }  // namespace
@@ -39,10 +61,14 @@ void CUGVScroll::Moved() {
       si.nPage = 0;
       m_rangeFactor = m_positionFactor = 1;
     } else if (m_GI->m_maxTopRow > kFineSteps) {
+      // Positions 0 to 1000 still reach every top row; the page makes the thumb as long as the
+      // share of the rows the view shows.
       m_rangeFactor = static_cast<double>(kFineSteps) / m_GI->m_maxTopRow;
       m_positionFactor = m_GI->m_maxTopRow * 0.001;
-      si.nMax = kFineSteps;
-      si.nPage = 1;
+      const long rows = m_GI->m_gridHeight / std::max(1, m_GI->m_defRowHeight * m_ctrl->m_zoom / 100);
+      const long page = std::max(1L, std::lround(static_cast<double>(rows) * kFineSteps / m_GI->m_maxTopRow));
+      si.nMax = static_cast<int>(kFineSteps + page - 1);
+      si.nPage = static_cast<UINT>(page);
     } else {
       if (m_GI->m_defRowHeight < 1) m_GI->m_defRowHeight = 1;
       const int page = m_GI->m_gridHeight / m_GI->m_defRowHeight;
@@ -80,11 +106,13 @@ void CUGVScroll::VScroll(UINT code, UINT position) {
       m_ctrl->MoveTopRow(UG_PAGEDOWN);
       break;
     case SB_THUMBPOSITION:
+      HideTip(m_ctrl, m_GI->m_enableVScrollHints);
       m_ctrl->SetTopRow(static_cast<long>(position * m_positionFactor));
       break;
     case SB_THUMBTRACK:
       if (m_GI->m_vScrollMode == UG_SCROLLTRACKING) m_ctrl->SetTopRow(static_cast<long>(position * m_positionFactor));
       m_trackRow = static_cast<long>(position * m_positionFactor) + m_GI->m_numLockRows;
+      if (m_GI->m_enableVScrollHints) ShowTip();
       break;
     case SB_TOP:
       m_ctrl->MoveTopRow(UG_TOP);
@@ -136,11 +164,13 @@ void CUGHScroll::HScroll(UINT code, UINT position) {
       m_ctrl->MoveLeftCol(UG_PAGEDOWN);
       break;
     case SB_THUMBPOSITION:
+      HideTip(m_ctrl, m_GI->m_enableHScrollHints);
       m_ctrl->SetLeftCol(static_cast<int>(position) + m_GI->m_numLockCols);
       break;
     case SB_THUMBTRACK:
       if (m_GI->m_hScrollMode == UG_SCROLLTRACKING) m_ctrl->SetLeftCol(static_cast<int>(position) + m_GI->m_numLockCols);
       m_trackCol = static_cast<int>(position) + m_GI->m_numLockCols;
+      if (m_GI->m_enableHScrollHints) ShowTip();
       break;
     case SB_LEFT:
       m_ctrl->MoveLeftCol(UG_TOP);
@@ -150,4 +180,50 @@ void CUGHScroll::HScroll(UINT code, UINT position) {
       break;
   }
   m_GI->m_moveType = UG_SELKIND_KEY;
+}
+
+// ---- tips, menu and help -------------------------------------------------------------------------
+
+void CUGVScroll::ShowTip() {
+  CUGHint* tip = m_ctrl->m_CUGHint;
+  if (!tip || !tip->m_hWnd) return;
+  CString text;
+  m_ctrl->OnVScrollHint(m_trackRow, &text);
+  tip->SetWindowAlign(UG_ALIGNRIGHT | UG_ALIGNVCENTER);
+  tip->SetTextAlign(UG_ALIGNCENTER);
+  tip->SetText(text, 1);
+  tip->MoveHintWindow(m_GI->m_vScrollRect.left - 1, CursorIn(m_ctrl).y, 40);
+  tip->Show();
+}
+
+void CUGHScroll::ShowTip() {
+  CUGHint* tip = m_ctrl->m_CUGHint;
+  if (!tip || !tip->m_hWnd) return;
+  CString text;
+  m_ctrl->OnHScrollHint(m_trackCol, &text);
+  tip->SetWindowAlign(UG_ALIGNCENTER | UG_ALIGNBOTTOM);
+  tip->SetTextAlign(UG_ALIGNCENTER);
+  tip->SetText(text, 1);
+  tip->MoveHintWindow(CursorIn(m_ctrl).x, m_GI->m_hScrollRect.top - 1, 20);
+  tip->Show();
+}
+
+void CUGVScroll::OnRButtonDown(UINT flags, CPoint pt) {
+  StartBarMenu(m_ctrl, this, pt, UG_VSCROLL);
+  CScrollBar::OnRButtonDown(flags, pt);
+}
+
+void CUGHScroll::OnRButtonDown(UINT flags, CPoint pt) {
+  StartBarMenu(m_ctrl, this, pt, UG_HSCROLL);
+  CScrollBar::OnRButtonDown(flags, pt);
+}
+
+LRESULT CUGVScroll::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_HELPHITTEST) return m_ctrl->OnGetContextHelpID(m_GI->m_currentCol, m_GI->m_currentRow, UG_VSCROLL);
+  return CScrollBar::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CUGHScroll::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_HELPHITTEST) return m_ctrl->OnGetContextHelpID(m_GI->m_currentCol, m_GI->m_currentRow, UG_HSCROLL);
+  return CScrollBar::WindowProc(message, wParam, lParam);
 }

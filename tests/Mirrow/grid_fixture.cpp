@@ -52,6 +52,21 @@ int CRecordingGrid::OnCanColSwap(int fromCol, int toCol) {
   return 1;
 }
 void CRecordingGrid::OnColSwapped(int fromCol, int toCol) { Add("OnColSwapped %d %d", fromCol, toCol); }
+void CRecordingGrid::OnTabSelected(int id) { Add("OnTabSelected %d", id); }
+int CRecordingGrid::OnVScrollHint(long row, CString* text) {
+  text->Format("Row %ld", row);
+  return 1;
+}
+int CRecordingGrid::OnHScrollHint(int col, CString* text) {
+  text->Format("Column %d", col);
+  return 1;
+}
+int CRecordingGrid::OnDragEnter(COleDataObject*) { return acceptDrops ? 1 : 0; }
+int CRecordingGrid::OnDragOver(COleDataObject*, int col, long row) { return acceptDrops ? 1 : 0; }
+int CRecordingGrid::OnDragDrop(COleDataObject*, int col, long row) {
+  Add("OnDragDrop %d %ld", col, row);
+  return acceptDrops ? 1 : 0;
+}
 int CRecordingGrid::OnEditFinish(int col, long row, CWnd*, const char* text, int cancelled) {
   Add("OnEditFinish %d %ld %s %d", col, row, text ? text : "", cancelled);
   return cancelled || refusedText.IsEmpty() || refusedText != text ? 1 : 0;

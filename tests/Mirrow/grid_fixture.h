@@ -22,6 +22,7 @@ class CRecordingGrid : public CUGCtrl {
   long hitBottomAdds = 0;  // rows OnHitBottom adds each time it is raised
   bool typingEdits = false;  // typing starts an edit, as the form grid does
   CString refusedText;       // an edit ending with this text is refused
+  bool acceptDrops = false;  // the drag-and-drop notifications let text in
 
   void Clear() { log.clear(); }
   // The lines that start with `prefix`.
@@ -41,6 +42,12 @@ class CRecordingGrid : public CUGCtrl {
   void OnColSized(int col, int* width) override;
   int OnCanColSwap(int fromCol, int toCol) override;
   void OnColSwapped(int fromCol, int toCol) override;
+  void OnTabSelected(int id) override;
+  int OnVScrollHint(long row, CString* text) override;
+  int OnHScrollHint(int col, CString* text) override;
+  int OnDragEnter(COleDataObject* data) override;
+  int OnDragOver(COleDataObject* data, int col, long row) override;
+  int OnDragDrop(COleDataObject* data, int col, long row) override;
   int OnEditFinish(int col, long row, CWnd* editor, const char* text, int cancelled) override;
   int OnCellTypeNotify(long id, int col, long row, long msg, long param) override;
 

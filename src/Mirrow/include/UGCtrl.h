@@ -35,6 +35,8 @@ class CUGButtonType;
 class CUGCTDateTimePicker;
 class CUGEdit;
 class CUGMaskedEdit;
+class CUGHint;
+class CUGDropTarget;
 class COleDataObject;
 
 class CUGCtrl : public CWnd {
@@ -314,6 +316,13 @@ class CUGCtrl : public CWnd {
   int EditCtrlFinished(const char* text, int cancelled, int continueEdit, int nextCol, long nextRow);
   int EditCancel();
 
+  // ---- text from outside: drops on the cell area and pasting ----
+  // Registers the cell area for drops (on) or revokes it.
+  int DragDropTarget(int on);
+  // Tab-separated cells, rows ended by CR, LF or CR LF, written from the current cell on
+  // (read-only cells are left alone); the written range is selected.
+  int Paste(CString& text);
+
   // ---- redrawing ----
   int RedrawCell(int col, long row, int tail = 0);
   int RedrawRow(long row);
@@ -421,6 +430,7 @@ class CUGCtrl : public CWnd {
   CUGVScroll* m_CUGVScroll = nullptr;
   CUGHScroll* m_CUGHScroll = nullptr;
   CUGTab* m_CUGTab = nullptr;
+  CUGHint* m_CUGHint = nullptr;
   CUGCellType m_normalCellType;
   CPen m_threeDLightPen;
   CPen m_threeDDarkPen;
@@ -526,4 +536,6 @@ class CUGCtrl : public CWnd {
   std::unique_ptr<CUGTab> m_tabWnd;
   std::unique_ptr<CUGEdit> m_editWnd;
   std::unique_ptr<CUGMaskedEdit> m_maskedEditWnd;
+  std::unique_ptr<CUGHint> m_hintWnd;
+  std::unique_ptr<CUGDropTarget> m_dropTarget;
 };

@@ -1,5 +1,6 @@
 // CUGHScroll: the grid engine's horizontal scroll bar. Its range follows the sheet's highest
-// left column past the locked columns; its commands move the view's left column.
+// left column past the locked columns; its commands move the view's left column, and while its
+// thumb is dragged the tip window above it shows the column the view would move to.
 #pragma once
 
 #include "platform/scrollbar.h"
@@ -18,7 +19,13 @@ class CUGHScroll : public CScrollBar {
   CUGCtrl* m_ctrl = nullptr;
   CUGGridInfo* m_GI = nullptr;
 
+ protected:
+  void OnRButtonDown(UINT flags, CPoint pt) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
  private:
+  void ShowTip();
+
   int m_lastMaxLeftCol = -1;
   int m_lastNumLockCols = -1;
   int m_trackCol = 0;

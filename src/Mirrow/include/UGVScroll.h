@@ -1,5 +1,7 @@
 // CUGVScroll: the grid engine's vertical scroll bar. Its range follows the sheet's highest top
-// row (scaled to 0-1000 steps for long sheets); its commands move the view's top row.
+// row (scaled to 0-1000 steps for long sheets, the thumb still as long as the share of rows in
+// view); its commands move the view's top row, and while its thumb is dragged the tip window
+// beside it shows the row the view would move to.
 #pragma once
 
 #include "platform/scrollbar.h"
@@ -18,7 +20,13 @@ class CUGVScroll : public CScrollBar {
   CUGCtrl* m_ctrl = nullptr;
   CUGGridInfo* m_GI = nullptr;
 
+ protected:
+  void OnRButtonDown(UINT flags, CPoint pt) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
  private:
+  void ShowTip();
+
   long m_lastMaxTopRow = -1;
   int m_lastScrollMode = -1;
   int m_lastNumLockRow = -1;
