@@ -141,14 +141,16 @@ TEST(GifReader, TablesPositionsAndDelaysFollowEachFrame) {
   first.width = first.height = 4;
   first.indexes.assign(16, 1);
   first.delay = 25;
-  FrameSpec second = first;  // a local table of its own, no control extension
-  second.left = 3;
-  second.top = 5;
-  second.delay = -1;
-  second.localColors = {{9, 8, 7}, {200, 100, 50}};
-  FrameSpec third = first;  // back to the global table
-  third.delay = 0;
-  const Bytes file = EncodeGif(10, 12, Palette(4), {first, second, third});
+  FrameSpec local = first;  // a local table of its own, no control extension
+  local.left = 3;
+  local.top = 5;
+  local.delay = -1;
+  local.localColors = {{9, 8, 7}, {200, 100, 50}};
+  // The global table again after a frame with one of its own: the first frame's blocks once
+  // more before the trailer (giflib would keep that local table past its frame and lose it).
+  Bytes file = EncodeGif(10, 12, Palette(4), {first, local});
+  const Bytes alone = EncodeGif(10, 12, Palette(4), {first});
+  file.insert(file.end() - 1, alone.begin() + 13 + 4 * 3, alone.end() - 1);
   CGifImage image;
   ASSERT_EQ(image.Load(file.data(), file.size()), 3);
   EXPECT_EQ(image.m_nWidth, 10);
