@@ -130,6 +130,12 @@ BOOL COXMaskedEdit::FillInput(const char* text, int start, BOOL keepPrompts) {
   return whole;
 }
 
+BOOL COXMaskedEdit::FillText(const char* text) {
+  const BOOL whole = Refill(RemoveLiterals(ToChars(text)), 0, TRUE);
+  Refresh(0);
+  return whole;
+}
+
 BOOL COXMaskedEdit::Refill(const std::u32string& text, int start, BOOL keepPrompts) {
   std::u32string source = InputChars().substr(0, static_cast<std::size_t>(std::max(0, start)));
   for (char32_t ch : text)

@@ -74,7 +74,7 @@ int CStdMaskEditCtrl::getText(std::u16string& out) {
 int CStdMaskEditCtrl::setText(const std::u16string& text) {
   m_strText = Trimmed(CString(text));
   const CString value = m_strText;
-  if (m_hWnd) FillInput(value, 0, TRUE);
+  if (m_hWnd) FillText(value);
   WriteField(m_strText);
   return 1;
 }
@@ -216,7 +216,7 @@ BOOL CStdMaskEditCtrl::Create(HWND parent, IFormCtrl* form, UINT id) {
   SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(std::max(0, m_nMaxLen)));
   m_hCtrlWnd = m_hWnd;
   m_strText = stored;
-  FillInput(stored, 0, TRUE);
+  FillText(stored);
   return TRUE;
 }
 
@@ -255,7 +255,7 @@ int CStdMaskEditCtrl::Update() {
     SetWindowText("");
     return 1;
   }
-  FillInput(m_pField->GetAtStr(0), 0, TRUE);
+  FillText(m_pField->GetAtStr(0));
   return 1;
 }
 

@@ -74,11 +74,16 @@ TEST_F(MaskEdit, TheLengthEventFollowsTheInputText) {
 }
 
 TEST_F(MaskEdit, TheFieldFillsOnlyTheInputPositions) {
-  // The text of the form file shows once the window is made.
-  ASSERT_TRUE(Open("<MaskEdit Name=\"Loaded\" Mask=\"(###) ###-####\" Text=\"0212345678\"/>"));
-  EXPECT_EQ(WindowText(Find<CStdMaskEditCtrl>("Loaded")->GetHwnd()), "(021) 234-5678");
-  DestroyMainForm(form);
-  form = nullptr;
+  // The text of the form file shows once the window is made, whether it is the bare input or the
+  // display a form saves (the mask's own blank included), and in whichever order they come.
+  for (const char* loaded : {"Mask=\"(###) ###-####\" Text=\"0212345678\"",
+                             "Text=\"(021) 234-5678\" Mask=\"(###) ###-####\""}) {
+    SCOPED_TRACE(loaded);
+    ASSERT_TRUE(Open(std::string("<MaskEdit Name=\"Loaded\" ") + loaded + "/>"));
+    EXPECT_EQ(WindowText(Find<CStdMaskEditCtrl>("Loaded")->GetHwnd()), "(021) 234-5678");
+    DestroyMainForm(form);
+    form = nullptr;
+  }
   CStdMaskEditCtrl* edit = OpenOne("Mask=\"###-####\"");
   ASSERT_NE(edit, nullptr);
   SetProp(*edit, "Text", "999-8888");

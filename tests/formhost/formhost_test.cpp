@@ -211,7 +211,7 @@ TEST_F(FormHostTest, ReportSamplePrintsItsPagesAndContainerSamplesSaveBackUnchan
   const HostRun single = Host({(kDist / "Form/Events.xml").string(), "--print", Temp("events.pdf").string()});
   EXPECT_NE(single.output.find("printed 1 page to"), std::string::npos) << single.output;
 
-  for (const char* sample : {"Containers.xml", "Report.xml"}) {
+  for (const char* sample : {"Containers.xml", "Report.xml", "Gallery.xml"}) {
     SCOPED_TRACE(sample);
     const std::string once = Temp(std::string("once-") + sample).string();
     const std::string twice = Temp(std::string("twice-") + sample).string();

@@ -65,6 +65,10 @@ class COXMaskedEdit : public CEdit {
   // characters; prompts in the text are dropped unless keepPrompts is set. FALSE when a
   // character of the text was refused. Shows the result, the caret at the first input position.
   BOOL FillInput(const char* text, int start, BOOL keepPrompts);
+  // FillInput from the first input position, keeping prompts, of a text whose literals standing
+  // at their places in the mask are left out first: the display text fills the input back as
+  // it was, blanks of the mask's own included.
+  BOOL FillText(const char* text);
 
   BOOL HasMask() const { return !m_positions.empty(); }
   int GetPositionCount() const { return static_cast<int>(m_positions.size()); }
