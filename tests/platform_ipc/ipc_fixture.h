@@ -58,6 +58,7 @@ struct Inbox {
   DWORD announcedPid = 0;
   LRESULT postsReport = -1;
   std::function<void()> onHanging;
+  int addOnes = 0;            // kAddOne messages answered
   std::vector<HWND> targets;  // the helper's targets: its window, status bar, tree, list, tool bar
 };
 
@@ -73,7 +74,7 @@ inline LRESULT CALLBACK InboxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       inbox.announced = reinterpret_cast<HWND>(wp);
       inbox.announcedPid = static_cast<DWORD>(lp);
       return 1;
-    case ipcpeer::kAddOne: return static_cast<LRESULT>(wp) + 1;
+    case ipcpeer::kAddOne: ++inbox.addOnes; return static_cast<LRESULT>(wp) + 1;
     case ipcpeer::kPostsReport: inbox.postsReport = static_cast<LRESULT>(wp); return 0;
     case ipcpeer::kHanging:
       if (inbox.onHanging) inbox.onHanging();

@@ -10,6 +10,10 @@
 //                                reads the texts and frees the block the programs' messages carry,
 //                                and a status bar, tree, list and tool bar; tells the test's window
 //                                <hwnd> their handles and runs until it is closed
+//   late <hwnd> <peer> <pid>     talks to window <peer>, closes it and waits for its process <pid>
+//                                to end, then sends to the test's window <hwnd> from main and from
+//                                a static's destructor after main, which also asks whether <peer>
+//                                is a window; exits 0 when all went as it should
 //   args <file> <args...>        writes its arguments to <file>, one a line, and exits with 7
 //   exit <code>                  exits with <code>
 #include <signal.h>
@@ -294,14 +298,41 @@ int RunArgs(int argc, char** argv) {
 
 }  // namespace
 
+// Sends from a destructor that runs after this thread's thread_local objects are gone: asks
+// after a window whose process has ended since this thread last talked to it, then the test.
+struct LateSender {
+  HWND test = nullptr;
+  HWND gone = nullptr;
+  ~LateSender() {
+    if (!test) return;
+    if (IsWindow(gone)) _exit(4);
+    if (SendMessage(test, ipcpeer::kAddOne, 41, 0) != 42) _exit(3);
+  }
+};
+LateSender g_lateSender;
+
+int RunLate(const char* test, const char* other, const char* otherPid) {
+  HWND to = ULongToHwnd(static_cast<DWORD>(std::strtoul(test, nullptr, 10)));
+  HWND peer = ULongToHwnd(static_cast<DWORD>(std::strtoul(other, nullptr, 10)));
+  const pid_t peerPid = static_cast<pid_t>(std::strtol(otherPid, nullptr, 10));
+  if (SendMessage(peer, ipcpeer::kAddOne, 1, 0) != 2) return 2;  // a kept link to the peer
+  SendMessage(peer, WM_CLOSE, 0, 0);
+  for (int i = 0; i < 1000 && kill(peerPid, 0) == 0; ++i) usleep(10000);
+  if (SendMessage(to, ipcpeer::kAddOne, 1, 0) != 2) return 2;
+  g_lateSender.test = to;
+  g_lateSender.gone = peer;
+  return 0;
+}
+
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "peer" && argc == 4) return RunPeer(argv[2], argv[3]);
   if (mode == "window" && argc == 4) return RunWindow(argv[2], argv[3]);
   if (mode == "single" && argc == 4) return RunSingle(argv[2], argv[3]);
   if (mode == "targets" && argc == 3) return RunTargets(argv[2]);
+  if (mode == "late" && argc == 5) return RunLate(argv[2], argv[3], argv[4]);
   if (mode == "args" && argc >= 3) return RunArgs(argc, argv);
   if (mode == "exit" && argc == 3) return std::atoi(argv[2]);
-  std::fprintf(stderr, "usage: ipc_peer peer|window|targets|single|args|exit ...\n");
+  std::fprintf(stderr, "usage: ipc_peer peer|window|targets|single|late|args|exit ...\n");
   return 64;
 }

@@ -119,6 +119,26 @@ TEST_F(CrossProcess, CopyDataBatchArrivesInOrderInOneHandOver) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
+// A program's statics outlive its threads' kept links: a destructor at exit can still ask after a
+// window whose process has gone and send to a live one, and the program ends cleanly.
+TEST_F(CrossProcess, SendFromADestructorAtExitArrives) {
+  DWORD peerPid = 0;
+  HWND peer = StartWindowPeer("late", nullptr, &peerPid);
+  ASSERT_NE(peer, nullptr);
+  HANDLE process = StartPeer("late " + std::to_string(HandleToULong(m_window)) + " " +
+                             std::to_string(HandleToULong(peer)) + " " + std::to_string(peerPid));
+  ASSERT_NE(process, nullptr);
+  m_processes.push_back(process);
+  // Serve its sends until it ends.
+  for (int round = 0; round < 2000 && WaitForSingleObject(process, 0) != WAIT_OBJECT_0; ++round) {
+    MsgWaitForMultipleObjects(1, &process, FALSE, 10000, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  }
+  EXPECT_EQ(ExitCodeAfter(process, 0), 0u);
+  EXPECT_EQ(TheInbox().addOnes, 2);
+}
+
 TEST_F(CrossProcess, ServesSendsWhileWaitingAndDeliversPostsInOrder) {
   HWND peer = StartWindowPeer("nested");
   ASSERT_NE(peer, nullptr);

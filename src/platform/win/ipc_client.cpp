@@ -46,7 +46,15 @@ struct Link {
   bool broken = false;
 };
 
-thread_local std::map<std::uint32_t, std::shared_ptr<Link>> t_links;
+// This thread's kept links. A thread's thread_local objects die before the program's statics, and
+// a static's destructor may still send to another process at exit: once the map is gone, each
+// send makes a link of its own that ends with it.
+thread_local bool t_linksGone = false;
+struct KeptLinks {
+  std::map<std::uint32_t, std::shared_ptr<Link>> bySlot;
+  ~KeptLinks() { t_linksGone = true; }
+};
+thread_local KeptLinks t_links;
 
 bool Fail(DWORD error) {
   SetLastError(error);
@@ -55,17 +63,24 @@ bool Fail(DWORD error) {
 
 // The kept link to `slot`, or a new one (`fresh`).
 std::shared_ptr<Link> LinkTo(std::uint32_t slot, bool* fresh) {
-  auto found = t_links.find(slot);
-  *fresh = false;
-  if (found != t_links.end() && !found->second->broken) return found->second;
   *fresh = true;
+  if (t_linksGone) {
+    const int fd = ConnectSlot(slot);
+    return fd < 0 ? nullptr : std::make_shared<Link>(fd);
+  }
+  auto& links = t_links.bySlot;
+  auto found = links.find(slot);
+  if (found != links.end() && !found->second->broken) {
+    *fresh = false;
+    return found->second;
+  }
   const int fd = ConnectSlot(slot);
   if (fd < 0) {
-    t_links.erase(slot);
+    links.erase(slot);
     return nullptr;
   }
   auto link = std::make_shared<Link>(fd);
-  t_links[slot] = link;
+  links[slot] = link;
   return link;
 }
 
