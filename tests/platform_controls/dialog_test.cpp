@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "owner_fixture.h"
+#include "platform/datetime.h"
 #include "platform/ddx.h"
 #include "platform/menu.h"
 #include "platform/dialogtemplate.h"
@@ -181,6 +182,51 @@ TEST_F(Dialogs, TabArrowsMnemonicsAndDefaultButton) {
   };
   orvex::test::PushAnswer([](HWND) { display::KeyPress(VK_RETURN); });
   EXPECT_EQ(redirected.DoModal(), IDCANCEL);
+}
+
+// A dropped calendar takes Enter and Esc as a dropped combo box does: they close the calendar,
+// and only the next Enter or Esc reaches the dialog.
+TEST_F(Dialogs, DroppedDatePickerTakesEnterAndEscape) {
+  PromptDialog dlg;
+  HWND picker = nullptr;
+  dlg.m_onInit = [&](PromptDialog& d) {
+    picker = CreateWindowEx(0, DATETIMEPICK_CLASS, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 90, 120, 22, d.m_hWnd,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(5030)), nullptr, nullptr);
+  };
+  auto calendar = [&] {
+    DATETIMEPICKERINFO info{};
+    info.cbSize = sizeof(info);
+    SendMessage(picker, DTM_GETDATETIMEPICKERINFO, 0, reinterpret_cast<LPARAM>(&info));
+    return info.hwndDropDown;
+  };
+  int steps = 0;
+  orvex::test::PushAnswer([&](HWND) {
+    SetFocus(picker);
+    display::KeyPress(VK_F4);
+  });
+  orvex::test::PushAnswer([&](HWND) {
+    ++steps;
+    EXPECT_NE(calendar(), nullptr);
+    display::KeyPress(VK_RETURN);
+  });
+  orvex::test::PushAnswer([&](HWND dialog) {
+    ++steps;
+    EXPECT_EQ(calendar(), nullptr) << "Enter closed the calendar";
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    display::KeyPress(VK_DOWN, display::kAlt);
+  });
+  orvex::test::PushAnswer([&](HWND) {
+    ++steps;
+    EXPECT_NE(calendar(), nullptr);
+    display::KeyPress(VK_ESCAPE);
+  });
+  orvex::test::PushAnswer([&](HWND) {
+    ++steps;
+    EXPECT_EQ(calendar(), nullptr) << "Esc closed the calendar";
+    display::KeyPress(VK_ESCAPE);  // now the dialog's
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(steps, 4);
 }
 
 TEST_F(Dialogs, DataExchangeRoundTripAndFailedValidation) {

@@ -66,7 +66,9 @@ class DateTimeControl : public ControlBase {
   LRESULT OnEnable(WPARAM, LPARAM);
   LRESULT OnSetFocus(WPARAM, LPARAM);
   LRESULT OnKillFocus(WPARAM, LPARAM);
-  LRESULT OnGetDlgCode(WPARAM, LPARAM) { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+  // A dropped calendar takes every key, Enter and Esc included, as a dropped combo box does: in a
+  // dialog they close the calendar, not the dialog.
+  LRESULT OnGetDlgCode(WPARAM, LPARAM) { return DLGC_WANTARROWS | DLGC_WANTCHARS | (m_calendar ? DLGC_WANTALLKEYS : 0); }
   LRESULT OnKeyDown(WPARAM, LPARAM);
   LRESULT OnSysKeyDown(WPARAM, LPARAM);
   LRESULT OnChar(WPARAM, LPARAM);
