@@ -37,6 +37,7 @@ TEST_F(FormDialogTest, ShowsTheFormSizedToItAndReturnsItsExitText) {
     client = ClientRect(hwnd);
     form = WindowRect(opened->GetFormHwnd());
     ::ScreenToClient(hwnd, &form.TopLeft());
+    ::ScreenToClient(hwnd, &form.BottomRight());
     caption = TextOf(hwnd);
     firstSystemCommand = ::GetMenuItemID(::GetSystemMenu(hwnd, FALSE), 0);
     ASSERT_EQ(opened->GetFormDlg(), dialog);
@@ -89,6 +90,46 @@ TEST_F(FormDialogTest, ClientAreaMatchesTheFormForEachStyle) {
     EXPECT_EQ((shown & WS_CAPTION) == WS_CAPTION, c.caption) << std::hex << c.style;
     Free(kId, dialog);
   }
+}
+
+// The sign-in's style: no caption, DS_CENTER. It opens in the middle of the work area at the size
+// of its form, and is dragged from any point of the form; a press released on the spot moves
+// nothing (the form's controls still get their clicks).
+TEST_F(FormDialogTest, CaptionlessDialogOpensCentredAndIsDraggedFromAnyPoint) {
+  IComDialog* dialog = MakeFor("Login.xml");
+  DWORD style = 0x80800800;
+  dialog->SetValuePtr("STYLE", &style);
+  namespace display = orvex::display;
+  CRect opened, dragged, clicked;
+  HWND form = nullptr;
+  OnceShown([&](HWND hwnd) {
+    opened = WindowRect(hwnd);
+    form = m_app.m_forms[0]->GetFormHwnd();
+    display::MouseButton(form, 50, 40, 1, true);
+  });
+  // The press started the move; the window follows the pointer, a step at a time.
+  for (int step = 1; step <= 4; ++step)
+    orvex::test::PushAnswer(orvex::ModalAction([&](HWND) { display::MouseMove(form, 60, 48); }));
+  orvex::test::PushAnswer(orvex::ModalAction([&](HWND) {
+    // The form moved with the window: the release lands where the pointer is now, on the form.
+    display::MouseButton(form, 50, 40, 1, false);
+  }));
+  orvex::test::PushAnswer(orvex::ModalAction([&](HWND hwnd) {
+    dragged = WindowRect(hwnd);
+    display::Click(form, 120, 100);
+  }));
+  orvex::test::PushAnswer(orvex::ModalAction([&](HWND hwnd) {
+    clicked = WindowRect(hwnd);
+    dialog->Exit(2, "", nullptr);
+  }));
+  EXPECT_EQ(dialog->DoModalDlg(), IDCANCEL);
+  RECT work;
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_EQ(opened.CenterPoint().x, (work.left + work.right) / 2) << "centred across";
+  EXPECT_NEAR(opened.CenterPoint().y, (work.top + work.bottom) / 2, 1) << "centred down";
+  EXPECT_EQ(dragged.TopLeft(), opened.TopLeft() + CSize(40, 32));
+  EXPECT_EQ(clicked, dragged);
+  Free(kId, dialog);
 }
 
 TEST_F(FormDialogTest, WithoutAFormTheDialogShowsEmptyAndGivesEmptyText) {

@@ -83,7 +83,14 @@ BOOL CDialog::CreateDialogWindow(HWND owner) {
   } else if (!m_hWnd) {
     SubclassWindow(hwnd);
   }
+  CRect created, started;
+  GetWindowRect(&created);
   if (::SendMessage(m_hWnd, WM_INITDIALOG, 0, 0)) FocusFirstControl();
+  GetWindowRect(&started);
+  m_bPlacedAtStart = created.TopLeft() != started.TopLeft();
+  // DS_CENTER centres the dialog at the size its start gave it (a start may size the dialog to
+  // what it shows, or add DS_CENTER to its style), unless the start placed it itself.
+  if (!m_bModal && !m_bPlacedAtStart && (GetStyle() & DS_CENTER)) CenterWindow();
   return TRUE;
 }
 
@@ -96,7 +103,7 @@ INT_PTR CDialog::DoModal() {
   INT_PTR result = -1;
   if (CreateDialogWindow(owner)) {
     if (m_nFlags & WF_CONTINUEMODAL) {
-      if (!(GetStyle() & DS_CENTER)) CenterWindow();
+      if (!m_bPlacedAtStart) CenterWindow();
       RunModalLoop(MLF_SHOWONIDLE);
     }
     result = m_nModalResult;

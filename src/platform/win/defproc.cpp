@@ -191,6 +191,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDOWN:
       if (wParam == HTVSCROLL || wParam == HTHSCROLL)
         TrackScrollBar(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      // A top-level window pressed on its caption moves with the mouse (children have their
+      // own frames, MDI children their own drag).
+      else if (wParam == HTCAPTION && !(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD))
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
       return 0;
     case WM_SETTEXT: return SetText(hwnd, lParam);
     case WM_GETTEXT: return GetText(hwnd, wParam, lParam);
@@ -215,6 +219,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+        case SC_MOVE:
+          if ((wParam & 0x0F) == HTCAPTION) TrackMove(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+          break;
       }
       return 0;
     case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_SYSCHAR: return MenuKey(hwnd, message, wParam);

@@ -1,6 +1,7 @@
 // The non-client area: frames and edges, the window's own scroll bars (geometry, drawing, hit
 // testing, the SCROLLINFO calls and the tracking loop that sends WM_HSCROLL/WM_VSCROLL).
 #include <algorithm>
+#include <cstdlib>
 
 #include "core.h"
 #include "paint_internal.h"
@@ -291,6 +292,62 @@ void TrackScrollBar(HWND hwnd, int bar, POINT screen) {
   KillTimer(hwnd, kRepeatTimer);
   if (part == kThumb) SendScroll(hwnd, bar, SB_THUMBPOSITION, trackPos);
   SendScroll(hwnd, bar, SB_ENDSCROLL, 0);
+  if (GetCapture() == hwnd) ReleaseCapture();
+}
+
+void TrackMove(HWND hwnd, POINT screen) {
+  RECT start;
+  if (!GetWindowRect(hwnd, &start) || !(GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return;
+  auto moveTo = [hwnd](int x, int y) { SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); };
+  // Nothing moves until the pointer does: a press that was also a control's (a window that is
+  // dragged from any point) still clicks it when released on the spot.
+  const int slopX = GetSystemMetrics(SM_CXDRAG), slopY = GetSystemMetrics(SM_CYDRAG);
+  bool moving = false;
+  // A modal loop like any other: queued test actions drive it when it has nothing to do.
+  const ModalQuestion question{"Move", "", "", "", ""};
+  MSG msg;
+  while (true) {
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      const ModalIdle idle = OnModalIdle(hwnd, question);
+      if (idle == ModalIdle::kGiveUp) break;
+      if (idle == ModalIdle::kWait) WaitMessage();
+      continue;
+    }
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop that owns the quit
+      break;
+    }
+    const bool mouse = msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST;
+    const bool released = msg.message == WM_LBUTTONUP || (msg.message == WM_MOUSEMOVE && !(msg.wParam & MK_LBUTTON));
+    if (!moving && (released || msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+      return;
+    }
+    if (moving && released) break;
+    if (msg.message == WM_MOUSEMOVE) {
+      const int dx = msg.pt.x - screen.x, dy = msg.pt.y - screen.y;
+      if (!moving && std::abs(dx) <= slopX && std::abs(dy) <= slopY) {
+        DispatchMessage(&msg);
+        continue;
+      }
+      if (!moving) SetCapture(hwnd);  // a control that held the pointer lets go of its press
+      moving = true;
+      // The pointer's screen position, not the window-relative one: the window moves under it.
+      moveTo(start.left + dx, start.top + dy);
+      continue;
+    }
+    if (moving && msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+      moveTo(start.left, start.top);
+      break;
+    }
+    if (moving && (mouse || GetCapture() != hwnd)) {
+      if (GetCapture() != hwnd) break;
+      continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
   if (GetCapture() == hwnd) ReleaseCapture();
 }
 

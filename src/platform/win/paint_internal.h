@@ -26,6 +26,9 @@ void PaintNonClient(HWND hwnd);
 LRESULT NonClientHitTest(HWND hwnd, POINT screen);
 RECT ScrollBarRect(const Window* w, int bar);  // window coordinates, empty when absent
 void TrackScrollBar(HWND hwnd, int bar, POINT screen);
+// The move loop of a top-level window dragged by its caption (or by what answers HTCAPTION):
+// the window follows the pointer until the button is released; Esc puts it back.
+void TrackMove(HWND hwnd, POINT screen);
 
 // Caret
 void CaretHideForPaint(HWND hwnd);

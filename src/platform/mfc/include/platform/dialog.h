@@ -73,6 +73,7 @@ class CDialog : public CWnd {
  private:
   UINT m_nDefID = IDOK;
   bool m_bModal = false;
+  bool m_bPlacedAtStart = false;  // OnInitDialog moved the window itself
 };
 
 // The procedure of WC_DIALOG windows: Escape and the close box become IDCANCEL, Enter the default id.
