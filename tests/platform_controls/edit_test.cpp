@@ -3,6 +3,7 @@
 // multi-line edits and the notifications callers rely on.
 #include <thread>
 
+#include "platform/testhook.h"
 #include "stdctl_fixture.h"
 
 using namespace ctltest;
@@ -136,6 +137,63 @@ TEST_F(Edit, ClipboardCopyCutPasteByKeysAndMessages) {
   HWND multi = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL, "", 200, 80);
   ::SendMessage(multi, WM_PASTE, 0, 0);
   EXPECT_EQ(TextOf(multi), "first\r\nsecond");
+}
+
+// The right button's menu: what the open menu offers (greyed where the key would do nothing),
+// and the pick of one entry by mouse.
+TEST_F(Edit, RightButtonMenuOffersWhatTheKeysDo) {
+  HWND edit = MakeEdit(ES_AUTOHSCROLL, "hello world");
+  // Right-clicks the edit; `pick` is the position of the entry to click (-1 closes the menu).
+  auto rightClick = [&](HWND target, int pick) {
+    std::vector<std::string> enabled;
+    orvex::test::PushAnswer([&enabled, pick](HWND) {
+      HWND popup = orvex::test::OpenMenuWindow();
+      HMENU menu = reinterpret_cast<HMENU>(::SendMessage(popup, MN_GETHMENU, 0, 0));
+      for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        char text[32] = "";
+        ::GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        CString plain(text);
+        plain.Remove('&');
+        if (*text && !(::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED))
+          enabled.push_back(plain.str());
+      }
+      RECT item;
+      if (pick >= 0 && orvex::test::GetMenuItemRectInWindow(popup, pick, &item))
+        display::Click(popup, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+      else display::KeyPress(VK_ESCAPE);
+    });
+    display::Click(target, 20, 10, 3);
+    Pump();
+    return enabled;
+  };
+  using Texts = std::vector<std::string>;
+  enum { kUndo = 0, kCut = 2, kCopy = 3, kPaste = 4, kDelete = 5, kSelectAll = 7 };
+  orvex::SetClipboardText("");
+  // Nothing selected, nothing to undo or paste: only Select All.
+  EXPECT_EQ(rightClick(edit, kSelectAll), Texts{"Select All"});
+  EXPECT_EQ(::SendMessage(edit, EM_GETSEL, 0, 0), MAKELRESULT(0, 11));
+  EXPECT_EQ(rightClick(edit, kCopy), (Texts{"Cut", "Copy", "Delete"}));
+  EXPECT_EQ(orvex::GetClipboardText(), CString("hello world"));
+  ::SendMessage(edit, EM_SETSEL, 0, 6);
+  EXPECT_EQ(rightClick(edit, kCut), (Texts{"Cut", "Copy", "Paste", "Delete", "Select All"}));
+  EXPECT_EQ(TextOf(edit), "world");
+  EXPECT_EQ(rightClick(edit, kUndo), (Texts{"Undo", "Paste", "Select All"}));
+  EXPECT_EQ(TextOf(edit), "hello world");
+  ::SendMessage(edit, EM_SETSEL, 5, 11);
+  rightClick(edit, kDelete);
+  EXPECT_EQ(TextOf(edit), "hello");
+  ::SendMessage(edit, EM_SETSEL, 5, 5);
+  rightClick(edit, kPaste);
+  EXPECT_EQ(TextOf(edit), "hellohello ");
+  // Read-only: only copying and selecting; a password is never copied.
+  ::DestroyWindow(edit);
+  HWND fixed = MakeEdit(ES_READONLY | ES_AUTOHSCROLL, "fixed");
+  ::SendMessage(fixed, EM_SETSEL, 0, -1);
+  EXPECT_EQ(rightClick(fixed, -1), Texts{"Copy"});
+  ::DestroyWindow(fixed);
+  HWND secret = MakeEdit(ES_PASSWORD | ES_AUTOHSCROLL, "pw");
+  ::SendMessage(secret, EM_SETSEL, 0, 1);
+  EXPECT_EQ(rightClick(secret, -1), (Texts{"Paste", "Delete", "Select All"}));
 }
 
 TEST_F(Edit, PasswordShowsMaskAndNeverCopiesOrCutsOrGivesItAway) {

@@ -7,6 +7,7 @@
 #include "stdctl_classes.h"
 #include "platform/codepage.h"
 #include "platform/cstring.h"
+#include "platform/menu.h"
 
 namespace orvex::controls {
 
@@ -66,6 +67,7 @@ const std::vector<std::pair<UINT, EditControl::Handler>>& EditControl::Handlers(
       {WM_CLEAR, &EditControl::OnClear},
       {WM_UNDO, &EditControl::OnUndo},
       {EM_UNDO, &EditControl::OnUndo},
+      {WM_CONTEXTMENU, &EditControl::OnContextMenu},
       {WM_IME_STARTCOMPOSITION, &EditControl::OnImeStart},
       {WM_IME_COMPOSITION, &EditControl::OnImeComposition},
       {WM_IME_ENDCOMPOSITION, &EditControl::OnImeEnd},
@@ -454,6 +456,44 @@ LRESULT EditControl::OnClear(WPARAM, LPARAM) {
 LRESULT EditControl::OnUndo(WPARAM, LPARAM) {
   if (ReadOnly()) return FALSE;
   return DoUndo();
+}
+
+// The right button's menu of an edit: each entry does what its key does, and is greyed where that
+// key would do nothing. Shift+F10 or the menu key (point -1, -1) opens it at the caret.
+LRESULT EditControl::OnContextMenu(WPARAM, LPARAM lParam) {
+  if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
+  const bool selected = m_anchor != m_caret;
+  const bool editable = !ReadOnly();
+  struct Entry {
+    UINT message;  // 0 for a separator
+    const char* text;
+    bool enabled;
+  };
+  const Entry entries[] = {
+      {WM_UNDO, "&Undo", editable && m_undo.can},
+      {0, nullptr, false},
+      {WM_CUT, "Cu&t", editable && selected && !Password()},
+      {WM_COPY, "&Copy", selected && !Password()},
+      {WM_PASTE, "&Paste", editable && !orvex::GetClipboardText().IsEmpty()},
+      {WM_CLEAR, "&Delete", editable && selected},
+      {0, nullptr, false},
+      {EM_SETSEL, "Select &All", Length() > 0 && (SelMin() > 0 || SelMax() < Length())},
+  };
+  HMENU menu = ::CreatePopupMenu();
+  for (const Entry& e : entries) {
+    if (!e.message) ::AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    else ::AppendMenu(menu, MF_STRING | (e.enabled ? MF_ENABLED : MF_GRAYED), e.message, e.text);
+  }
+  POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  if (at.x == -1 && at.y == -1) {
+    ::GetCaretPos(&at);
+    ::ClientToScreen(m_hwnd, &at);
+  }
+  const UINT chosen = static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, m_hwnd, nullptr));
+  ::DestroyMenu(menu);
+  if (chosen == EM_SETSEL) ::SendMessage(m_hwnd, EM_SETSEL, 0, -1);
+  else if (chosen) ::SendMessage(m_hwnd, chosen, 0, 0);
+  return 0;
 }
 
 LRESULT EditControl::OnImeStart(WPARAM, LPARAM) {

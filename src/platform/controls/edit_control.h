@@ -77,6 +77,7 @@ class EditControl : public ControlBase {
   LRESULT OnPaste(WPARAM, LPARAM);
   LRESULT OnClear(WPARAM, LPARAM);
   LRESULT OnUndo(WPARAM, LPARAM);
+  LRESULT OnContextMenu(WPARAM, LPARAM);
   LRESULT OnImeStart(WPARAM, LPARAM);
   LRESULT OnImeComposition(WPARAM, LPARAM);
   LRESULT OnImeEnd(WPARAM, LPARAM);

@@ -644,6 +644,10 @@ LRESULT PopupProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_ERASEBKGND: return 1;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case MN_GETHMENU: {
+      const Level* level = t_tracker ? t_tracker->LevelOf(hwnd) : nullptr;
+      return reinterpret_cast<LRESULT>(level ? level->menu : nullptr);
+    }
   }
   return DefWindowProc(hwnd, msg, wp, lp);
 }

@@ -74,6 +74,8 @@
 #define TPM_VERTICAL 0x0040L
 #define TPM_NONOTIFY 0x0080L
 #define TPM_RETURNCMD 0x0100L
+// Sent to an open popup menu's window: its HMENU.
+#define MN_GETHMENU 0x01E1
 #define TPM_RECURSE 0x0001L
 #define TPM_NOANIMATION 0x4000L
 
