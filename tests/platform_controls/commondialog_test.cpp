@@ -126,6 +126,45 @@ TEST_F(FileDialogs, TypedNamesBrowseFoldersAndPickAFile) {
   EXPECT_EQ(ofn.nFilterIndex, 1u);
 }
 
+// By mouse only: double-click a folder to enter it, "Up" to come back to its parent (the folder
+// left stays picked), double-click a file to take it.
+TEST_F(FileDialogs, MouseEntersAFolderAndGoesUpAgain) {
+  CString dir = Dir();
+  char file[512] = "";
+  OPENFILENAME ofn{};
+  ofn.lStructSize = sizeof(ofn);
+  ofn.hwndOwner = m_owner;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof(file);
+  const CString sub = dir + "/sub";
+  ofn.lpstrInitialDir = sub;
+  ofn.lpstrFilter = "Text (*.txt)\0*.txt\0";
+  auto clickCentre = [](HWND window) {
+    RECT r;
+    GetClientRect(window, &r);
+    display::Click(window, r.right / 2, r.bottom / 2);
+  };
+  auto doubleClickItem = [](HWND list, int index) {
+    RECT r;
+    SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    for (int i = 0; i < 2; ++i) display::Click(list, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  };
+  CString shown;
+  int picked = -1;
+  orvex::test::PushAnswer([&](HWND dialog) { clickCentre(GetDlgItem(dialog, psh5)); });
+  orvex::test::PushAnswer([&](HWND dialog) {
+    char text[512] = "";
+    GetDlgItemText(dialog, stc2, text, sizeof text);
+    shown = text;
+    picked = static_cast<int>(SendDlgItemMessage(dialog, lst1, LB_GETCURSEL, 0, 0));
+    doubleClickItem(GetDlgItem(dialog, lst1), 2);  // "Z.txt", after "sub/" and "a.txt"
+  });
+  ASSERT_TRUE(GetOpenFileName(&ofn));
+  EXPECT_EQ(shown, dir);
+  EXPECT_EQ(picked, 0) << "the folder just left";
+  EXPECT_EQ(CString(file), dir + "/Z.txt");
+}
+
 TEST_F(FileDialogs, ColourAnswersAndTheFullDialog) {
   CColorDialog dlg(RGB(1, 2, 3), CC_FULLOPEN, CWnd::FromHandle(m_owner));
   for (auto [answer, color] : {std::pair{"#FF8000", RGB(255, 128, 0)}, std::pair{"10, 20, 30", RGB(10, 20, 30)},

@@ -29,7 +29,8 @@ font "Tahoma" 8
 style WS_POPUP|WS_CAPTION|WS_SYSMENU|DS_MODALFRAME
 size 280 190
 control Static 0x0443 "Look &in:" 7 8 42 8
-control Static 0x0441 "" 50 8 223 8 SS_LEFTNOWORDWRAP|SS_NOPREFIX
+control Static 0x0441 "" 50 8 186 8 SS_LEFTNOWORDWRAP|SS_NOPREFIX
+control Button 0x0404 "&Up" 240 5 33 13 WS_TABSTOP
 control ListBox 0x0460 "" 7 22 266 110 LBS_NOTIFY|LBS_NOINTEGRALHEIGHT|WS_VSCROLL|WS_TABSTOP WS_EX_CLIENTEDGE
 control Static 0x0442 "File &name:" 7 141 50 8
 control Edit 0x0480 "" 60 139 150 12 ES_AUTOHSCROLL|WS_TABSTOP WS_EX_CLIENTEDGE
@@ -139,6 +140,19 @@ void List(Session& s) {
     SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.GetString()));
   }
   SetDlgItemText(s.hwnd, stc2, s.folder);
+  EnableWindow(GetDlgItem(s.hwnd, psh5), orvex::path::Folder(s.folder) != s.folder);
+}
+
+// "Up": the parent folder is shown, the folder left selected in it.
+void GoUp(Session& s) {
+  const CString parent = orvex::path::Folder(s.folder);
+  if (parent.IsEmpty() || parent == s.folder) return;
+  const CString left = orvex::path::FileName(s.folder);
+  s.folder = parent;
+  List(s);
+  for (size_t i = 0; i < s.entries.size(); ++i)
+    if (s.entries[i].second && s.entries[i].first == left)
+      SendDlgItemMessage(s.hwnd, lst1, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
 }
 
 int Ask(const Session& s, const CString& text, UINT type) {
@@ -244,6 +258,10 @@ LRESULT FileProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     if (id == IDCANCEL && code == BN_CLICKED) {
       s->result = IDCANCEL;
+      return 0;
+    }
+    if (id == psh5 && code == BN_CLICKED) {
+      GoUp(*s);
       return 0;
     }
     if (id == lst1 && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {

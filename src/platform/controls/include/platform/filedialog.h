@@ -35,6 +35,7 @@
 #define stc2 0x0441
 #define stc3 0x0442
 #define stc4 0x0443
+#define psh5 0x0404  // "Up": the parent of the shown folder
 
 using LPOFNHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 
