@@ -249,15 +249,18 @@ TEST_F(Edit, StyleFiltersOnTypedText) {
     DWORD style;
     const char* typed;
     const char* kept;
+    int bells;  // a refused character rings the display's bell
   } cases[] = {
-      {ES_NUMBER, "a1b2", "12"},
-      {ES_UPPERCASE, "MiXed 1", "MIXED 1"},
-      {ES_LOWERCASE, "MiXed 1", "mixed 1"},
+      {ES_NUMBER, "a1b2", "12", 2},
+      {ES_UPPERCASE, "MiXed 1", "MIXED 1", 0},
+      {ES_LOWERCASE, "MiXed 1", "mixed 1", 0},
   };
   for (const Case& c : cases) {
     HWND edit = MakeEdit(c.style | ES_AUTOHSCROLL);
+    const int before = display::BellsAsked();
     Type(c.typed);
     EXPECT_EQ(TextOf(edit), c.kept) << c.typed;
+    EXPECT_EQ(display::BellsAsked() - before, c.bells) << c.typed;
     ::DestroyWindow(edit);
   }
 }

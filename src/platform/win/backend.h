@@ -41,6 +41,9 @@ void SetSystemCursor(int shape);
 bool SetClipboard(const std::string& utf8);
 std::string GetClipboard();
 bool GetGlobalMouse(POINT* pt);
+// Rings the display's bell where it has one (an X display); false where it has none.
+bool Bell();
+int BellsAsked();
 }  // namespace backend
 
 // Surfaces of top-level windows (lock held)

@@ -27,6 +27,7 @@ using orvex::win::input::RawKind;
 namespace orvex::win {
 
 int X11ConnectionFd(SDL_Window* window);  // display_x11.cpp
+bool X11Bell(SDL_Window* window);         // display_x11.cpp
 
 namespace {
 
@@ -60,6 +61,7 @@ struct Display {
   std::deque<WindowEvent> windowEvents;
   std::map<int, SDL_Cursor*> cursors;
   std::string clipboardFallback;
+  int bells = 0;  // asked for, rung or not
 };
 
 Display& D() {
@@ -587,6 +589,18 @@ std::string GetClipboard() {
   return out;
 }
 
+bool Bell() {
+  if (!Init()) return false;
+  Display& d = D();
+  ++d.bells;
+  if (d.driver != "x11") return false;
+  for (const auto& [id, hwnd] : d.byId)
+    if (SDL_Window* window = SDL_GetWindowFromID(id)) return X11Bell(window);
+  return false;
+}
+
+int BellsAsked() { return Init() ? D().bells : 0; }
+
 bool GetGlobalMouse(POINT* pt) {
   if (!Init() || !pt) return false;
   int x, y;
@@ -797,5 +811,7 @@ bool CapturePng(HWND hwnd, const char* path, bool clientOnly) {
 }
 
 const char* DriverName() { return Init() ? D().driver.c_str() : ""; }
+
+int BellsAsked() { return backend::BellsAsked(); }
 
 }  // namespace orvex::display

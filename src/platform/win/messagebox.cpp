@@ -2,6 +2,7 @@
 // The answer queue is shared by every modal thing of the process.
 #include "platform/messagebox.h"
 
+#include "backend.h"
 #include "platform/display.h"
 #include "platform/messages.h"
 #include "platform/window.h"
@@ -120,7 +121,11 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 // A warning sound has no place to go on a headless run and must never hold up the caller.
-BOOL MessageBeep(UINT) { return TRUE; }
+// The sound of each kind is the display's one bell: desktops here have no system sounds.
+BOOL MessageBeep(UINT) {
+  orvex::win::backend::Bell();
+  return TRUE;
+}
 
 namespace orvex {
 

@@ -42,5 +42,7 @@ bool CapturePng(HWND hwnd, const char* path, bool clientOnly = false);
 
 // The display driver in use ("x11", "offscreen", ...), or "" when no display could be opened.
 const char* DriverName();
+// How often the display's bell was asked for (MessageBeep); it rings where the display has one.
+int BellsAsked();
 
 }  // namespace orvex::display
