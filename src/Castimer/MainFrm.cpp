@@ -24,6 +24,7 @@ constexpr int kIdleHookTicks = 60;
 constexpr char kConfigFile[] = "config.xml";
 constexpr char kPaneLayoutSection[] = "GlimmetLayout";
 constexpr char kNetworkClosed[] = "Network connection is closed, please re-start this program";
+constexpr char kNoOptions[] = "The options dialog is not available in this installation.";
 
 enum : UINT {
   ID_CONFIG = 32772,
@@ -243,7 +244,11 @@ BOOL CMainFrame::OnScreenCommand(UINT id, int code, void* extra) {
     case ID_CONFIG: {
       IApplication* application = GetApplication();
       IComDialog* dialog = application ? application->CreateComDialog("Thessal.DlgEnvOption.1", 0, this) : nullptr;
-      if (!dialog) return TRUE;
+      if (!dialog) {
+        // The command stays in the menu; the user learns why nothing opens.
+        ::MessageBox(m_hWnd, CMemoryImpl::I18N(kNoOptions), AfxGetAppName(), MB_OK | MB_ICONINFORMATION);
+        return TRUE;
+      }
       dialog->SetValuePtr("Application", application);
       dialog->DoModalDlg();
       application->DestroyComDialog("Thessal.DlgEnvOption.1", dialog, 0);

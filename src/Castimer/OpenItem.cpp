@@ -77,7 +77,7 @@ void CMainFrame::RaiseOpenForm(IFormCtrl* form, const char* argument) {
   form->SetArgument(argument ? argument : "");
   const HWND window = form->GetFormHwnd();
   if (CChildFrame* frame = FrameOfWindow(window)) {
-    frame->m_nVirtualScreen = m_nVirtualScreen;
+    frame->MoveToScreen(m_nVirtualScreen);  // its system menu checks the screen it is on now
     frame->ShowWindow(SW_SHOW);
     if (frame->IsIconic()) MDIRestore(frame);
     MDIActivate(frame);

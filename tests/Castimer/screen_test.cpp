@@ -282,4 +282,35 @@ TEST_F(ScreenTest, NonMdiModeFromTheConfigurationOpensScreensAsDialogs) {
   CloseBrowser();
 }
 
+TEST_F(ScreenTest, ConfigSaysWhyWhenTheOptionsDialogIsMissing) {
+  ASSERT_TRUE(StartOffline());
+  CMainFrame* main = GetMainFrame();
+  orvex::test::TakeMessageBoxTexts();
+  orvex::test::PushMessageBoxAnswer(IDOK);
+  main->SendMessage(WM_COMMAND, 32772);  // File > Config...
+  EXPECT_EQ(orvex::test::TakeMessageBoxTexts(),
+            std::vector<CString>{"The options dialog is not available in this installation."});
+  CloseBrowser();
+}
+
+// A single-copy screen opened again from another virtual screen comes to that screen, and its
+// system menu says so.
+TEST_F(ScreenTest, ARaisedScreensSystemMenuNamesTheScreenItIsOn) {
+  ASSERT_TRUE(StartOffline());
+  CMainFrame* main = GetMainFrame();
+  CChildFrame* frame = main->OpenFormByTrCode("0101", nullptr, 100);
+  ASSERT_NE(frame, nullptr);
+  main->ShowVirtualScreen(2);
+  EXPECT_FALSE(frame->IsWindowVisible());
+  EXPECT_EQ(main->OpenFormByTrCode("0101", nullptr, 100), nullptr) << "raised, not opened again";
+  EXPECT_TRUE(frame->IsWindowVisible());
+  HMENU system = ::GetSystemMenu(frame->m_hWnd, FALSE);
+  for (int screen = 1; screen <= 4; ++screen) {
+    const UINT state = ::GetMenuState(system, CChildFrame::ID_SCREEN_1 + 10 * static_cast<UINT>(screen - 1), MF_BYCOMMAND);
+    EXPECT_EQ((state & MF_CHECKED) != 0, screen == 2) << screen;
+    EXPECT_EQ((state & MF_GRAYED) != 0, screen == 2) << screen;
+  }
+  CloseBrowser();
+}
+
 }  // namespace
