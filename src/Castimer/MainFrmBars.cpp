@@ -40,11 +40,7 @@ CString ListFile(const char* key, const char* defaultName, const CString& folder
 // A missing picture leaves the browser without an icon, and says nothing.
 void CMainFrame::LoadMainIcon() {
   CBitmapRes picture;
-  if (!picture.FromPropertyString(CMemoryImpl::GetImageDir() + "/MainIcon.bmp")) return;
-  CImageList images;
-  if (!images.Create(16, 16, ILC_COLOR24 | ILC_MASK, 1, 1)) return;
-  if (images.Add(picture.GetBitmap(), kMainIconMask) < 0) return;
-  m_hMainIcon = images.ExtractIcon(0);
+  if (picture.FromPropertyString(CMemoryImpl::GetImageDir() + "/MainIcon.bmp")) m_hMainIcon = picture.MakeIcon(16, 16, kMainIconMask);
 }
 
 // The data manager's lists: the menu first, since the others find their items in it; the

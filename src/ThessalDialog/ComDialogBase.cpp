@@ -1,5 +1,6 @@
 #include "ThessalDialog/ComDialogBase.h"
 
+#include "BitmapRes.h"
 #include "ColorRes.h"
 #include "platform/array.h"
 #include "Memory/MemoryImpl.h"
@@ -78,6 +79,11 @@ BOOL CComDialogBase::OnInitDialog() {
   CDialog::OnInitDialog();
   m_fontRes.FromID(0);
   if (CMemoryImpl::GetValue("Theme", "Use").CompareNoCase("Yes") == 0) m_theme.Init(m_hWnd);
+  // The program's main icon on the caption, as on the browser's frames. (No program here has
+  // icon resources to fall back on.)
+  CBitmapRes picture;
+  if (picture.FromPropertyString(CMemoryImpl::GetImageDir() + "/MainIcon.bmp")) m_hSmallIcon = picture.MakeIcon();
+  if (m_hSmallIcon) SetIcon(m_hSmallIcon, FALSE);
   SetFontOnDescendants();
   return TRUE;
 }
@@ -128,6 +134,12 @@ HBRUSH CComDialogBase::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
 void CComDialogBase::OnDestroy() {
   m_theme.Stop();
   m_brush.DeleteObject();
+  // However the dialog closes, its icon goes with it.
+  if (m_hSmallIcon) {
+    SetIcon(nullptr, FALSE);
+    ::DestroyIcon(m_hSmallIcon);
+    m_hSmallIcon = nullptr;
+  }
   CDialog::OnDestroy();
 }
 

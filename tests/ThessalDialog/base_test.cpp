@@ -59,6 +59,34 @@ TEST_F(BaseTest, ExitEndsAModalRunWithItsCode) {
   }
 }
 
+// Every dialog shows the program's main icon (Image/MainIcon.bmp) on its caption, and lets it go
+// when it closes.
+TEST_F(BaseTest, DialogsShowTheMainIconOnTheirCaption) {
+  CMemoryImpl::SetValue("Directory", "Image", ORVEX_SOURCE_DIR "/dist/Image");
+  IComDialog* dialog = Make("Thessal.PromptDialog.1");
+  HICON icon = nullptr;
+  COLORREF centre = CLR_INVALID, corner = CLR_INVALID;
+  OnceShown([&](HWND hwnd) {
+    icon = reinterpret_cast<HICON>(::SendMessage(hwnd, WM_GETICON, ICON_SMALL, 0));
+    CSurface pixels(16, 16);
+    HDC dc = CreateSurfaceDC(&pixels, POINT{0, 0}, nullptr);
+    RECT all{0, 0, 16, 16};
+    ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ::DrawIconEx(dc, 0, 0, icon, 16, 16, 0, nullptr, DI_NORMAL);
+    ::DeleteDC(dc);
+    centre = pixels.GetPixel(8, 8);
+    corner = pixels.GetPixel(0, 0);
+    orvex::display::KeyPress(VK_RETURN);
+  });
+  EXPECT_EQ(dialog->DoModalDlg(), IDOK);
+  Free("Thessal.PromptDialog.1", dialog);
+  CMemoryImpl::SetValue("Directory", "Image", "");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(centre, RGB(40, 120, 215)) << "the blue square of the bundled icon";
+  EXPECT_EQ(corner, RGB(255, 255, 255)) << "its magenta is transparent";
+  EXPECT_FALSE(::DestroyIcon(icon)) << "already gone with the dialog";
+}
+
 // A dialog of another library built on the base, as the chart and designer dialogs are.
 class TextsDialog : public CComDialogBase {
  public:

@@ -1,6 +1,7 @@
 #include "BitmapRes.h"
 
 #include "platform/dc.h"
+#include "platform/imagelist.h"
 #include "platform/gdiobject.h"
 #include "platform/path.h"
 
@@ -88,4 +89,11 @@ BOOL CBitmapRes::DrawPart(CDC* dc, const CRect& dst, const CRect& src, int mode,
   }
   memory.SelectObject(old);
   return ok;
+}
+
+HICON CBitmapRes::MakeIcon(int cx, int cy, COLORREF key) const {
+  if (IsEmpty()) return nullptr;
+  CImageList images;
+  if (!images.Create(cx, cy, ILC_COLOR24 | ILC_MASK, 1, 1) || images.Add(m_bitmap.get(), key) < 0) return nullptr;
+  return images.ExtractIcon(0);
 }

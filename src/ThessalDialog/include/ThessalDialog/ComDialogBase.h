@@ -65,4 +65,5 @@ class CComDialogBase : public CDialog, public IComDialog {
   // Set while a shown modeless dialog owns itself: it deletes itself once its window is gone.
   BOOL m_bAutoDelete = FALSE;
   CBrush m_brush;
+  HICON m_hSmallIcon = nullptr;  // the main icon on the caption, made at the start
 };

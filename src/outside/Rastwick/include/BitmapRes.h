@@ -42,6 +42,9 @@ class CBitmapRes {
   BOOL Stretch(CDC* dc, int x, int y, int width, int height, int mode = 0, int transparent = 0) const;
   // Part of the picture: source rectangle `src` onto the destination rectangle `dst`.
   BOOL DrawPart(CDC* dc, const CRect& dst, const CRect& src, int mode = 0, int transparent = 0) const;
+  // The picture's first `cx` x `cy` image as an icon with `key` transparent (the main icon that
+  // frames and dialogs show); NULL when empty. The caller destroys it.
+  HICON MakeIcon(int cx = 16, int cy = 16, COLORREF key = kTransparentKey) const;
 
  private:
   std::unique_ptr<CBitmap> m_bitmap;
