@@ -96,9 +96,21 @@ TEST_F(ChartHostTest, ReplayedInputDragsTheBarBetweenPanes) {
   EXPECT_EQ(rects, (std::vector<std::string>{"0,0,640,200", "0,200,640,380"}));
 }
 
+TEST_F(ChartHostTest, ViewShowsTheNewestBarsAndIsSaved) {
+  const fs::path saved = Temp("view.xml");
+  const ProgramRun run = Host({kSample.string(), "--csv", kPrices.string(), "--view", "40", "--tool", "cross", "--save",
+                            saved.string()});
+  ASSERT_EQ(run.code, 0) << run.output << run.log;
+  orvex::XmlDocument doc;
+  orvex::XmlNode axis = LoadSaved(doc, saved).GetFirstChildElement("SHEET").GetFirstChildElement("XAXIS");
+  EXPECT_EQ(axis.GetFirstChildElement("SHOWCOUNT").GetText(), "40");
+}
+
 TEST_F(ChartHostTest, BadArgumentsAndFilesAreRefused) {
   EXPECT_EQ(Host({}).code, 2);
   EXPECT_EQ(Host({kSample.string(), "--layout", "5"}).code, 2);
+  EXPECT_EQ(Host({kSample.string(), "--view", "2"}).code, 2);
+  EXPECT_EQ(Host({kSample.string(), "--tool", "pen"}).code, 2);
   EXPECT_EQ(Host({kSample.string(), "--size", "10x10", "--png", Temp("x.png").string()}).code, 2);
   const ProgramRun missing = Host({Temp("none.xml").string(), "--png", Temp("y.png").string()});
   EXPECT_EQ(missing.code, 1);

@@ -11,6 +11,8 @@
 //   --push N        N real-time pushes into the price fields after loading, --push-ms apart
 //                   (default 200; 0 pushes as fast as the chart takes them)
 //   --layout N      the chart's layout 1 to 4 (one sheet, side by side, stacked, two by two)
+//   --view N        every sheet shows its newest N bars (after loading the prices)
+//   --tool cross    the chart's cross tool: the legends show the values under the mouse
 //   --size WxH      the chart's size (default: the element's, else 640x400)
 //   --events FILE   recorded input played into the window (the form host's replay format)
 //   --png FILE      a picture of the chart's window after the input and the pushes
@@ -42,7 +44,9 @@
 #include "PriceFeed.h"
 #include "Quillon/Log.h"
 #include "Replay.h"
+#include "ChartMessages.h"
 #include "ShChart.h"
+#include "Sheet.h"
 #include "VantrelPlugIn.h"
 #include "XMLData.h"
 #include "XMLParser.h"
@@ -65,6 +69,8 @@ struct Options {
   int pushes = 0;
   int pushMs = 200;
   int layout = 0;
+  int view = 0;
+  bool cross = false;
   int width = 0;
   int height = 0;
 
@@ -74,8 +80,8 @@ struct Options {
 int Usage(const char* why) {
   std::fprintf(stderr,
                "charthost: %s\nusage: charthost FILE.xml [--config FILE] [--chart NAME] [--csv FILE] [--push N]\n"
-               "                 [--push-ms MS] [--layout N] [--size WxH] [--events FILE] [--png FILE]\n"
-               "                 [--save FILE] [--log FILE]\n",
+               "                 [--push-ms MS] [--layout N] [--view N] [--tool cross] [--size WxH]\n"
+               "                 [--events FILE] [--png FILE] [--save FILE] [--log FILE]\n",
                why);
   return 2;
 }
@@ -90,16 +96,21 @@ bool ReadInt(const char* text, int low, int high, int& out) {
 
 std::string Parse(int argc, char** argv, Options& o) {
   const char *config = nullptr, *pushes = nullptr, *pushMs = nullptr, *layout = nullptr, *size = nullptr;
+  const char *view = nullptr, *tool = nullptr;
   const formhost::ValuedOption valued[] = {{"--config", &config}, {"--chart", &o.chart},   {"--csv", &o.csv},
                                            {"--push", &pushes},   {"--push-ms", &pushMs},  {"--layout", &layout},
-                                           {"--size", &size},     {"--events", &o.events}, {"--png", &o.png},
-                                           {"--save", &o.save},   {"--log", &o.log}};
+                                           {"--view", &view},     {"--tool", &tool},       {"--size", &size},
+                                           {"--events", &o.events}, {"--png", &o.png},     {"--save", &o.save},
+                                           {"--log", &o.log}};
   const std::string problem = formhost::ParseCommandLine(argc, argv, valued, &o.file, "chart or form file");
   if (!problem.empty()) return problem;
   o.config = config ? config : formhost::DefaultConfig(ORVEX_SOURCE_DIR);
   if (pushes && !ReadInt(pushes, 0, 1000000, o.pushes)) return "--push takes a count from 0 to 1000000";
   if (pushMs && !ReadInt(pushMs, 0, 60000, o.pushMs)) return "--push-ms takes milliseconds from 0 to 60000";
   if (layout && !ReadInt(layout, 1, 4, o.layout)) return "--layout takes 1, 2, 3 or 4";
+  if (view && !ReadInt(view, 4, 10000000, o.view)) return "--view takes a bar count from 4";
+  if (tool && std::strcmp(tool, "cross") != 0) return "--tool takes cross";
+  o.cross = tool != nullptr;
   if (size && !formhost::ParseSize(size, 30, 10000, o.width, o.height))
     return "--size takes WIDTHxHEIGHT from 30x30 to 10000x10000, e.g. 800x600";
   return "";
@@ -161,6 +172,8 @@ class CChartHost {
     if (m_o.layout) m_pChart->MakeLayout(m_o.layout);
     if (!bars.empty() && !Feed(bars)) return Fail(1, "the form has no price source \"Prices\" for %s", m_o.csv);
     formhost::PumpUntilIdle(m_app);
+    if (m_o.view) ShowNewest(m_o.view);
+    if (m_o.cross) ::SendMessage(m_pChart->GetSafeHwnd(), WM_CHART_SETCROSSINDICATORBRUSH, 0, 0);
     if (m_o.events && !replay.Play(m_pForm, m_app, error)) return Fail(1, "%s: %s", m_o.events, error.GetString());
     Push();
     return Finish();
@@ -231,6 +244,14 @@ class CChartHost {
     m_host.ShowWindow(SW_SHOW);
     m_host.UpdateWindow();
     ::SetForegroundWindow(m_host.m_hWnd);
+    formhost::PumpUntilIdle(m_app);
+  }
+
+  // Every X axis of every sheet shows its newest bars.
+  void ShowNewest(int count) {
+    for (int i = 0; i < m_pChart->GetSheetCnt(); ++i)
+      m_pChart->GetSheet(i)->SetPropA("XAXIS[*].SHOWCOUNT", CString::Formatted("%d", count));
+    m_pChart->Invalidate();
     formhost::PumpUntilIdle(m_app);
   }
 
