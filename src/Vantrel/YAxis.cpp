@@ -94,7 +94,9 @@ CString CYAxis::GetPropApplyLog() { return CString::Formatted("%d", m_bApplyLog)
 
 void CYAxis::SetPropApplyLog(const CString& text) {
   m_bApplyLog = ToInt(text);
-  if (m_bApplyLog) UpdateLogMinMax();
+  // Before any range is known (a chart being read from its form) the switch waits for the first
+  // range: checking 0 now would turn every saved logarithmic axis back to linear.
+  if (m_bApplyLog && (m_dMin != 0 || m_dMax != 0)) UpdateLogMinMax();
 }
 
 CString CYAxis::GetPropGrid() { return CString::Formatted("%d", m_bGrid); }

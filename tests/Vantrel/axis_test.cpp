@@ -163,6 +163,12 @@ TEST(YAxisModel, MappingLinearLogInverted) {
   axis.UpdateAxis(5, 5);
   EXPECT_EQ(axis.GetPos(r, 5), 100) << "an empty range maps to the bottom";
   EXPECT_DOUBLE_EQ(axis.GetVal(r, 10), 5);
+
+  CYAxis loaded;  // a logarithmic axis read from a form keeps the switch until its first range
+  loaded.SetPropA("APPLYLOG", "1");
+  EXPECT_EQ(loaded.GetPropA("APPLYLOG"), "1");
+  loaded.UpdateAxis(100, 200);
+  EXPECT_NEAR(loaded.GetPos(r, std::sqrt(100.0 * 200.0)), 50, 1);
 }
 
 TEST(YAxisModel, UnitsAndFormatting) {

@@ -106,6 +106,25 @@ TEST_F(ChartHostTest, ViewShowsTheNewestBarsAndIsSaved) {
   EXPECT_EQ(axis.GetFirstChildElement("SHOWCOUNT").GetText(), "40");
 }
 
+TEST_F(ChartHostTest, TheGalleryKeepsItsScalesAndStylesThroughASave) {
+  const fs::path saved = Temp("gallery.xml");
+  const ProgramRun run = Host({(kSource / "tools" / "charthost" / "samples" / "gallery.xml").string(), "--csv",
+                            kPrices.string(), "--save", saved.string()});
+  ASSERT_EQ(run.code, 0) << run.output << run.log;
+  EXPECT_EQ(run.log.find("Fail"), std::string::npos) << run.log;
+  orvex::XmlDocument doc;
+  orvex::XmlNode sheet = LoadSaved(doc, saved).GetFirstChildElement("SHEET");
+  std::vector<std::string> axes, styles;
+  for (const orvex::XmlNode& axis : sheet.SelectChildren("YAXIS"))
+    axes.push_back(axis.GetFirstChildElement("APPLYLOG").GetText().str() +
+                   axis.GetFirstChildElement("INVERSION").GetText().str());
+  EXPECT_EQ(axes, (std::vector<std::string>{"10", "01", "00", "00"})) << "log on the first axis, inverted second";
+  for (const orvex::XmlNode& frame : sheet.SelectChildren("SUBFRAME"))
+    for (const orvex::XmlNode& graph : frame.SelectChildren("GRAPH"))
+      styles.push_back(graph.GetAttribute("DATATYPE").str());
+  EXPECT_EQ(styles, (std::vector<std::string>{"Candle", "BaseLine", "Candle", "Oscillator", "Amount"}));
+}
+
 TEST_F(ChartHostTest, BadArgumentsAndFilesAreRefused) {
   EXPECT_EQ(Host({}).code, 2);
   EXPECT_EQ(Host({kSample.string(), "--layout", "5"}).code, 2);
