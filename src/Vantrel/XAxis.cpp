@@ -96,6 +96,13 @@ void CXAxis::UpdateAxisEx(int start, int end, int total, int mode) {
     m_nShowStart = start;
     m_nShowEnd = end;
     m_nTotalCnt = total;
+    if (m_nPendingShowCount > 0 && total > 0) {
+      // The view width the form was saved with, now that there are bars to count.
+      const int v = std::min(m_nPendingShowCount - 1, total + m_nLeftSpan - 1);
+      m_nShowStart = 0;
+      m_nShowEnd = v > 2 ? v : 3;
+      m_nPendingShowCount = 0;
+    }
   } else if (mode == 1) {
     m_nShowStart = std::min(m_nShowStart, start);
     m_nShowEnd = std::max(m_nShowEnd, end);
@@ -165,6 +172,7 @@ void CXAxis::SetPropFixedScaleCnt(const CString& text) { m_nFixedScaleCnt = ToIn
 
 void CXAxis::SetShowCount(const CString& text) {
   if (text.IsEmpty()) return;
+  m_nPendingShowCount = m_nTotalCnt <= 0 ? ToInt(text) : 0;
   const int v = std::min(ToInt(text) - 1, m_nTotalCnt + m_nLeftSpan - 1);
   m_nShowStart = 0;
   m_nShowEnd = v > 2 ? v : 3;

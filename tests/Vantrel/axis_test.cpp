@@ -97,6 +97,15 @@ TEST(XAxisModel, ZoomScrollAndShowCount) {
     EXPECT_EQ(a.axis.GetShowStart(), 0);
     EXPECT_EQ(a.axis.GetShowEnd(), 3);
   }
+  {
+    CXAxis loaded;  // read from a form before any data: the count waits for the first bars
+    loaded.SetShowCount("120");
+    loaded.UpdateAxisEx(0, 505, 506, 2);
+    EXPECT_EQ(loaded.GetShowStart(), 0);
+    EXPECT_EQ(loaded.GetShowEnd(), 119);
+    loaded.UpdateAxisEx(0, 506, 507, 2);
+    EXPECT_EQ(loaded.GetShowEnd(), 119) << "only the first data takes it";
+  }
 }
 
 TEST(XAxisModel, RealTimeBarsMoveTheWindowOrJoinIt) {

@@ -8,6 +8,8 @@
 #include "FeedwellImpl.h"
 #include "RecordInfo.h"
 #include "Sheet.h"
+#include "SubFrame.h"
+#include "graphs/GraphBase.h"
 #include "XAxis.h"
 #include "data/DataSet.h"
 #include "data/FormInterface.h"
@@ -186,7 +188,7 @@ struct BoundChart {
     CXMLParser parser;
     parser.loadXML(
         "<Chart Name=\"Chart1\" Left=\"0\" Top=\"0\" Width=\"500\" Height=\"300\"><SHEET IDX='0'><RECT>0,0,500,300</RECT>"
-        "<REQUEST IDX='0'><DATEVAR>Prices.OutRec.Date</DATEVAR><CLOSEVAR>Prices.OutRec.Close</CLOSEVAR></REQUEST>"
+        "<REQUEST IDX='0'><CODEVAR>Prices.OutRec.Code</CODEVAR><DATEVAR>Prices.OutRec.Date</DATEVAR><CLOSEVAR>Prices.OutRec.Close</CLOSEVAR></REQUEST>"
         "<XAXIS IDX='0'/><YAXIS IDX='0'/>"
         "<SUBFRAME IDX='0'><RECT>0,0,500,300</RECT><GRAPH IDX='0' DATATYPE=\"Line\" XAXIS='0' YAXIS='0'/></SUBFRAME>"
         "</SHEET></Chart>");
@@ -210,8 +212,11 @@ TEST(ChartData, RepliesAndPushesOfTheSourceReachTheSheet) {
   ASSERT_TRUE(bound.source.ds.IsSubscribed(bound.chart)) << "the chart follows the source its request names";
   bound.source.Set("Date", Count(30, 20240101));
   bound.source.Set("Close", Count(30, 100));
+  bound.source.Set("Code", {5930});
   bound.source.ds.UpdateField();
   CSheet* sheet = bound.chart->GetSheet(0);
+  CGraphBase* line = sheet->GetFrame(0)->GetGraphByInsertOrder(0);
+  EXPECT_EQ(line->GetRemarkItems()[0].m_strText, "Close 5930") << "the legend names the code of the reply";
   CXAxis* axis = sheet->GetXAxis(0);
   EXPECT_EQ(sheet->GetDataSet(0)->m_arrClose.GetSize(), 30);
   const int total = axis->GetTotalCnt();
@@ -221,6 +226,10 @@ TEST(ChartData, RepliesAndPushesOfTheSourceReachTheSheet) {
   bound.source.ds.UpdateFieldReal(1);
   EXPECT_EQ(sheet->GetDataSet(0)->m_arrClose[0], 99);
   EXPECT_EQ(axis->GetTotalCnt(), total + 1) << "a new bar widens the axis";
+  bound.source.Set("Code", {660});
+  bound.source.Set("Close", Count(30, 100));
+  bound.source.ds.UpdateField();
+  EXPECT_EQ(line->GetRemarkItems()[0].m_strText, "Close 660") << "another code's reply renames it";
 }
 
 TEST(ChartData, ASourceThatGoesAwayTakesItsFieldsFromTheRequests) {

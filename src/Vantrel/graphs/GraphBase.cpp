@@ -266,7 +266,8 @@ void CGraphBase::Calc(int from) {
 int CGraphBase::Update() {
   InitResultInfo();
   Calc(-1);
-  UpdateRemarkVar();
+  if (GetCode() != m_strRemarkCode) UpdateRemark();
+  else UpdateRemarkVar();
   return 1;
 }
 

@@ -139,6 +139,7 @@ CString CGraphBase::ConvRemarkStringArg(const CString& text, const CChartPropDat
 
 void CGraphBase::UpdateRemark() {
   m_arrRemarkItem.RemoveAll();
+  m_strRemarkCode = GetCode();
   const bool run = IsRunMode();
   const bool lines = !m_PropData.m_arrSubGraph.IsEmpty();
   for (INT_PTR k = 0; k < m_PropData.m_arrRemark.GetSize(); ++k) {

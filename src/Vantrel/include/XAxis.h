@@ -152,6 +152,8 @@ class CXAxis : public CAxisBase {
   int m_nLeftSpan = 0;
   int m_nRightSpan = 20;
   int m_nTotalCnt = 0;
+  // A SHOWCOUNT read before any data (from a form) waits for the first data; 0 none.
+  int m_nPendingShowCount = 0;
 
  private:
   // The drawable slots of a pass: e (rightmost slot with a bar) and s (leftmost); false when

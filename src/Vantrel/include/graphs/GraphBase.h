@@ -213,6 +213,8 @@ class CGraphBase : public CShObject {
   int m_nZOrder = 1;
   int m_nMouseOverIdx = -1;
   CArray<CRemarkItem, const CRemarkItem&> m_arrRemarkItem;
+  // The code the legend texts were made with: a reply for another code makes them again.
+  CString m_strRemarkCode;
   CXAxis* m_pXAxis = nullptr;
   CYAxis* m_pYAxis = nullptr;
   CSubFrame* m_pFrame = nullptr;
