@@ -7,9 +7,11 @@ reply into that many frames), "more_flag" (middle parts carry the not-yet-last b
 registering a builder.
 """
 
+import datetime
 import hashlib
 import hmac
 import json
+import random
 from dataclasses import dataclass
 
 import body_formats as bf
@@ -87,6 +89,79 @@ def _cat(rule, request):
     return Reply(body=bf.build_cat_reply(records, delimiter))
 
 
+# How many requests each code of each history service has had: every request moves the forming bar
+# on by one tick, so that a screen that asks again and again sees a live chart.
+_history_steps = {}
+
+
+def _history_dates(count, first, minutes):
+    """(date, time) of `count` bars from the weekday `first` on: one a day, or `minutes`-minute bars
+    from 09:00 to 15:30 of each weekday."""
+    per_day = 390 // minutes if minutes else 1
+    day, out = first, []
+    while len(out) < count:
+        if day.weekday() < 5:
+            for k in range(min(per_day, count - len(out))):
+                at = 9 * 60 + k * minutes
+                out.append((int(day.strftime("%Y%m%d")), (at // 60) * 10000 + (at % 60) * 100 if minutes else 0))
+        day += datetime.timedelta(days=1)
+    return out
+
+
+def history_bars(code, bars, step, rule):
+    """The bars of a code, newest first: `bars` finished ones and the forming bar, which has had
+    step % ticks_per_bar + 1 ticks; every ticks_per_bar steps it is finished and a new one begins.
+    The same code, rule and step always give the same bars."""
+    ticks = rule.get("ticks_per_bar", 5)
+    rng = random.Random(f"{code}/{rule.get('seed', 1)}")
+    price = rule.get("price", 70000)
+    unit = max(1, price // 500)
+    total = bars + step // ticks + 1
+    rows = []
+    for (date, time), n in zip(_history_dates(total, datetime.date(*rule.get("start", [2022, 1, 3])),
+                                              rule.get("minutes", 0)),
+                               [ticks] * (total - 1) + [step % ticks + 1]):
+        open_ = high = low = close = price
+        volume = 0
+        for _ in range(n):
+            close = max(close + rng.choice((-3, -2, -1, -1, 0, 1, 1, 2, 3)) * unit, unit * 10)
+            high, low = max(high, close), min(low, close)
+            volume += rng.randint(500, 9000) * 100
+        rows.append([date, time, open_, high, low, close, volume, volume * close])
+        price = close
+    rows.reverse()
+    return rows
+
+
+@builder("history", bars=int, ticks_per_bar=int, price=int, minutes=int, start=list, seed=int,
+         names=dict, delimiter=str, fields=int)
+def _history(rule, request):
+    """Price history for a chart: reads the CAT request (row 0: the code, then optionally how many
+    bars) and answers two records: the code and its name (from "names"), then the bars newest first
+    (date, time, open, high, low, close, volume, amount). Each request of a code moves its newest
+    bar on by one tick (see history_bars)."""
+    delimiter = rule.get("delimiter", "|")
+    try:
+        rows = bf.parse_cat_request(request.body, delimiter, rule.get("fields"))
+    except bf.BodyError as err:
+        return Reply(error=f"bad CAT request: {err}")
+    values = rows[0] if rows else []
+    code = values[0].strip() if values else ""
+    if not code:
+        return Reply(error="bad history request: no code")
+    wanted = values[1].strip() if len(values) > 1 else ""
+    if wanted and not wanted.isdigit():
+        return Reply(error=f"bad history request: bar count {wanted!r} is not a number")
+    key = (request.service, code)
+    step = _history_steps.get(key, 0)
+    _history_steps[key] = step + 1
+    bars = history_bars(code, rule.get("bars", 500), step, rule)
+    if wanted:
+        bars = bars[:int(wanted)]
+    name = str(rule.get("names", {}).get(code, code))
+    return Reply(body=bf.build_cat_reply([[[code, name]], bars], delimiter))
+
+
 @builder("json", form=str, reply=dict, layout=list, raw=list)
 def _json(rule, request):
     """Reads the JSON request in its form and answers the template, "{rec.field}" (Horizontal,
@@ -130,6 +205,17 @@ def _login(rule, request):
     return Reply(body=json.dumps(reply, ensure_ascii=False, separators=(",", ":")).encode("utf-8"))
 
 
+def _check_history(rule):
+    if not 0 <= rule.get("bars", 500) <= 1_000_000 or not 1 <= rule.get("ticks_per_bar", 5) <= 10_000:
+        raise ValueError("bars must be 0..1000000 and ticks_per_bar 1..10000")
+    if not 0 <= rule.get("minutes", 0) <= 390 or rule.get("price", 70000) < 1:
+        raise ValueError("minutes must be 0..390 and price 1 or more")
+    try:
+        datetime.date(*rule.get("start", [2022, 1, 3]))
+    except (TypeError, ValueError) as err:
+        raise ValueError(f"start must be [year, month, day]: {err}") from None
+
+
 def check_rule(rule):
     if not isinstance(rule, dict):
         raise ValueError(f"reply rule {rule!r} is not an object")
@@ -144,6 +230,8 @@ def check_rule(rule):
             raise ValueError(f"option {name!r} must be {allowed[name].__name__}")
     if rule.get("parts", 1) < 1 or rule.get("repeat", 1) < 0:
         raise ValueError("parts must be 1 or more and repeat 0 or more")
+    if kind == "history":
+        _check_history(rule)
     if rule.get("fault", FAULTS[0]) not in FAULTS:
         raise ValueError(f"fault {rule['fault']!r} unknown; known: {', '.join(FAULTS)}")
     if "hex" in rule:

@@ -80,6 +80,34 @@ class Builders(unittest.TestCase):
             self.assertEqual(self.answer(rule, body.encode()).error, "no", body)
         self.assertIn("bad JSON request", self.answer(rule, b"[").error)
 
+    def test_history_moves_the_newest_bar_then_opens_another(self):
+        rule = {"kind": "history", "bars": 3, "ticks_per_bar": 2, "start": [2024, 1, 5], "names": {"H1": "Hist"}}
+
+        def records():
+            tokens = self.answer(rule, b"000001|H1|").body.decode().split("|")[:-1]
+            bars = int(tokens[3])
+            return tokens[1:3], [tokens[4 + 8 * i:12 + 8 * i] for i in range(bars)]
+
+        info, first = records()
+        self.assertEqual(info, ["H1", "Hist"])
+        self.assertEqual([b[0] for b in first], ["20240110", "20240109", "20240108", "20240105"],
+                         "newest first, weekdays only")
+        _, second = records()
+        self.assertEqual(second[1:], first[1:], "the finished bars stay")
+        self.assertEqual(second[0][:3], first[0][:3], "the forming bar keeps its date and open")
+        _, third = records()
+        self.assertEqual(len(third), 5)
+        self.assertEqual(third[1], second[0], "the forming bar finished as it last was")
+        for bar in third:
+            o, h, l, c = map(int, bar[2:6])
+            self.assertTrue(l <= min(o, c) and h >= max(o, c), bar)
+        self.assertEqual(self.answer(rule, b"000001|H2|000002|").body.decode().split("|")[3], "000002",
+                         "as many bars as asked for")
+        for body in (b"000001||", b"000001|H3|many|", b"000001|H3"):
+            self.assertIn("bad", self.answer(rule, body).error)
+        with self.assertRaises(ValueError):
+            ReplyTable(services={"S": dict(rule, start=[2024, 2, 30])})
+
 
 if __name__ == "__main__":
     unittest.main()
