@@ -54,7 +54,8 @@ TEST_F(MenuTest, TheShippedMenuFindsItsScreensByCodeFileAndCommand) {
   EXPECT_EQ(menu->FindItemById(1003)->GetTrCode(), "0104");
   EXPECT_EQ(menu->FindItemById(1005)->GetTrCode(), "0902");
   EXPECT_EQ(menu->FindItemById(1007)->GetTrCode(), "0301");
-  EXPECT_EQ(menu->FindItemById(1008), nullptr);
+  EXPECT_EQ(menu->FindItemById(1008)->GetTrCode(), "0302");
+  EXPECT_EQ(menu->FindItemById(1009), nullptr);
 
   const CMenuItemList& top = menu->GetItems();
   EXPECT_EQ(Names(top), (std::vector<CString>{"Screens", "Tools", "Trading"}));

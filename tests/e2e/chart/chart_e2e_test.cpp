@@ -1,0 +1,106 @@
+// The chart sample screen of the installation, every part a real process on 127.0.0.1: the form
+// host opens the screen as the browser does and starts the channel manager, whose socket channel
+// asks the test trading server; the server's price history fills the screen's CAT data source and
+// the chart bound to it, and the screen's timer keeps asking, each reply moving the newest candle.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "child_process.h"
+#include "platform/surface.h"
+#include "support/NoProcessLeftBehind.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Pixels of exactly this colour (0xRRGGBB) inside the rectangle.
+int CountColour(const CSurface& image, std::uint32_t rgb, int left, int top, int right, int bottom) {
+  int n = 0;
+  for (int y = top; y < bottom && y < image.Height(); ++y)
+    for (int x = left; x < right && x < image.Width(); ++x) n += (image.Row(y)[x] & 0xFFFFFF) == rgb;
+  return n;
+}
+
+class ChartScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_folder = fs::absolute(fs::path("e2e_chart") / ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_folder);
+    fs::create_directories(m_folder);
+    // A copy of the installation, so that its log and user files stay in the test's folder.
+    fs::copy(fs::path(ORVEX_SOURCE_DIR) / "dist", m_folder / "inst", fs::copy_options::recursive);
+    ASSERT_TRUE(m_server.Start({"/usr/bin/python3", std::string(ORVEX_SOURCE_DIR) + "/tools/trading-server/trading_server.py",
+                                "--port", "0", "--keys-from", (m_folder / "inst" / "config.xml").string(),
+                                "--exit-on-eof", "-q"}));
+    const std::string port = m_server.WaitLine([](const std::string&) { return true; });
+    ASSERT_FALSE(port.empty()) << "the trading server did not start";
+    // The channel manager the form host starts reads this configuration from its working folder.
+    std::string config = ReadText(m_folder / "inst" / "config.xml");
+    config = std::regex_replace(config, std::regex(R"(<Value Key="Brevant">[^<]*<)"),
+                                "<Value Key=\"Brevant\">Chart screen test " + std::to_string(getpid()) + "<");
+    config = std::regex_replace(config, std::regex(R"(<Value Key="Port">9100<)"), "<Value Key=\"Port\">" + port + "<");
+    std::ofstream(m_folder / "inst" / "config.xml", std::ios::trunc) << config;
+  }
+
+  void TearDown() override {
+    g_noProcessLeftBehind->NoteTest();
+    m_server.WriteLine("quit");
+    m_server.WaitExit(5000);
+    // A failed run keeps its folder (picture, logs) to look at.
+    if (!HasFailure()) fs::remove_all(m_folder.parent_path());
+  }
+
+  // The server's counter `name` (from its status line).
+  int Counter(const std::string& name) {
+    m_server.WriteLine("status");
+    const std::string status = m_server.WaitLineWith("ok status");
+    std::smatch match;
+    return std::regex_search(status, match, std::regex(" " + name + "=(\\d+)")) ? std::stoi(match[1]) : -1;
+  }
+
+  fs::path m_folder;
+  e2e::ChildProcess m_server;
+};
+
+}  // namespace
+
+TEST_F(ChartScreen, LoadsTheHistoryFromTheServerAndStaysLive) {
+  // The screen asks as it opens and then every second; three replies prove the timer's requests
+  // reach the chart too. Then the user asks for another code.
+  std::ofstream(m_folder / "chart.events") << "await Name Text 삼성전자 20000\n"
+                                              "await Status Text \"Live, 3 updates\" 20000\n"
+                                              "click 92 21\nkey End Back Back Back Back Back Back\ntext 000660\n"
+                                              "click 170 21\nawait Name Text SK하이닉스 20000\n"
+                                              "await Status Text \"Live, 2 updates\" 20000\n";
+  e2e::ChildProcess host;
+  ASSERT_TRUE(host.Start({std::string(ORVEX_BIN_DIR) + "/formhost", "Form/Chart.xml", "--config", "config.xml",
+                          "--events", (m_folder / "chart.events").string(), "--png", (m_folder / "Chart.png").string(),
+                          "--log", (m_folder / "formhost.log").string()},
+                         (m_folder / "inst").string()));
+  ASSERT_EQ(host.WaitExit(60000), 0) << ReadText(m_folder / "formhost.log");
+  EXPECT_GE(Counter("requests"), 3);
+
+  auto image = CSurface::LoadPng((m_folder / "Chart.png").c_str());
+  ASSERT_NE(image, nullptr);
+  // Rising and falling candles in the price pane (below the screen's top row, left of the axis).
+  EXPECT_GT(CountColour(*image, 0xD80000, 0, 60, 690, 340), 500) << "rising candles";
+  EXPECT_GT(CountColour(*image, 0x0040C8, 0, 60, 690, 340), 500) << "falling candles";
+  // Volume sticks in the lower pane.
+  EXPECT_GT(CountColour(*image, 0xE06060, 0, 360, 690, 480), 500) << "volume sticks";
+  const std::string log = ReadText(m_folder / "formhost.log");
+  EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
+}
