@@ -179,25 +179,66 @@ TEST_F(Button, WrapperReceivesReflectedDrawItemAndReadsItsCheck) {
   EXPECT_EQ(check.GetButtonStyle() & BS_TYPEMASK, static_cast<UINT>(BS_AUTOCHECKBOX));
 }
 
+// The looks of each kind, read from the pixels (the picture is saved for a person as well).
 TEST_F(Button, Look) {
-  ::SendMessage(MakeButton(BS_DEFPUSHBUTTON, "&OK", 100, 10), WM_SETFONT, 0, 0);
-  MakeButton(BS_PUSHBUTTON, "Cancel", 101, 40);
+  HWND ok = MakeButton(BS_DEFPUSHBUTTON, "&OK", 100, 10);
+  ::SendMessage(ok, WM_SETFONT, 0, 0);
+  HWND cancel = MakeButton(BS_PUSHBUTTON, "Cancel", 101, 40);
   HWND disabled = MakeButton(BS_PUSHBUTTON, "Disabled", 102, 70);
   ::EnableWindow(disabled, FALSE);
   HWND checked = Make(WC_BUTTON, "Check box", BS_AUTOCHECKBOX, 150, 10, 120, 20, 103);
   ::SendMessage(checked, BM_SETCHECK, BST_CHECKED, 0);
   HWND third = Make(WC_BUTTON, "Three states", BS_AUTO3STATE, 150, 34, 120, 20, 104);
   ::SendMessage(third, BM_SETCHECK, BST_INDETERMINATE, 0);
-  Make(WC_BUTTON, "Group", BS_GROUPBOX, 140, 60, 150, 80, 105);
+  HWND group = Make(WC_BUTTON, "Group", BS_GROUPBOX, 140, 60, 150, 80, 105);
   HWND r1 = Make(WC_BUTTON, "Radio one", BS_AUTORADIOBUTTON | WS_GROUP, 150, 80, 120, 20, 106);
-  Make(WC_BUTTON, "Radio two", BS_AUTORADIOBUTTON, 150, 104, 120, 20, 107);
+  HWND r2 = Make(WC_BUTTON, "Radio two", BS_AUTORADIOBUTTON, 150, 104, 120, 20, 107);
   ::SendMessage(r1, BM_SETCHECK, BST_CHECKED, 0);
   HWND like = Make(WC_BUTTON, "Push-like", BS_AUTOCHECKBOX | BS_PUSHLIKE, 10, 100, 120, 24, 108);
   ::SendMessage(like, BM_SETCHECK, BST_CHECKED, 0);
-  Make(WC_BUTTON, "Flat", BS_PUSHBUTTON | BS_FLAT, 10, 130, 120, 24, 109);
+  HWND flat = Make(WC_BUTTON, "Flat", BS_PUSHBUTTON | BS_FLAT, 10, 130, 120, 24, 109);
   ::SetFocus(checked);
   Pump();
   SaveShot(m_host, "button.png");
+  const COLORREF frame = ::GetSysColor(COLOR_WINDOWFRAME), shadow = ::GetSysColor(COLOR_BTNSHADOW);
+  const RECT topRow{0, 0, 120, 1}, leftColumn{0, 0, 1, 24}, inside{6, 5, 114, 19};
+
+  // The default button wears a frame all round; the others do not. Labels are in ink, except
+  // the disabled one's.
+  auto okShot = Shot(ok), cancelShot = Shot(cancel), disabledShot = Shot(disabled);
+  EXPECT_EQ(Count(*okShot, frame, topRow), 120);
+  EXPECT_EQ(Count(*okShot, frame, leftColumn), 24);
+  EXPECT_LT(Count(*cancelShot, frame, topRow), 60);
+  EXPECT_GT(Dark(*okShot, inside), 10);
+  EXPECT_GT(Dark(*cancelShot, inside), 10);
+  EXPECT_EQ(Dark(*disabledShot, inside), 0);
+  EXPECT_NE(InkBounds(*disabledShot, ::GetSysColor(COLOR_BTNFACE), inside).right, 0) << "the grey label is there";
+
+  // Pressed looks: the checked push-like button sinks (a shadow frame), the flat one is framed.
+  auto likeShot = Shot(like), flatShot = Shot(flat);
+  EXPECT_EQ(Count(*likeShot, shadow, topRow), 120);
+  EXPECT_EQ(Count(*flatShot, frame, leftColumn), 24);
+
+  // The check mark is ink in a checked box, grey in an indeterminate one; only the checked radio
+  // button has its dot.
+  const int box = ::GetSystemMetrics(SM_CXMENUCHECK);
+  const RECT checkBox{2, (20 - box) / 2 + 2, box - 2, (20 + box) / 2 - 2};
+  auto checkedShot = Shot(checked), thirdShot = Shot(third);
+  EXPECT_GT(Dark(*checkedShot, checkBox), 5);
+  EXPECT_EQ(Dark(*thirdShot, checkBox), 0);
+  EXPECT_GT(Count(*thirdShot, ::GetSysColor(COLOR_BTNSHADOW), checkBox) + Count(*thirdShot, ::GetSysColor(COLOR_GRAYTEXT), checkBox), 5);
+  const RECT dot{box / 2 - 2, 10 - 2, box / 2 + 1, 10 + 1};
+  EXPECT_GT(Dark(*Shot(r1), dot), 4);
+  EXPECT_EQ(Dark(*Shot(r2), dot), 0);
+
+  // The group's etched line runs along the middle of its label's height and stops for the label.
+  auto groupShot = Shot(group);
+  int line = -1;
+  for (int y = 0; y < 20 && line < 0; ++y)
+    if (Count(*groupShot, shadow, RECT{60, y, 140, y + 1}) == 80) line = y;
+  ASSERT_GE(line, 3) << "the frame's top line lies below the top";
+  EXPECT_LT(Count(*groupShot, shadow, RECT{10, line, 30, line + 1}), 5) << "the label interrupts it";
+  EXPECT_GT(Dark(*groupShot, RECT{8, 0, 50, 2 * line + 2}), 10);
 }
 
 }  // namespace

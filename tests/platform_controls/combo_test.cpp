@@ -244,6 +244,9 @@ TEST_F(Combo, OwnerDrawnItemsAreMeasuredAndDrawnThroughTheWrapper) {
   EXPECT_EQ(text, CString("Cherry"));
 }
 
+// The looks, read from the pixels: the focused drop-down list shows its item highlighted and the
+// button's arrow, a drop-down its typed text on the window colour, a simple combo its list with
+// the selected line, and the dropped list the current item.
 TEST_F(Combo, Look) {
   HWND list = MakeCombo(CBS_DROPDOWNLIST, 120, 100);
   ::SendMessage(list, CB_SETCURSEL, 1, 0);
@@ -255,9 +258,38 @@ TEST_F(Combo, Look) {
   ::SetFocus(list);
   Pump();
   SaveShot(m_host, "combo.png");
+  const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT), window = ::GetSysColor(COLOR_WINDOW);
+
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(::GetComboBoxInfo(list, &info));
+  auto listShot = Shot(list);
+  EXPECT_GT(Count(*listShot, highlight, info.rcItem), (info.rcItem.right - info.rcItem.left) * 4);
+  EXPECT_GT(Dark(*listShot, info.rcButton), 5) << "the arrow";
+  EXPECT_EQ(Count(*listShot, highlight, info.rcButton), 0);
+
+  ASSERT_TRUE(::GetComboBoxInfo(drop, &info));
+  auto dropShot = Shot(drop);
+  EXPECT_EQ(Count(*dropShot, highlight), 0) << "nothing selected without the focus";
+  EXPECT_GT(Count(*dropShot, window, info.rcItem), 100);
+  EXPECT_GT(Dark(*dropShot, info.rcItem), 10) << "the typed text";
+
+  // The simple combo's list: the third line is the highlighted one.
+  HWND simpleList = ListOf(simple);
+  RECT third{}, second{};
+  ::SendMessage(simpleList, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&third));
+  ::SendMessage(simpleList, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+  auto simpleShot = Shot(simpleList);
+  EXPECT_GT(Count(*simpleShot, highlight, third), (third.right - third.left) * (third.bottom - third.top) / 2);
+  EXPECT_EQ(Count(*simpleShot, highlight, second), 0);
+
   ::SendMessage(list, CB_SHOWDROPDOWN, TRUE, 0);
   Pump();
-  SaveShot(ListOf(list), "combo_dropped.png");
+  HWND dropped = ListOf(list);
+  SaveShot(dropped, "combo_dropped.png");
+  RECT current{};
+  ::SendMessage(dropped, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&current));
+  EXPECT_GT(Count(*Shot(dropped), highlight, current), (current.right - current.left) * 4);
   ::SendMessage(list, CB_SHOWDROPDOWN, FALSE, 0);
 }
 

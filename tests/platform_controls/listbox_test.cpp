@@ -193,6 +193,8 @@ TEST_F(ListBox, ScrollsToKeepTheCaretInView) {
   EXPECT_FALSE(::GetWindowLongPtr(list, GWL_STYLE) & WS_VSCROLL);
 }
 
+// The looks, read from the pixels: selected lines highlighted with their text in the highlight's
+// text colour, the others on the window colour, and a scroll bar for a list longer than the box.
 TEST_F(ListBox, Look) {
   HWND list = MakeList(LBS_NOTIFY | WS_VSCROLL, {"First item", "Second item", "세 번째 항목", "Fourth", "Fifth", "Sixth",
                                                  "Seventh", "Eighth", "Ninth"},
@@ -204,6 +206,33 @@ TEST_F(ListBox, Look) {
   ::SendMessage(multi, LB_SELITEMRANGE, TRUE, MAKELPARAM(1, 2));
   Pump();
   SaveShot(m_host, "listbox.png");
+  const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT), window = ::GetSysColor(COLOR_WINDOW);
+  auto line = [](HWND box, int index) {
+    RECT r{};
+    ::SendMessage(box, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    return r;
+  };
+  auto area = [](const RECT& r) { return static_cast<int>((r.right - r.left) * (r.bottom - r.top)); };
+  auto listShot = Shot(list);
+  const RECT selected = line(list, 2), other = line(list, 1);
+  EXPECT_GT(Count(*listShot, highlight, selected), area(selected) / 2);
+  const RECT text = InkBounds(*listShot, highlight, RECT{selected.left + 2, selected.top + 2, selected.right - 2, selected.bottom - 2});
+  EXPECT_GT(text.right - text.left, 30) << "its text, in the highlight's text colour";
+  EXPECT_EQ(Dark(*listShot, selected), 0);
+  EXPECT_EQ(Count(*listShot, highlight, other), 0);
+  EXPECT_GT(Dark(*listShot, other), 10);
+  RECT client;
+  ::GetClientRect(list, &client);
+  RECT window_;
+  ::GetWindowRect(list, &window_);
+  EXPECT_GT((window_.right - window_.left) - client.right, 15) << "room for the scroll bar";
+  auto multiShot = Shot(multi);
+  for (int i = 0; i < 4; ++i) {
+    const RECT r = line(multi, i);
+    const bool on = i == 1 || i == 2;
+    EXPECT_EQ(Count(*multiShot, highlight, r) > area(r) / 2, on) << i;
+    EXPECT_EQ(Count(*multiShot, window, r) > area(r) / 2, !on) << i;
+  }
 }
 
 }  // namespace

@@ -138,6 +138,8 @@ TEST_F(ScrollBar, SbCtlCallsReachTheControl) {
   EXPECT_FALSE(::GetScrollInfo(text, SB_CTL, &got));
 }
 
+// The looks, read from the pixels: arrows in ink (grey when disabled), the thumb where the
+// position puts it and as long as the page is, and the size grip's ridges.
 TEST_F(ScrollBar, Look) {
   HWND vert = Make(WC_SCROLLBAR, "", SBS_VERT, 10, 10, 17, 150, 100);
   SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 20, 30, 0};
@@ -145,10 +147,42 @@ TEST_F(ScrollBar, Look) {
   HWND horz = Make(WC_SCROLLBAR, "", SBS_HORZ, 40, 10, 200, 17, 101);
   ::SendMessage(horz, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si));
   HWND off = Make(WC_SCROLLBAR, "", SBS_HORZ | WS_DISABLED, 40, 40, 200, 17, 102);
-  (void)off;
-  Make(WC_SCROLLBAR, "", SBS_SIZEBOX | SBS_SIZEGRIP, 250, 40, 17, 17, 103);
+  HWND grip = Make(WC_SCROLLBAR, "", SBS_SIZEBOX | SBS_SIZEGRIP, 250, 40, 17, 17, 103);
   Pump();
   SaveShot(m_host, "scrollbar.png");
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+
+  auto vertShot = Shot(vert), horzShot = Shot(horz), offShot = Shot(off);
+  // Inside the arrow buttons' edges: the arrows.
+  const RECT upArrow{3, 3, 14, 14}, downArrow{3, 136, 14, 147}, leftArrow{3, 3, 14, 14};
+  EXPECT_GT(Dark(*vertShot, upArrow), 3);
+  EXPECT_GT(Dark(*vertShot, downArrow), 3);
+  EXPECT_GT(Dark(*horzShot, leftArrow), 3);
+  EXPECT_EQ(Dark(*offShot, leftArrow), 0) << "a disabled bar's arrows are grey";
+  EXPECT_NE(InkBounds(*offShot, face, leftArrow).right, 0) << "but there";
+
+  // The thumb is the plain face among the track's pattern: the rows of the middle column that
+  // show the face colour. Track 116 pixels, page 20 of 100: 23 pixels long, at 30 of 80.
+  int first = -1, last = -1;
+  for (int y = 17; y < 133; ++y)
+    if (Count(*vertShot, face, RECT{4, y, 13, y + 1}) == 9) {
+      if (first < 0) first = y;
+      last = y;
+    }
+  ASSERT_GE(first, 0) << "no thumb";
+  EXPECT_NEAR(last - first + 1, 23, 3);
+  EXPECT_NEAR((first + last) / 2, 17 + (116 - 23) * 30 / 80 + 23 / 2, 3);
+  // The horizontal bar has the same thumb across.
+  int left = -1;
+  for (int x = 17; x < 183 && left < 0; ++x)
+    if (Count(*horzShot, face, RECT{x, 4, x + 1, 13}) == 9) left = x;
+  EXPECT_NEAR(left, 17 + (166 - 33) * 30 / 80, 3);
+
+  // The grip: shadow ridges in its lower right half only.
+  auto gripShot = Shot(grip);
+  const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+  EXPECT_GT(Count(*gripShot, shadow, RECT{8, 8, 17, 17}), 4);
+  EXPECT_EQ(Count(*gripShot, shadow, RECT{0, 0, 6, 6}), 0);
 }
 
 }  // namespace

@@ -68,19 +68,56 @@ TEST_F(Static, SunkenAndBitmapStatics) {
   ::DeleteObject(bitmap);
 }
 
+// The looks, read from the pixels: each alignment puts its text where it says, long text wraps
+// onto a second line, the frames and rectangles are the colours they name, disabled text is grey.
 TEST_F(Static, Look) {
-  Make(WC_STATIC, "Left aligned text that wraps onto a second line", SS_LEFT, 10, 10, 150, 34, 100);
-  Make(WC_STATIC, "Centred", SS_CENTER, 10, 50, 150, 20, 101);
-  Make(WC_STATIC, "Right", SS_RIGHT, 10, 74, 150, 20, 102);
-  Make(WC_STATIC, "Sunken centre", SS_SUNKEN | SS_CENTER | SS_CENTERIMAGE, 10, 100, 150, 24, 103);
-  Make(WC_STATIC, "", SS_ETCHEDFRAME, 180, 10, 100, 50, 104);
-  Make(WC_STATIC, "", SS_BLACKFRAME, 180, 70, 100, 20, 105);
-  Make(WC_STATIC, "", SS_GRAYRECT, 180, 100, 100, 20, 106);
+  HWND wraps = Make(WC_STATIC, "Left aligned text that wraps onto a second line", SS_LEFT, 10, 10, 150, 34, 100);
+  HWND centred = Make(WC_STATIC, "Centred", SS_CENTER, 10, 50, 150, 20, 101);
+  HWND right = Make(WC_STATIC, "Right", SS_RIGHT, 10, 74, 150, 20, 102);
+  HWND sunken = Make(WC_STATIC, "Sunken centre", SS_SUNKEN | SS_CENTER | SS_CENTERIMAGE, 10, 100, 150, 24, 103);
+  HWND etched = Make(WC_STATIC, "", SS_ETCHEDFRAME, 180, 10, 100, 50, 104);
+  HWND black = Make(WC_STATIC, "", SS_BLACKFRAME, 180, 70, 100, 20, 105);
+  HWND grey = Make(WC_STATIC, "", SS_GRAYRECT, 180, 100, 100, 20, 106);
   Make(WC_STATIC, "", SS_ETCHEDHORZ, 10, 140, 270, 2, 107);
   HWND disabled = Make(WC_STATIC, "Disabled label", SS_LEFT, 10, 150, 150, 20, 108);
   ::EnableWindow(disabled, FALSE);
   Pump();
   SaveShot(m_host, "static.png");
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+
+  auto wrapsShot = Shot(wraps);
+  EXPECT_LT(InkBounds(*wrapsShot, face).left, 3);
+  EXPECT_GT(Dark(*wrapsShot, RECT{0, 0, 150, 15}), 20);
+  EXPECT_GT(Dark(*wrapsShot, RECT{0, 17, 150, 34}), 20) << "the second line";
+  const RECT middle = InkBounds(*Shot(centred), face);
+  EXPECT_NEAR(middle.left, 150 - middle.right, 2);
+  EXPECT_GT(middle.left, 30);
+  const RECT end = InkBounds(*Shot(right), face);
+  EXPECT_GT(end.right, 146);
+  EXPECT_GT(end.left, 100);
+
+  // Sunken: a shadow edge above and left, its text centred both ways.
+  auto sunkenShot = Shot(sunken);
+  RECT client;
+  ::GetClientRect(sunken, &client);
+  const RECT text = InkBounds(*sunkenShot, face, RECT{2, 2, client.right - 2, client.bottom - 2});
+  EXPECT_NEAR(text.left, client.right - text.right, 3);
+  EXPECT_NEAR(text.top, client.bottom - text.bottom, 3);
+  RECT outer;
+  ::GetWindowRect(sunken, &outer);
+  EXPECT_GT(outer.right - outer.left, client.right) << "the sunken edge takes room";
+
+  const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW), highlight = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+  auto etchedShot = Shot(etched);
+  EXPECT_GT(Count(*etchedShot, shadow, RECT{0, 0, 100, 2}), 90);
+  EXPECT_GT(Count(*etchedShot, highlight, RECT{0, 0, 100, 2}), 90);
+  auto blackShot = Shot(black);
+  EXPECT_EQ(Count(*blackShot, ::GetSysColor(COLOR_WINDOWFRAME), RECT{0, 0, 100, 1}), 100);
+  EXPECT_EQ(Count(*blackShot, face, RECT{1, 1, 99, 19}), 98 * 18);
+  EXPECT_EQ(Count(*Shot(grey), shadow), 100 * 20);
+  auto disabledShot = Shot(disabled);
+  EXPECT_EQ(Dark(*disabledShot), 0);
+  EXPECT_GT(InkBounds(*disabledShot, face).right, 50) << "the grey text is there";
 }
 
 }  // namespace

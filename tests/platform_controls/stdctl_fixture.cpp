@@ -1,5 +1,7 @@
 #include "stdctl_fixture.h"
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 
 namespace ctltest {
@@ -99,6 +101,46 @@ std::pair<int, int> ControlTest::Selection(HWND edit) {
 }
 
 void ControlTest::ClickAt(HWND control, int x, int y) { orvex::display::Click(control, x, y); }
+
+std::unique_ptr<CSurface> ControlTest::Shot(HWND control) {
+  orvex::display::PumpUntilIdle();
+  return orvex::display::Capture(control, true);
+}
+
+namespace {
+
+// Every pixel of `area` (the whole picture when empty), clipped to the picture.
+template <class Visit>
+void ForEachPixel(const CSurface& shot, RECT area, Visit visit) {
+  if (::IsRectEmpty(&area)) area = RECT{0, 0, shot.Width(), shot.Height()};
+  for (int y = std::max(0, static_cast<int>(area.top)); y < std::min(shot.Height(), static_cast<int>(area.bottom)); ++y)
+    for (int x = std::max(0, static_cast<int>(area.left)); x < std::min(shot.Width(), static_cast<int>(area.right)); ++x)
+      visit(x, y, shot.GetPixel(x, y));
+}
+
+}  // namespace
+
+int ControlTest::Count(const CSurface& shot, COLORREF colour, RECT area) {
+  int n = 0;
+  ForEachPixel(shot, area, [&](int, int, COLORREF c) { n += c == colour; });
+  return n;
+}
+
+int ControlTest::Dark(const CSurface& shot, RECT area) {
+  int n = 0;
+  ForEachPixel(shot, area, [&](int, int, COLORREF c) { n += GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100; });
+  return n;
+}
+
+RECT ControlTest::InkBounds(const CSurface& shot, COLORREF background, RECT area) {
+  RECT ink{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  ForEachPixel(shot, area, [&](int x, int y, COLORREF c) {
+    if (c == background) return;
+    ink = RECT{std::min<LONG>(ink.left, x), std::min<LONG>(ink.top, y), std::max<LONG>(ink.right, x + 1),
+               std::max<LONG>(ink.bottom, y + 1)};
+  });
+  return ink.left == INT_MAX ? RECT{} : ink;
+}
 
 void ControlTest::SaveShot(HWND hwnd, const char* name) const {
   // Pictures for a person to look at; a test never compares them.

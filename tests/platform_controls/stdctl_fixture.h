@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,15 @@ class ControlTest : public ::testing::Test {
   // Client point of a control in host coordinates, for mouse input aimed at the host.
   void ClickAt(HWND control, int x, int y);
   void SaveShot(HWND hwnd, const char* name) const;
+
+  // The looks: a control's client area as shown, and what its pixels hold.
+  static std::unique_ptr<CSurface> Shot(HWND control);
+  // Pixels of `area` (all of the picture when empty) that have `colour`.
+  static int Count(const CSurface& shot, COLORREF colour, RECT area = RECT{});
+  // Pixels of `area` drawn in ink: every channel under 100 (text, arrows, marks, black lines).
+  static int Dark(const CSurface& shot, RECT area = RECT{});
+  // The smallest rectangle holding every pixel of `area` that differs from `background`.
+  static RECT InkBounds(const CSurface& shot, COLORREF background, RECT area = RECT{});
 
   HWND m_host = nullptr;
   HostHook m_hook;
