@@ -176,15 +176,27 @@ void CCastimerView::OnSetFocus(CWnd* oldWnd) {
   else CView::OnSetFocus(oldWnd);
 }
 
+void CCastimerView::RememberFocus() {
+  const HWND form = m_pForm ? m_pForm->GetFormHwnd() : nullptr;
+  const HWND focus = ::GetFocus();
+  if (form && focus && (focus == form || ::IsChild(form, focus))) m_hFocus = focus;
+}
+
 void CCastimerView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) {
   CView::OnActivateView(activate, activateView, deactiveView);
-  const HWND form = m_pForm ? m_pForm->GetFormHwnd() : nullptr;
-  if (!activate) {
-    const HWND focus = ::GetFocus();
-    m_hFocus = form && focus && (focus == form || ::IsChild(form, focus)) ? focus : nullptr;
-  } else if (m_hFocus && ::IsWindow(m_hFocus)) {
-    ::SetFocus(m_hFocus);
+  if (activate) {
+    if (m_hFocus && ::IsWindow(m_hFocus)) ::SetFocus(m_hFocus);
+    return;
   }
+  const HWND form = m_pForm ? m_pForm->GetFormHwnd() : nullptr;
+  const HWND focus = ::GetFocus();
+  CFrameWnd* frame = GetParentFrame();
+  if (form && focus && (focus == form || ::IsChild(form, focus))) {
+    m_hFocus = focus;
+  } else if (!focus || (frame && ::IsChild(frame->m_hWnd, focus))) {
+    m_hFocus = nullptr;  // the user left the form for another part of this frame
+  }
+  // Else another screen took the focus before this one heard of it: what was noted stays.
 }
 
 void CCastimerView::SetZoom(int zoom) {

@@ -40,6 +40,9 @@ class CCastimerView : public CView, public IThemeListener {
   CTabCtrl& GetGroupTabs() { return m_wndTab; }
   // Switches the frame to the form of the group's tab.
   void SwitchToTab(int index);
+  // Notes the focused window when it lies inside the form, to give it back when the view is
+  // active again.
+  void RememberFocus();
   // Print preview of the frame's picture; the printing hooks draw it instead of asking the form.
   void PrintScreen();
   BOOL IsPrintScreen() const { return m_bPrintScreen; }

@@ -134,6 +134,10 @@ CChildFrame* CMainFrame::CreateChildFrame(IFormCtrl* form, IMenuItemData* item, 
   doc->m_strArgument = argument ? argument : "";
   doc->SetTitle(title);
   if (tmpl) tmpl->AddDocument(doc);
+  // The new screen's form takes the focus while it opens, before the screen now active hears
+  // that it is no longer: that one notes where its user was first.
+  if (auto* active = dynamic_cast<CChildFrame*>(MDIGetActive()))
+    if (CCastimerView* view = active->GetFormView()) view->RememberFocus();
   auto* frame = new CChildFrame;
   frame->m_nVirtualScreen = m_nVirtualScreen;
   CCreateContext context;

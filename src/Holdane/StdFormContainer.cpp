@@ -300,6 +300,8 @@ void CStdFormContainer::OnSetFocus(CWnd* oldWnd) {
   if (!m_arrTabOrder.IsEmpty()) {
     if (m_hLastFocus && ::IsWindow(m_hLastFocus)) ::SetFocus(m_hLastFocus);
     else if (m_arrTabOrder[0]->GetHwnd()) ::SetFocus(m_arrTabOrder[0]->GetHwnd());
+  } else if (const HWND first = FirstInVisualOrder()) {
+    ::SetFocus(first);
   }
   EventCall("OnSetFocus", nullptr, "");
 }

@@ -36,6 +36,32 @@ void CStdFormContainer::GoNextTab() { DoNextTab(); }
 void CStdFormContainer::GoFirstTab() { SetFocusNextEnable(-1); }
 void CStdFormContainer::GoLastTab() { SetFocusPrevEnable(static_cast<int>(m_arrTabOrder.GetSize())); }
 
+// A form whose controls name no tab order still starts at a control: of those that take the
+// keyboard (a tab stop of their own, not a container), the one shown and enabled inside the form
+// (the form itself may not be shown yet) that lies highest, then leftmost.
+HWND CStdFormContainer::FirstInVisualOrder() {
+  auto shownInForm = [this](HWND window) {
+    for (HWND w = window; w && w != m_hWnd; w = ::GetParent(w))
+      if (!(::GetWindowLongPtr(w, GWL_STYLE) & WS_VISIBLE) || !::IsWindowEnabled(w)) return false;
+    return true;
+  };
+  HWND first = nullptr;
+  POINT at{0, 0};
+  ForEachControl(this, [&](CCtrlBase* control) {
+    const HWND window = control->GetHwnd();
+    if (!window || dynamic_cast<CCtrlContainerBase*>(control) || control->GetTabOrder() < 0) return;
+    if (!(::GetWindowLongPtr(window, GWL_STYLE) & WS_TABSTOP) || !shownInForm(window)) return;
+    RECT rect;
+    ::GetWindowRect(window, &rect);
+    POINT corner{rect.left, rect.top};
+    ::ScreenToClient(m_hWnd, &corner);
+    if (first && (corner.y > at.y || (corner.y == at.y && corner.x >= at.x))) return;
+    first = window;
+    at = corner;
+  });
+  return first;
+}
+
 BOOL CStdFormContainer::IsUsable(HWND window) const {
   for (HWND w = window; w && w != m_hWnd; w = ::GetParent(w))
     if (!::IsWindowVisible(w) || !::IsWindowEnabled(w)) return FALSE;

@@ -22,6 +22,7 @@
 #include "ResourceFactory.h"
 #include "api/Application.h"
 #include "CtrlBase.h"
+#include "platform/input.h"
 #include "api/FormCtrl.h"
 #include "browser_rig.h"
 #include "platform/display.h"
@@ -310,6 +311,48 @@ TEST_F(ScreenTest, ARaisedScreensSystemMenuNamesTheScreenItIsOn) {
     EXPECT_EQ((state & MF_CHECKED) != 0, screen == 2) << screen;
     EXPECT_EQ((state & MF_GRAYED) != 0, screen == 2) << screen;
   }
+  CloseBrowser();
+}
+
+// The shipped order-entry and quote screens are worked by keys: the first field has the focus
+// when the screen opens, Tab and Enter walk the fields in order, Enter on a button presses it.
+TEST_F(ScreenTest, OrderEntryAndQuoteScreensWorkByKeys) {
+  ASSERT_TRUE(StartOffline());
+  CMainFrame* main = GetMainFrame();
+  auto focused = [&](CChildFrame* frame) {
+    IFormCtrl* form = frame->GetFormView()->GetForm();
+    for (HWND w = ::GetFocus(); w; w = ::GetParent(w))
+      for (const char* name : {"Symbol", "Price", "Quantity", "Market", "Buy", "Order", "Code", "Send", "Name"})
+        if (CCtrlBase* control = form->FindControl(name); control && control->GetHwnd() == w) return std::string(name);
+    return std::string("<other>");
+  };
+  auto press = [](unsigned key) {
+    orvex::display::KeyPress(key);
+    Pump();
+  };
+  CChildFrame* order = main->OpenFormByTrCode("0201", nullptr, 100);
+  ASSERT_NE(order, nullptr);
+  Pump();
+  EXPECT_EQ(focused(order), "Symbol");
+  press(VK_RETURN);
+  EXPECT_EQ(focused(order), "Price");
+  press(VK_TAB);
+  EXPECT_EQ(focused(order), "Quantity");
+  press(VK_RETURN);
+  EXPECT_EQ(focused(order), "Market");
+  press(VK_RETURN);
+  EXPECT_EQ(focused(order), "Buy");
+
+  CChildFrame* quote = main->OpenFormByTrCode("0301", nullptr, 100);
+  ASSERT_NE(quote, nullptr);
+  Pump();
+  EXPECT_EQ(focused(quote), "Code");
+  press(VK_RETURN);
+  EXPECT_EQ(focused(quote), "Send");
+  // Back on the order screen, its field keeps the focus it had.
+  main->MDIActivate(order);
+  Pump();
+  EXPECT_EQ(focused(order), "Buy");
   CloseBrowser();
 }
 

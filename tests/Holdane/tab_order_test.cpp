@@ -97,3 +97,26 @@ TEST_F(TabOrder, ChangedOrderAndDestroyedControlsLeaveNoStaleEntry) {
     EXPECT_EQ(Focused(), name);
   }
 }
+
+// A form that names no tab order still gives its first control in visual order the focus when it
+// takes it: the highest, then the leftmost, of the usable ones that take the keyboard.
+TEST_F(FormTest, WithoutATabOrderTheFocusGoesToTheFirstControlInVisualOrder) {
+  ASSERT_EQ(OpenText("<F Name=\"G\" Width=\"400\" Height=\"300\"><controls><self>"
+                     "<Button Name=\"Low\" Left=\"10\" Top=\"90\" Width=\"40\" Height=\"20\"/>"
+                     "<Panel Name=\"Box\" Left=\"100\" Top=\"20\" Width=\"200\" Height=\"100\"><controls><self>"
+                     "<Button Name=\"Right\" Left=\"60\" Top=\"10\" Width=\"40\" Height=\"20\"/>"
+                     "<Button Name=\"Left\" Left=\"10\" Top=\"10\" Width=\"40\" Height=\"20\"/>"
+                     "</self></controls></Panel>"
+                     "<Button Name=\"Off\" Left=\"10\" Top=\"0\" Width=\"40\" Height=\"20\" Enable=\"0\"/>"
+                     "<Button Name=\"NoStop\" Left=\"60\" Top=\"0\" Width=\"40\" Height=\"20\" TabStop=\"0\"/>"
+                     "</self></controls></F>"),
+            1);
+  EXPECT_TRUE(form->GetTabOrderList().IsEmpty());
+  ::SetFocus(nullptr);
+  ::ShowWindow(host, SW_HIDE);  // as a frame not shown yet, when the form takes the focus at its start
+  ::SetFocus(form->GetFormHwnd());
+  ::ShowWindow(host, SW_SHOW);
+  CCtrlBase* focused = form->GetControl(::GetFocus());
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->GetName(), "Left");
+}

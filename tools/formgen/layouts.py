@@ -129,22 +129,24 @@ def _label(name, rect, text, **props):
 
 
 def _order_panel():
-    rows = [("Symbol", control("edit", "Symbol", (96, 12, 120, 22), Text="005930")),
-            ("Price", control("curedit", "Price", (96, 40, 120, 22), Text="71500")),
-            ("Quantity", control("spinedit", "Quantity", (96, 68, 120, 22), Text="10")),
+    # Tab and Enter walk the order from the symbol down to the buttons (Enter in an edit or the
+    # combo moves on; on a button it presses it).
+    rows = [("Symbol", control("edit", "Symbol", (96, 12, 120, 22), Text="005930", TabOrder=1)),
+            ("Price", control("curedit", "Price", (96, 40, 120, 22), Text="71500", TabOrder=2)),
+            ("Quantity", control("spinedit", "Quantity", (96, 68, 120, 22), Text="10", TabOrder=3)),
             ("Market", control("combo", "Market", (96, 96, 120, 150), DataFile="SampleMarket.cmb",
-                               CurItem=0))]
+                               CurItem=0, TabOrder=4))]
     children = []
     for index, (caption, editor) in enumerate(rows):
         children += [_label(f"{editor.name}Label", (12, 12 + index * 28, 80, 22), caption), editor]
     children += [
         control("radio", "Buy", (12, 130, 64, 20), Text="Buy", RadioGroup="Side", CheckValue="B",
-                CheckState=1),
-        control("radio", "Sell", (84, 130, 64, 20), Text="Sell", RadioGroup="Side", CheckValue="S"),
-        control("check", "Confirm", (12, 156, 120, 20), Text="Confirm order", CheckState=1),
-        control("check", "Refresh", (136, 156, 104, 20), Text="Auto refresh"),
-        control("button", "Order", (12, 188, 108, 28), Text="Order"),
-        control("button", "Clear", (132, 188, 108, 28), Text="Clear"),
+                CheckState=1, TabOrder=5),
+        control("radio", "Sell", (84, 130, 64, 20), Text="Sell", RadioGroup="Side", CheckValue="S", TabOrder=6),
+        control("check", "Confirm", (12, 156, 120, 20), Text="Confirm order", CheckState=1, TabOrder=7),
+        control("check", "Refresh", (136, 156, 104, 20), Text="Auto refresh", TabOrder=8),
+        control("button", "Order", (12, 188, 108, 28), Text="Order", TabOrder=9),
+        control("button", "Clear", (132, 188, 108, 28), Text="Clear", TabOrder=10),
     ]
     return children
 
@@ -156,7 +158,7 @@ CONTROLS = Form(
         _label("Title", (12, 8, 300, 24), "Order entry"),
         control("shape", "Rule", (12, 34, 496, 4), Shape=0),
         panel("Order", (12, 44, 252, 232), SUNKEN, "#E8EEF6", children=_order_panel()),
-        control("tree", "Accounts", (276, 44, 232, 180)),
+        control("tree", "Accounts", (276, 44, 232, 180), TabOrder=11),
         control("shape", "Lamp", (276, 236, 40, 40), Shape=1),
         _label("Status", (324, 246, 184, 22), "Ready"),
     ],
@@ -178,15 +180,16 @@ QUOTE = Form(
         # The records come from the request file; the service names what the server answers.
         control("cat", "QuoteDS", (300, 8, 48, 20), DefFile="Quote.xml", Service="CATQ"),
         _label("CodeLabel", (12, 12, 80, 22), "Code"),
-        _bound_edit("Code", (96, 12, 120, 22), "QuoteDS.In.Code"),
-        control("button", "Send", (228, 12, 60, 22), Text="Send"),
+        # The code takes the focus; Enter moves on to Send, and Enter there sends.
+        _bound_edit("Code", (96, 12, 120, 22), "QuoteDS.In.Code", TabOrder=1),
+        control("button", "Send", (228, 12, 60, 22), Text="Send", TabOrder=2),
         control("shape", "Rule", (12, 44, 336, 4), Shape=0),
         _label("NameLabel", (12, 56, 80, 22), "Name"),
-        _bound_edit("Name", (96, 56, 192, 22), "QuoteDS.Quote.Name"),
+        _bound_edit("Name", (96, 56, 192, 22), "QuoteDS.Quote.Name", TabOrder=3),
         _label("PriceLabel", (12, 84, 80, 22), "Price"),
-        _bound_edit("Price", (96, 84, 120, 22), "QuoteDS.Quote.Price"),
+        _bound_edit("Price", (96, 84, 120, 22), "QuoteDS.Quote.Price", TabOrder=4),
         _label("TicksLabel", (12, 112, 80, 22), "Ticks"),
-        _bound_edit("Ticks", (96, 112, 120, 22), "QuoteDS.Ticks.Price"),
+        _bound_edit("Ticks", (96, 112, 120, 22), "QuoteDS.Ticks.Price", TabOrder=5),
         _label("Status", (12, 144, 336, 22), "Press Send"),
     ],
     script="Quote.py",
@@ -349,17 +352,20 @@ def _row(caption, editor, top):
 
 
 def _entry_panel():
+    # The entry walks down its rows by Tab and Enter, then the choices and the buttons.
     rows = [
-        ("Symbol", control("edit", "Symbol", (104, 0, 180, 22), Text="005930")),
-        ("Price", control("curedit", "Price", (104, 0, 180, 22), Text="71500")),
-        ("Quantity", control("spinedit", "Quantity", (104, 0, 180, 22), Text="10")),
-        ("Phone", control("maskedit", "Phone", (104, 0, 180, 22), Mask="(###) ###-####", Text="0212345678")),
+        ("Symbol", control("edit", "Symbol", (104, 0, 180, 22), Text="005930", TabOrder=1)),
+        ("Price", control("curedit", "Price", (104, 0, 180, 22), Text="71500", TabOrder=2)),
+        ("Quantity", control("spinedit", "Quantity", (104, 0, 180, 22), Text="10", TabOrder=3)),
+        ("Phone", control("maskedit", "Phone", (104, 0, 180, 22), Mask="(###) ###-####", Text="0212345678",
+                          TabOrder=4)),
         ("Settlement", control("datetime", "Settle", (104, 0, 180, 22), TabOrder=5)),
         ("Trade time", control("datetimeedit", "Trade", (104, 0, 180, 22), Format="YYYY-MM-DD hh:mm",
-                               MaxLen=16)),
-        ("Market", control("combo", "Market", (104, 0, 180, 150), DataFile="SampleMarket.cmb", CurItem=0)),
-        ("Colour", control("colorpicker", "Swatch", (104, 0, 80, 22), ColorString="#2B4C7E")),
-        ("Volume", control("slider", "Volume", (104, 0, 180, 26), MinPos=0, MaxPos=100, CurPos=40)),
+                               MaxLen=16, TabOrder=6)),
+        ("Market", control("combo", "Market", (104, 0, 180, 150), DataFile="SampleMarket.cmb", CurItem=0,
+                           TabOrder=7)),
+        ("Colour", control("colorpicker", "Swatch", (104, 0, 80, 22), ColorString="#2B4C7E", TabOrder=8)),
+        ("Volume", control("slider", "Volume", (104, 0, 180, 26), MinPos=0, MaxPos=100, CurPos=40, TabOrder=9)),
         ("Filled", control("progress", "Level", (104, 0, 180, 18), CurPos=40)),
     ]
     children = []
@@ -368,11 +374,12 @@ def _entry_panel():
         editor.rect = (editor.rect[0], top) + editor.rect[2:]
         children += _row(caption, editor, top)
     children += [
-        control("check", "Confirm", (8, 312, 130, 20), Text="Confirm order", CheckState=1),
-        control("radio", "Buy", (150, 312, 60, 20), Text="Buy", RadioGroup="Side", CheckValue="B", CheckState=1),
-        control("radio", "Sell", (214, 312, 60, 20), Text="Sell", RadioGroup="Side", CheckValue="S"),
-        control("button", "Send", (8, 342, 134, 28), Text="Send order"),
-        control("button", "PrintPage", (150, 342, 134, 28), Text="Print preview"),
+        control("check", "Confirm", (8, 312, 130, 20), Text="Confirm order", CheckState=1, TabOrder=10),
+        control("radio", "Buy", (150, 312, 60, 20), Text="Buy", RadioGroup="Side", CheckValue="B", CheckState=1,
+                TabOrder=11),
+        control("radio", "Sell", (214, 312, 60, 20), Text="Sell", RadioGroup="Side", CheckValue="S", TabOrder=12),
+        control("button", "Send", (8, 342, 134, 28), Text="Send order", TabOrder=13),
+        control("button", "PrintPage", (150, 342, 134, 28), Text="Print preview", TabOrder=14),
     ]
     return children
 
@@ -389,7 +396,7 @@ GALLERY = Form(
     controls=[
         _label("Title", (12, 8, 600, 26), "Every control of the library", Align=0, Font=HEADING_FONT),
         panel("Entry", (12, 40, 296, 384), SUNKEN, "#E8EEF6", children=_entry_panel()),
-        control("tree", "Accounts", (320, 40, 150, 120)),
+        control("tree", "Accounts", (320, 40, 150, 120), TabOrder=15),
         control("image", "Logo", (480, 40, 120, 120), ImageFile="Gallery.gif", Stretch=1),
         control("shape", "Lamp", (320, 170, 40, 40), Shape=1, Transparent=0, BackColor="#76B041"),
         _label("LampLabel", (368, 178, 232, 24), "Shape, label and timer", Align=0),

@@ -151,6 +151,7 @@ class CStdFormContainer : public CWnd, public CCtrlContainerBase, public IFormCt
   // The window of the frame that shows the form (its top-level ancestor), or null.
   HWND GetParentFrameWindow() const;
   BOOL IsUsable(HWND window) const;
+  HWND FirstInVisualOrder();
   int FocusEntry(INT_PTR index, int notify);
   CCtrlBase* FindControlOfWindow(HWND window, HWND stop);
   CCtrlBase* GetPrintCtrl();
