@@ -636,7 +636,11 @@ void CUGGrid::OnLButtonUp(UINT flags, CPoint pt) {
   RECT rect;
   const bool samePlace = CellAt(pt, &col, &row, &rect) && col == m_pressedCol && row == m_pressedRow;
   int processed = 0;
-  if (samePlace) processed = m_ctrl->GetCellType(col, row, 0)->OnLClicked(col, row, 0, &rect, &pt);
+  if (samePlace)
+    processed = m_ctrl->GetCellType(col, row, 0)->OnLClicked(col, row, 0, &rect, &pt);
+  else if (m_cellTypeCapture && m_pressedCol >= 0)
+    // The type that took the press hears where the button came up, as it heard the moves.
+    m_ctrl->GetCellType(m_pressedCol, m_pressedRow, 0)->OnLClicked(col, row, 0, &rect, &pt);
   ::ReleaseCapture();
   if (samePlace) m_ctrl->OnLClicked(col, row, 0, &rect, &pt, processed);
   m_GI->m_dragCol = m_GI->m_currentCol;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "UGCTDateTimePicker.h"
+
 namespace gridtest {
 
 void CRecordingGrid::Add(const char* format, ...) {
@@ -72,7 +74,14 @@ int CRecordingGrid::OnEditFinish(int col, long row, CWnd*, const char* text, int
   return cancelled || refusedText.IsEmpty() || refusedText != text ? 1 : 0;
 }
 int CRecordingGrid::OnCellTypeNotify(long id, int col, long row, long msg, long param) {
-  if (msg == 101 || msg == 103)
+  if (id == UGCT_DATETIME && msg == 200) {
+    // As the form grid keeps dates: eight digits, year first.
+    auto* chosen = reinterpret_cast<UGCTCONVERTDATE*>(param);
+    chosen->text = chosen->date.Format("%Y%m%d");
+    Add("OnCellTypeNotify %ld %d %ld %ld %s", id, col, row, msg, chosen->text.GetString());
+  } else if (id == UGCT_DATETIME && msg == 201) {
+    Add("OnCellTypeNotify %ld %d %ld %ld", id, col, row, msg);
+  } else if (msg == 101 || msg == 103)
     Add("OnCellTypeNotify %ld %d %ld %ld %s", id, col, row, msg, reinterpret_cast<CString*>(param)->GetString());
   else if (msg != 100)
     Add("OnCellTypeNotify %ld %d %ld %ld %ld", id, col, row, msg, param);
