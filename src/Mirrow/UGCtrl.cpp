@@ -525,6 +525,8 @@ int CUGCtrl::SetSheetNumber(int index, int redraw) {
   m_sheetNumber = index;
   next->m_lastTopRow = -1;
   next->m_lastLeftCol = -1;
+  // What no child window covers may lie elsewhere on the new sheet: the engine repaints it too.
+  if (redraw && m_hWnd) Invalidate(FALSE);
   AdjustComponentSizes();
   m_enableUpdate = enabled;
   return 0;

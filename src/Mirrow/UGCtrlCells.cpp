@@ -479,7 +479,9 @@ int CUGCtrl::GetCellIndirect(int col, long row, CUGCell* cell, int tail) {
   }
   if (row >= (tail ? gi->m_numberBottomHdgRows : gi->m_numberRows)) return 0;
   if (CUGFeedwell* source = SourceOf(col)) {
-    const int dataCol = heading ? col : TranslatedCol(col);
+    // Heading columns are read as they are; the top heading's cells of a body column follow its
+    // translation, as SetCell writes them, so that titles move with their columns.
+    const int dataCol = TranslatedCol(col);
     if (tail)
       source->GetCellTail(dataCol, row, cell);
     else

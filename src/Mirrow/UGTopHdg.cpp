@@ -294,12 +294,22 @@ void CUGTopHdg::DragColumn(CPoint pt) {
   CPoint inside(pt.x, std::clamp<LONG>(pt.y, 0, std::max<LONG>(0, client.bottom - 1)));
   int col = -1, row = -1;
   RECT cell{};
-  if (GetCellFromPoint(&inside, &col, &row, &cell) != 0) return;
-  if (col == m_swapStartCol && m_swapEndCol < 0) return;
-  int target = col, edge = cell.left;
-  if (pt.x > (cell.left + cell.right) / 2) {
-    target = col + 1;
-    edge = cell.right;
+  int target = 0, edge = 0;
+  if (GetCellFromPoint(&inside, &col, &row, &cell) == 0) {
+    if (col == m_swapStartCol && m_swapEndCol < 0) return;
+    target = col;
+    edge = cell.left;
+    if (pt.x > (cell.left + cell.right) / 2) {
+      target = col + 1;
+      edge = cell.right;
+    }
+  } else {
+    // Right of the last column the column goes to the end.
+    int left = 0, right = 0;
+    m_ctrl->GetColumnSpan(m_GI->m_numberCols - 1, m_GI->m_numberCols - 1, &left, &right);
+    if (m_GI->m_numberCols <= 0 || pt.x < right) return;
+    target = m_GI->m_numberCols;
+    edge = right;
   }
   const bool first = m_swapEndCol < 0;
   m_swapEndCol = std::min(target, m_GI->m_numberCols);

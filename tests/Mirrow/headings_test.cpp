@@ -94,11 +94,15 @@ TEST_F(Headings, SizingAtOneHundredFiftyPercentStoresTheUnzoomedWidth) {
 
 TEST_F(Headings, AColumnDraggedOntoAnotherMovesThereWithItsCells) {
   m_grid->EnableColSwapping(1);
+  for (int c = 0; c < 4; ++c) m_grid->QuickSetText(c, -1, CString::Formatted("Title %d", c));
   const int left = RightEdge(0), middle = (RightEdge(2) + RightEdge(3)) / 2;
   Drag(Top(), {left + 20, 10}, {middle + 20, 10});
   EXPECT_EQ(m_grid->Lines("OnColSwapped"), (std::vector<std::string>{"OnColSwapped 1 3"}));
   EXPECT_STREQ(m_grid->QuickGetText(3, 0), "1,0") << "the cells follow their column";
   EXPECT_STREQ(m_grid->QuickGetText(1, 0), "2,0");
+  CUGCell title;
+  m_grid->GetCellIndirect(3, -1, &title);
+  EXPECT_STREQ(title.GetText(), "Title 1") << "the title moves with its column";
   m_grid->Clear();
   Drag(Top(), {left + 20, 10}, {left + 25, 10});
   EXPECT_EQ(m_grid->Lines("OnCanColSwap"), (std::vector<std::string>{"OnCanColSwap 1 -1"}))

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "CtrlBase.h"
+#include "KeyChord.h"
 #include "MessagePump.h"
 #include "api/FormCtrl.h"
 #include "platform/display.h"
@@ -27,71 +28,15 @@ struct Target {
   bool ended = false;  // the program was told to quit: the rest is not played
 };
 
-struct KeyName {
-  const char* name;
-  unsigned vk;
-};
-
-constexpr KeyName kKeys[] = {
-    {"tab", VK_TAB},       {"return", VK_RETURN}, {"enter", VK_RETURN},      {"escape", VK_ESCAPE},
-    {"esc", VK_ESCAPE},    {"space", VK_SPACE},   {"back", VK_BACK},         {"backspace", VK_BACK},
-    {"delete", VK_DELETE}, {"del", VK_DELETE},    {"insert", VK_INSERT},     {"home", VK_HOME},
-    {"end", VK_END},       {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT},     {"left", VK_LEFT},
-    {"right", VK_RIGHT},   {"up", VK_UP},         {"down", VK_DOWN},         {"multiply", VK_MULTIPLY},
-    {"divide", VK_DIVIDE}, {"add", VK_ADD},       {"subtract", VK_SUBTRACT}, {"shift", VK_SHIFT},
-    {"ctrl", VK_CONTROL},  {"alt", VK_MENU},
-};
-
-constexpr struct {
-  const char* name;
-  unsigned flag;
-} kModifiers[] = {{"shift", display::kShift}, {"ctrl", display::kCtrl}, {"alt", display::kAlt}};
+using keychords::Chord;
+using keychords::Lower;
+using keychords::ModifierOf;
+using keychords::ParseChord;
+using keychords::Press;
 
 bool Fail(std::string& why, std::string text) {
   why = std::move(text);
   return false;
-}
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
-std::optional<unsigned> VirtualKey(const std::string& name) {
-  const std::string lower = Lower(name);
-  if (lower.size() == 1 && std::isalnum(static_cast<unsigned char>(lower[0])))
-    return static_cast<unsigned>(std::toupper(static_cast<unsigned char>(lower[0])));
-  if (lower.size() >= 2 && lower[0] == 'f') {
-    int n = 0;
-    auto [end, ec] = std::from_chars(lower.data() + 1, lower.data() + lower.size(), n);
-    if (ec == std::errc() && end == lower.data() + lower.size() && n >= 1 && n <= 12) return VK_F1 + n - 1;
-  }
-  for (const KeyName& key : kKeys)
-    if (lower == key.name) return key.vk;
-  return std::nullopt;
-}
-
-struct Chord {
-  unsigned vk = 0;
-  unsigned modifiers = 0;
-};
-
-// "ctrl+shift+Tab": modifiers in front of the key's own name.
-std::optional<Chord> ParseChord(const std::string& text) {
-  Chord chord;
-  std::string rest = text;
-  for (std::size_t plus; (plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size();) {
-    const std::string modifier = Lower(rest.substr(0, plus));
-    auto it =
-        std::find_if(std::begin(kModifiers), std::end(kModifiers), [&](const auto& m) { return modifier == m.name; });
-    if (it == std::end(kModifiers)) return std::nullopt;
-    chord.modifiers |= it->flag;
-    rest = rest.substr(plus + 1);
-  }
-  auto vk = VirtualKey(rest);
-  if (!vk) return std::nullopt;
-  chord.vk = *vk;
-  return chord;
 }
 
 std::optional<int> Number(const std::string& text) {
@@ -156,45 +101,6 @@ bool PlayMouse(Target& t, const Step& step, std::string& why) {
     ok = display::Wheel(t.window, x, y, *Number(step.args[2]));
   if (!ok) why = "the point lies in no window of the display";
   return ok;
-}
-
-// The character a key types, as a keyboard's text input gives it; "" for keys that type none.
-std::string TypedText(const Chord& chord) {
-  if (chord.modifiers & (display::kCtrl | display::kAlt)) return "";
-  const bool shift = chord.modifiers & display::kShift;
-  if (chord.vk >= 'A' && chord.vk <= 'Z') return std::string(1, static_cast<char>(shift ? chord.vk : chord.vk + 32));
-  if (chord.vk >= '0' && chord.vk <= '9' && !shift) return std::string(1, static_cast<char>(chord.vk));
-  static const std::pair<unsigned, const char*> typed[] = {
-      {VK_SPACE, " "}, {VK_MULTIPLY, "*"}, {VK_DIVIDE, "/"}, {VK_ADD, "+"}, {VK_SUBTRACT, "-"}};
-  for (const auto& [vk, text] : typed)
-    if (chord.vk == vk) return text;
-  return "";
-}
-
-// `held`: modifiers already down, which change the character typed.
-void Press(const Chord& chord, unsigned held) {
-  static const std::pair<unsigned, unsigned> modifiers[] = {
-      {display::kCtrl, VK_LCONTROL}, {display::kShift, VK_LSHIFT}, {display::kAlt, VK_LMENU}};
-  for (auto [flag, vk] : modifiers)
-    if (chord.modifiers & flag) display::Key(vk, true);
-  display::Key(chord.vk, true);
-  const std::string text = TypedText(Chord{chord.vk, chord.modifiers | held});
-  if (!text.empty()) display::Text(text.c_str());
-  display::Key(chord.vk, false);
-  for (auto [flag, vk] : modifiers)
-    if (chord.modifiers & flag) display::Key(vk, false);
-}
-
-unsigned ModifierOf(unsigned vk) {
-  switch (vk) {
-    case VK_SHIFT:
-      return display::kShift;
-    case VK_CONTROL:
-      return display::kCtrl;
-    case VK_MENU:
-      return display::kAlt;
-  }
-  return 0;
 }
 
 bool PlayKeys(Target& t, const Step& step, std::string&) {

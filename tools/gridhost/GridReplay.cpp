@@ -4,67 +4,26 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 
+#include "DragDrop.h"
+#include "KeyChord.h"
+#include "Scene.h"
+#include "platform/clipboard.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "platform/messagebox.h"
+#include "platform/mfc.h"
 
 namespace gridhost {
 
 namespace {
 
 namespace display = orvex::display;
-
-struct Chord {
-  unsigned vk = 0;
-  unsigned modifiers = 0;
-};
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::optional<unsigned> KeyCode(const std::string& name) {
-  static const std::pair<const char*, unsigned> names[] = {
-      {"left", VK_LEFT},     {"right", VK_RIGHT},   {"up", VK_UP},         {"down", VK_DOWN},
-      {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT}, {"home", VK_HOME},     {"end", VK_END},
-      {"tab", VK_TAB},       {"return", VK_RETURN}, {"escape", VK_ESCAPE}, {"space", VK_SPACE},
-      {"back", VK_BACK},     {"delete", VK_DELETE}, {"insert", VK_INSERT}, {"shift", VK_SHIFT},
-      {"ctrl", VK_CONTROL},  {"alt", VK_MENU}};
-  const std::string key = Lower(name);
-  if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0])))
-    return static_cast<unsigned>(std::toupper(static_cast<unsigned char>(key[0])));
-  int f = 0;
-  if (key.size() > 1 && key[0] == 'f' && std::from_chars(key.data() + 1, key.data() + key.size(), f).ec == std::errc() &&
-      f >= 1 && f <= 12)
-    return VK_F1 + f - 1;
-  for (const auto& [n, vk] : names)
-    if (key == n) return vk;
-  return std::nullopt;
-}
-
-std::optional<Chord> ParseChord(const std::string& text) {
-  Chord chord;
-  std::string rest = text;
-  for (std::size_t plus = rest.find('+'); plus != std::string::npos && plus + 1 < rest.size(); plus = rest.find('+')) {
-    const std::string modifier = Lower(rest.substr(0, plus));
-    if (modifier == "shift")
-      chord.modifiers |= display::kShift;
-    else if (modifier == "ctrl")
-      chord.modifiers |= display::kCtrl;
-    else if (modifier == "alt")
-      chord.modifiers |= display::kAlt;
-    else
-      return std::nullopt;
-    rest = rest.substr(plus + 1);
-  }
-  auto vk = KeyCode(rest);
-  if (!vk) return std::nullopt;
-  chord.vk = *vk;
-  return chord;
-}
+using keychords::Lower;
+using keychords::ParseChord;
 
 std::optional<int> Number(const std::string& text) {
   int value = 0;
@@ -103,14 +62,14 @@ std::vector<std::string> Words(const std::string& line) {
 
 // Checks the arguments of a step; empty when they fit.
 std::string Check(const std::string& verb, const std::vector<std::string>& args) {
-  auto points = [&](std::size_t extra) {
-    if (args.size() < 2 || args.size() > 2 + extra || !Number(args[0]) || !Number(args[1]))
+  auto points = [&](std::size_t first, std::size_t extra) {
+    if (args.size() < first + 2 || args.size() > first + 2 + extra || !Number(args[first]) || !Number(args[first + 1]))
       return std::string("X and Y must be whole numbers");
     return std::string();
   };
-  if (verb == "move" || verb == "dblclick") return points(0);
+  if (verb == "move" || verb == "dblclick") return points(0, 0);
   if (verb == "down" || verb == "up" || verb == "click") {
-    if (std::string why = points(1); !why.empty()) return why;
+    if (std::string why = points(0, 1); !why.empty()) return why;
     return args.size() == 3 && Lower(args[2]) != "right" ? "the button is left (default) or right" : "";
   }
   if (verb == "wheel") return args.size() == 3 && Number(args[0]) && Number(args[1]) && Number(args[2]) ? "" : "wheel X Y NOTCHES";
@@ -120,29 +79,68 @@ std::string Check(const std::string& verb, const std::vector<std::string>& args)
       if (!ParseChord(a)) return "unknown key \"" + a + "\"";
     return "";
   }
+  if (verb == "drop") return points(1, 0).empty() ? "" : "drop TEXT X Y";
+  if (verb == "run") return args.size() == 1 && Number(args[0]) && *Number(args[0]) >= 0 && *Number(args[0]) <= 60000 ? "" : "run takes 0 to 60000 milliseconds";
   if (verb == "text" || verb == "png") return args.size() == 1 ? "" : "one argument is needed";
-  if (verb == "idle") return args.empty() ? "" : "idle takes no argument";
+  if (verb == "idle" || verb == "modal" || verb == "end") return args.empty() ? "" : verb + " takes no argument";
   return "unknown step \"" + verb + "\"";
+}
+
+// The window text is dragged from in a drop step: a small window of its own beside the grid's.
+class CDragSource {
+ public:
+  ~CDragSource() {
+    if (::IsWindow(m_hwnd)) ::DestroyWindow(m_hwnd);
+  }
+  HWND Window() {
+    if (m_hwnd) return m_hwnd;
+    LPCSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
+    m_hwnd = ::CreateWindowEx(0, cls, "drag source", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr, nullptr, nullptr);
+    return m_hwnd;
+  }
+
+ private:
+  HWND m_hwnd = nullptr;
+};
+
+// The drag source of the steps played now; it goes when the play ends.
+std::unique_ptr<CDragSource>& DragSource() {
+  static std::unique_ptr<CDragSource> source;
+  if (!source) source = std::make_unique<CDragSource>();
+  return source;
 }
 
 }  // namespace
 
 bool CGridReplay::Parse(const std::string& text, std::string& error) {
   std::vector<Step> steps;
+  Step* block = nullptr;
   std::istringstream in(text);
   std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
+  int number = 1;
+  auto fail = [&](const std::string& why) {
+    error = "line " + std::to_string(number) + ": " + why;
+    return false;
+  };
+  for (; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::size_t hash = line.find('#');
     std::vector<std::string> words = Words(hash == std::string::npos ? line : line.substr(0, hash));
     if (words.empty()) continue;
-    Step step{number, Lower(words.front()), std::vector<std::string>(words.begin() + 1, words.end())};
-    if (std::string why = Check(step.verb, step.args); !why.empty()) {
-      error = "line " + std::to_string(number) + ": " + why;
-      return false;
+    Step step{number, Lower(words.front()), std::vector<std::string>(words.begin() + 1, words.end()), {}};
+    if (std::string why = Check(step.verb, step.args); !why.empty()) return fail(why);
+    if (step.verb == "modal") {
+      if (block) return fail("a modal block cannot hold another");
+      steps.push_back(std::move(step));
+      block = &steps.back();
+    } else if (step.verb == "end") {
+      if (!block) return fail("end without modal");
+      block = nullptr;
+    } else {
+      (block ? block->block : steps).push_back(std::move(step));
     }
-    steps.push_back(std::move(step));
   }
+  if (block) return fail("modal without end");
   m_steps = std::move(steps);
   return true;
 }
@@ -164,49 +162,68 @@ bool CGridReplay::Load(const char* path, std::string& error) {
   return Parse(std::string(std::istreambuf_iterator<char>(in), {}), error);
 }
 
-bool CGridReplay::Play(HWND grid, std::string& error) const {
-  for (const Step& step : m_steps) {
-    const auto& a = step.args;
-    bool ok = true;
-    if (step.verb == "move") {
-      ok = display::MouseMove(grid, *Number(a[0]), *Number(a[1]));
-    } else if (step.verb == "down" || step.verb == "up") {
-      ok = display::MouseButton(grid, *Number(a[0]), *Number(a[1]), a.size() == 3 ? 3 : 1, step.verb == "down");
-    } else if (step.verb == "click") {
-      ok = display::Click(grid, *Number(a[0]), *Number(a[1]), a.size() == 3 ? 3 : 1);
-    } else if (step.verb == "dblclick") {
-      ok = display::Click(grid, *Number(a[0]), *Number(a[1])) && display::Click(grid, *Number(a[0]), *Number(a[1]));
-    } else if (step.verb == "wheel") {
-      ok = display::Wheel(grid, *Number(a[0]), *Number(a[1]), *Number(a[2]));
-    } else if (step.verb == "key") {
-      for (const std::string& name : a) {
-        const Chord chord = *ParseChord(name);
-        Modifiers(chord.modifiers, true);
-        display::Key(chord.vk, true);
-        display::Key(chord.vk, false);
-        Modifiers(chord.modifiers, false);
-      }
-    } else if (step.verb == "hold" || step.verb == "release") {
-      const Chord chord = *ParseChord(a[0]);
-      const bool down = step.verb == "hold";
-      if (down) Modifiers(chord.modifiers, true);
-      display::Key(chord.vk, down);
-      if (!down) Modifiers(chord.modifiers, false);
-    } else if (step.verb == "text") {
-      display::Text(a[0].c_str());
-    } else if (step.verb == "idle") {
-      display::PumpUntilIdle();
-    } else if (step.verb == "png") {
-      display::PumpUntilIdle();
-      ok = display::CapturePng(grid, a[0].c_str(), true);
-    }
-    if (!ok) {
-      error = "line " + std::to_string(step.line) + ": the step could not be played";
-      return false;
-    }
+// `target`: the window mouse steps aim at (the grid, or a modal window in a modal block).
+bool CGridReplay::PlayStep(const Step& step, HWND grid, HWND target, std::string& error) const {
+  const auto& a = step.args;
+  auto x = [&](std::size_t i) { return *Number(a[i]); };
+  bool ok = true;
+  if (step.verb == "move") {
+    ok = display::MouseMove(target, x(0), x(1));
+  } else if (step.verb == "down" || step.verb == "up") {
+    ok = display::MouseButton(target, x(0), x(1), a.size() == 3 ? 3 : 1, step.verb == "down");
+  } else if (step.verb == "click") {
+    ok = display::Click(target, x(0), x(1), a.size() == 3 ? 3 : 1);
+  } else if (step.verb == "dblclick") {
+    ok = display::Click(target, x(0), x(1)) && display::Click(target, x(0), x(1));
+  } else if (step.verb == "wheel") {
+    ok = display::Wheel(target, x(0), x(1), x(2));
+  } else if (step.verb == "key") {
+    for (const std::string& name : a) keychords::Press(*ParseChord(name));
+  } else if (step.verb == "hold" || step.verb == "release") {
+    const keychords::Chord chord = *ParseChord(a[0]);
+    const bool down = step.verb == "hold";
+    if (down) Modifiers(chord.modifiers, true);
+    display::Key(chord.vk, down);
+    if (!down) Modifiers(chord.modifiers, false);
+  } else if (step.verb == "text") {
+    display::Text(a[0].c_str());
+  } else if (step.verb == "run") {
+    display::PumpUntil([] { return false; }, x(0));
+  } else if (step.verb == "idle") {
+    display::PumpUntilIdle();
+  } else if (step.verb == "png") {
+    display::PumpUntilIdle();
+    ok = CaptureScene(grid, a[0].c_str());
+  } else if (step.verb == "drop") {
+    HWND from = DragSource()->Window();
+    ok = from && display::MouseButton(from, 20, 20, 1, true);
+    display::PumpUntilIdle();
+    ok = ok && display::MouseMove(target, x(1), x(2)) && display::MouseButton(target, x(1), x(2), 1, false);
+    POINT start{20, 20};
+    ::ClientToScreen(from, &start);
+    COleDataObject data;
+    data.SetText(a[0].c_str(), CF_TEXT);
+    CDropSource drag;
+    if (ok) drag.DoDragDrop(data, nullptr, start);
+  } else if (step.verb == "modal") {
+    const std::vector<Step> block = step.block;
+    orvex::test::PushAnswer([this, block, grid](HWND modal) {
+      std::string why;
+      for (const Step& inner : block)
+        if (!PlayStep(inner, grid, modal, why)) std::fprintf(stderr, "gridhost: %s\n", why.c_str());
+    });
   }
+  if (!ok) error = "line " + std::to_string(step.line) + ": the step could not be played";
+  return ok;
+}
+
+bool CGridReplay::Play(HWND grid, std::string& error) const {
+  bool ok = true;
+  for (const Step& step : m_steps)
+    if (!(ok = PlayStep(step, grid, grid, error))) break;
   display::PumpUntilIdle();
-  return true;
+  DragSource().reset();
+  return ok;
 }
 
 }  // namespace gridhost

@@ -134,7 +134,10 @@ void CQuoteGrid::ApplyQuotes() {
 }
 
 void CQuoteGrid::OnGetCell(int col, long row, CUGCell* cell, int tail) {
-  if (tail || row < 0 || col < 0 || col >= kQuoteCols || !kQuoteColumns[col].coloured) return;
+  if (!m_source || tail || row < 0 || col < 0 || col >= GetNumberCols()) return;
+  // A column moved by its heading keeps its quote: the translation names it.
+  const int quote = GetColTranslation(col);
+  if (quote < 0 || quote >= kQuoteCols || !kQuoteColumns[quote].coloured) return;
   m_change.SetPropertyFlags(0);
   if (m_GI->m_defDataSource->GetCell(kQuoteChange, row, &m_change) != 0) return;
   const double change = m_change.GetNumber();

@@ -1,20 +1,32 @@
-// gridhost: a grid engine in a window of its own, filled from a CSV file or with generated quote
-// rows, for looking at the grid, driving it and watching what it tells its owner.
+// gridhost: a grid engine in a window of its own, filled from a CSV file, with generated quote
+// rows or with a showcase of every cell type, for looking at the grid, driving it and watching
+// what it tells its owner.
 //
-//   gridhost [--csv FILE | --rows N] [--korean] [--size WxH] [--events FILE] [--png FILE]
-//            [--double-buffer] [--multi-select] [--lock-cols N] [--quiet]
+//   gridhost [--csv FILE | --rows N | --showcase] [--korean] [--size WxH] [--events FILE]
+//            [--png FILE] [--double-buffer] [--multi-select] [--lock-cols N] [--zoom PERCENT]
+//            [--swap] [--sheets N] [--scroll-tips] [--cell-tips] [--drop] [--refuse TEXT] [--quiet]
 //
 //   --csv FILE       the grid shows the file: its first line as the column titles, the rest as rows
 //   --rows N         N rows of generated quotes (default 10000), Korean names with --korean
+//   --showcase       ten rows of check boxes, drop lists, buttons, dates, stock arrows, order-book
+//                    bars, a marquee and side arrows
 //   --size WxH       the window's client size (default 1600x900)
 //   --events FILE    input played into the grid once it shows (format: GridReplay.h)
 //   --png FILE       a picture of the grid after the input; the run is then headless
 //   --double-buffer  the cell area draws through an off-screen bitmap
 //   --multi-select   cells (several blocks with Ctrl and Shift) can be selected
 //   --lock-cols N    the first N columns never scroll
+//   --zoom PERCENT   widths and heights shown at this size (default 100)
+//   --swap           columns can be dragged to new places by their headings
+//   --sheets N       N sheets with a tab each
+//   --scroll-tips    a tip names the row or column while a scroll bar's thumb is dragged
+//   --cell-tips      a tip names the cell the pointer rests on
+//   --drop           text dropped on the cells is taken in
+//   --refuse TEXT    an edit ending with TEXT is refused: the editor stays
 //   --quiet          the notifications are not printed
 //
-// Every notification the grid raises is printed on a line of its own ("OnCellChange ...").
+// Every notification the grid raises is printed on a line of its own ("OnCellChange ..."). The
+// grid behaves as the form grid: typing edits a cell, a heading click sorts by its column.
 // Without --png the window stays until it is closed; that needs a display. Exit codes: 0 done,
 // 1 a step failed, 2 bad arguments, an unreadable file or no display.
 #include <cstdarg>
@@ -27,29 +39,35 @@
 
 #include "GridCsv.h"
 #include "GridReplay.h"
+#include "HostGrid.h"
 #include "QuoteBoard.h"
+#include "Scene.h"
 #include "UGGrid.h"
 #include "platform/display.h"
 #include "platform/mfc.h"
 
 namespace {
 
-using gridhost::CQuoteGrid;
+using gridhost::CHostGrid;
 
 struct Options {
   const char* csv = nullptr;
   const char* events = nullptr;
   const char* png = nullptr;
+  const char* refuse = nullptr;
   long rows = 10000;
   int width = 1600, height = 900;
-  int lockCols = 0;
-  bool korean = false, doubleBuffer = false, multiSelect = false, quiet = false;
+  int lockCols = 0, zoom = 100, sheets = 0;
+  bool korean = false, doubleBuffer = false, multiSelect = false, quiet = false, showcase = false;
+  bool swap = false, scrollTips = false, cellTips = false, drop = false;
 };
 
 int Usage(const char* why) {
   std::fprintf(stderr,
-               "gridhost: %s\nusage: gridhost [--csv FILE | --rows N] [--korean] [--size WxH] [--events FILE]\n"
-               "                [--png FILE] [--double-buffer] [--multi-select] [--lock-cols N] [--quiet]\n",
+               "gridhost: %s\nusage: gridhost [--csv FILE | --rows N | --showcase] [--korean] [--size WxH]\n"
+               "                [--events FILE] [--png FILE] [--double-buffer] [--multi-select] [--lock-cols N]\n"
+               "                [--zoom PERCENT] [--swap] [--sheets N] [--scroll-tips] [--cell-tips] [--drop]\n"
+               "                [--refuse TEXT] [--quiet]\n",
                why);
   return 2;
 }
@@ -59,10 +77,10 @@ std::string Parse(int argc, char** argv, Options& o) {
     const std::string flag = argv[i];
     const bool more = i + 1 < argc;
     auto value = [&]() { return more ? argv[++i] : nullptr; };
-    if (flag == "--csv" || flag == "--events" || flag == "--png") {
+    if (flag == "--csv" || flag == "--events" || flag == "--png" || flag == "--refuse") {
       const char* v = value();
       if (!v) return flag + " needs a value";
-      (flag == "--csv" ? o.csv : flag == "--events" ? o.events : o.png) = v;
+      (flag == "--csv" ? o.csv : flag == "--events" ? o.events : flag == "--png" ? o.png : o.refuse) = v;
     } else if (flag == "--rows") {
       const char* v = value();
       if (!v || std::sscanf(v, "%ld", &o.rows) != 1 || o.rows < 0 || o.rows > 10000000)
@@ -75,6 +93,22 @@ std::string Parse(int argc, char** argv, Options& o) {
     } else if (flag == "--lock-cols") {
       const char* v = value();
       if (!v || std::sscanf(v, "%d", &o.lockCols) != 1 || o.lockCols < 0) return "--lock-cols takes a count";
+    } else if (flag == "--zoom") {
+      const char* v = value();
+      if (!v || std::sscanf(v, "%d", &o.zoom) != 1 || o.zoom < 25 || o.zoom > 400) return "--zoom takes 25 to 400";
+    } else if (flag == "--sheets") {
+      const char* v = value();
+      if (!v || std::sscanf(v, "%d", &o.sheets) != 1 || o.sheets < 1 || o.sheets > 64) return "--sheets takes 1 to 64";
+    } else if (flag == "--showcase") {
+      o.showcase = true;
+    } else if (flag == "--swap") {
+      o.swap = true;
+    } else if (flag == "--scroll-tips") {
+      o.scrollTips = true;
+    } else if (flag == "--cell-tips") {
+      o.cellTips = true;
+    } else if (flag == "--drop") {
+      o.drop = true;
     } else if (flag == "--korean") {
       o.korean = true;
     } else if (flag == "--double-buffer") {
@@ -89,59 +123,6 @@ std::string Parse(int argc, char** argv, Options& o) {
   }
   return "";
 }
-
-void Print(bool quiet, const char* format, ...) ORVEX_PRINTF(2, 3);
-void Print(bool quiet, const char* format, ...) {
-  if (quiet) return;
-  va_list args;
-  va_start(args, format);
-  std::vprintf(format, args);
-  va_end(args);
-  std::putchar('\n');
-  std::fflush(stdout);
-}
-
-// The quote board that reports every notification it gets.
-class CHostGrid : public CQuoteGrid {
- public:
-  bool m_quiet = false;
-
-  void OnColChange(int oldCol, int newCol) override { Print(m_quiet, "OnColChange %d %d", oldCol, newCol); }
-  void OnRowChange(long oldRow, long newRow) override { Print(m_quiet, "OnRowChange %ld %ld", oldRow, newRow); }
-  void OnCellChange(int oldCol, int newCol, long oldRow, long newRow) override {
-    Print(m_quiet, "OnCellChange %d %d %ld %ld", oldCol, newCol, oldRow, newRow);
-  }
-  void OnLeftColChange(int oldCol, int newCol) override { Print(m_quiet, "OnLeftColChange %d %d", oldCol, newCol); }
-  void OnTopRowChange(long oldRow, long newRow) override { Print(m_quiet, "OnTopRowChange %ld %ld", oldRow, newRow); }
-  void OnViewMoved(int section, long oldValue, long newValue) override {
-    Print(m_quiet, "OnViewMoved %d %ld %ld", section, oldValue, newValue);
-  }
-  void OnSelectionChanged(int startCol, long startRow, int endCol, long endRow, int blocks) override {
-    Print(m_quiet, "OnSelectionChanged %d %ld %d %ld %d", startCol, startRow, endCol, endRow, blocks);
-  }
-  void OnLClicked(int col, long row, int updn, RECT*, POINT*, int processed) override {
-    Print(m_quiet, "OnLClicked %d %ld %d %d", col, row, updn, processed);
-  }
-  void OnRClicked(int col, long row, int updn, RECT*, POINT*, int processed) override {
-    Print(m_quiet, "OnRClicked %d %ld %d %d", col, row, updn, processed);
-  }
-  void OnDClicked(int col, long row, RECT*, POINT*, int processed) override {
-    Print(m_quiet, "OnDClicked %d %ld %d", col, row, processed);
-  }
-  void OnTH_LClicked(int col, long row, int updn, RECT*, POINT*, int processed) override {
-    Print(m_quiet, "OnTH_LClicked %d %ld %d %d", col, row, updn, processed);
-  }
-  void OnSH_LClicked(int col, long row, int updn, RECT*, POINT*, int processed) override {
-    Print(m_quiet, "OnSH_LClicked %d %ld %d %d", col, row, updn, processed);
-  }
-  void OnCB_LClicked(int updn, RECT*, POINT*, int processed) override { Print(m_quiet, "OnCB_LClicked %d", updn); }
-  void OnKeyDown(UINT* key, int processed) override { Print(m_quiet, "OnKeyDown %u %d", *key, processed); }
-  void OnKeyUp(UINT* key, int processed) override { Print(m_quiet, "OnKeyUp %u %d", *key, processed); }
-  void OnCharDown(UINT* key, int processed) override { Print(m_quiet, "OnCharDown %u %d", *key, processed); }
-  void OnHitBottom(long rows, long past, long found) override { Print(m_quiet, "OnHitBottom %ld %ld %ld", rows, past, found); }
-  void OnSetFocus(int section) override { Print(m_quiet, "OnSetFocus %d", section); }
-  void OnKillFocus(int section) override { Print(m_quiet, "OnKillFocus %d", section); }
-};
 
 // A CSV file in a memory source: the first line titles the columns, numbers stay text.
 bool FillCsv(const char* path, CUGMem& source, int& cols, long& rows, std::string& error) {
@@ -214,10 +195,15 @@ int main(int argc, char** argv) {
 
   CHostGrid grid;
   grid.m_quiet = o.quiet;
+  grid.m_acceptDrops = o.drop;
+  if (o.refuse) grid.m_refusedText = o.refuse;
+  grid.m_zoom = o.zoom;
   CRect client;
   host.GetClientRect(&client);
-  grid.SetQuotes(source.get(), rows);
+  if (!o.showcase) grid.SetQuotes(source.get(), rows);
   grid.CreateGrid(WS_CHILD | WS_VISIBLE | WS_TABSTOP, client, &host, 1);
+  grid.RegisterTradingTypes();
+  if (o.showcase) grid.SetUpShowcase();
   host.m_grid = &grid;
   if (o.csv) {
     grid.SetNumberCols(cols, 0);
@@ -233,6 +219,15 @@ int main(int argc, char** argv) {
   if (o.doubleBuffer) grid.SetDoubleBufferMode(1);
   if (o.multiSelect) grid.SetMultiSelectMode(1);
   if (o.lockCols) grid.LockColumns(o.lockCols);
+  if (o.swap) grid.EnableColSwapping(1);
+  if (o.scrollTips) {
+    grid.UseVScrollHints(1);
+    grid.UseHScrollHints(1);
+  }
+  if (o.cellTips) grid.UseHints(1);
+  if (o.drop) grid.DragDropTarget(1);
+  if (o.sheets > 1) grid.SetUpSheets(o.sheets);
+  grid.AdjustComponentSizes();
   host.ShowWindow(SW_SHOW);
   host.UpdateWindow();
   grid.m_CUGGrid->SetFocus();
@@ -243,7 +238,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (o.png) {
-    if (!orvex::display::CapturePng(host.m_hWnd, o.png, true)) {
+    orvex::display::PumpUntilIdle();
+    if (!gridhost::CaptureScene(host.m_hWnd, o.png)) {
       std::fprintf(stderr, "gridhost: cannot write %s\n", o.png);
       return 1;
     }
