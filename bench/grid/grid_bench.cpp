@@ -7,7 +7,11 @@
 //     painted in one pass and presented (a change of the change column's sign repaints the row's
 //     price columns, as the peer's model asks of its view);
 //   - largest batch: the largest count of changed cells with every batch under one 60 Hz frame;
-//   - peak RSS of the process at the end (VmHWM), with everything above done.
+//   - peak RSS of the process at the end (VmHWM), with everything above done;
+//   - typing: a character typed into a cell until it is painted, as the edit opens (first key),
+//     while it runs (next keys) and as Enter stores it and opens the edit below;
+//   - column sizing: one step of a column edge dragged in the top heading until painted, with the
+//     heading following the drag (sizing mode 1) or the whole grid (mode 2).
 // Each benchmark runs for 10,000 and 100,000 rows (the first argument), the first three also for
 // 10,000 rows with Korean names (second argument 1). A process should run one data set only
 // (--benchmark_filter='/10000/0(/|$)'), so that its peak RSS is that data set's.
@@ -18,13 +22,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
 
+#include "HostGrid.h"
 #include "QuoteBoard.h"
 #include "UGGrid.h"
+#include "UGTopHdg.h"
 #include "platform/display.h"
 #include "platform/mfc.h"
 
@@ -221,6 +228,84 @@ void BM_LargestBatchUnderAFrame(benchmark::State& state) {
   grid->DestroyWindow();
 }
 
+// The quote board as a form shows it: typing starts an edit, Enter stores it and goes on below.
+std::unique_ptr<gridhost::CHostGrid> MakeEditingGrid(long rows) {
+  auto grid = std::make_unique<gridhost::CHostGrid>();
+  grid->m_quiet = true;
+  grid->SetQuotes(&Quotes(rows, false), rows);
+  grid->CreateGrid(WS_CHILD | WS_VISIBLE, RECT{0, 0, kWidth, kHeight}, CWnd::FromHandle(Host()), 1);
+  Paint();
+  grid->m_CUGGrid->SetFocus();
+  grid->GotoCell(gridhost::kQuoteName, 5);
+  Paint();
+  return grid;
+}
+
+double Timed(const std::function<void()>& input) {
+  const auto t0 = Clock::now();
+  input();
+  Paint();
+  return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+}
+
+// Argument: 0 the first key (the editor opens over the cell with it), 1 a key in a running edit,
+// 2 Enter (the text stored, the cell painted, the edit below opened).
+void BM_TypeIntoCell(benchmark::State& state) {
+  const int phase = static_cast<int>(state.range(0));
+  auto grid = MakeEditingGrid(10000);
+  namespace display = orvex::display;
+  int typed = 0;
+  for (auto _ : state) {
+    if (phase == 0) {
+      grid->EditCancel();
+      grid->GotoCell(gridhost::kQuoteName, 5 + typed++ % 20);
+      Paint();
+      state.SetIterationTime(Timed([] { display::Text("k"); }) / 1e6);
+    } else if (phase == 1) {
+      if (!grid->m_editInProgress || typed++ % 30 == 0) {
+        grid->EditCancel();
+        grid->StartEdit();
+        Paint();
+      }
+      state.SetIterationTime(Timed([] { display::Text("k"); }) / 1e6);
+    } else {
+      if (!grid->m_editInProgress || grid->GetCurrentRow() > 30) {
+        grid->EditCancel();
+        grid->GotoCell(gridhost::kQuoteName, 5);
+        grid->StartEdit();
+      }
+      display::Text("Kumho");
+      Paint();
+      state.SetIterationTime(Timed([] { display::KeyPress(VK_RETURN); }) / 1e6);
+    }
+  }
+  grid->EditCancel();
+  grid->DestroyWindow();
+}
+
+// Argument: the sizing mode. Each iteration moves the held edge of the "Name" column 3 pixels,
+// back and forth between 60 pixels narrower and 150 wider.
+void BM_ColumnSizingDrag(benchmark::State& state) {
+  auto grid = MakeGrid(10000, false);
+  Paint();
+  grid->SetUserSizingMode(static_cast<int>(state.range(0)));
+  HWND heading = grid->m_CUGTopHdg->m_hWnd;
+  namespace display = orvex::display;
+  const int edge = gridhost::kQuoteColumns[0].width + gridhost::kQuoteColumns[1].width;
+  display::MouseMove(heading, edge, 10);
+  display::MouseButton(heading, edge, 10, 1, true);
+  Paint();
+  int dx = 0, step = 3;
+  for (auto _ : state) {
+    if (dx + step > 150 || dx + step < -60) step = -step;
+    dx += step;
+    state.SetIterationTime(Timed([&] { display::MouseMove(heading, edge + dx, 10); }) / 1e6);
+  }
+  display::MouseButton(heading, edge + dx, 10, 1, false);
+  Paint();
+  grid->DestroyWindow();
+}
+
 void BM_PeakRss(benchmark::State& state) {
   Quotes(state.range(0), state.range(1) != 0);
   for (auto _ : state) benchmark::DoNotOptimize(MiB("VmRSS:"));
@@ -241,6 +326,8 @@ BENCHMARK(BM_LargestBatchUnderAFrame)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakRss)->Apply(DataSets)->Iterations(1);
+BENCHMARK(BM_TypeIntoCell)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColumnSizingDrag)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
