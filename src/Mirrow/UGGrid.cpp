@@ -556,6 +556,15 @@ bool CUGGrid::ForwardToEditor(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CUGGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (message == WM_NOTIFY && m_ctrl && m_tips.OnNotify(m_ctrl, UG_GRID, lParam, &result)) return result;
+  if (message == WM_HELPHITTEST && m_ctrl) {
+    int col = -1;
+    long row = -1;
+    RECT rect;
+    CellAt(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), &col, &row, &rect);
+    return m_ctrl->OnGetContextHelpID(col, row, UG_GRID);
+  }
   const bool composition = message == WM_IME_STARTCOMPOSITION || message == WM_IME_COMPOSITION ||
                            message == WM_IME_ENDCOMPOSITION;
   if (composition && m_ctrl && ForwardToEditor(message, wParam, lParam)) return 0;
@@ -694,6 +703,13 @@ void CUGGrid::OnRButtonUp(UINT flags, CPoint pt) {
 }
 
 void CUGGrid::OnMouseMove(UINT flags, CPoint pt) {
+  if (m_GI->m_enableHints) {
+    int col = -1;
+    long row = -1;
+    RECT rect;
+    const bool hit = !(flags & (MK_LBUTTON | MK_RBUTTON)) && CellAt(pt, &col, &row, &rect);
+    m_tips.Relay(this, m_ctrl, WM_MOUSEMOVE, flags, MAKELPARAM(pt.x, pt.y), hit, col, row);
+  }
   if (m_ctrl->m_editInProgress) return;
   CUGGridInfo* gi = m_GI;
   if (m_cellTypeCapture) {

@@ -2,7 +2,10 @@
 // edge it hides the column, and the same edge opens it again), a double click on an edge that
 // fits the width, sizing at 150 % zoom, columns dragged to new places with the view scrolling
 // at the edge, rows sized in the side heading, locked columns that stay while the rest scrolls.
+#include "UGBottomHdg.h"
+#include "UGCnrBtn.h"
 #include "UGSideHdg.h"
+#include "UGTips.h"
 #include "UGTopHdg.h"
 #include "grid_fixture.h"
 
@@ -166,6 +169,52 @@ TEST_F(Headings, ThreeLockedColumnsStayWhileTheRestScrolls) {
   Pump();
   EXPECT_EQ(m_grid->GetLeftCol(), 3) << "the thumb at 0 shows the first column after the locked ones";
   SaveShot("locked-columns.png");
+}
+
+TEST_F(Headings, TailRowsShowUnderTheBodyAtTheZoomAndSizeColumnsToo) {
+  m_grid->SetTT_NumberRows(1);
+  m_grid->SetTT_RowHeight(0, 20);
+  m_grid->SetTT_Height(20);
+  m_grid->m_zoom = 150;
+  m_grid->AdjustComponentSizes();
+  Pump();
+  HWND tail = m_grid->m_CUGBottomHdg->m_hWnd;
+  RECT area;
+  ::GetClientRect(tail, &area);
+  EXPECT_EQ(area.bottom, 30) << "a tail row of 20 shows 30 high at 150 %";
+  SaveShot("tail-row.png");
+  const int edge = RightEdge(1);
+  Drag(tail, {edge, 10}, {edge + 45, 10});
+  EXPECT_EQ(m_grid->GetRealColWidth(1), (edge + 45 - RightEdge(0)) * 100 / 150);
+}
+
+TEST_F(Headings, TheCornerButtonSizesTheSideAndTopHeadings) {
+  HWND corner = m_grid->m_CUGCnrBtn->m_hWnd;
+  RECT button;
+  ::GetClientRect(corner, &button);
+  Drag(corner, {button.right - 2, 5}, {button.right + 38, 5});
+  EXPECT_EQ(m_grid->GetSH_Width(), button.right + 38);
+  ::GetClientRect(corner, &button);
+  Drag(corner, {5, button.bottom - 2}, {5, button.bottom + 18});
+  EXPECT_EQ(m_grid->GetTH_Height(), button.bottom + 18);
+}
+
+TEST_F(Headings, ACellTipShowsOnceThePointerRestsOnACellAndGoesWhenItMoves) {
+  m_grid->UseHints(1);
+  const POINT cell = CellPoint(2, 3);
+  display::MouseMove(Area(), cell.x, cell.y);
+  display::MouseMove(Area(), cell.x + 1, cell.y);
+  Pump();
+  HWND tip = m_grid->m_CUGGrid->GetTipWindow();
+  ASSERT_TRUE(tip);
+  ASSERT_TRUE(display::PumpUntil([&] { return ::IsWindowVisible(tip) != FALSE; }, 3000));
+  char text[64] = {};
+  ::GetWindowText(tip, text, sizeof text);
+  EXPECT_STREQ(text, "Col:2 Row:3") << "the grid's default tip names the cell";
+  const POINT other = CellPoint(4, 3);  // along the row: the tip lies below the pointer
+  display::MouseMove(Area(), other.x, other.y);
+  Pump();
+  EXPECT_FALSE(::IsWindowVisible(tip)) << "a move to another cell takes the tip away";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "UGCell.h"
 #include "UGDrawHint.h"
+#include "UGTips.h"
 #include "platform/gdi.h"
 #include "platform/mfc.h"
 
@@ -35,6 +36,8 @@ class CUGGrid : public CWnd {
   int GetDoubleBufferMode() const { return m_doubleBufferMode; }
   void TempDisableFocusRect() { m_bTempDisableFocusRect = 1; }
   CScrollBar* GetScrollBarCtrl(int bar) const override;
+  // The cell tip's window; null until a tip was first wanted.
+  HWND GetTipWindow() const { return m_tips.Window(); }
 
   CUGCtrl* m_ctrl = nullptr;
   CUGGridInfo* m_GI = nullptr;
@@ -76,6 +79,7 @@ class CUGGrid : public CWnd {
   void MoveByKey(UINT key, int step);
   bool ForwardToEditor(UINT message, WPARAM wParam, LPARAM lParam);
 
+  CUGTips m_tips;
   std::unique_ptr<CBitmap> m_bitmap;
   int m_doubleBufferMode = 0;
   std::unique_ptr<CUGCell> m_cell;
