@@ -80,6 +80,13 @@ int CUGCellType::OnCellTypeNotify(long id, int col, long row, long msg, long par
 
 bool CUGCellType::Themed() const { return m_useThemes && UGXPThemes::IsThemed(); }
 
+void CUGCellType::DrawCellBorder(CDC* dc, RECT* rect, RECT* inner, int col, long row, CUGCell* cell) {
+  if (dc->IsPrinting())
+    DrawPrintBorder(dc, rect, inner, col, row, cell);
+  else
+    DrawBorder(dc, rect, inner, cell);
+}
+
 int CUGCellType::CanOverLap(CUGCell* cell) {
   if (!cell || cell->GetCellTypeEx() != 0 || cell->IsPropertySet(UGCELL_JOIN_SET)) return 0;
   if (!cell->IsPropertySet(UGCELL_ALIGNMENT_SET) || !(cell->GetAlignment() & UG_ALIGNLEFT)) return 0;

@@ -31,10 +31,7 @@ const UGID* CUGArrowType::GetUGID() { return &kArrowId; }
 void CUGArrowType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected, int current) {
   if (!m_themeOverride) m_useThemes = cell->UseThemes();
   RECT inner = *rect;
-  if (dc->IsPrinting())
-    DrawPrintBorder(dc, rect, &inner, col, row, cell);
-  else
-    DrawBorder(dc, rect, &inner, cell);
+  DrawCellBorder(dc, rect, &inner, col, row, cell);
   const bool highlighted = selected > 0 || (current > 0 && (m_ctrl->m_GI->m_currentCellMode & 2));
   const COLORREF back = highlighted ? GetBackColor(row, cell, selected, current) : GetBackColor(row, cell, 0, 0);
   DrawBackground(dc, &inner, back, static_cast<int>(row), col, cell, current > 0, selected > 0);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "UGCtrl.h"
+#include "UGDropListType.h"
 #include "UGGrid.h"
 #include "UGXPThemes.h"
 #include "platform/messagebox.h"
@@ -153,14 +154,13 @@ int CUGCTDateTimePicker::OnDClicked(int col, long row, RECT* rect, POINT* point)
 }
 
 int CUGCTDateTimePicker::OnKeyDown(int col, long row, UINT* key) {
-  const bool opens = *key == VK_RETURN || (*key == VK_DOWN && ::GetKeyState(VK_CONTROL) < 0);
-  if (!opens || ReadOnly(col, row)) return 0;
+  if (!CUGDropListType::IsDropKey(*key) || ReadOnly(col, row)) return 0;
   DisplayMonthCalendar();
   *key = 0;
   return 1;
 }
 
-int CUGCTDateTimePicker::OnCharDown(int, long, UINT* key) { return *key == 13 || *key == 0x28 ? 1 : 0; }
+int CUGCTDateTimePicker::OnCharDown(int, long, UINT* key) { return CUGDropListType::IsDropChar(*key) ? 1 : 0; }
 
 int CUGCTDateTimePicker::OnMouseMove(int, long, POINT* point, UINT flags) {
   if (!(flags & MK_LBUTTON) || m_calendarShown) return 1;

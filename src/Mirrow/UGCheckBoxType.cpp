@@ -163,10 +163,7 @@ void CUGCheckBoxType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* ce
   if (!m_themeOverride) m_useThemes = cell->UseThemes();
   const double scale = dc->IsPrinting() ? m_printScale : 1.0;
   RECT inner = *rect;
-  if (dc->IsPrinting())
-    DrawPrintBorder(dc, rect, &inner, col, row, cell);
-  else
-    DrawBorder(dc, rect, &inner, cell);
+  DrawCellBorder(dc, rect, &inner, col, row, cell);
   const long style = StyleOf(cell);
   const int value = ValueOf(cell);
   const bool highlighted = selected > 0 || (current > 0 && (m_ctrl->m_GI->m_currentCellMode & 2));

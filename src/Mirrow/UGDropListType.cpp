@@ -94,9 +94,10 @@ int CUGDropListType::OnDClicked(int col, long row, RECT* rect, POINT* point) {
   return OnLClicked(col, row, 1, rect, point);
 }
 
+bool CUGDropListType::IsDropKey(UINT key) { return key == VK_RETURN || (key == VK_DOWN && ::GetKeyState(VK_CONTROL) < 0); }
+
 int CUGDropListType::OnKeyDown(int col, long row, UINT* key) {
-  const bool opens = *key == VK_RETURN || (*key == VK_DOWN && ::GetKeyState(VK_CONTROL) < 0);
-  if (!opens) return 0;
+  if (!IsDropKey(*key)) return 0;
   m_btnCol = col;
   m_btnRow = row;
   StartDropList();
@@ -104,7 +105,7 @@ int CUGDropListType::OnKeyDown(int col, long row, UINT* key) {
   return 1;
 }
 
-int CUGDropListType::OnCharDown(int, long, UINT* key) { return *key == '\r' || *key == '(' ? 1 : 0; }
+int CUGDropListType::OnCharDown(int, long, UINT* key) { return IsDropChar(*key) ? 1 : 0; }
 
 void CUGDropListType::OnKillFocus(int, long, CUGCell*) { CloseList(); }
 
@@ -199,10 +200,7 @@ void CUGDropListType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* ce
   }
   const int width = dc->IsPrinting() ? static_cast<int>(m_btnWidth * m_printScale) : m_btnWidth;
   RECT inner = *rect;
-  if (dc->IsPrinting())
-    DrawPrintBorder(dc, rect, &inner, col, row, cell);
-  else
-    DrawBorder(dc, rect, &inner, cell);
+  DrawCellBorder(dc, rect, &inner, col, row, cell);
   RECT strip = inner;
   strip.left = std::max(inner.left, inner.right - width);
   const bool pressed = m_btnDown && current && m_btnCol == col && m_btnRow == row;

@@ -83,10 +83,7 @@ void CUGMarqueeType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cel
   if (!m_themeOverride) m_useThemes = cell->UseThemes();
   if (!m_timerID && !dc->IsPrinting()) StartUp();
   RECT inner = *rect;
-  if (dc->IsPrinting())
-    DrawPrintBorder(dc, rect, &inner, col, row, cell);
-  else
-    DrawBorder(dc, rect, &inner, cell);
+  DrawCellBorder(dc, rect, &inner, col, row, cell);
   const int width = inner.right - inner.left;
   if (cell->IsPropertySet(UGCELL_FONT_SET) && cell->GetFont()) dc->SelectObject(cell->GetFont());
   const char* text = cell->GetText() ? cell->GetText() : "";

@@ -19,10 +19,7 @@ void CUGSortArrowType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* c
   if (!m_themeOverride) m_useThemes = cell->UseThemes();
   const bool paper = dc->IsPrinting();
   RECT inner = *rect;
-  if (paper)
-    DrawPrintBorder(dc, rect, &inner, col, row, cell);
-  else
-    DrawBorder(dc, rect, &inner, cell);
+  DrawCellBorder(dc, rect, &inner, col, row, cell);
   const double s = paper ? m_printScale : 1.0;
   DrawBackground(dc, &inner, cell->GetBackColor(), static_cast<int>(row), col, cell, current > 0, selected > 0);
   const bool ascending = cell->IsPropertySet(UGCELL_CELLTYPEEX_SET) && (cell->GetCellTypeEx() & kAscending);

@@ -64,10 +64,7 @@ void CUGStockUpDownType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell*
   if (!m_themeOverride) m_useThemes = cell->UseThemes();
   const bool paper = dc->IsPrinting();
   RECT inner = *rect;
-  if (paper)
-    DrawPrintBorder(dc, rect, &inner, col, row, cell);
-  else
-    DrawBorder(dc, rect, &inner, cell);
+  DrawCellBorder(dc, rect, &inner, col, row, cell);
   const float scale = paper ? static_cast<float>(m_printScale) : 1.0f;
   DrawBackground(dc, &inner, cell->GetBackColor(), static_cast<int>(row), col, cell, current > 0, selected > 0);
   // The background as a text cell has it (selection, highlight, odd rows), without the text.

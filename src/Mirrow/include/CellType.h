@@ -84,6 +84,8 @@ class CUGCellType : public CObject {
  protected:
   // Themed drawing is in use for the cell being drawn.
   bool Themed() const;
+  // The cell's border (its print border on paper); `inner` gets what lies inside it.
+  void DrawCellBorder(CDC* dc, RECT* rect, RECT* inner, int col, long row, CUGCell* cell);
 
   bool m_themeOverride = false;
   bool m_useThemes = true;

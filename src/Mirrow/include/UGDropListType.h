@@ -33,6 +33,10 @@ class CUGDropListType : public CUGCellType {
   CUGLstBox* GetListBox() const { return m_listBox.get(); }
   // The items of a label text: the pieces that end with a comma.
   static void SplitItems(const char* label, CStringArray* items);
+  // Enter, or Down with Ctrl held, drops a list or calendar down; the characters of those keys
+  // are then swallowed. The date-time picker shares both.
+  static bool IsDropKey(UINT key);
+  static bool IsDropChar(UINT ch) { return ch == '\r' || ch == 0x28; }
 
  protected:
   void DrawButton(CDC* dc, const RECT& strip, bool pressed, bool readOnly);
