@@ -291,7 +291,7 @@ void CUGGrid::DrawCellsIntern(CDC* screen, CDC* buffer) {
     const int rowTop = y;
     y += rowHeight;
     int x = 0;
-    bool rowEnded = false;
+    bool rowEnded = false, rowDrawn = false;
     for (int col = 0; col < gi->m_numberCols; ++col) {
       if (col == gi->m_numLockCols && gi->m_leftCol > col) col = gi->m_leftCol;
       if (col >= gi->m_numberCols) break;
@@ -300,6 +300,7 @@ void CUGGrid::DrawCellsIntern(CDC* screen, CDC* buffer) {
       RECT rect{x, rowTop, x + colWidth, y};
       x += colWidth;
       if (m_drawHint.IsInvalid(col, row)) {
+        rowDrawn = true;
         CUGCell* cell = m_cell.get();
         int drawCol = col;
         long drawRow = row;
@@ -360,12 +361,13 @@ void CUGGrid::DrawCellsIntern(CDC* screen, CDC* buffer) {
       allRowsDrawn = false;
       break;
     }
-    // The last row asks the data source and the grid for more; rows they add are drawn now.
-    if (row >= gi->m_numberRows - 1) {
+    // The last row, when this pass draws it, asks the data source and the grid for more; rows
+    // they add are drawn now. A pass that repaints other cells (a marquee's tick) asks nothing.
+    if (rowDrawn && row >= gi->m_numberRows - 1) {
       const long before = gi->m_numberRows;
       long next = row + 1;
       m_ctrl->VerifyCurrentRow(&next);
-      if (gi->m_numberRows > before) m_drawHint.AddHint(0, before, gi->m_numberCols, before);
+      if (gi->m_numberRows > before) m_drawHint.AddHint(0, before, gi->m_numberCols, gi->m_numberRows - 1);
     }
   }
   if (allRowsDrawn && y < height) blankBottom = y;

@@ -206,6 +206,16 @@ TEST_F(CellArea, DrawingTheLastRowAddsRowsInTheSamePass) {
   EXPECT_EQ(m_grid->Lines("OnHitBottom").front(), "OnHitBottom 4 1");
 }
 
+TEST_F(CellArea, OnlyAPassThatDrawsTheLastRowAsksForMoreRows) {
+  Fill(3, 4);
+  m_grid->RedrawCell(0, 0);
+  Pump();
+  EXPECT_TRUE(m_grid->Lines("OnHitBottom").empty()) << "a repaint of other cells (a marquee's tick) asks nothing";
+  m_grid->RedrawCell(1, 3);
+  Pump();
+  EXPECT_EQ(m_grid->Lines("OnHitBottom"), (std::vector<std::string>{"OnHitBottom 4 1"}));
+}
+
 TEST_F(CellArea, AOneCellHintRepaintsThatCellAlone) {
   Fill(6, 30);
   Count(&m_counter);
