@@ -111,6 +111,7 @@ bool EditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
 // ---- Life cycle, text and font -------------------------------------------------------------
 
 LRESULT EditControl::OnCreate(WPARAM, LPARAM) {
+  SyncInputMethod();
   m_format = DefaultFormatRect();
   Relayout();
   UpdateScrollBars();
@@ -496,6 +497,13 @@ LRESULT EditControl::OnContextMenu(WPARAM, LPARAM lParam) {
   return 0;
 }
 
+// A password is typed without the input method, as letters: nothing composed is hidden.
+void EditControl::SyncInputMethod() {
+  HIMC own = ::ImmGetContext(m_hwnd);
+  if (Password() && own) ::ImmAssociateContext(m_hwnd, nullptr);
+  if (!Password() && !own) ::ImmAssociateContext(m_hwnd, reinterpret_cast<HIMC>(m_hwnd));
+}
+
 LRESULT EditControl::OnImeStart(WPARAM, LPARAM) {
   m_composition.clear();
   return 0;
@@ -645,6 +653,7 @@ LRESULT EditControl::OnLineFromChar(WPARAM wParam, LPARAM) {
 LRESULT EditControl::OnSetPasswordChar(WPARAM wParam, LPARAM) {
   if (m_multiline) return 0;
   m_passwordChar = static_cast<char32_t>(wParam);
+  SyncInputMethod();
   DWORD style = Style();
   DWORD next = m_passwordChar ? (style | ES_PASSWORD) : (style & ~ES_PASSWORD);
   if (next != style) ::SetWindowLongPtr(m_hwnd, GWL_STYLE, static_cast<LONG_PTR>(next));

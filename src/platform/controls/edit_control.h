@@ -120,6 +120,7 @@ class EditControl : public ControlBase {
   DWORD Style() const { return StyleOf(m_hwnd); }
   bool ReadOnly() const { return (Style() & ES_READONLY) != 0; }
   bool Password() const { return m_passwordChar != 0; }
+  void SyncInputMethod();
   bool Wraps() const;
   int SelMin() const { return std::min(m_anchor, m_caret); }
   int SelMax() const { return std::max(m_anchor, m_caret); }

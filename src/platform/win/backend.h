@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core.h"
+#include "input_internal.h"
 
 namespace orvex::win {
 
@@ -20,6 +21,10 @@ bool Pump();
 // Routes the oldest raw input event into window messages; false when none is waiting.
 bool RouteOne();
 bool HasRawInput();
+// Puts raw input made by the layer (input-method reports) behind what is already waiting.
+void QueueRaw(const input::RawEvent& event);
+// Makes the display's own input-method client drop what it is composing.
+void ResetTextInput();
 // Waits at most timeoutMs for display events or a signal on wakeFd (the queue's eventfd).
 void Wait(int timeoutMs, int wakeFd);
 // Shows the dirty parts of every top-level surface.

@@ -1,6 +1,7 @@
 // The caret: one per process UI, drawn by inverting its rectangle, blinking on a timer of its
 // window, and taken off the screen while its window paints or scrolls.
 #include "core.h"
+#include "inputmethod_internal.h"
 #include "paint_internal.h"
 #include "queue.h"
 
@@ -70,6 +71,9 @@ void CaretWindowGone(HWND hwnd) {
   if (g_caret.hwnd == hwnd) g_caret = Caret{};
 }
 
+HWND GetCaretOwner() { return g_caret.hwnd; }
+SIZE GetCaretSize() { return SIZE{g_caret.width, g_caret.height}; }
+
 }  // namespace orvex::win
 
 BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height) {
@@ -81,6 +85,7 @@ BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height) {
   g_caret.hwnd = hwnd;
   g_caret.width = width > 0 ? width : GetSystemMetrics(SM_CXBORDER);
   g_caret.height = height > 0 ? height : GetSystemMetrics(SM_CYBORDER);
+  orvex::win::ime::CaretChanged(hwnd);
   return TRUE;
 }
 
@@ -122,6 +127,7 @@ BOOL SetCaretPos(int x, int y) {
     Toggle();
     StartBlink();
   }
+  orvex::win::ime::CaretChanged(g_caret.hwnd);
   return TRUE;
 }
 

@@ -85,6 +85,7 @@ struct Window {
   bool redrawOff = false;
   bool destroying = false;
   bool created = false;
+  bool noInputContext = false;  // ImmAssociateContext(hwnd, NULL): the input method stays off
   ScrollBar bars[2];
   HRGN shape = nullptr;  // SetWindowRgn, window coordinates
   HICON iconSmall = nullptr;  // WM_SETICON; the window does not own them

@@ -8,15 +8,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
+#include <string>
 
 #include <poll.h>
 
 #include "platform/display.h"
+#include "platform/inputmethod.h"
 #include "platform/surface.h"
 
 #include "backend.h"
 #include "icon_internal.h"
 #include "input_internal.h"
+#include "inputmethod_internal.h"
 #include "paint_internal.h"
 #include "queue.h"
 
@@ -28,6 +32,7 @@ namespace orvex::win {
 
 int X11ConnectionFd(SDL_Window* window);  // display_x11.cpp
 bool X11Bell(SDL_Window* window);         // display_x11.cpp
+bool X11KeyOfEvent(const SDL_SysWMmsg* msg, orvex::ime::KeyEvent* key, bool* types);
 
 namespace {
 
@@ -55,6 +60,12 @@ struct Display {
   int eventFd = -1;             // the display connection, known once a window exists (x11)
   bool quiet = false;           // a driver with no events from outside the process
   bool inputMethod = false;     // an input method may answer over D-Bus, whose socket we cannot poll
+  // Keys offered to our own input-method client: the X event comes first, then SDL's key and
+  // text events for it, which are dropped when the framework took the key.
+  bool keyFromX = false;
+  bool dropKey = false;
+  bool dropText = false;
+  unsigned modifiers = 0;  // orvex::ime::kShiftMask ... as the key events went by
   std::map<Uint32, HWND> byId;
   std::vector<SdlWindow*> pool[4];
   std::deque<RawEvent> raw;
@@ -69,6 +80,35 @@ Display& D() {
   return *d;
 }
 
+// Our own client talks to the input method on an X display; SDL's client (which loses the
+// keys an engine hands back, and commits late) and the X input method are kept out of the way
+// while SDL starts: SDL reads IBUS_ADDRESS as the name of a file.
+class DisplayInputMethodOff {
+ public:
+  DisplayInputMethodOff() {
+    for (auto& [name, value] : m_saved)
+      if (const char* v = std::getenv(name)) value = v;
+    setenv("XMODIFIERS", "@im=none", 1);
+    setenv("SDL_IM_MODULE", "none", 1);
+    setenv("IBUS_ADDRESS", "/nonexistent/orvex-own-client", 1);
+  }
+  ~DisplayInputMethodOff() {
+    for (auto& [name, value] : m_saved)
+      if (value) setenv(name, value->c_str(), 1);
+      else unsetenv(name);
+  }
+
+ private:
+  std::pair<const char*, std::optional<std::string>> m_saved[3] = {
+      {"XMODIFIERS", std::nullopt}, {"SDL_IM_MODULE", std::nullopt}, {"IBUS_ADDRESS", std::nullopt}};
+};
+
+bool OnX11Display() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const char* display = std::getenv("DISPLAY");
+  return display && *display && (!driver || !*driver || std::strcmp(driver, "x11") == 0);
+}
+
 bool Init() {
   Display& d = D();
   if (d.tried) return d.ok;
@@ -77,9 +117,21 @@ bool Init() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  std::unique_ptr<orvex::ime::Framework> framework;
+  if (OnX11Display()) framework = orvex::ime::ConnectDesktopFramework();
+  int failed;
+  {
+    std::optional<DisplayInputMethodOff> off;
+    if (framework) off.emplace();
+    failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (failed != 0) {
     std::fprintf(stderr, "platform_win: no display (%s); windows draw off screen\n", SDL_GetError());
     return false;
+  }
+  if (framework && SDL_GetCurrentVideoDriver() && std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    display::UseInputMethod(std::move(framework));
   }
   d.ok = true;
   d.thread = CurrentThreadId();
@@ -277,6 +329,39 @@ KeyEntry FromVk(UINT vk) {
   return KeyEntry{0, SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0, false};
 }
 
+void TrackModifier(UINT vk, bool down) {
+  unsigned mask = 0;
+  if (vk == VK_LSHIFT || vk == VK_RSHIFT) mask = orvex::ime::kShiftMask;
+  if (vk == VK_LCONTROL || vk == VK_RCONTROL) mask = orvex::ime::kControlMask;
+  if (vk == VK_LMENU || vk == VK_RMENU) mask = orvex::ime::kAltMask;
+  unsigned& m = D().modifiers;
+  m = down ? (m | mask) : (m & ~mask);
+}
+
+// False when the input method took the key. A key with no X event of its own (one injected by
+// a test) is offered here with a keysym of the US layout.
+bool OfferToInputMethod(const SDL_Event& e, const KeyEntry& k) {
+  Display& d = D();
+  bool down = e.type == SDL_KEYDOWN;
+  TrackModifier(k.vk, down);
+  if (d.keyFromX) {
+    d.keyFromX = false;
+    return !d.dropKey;
+  }
+  d.dropText = false;
+  if (!ime::Active()) return true;
+  orvex::ime::KeyEvent key;
+  key.keysym = ime::KeysymOfVk(k.vk, (d.modifiers & orvex::ime::kShiftMask) != 0);
+  key.keycode = e.key.keysym.scancode;
+  key.state = d.modifiers;
+  key.release = !down;
+  key.time = e.key.timestamp;
+  if (!key.keysym) return true;
+  bool taken = ime::FilterKey(key);
+  d.dropText = taken && down && !(d.modifiers & (orvex::ime::kControlMask | orvex::ime::kAltMask)) && !ime::TextOfKeysym(key.keysym).empty();
+  return !taken;
+}
+
 void Translate(const SDL_Event& e) {
   Display& d = D();
   RawEvent r;
@@ -303,9 +388,19 @@ void Translate(const SDL_Event& e) {
       r.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
       if (!r.wheel) return;
       break;
+    case SDL_SYSWMEVENT: {
+      orvex::ime::KeyEvent key;
+      bool types = false;
+      if (!X11KeyOfEvent(e.syswm.msg, &key, &types)) return;
+      d.keyFromX = true;
+      d.dropKey = ime::FilterKey(key);
+      d.dropText = d.dropKey && types;
+      return;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       KeyEntry k = FromSdl(e.key.keysym.sym, e.key.keysym.scancode);
+      if (!OfferToInputMethod(e, k)) return;
       if (!k.vk) return;
       r.kind = RawKind::Key;
       r.vk = k.vk;
@@ -316,6 +411,10 @@ void Translate(const SDL_Event& e) {
       break;
     }
     case SDL_TEXTINPUT:
+      if (d.dropText) {
+        d.dropText = false;
+        return;
+      }
       r.kind = RawKind::Text;
       r.text = e.text.text;
       break;
@@ -331,6 +430,10 @@ void Translate(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           r.kind = RawKind::FocusGained;
+          r.top = HwndOf(e.window.windowID);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          r.kind = RawKind::FocusLost;
           r.top = HwndOf(e.window.windowID);
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -351,7 +454,7 @@ void Translate(const SDL_Event& e) {
     default: return;
   }
   if ((r.kind == RawKind::MouseMove || r.kind == RawKind::MouseButton || r.kind == RawKind::Wheel ||
-       r.kind == RawKind::FocusGained) && !r.top)
+       r.kind == RawKind::FocusGained || r.kind == RawKind::FocusLost) && !r.top)
     return;
   d.raw.push_back(std::move(r));
 }
@@ -400,7 +503,9 @@ bool Available() { return Init(); }
 
 bool Pump() {
   if (!OnDisplayThread()) return false;
-  bool any = false;
+  size_t before = D().raw.size();
+  ime::Dispatch();
+  bool any = D().raw.size() != before;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     Translate(e);
@@ -410,6 +515,14 @@ bool Pump() {
 }
 
 bool HasRawInput() { return OnDisplayThread() && (!D().raw.empty() || !D().windowEvents.empty()); }
+
+void QueueRaw(const RawEvent& event) { D().raw.push_back(event); }
+
+void ResetTextInput() {
+  if (!OnDisplayThread()) return;
+  SDL_StopTextInput();
+  SDL_StartTextInput();
+}
 
 bool RouteOne() {
   if (!OnDisplayThread()) return false;
@@ -442,12 +555,16 @@ void Wait(int timeoutMs, int wakeFd) {
   SDL_PumpEvents();  // reads what the connection holds (poll would not see it) and flushes requests
   if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
   int timeout = std::max(timeoutMs, 0);
+  int imeFd = ime::WakeFd();
   if (d.eventFd < 0 && !d.quiet)
     timeout = std::min(timeout, 1);  // events come by a way we cannot poll: look as often as SDL does
-  else if (d.inputMethod)
+  else if ((d.inputMethod && !ime::Active()) || (ime::Active() && imeFd < 0))
     timeout = std::min(timeout, 10);
-  pollfd fds[2] = {{wakeFd, POLLIN, 0}, {d.eventFd, POLLIN, 0}};
-  poll(fds, d.eventFd >= 0 ? 2 : 1, timeout);
+  pollfd fds[3] = {{wakeFd, POLLIN, 0}, {d.eventFd, POLLIN, 0}, {imeFd, POLLIN, 0}};
+  int n = 1;
+  if (d.eventFd >= 0) n = 2;
+  if (imeFd >= 0) fds[n++] = pollfd{imeFd, POLLIN, 0};
+  poll(fds, n, timeout);
 }
 
 void PresentAll() {

@@ -1,8 +1,15 @@
-// The X connection's descriptor, apart from display_sdl.cpp: Xlib's names (Window, None, ...)
-// clash with the window system's own.
+// What the SDL display needs of X itself, apart from display_sdl.cpp: Xlib's names (Window,
+// None, ...) clash with the window system's own.
+#include "platform/inputmethod.h"  // first: Xlib defines FocusIn and FocusOut
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
 
 namespace orvex::win {
 
@@ -12,7 +19,7 @@ int X11ConnectionFd(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
-    return ConnectionNumber(info.info.x11.display);  // a field read: no link to Xlib needed
+    return ConnectionNumber(info.info.x11.display);
 #else
   (void)window;
 #endif
@@ -37,6 +44,32 @@ bool X11Bell(SDL_Window* window) {
   return true;
 #else
   (void)window;
+  return false;
+#endif
+}
+
+// The key of an X key event as input-method frameworks take it; `types` tells whether the
+// display will also deliver text for it.
+bool X11KeyOfEvent(const SDL_SysWMmsg* msg, ime::KeyEvent* key, bool* types) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (!msg || msg->subsystem != SDL_SYSWM_X11) return false;
+  XEvent event = msg->msg.x11.event;
+  if (event.type != KeyPress && event.type != KeyRelease) return false;
+  char text[8] = {};
+  KeySym keysym = 0;
+  int n = XLookupString(&event.xkey, text, sizeof(text), &keysym, nullptr);
+  key->keysym = static_cast<std::uint32_t>(keysym);
+  key->keycode = event.xkey.keycode;
+  key->state = event.xkey.state;
+  key->release = event.type == KeyRelease;
+  key->time = static_cast<std::uint32_t>(event.xkey.time);
+  // The display drops control characters as text.
+  *types = !key->release && n > 0 && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7F;
+  return true;
+#else
+  (void)msg;
+  (void)key;
+  (void)types;
   return false;
 #endif
 }

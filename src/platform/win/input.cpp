@@ -6,6 +6,7 @@
 
 #include "backend.h"
 #include "input_internal.h"
+#include "inputmethod_internal.h"
 #include "platform/systime.h"
 #include "platform/thread.h"
 #include "queue.h"
@@ -208,7 +209,8 @@ UINT FirstCodePoint(const std::string& text) {
   return cps.empty() ? 0 : static_cast<UINT>(cps.front());
 }
 
-void Commit(const std::string& text) {
+void Commit(const std::string& text, bool start = false) {
+  if (start && !g_ime.composing) PostToFocus(WM_IME_STARTCOMPOSITION, 0, 0);
   g_ime.result = text;
   g_ime.comp.clear();
   g_ime.composing = false;
@@ -253,9 +255,9 @@ void RouteText(const std::string& text) {
 }
 
 void RouteKey(const RawEvent& e) {
-  if (e.down && !IsModifierKey(e.vk)) {
-    // Some input methods deliver a key that ends a composition before the composition's own
-    // commit; commit it here so text keeps its order, and drop the late commit when it comes.
+  if (e.down && !IsModifierKey(e.vk) && !ime::Active()) {
+    // The display's own input-method client delivers a key that ends a composition before the
+    // composition's commit; commit it here so text keeps its order, and drop the late commit.
     if (g_ime.composing && !g_ime.comp.empty()) {
       std::string pending = g_ime.comp;
       Commit(pending);
@@ -302,6 +304,7 @@ void Route(const RawEvent& e) {
     case RawKind::Key: RouteKey(e); break;
     case RawKind::Text: RouteText(e.text); break;
     case RawKind::Editing: RouteEditing(e.text); break;
+    case RawKind::ImeCommit: Commit(e.text, true); break;
     case RawKind::Leave:
       if (!GetCapture()) {
         LeaveTracked(nullptr);
@@ -312,6 +315,14 @@ void Route(const RawEvent& e) {
       if (TopLevelEnabled(e.top) && !(GetWindowLongPtr(e.top, GWL_EXSTYLE) & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)) &&
           GetActiveWindow() != e.top)
         SetActiveWindow(e.top);
+      ime::FocusEntered(GetFocus());
+      break;
+    case RawKind::FocusLost:
+      // Another program takes the keyboard: what is being composed stays where it was typed.
+      if (HWND focus = GetFocus(); focus && GetAncestor(focus, GA_ROOT) == e.top) {
+        ime::FocusLeft(CompleteComposition(focus));
+        ime::FocusEntered(nullptr);
+      }
       break;
   }
 }
@@ -396,6 +407,25 @@ void ForgetWindow(HWND hwnd) {
   if (g_track.hwnd == hwnd) g_track = Tracking{};
   if (g_lastClick.hwnd == hwnd) g_lastClick = ClickState{};
   if (g_lastMouseWindow == hwnd) g_lastMouseWindow = nullptr;
+}
+
+std::string CompleteComposition(HWND hwnd) {
+  if (!g_ime.composing) return {};
+  std::string text = g_ime.comp;
+  g_ime.comp.clear();
+  g_ime.composing = false;
+  if (!ime::Active() && !text.empty()) {
+    // The display's own client still holds the syllable: reset it and drop its late commit.
+    g_ime.lateDuplicate = text;
+    backend::ResetTextInput();
+  }
+  if (!hwnd || !IsWindow(hwnd)) return text;
+  if (!text.empty()) {
+    g_ime.result = text;
+    SendMessage(hwnd, WM_IME_COMPOSITION, FirstCodePoint(text), GCS_RESULTSTR);
+  }
+  SendMessage(hwnd, WM_IME_ENDCOMPOSITION, 0, 0);
+  return text;
 }
 
 // Composition strings for ImmGetCompositionString.
@@ -485,11 +515,14 @@ HWND SetFocus(HWND hwnd) {
       if (hwnd == old) return old;
     }
   }
+  // A syllable being composed stays in the window it was typed in.
+  ime::FocusLeft(CompleteComposition(old));
   {
     Guard lock(S().mutex);
     S().focus = hwnd;
   }
   if (old && IsWindow(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+  if (GetFocus() == hwnd) ime::FocusEntered(hwnd);
   if (hwnd && GetFocus() == hwnd) {
     SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     if (GetFocus() == hwnd) ReportFocusEvent(hwnd);
@@ -535,10 +568,12 @@ HWND SetActiveWindow(HWND hwnd) {
   if (!hwnd) {
     HWND focus = GetFocus();
     if (focus) {
+      ime::FocusLeft(CompleteComposition(focus));
       {
         Guard lock(S().mutex);
         S().focus = nullptr;
       }
+      ime::FocusEntered(nullptr);
       if (IsWindow(focus)) SendMessage(focus, WM_KILLFOCUS, 0, 0);
     }
     return old;
@@ -622,8 +657,28 @@ BOOL SetCursorPos(int x, int y) {
 
 UINT GetDoubleClickTime() { return 500; }
 
-HIMC ImmGetContext(HWND hwnd) { return IsWindow(hwnd) ? reinterpret_cast<HIMC>(hwnd) : nullptr; }
+HIMC ImmGetContext(HWND hwnd) {
+  Guard lock(S().mutex);
+  Window* w = Find(hwnd);
+  return w && !w->noInputContext ? reinterpret_cast<HIMC>(hwnd) : nullptr;
+}
 BOOL ImmReleaseContext(HWND, HIMC) { return TRUE; }
+
+HIMC ImmAssociateContext(HWND hwnd, HIMC imc) {
+  bool wasOn;
+  {
+    Guard lock(S().mutex);
+    Window* w = Find(hwnd);
+    if (!w) return nullptr;
+    wasOn = !w->noInputContext;
+    w->noInputContext = imc == nullptr;
+  }
+  if (hwnd == GetFocus()) {
+    if (!imc) ime::FocusLeft(CompleteComposition(hwnd));
+    ime::FocusEntered(hwnd);
+  }
+  return wasOn ? reinterpret_cast<HIMC>(hwnd) : nullptr;
+}
 
 LONG ImmGetCompositionString(HIMC imc, DWORD index, void* buffer, DWORD bufferBytes) {
   if (!imc) return 0;
@@ -648,10 +703,15 @@ BOOL ImmGetOpenStatus(HIMC imc) { return imc && g_ime.open; }
 BOOL ImmSetOpenStatus(HIMC imc, BOOL open) {
   if (!imc) return FALSE;
   g_ime.open = open != FALSE;
+  if (!g_ime.open) ime::FocusLeft(CompleteComposition(GetFocus()));
+  ime::OpenStatusChanged(g_ime.open);
   return TRUE;
 }
 BOOL ImmGetConversionStatus(HIMC imc, DWORD* conversion, DWORD* sentence) {
   if (!imc) return FALSE;
+  // The framework's own mode wins: the user may have switched it with the Hangul key.
+  int native = ime::NativeMode();
+  if (native >= 0) g_ime.conversion = native ? (g_ime.conversion | IME_CMODE_NATIVE) : (g_ime.conversion & ~IME_CMODE_NATIVE);
   if (conversion) *conversion = g_ime.conversion;
   if (sentence) *sentence = g_ime.sentence;
   return TRUE;
@@ -660,5 +720,6 @@ BOOL ImmSetConversionStatus(HIMC imc, DWORD conversion, DWORD sentence) {
   if (!imc) return FALSE;
   g_ime.conversion = conversion;
   g_ime.sentence = sentence;
+  ime::ConversionChanged((conversion & IME_CMODE_NATIVE) != 0);
   return TRUE;
 }

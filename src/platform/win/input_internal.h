@@ -8,7 +8,8 @@
 
 namespace orvex::win::input {
 
-enum class RawKind { MouseMove, MouseButton, Wheel, Key, Text, Editing, Leave, FocusGained };
+// ImeCommit is text an input-method framework committed: it always ends a composition.
+enum class RawKind { MouseMove, MouseButton, Wheel, Key, Text, Editing, ImeCommit, Leave, FocusGained, FocusLost };
 
 // One display event, in the coordinates of its top-level window (window coordinates).
 struct RawEvent {
@@ -38,5 +39,8 @@ void SetAsyncKey(UINT vk, bool down);
 WPARAM MouseKeyFlags();
 // Forgets a window that is going away (tracking, last click).
 void ForgetWindow(HWND hwnd);
+// Ends the composition in `hwnd` with its preedit as the result, as when the user confirms it
+// there; returns the text committed (empty when nothing was being composed).
+std::string CompleteComposition(HWND hwnd);
 
 }  // namespace orvex::win::input

@@ -34,5 +34,8 @@ void TrackMove(HWND hwnd, POINT screen);
 void CaretHideForPaint(HWND hwnd);
 void CaretShowAfterPaint(HWND hwnd);
 void CaretWindowGone(HWND hwnd);
+// The window that owns the caret (null when none) and the caret's size.
+HWND GetCaretOwner();
+SIZE GetCaretSize();
 
 }  // namespace orvex::win

@@ -205,7 +205,11 @@ BOOL ImmReleaseContext(HWND hwnd, HIMC imc);
 LONG ImmGetCompositionStringW(HIMC imc, DWORD index, void* buffer, DWORD bufferBytes);
 // The same in UTF-8 (the process's 8-bit text).
 LONG ImmGetCompositionString(HIMC imc, DWORD index, void* buffer, DWORD bufferBytes);
-// Input-method mode cannot be forced on Linux: the state is kept and reported back, nothing more.
+// A window given no context (a password edit) types without the input method; the old context is
+// returned.
+HIMC ImmAssociateContext(HWND hwnd, HIMC imc);
+// Open status and the native (Hangul) conversion bit act on the desktop's input method when one
+// runs (IBus or fcitx5); the conversion reported is the input method's own mode.
 BOOL ImmGetOpenStatus(HIMC imc);
 BOOL ImmSetOpenStatus(HIMC imc, BOOL open);
 BOOL ImmGetConversionStatus(HIMC imc, DWORD* conversion, DWORD* sentence);

@@ -1,0 +1,241 @@
+#!/usr/bin/env bash
+# Korean typing through real input methods: IBus with ibus-hangul and fcitx5 with fcitx5-hangul,
+# each under Xvfb with openbox, driven by X key presses (xdotool), into the layer's edits
+# (ime_probe) and into GTK entries (gtk_reference.py) under the same input method; both must end
+# with the same texts. Exits 77 (skipped) when the packages are missing.
+#   run_ime_test.sh IME_PROBE WORK_DIR
+set -uo pipefail
+
+PROBE=$1
+WORK=$2
+HERE=$(cd "$(dirname "$0")" && pwd)
+MARK="orvex-ime-test-$$-$RANDOM"  # every process this script starts carries it in its environment
+
+skip() { echo "ime_korean: SKIPPED: $*"; exit 77; }
+for tool in Xvfb openbox xdotool xwininfo dbus-daemon; do
+  command -v "$tool" >/dev/null || skip "$tool is missing (scripts/install-deps installs it)"
+done
+/usr/bin/python3 -c 'import gi; gi.require_version("Gtk", "3.0")' 2>/dev/null || skip "python3-gi with GTK 3 is missing"
+frameworks=()
+if command -v ibus-daemon >/dev/null && [ -f /usr/share/ibus/component/hangul.xml ]; then frameworks+=(ibus)
+else echo "ime_korean: IBus or ibus-hangul missing: IBus not tested"; fi
+if command -v fcitx5 >/dev/null && ls /usr/lib/*/fcitx5/hangul.so >/dev/null 2>&1; then frameworks+=(fcitx5)
+else echo "ime_korean: fcitx5 or fcitx5-hangul missing: fcitx5 not tested"; fi
+[ -n "${ORVEX_IME_ONLY:-}" ] && frameworks=($ORVEX_IME_ONLY)  # a developer's choice of one
+[ ${#frameworks[@]} -gt 0 ] || skip "neither IBus with ibus-hangul nor fcitx5 with fcitx5-hangul is installed"
+
+rm -rf "$WORK"
+mkdir -p "$WORK/home/.config" "$WORK/run"
+chmod 700 "$WORK/run"
+export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/run" XDG_CACHE_HOME="$WORK/home/.cache"
+export LC_ALL=C.UTF-8 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory ORVEX_IME_TEST_MARK="$MARK"
+unset XMODIFIERS GTK_IM_MODULE SDL_IM_MODULE QT_IM_MODULE IBUS_ADDRESS SDL_VIDEODRIVER
+
+# Ends the processes that carry this run's mark, by their ids; with "framework", all but the
+# display, the window manager and the session bus.
+stop_marked() {
+  local pids=() pid
+  for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+    [ "$pid" = "$$" ] && continue
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "ORVEX_IME_TEST_MARK=$MARK" || continue
+    if [ "${1:-}" = framework ]; then
+      case "$({ tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null)" in
+        Xvfb*|openbox*|dbus-daemon\ --session*) continue ;;
+      esac
+    fi
+    pids+=("$pid")
+  done
+  [ ${#pids[@]} -eq 0 ] && return
+  kill "${pids[@]}" 2>/dev/null
+  for _ in $(seq 100); do
+    local alive=0
+    for pid in "${pids[@]}"; do [ -d "/proc/$pid" ] && ! grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null && alive=1; done
+    [ $alive -eq 0 ] && return
+    sleep 0.05
+  done
+  kill -9 "${pids[@]}" 2>/dev/null
+}
+trap stop_marked EXIT
+
+failures=0
+fail() { echo "ime_korean: FAIL: $*"; failures=$((failures + 1)); }
+
+# Polls until `cmd` succeeds or `seconds` pass.
+wait_until() {
+  local seconds=$1; shift
+  local end=$((SECONDS + seconds))
+  until "$@"; do
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.05
+  done
+}
+
+has_lines() {
+  local file=$1; shift
+  [ -f "$file" ] || return 1
+  local line
+  for line in "$@"; do grep -Fxq -- "$line" "$file" || return 1; done
+}
+
+# Waits for the app's state file to hold every given line.
+expect() {
+  local what=$1; shift
+  if ! wait_until 10 has_lines "$STATE" "$@"; then
+    fail "$FW/$APP: $what: expected"; printf '    %s\n' "$@"; echo "  got:"; sed 's/^/    /' "$STATE" 2>/dev/null
+  fi
+}
+
+# ---- the X display, window manager and session bus --------------------------------------------
+display_number=$((90 + $$ % 100))
+export DISPLAY=":$display_number"
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+x_up() { xwininfo -root >/dev/null 2>&1; }
+wait_until 10 x_up || { echo "ime_korean: Xvfb did not start"; exit 1; }
+openbox >"$WORK/openbox.log" 2>&1 &
+dbus-daemon --session --fork --print-address=3 3>"$WORK/bus-address"
+wait_until 5 test -s "$WORK/bus-address" || { echo "ime_korean: no session bus"; exit 1; }
+export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$WORK/bus-address")
+
+# The panel picks its own engine when it comes up: set ours after that.
+ibus_up() {
+  local a; a=$(ibus address 2>/dev/null) && [ -n "$a" ] && [ "$a" != "(null)" ] &&
+    gdbus call --address "$a" -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner \
+      org.freedesktop.IBus.Panel 2>/dev/null | grep -q true
+}
+ibus_hangul() { ibus engine hangul 2>/dev/null && [ "$(ibus engine 2>/dev/null)" = hangul ]; }
+start_ibus() {
+  ibus-daemon --daemonize --replace --panel=/usr/libexec/ibus-ui-gtk3 >"$WORK/ibus.log" 2>&1
+  wait_until 10 ibus_up && wait_until 10 ibus_hangul
+}
+
+start_fcitx5() {
+  mkdir -p "$XDG_CONFIG_HOME/fcitx5"
+  printf '%s\n' '[Groups/0]' 'Name=Default' 'Default Layout=us' 'DefaultIM=hangul' '' '[Groups/0/Items/0]' \
+    'Name=keyboard-us' 'Layout=' '' '[Groups/0/Items/1]' 'Name=hangul' 'Layout=' '' '[GroupOrder]' '0=Default' \
+    >"$XDG_CONFIG_HOME/fcitx5/profile"
+  # Our layer keeps one Hangul/Latin state for the program (as the IME of the system the programs
+  # come from does); GTK keeps one per field unless fcitx5 shares it.
+  printf '%s\n' '[Behavior]' 'ShareInputState=All' >"$XDG_CONFIG_HOME/fcitx5/config"
+  fcitx5 --disable=kimpanel,notificationitem,notifications,wayland,waylandim >"$WORK/fcitx5.log" 2>&1 &
+  wait_until 10 fcitx5_up
+}
+fcitx5_up() {
+  gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner \
+    org.fcitx.Fcitx5 2>/dev/null | grep -q true
+}
+
+# The field centres (window client y) of each app; x is the middle of the field.
+declare -A FIELD_Y=([probe:first]=25 [probe:second]=65 [probe:password]=105 [probe:korean]=145 [probe:english]=185
+                    [gtk:first]=27 [gtk:second]=71 [gtk:password]=115)
+click_field() { xdotool mousemove --window "$WID" "${2:-200}" "${FIELD_Y[$APP:$1]}" click 1; }
+# Our edits get the keys 1 ms apart; GTK's own client loses the order of commits and keys at
+# that pace, so it gets them 40 ms apart.
+keys() { xdotool key --delay "$([ "$APP" = probe ] && echo 1 || echo 40)" "$@"; }
+app_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$WID" ]; }
+
+# The candidate window of the input method, as "x y w h", once one is mapped.
+candidate_window() {
+  xwininfo -root -children 2>/dev/null | grep -E '"(ibus-ui-gtk3|fcitx)"' |
+    sed -nE 's/.* ([0-9]+)x([0-9]+)\+-?[0-9]+\+-?[0-9]+ +\+(-?[0-9]+)\+(-?[0-9]+)$/\3 \4 \1 \2/p' |
+    awk '$3 > 40 && $4 > 20' | head -1
+}
+
+candidate_shown() { [ -n "$(candidate_window)" ]; }
+
+check_candidates() {
+  local cand
+  wait_until 10 candidate_shown
+  cand=$(candidate_window)
+  if [ -z "$cand" ]; then fail "$FW/$APP: no candidate list after F9"; return; fi
+  local cx cy cw ch ax ay caret x y h
+  read -r cx cy cw ch <<<"$cand"
+  ax=$(xwininfo -id "$WID" | sed -nE 's/.*Absolute upper-left X: +(-?[0-9]+)/\1/p')
+  ay=$(xwininfo -id "$WID" | sed -nE 's/.*Absolute upper-left Y: +(-?[0-9]+)/\1/p')
+  caret=$(sed -n 's/^caret=//p' "$STATE")
+  IFS=, read -r x y h <<<"$caret"
+  import -window root "$WORK/$FW-$APP-candidates.png" 2>/dev/null
+  # Below the caret (the probe) or the entry (GTK), starting at its left or right of it.
+  local top=$((ay + y)) bottom=$((ay + y + h + 16)) left=$((ax + x - 16))
+  if [ "$cy" -lt "$top" ] || [ "$cy" -gt "$bottom" ] || [ "$cx" -lt "$left" ] || [ "$cx" -gt $((ax + x + 400)) ]; then
+    fail "$FW/$APP: candidate list at $cx,$cy, caret at $((ax + x)),$((ay + y)) height $h"
+  fi
+  if [ "$APP" = probe ] && [ "$cx" -gt $((ax + x + 16)) ]; then
+    fail "$FW/$APP: candidate list at x $cx, not at the caret's x $((ax + x))"
+  fi
+}
+
+run_app() {
+  STATE="$WORK/$FW-$APP.state"
+  rm -f "$STATE"
+  if [ "$APP" = probe ]; then
+    "$PROBE" "$STATE" >"$WORK/$FW-$APP.log" 2>&1 &
+    WID=$(timeout 15 xdotool search --sync --onlyvisible --name "Orvex IME probe" | head -1)
+  else
+    GTK_IM_MODULE=$([ "$FW" = ibus ] && echo ibus || echo fcitx) \
+      /usr/bin/python3 "$HERE/gtk_reference.py" "$STATE" >"$WORK/$FW-$APP.log" 2>&1 &
+    WID=$(timeout 15 xdotool search --sync --onlyvisible --name "GTK IME reference" | head -1)
+  fi
+  local pid=$!
+  if [ -z "$WID" ] || ! wait_until 10 test -f "$STATE"; then fail "$FW/$APP: the window did not start"; kill $pid; return; fi
+  click_field first
+  wait_until 5 app_active
+
+  # Hangul mode, a space 1 ms after a syllable, Enter.
+  keys Hangul g k s r n r space d k s s u d g k t p d y Return
+  expect "typing 한국 안녕하세요" "first=한국 안녕하세요" "enter=1"
+  # Digits, Backspace inside and outside a syllable, arrows around a syllable, F5.
+  keys 1 2 3 g k s BackSpace BackSpace BackSpace BackSpace Left Left r Right F5
+  expect "digits, Backspace, arrows and F5" "first=한국 안녕하세요ㄱ12" "f5=1"
+  # Ctrl+A, Ctrl+C, Tab, Ctrl+V: control keys stay keys in Hangul mode.
+  keys ctrl+a ctrl+c Tab ctrl+v
+  expect "Ctrl+C, Tab, Ctrl+V" "second=한국 안녕하세요ㄱ12"
+  # A click in another field in the middle of a syllable leaves the syllable where it was typed.
+  keys g k s
+  click_field first 380
+  expect "a click mid-syllable" "second=한국 안녕하세요ㄱ12한" "first=한국 안녕하세요ㄱ12"
+  # A password field takes letters, not syllables.
+  click_field password
+  keys g k s r n r space
+  expect "the password field" "password=gksrnr "
+  cp "$STATE" "$WORK/$FW-$APP.typed"  # what the two apps must agree on
+  # The Hanja candidate list opens under the caret.
+  click_field second 380
+  keys g k s F9
+  check_candidates
+  keys Escape
+  if [ "$APP" = probe ]; then
+    # Fields that ask for English and Korean on focus switch the input method.
+    click_field english
+    keys g k s
+    expect "the English field" "english=gks"
+    click_field korean
+    keys g k s Tab
+    expect "the Korean field" "korean=한"
+  fi
+  kill $pid 2>/dev/null
+  wait $pid 2>/dev/null
+}
+
+stop_framework() {
+  if [ "$FW" = ibus ]; then ibus exit >/dev/null 2>&1; fi
+  stop_marked framework
+}
+
+for FW in "${frameworks[@]}"; do
+  for APP in probe gtk; do
+    if ! "start_$FW"; then fail "$FW did not start (see $WORK/$FW.log)"; continue; fi
+    run_app
+    stop_framework
+  done
+  for key in first second password f5 enter; do
+    ours=$(grep "^$key=" "$WORK/$FW-probe.typed" 2>/dev/null)
+    theirs=$(grep "^$key=" "$WORK/$FW-gtk.typed" 2>/dev/null)
+    [ "$ours" = "$theirs" ] || fail "$FW: the probe's $key differs from GTK's: '$ours' against '$theirs'"
+  done
+done
+
+if [ $failures -gt 0 ]; then
+  echo "ime_korean: $failures failure(s); logs, states and pictures in $WORK"
+  exit 1
+fi
+echo "ime_korean: ${frameworks[*]}: Korean typing matches GTK's"
