@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/input.h"
+#include "platform/inputmethod.h"
 #include "platform/messages.h"
 #include "platform/stdcontrols.h"
 #include "platform/window.h"
@@ -53,6 +54,9 @@ std::string State(HWND main) {
   std::string out;
   for (const Field& f : g_fields) out += std::string(f.name) + "=" + TextOf(f.hwnd) + "\n";
   out += "f5=" + std::to_string(g_f5) + "\nenter=" + std::to_string(g_enter) + "\n";
+  // Hangul (1) or Latin (0) once the input method's engine has said which; -1 before.
+  auto* framework = orvex::display::InputMethod();
+  out += "mode=" + std::to_string(framework ? framework->NativeMode() : -1) + "\n";
   // The caret in the main window's client coordinates: the script adds the window's position
   // on the X screen.
   POINT caret{};

@@ -131,6 +131,14 @@ click_field() { xdotool mousemove --window "$WID" "${2:-200}" "${FIELD_Y[$APP:$1
 # Our edits get the keys 1 ms apart; GTK's own client loses the order of commits and keys at
 # that pace, so it gets them 40 ms apart.
 keys() { xdotool key --delay "$([ "$APP" = probe ] && echo 1 || echo 40)" "$@"; }
+engine_running() {
+  [ "$FW" = fcitx5 ] && return 0
+  local pid
+  for pid in $(pgrep -f ibus-engine-hangul); do
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "ORVEX_IME_TEST_MARK=$MARK" && return 0
+  done
+  return 1
+}
 app_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$WID" ]; }
 
 # The candidate window of the input method, as "x y w h", once one is mapped.
@@ -179,6 +187,8 @@ run_app() {
   if [ -z "$WID" ] || ! wait_until 10 test -f "$STATE"; then fail "$FW/$APP: the window did not start"; kill $pid; return; fi
   click_field first
   wait_until 5 app_active
+  # The engine starts with the first focused field: keys sent before it runs would be lost.
+  if [ "$APP" = probe ]; then expect "the engine ready" "mode=0"; else wait_until 10 engine_running; fi
 
   # Hangul mode, a space 1 ms after a syllable, Enter.
   keys Hangul g k s r n r space d k s s u d g k t p d y Return

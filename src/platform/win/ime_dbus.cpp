@@ -97,6 +97,26 @@ void DbusLink::Dispatch() {
 
 bool DbusLink::Alive() const { return m_conn && !m_failed && !g_dbus_connection_is_closed(m_conn); }
 
+void DbusContextClient::Call(const char* method, GVariant* args) {
+  if (GVariant* reply = m_link.Call(m_service, m_context.c_str(), m_iface, method, args, nullptr)) g_variant_unref(reply);
+  m_link.Dispatch();
+}
+
+void DbusContextClient::Send(const char* method, GVariant* args) {
+  m_link.Send(m_service, m_context.c_str(), m_iface, method, args);
+}
+
+bool DbusContextClient::CallProcessKey(GVariant* args) {
+  GVariant* reply = m_link.Call(m_service, m_context.c_str(), m_iface, "ProcessKeyEvent", args, G_VARIANT_TYPE("(b)"));
+  gboolean taken = FALSE;
+  if (reply) {
+    g_variant_get(reply, "(b)", &taken);
+    g_variant_unref(reply);
+  }
+  m_link.Dispatch();
+  return taken;
+}
+
 }  // namespace orvex::win::ime
 
 namespace orvex::ime {

@@ -39,6 +39,34 @@ class DbusLink {
   bool m_failed = false;
 };
 
+// What the IBus and fcitx5 clients share: an input context on a service, whose methods are
+// called in order and whose signals are delivered right after each call.
+class DbusContextClient : public orvex::ime::Framework {
+ public:
+  DbusContextClient(const char* service, const char* contextIface) : m_service(service), m_iface(contextIface) {}
+  void SetEvents(orvex::ime::Events* events) override { m_events = events; }
+  void FocusIn() override { Call("FocusIn", nullptr); }
+  void FocusOut() override { Call("FocusOut", nullptr); }
+  void Reset() override { Call("Reset", nullptr); }
+  void Dispatch() override { m_link.Dispatch(); }
+  int WakeFd() override { return m_link.WakeFd(); }
+  bool Alive() override { return m_link.Alive(); }
+
+ protected:
+  void Call(const char* method, GVariant* args);
+  void Send(const char* method, GVariant* args);
+  // ProcessKeyEvent with `args`: whether the framework took the key.
+  bool CallProcessKey(GVariant* args);
+
+  DbusLink m_link;
+  std::string m_context;  // the input context's object path
+  orvex::ime::Events* m_events = nullptr;
+
+ private:
+  const char* m_service;
+  const char* m_iface;
+};
+
 std::unique_ptr<orvex::ime::Framework> ConnectIbus();
 std::unique_ptr<orvex::ime::Framework> ConnectFcitx();
 

@@ -25,8 +25,10 @@ std::string SessionAddress() {
   return {};
 }
 
-class FcitxClient : public orvex::ime::Framework {
+class FcitxClient : public DbusContextClient {
  public:
+  FcitxClient() : DbusContextClient(kService, kContextIface) {}
+
   bool Open(const std::string& address) {
     if (!m_link.Open(address)) return false;
     GVariant* owned = m_link.Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
@@ -53,28 +55,13 @@ class FcitxClient : public orvex::ime::Framework {
   }
 
   const char* Name() const override { return "fcitx5"; }
-  void SetEvents(orvex::ime::Events* events) override { m_events = events; }
 
   bool ProcessKey(const orvex::ime::KeyEvent& key) override {
-    GVariant* reply = m_link.Call(kService, m_context.c_str(), kContextIface, "ProcessKeyEvent",
-                                  g_variant_new("(uuubu)", key.keysym, key.keycode, key.state, key.release, key.time),
-                                  G_VARIANT_TYPE("(b)"));
-    gboolean taken = FALSE;
-    if (reply) {
-      g_variant_get(reply, "(b)", &taken);
-      g_variant_unref(reply);
-    }
-    m_link.Dispatch();
-    return taken;
+    return CallProcessKey(g_variant_new("(uuubu)", key.keysym, key.keycode, key.state, key.release, key.time));
   }
 
-  void FocusIn() override { Call("FocusIn", nullptr); }
-  void FocusOut() override { Call("FocusOut", nullptr); }
-  void Reset() override { Call("Reset", nullptr); }
-
   void SetCursorRect(const RECT& r) override {
-    m_link.Send(kService, m_context.c_str(), kContextIface, "SetCursorRect",
-                g_variant_new("(iiii)", r.left, r.top, r.right - r.left, r.bottom - r.top));
+    Send("SetCursorRect", g_variant_new("(iiii)", r.left, r.top, r.right - r.left, r.bottom - r.top));
   }
 
   int NativeMode() override {
@@ -94,17 +81,7 @@ class FcitxClient : public orvex::ime::Framework {
     m_link.Dispatch();
   }
 
-  void Dispatch() override { m_link.Dispatch(); }
-  int WakeFd() override { return m_link.WakeFd(); }
-  bool Alive() override { return m_link.Alive(); }
-
  private:
-  void Call(const char* method, GVariant* args) {
-    if (GVariant* reply = m_link.Call(kService, m_context.c_str(), kContextIface, method, args, nullptr))
-      g_variant_unref(reply);
-    m_link.Dispatch();
-  }
-
   static void OnSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name,
                        GVariant* params, gpointer data) {
     static_cast<FcitxClient*>(data)->Handle(name, params);
@@ -135,9 +112,6 @@ class FcitxClient : public orvex::ime::Framework {
     }
   }
 
-  DbusLink m_link;
-  std::string m_context;
-  orvex::ime::Events* m_events = nullptr;
 };
 
 }  // namespace

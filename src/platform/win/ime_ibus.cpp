@@ -71,8 +71,10 @@ std::string TextOf(GVariant* boxed) {
   return out;
 }
 
-class IbusClient : public orvex::ime::Framework {
+class IbusClient : public DbusContextClient {
  public:
+  IbusClient() : DbusContextClient(kService, kContextIface) {}
+
   bool Open(const std::string& address) {
     if (!m_link.Open(address)) return false;
     GVariant* reply = m_link.Call(kService, kPath, kService, "CreateInputContext", g_variant_new("(s)", "Orvex"),
@@ -88,29 +90,15 @@ class IbusClient : public orvex::ime::Framework {
   }
 
   const char* Name() const override { return "IBus"; }
-  void SetEvents(orvex::ime::Events* events) override { m_events = events; }
 
   bool ProcessKey(const orvex::ime::KeyEvent& key) override {
     guint32 state = key.state | (key.release ? kReleaseMask : 0);
     guint32 code = key.keycode >= 8 ? key.keycode - 8 : 0;
-    GVariant* reply = m_link.Call(kService, m_context.c_str(), kContextIface, "ProcessKeyEvent",
-                                  g_variant_new("(uuu)", key.keysym, code, state), G_VARIANT_TYPE("(b)"));
-    gboolean taken = FALSE;
-    if (reply) {
-      g_variant_get(reply, "(b)", &taken);
-      g_variant_unref(reply);
-    }
-    m_link.Dispatch();
-    return taken;
+    return CallProcessKey(g_variant_new("(uuu)", key.keysym, code, state));
   }
 
-  void FocusIn() override { Call("FocusIn", nullptr); }
-  void FocusOut() override { Call("FocusOut", nullptr); }
-  void Reset() override { Call("Reset", nullptr); }
-
   void SetCursorRect(const RECT& r) override {
-    m_link.Send(kService, m_context.c_str(), kContextIface, "SetCursorLocation",
-                g_variant_new("(iiii)", r.left, r.top, r.right - r.left, r.bottom - r.top));
+    Send("SetCursorLocation", g_variant_new("(iiii)", r.left, r.top, r.right - r.left, r.bottom - r.top));
   }
 
   int NativeMode() override {
@@ -124,17 +112,7 @@ class IbusClient : public orvex::ime::Framework {
     ApplyWantedMode();
   }
 
-  void Dispatch() override { m_link.Dispatch(); }
-  int WakeFd() override { return m_link.WakeFd(); }
-  bool Alive() override { return m_link.Alive(); }
-
  private:
-  void Call(const char* method, GVariant* args) {
-    if (GVariant* reply = m_link.Call(kService, m_context.c_str(), kContextIface, method, args, nullptr))
-      g_variant_unref(reply);
-    m_link.Dispatch();
-  }
-
   // The engine only toggles its mode; toggle when the mode it reported differs.
   void ApplyWantedMode() {
     if (m_wantNative < 0 || m_native < 0) return;
@@ -143,8 +121,7 @@ class IbusClient : public orvex::ime::Framework {
       return;
     }
     m_wantNative = -1;
-    m_link.Send(kService, m_context.c_str(), kContextIface, "PropertyActivate",
-                g_variant_new("(su)", "InputMode", static_cast<guint32>(kPropChecked)));
+    Send("PropertyActivate", g_variant_new("(su)", "InputMode", static_cast<guint32>(kPropChecked)));
   }
 
   // A serialized IBusProperty: ("IBusProperty", attachments, key, type, label, icon, tooltip,
@@ -225,9 +202,6 @@ class IbusClient : public orvex::ime::Framework {
     }
   }
 
-  DbusLink m_link;
-  std::string m_context;
-  orvex::ime::Events* m_events = nullptr;
   std::string m_preedit;
   bool m_preeditShown = false;
   int m_native = -1;
