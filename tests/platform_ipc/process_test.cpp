@@ -72,6 +72,16 @@ TEST(Programs, CommandLinesSplitTheWindowsWay) {
   for (const Case& c : cases) EXPECT_EQ(Split(c.line), c.args) << c.line;
 }
 
+TEST(Programs, QuotedArgumentsSplitBackWhole) {
+  const char* const arguments[] = {"plain", "-Primary Site", "", "tab\there", "say \"hi\"", "a\\b", "ends with\\",
+                                   "\\\"", "C:\\Program Files\\", "-서버 1"};
+  for (const char* argument : arguments) {
+    const std::string line = std::string("-main ") + orvex::QuoteArgument(argument).GetString() + " last";
+    EXPECT_EQ(Split(line.c_str()), (std::vector<std::string>{"-main", argument, "last"})) << line;
+  }
+  EXPECT_EQ(std::string(orvex::QuoteArgument("plain").GetString()), "plain");
+}
+
 TEST(Programs, StartWithArgumentsAndNoShell) {
   TempFolder folder;
   const std::string out = folder / "args.txt";

@@ -185,6 +185,27 @@ std::vector<CString> SplitCommandLine(const char* commandLine) {
   return args;
 }
 
+CString QuoteArgument(const char* argument) {
+  const CString text(argument ? argument : "");
+  if (!text.IsEmpty() && text.FindOneOf(" \t\"") < 0) return text;
+  CString quoted = "\"";
+  int backslashes = 0;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char c = text[i];
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes before a quote (the closing one included) are doubled; elsewhere they stay.
+    quoted += CString('\\', c == '"' ? backslashes * 2 + 1 : backslashes);
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted += CString('\\', backslashes * 2);
+  quoted += '"';
+  return quoted;
+}
+
 CString FindProgramFile(const char* path) {
   if (!path || !*path) return CString();
   const CString normal = path::Normalize(path);

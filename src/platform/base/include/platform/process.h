@@ -110,6 +110,9 @@ namespace orvex {
 // The arguments of a Windows command line: blanks separate, double quotes group (and are
 // dropped), a backslash escapes a following quote; other backslashes stay as they are.
 std::vector<CString> SplitCommandLine(const char* commandLine);
+// One argument written so that SplitCommandLine gives it back whole: quoted when empty or when it
+// holds a blank, a tab or a quote, with the backslashes before a quote doubled.
+CString QuoteArgument(const char* argument);
 // The program file that `path` names ("\\" and "/" alike; "Name.exe" may stand for "Name"), or ""
 // when there is none.
 CString FindProgramFile(const char* path);
