@@ -81,13 +81,18 @@ bool ReadVersionTable(const char* path, const VersionFilter& keep, std::vector<V
                       CString* error) {
   XmlDocument document;
   if (!Load(document, path, error)) return false;
+  ReadVersionEntries(document.GetDocumentElement(), keep, entries);
+  return true;
+}
+
+void ReadVersionEntries(const XmlNode& root, const VersionFilter& keep, std::vector<VersionEntry>* entries) {
   // Depth first in document order, without recursion: a table nested deeply cannot exhaust the stack.
   std::vector<XmlNode> pending;
   auto pushChildren = [&](const XmlNode& parent) {
     std::vector<XmlNode> children = parent.SelectChildren("MAINVER", true);
     pending.insert(pending.end(), children.rbegin(), children.rend());
   };
-  pushChildren(document.GetDocumentElement());
+  pushChildren(root);
   while (!pending.empty()) {
     const XmlNode element = pending.back();
     pending.pop_back();
@@ -96,14 +101,17 @@ bool ReadVersionTable(const char* path, const VersionFilter& keep, std::vector<V
     entries->push_back(std::move(entry));
     pushChildren(element);
   }
-  return true;
 }
 
 bool ReadServerList(const char* path, std::vector<UpdateServer>* servers, CString* error) {
   XmlDocument document;
   if (!Load(document, path, error)) return false;
-  for (XmlNode element = document.GetDocumentElement().GetFirstChildElement(); element;
-       element = element.GetNextSiblingElement()) {
+  ReadServerEntries(document.GetDocumentElement(), servers);
+  return true;
+}
+
+void ReadServerEntries(const XmlNode& root, std::vector<UpdateServer>* servers) {
+  for (XmlNode element = root.GetFirstChildElement(); element; element = element.GetNextSiblingElement()) {
     const CString kind = element.GetNodeName();
     if (kind.CompareNoCase("server") != 0 && kind.CompareNoCase("serverhttp") != 0) continue;
     UpdateServer server;
@@ -120,7 +128,6 @@ bool ReadServerList(const char* path, std::vector<UpdateServer>* servers, CStrin
     }
     servers->push_back(std::move(server));
   }
-  return true;
 }
 
 }  // namespace orvex::update

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "platform/xmlnode.h"
 
 namespace orvex::update {
 
@@ -37,6 +38,8 @@ using VersionFilter = std::function<bool(const VersionEntry&)>;
 // reason, when the file cannot be read or parsed.
 bool ReadVersionTable(const char* path, const VersionFilter& keep, std::vector<VersionEntry>* entries,
                       CString* error);
+// The same from the root element of a table already loaded.
+void ReadVersionEntries(const XmlNode& root, const VersionFilter& keep, std::vector<VersionEntry>* entries);
 
 struct UpdateServer {
   CString address;   // the element's text: FTP host, or a URL beginning "http"
@@ -51,5 +54,7 @@ struct UpdateServer {
 // Every "server" and "serverhttp" child of the root (any letter case), in document order, those
 // without a name included. False, with the reason, when the file cannot be read or parsed.
 bool ReadServerList(const char* path, std::vector<UpdateServer>* servers, CString* error);
+// The same from the root element of a list already loaded.
+void ReadServerEntries(const XmlNode& root, std::vector<UpdateServer>* servers);
 
 }  // namespace orvex::update
