@@ -12,8 +12,10 @@ source's request, deciphers each argument with --seed-key when "encrypted" is tr
 <"root"> with one child per argument holding its clear value; "status" as given, default 200).
 
 Commands: status (counters), truncate PATH (GET sends half the body under the full length),
-fail PATH CODE (GET answers CODE), delay PATH SECONDS (POST answers that much later), clear (all
-three off), posts (the last POST: path, headers, body as JSON), quit.
+fail PATH CODE (GET answers CODE), delay PATH SECONDS (POST answers that much later), hold PATH
+(GET sends half the body, says "held PATH" on standard output and then waits until release or the
+server ends), release, clear (all four off), posts (the last POST: path, headers, body as JSON),
+quit.
 """
 
 import argparse
@@ -67,6 +69,8 @@ class State:
         self.seed_key = seed_key
         self.lock = threading.Lock()
         self.truncated = set()
+        self.held = set()
+        self.released = threading.Event()
         self.failing = {}
         self.delays = {}
         self.counters = {"gets": 0, "posts": 0, "get_bytes": 0}
@@ -76,6 +80,9 @@ class State:
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "OrvexTestWeb/1"
+    # Headers and body go out as separate writes: without this every answer on a kept-alive
+    # connection waits for the client's delayed acknowledgement.
+    disable_nagle_algorithm = True
 
     def log_message(self, fmt, *args):
         log.info("%s " + fmt, self.address_string(), *args)
@@ -98,6 +105,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.state.counters["gets"] += 1
             failing = self.state.failing.get(path)
             truncated = path in self.state.truncated
+            held = path in self.state.held
         if failing:
             return self.send(failing, b"<html>error %d</html>" % failing)
         full = os.path.realpath(os.path.join(self.state.root, path.lstrip("/")))
@@ -107,7 +115,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_response(200)
         self.send_header("Content-Length", str(size))
         self.end_headers()
-        limit = size // 2 if truncated else size
+        limit = size // 2 if truncated or held else size
         sent = 0
         with open(full, "rb") as f:
             while sent < limit:
@@ -118,6 +126,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 sent += len(chunk)
         with self.state.lock:
             self.state.counters["get_bytes"] += sent
+        if held:
+            self.wfile.flush()
+            print("held %s" % path, flush=True)
+            self.state.released.wait()
+            self.close_connection = True
         if truncated:
             self.close_connection = True
 
@@ -181,6 +194,14 @@ def run_commands(server, state):
             elif command == "fail" and len(words) == 3:
                 state.failing[words[1]] = int(words[2])
                 print("ok fail", flush=True)
+            elif command == "hold" and len(words) == 2:
+                state.held.add(words[1])
+                state.released.clear()
+                print("ok hold", flush=True)
+            elif command == "release":
+                state.held.clear()
+                state.released.set()
+                print("ok release", flush=True)
             elif command == "delay" and len(words) == 3:
                 state.delays[words[1]] = float(words[2])
                 print("ok delay", flush=True)
@@ -188,11 +209,14 @@ def run_commands(server, state):
                 state.truncated.clear()
                 state.failing.clear()
                 state.delays.clear()
+                state.held.clear()
+                state.released.set()
                 print("ok clear", flush=True)
             elif command == "posts":
                 print("ok posts " + json.dumps(state.last_post), flush=True)
             else:
                 print("error %s: unknown command" % command, flush=True)
+    state.released.set()
     server.shutdown()
 
 

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -44,6 +45,14 @@ class ServerProcess {
     m_port = 0;
   }
   int Port() const { return m_port; }
+  // A line the server says of itself ("held /path"), within `ms`; "" when none comes.
+  std::string WaitLine(const std::string& text, int ms = 10000) { return m_process.WaitLineWith(text, ms); }
+  // Ends the server at once, without its "quit": what a client sees of a server that goes away.
+  void Kill() {
+    if (m_process.Pid() > 0) kill(m_process.Pid(), SIGKILL);
+    m_process.Stop();
+    m_port = 0;
+  }
 
  private:
   e2e::ChildProcess m_process;

@@ -1,0 +1,6 @@
+#include "Launcher.h"
+
+int main() {
+  CLauncher launcher;
+  return launcher.Run();
+}
