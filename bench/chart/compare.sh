@@ -11,7 +11,12 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-peer=${ORVEX_CHART_PEER:-$root/../shared/peers/web-chart}
+# The peer lies in the shared folder beside the checkout (or beside the folder of worktrees).
+peer=${ORVEX_CHART_PEER:-}
+for d in "$root/../shared/peers/web-chart" "$root/../../shared/peers/web-chart"; do
+  [ -n "$peer" ] || [ ! -x "$d/run.sh" ] || peer=$(cd "$d" && pwd)
+done
+[ -n "$peer" ] || { echo "compare.sh: the web-chart peer is not found; set ORVEX_CHART_PEER" >&2; exit 1; }
 out=$root/out/chart-compare
 mkdir -p "$out"
 

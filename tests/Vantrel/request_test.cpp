@@ -184,25 +184,15 @@ struct BoundChart {
   CShChart* chart = nullptr;
 
   BoundChart() {
-    chart = dynamic_cast<CShChart*>(CreateFormControl(CShChart::kProgId));
-    CXMLParser parser;
-    parser.loadXML(
+    chart = vantrel_test::LoadBoundChart(
+        host.form,
         "<Chart Name=\"Chart1\" Left=\"0\" Top=\"0\" Width=\"500\" Height=\"300\"><SHEET IDX='0'><RECT>0,0,500,300</RECT>"
-        "<REQUEST IDX='0'><CODEVAR>Prices.OutRec.Code</CODEVAR><DATEVAR>Prices.OutRec.Date</DATEVAR><CLOSEVAR>Prices.OutRec.Close</CLOSEVAR></REQUEST>"
-        "<XAXIS IDX='0'/><YAXIS IDX='0'/>"
+        "<REQUEST IDX='0'><CODEVAR>Prices.OutRec.Code</CODEVAR><DATEVAR>Prices.OutRec.Date</DATEVAR>"
+        "<CLOSEVAR>Prices.OutRec.Close</CLOSEVAR></REQUEST><XAXIS IDX='0'/><YAXIS IDX='0'/>"
         "<SUBFRAME IDX='0'><RECT>0,0,500,300</RECT><GRAPH IDX='0' DATATYPE=\"Line\" XAXIS='0' YAXIS='0'/></SUBFRAME>"
         "</SHEET></Chart>");
-    chart->SetTag("Chart");
-    chart->LoadXML(parser.GetRoot());
-    host.form.Place(chart);
-    chart->LoadXMLChild(parser.GetRoot());
-    chart->FindBindables();
-    chart->AfterLoad();
   }
-  ~BoundChart() {
-    host.form.RemoveControl(chart);
-    DestroyFormControl(CShChart::kProgId, static_cast<CCtrlBindableBase*>(chart));
-  }
+  ~BoundChart() { vantrel_test::UnloadChart(host.form, chart); }
 };
 
 }  // namespace

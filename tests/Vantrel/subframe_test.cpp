@@ -72,15 +72,7 @@ struct LiveChart {
     CRecordInfo* record = ds.AddRecord("OutRec", 0, TRUE);
     for (const char* name : {"Date", "Open", "High", "Low", "Close", "Volume"}) ds.AddField(record, name, FIELD_STRING);
     host.form.Place(&ds, 1001);
-    chart = dynamic_cast<CShChart*>(CreateFormControl(CShChart::kProgId));
-    CXMLParser parser;
-    parser.loadXML(vantrel_test::Fixture("live_chart.xml").c_str());
-    chart->SetTag("Chart");
-    chart->LoadXML(parser.GetRoot());
-    host.form.Place(chart);
-    chart->LoadXMLChild(parser.GetRoot());
-    chart->FindBindables();
-    chart->AfterLoad();
+    chart = vantrel_test::LoadBoundChart(host.form, vantrel_test::Fixture("live_chart.xml"));
     double price = 1000;
     for (int i = 0; i < bars; ++i) {
       const double open = price, close = price + (i * 7919 % 13) - 6;
@@ -89,10 +81,7 @@ struct LiveChart {
     }
     ds.UpdateField();
   }
-  ~LiveChart() {
-    host.form.RemoveControl(chart);
-    DestroyFormControl(CShChart::kProgId, static_cast<CCtrlBindableBase*>(chart));
-  }
+  ~LiveChart() { vantrel_test::UnloadChart(host.form, chart); }
   void Push(int, double date, double open, double high, double low, double close, double volume, bool insert) {
     const double values[] = {date, open, high, low, close, volume};
     const char* names[] = {"Date", "Open", "High", "Low", "Close", "Volume"};

@@ -38,6 +38,26 @@ struct ChartForm {
   }
 };
 
+// A chart made from its element on a form whose data sources are already there, as a form
+// loads it: attributes, window, children, bindings, then AfterLoad. UnloadChart takes it away.
+inline CShChart* LoadBoundChart(FakeFormCtrl& form, const std::string& xml) {
+  CShChart* chart = dynamic_cast<CShChart*>(CreateFormControl(CShChart::kProgId));
+  CXMLParser parser;
+  EXPECT_TRUE(parser.loadXML(xml.c_str()));
+  chart->SetTag("Chart");
+  chart->LoadXML(parser.GetRoot());
+  form.Place(chart);
+  chart->LoadXMLChild(parser.GetRoot());
+  chart->FindBindables();
+  chart->AfterLoad();
+  return chart;
+}
+
+inline void UnloadChart(FakeFormCtrl& form, CShChart* chart) {
+  form.RemoveControl(chart);
+  DestroyFormControl(CShChart::kProgId, static_cast<CCtrlBindableBase*>(chart));
+}
+
 // A chart made by its ProgID, sized, placed and created on the form; `xml` may carry child
 // elements (read as the form reads a control: attributes, window, children, then AfterLoad).
 struct Chart {
@@ -59,10 +79,7 @@ struct Chart {
     host.form.SetLoading(0);
     chart->AfterLoad();
   }
-  ~Chart() {
-    host.form.RemoveControl(chart);
-    DestroyFormControl(CShChart::kProgId, static_cast<CCtrlBindableBase*>(chart));
-  }
+  ~Chart() { UnloadChart(host.form, chart); }
   CShChart* operator->() const { return chart; }
   // The control's element as the form writes it (UTF-8 of the file's UTF-16 text).
   std::string Save() const;

@@ -306,10 +306,11 @@ int CGraphBase::GetAxisInfo(int& first, int& last, int& count) {
   return 0;
 }
 
-int CGraphBase::GetMinMax(double& minimum, double& maximum, int from, int to) {
+int CGraphBase::GetMinMax(double& minimum, double& maximum, int from, int to, int series) {
   const int span = m_pXAxis ? m_pXAxis->GetRightSpan() : 0;
   bool any = false;
-  for (CMinMaxCache& cache : m_MinMax) {
+  for (int i = 0; i < std::min(series, kResults); ++i) {
+    CMinMaxCache& cache = m_MinMax[i];
     if (!cache.m_pSeries) continue;
     double low, high;
     int lowIdx = 0, highIdx = 0;

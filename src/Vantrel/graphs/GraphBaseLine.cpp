@@ -42,6 +42,35 @@ COLORREF SheetBack(CGraphBase* graph) {
   return sheet ? sheet->GetBgColor() : RGB(255, 255, 255);
 }
 
+// The pen, brush and colours of a value post in `colour` (text in the sheet's background), put
+// back at the end of the scope.
+class CPostStyle {
+ public:
+  CPostStyle(CDC* dc, CGraphBase* graph, const CGraphLineProp& line, bool focused, COLORREF colour)
+      : m_dc(dc), m_pen(line.m_nLineType, line.m_nLineWidth + (focused ? 1 : 0), colour), m_brush(colour) {
+    m_oldPen = dc->SelectObject(&m_pen);
+    m_oldBrush = dc->SelectObject(&m_brush);
+    m_oldBack = dc->SetBkColor(colour);
+    m_oldText = dc->SetTextColor(SheetBack(graph));
+  }
+  ~CPostStyle() {
+    m_dc->SetTextColor(m_oldText);
+    m_dc->SetBkColor(m_oldBack);
+    m_dc->SelectObject(m_oldBrush);
+    m_dc->SelectObject(m_oldPen);
+  }
+  CPostStyle(const CPostStyle&) = delete;
+  CPostStyle& operator=(const CPostStyle&) = delete;
+
+ private:
+  CDC* m_dc;
+  CPen m_pen;
+  CBrush m_brush;
+  CPen* m_oldPen = nullptr;
+  CBrush* m_oldBrush = nullptr;
+  COLORREF m_oldBack = 0, m_oldText = 0;
+};
+
 // The row of a horizontal line at value v across the graph and its post on the Y axis.
 void AddRow(CGraphBase* graph, CYAxis* axis, double v, std::vector<CRect>& marks) {
   if (!axis || IsNoData(v)) return;
@@ -92,20 +121,11 @@ void CGraphBaseLine::DrawAxisPost(CDC* dc) {
     if (!HasValue(series)) continue;
     const bool focused = IsFocused() != 0;
     const COLORREF colour = focused ? DarkenColor(line.m_clrColor1) : static_cast<COLORREF>(line.m_clrColor1);
-    CPen pen(line.m_nLineType, line.m_nLineWidth + (focused ? 1 : 0), colour);
-    CBrush brush(colour);
-    CPen* oldPen = dc->SelectObject(&pen);
-    CBrush* oldBrush = dc->SelectObject(&brush);
-    const COLORREF oldBack = dc->SetBkColor(colour);
-    const COLORREF oldText = dc->SetTextColor(SheetBack(this));
+    const CPostStyle style(dc, this, line, focused, colour);
     const double v = series[series.GetSize() - 1];
     const int y = m_pYAxis->GetPos(r, v);
     if (m_pYAxis->IsVisible() && InsidePane(this, y))
       CYAxis::DrawScalePost(dc, y, m_pYAxis->GetFormattedStr(v), PostArea(this, m_pYAxis), m_pYAxis->GetAlign(), colour);
-    dc->SetTextColor(oldText);
-    dc->SetBkColor(oldBack);
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldPen);
   }
 }
 
@@ -174,23 +194,14 @@ void CGraphCurPrice::DrawAxisPost(CDC* dc) {
   const COLORREF colour = focused ? DarkenColor(ChangeColour()) : ChangeColour();
   const CString percent = CString::Formatted("%0.2f %%", m_arrResult[1][0]);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
-  CPen pen(line.m_nLineType, line.m_nLineWidth + (focused ? 1 : 0), colour);
-  CBrush brush(colour);
-  CPen* oldPen = dc->SelectObject(&pen);
-  CBrush* oldBrush = dc->SelectObject(&brush);
-  const COLORREF oldBack = dc->SetBkColor(colour);
-  const COLORREF oldText = dc->SetTextColor(SheetBack(this));
   if (!m_arrResult[0].IsEmpty()) {
+    const CPostStyle style(dc, this, line, focused, colour);
     const double v = m_arrResult[0][0];
     const int y = m_pYAxis->GetPos(GetRect(), v);
     if (m_pYAxis->IsVisible() && InsidePane(this, y))
       CYAxis::DrawScalePost(dc, y, m_pYAxis->GetFormattedStr(v) + "\n" + percent, PostArea(this, m_pYAxis),
                             m_pYAxis->GetAlign(), colour);
   }
-  dc->SetTextColor(oldText);
-  dc->SetBkColor(oldBack);
-  dc->SelectObject(oldBrush);
-  dc->SelectObject(oldPen);
   dc->SetBkMode(oldMode);
 }
 

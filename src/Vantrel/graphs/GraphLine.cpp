@@ -365,26 +365,7 @@ void CGraphMultiLine::Calc(int from) {
 
 int CGraphMultiLine::GetMinMax(double& minimum, double& maximum) {
   if (!m_pXAxis || m_pXAxis->GetShowStart() < 0 || m_pXAxis->GetShowEnd() < 0) return 0;
-  const int R = m_pXAxis->GetRightSpan();
-  bool any = false;
-  for (int i = 0; i < std::min(LineCount(), static_cast<int>(kResults)); ++i) {
-    CMinMaxCache& cache = m_MinMax[i];
-    if (!cache.m_pSeries) continue;
-    double low, high;
-    int lowIdx = 0, highIdx = 0;
-    if (!cache.GetMinMax(m_pXAxis->GetShowStart() - R, m_pXAxis->GetShowEnd() - R, low, high, lowIdx, highIdx, TRUE))
-      continue;
-    if (!any || low < minimum) {
-      minimum = m_dMinVal = low;
-      m_nMinIdx = lowIdx;
-    }
-    if (!any || high > maximum) {
-      maximum = m_dMaxVal = high;
-      m_nMaxIdx = highIdx;
-    }
-    any = true;
-  }
-  return any ? 1 : 0;
+  return CGraphBase::GetMinMax(minimum, maximum, m_pXAxis->GetShowStart(), m_pXAxis->GetShowEnd(), LineCount());
 }
 
 void CGraphMultiLine::DrawSubGraph(CDC* dc, int index, BOOL focused) {

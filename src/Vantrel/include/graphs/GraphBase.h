@@ -102,8 +102,9 @@ class CGraphBase : public CShObject {
   void WriteDataExtra(CFile& file, int indent) override;
   int ReadDataHook(orvex::XmlNode node) override;
 
-  // The extremes of the result series over the X-axis slots from..to.
-  int GetMinMax(double& minimum, double& maximum, int from, int to);
+  // The extremes of the first `series` result series (all by default) over the X-axis slots
+  // from..to.
+  int GetMinMax(double& minimum, double& maximum, int from, int to, int series = kResults);
   void InitResultInfo();
   // Fills the empty fields of target from source, as a saved definition is completed.
   static void FillEmptyProp(CChartPropData* target, const CChartPropData* source);
