@@ -190,3 +190,50 @@ TEST(XmlDocument, ErrorTextNamesLineAndColumn) {
 }
 
 }  // namespace
+
+// Hostile depth: refused at load with where and why; a document built deeper by code is refused
+// on save instead of indenting for minutes; text gathering walks without recursion.
+TEST(XmlDocument, DepthIsBoundedAtLoadAndSave) {
+  auto nested = [](int levels) {
+    std::string xml;
+    for (int i = 0; i < levels; ++i) xml += "<a>";
+    xml += "x";
+    for (int i = 0; i < levels; ++i) xml += "</a>";
+    return xml;
+  };
+  orvex::XmlDocument doc;
+  ASSERT_TRUE(doc.LoadXml(nested(512)));
+  EXPECT_EQ(doc.GetDocumentElement().GetText(), "x");
+  EXPECT_FALSE(doc.SaveToBytes().empty());
+
+  EXPECT_FALSE(doc.LoadXml(nested(300000)));
+  EXPECT_EQ(doc.GetErrorText(), "line 1, column 1537: elements nested deeper than 512 levels");
+  EXPECT_TRUE(doc.GetDocumentElement().IsNull());
+
+  orvex::XmlDocument built;
+  orvex::XmlNode parent = built.GetDocumentNode().AppendChild(built.CreateElement("a"));
+  for (int i = 0; i < 2000; ++i) parent = parent.AppendChild(built.CreateElement("a"));
+  parent.SetText("deep");
+  EXPECT_EQ(built.GetDocumentElement().GetText(), "deep");
+  ScratchDir dir;
+  EXPECT_FALSE(built.Save((dir / "deep.xml").c_str()));
+  EXPECT_EQ(built.GetErrorText(), (dir / "deep.xml") + ": elements nested deeper than 512 levels");
+  EXPECT_TRUE(built.SaveToBytes().empty());
+}
+
+// Characters XML refuses even as references (C0 controls but TAB, LF, CR; U+FFFE, U+FFFF) are
+// dropped from what is saved, whether they came from a file's references or from code.
+TEST(XmlDocument, SavedFilesHoldNoCharactersXmlRefuses) {
+  orvex::XmlDocument doc;
+  ASSERT_TRUE(doc.LoadXml(std::string_view("<a v=\"1&#1;2&#9;3\">x&#x1F;y\xEF\xBF\xBEz<b>\tt\n</b></a>")));
+  doc.GetDocumentElement().SetAttribute("w", "p\x02q\xEF\xBF\xBFr");
+  ScratchDir dir;
+  ASSERT_TRUE(doc.Save((dir / "clean.xml").c_str()));
+  EXPECT_TRUE(XmllintAccepts(dir / "clean.xml"));
+  orvex::XmlDocument back;
+  ASSERT_TRUE(back.Load((dir / "clean.xml").c_str()));
+  const orvex::XmlNode root = back.GetDocumentElement();
+  EXPECT_EQ(root.GetAttribute("v"), "12\t3");
+  EXPECT_EQ(root.GetAttribute("w"), "pqr");
+  EXPECT_EQ(root.GetText(), "xyz\tt\n");
+}

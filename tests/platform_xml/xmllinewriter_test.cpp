@@ -53,3 +53,10 @@ TEST(XmlLineWriter, ReportsAFileThatCannotBeWritten) {
 }
 
 }  // namespace
+
+TEST(XmlEscaping, DropsCharactersXmlRefuses) {
+  EXPECT_EQ(orvex::XmlEscapeText("a\x01" "b\x1F\tc\xEF\xBF\xBE"), "ab\tc");
+  EXPECT_EQ(orvex::XmlEscapeAttribute("a\x0B" "b\n"), "ab&#10;");
+  EXPECT_EQ(orvex::XmlCDataSection("x\x07y\xEF\xBF\xBF"), "<![CDATA[xy]]>");
+  EXPECT_EQ(orvex::XmlEscapeText("\xEF\xBF\xBD \xEA\xB0\x80"), "\xEF\xBF\xBD \xEA\xB0\x80");  // U+FFFD and Hangul stay
+}

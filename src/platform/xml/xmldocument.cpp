@@ -57,6 +57,33 @@ const char* CheckTopLevel(pugi::xml_node document, std::size_t size, std::size_t
   return elements == 0 ? "no root element" : nullptr;
 }
 
+// The first element nested more than `limit` levels deep (the holder of detached nodes not
+// counted), or null.
+pugi::xml_node FirstTooDeep(pugi::xml_node document, int limit) {
+  int depth = 0;
+  for (pugi::xml_node n = document.first_child(); n;) {
+    if (IsDetachedHolder(n)) {
+      n = n.next_sibling();
+      continue;
+    }
+    if (depth + 1 > limit && n.type() == pugi::node_element) return n;
+    n = NextInTree(n, document, depth);
+  }
+  return pugi::xml_node();
+}
+
+CString TooDeepMessage() { return CString::Formatted("elements nested deeper than %d levels", kMaxXmlDepth); }
+
+// Values loaded from character references or set by code may hold what XML refuses.
+void DropRefusedCharacters(pugi::xml_node document) {
+  int depth = 0;
+  for (pugi::xml_node n = document.first_child(); n; n = NextInTree(n, document, depth)) {
+    if (xmltext::HasRefusedCharacters(n.value())) n.set_value(xmltext::DropRefusedCharacters(n.value()).c_str());
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+      if (xmltext::HasRefusedCharacters(a.value())) a.set_value(xmltext::DropRefusedCharacters(a.value()).c_str());
+  }
+}
+
 void SetDeclaration(pugi::xml_node document, const char* encoding) {
   pugi::xml_node decl = document.first_child();
   if (decl.type() != pugi::node_declaration) decl = document.prepend_child(pugi::node_declaration);
@@ -187,12 +214,24 @@ bool XmlDocument::Parse(std::string utf8) {
     xmltext::LineAndColumn(utf8, bad, line, column);
     return Fail("", problem, line, column);
   }
+  if (const pugi::xml_node deep = FirstTooDeep(m_impl->doc, kMaxXmlDepth)) {
+    // The position of the element's "<" (pugixml knows where its name starts).
+    const std::ptrdiff_t name = deep.offset_debug();
+    xmltext::LineAndColumn(utf8, name > 0 ? static_cast<std::size_t>(name - 1) : 0, line, column);
+    return Fail("", TooDeepMessage(), line, column);
+  }
   m_error = XmlError();
   return true;
 }
 
 std::string XmlDocument::SaveToBytes(XmlEncoding encoding) {
   pugi::xml_node document = m_impl->doc;
+  // Indenting a deeper document would take time and space that grow with the square of its depth.
+  if (FirstTooDeep(document, kMaxXmlDepth)) {
+    m_error = {"", TooDeepMessage()};
+    return std::string();
+  }
+  DropRefusedCharacters(document);
   SetDeclaration(document, encoding == XmlEncoding::Utf16Le ? "UTF-16" : "UTF-8");
   StringWriter writer;
   for (pugi::xml_node c = document.first_child(); c; c = c.next_sibling()) {
@@ -211,7 +250,12 @@ bool XmlDocument::Save(const char* name, XmlEncoding encoding) {
   }
   const CString normal = orvex::path::Normalize(name);
   const char* path = normal.GetString();
-  if (!WriteFileReplacing(path, SaveToBytes(encoding))) {
+  const std::string bytes = SaveToBytes(encoding);
+  if (bytes.empty()) {
+    m_error.source = path;
+    return false;
+  }
+  if (!WriteFileReplacing(path, bytes)) {
     m_error = {path, CString::Formatted("cannot write the file (%s)", std::strerror(errno))};
     return false;
   }

@@ -12,6 +12,10 @@ namespace orvex {
 // Not a valid XML name, so no parsed document can contain an element called this.
 inline constexpr const char* kDetachedHolder = "#detached";
 
+// Deeper documents are refused on load and on save: every reader of the system walks its
+// documents recursively, and no file it reads comes near this.
+inline constexpr int kMaxXmlDepth = 512;
+
 struct XmlNodeAccess {
   static pugi::xml_node Node(const XmlNode& n) {
     return n.m_attr ? pugi::xml_node() : pugi::xml_node(static_cast<pugi::xml_node_struct*>(n.m_node));
@@ -34,6 +38,9 @@ struct XmlNodeAccess {
 };
 
 bool IsDetachedHolder(pugi::xml_node n);
+// The next node of a depth-first walk of the subtree under `root` (root itself not included
+// again), or null at its end; `depth` follows the moves (children one deeper than their parent).
+pugi::xml_node NextInTree(pugi::xml_node n, pugi::xml_node root, int& depth);
 // The holder of detached nodes of the document `anyNode` belongs to (created on first use).
 pugi::xml_node DetachedHolder(pugi::xml_node anyNode);
 // XML names: a letter, "_" or ":" (or any non-ASCII character) first, then also digits, "-", ".".

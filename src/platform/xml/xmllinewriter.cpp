@@ -1,15 +1,17 @@
 #include "platform/xmllinewriter.h"
 
 #include "platform/path.h"
+#include "xmltext.h"
 
 namespace orvex {
 
 namespace {
 
-CString Escape(std::string_view text, bool attribute) {
+CString Escape(std::string_view raw, bool attribute) {
+  const std::string allowed = xmltext::DropRefusedCharacters(raw);
   std::string out;
-  out.reserve(text.size() + 16);
-  for (char c : text) {
+  out.reserve(allowed.size() + 16);
+  for (char c : allowed) {
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -30,7 +32,9 @@ CString Escape(std::string_view text, bool attribute) {
 CString XmlEscapeText(std::string_view text) { return Escape(text, false); }
 CString XmlEscapeAttribute(std::string_view text) { return Escape(text, true); }
 
-CString XmlCDataSection(std::string_view text) {
+CString XmlCDataSection(std::string_view raw) {
+  const std::string allowed = xmltext::DropRefusedCharacters(raw);
+  const std::string_view text = allowed;
   std::string out = "<![CDATA[";
   std::size_t from = 0;
   for (std::size_t at = text.find("]]>"); at != std::string_view::npos; at = text.find("]]>", from)) {

@@ -27,13 +27,17 @@ bool MatchesElement(pugi::xml_node n, const char* name, bool ignoreCase) {
 pugi::xml_node SkipHolderForward(pugi::xml_node n) { return IsDetachedHolder(n) ? n.next_sibling() : n; }
 pugi::xml_node SkipHolderBackward(pugi::xml_node n) { return IsDetachedHolder(n) ? n.previous_sibling() : n; }
 
-void CollectText(pugi::xml_node n, std::string& out) {
-  for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
-    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
-      out += c.value();
-    } else if (c.type() == pugi::node_element && !IsDetachedHolder(c)) {
-      CollectText(c, out);
+// Text and CDATA of the subtree in document order, walked without recursion. The holder of
+// detached nodes is a child of the document node only, and its subtree is not part of the text.
+void CollectText(pugi::xml_node root, std::string& out) {
+  int depth = 0;
+  for (pugi::xml_node c = root.first_child(); c;) {
+    if (IsDetachedHolder(c)) {
+      c = c.next_sibling();
+      continue;
     }
+    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) out += c.value();
+    c = NextInTree(c, root, depth);
   }
 }
 
@@ -67,7 +71,9 @@ bool CanAdopt(pugi::xml_node parent, pugi::xml_node child) {
   if (!parent || !child || child == parent || IsDetachedHolder(child)) return false;
   if (parent.type() != pugi::node_element && parent.type() != pugi::node_document) return false;
   if (child.type() == pugi::node_document || child.root() != parent.root()) return false;
-  for (pugi::xml_node p = parent; p; p = p.parent()) {
+  // Only a node with children can be an ancestor of the parent; leaves skip the walk up, which
+  // keeps building deep trees linear.
+  for (pugi::xml_node p = child.first_child() ? parent : pugi::xml_node(); p; p = p.parent()) {
     if (p == child) return false;
   }
   if (parent.type() == pugi::node_document) {
@@ -78,6 +84,16 @@ bool CanAdopt(pugi::xml_node parent, pugi::xml_node child) {
 }
 
 }  // namespace
+
+pugi::xml_node NextInTree(pugi::xml_node n, pugi::xml_node root, int& depth) {
+  if (n.first_child()) {
+    ++depth;
+    return n.first_child();
+  }
+  for (; n && n != root; n = n.parent(), --depth)
+    if (n.next_sibling()) return n.next_sibling();
+  return pugi::xml_node();
+}
 
 bool IsDetachedHolder(pugi::xml_node n) {
   return n.type() == pugi::node_element && n.parent().type() == pugi::node_document &&

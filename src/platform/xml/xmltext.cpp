@@ -85,6 +85,37 @@ bool CheckUtf8(std::string_view b, std::size_t& badOffset) {
   return false;
 }
 
+bool IsRefusedAt(std::string_view b, std::size_t i, std::size_t& length) {
+  const auto c = static_cast<unsigned char>(b[i]);
+  length = 1;
+  if (c < 0x20) return c != '\t' && c != '\n' && c != '\r';
+  if (c != 0xEF || i + 2 >= b.size() || static_cast<unsigned char>(b[i + 1]) != 0xBF) return false;
+  const auto last = static_cast<unsigned char>(b[i + 2]);
+  length = 3;
+  return last == 0xBE || last == 0xBF;
+}
+
+bool HasRefusedCharacters(std::string_view b) {
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < b.size(); ++i)
+    if (IsRefusedAt(b, i, length)) return true;
+  return false;
+}
+
+std::string DropRefusedCharacters(std::string_view b) {
+  std::string out;
+  out.reserve(b.size());
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    if (IsRefusedAt(b, i, length)) {
+      i += length - 1;
+      continue;
+    }
+    out += b[i];
+  }
+  return out;
+}
+
 std::string ToCrLf(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);

@@ -25,6 +25,12 @@ bool Utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string& out, std::
 // True when the bytes are valid UTF-8; otherwise `badOffset` is where it breaks.
 bool CheckUtf8(std::string_view bytes, std::size_t& badOffset);
 
+// XML 1.0 refuses C0 controls other than TAB, LF and CR, and U+FFFE and U+FFFF, even as
+// character references; text to be written loses them.
+bool IsRefusedAt(std::string_view utf8, std::size_t i, std::size_t& length);
+bool HasRefusedCharacters(std::string_view utf8);
+std::string DropRefusedCharacters(std::string_view utf8);
+
 // Every LF that is not already preceded by CR becomes CR LF.
 std::string ToCrLf(std::string_view text);
 

@@ -2,6 +2,8 @@
 // saved as UTF-16LE with a byte-order mark (the form of every XML file this system writes)
 // or as UTF-8. Input may be UTF-16 LE/BE or UTF-8, with or without a byte-order mark; 8-bit
 // text is read as UTF-8 whatever its declaration says. Failures leave a readable error.
+// Documents nested deeper than 512 levels are refused on load and save; characters XML refuses
+// (C0 controls but TAB, LF, CR; U+FFFE, U+FFFF) are dropped from what is saved.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +43,7 @@ class XmlDocument {
   bool LoadXml(std::u16string_view text);
 
   // Writes the document with an XML declaration naming the encoding; UTF-16LE gets a BOM.
+  // A document too deep to save gives false (Save) or no bytes, and GetError tells why.
   bool Save(const char* path, XmlEncoding encoding = XmlEncoding::Utf16Le);
   std::string SaveToBytes(XmlEncoding encoding = XmlEncoding::Utf16Le);
   // The document as UTF-8 text (with its declaration).

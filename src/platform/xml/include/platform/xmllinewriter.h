@@ -1,6 +1,7 @@
 // XmlLineWriter: writes an XML file line by line as UTF-16LE with a byte-order mark, for code
 // that produces its XML as text (form files, chart settings). Lines end with CR LF. The
-// escaping helpers below make text, attribute values and CDATA safe to put into such lines.
+// escaping helpers below make text, attribute values and CDATA safe to put into such lines;
+// characters XML refuses altogether (C0 controls but TAB, LF, CR; U+FFFE, U+FFFF) are dropped.
 #pragma once
 
 #include <cstdio>
