@@ -1,5 +1,6 @@
 #include "ParserCat.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "Feedwell.h"
@@ -100,34 +101,56 @@ int CParserCat::ParseReply(IFeedwell* source, const char* body, int length) {
   if (!info) return 1;
   const auto& output = info->GetOutput();
   const std::vector<CString> tokens = Tokenize(body, length);
+  // Checked whole before any field grows: a count the data does not hold refuses the reply and
+  // leaves the records as they were.
+  std::vector<int> rows;
+  if (!CountRows(output, tokens, rows)) return 0;
   std::size_t next = 0;
-  for (INT_PTR r = 0; r < output.GetSize() && next < tokens.size(); ++r) {
-    int rows = 0;
-    if (!ReadCount(tokens[next], rows)) {
-      ORVEX_LOG(CLog::Warning, "%s Bad Count", output[r]->GetName().c_str());
-      return 0;
-    }
+  for (std::size_t r = 0; r < rows.size(); ++r) {
     ++next;
-    if (!ReadRecord(output[r], tokens, next, rows)) return 0;
+    ReadRecord(output[static_cast<INT_PTR>(r)], tokens, next, rows[r]);
   }
   if (next < tokens.size()) ORVEX_LOG(CLog::Warning, "%d tokens left after the last record", int(tokens.size() - next));
   return 1;
 }
 
-BOOL CParserCat::ReadRecord(CRecordInfo* record, const std::vector<CString>& tokens, std::size_t& next, int rows) {
-  if (rows <= 0 || record->GetFieldCount() == 0) return TRUE;
+BOOL CParserCat::CountRows(const CArray<CRecordInfo*, CRecordInfo*>& output, const std::vector<CString>& tokens,
+                           std::vector<int>& rows) {
+  std::size_t next = 0;
+  for (INT_PTR r = 0; r < output.GetSize() && next < tokens.size(); ++r) {
+    CRecordInfo* record = output[r];
+    int count = 0;
+    if (!ReadCount(tokens[next], count)) {
+      ORVEX_LOG(CLog::Warning, "%s Bad Count", record->GetName().c_str());
+      return FALSE;
+    }
+    ++next;
+    rows.push_back(count);
+    if (count <= 0 || record->GetFieldCount() == 0) continue;
+    std::vector<IField*> filled;
+    for (int f = 0; f < record->GetFieldCount(); ++f)
+      if (!record->GetField(f)->IsConst()) filled.push_back(record->GetField(f));
+    const std::size_t left = tokens.size() - next;
+    // A record of constant fields only takes no tokens; its rows are still no more than the reply's.
+    const std::size_t needed = static_cast<std::size_t>(count) * std::max<std::size_t>(filled.size(), 1);
+    if (needed > (filled.empty() ? tokens.size() : left)) {
+      IField* shortField = filled.empty() ? record->GetField(0) : filled[left % filled.size()];
+      ORVEX_LOG(CLog::Warning, "%s Short of Data", shortField->GetFieldFullName().c_str());
+      return FALSE;
+    }
+    next += filled.empty() ? 0 : needed;
+  }
+  return TRUE;
+}
+
+void CParserCat::ReadRecord(CRecordInfo* record, const std::vector<CString>& tokens, std::size_t& next, int rows) {
+  if (rows <= 0 || record->GetFieldCount() == 0) return;
   const int base = static_cast<int>(record->GetField(0)->GetCount());
   for (int f = 0; f < record->GetFieldCount(); ++f) record->GetField(f)->SetCount(base + rows);
   for (int j = 0; j < rows; ++j) {
     for (int f = 0; f < record->GetFieldCount(); ++f) {
       IField* field = record->GetField(f);
-      if (field->IsConst()) continue;
-      if (next >= tokens.size()) {
-        ORVEX_LOG(CLog::Warning, "%s Short of Data", field->GetFieldFullName().c_str());
-        return FALSE;
-      }
-      field->SetAt(base + j, tokens[next++]);
+      if (!field->IsConst()) field->SetAt(base + j, tokens[next++]);
     }
   }
-  return TRUE;
 }

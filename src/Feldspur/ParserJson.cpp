@@ -6,6 +6,9 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "Feedwell.h"
 #include "Field.h"
@@ -61,6 +64,9 @@ std::string EmptyValue(int type) {
     default: return "0";
   }
 }
+
+// Deeper replies are refused (no reply nests more than a few levels).
+constexpr int kMaxJsonDepth = 256;
 
 // A Raw reply ended inside the record's layout.
 int ShortRaw(CRecordInfo* record) {
@@ -229,11 +235,19 @@ int CParserJson::ParseDocument(IFeedwell* source, const char* body, int length) 
   Json::CharReaderBuilder builder;
   builder["allowComments"] = true;
   builder["collectComments"] = false;
+  builder["stackLimit"] = kMaxJsonDepth;
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
   const char* begin = body ? body : "";
-  if (!reader->parse(begin, begin + (body ? length : 0), &root, &errors)) {
+  bool parsed = false;
+  // The reader throws on nesting past its stack limit; a reply never ends the program.
+  try {
+    parsed = reader->parse(begin, begin + (body && length > 0 ? length : 0), &root, &errors);
+  } catch (const std::exception& e) {
+    errors = e.what();
+  }
+  if (!parsed) {
     ORVEX_LOG(CLog::Warning, "Invalid JSON reply : %s", errors.c_str());
     return 0;
   }
@@ -296,36 +310,22 @@ void CParserJson::ReadVertical(CRecordInfo* record, const Json::Value& root) {
 
 int CParserJson::ParseRaw(IFeedwell* source, const char* body, int length) {
   const std::string_view text(body ? body : "", body && length > 0 ? static_cast<std::size_t>(length) : 0);
-  std::size_t at = 0;
-  auto take = [&](std::size_t width, std::string_view& out) {
-    if (text.size() - at < width) return false;
-    out = text.substr(at, width);
-    at += width;
-    return true;
-  };
   const auto& output = source->GetParseInfo()->GetOutput();
+  // Checked whole before any field changes: a reply shorter than the layout its counts ask for
+  // is refused with the records as they were.
+  std::vector<int> rows;
+  if (!CountRawRows(output, text, rows)) return 0;
+  std::size_t at = 0;
   for (INT_PTR r = 0; r < output.GetSize(); ++r) {
     CRecordInfo* record = output[r];
-    int rows = 1;
-    std::string_view count;
-    if (!record->GetArray()) {
-      if (!take(4, count)) return ShortRaw(record);
-      rows = 0;
-      for (char c : count) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) {
-          ORVEX_LOG(CLog::Warning, "%s Bad Count", record->GetName().c_str());
-          return 0;
-        }
-        rows = rows * 10 + (c - '0');
-      }
-    }
-    for (int j = 0; j < rows; ++j) {
+    if (!record->GetArray()) at += 4;
+    for (int j = 0; j < rows[static_cast<std::size_t>(r)]; ++j) {
       for (int f = 0; f < record->GetFieldCount(); ++f) {
         IField* field = record->GetField(f);
-        if (j == 0) field->SetCount(rows);
+        if (j == 0) field->SetCount(rows[static_cast<std::size_t>(r)]);
         if (field->IsConst()) continue;
-        std::string_view value;
-        if (!take(static_cast<std::size_t>(std::max<long>(field->GetFieldLength(), 0)), value)) return ShortRaw(record);
+        std::string_view value = text.substr(at, RawWidth(field));
+        at += value.size();
         // Zero bytes pad a value to its length; they are not part of it.
         value = value.substr(0, value.find('\0'));
         field->SetAt(j, orvex::CodePageToUtf8(value));
@@ -333,4 +333,34 @@ int CParserJson::ParseRaw(IFeedwell* source, const char* body, int length) {
     }
   }
   return 1;
+}
+
+std::size_t CParserJson::RawWidth(IField* field) { return static_cast<std::size_t>(std::max<long>(field->GetFieldLength(), 0)); }
+
+BOOL CParserJson::CountRawRows(const CArray<CRecordInfo*, CRecordInfo*>& output, std::string_view text,
+                               std::vector<int>& rows) {
+  std::size_t at = 0;
+  for (INT_PTR r = 0; r < output.GetSize(); ++r) {
+    CRecordInfo* record = output[r];
+    int count = 1;
+    if (!record->GetArray()) {
+      if (text.size() - at < 4) return ShortRaw(record);
+      count = 0;
+      for (char c : text.substr(at, 4)) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) {
+          ORVEX_LOG(CLog::Warning, "%s Bad Count", record->GetName().c_str());
+          return FALSE;
+        }
+        count = count * 10 + (c - '0');
+      }
+      at += 4;
+    }
+    std::size_t row = 0;
+    for (int f = 0; f < record->GetFieldCount(); ++f)
+      if (!record->GetField(f)->IsConst()) row += RawWidth(record->GetField(f));
+    if (row * static_cast<std::size_t>(count) > text.size() - at) return ShortRaw(record);
+    at += row * static_cast<std::size_t>(count);
+    rows.push_back(count);
+  }
+  return TRUE;
 }

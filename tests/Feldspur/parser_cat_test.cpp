@@ -134,8 +134,11 @@ TEST(CatReply, TokensFillTheOutputRecords) {
       {"two rows behind the values already there", "000002|a|1|b|2|", 1, {"old", "a", "b"}, {"9", "1", "2"}, {}},
       {"a first record without rows, then the second", "000000|000001|x|", 1, {"old"}, {"9"}, {"x"}},
       {"empty tokens are values", "000001|||", 1, {"old", ""}, {"9", ""}, {}},
-      {"short: tokens run out inside a row", "000002|a|1|b|2", 0, {"old", "a", "b"}, {"9", "1", ""}, {}},
-      {"short: a count with no rows", "000001|", 0, {"old", ""}, {"9", ""}, {}},
+      // A refused reply leaves every record as it was.
+      {"short: tokens run out inside a row", "000002|a|1|b|2", 0, {"old"}, {"9"}, {}},
+      {"short: a count with no rows", "000001|", 0, {"old"}, {"9"}, {}},
+      {"short: ten million rows declared in a few bytes", "010000000|a|1|", 0, {"old"}, {"9"}, {}},
+      {"short in the second record: the first stays too", "000001|a|1|000002|t|", 0, {"old"}, {"9"}, {}},
       {"a count that is not a number", "00000x|a|1|", 0, {"old"}, {"9"}, {}},
       {"a count that is empty", "|a|1|", 0, {"old"}, {"9"}, {}},
       {"long: tokens after the last record are left", "000001|a|1|000001|t|extra|", 1, {"old", "a"}, {"9", "1"}, {"t"}},

@@ -244,7 +244,9 @@ TEST(JsonReply, RawReadsItsLayoutAndNeverPastTheEnd) {
   } cases[] = {
       {"two rows", std::string("0002AAAAAA11111BB\0\0\0\0" "2\0\0\0\0", 26), 1, {"AAAAAA", "BB"}, {"11111", "2"}},
       {"no rows leaves the fields", "0000", 1, {"old"}, {"9"}},
-      {"short inside a row", "0002AAAAAA11111BB", 0, {"AAAAAA", ""}, {"11111", ""}},
+      // A refused reply leaves the record as it was.
+      {"short inside a row", "0002AAAAAA11111BB", 0, {"old"}, {"9"}},
+      {"9999 rows declared in a few bytes", "9999AAAAAA11111", 0, {"old"}, {"9"}},
       {"short count", "00", 0, {"old"}, {"9"}},
       {"a count that is not a number", "00x1AAAAAA11111", 0, {"old"}, {"9"}},
   };
@@ -258,4 +260,13 @@ TEST(JsonReply, RawReadsItsLayoutAndNeverPastTheEnd) {
     EXPECT_EQ(Values(s.outCode), c.code);
     EXPECT_EQ(Values(s.outPrice), c.price);
   }
+}
+
+TEST(JsonReply, DeeplyNestedReplyIsRefusedWithoutChangingTheRecord) {
+  JsonSource s;
+  Fill(s.outCode, {"old"});
+  LogCapture log;
+  EXPECT_EQ(s.Parse(PACKET_HORIZONTAL, "{\"quote\":" + std::string(100000, '[')), 0);
+  EXPECT_TRUE(log.Contains("Invalid JSON reply"));
+  EXPECT_EQ(Values(s.outCode), Strings{"old"});
 }

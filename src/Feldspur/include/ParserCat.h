@@ -35,7 +35,12 @@ class CParserCat : public IParser {
 
  private:
   BOOL WriteRecord(IFeedwell* source, CRecordInfo* record);
-  BOOL ReadRecord(CRecordInfo* record, const std::vector<CString>& tokens, std::size_t& next, int rows);
+  // The row count of each record the tokens fill; FALSE (logged) when a count is not a number or
+  // asks for more tokens than the reply holds.
+  static BOOL CountRows(const CArray<CRecordInfo*, CRecordInfo*>& output, const std::vector<CString>& tokens,
+                        std::vector<int>& rows);
+  // Appends the rows (their tokens checked to be there).
+  static void ReadRecord(CRecordInfo* record, const std::vector<CString>& tokens, std::size_t& next, int rows);
 
   feldspur::RequestSettings m_settings;
   CString m_strDelimiter = "|";

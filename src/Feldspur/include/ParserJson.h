@@ -7,6 +7,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "PacketData.h"
 #include "Parser.h"
@@ -48,6 +50,11 @@ class CParserJson : public IParser {
   void WriteRaw(CRecordInfo* record);
   int ParseDocument(IFeedwell* source, const char* body, int length);
   int ParseRaw(IFeedwell* source, const char* body, int length);
+  // The row count of each record of a Raw reply; FALSE (logged) when a count is not a number or
+  // the reply is shorter than the counts ask for.
+  static BOOL CountRawRows(const CArray<CRecordInfo*, CRecordInfo*>& output, std::string_view text,
+                           std::vector<int>& rows);
+  static std::size_t RawWidth(IField* field);
   void ReadHorizontal(CRecordInfo* record, const Json::Value& root);
   void ReadVertical(CRecordInfo* record, const Json::Value& root);
 
