@@ -1,6 +1,7 @@
 #include "CtrlBase.h"
 
 #include "IScript.h"
+#include "Quillon/Log.h"
 #include "api/ControlGrapper.h"
 #include "api/FormCtrl.h"
 #include "platform/mfc.h"
@@ -83,8 +84,12 @@ int CCtrlBase::AddComTypeInfo(void* dispatch) { return CTypeImpl::AddComTypeInfo
 int CCtrlBase::setName(const std::u16string& name) {
   const CString oldName = m_strName;
   CTypeImpl::setName(name);
-  if (m_pParentCtrl) m_pParentCtrl->RenameChildControl(this, oldName);
-  return 1;
+  if (!m_pParentCtrl || m_strName == oldName || m_pParentCtrl->RenameChildControl(this, oldName) >= 0) return 1;
+  // Two controls of one pane under one name could not be told apart: the control keeps its name.
+  ORVEX_LOG(CLog::Warning, "%s cannot be renamed to \"%s\": %s", oldName.c_str(), m_strName.c_str(),
+            m_strName.IsEmpty() ? "a control needs a name" : "another control of its pane has that name");
+  SetName(oldName);
+  return 0;
 }
 
 void CCtrlBase::InitTypeLibrary() {
@@ -146,26 +151,36 @@ int CCtrlBase::getTop(std::u16string& out) { return ReturnInt(out, m_rcRect.top(
 int CCtrlBase::getWidth(std::u16string& out) { return ReturnInt(out, m_rcRect.Width()); }
 int CCtrlBase::getHeight(std::u16string& out) { return ReturnInt(out, m_rcRect.Height()); }
 
+// A geometry value the setters take, or false (the setter then refuses it and the caller logs).
+static bool GeometryValue(const std::u16string& text, int& value) {
+  value = CTypeImpl::ToInt(text);
+  return value >= -CCtrlBase::kMaxCoordinate && value <= CCtrlBase::kMaxCoordinate;
+}
+
 int CCtrlBase::setLeft(const std::u16string& text) {
-  const int value = ToInt(text);
+  int value = 0;
+  if (!GeometryValue(text, value)) return 0;
   ReposWindow(CRealRect(value, m_rcRect.top(), value + m_rcRect.Width(), m_rcRect.bottom()));
   return 1;
 }
 
 int CCtrlBase::setTop(const std::u16string& text) {
-  const int value = ToInt(text);
+  int value = 0;
+  if (!GeometryValue(text, value)) return 0;
   ReposWindow(CRealRect(m_rcRect.left(), value, m_rcRect.right(), value + m_rcRect.Height()));
   return 1;
 }
 
 int CCtrlBase::setWidth(const std::u16string& text) {
-  const int value = ToInt(text);
+  int value = 0;
+  if (!GeometryValue(text, value)) return 0;
   ReposWindow(CRealRect(m_rcRect.left(), m_rcRect.top(), m_rcRect.left() + value, m_rcRect.bottom()));
   return 1;
 }
 
 int CCtrlBase::setHeight(const std::u16string& text) {
-  const int value = ToInt(text);
+  int value = 0;
+  if (!GeometryValue(text, value)) return 0;
   ReposWindow(CRealRect(m_rcRect.left(), m_rcRect.top(), m_rcRect.right(), m_rcRect.top() + value));
   return 1;
 }

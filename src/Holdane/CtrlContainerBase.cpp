@@ -3,12 +3,24 @@
 #include "CtrlFactory.h"
 #include "IScript.h"
 #include "Quillon/Log.h"
+#include "StdFormContainer.h"
 #include "XMLData.h"
 #include "XMLParser.h"
 #include "api/FormCtrl.h"
 #include "platform/mfc.h"
 
 namespace {
+
+// Containers in containers: loading, painting, hit tests and saving recurse once per level, so
+// controls nested deeper are left out (no form comes near it).
+constexpr int kMaxNesting = 64;
+
+// The container itself counts: a child of the form is at level 2.
+int NestingOf(CCtrlBase* container) {
+  int levels = 0;
+  for (CCtrlBase* p = container; p; p = p->GetParentControl()) ++levels;
+  return levels;
+}
 
 CCtrlBase* AsControl(ITypeImpl* object) { return static_cast<CCtrlBase*>(static_cast<CTypeImpl*>(object)); }
 
@@ -210,16 +222,35 @@ int CCtrlContainerBase::MoveDown(CCtrlBase* control) {
 int CCtrlContainerBase::RenameChildControl(CContainerPane* pane, CCtrlBase* control, const char* oldName) {
   if (!pane || !control) return 0;
   auto it = pane->m_mapCtrl.find(CString(oldName ? oldName : ""));
-  if (it == pane->m_mapCtrl.end()) return 0;
+  // Only the control's own entry moves: the entry of another control under the old name (a
+  // control not added yet shares the empty name with nobody) is not its to take.
+  if (it == pane->m_mapCtrl.end() || it->second != control) return 0;
+  const CString newName = control->GetName();
+  auto taken = pane->m_mapCtrl.find(newName);
+  if (newName.IsEmpty() || (taken != pane->m_mapCtrl.end() && taken->second != control)) return -1;
   pane->m_mapCtrl.erase(it);
-  pane->m_mapCtrl[control->GetName()] = control;
+  pane->m_mapCtrl[newName] = control;
   return 1;
 }
 
 int CCtrlContainerBase::RenameChildControl(CCtrlBase* child, const char* oldName) {
   for (CContainerPane* pane : m_arrPane)
-    if (RenameChildControl(pane, child, oldName)) return 1;
+    if (const int renamed = RenameChildControl(pane, child, oldName)) return renamed;
   return 0;
+}
+
+void CCtrlContainerBase::GiveFreeName(CContainerPane* pane, CCtrlBase* control) {
+  const CString name = control->GetName();
+  if (!name.IsEmpty() && !pane->m_mapCtrl.count(name)) return;
+  CString free;
+  for (INT_PTR i = pane->m_arrCtrl.GetSize() + 1;; ++i) {
+    free.Format("%s%d", control->GetTag().c_str(), static_cast<int>(i));
+    if (!pane->m_mapCtrl.count(free)) break;
+  }
+  ORVEX_LOG(CLog::Warning, "%s %s in pane %s %s; it is named %s", control->GetTag().c_str(), name.c_str(),
+            pane->m_strName.c_str(), name.IsEmpty() ? "has no name" : "has the name of another control",
+            free.c_str());
+  control->SetName(free);
 }
 
 CCtrlBase* CCtrlContainerBase::GetControl(const char* name) {
@@ -260,6 +291,11 @@ void CCtrlContainerBase::GetControlList(CStringArray& tags, CStringArray& names)
 CCtrlBase* CCtrlContainerBase::CreateChildControl(CContainerPane* pane, orvex::XmlNode element, UINT id) {
   if (!pane) return nullptr;
   const CString name = element.GetNodeName();
+  if (NestingOf(this) >= kMaxNesting) {
+    ORVEX_LOG(CLog::Warning, "%s %s is left out: controls are nested deeper than %d containers", name.c_str(),
+              element.GetAttribute("Name").c_str(), kMaxNesting);
+    return nullptr;
+  }
   ITypeImpl* object = CCtrlFactory::CreateControlFromFactory(name);
   if (!object) return nullptr;
   CCtrlBase* control = AsControl(object);
@@ -268,11 +304,16 @@ CCtrlBase* CCtrlContainerBase::CreateChildControl(CContainerPane* pane, orvex::X
   control->SetParentControl(this);
   control->SetFormCtrl(m_pFormCtrl);
   const HWND paneWindow = pane->GetHwnd();
+  // The name is settled before the control publishes itself to the script under it in Create.
   if (control->GetControlType() & TYPE_ACTIVEX) {
     control->Create(paneWindow, m_pFormCtrl, id);
     control->LoadXML(element);
+    const CString published = control->GetName();
+    GiveFreeName(pane, control);
+    if (control->GetName() != published && control->GetScript()) control->SetScript(control->GetScript());
   } else {
     control->LoadXML(element);
+    GiveFreeName(pane, control);
     control->Create(paneWindow, m_pFormCtrl, id);
     if (IsDesignMode()) control->RegisterDnd();
   }
@@ -293,8 +334,8 @@ CCtrlBase* CCtrlContainerBase::CreateChildControl(CContainerPane* pane, orvex::X
     }
   }
   if (!AddControl(pane, control)) {
-    // A second control under a name the pane already holds could be neither found nor removed
-    // by name; it goes back to its library instead of living on unmanaged.
+    // Its own children or its events renamed it to a name the pane holds by now: it goes back to
+    // its library rather than live on unmanaged.
     ORVEX_LOG(CLog::Warning, "Control %s is named twice in pane %s; the second one is left out",
               control->GetName().c_str(), pane->m_strName.c_str());
     DestroyChild(control);
@@ -550,6 +591,19 @@ int CCtrlContainerBase::fnDestoryControl(void* args, const char* format, void*&)
   }
   CCtrlBase* control = GetControl(name);
   // Only a child of this container's own panes; it goes back to the library that made it.
-  if (control && control != this && RemoveControl(control)) DestroyChild(control);
+  if (control && control != this && RemoveControl(control)) DestroyLater(control);
   return 1;
+}
+
+void CCtrlContainerBase::DestroyLater(CCtrlBase* control) {
+  // The script may run in the control's own event (or one of its children's), whose code goes on
+  // with the control after the script returns: it is hidden now and destroyed when the message
+  // being handled is done.
+  if (const HWND window = control->GetHwnd()) ::ShowWindow(window, SW_HIDE);
+  else if (const HWND parent = control->GetParentWindow()) ::InvalidateRect(parent, nullptr, TRUE);
+  if (auto* form = dynamic_cast<CStdFormContainer*>(m_pFormCtrl)) {
+    form->DestroyAfterMessage(control);
+    return;
+  }
+  DestroyChild(control);
 }

@@ -106,6 +106,7 @@ CStdFormContainer::CStdFormContainer() {
 CStdFormContainer::~CStdFormContainer() {
   // A form deleted without DestroyMainForm still says goodbye to its script while it is whole.
   if (m_hWnd) DestroyWindow();
+  DestroyDeferred();
   ClearScript();
   m_arrTabOrder.RemoveAll();
   if (m_ToolTip.m_hWnd) m_ToolTip.DestroyWindow();
@@ -127,6 +128,7 @@ BOOL CStdFormContainer::Create(HWND parent, IFormCtrl*, UINT id) {
   m_pFormCtrl = this;
   if (m_hWnd) {
     // A form opened again starts empty: the old children lose their windows with the old one.
+    DestroyDeferred();
     RemoveAllPanes();
     m_arrTabOrder.RemoveAll();
     m_arrSystemLinked.RemoveAll();
@@ -150,17 +152,34 @@ BOOL CStdFormContainer::Create(HWND parent, IFormCtrl*, UINT id) {
 
 // ---- loading ----
 
+int CStdFormContainer::OpenFailed(const char* path, const CString& reason) {
+  const CString source = path && *path ? CString(path) : (m_strSource.IsEmpty() ? GetTag() : m_strSource);
+  m_strOpenError = reason;
+  ORVEX_LOG(CLog::Error, "Form %s did not open: %s", source.c_str(), reason.c_str());
+  return 0;
+}
+
+CString CStdFormContainer::CheckFormSize(int zoom) const {
+  const double width = m_rcRect.doubleWidth() * zoom / m_nZoom;
+  const double height = m_rcRect.doubleHeight() * zoom / m_nZoom;
+  if (width <= kMaxFormExtent && height <= kMaxFormExtent) return CString();
+  return CString::Formatted("the form is %.0f x %.0f pixels at %d%% zoom, larger than the %d x %d a window can have",
+                            width, height, zoom, kMaxFormExtent, kMaxFormExtent);
+}
+
 int CStdFormContainer::OpenFromXML(HWND parent, orvex::XmlNode root) {
   m_nLoading = 1;
-  if (root.IsNull()) return 0;
+  m_strOpenError.Empty();
+  if (root.IsNull()) return OpenFailed(nullptr, "no form document");
   SetTag(root.GetNodeName());
   LoadXML(root);
+  if (const CString tooLarge = CheckFormSize(m_nZoom); !tooLarge.IsEmpty()) return OpenFailed(nullptr, tooLarge);
   if (!m_pScript) InitScript();
-  if (!Create(parent, nullptr, g_nextFormId++)) return 0;
+  if (!Create(parent, nullptr, g_nextFormId++)) return OpenFailed(nullptr, "the form's window cannot be made");
   LoadXMLChild(root);
-  if (!m_hWnd) return 0;
+  if (!m_hWnd) return OpenFailed(nullptr, "the form's window was destroyed while it loaded");
   SetScript(m_pScript);
-  if (!m_pScript) return 0;
+  if (!m_pScript) return OpenFailed(nullptr, "no " + m_strScriptLanguage + " script engine");
   const orvex::XmlNode script = root.GetFirstChildElement("script");
   if (!script.IsNull()) {
     m_strScript = script.GetText();
@@ -261,8 +280,27 @@ HWND CStdFormContainer::GetParentFrameWindow() const {
 
 // ---- window messages ----
 
+void CStdFormContainer::DestroyAfterMessage(CCtrlBase* control) {
+  if (!control) return;
+  m_arrDestroyLater.push_back(control);
+  if (m_hWnd) PostMessage(kDestroyDeferred);
+}
+
+void CStdFormContainer::DestroyDeferred() {
+  // Taken first: a control's destruction may queue more.
+  while (!m_arrDestroyLater.empty()) {
+    std::vector<CCtrlBase*> controls;
+    controls.swap(m_arrDestroyLater);
+    for (CCtrlBase* control : controls) DestroyChild(control);
+  }
+}
+
 LRESULT CStdFormContainer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kGlobalMessage) return OnGlobalMessage(wParam, lParam);
+  if (message == kDestroyDeferred) {
+    DestroyDeferred();
+    return 0;
+  }
   return CWnd::WindowProc(message, wParam, lParam);
 }
 

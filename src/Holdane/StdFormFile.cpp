@@ -35,38 +35,70 @@ CString DecodeBody(const char* bytes, int length) {
   return CString::FromUtf16(text);
 }
 
+// The parser's complaint without the file name (the caller names the file once).
+CString ParseProblem(CXMLParser& parser) {
+  orvex::XmlError error = parser.GetDocument().GetError();
+  error.source.Empty();
+  return error.ToString();
+}
+
 }  // namespace
 
 int CStdFormContainer::Open(HWND parent, const char* path) {
-  if (!path || !*path) return 0;
+  m_strOpenError.Empty();
+  if (!path || !*path) return OpenFailed("", "no form file named");
   CFile file;
-  if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return OpenFromXML(parent, orvex::XmlNode());
+  CFileException error;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &error)) {
+    char why[512] = "";
+    error.GetErrorMessage(why, sizeof why);
+    return OpenFailed(path, why);
+  }
+  const ULONGLONG fileLength = file.GetLength();
+  if (fileLength > kMaxFormFileBytes)
+    return OpenFailed(path, CString::Formatted("the file is %llu bytes, more than the %llu a form file may have",
+                                               static_cast<unsigned long long>(fileLength),
+                                               static_cast<unsigned long long>(kMaxFormFileBytes)));
   char head[kHeadLength] = {};
   file.Read(head, kHeadLength);
   CXMLParser parser;
   if (std::memcmp(head, kMagic, sizeof kMagic) != 0) {
     file.Close();
-    if (!parser.Open(path, 1)) return 0;
-    return OpenFromXML(parent, parser.GetRoot());
+    if (!parser.Open(path, 1)) return OpenFailed(path, "the XML cannot be read: " + ParseProblem(parser));
+    return OpenFromFile(parent, path, parser.GetRoot());
   }
-  const ULONGLONG fileLength = file.GetLength();
-  if (fileLength < kHeadLength || fileLength > 0x7FFFFFFF) return 0;
+  if (fileLength < kHeadLength) return OpenFailed(path, "the encoded form is cut short");
   std::vector<char> input(static_cast<std::size_t>(fileLength));
   file.Seek(kHeadLength, CFile::begin);
   const UINT rest = static_cast<UINT>(fileLength) - kHeadLength;
-  if (rest && file.Read(input.data() + kHeadLength, rest) != rest) return 0;
+  if (rest && file.Read(input.data() + kHeadLength, rest) != rest) return OpenFailed(path, "the file cannot be read");
   file.Close();
   std::memcpy(input.data(), kStreamHead, kHeadLength);
   CCompressImpl* compressor = m_pApplication ? m_pApplication->GetCompress() : nullptr;
-  if (!compressor) return 0;
+  if (!compressor) return OpenFailed(path, "no compressor to read an encoded form with");
   char* output = nullptr;
   int outputLength = 0;
-  if (!compressor->Decompress(&output, &outputLength, input.data(), static_cast<int>(input.size()))) return 0;
+  // Far below the compressor's general limit: a small file must not expand to gigabytes.
+  if (!compressor->DecompressAtMost(&output, &outputLength, input.data(), static_cast<int>(input.size()),
+                                    kMaxFormFileBytes)) {
+    return OpenFailed(path, compressor->GetLastError() == CCompressImpl::kLimitExceeded
+                                ? CString::Formatted("the encoded body expands beyond the %llu bytes a form may have",
+                                                     static_cast<unsigned long long>(kMaxFormFileBytes))
+                                : CString::Formatted("the encoded body is damaged (bzip2 error %d)",
+                                                     compressor->GetLastError()));
+  }
   std::vector<char>().swap(input);
   const CString text = DecodeBody(output, outputLength);
   std::free(output);
-  parser.loadXML(text);
-  return OpenFromXML(parent, parser.GetRoot());
+  if (!parser.loadXML(text)) return OpenFailed(path, "the XML of the encoded body cannot be read: " + ParseProblem(parser));
+  return OpenFromFile(parent, path, parser.GetRoot());
+}
+
+int CStdFormContainer::OpenFromFile(HWND parent, const char* path, orvex::XmlNode root) {
+  m_strSource = path;
+  const int opened = OpenFromXML(parent, root);
+  m_strSource.Empty();
+  return opened;
 }
 
 int CStdFormContainer::SavePlainText(CFile& file) {

@@ -5,6 +5,7 @@
 #include "BitmapRes.h"
 #include "IScript.h"
 #include "Memory/MemoryImpl.h"
+#include "Quillon/Log.h"
 #include "StdFormContainer.h"
 #include "api/Application.h"
 #include "platform/path.h"
@@ -173,6 +174,15 @@ void CStdFormContainer::AdjustZoom(CRealRect& rect) {
 
 void CStdFormContainer::SetZoom(int zoom) {
   if (zoom <= 0 || m_nZoom <= 0) return;
+  // Every zoomed coordinate must stay far inside the int range, and the form inside a window.
+  if (zoom > kMaxZoom) {
+    ORVEX_LOG(CLog::Warning, "Zoom %d%% refused: at most %d%%", zoom, kMaxZoom);
+    return;
+  }
+  if (const CString tooLarge = CheckFormSize(zoom); !tooLarge.IsEmpty()) {
+    ORVEX_LOG(CLog::Warning, "Zoom %d%% refused: %s", zoom, tooLarge.c_str());
+    return;
+  }
   const double factor = static_cast<double>(zoom) / m_nZoom;
   m_rcRect.SetDoubleRect(m_rcRect.dLeft() * factor, m_rcRect.dTop() * factor, m_rcRect.dRight() * factor,
                          m_rcRect.dBottom() * factor);

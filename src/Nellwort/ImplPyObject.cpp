@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <string>
+#include <unordered_map>
 
 #include "PyText.h"
 #include "TypeImpl.h"
@@ -31,6 +32,33 @@ struct MethodPyObject {
 
 PyTypeObject* g_implType = nullptr;
 PyTypeObject* g_methodType = nullptr;
+
+// Every live wrapper by the host object it carries (under the interpreter lock), so that a host
+// object that goes away leaves its wrappers detached wherever scripts keep them.
+std::unordered_multimap<ITypeImpl*, ImplPyObject*>& Wrappers() {
+  static auto* wrappers = new std::unordered_multimap<ITypeImpl*, ImplPyObject*>();
+  return *wrappers;
+}
+
+void Forget(ImplPyObject* impl) {
+  if (!impl->object) return;
+  auto [first, last] = Wrappers().equal_range(impl->object);
+  for (auto it = first; it != last; ++it)
+    if (it->second == impl) {
+      Wrappers().erase(it);
+      return;
+    }
+}
+
+void HostObjectGone(ITypeImpl* object, void*) {
+  CGilGuard gil;
+  auto [first, last] = Wrappers().equal_range(object);
+  for (auto it = first; it != last; ++it) {
+    it->second->object = nullptr;
+    it->second->own = 0;
+  }
+  Wrappers().erase(object);
+}
 
 ImplPyObject* AsImpl(PyObject* self) { return reinterpret_cast<ImplPyObject*>(self); }
 
@@ -218,6 +246,7 @@ int ImplSetItem(PyObject* self, PyObject* key, PyObject* value) {
 void ImplDealloc(PyObject* self) {
   ImplPyObject* impl = AsImpl(self);
   PyTypeObject* type = Py_TYPE(self);
+  Forget(impl);
   if (impl->own) delete impl->object;
   type->tp_free(self);
   Py_DECREF(type);
@@ -251,7 +280,10 @@ bool CreateHostObjectTypes() {
   if (g_implType) return true;
   g_implType = reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&g_implSpec));
   g_methodType = reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&g_methodSpec));
-  if (g_implType && g_methodType) return true;
+  if (g_implType && g_methodType) {
+    CTypeImpl::AddGoneListener(&HostObjectGone, nullptr);
+    return true;
+  }
   Py_CLEAR(g_implType);
   Py_CLEAR(g_methodType);
   PyErr_Clear();
@@ -264,6 +296,7 @@ PyObject* NewHostObject(ITypeImpl* object, bool own) {
   if (!impl) return nullptr;
   impl->object = object;
   impl->own = own ? 1 : 0;
+  if (object) Wrappers().emplace(object, impl);
   return reinterpret_cast<PyObject*>(impl);
 }
 
@@ -273,6 +306,7 @@ ITypeImpl* GetHostObject(PyObject* value) { return IsHostObject(value) ? AsImpl(
 
 void DetachHostObject(PyObject* value) {
   if (!IsHostObject(value)) return;
+  Forget(AsImpl(value));
   AsImpl(value)->object = nullptr;
   AsImpl(value)->own = 0;
 }

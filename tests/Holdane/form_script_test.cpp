@@ -11,19 +11,6 @@ namespace {
 
 class FormScript : public FormTest {
  protected:
-  // Calls a function of the form's script; its result as text ("<none>" when it gave none).
-  std::string Call(const char* function, const char* argument = nullptr) {
-    IScript* engine = form->GetScript();
-    void* value = nullptr;
-    CString text(argument ? argument : "");
-    const int ran = argument ? engine->CallFunction(function, nullptr, &value, "s", &text)
-                             : engine->CallFunction(function, nullptr, &value, "");
-    if (!ran) return "<failed>";
-    if (!value) return "<none>";
-    std::string result = engine->ValueToString(value).str();
-    engine->DeleteValue(value);
-    return result;
-  }
   std::vector<std::string> LogFrom(std::size_t first) {
     const auto& log = HoldaneTestLog();
     return std::vector<std::string>(log.begin() + static_cast<long>(std::min(first, log.size())), log.end());

@@ -258,6 +258,19 @@ class FormTest : public ::testing::Test {
   T* Find(const char* name) {
     return dynamic_cast<T*>(form->FindControl(name));
   }
+  // Calls a function of the form's script; its result as text ("<none>" when it gave none).
+  std::string Call(const char* function, const char* argument = nullptr) {
+    IScript* engine = form->GetScript();
+    void* value = nullptr;
+    CString text(argument ? argument : "");
+    const int ran = argument ? engine->CallFunction(function, nullptr, &value, "s", &text)
+                             : engine->CallFunction(function, nullptr, &value, "");
+    if (!ran) return "<failed>";
+    if (!value) return "<none>";
+    std::string result = engine->ValueToString(value).str();
+    engine->DeleteValue(value);
+    return result;
+  }
 
   Environment* env = nullptr;
   TestApplication app;

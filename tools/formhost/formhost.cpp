@@ -110,7 +110,11 @@ class CFormHost {
     m_app.m_pMainWnd = &m_host;
     const char* driver = orvex::display::DriverName();
     if (!*driver) return Fail(2, "no display could be opened");
-    if (!Open()) return Fail(1, "%s did not open; see the log %s", m_o.form, LogFile().GetString());
+    if (!Open()) {
+      const CString why = m_pForm ? m_pForm->GetOpenError() : CString("the forms library made no form");
+      return Fail(1, "%s did not open: %s (the log %s has more)", m_o.form, why.IsEmpty() ? "no reason given" : why.GetString(),
+                  LogFile().GetString());
+    }
     Show();
     if (m_o.events && !replay.Play(m_pForm, m_app, error)) return Fail(1, "%s: %s", m_o.events, error.GetString());
     if (m_o.png && !::IsWindow(m_host.m_hWnd)) return Fail(1, "the form closed its window; no picture taken");

@@ -38,6 +38,9 @@ class CCtrlBase : public CTypeImpl, public IDragSupport {
 
   // The one painter shared by every control of the process; set by the forms library.
   static IBrushwright* m_pBrushwright;
+  // Left, Top, Width and Height take values up to this size (either sign): sums and zoomed
+  // values of them stay far inside the int range.
+  static constexpr int kMaxCoordinate = 1000000;
 
   // Script type
   // Stores the engine and publishes the control to it under the control's name.
@@ -48,7 +51,8 @@ class CCtrlBase : public CTypeImpl, public IDragSupport {
   int IsDirty() override;
   void SetDirty(int dirty) override;
   int AddComTypeInfo(void* dispatch) override;
-  // Renames and lets the parent control re-key the child.
+  // Renames and lets the parent control re-key the child; a name the parent refuses (empty, or
+  // another control's of the pane) is not taken.
   int setName(const std::u16string& name) override;
   void InitTypeLibrary() override;
 
@@ -153,6 +157,7 @@ class CCtrlBase : public CTypeImpl, public IDragSupport {
   virtual void ClearOutput();
   // Real-time data for the control arrived.
   virtual int Livetick(int full);
+  // Containers re-key the child: 1 done, 0 not their child, -1 refused (name empty or taken).
   virtual int RenameChildControl(CCtrlBase* child, const char* oldName);
   // n: 1 forward, -1 backward (focus just taken), 0 asks whether an inner form may wrap round.
   virtual int SetTabNotify(int n);

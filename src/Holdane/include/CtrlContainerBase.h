@@ -96,6 +96,8 @@ class CCtrlContainerBase : public CCtrlBindableBase {
   // To the front (first place) and to the back (last place) of the control's pane.
   int MoveUp(CCtrlBase* control);
   int MoveDown(CCtrlBase* control);
+  // 1 when the control's entry moved to its new name, 0 when the pane does not hold it under the
+  // old name, -1 when the new name is empty or the pane holds another control under it.
   int RenameChildControl(CContainerPane* pane, CCtrlBase* control, const char* oldName);
   // Makes the child of a control element: factory, painter, form, properties, window, own
   // children, then joins the pane. Null when nothing was made.
@@ -109,6 +111,12 @@ class CCtrlContainerBase : public CCtrlBindableBase {
  protected:
   // Hands the control back to the library that made it.
   static void DestroyChild(CCtrlBase* control);
+  // The same for a control already taken out of its pane, once the message being handled is done.
+  void DestroyLater(CCtrlBase* control);
+  // A control without a name, or with the name of another control of the pane, could be neither
+  // found by name nor told apart in the pane's index, and a save would lose it: it takes the
+  // first free name made of its tag and a number (logged).
+  void GiveFreeName(CContainerPane* pane, CCtrlBase* control);
   CContainerPane* NewPane(const char* name);
   // The child's hit-test rectangle in this container's client coordinates.
   CRect ChildRectInClient(CContainerPane* pane, CCtrlBase* child, BOOL forHitTest);

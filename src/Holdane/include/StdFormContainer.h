@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "CtrlContainerBase.h"
 #include "api/FormCtrl.h"
@@ -70,6 +71,7 @@ class CStdFormContainer : public CWnd, public CCtrlContainerBase, public IFormCt
   int IsZooming() override;
   void ThemeChanged() override;
   void QueryNotify(int begin) override;
+  CString GetOpenError() override { return m_strOpenError; }
 
   // ---- added on the window side, in their slot order ----
   // Takes an engine for the current language from the application.
@@ -120,6 +122,16 @@ class CStdFormContainer : public CWnd, public CCtrlContainerBase, public IFormCt
   DROPEFFECT OnDragOver(CWnd* window, COleDataObject* data, DWORD keyState, CPoint point) override;
   BOOL OnDrop(CWnd* window, COleDataObject* data, DWORD keyState, CPoint point) override;
 
+  // A control already taken out of its pane is destroyed once the message being handled is
+  // done (or with the form).
+  void DestroyAfterMessage(CCtrlBase* control);
+
+  // Forms larger than the largest window the display makes are refused, zoomed or not.
+  static constexpr int kMaxFormExtent = 16384;
+  static constexpr int kMaxZoom = 1000;
+  // A form file, and the text of an encoded one, may not exceed this (no form comes near it).
+  static constexpr ULONGLONG kMaxFormFileBytes = 16u << 20;
+
   // ---- reads for hosts and tests ----
   const CCtrlBaseArray& GetTabOrderList() const { return m_arrTabOrder; }
   const CStringArray& GetSystemLinkedForms() const { return m_arrSystemLinked; }
@@ -132,6 +144,8 @@ class CStdFormContainer : public CWnd, public CCtrlContainerBase, public IFormCt
   static constexpr UINT kFavoritesChanged = WM_USER + 4;
   static constexpr UINT kPrintCommand = 57607;
   static constexpr UINT kPrintPreviewCommand = 57609;
+  // Posted to the form itself; destroys the controls waiting for it.
+  static constexpr UINT kDestroyDeferred = WM_APP + 0x0D;
 
  protected:
   int SetFocusNextEnable(int position);
@@ -159,6 +173,13 @@ class CStdFormContainer : public CWnd, public CCtrlContainerBase, public IFormCt
   void PrintHeadAndFoot(CDC* dc, CPrintInfo* info, CCtrlBase* printCtrl);
   CString GetPrintInfoText(const char* side, int page);
   void ForEachControl(CCtrlContainerBase* container, const std::function<void(CCtrlBase*)>& visit);
+  void DestroyDeferred();
+  // Open and OpenFromXML fail through here: the reason is logged and kept for GetOpenError.
+  int OpenFailed(const char* path, const CString& reason);
+  // OpenFromXML for a document read from the file (named in its failures).
+  int OpenFromFile(HWND parent, const char* path, orvex::XmlNode root);
+  // Why the form's own size cannot be shown, or "".
+  CString CheckFormSize(int zoom) const;
 
   CString m_strScript;
   CString m_strScriptLanguage = "Python";
@@ -182,4 +203,7 @@ class CStdFormContainer : public CWnd, public CCtrlContainerBase, public IFormCt
   int m_bZooming = 0;
   HWND m_hLastFocus = nullptr;
   IMenuItemData* m_pMenuItem = nullptr;
+  CString m_strOpenError;
+  CString m_strSource;  // the file being opened, for the reason of a failure
+  std::vector<CCtrlBase*> m_arrDestroyLater;
 };

@@ -1,7 +1,10 @@
 #include "TypeImpl.h"
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdarg>
+#include <mutex>
 
 #include "IScript.h"
 #include "Quillon/Log.h"
@@ -13,6 +16,17 @@
 namespace {
 
 const char* Text(const char* text) { return text ? text : ""; }
+
+struct GoneListeners {
+  std::mutex lock;
+  std::vector<std::pair<CTypeImpl::GoneListener, void*>> entries;
+  std::atomic<int> count{0};
+};
+
+GoneListeners& Listeners() {
+  static GoneListeners* listeners = new GoneListeners();  // objects die until the process ends
+  return *listeners;
+}
 
 }  // namespace
 
@@ -50,7 +64,33 @@ int CTypeInfo::setPropAsString(ITypeImpl* owner, const std::u16string& text) {
 // ---- CTypeImpl ----
 
 CTypeImpl::CTypeImpl() = default;
-CTypeImpl::~CTypeImpl() = default;
+
+CTypeImpl::~CTypeImpl() {
+  GoneListeners& listeners = Listeners();
+  if (listeners.count.load(std::memory_order_acquire) == 0) return;
+  std::vector<std::pair<GoneListener, void*>> entries;
+  {
+    std::lock_guard<std::mutex> hold(listeners.lock);
+    entries = listeners.entries;
+  }
+  for (const auto& [listener, context] : entries) listener(this, context);
+}
+
+void CTypeImpl::AddGoneListener(GoneListener listener, void* context) {
+  if (!listener) return;
+  GoneListeners& listeners = Listeners();
+  std::lock_guard<std::mutex> hold(listeners.lock);
+  listeners.entries.emplace_back(listener, context);
+  listeners.count.store(static_cast<int>(listeners.entries.size()), std::memory_order_release);
+}
+
+void CTypeImpl::RemoveGoneListener(GoneListener listener, void* context) {
+  GoneListeners& listeners = Listeners();
+  std::lock_guard<std::mutex> hold(listeners.lock);
+  auto& entries = listeners.entries;
+  entries.erase(std::remove(entries.begin(), entries.end(), std::make_pair(listener, context)), entries.end());
+  listeners.count.store(static_cast<int>(entries.size()), std::memory_order_release);
+}
 
 int CTypeImpl::LoadTypeLibrary() {
   if (m_typeLoaded) return 1;

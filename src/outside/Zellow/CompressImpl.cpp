@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kLimitExceeded = -100;
+constexpr int kLimitExceeded = CCompressImpl::kLimitExceeded;
 
 void Clear(char** out, int* outLength) {
   if (out) *out = nullptr;
@@ -49,6 +49,14 @@ BOOL CCompressImpl::Compress(char** out, int* outLength, const char* in, int inL
 }
 
 BOOL CCompressImpl::Decompress(char** out, int* outLength, const char* in, int inLength) {
+  return Inflate(out, outLength, in, inLength, m_maxOutput);
+}
+
+BOOL CCompressImpl::DecompressAtMost(char** out, int* outLength, const char* in, int inLength, std::size_t maxOutput) {
+  return Inflate(out, outLength, in, inLength, maxOutput < m_maxOutput ? maxOutput : m_maxOutput);
+}
+
+BOOL CCompressImpl::Inflate(char** out, int* outLength, const char* in, int inLength, std::size_t maxOutput) {
   Clear(out, outLength);
   if (!out || !outLength || !in || inLength <= 0) {
     m_lastError = BZ_PARAM_ERROR;
@@ -59,7 +67,7 @@ BOOL CCompressImpl::Decompress(char** out, int* outLength, const char* in, int i
   m_lastError = BZ2_bzDecompressInit(&stream, 0, 0);
   if (m_lastError != BZ_OK) return FALSE;
 
-  const std::size_t limit = m_maxOutput < static_cast<std::size_t>(INT32_MAX) ? m_maxOutput : INT32_MAX;
+  const std::size_t limit = maxOutput < static_cast<std::size_t>(INT32_MAX) ? maxOutput : INT32_MAX;
   char* buffer = nullptr;
   std::size_t capacity = 0;
   std::size_t produced = 0;

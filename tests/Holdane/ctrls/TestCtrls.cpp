@@ -121,6 +121,8 @@ void CTestButton::Print(CDC* dc, CPrintInfo* info) {
 void CTestButton::OnLButtonUp(UINT flags, CPoint point) {
   CWnd::OnLButtonUp(flags, point);
   EventCall("OnClick", nullptr, "");
+  // As real controls do, the button goes on with itself after its event.
+  Note("clicked");
 }
 
 BOOL CTestButton::OnEraseBkgnd(CDC*) { return TRUE; }

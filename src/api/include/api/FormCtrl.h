@@ -87,6 +87,8 @@ class IFormCtrl {
   virtual void ThemeChanged() = 0;
   // Non-zero begins, zero ends a query; nested calls are counted.
   virtual void QueryNotify(int begin) = 0;
+  // Why the last Open or OpenFromXML gave 0 ("" after a success); also in the log.
+  virtual CString GetOpenError() { return CString(); }
 
  protected:
   // Forms are destroyed by the library that made them (DestroyMainForm, DestroyDesignForm).

@@ -307,6 +307,13 @@ class CTypeImpl : public ITypeImpl {
   // Attributes of the last loaded element that named no writable property (in element order).
   const std::vector<std::pair<CString, CString>>& GetExtraAttributes() const { return m_extraAttributes; }
 
+  // Script engines hear of every script object that goes away, so that script code still
+  // holding one finds it gone instead of reaching freed memory. The listener runs inside the
+  // object's destructor, its own classes already gone: it may compare the pointer, no more.
+  using GoneListener = void (*)(ITypeImpl* object, void* context);
+  static void AddGoneListener(GoneListener listener, void* context);
+  static void RemoveGoneListener(GoneListener listener, void* context);
+
  protected:
   IScript* m_pScript = nullptr;
   CString m_strName;
