@@ -16,7 +16,15 @@ set(CMAKE_INSTALL_RPATH "\$ORIGIN")
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Werror=format -Werror=return-type
                     -Werror=non-virtual-dtor -Werror=delete-non-virtual-dtor)
-add_link_options(-Wl,--no-undefined)
+
+if(ORVEX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "ORVEX_FUZZ needs clang (scripts/fuzz configures it)")
+  endif()
+  set(ORVEX_SANITIZE ON)
+  # Coverage for libFuzzer in every library; only the fuzz programs link the fuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 if(ORVEX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -24,8 +32,10 @@ if(ORVEX_SANITIZE)
   # class whose script-type base is not its first base (every window control).
   add_compile_options(-fno-sanitize=vptr)
   add_link_options(-fsanitize=address,undefined)
-  # shared libraries are linked without the sanitizer runtime resolved
-  string(REPLACE "-Wl,--no-undefined" "" CMAKE_SHARED_LINKER_FLAGS "${CMAKE_SHARED_LINKER_FLAGS}")
+  # clang puts the sanitizer runtime into programs only, so shared libraries keep its symbols
+  # unresolved until they are loaded: they cannot be linked with --no-undefined.
+else()
+  add_link_options(-Wl,--no-undefined)
 endif()
 
 find_package(PkgConfig REQUIRED)
@@ -102,4 +112,37 @@ function(orvex_resources module folder)
     file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR}/${folder} ${f})
     configure_file(${f} ${CMAKE_BINARY_DIR}/bin/res/${module}/${rel} COPYONLY)
   endforeach()
+endfunction()
+
+# orvex_fuzz(<name> SOURCES ... LIBS ... [DEPENDS ...]): the libFuzzer target fuzz_<name> for one
+# reader of outside input, and a CTest entry that runs it over every input in
+# fuzz/corpus/<name>/ (seeds, and each crash found, kept as a regression input).
+# Normal builds link the target with fuzz/replay_main.cpp, which only replays the inputs, so
+# ./test.sh needs no clang; with -DORVEX_FUZZ=ON (clang, see scripts/fuzz) it links libFuzzer.
+# DEPENDS: libraries the reader loads at run time, built before the target.
+function(orvex_fuzz name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  set(target fuzz_${name})
+  set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
+  if(ORVEX_FUZZ)
+    add_executable(${target} ${A_SOURCES})
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    set(replay ${target} -runs=0 ${corpus})
+  else()
+    add_executable(${target} ${A_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+    set(replay ${target} ${corpus})
+  endif()
+  target_link_libraries(${target} PRIVATE ${A_LIBS} Threads::Threads)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
+  target_compile_definitions(${target} PRIVATE ORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(A_DEPENDS)
+    add_dependencies(${target} ${A_DEPENDS})
+  endif()
+  add_test(NAME ${target} COMMAND ${replay} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set(sanitizer_env "")
+  if(ORVEX_SANITIZE)
+    set(sanitizer_env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;")
+  endif()
+  set_tests_properties(${target} PROPERTIES TIMEOUT 300
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8;ORVEX_SESSION_DIR=${CMAKE_CURRENT_BINARY_DIR}/session-${name};${sanitizer_env}")
 endfunction()

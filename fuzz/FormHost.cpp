@@ -1,0 +1,201 @@
+#include "FormHost.h"
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "CtrlBase.h"
+#include "CtrlFactory.h"
+#include "FuzzSupport.h"
+#include "IScript.h"
+#include "Memory/MemoryImpl.h"
+#include "Quillon/Log.h"
+#include "StdContainerManager.h"
+#include "StdFormContainer.h"
+#include "TypeImpl.h"
+#include "Zellow/CompressImpl.h"
+#include "platform/file.h"
+#include "platform/mfc.h"
+#include "support/FakeApplication.h"
+
+namespace fuzz {
+
+namespace {
+
+// An engine that runs nothing and keeps the objects published to it (forgetting those that go
+// away, as the real engines do).
+class CEngineStandIn : public IScript {
+ public:
+  CEngineStandIn() { CTypeImpl::AddGoneListener(&Gone, this); }
+  virtual ~CEngineStandIn() { CTypeImpl::RemoveGoneListener(&Gone, this); }
+
+  // What script code could reach: every published object, read through its script surface.
+  void TouchPublished() {
+    for (auto& [name, object] : m_objects) {
+      object->GetName();
+      for (int i = 0; i < object->GetTypeCount(); ++i) object->GetNameOfIdx(i);
+    }
+  }
+
+  int AddObject(const char* name, ITypeImpl* object, int) override {
+    if (name && object) m_objects[name] = object;
+    return 1;
+  }
+  int LoadScript(const char*) override { return 1; }
+  int ParseArgs(void*, const char*, ...) override { return 0; }
+  int BuildArgsV(void*, const char*, const char*, va_list) override { return 0; }
+  int BuildArgs(void*, const char*, const char*, ...) override { return 0; }
+  int CallFunctionV(const char*, const char*, void**, const char*, va_list) override { return 0; }
+  int CallFunction(const char*, const char*, void**, const char*, ...) override { return 0; }
+  int CallFunctionArray(const char*, const char*, void*, void*) override { return 0; }
+  int Run(HWND) override { return 1; }
+  int IsInitialized() override { return 1; }
+  void SetInitialized(int) override {}
+  int WrapObject(ITypeImpl*, int, void**) override { return 0; }
+  void MakeFunctionCode(CStringArray*, const char*, const char*) override {}
+  CString MakeHeaderCode() override { return CString(); }
+  CString GetFunctionPattern(const char*) override { return CString(); }
+  void* GetScriptObject() override { return nullptr; }
+  void* NewValue(char) override { return nullptr; }
+  void DeleteValue(void*) override {}
+  int ValueToInt(void*) override { return 0; }
+  long ValueToLong(void*) override { return 0; }
+  CString ValueToString(void*) override { return CString(); }
+  float ValueToFloat(void*) override { return 0; }
+  double ValueToDouble(void*) override { return 0; }
+  int ValueToBool(void*) override { return 0; }
+  ITypeImpl* ValueToObject(void*) override { return nullptr; }
+  int IntToValue(int, void**) override { return 0; }
+  int LongToValue(long, void**) override { return 0; }
+  int StringToValue(const char*, void**) override { return 0; }
+  int FloatToValue(float, void**) override { return 0; }
+  int DoubleToValue(double, void**) override { return 0; }
+  int BoolToValue(int, void**) override { return 0; }
+  int DispatchToValue(IDispatch*, void**) override { return 0; }
+  int CopyValue(void**, void*) override { return 0; }
+  int HasFunction(const char*) override { return 0; }
+
+ private:
+  static void Gone(ITypeImpl* object, void* self) {
+    auto& objects = static_cast<CEngineStandIn*>(self)->m_objects;
+    for (auto it = objects.begin(); it != objects.end();) it = it->second == object ? objects.erase(it) : std::next(it);
+  }
+
+  std::map<std::string, ITypeImpl*> m_objects;
+};
+
+class CFuzzApplication : public FakeApplication {
+ public:
+  CFuzzApplication() {
+    m_compressor.SetMaxOutput(64u << 20);
+    SetCompress(&m_compressor);
+  }
+  IScript* GetScript(const char*) override {
+    m_engines.emplace(new CEngineStandIn());
+    return m_engines.rbegin()->get();
+  }
+  int ReleaseScript(IScript* engine, const char*) override {
+    for (auto it = m_engines.begin(); it != m_engines.end(); ++it)
+      if (it->get() == engine) {
+        m_engines.erase(it);
+        return 1;
+      }
+    return 0;
+  }
+  void TouchPublished() {
+    for (auto& engine : m_engines) engine->TouchPublished();
+  }
+
+ private:
+  CCompressImpl m_compressor;
+  std::set<std::unique_ptr<CEngineStandIn>> m_engines;
+};
+
+struct Environment {
+  CWinApp app{"fuzz_form"};
+  CMemoryImpl memory;
+  HWND view = nullptr;
+
+  Environment() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const std::string dist = std::string(ORVEX_SOURCE_DIR) + "/dist";
+    memory.Init((dist + "/config.xml").c_str());
+    CLog::SetLogFile("/dev/null", FALSE);
+    CMemoryImpl::SetValue("Directory", "Form", ScratchDir().c_str());
+    CMemoryImpl::SetValue("Directory", "UserData", ScratchDir().c_str());
+    CMemoryImpl::SetValue("Directory", "Temp", ScratchDir().c_str());
+    CMemoryImpl::SetValue("Directory", "Log", ScratchDir().c_str());
+    CMemoryImpl::SetValue("File", "Fennick", (dist + "/Bin/Fennick.xml").c_str());
+    CCtrlFactory::Load();
+    view = ::CreateWindowEx(0, AfxRegisterWndClass(0), "view", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                            nullptr, nullptr, nullptr);
+  }
+};
+
+Environment& Env() {
+  static Environment environment;
+  return environment;
+}
+
+void Pump() {
+  MSG msg;
+  for (int i = 0; i < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    if (CWnd::WalkPreTranslateTree(nullptr, &msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessage(&msg);
+  }
+}
+
+int CountControls(IFormCtrl* form) {
+  CStringArray tags, names;
+  if (CCtrlBase* own = form->FindControl(nullptr)) own->GetControlList(tags, names);
+  return static_cast<int>(tags.GetSize());
+}
+
+struct Opened {
+  bool open = false;
+  int controls = 0;
+  std::string saved;
+};
+
+Opened OpenAndSave(const std::string& path) {
+  Environment& env = Env();
+  CFuzzApplication application;
+  Opened result;
+  IFormCtrl* form = CreateMainForm();
+  form->SetApplication(&application);
+  result.open = form->Open(env.view, path.c_str()) == 1;
+  Pump();
+  if (result.open) {
+    result.controls = CountControls(form);
+    const std::string savePath = ScratchDir() + "/saved.xml";
+    CFile file;
+    if (file.Open(savePath.c_str(), CFile::modeCreate | CFile::modeWrite)) {
+      form->SavePlainText(file);
+      file.Close();
+    }
+    std::FILE* f = std::fopen(savePath.c_str(), "rb");
+    for (int c; f && (c = std::fgetc(f)) != EOF;) result.saved += static_cast<char>(c);
+    if (f) std::fclose(f);
+  }
+  application.TouchPublished();
+  DestroyMainForm(form);
+  Pump();
+  return result;
+}
+
+}  // namespace
+
+void OpenSaveReopen(std::string_view fileBytes) {
+  const Opened first = OpenAndSave(WriteScratch("fuzz.xml", fileBytes));
+  if (!first.open) return;
+  const Opened second = OpenAndSave(WriteScratch("fuzz.xml", first.saved));
+  if (!second.open) Finding("a saved form does not open again");
+  if (second.controls != first.controls) Finding("a control went missing through a save");
+  const Opened third = OpenAndSave(WriteScratch("fuzz.xml", second.saved));
+  if (third.saved != second.saved) Finding("a reopened form saves differently");
+}
+
+}  // namespace fuzz

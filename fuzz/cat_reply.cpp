@@ -1,0 +1,17 @@
+// The CAT reply parser: any body fills the records or is refused before anything grows.
+#include "ParserCat.h"
+#include "Quillon/Log.h"
+#include "reply_records.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  CLog::SetLogFile("/dev/null", false);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::CheckReply([&](CFeedwellImpl& ds) {
+    CParserCat parser;
+    return parser.ParseReply(&ds, reinterpret_cast<const char*>(data), static_cast<int>(size));
+  });
+  return 0;
+}

@@ -1,0 +1,72 @@
+// The XML layer: any bytes either load or fail with an error; a loaded document saves to text
+// that loads again and saves the same; text put through the line writer's escaping always makes
+// a document that loads.
+#include <cstdlib>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "platform/xmldocument.h"
+#include "platform/xmllinewriter.h"
+
+namespace {
+
+using orvex::XmlDocument;
+using orvex::XmlEncoding;
+using orvex::XmlNode;
+
+// Every query a reader makes, on every node; bounded by the depth the loader accepts.
+void Walk(const XmlNode& node, int depth) {
+  node.GetNodeName();
+  node.GetNodeValue();
+  for (const XmlNode& attribute : node.GetAttributes()) attribute.GetNodeValue();
+  if (depth > 10000) fuzz::Finding("a loaded document is nested deeper than the loader allows");
+  for (XmlNode child = node.GetFirstChild(); child; child = child.GetNextSibling()) Walk(child, depth + 1);
+}
+
+// XML 1.0's Char production, for raw characters and character references alike.
+bool IsXmlChar(unsigned long c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+         (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+void CheckOnlyXmlChars(const std::string& text) {
+  for (const char32_t c : orvex::Utf8ToUtf32(text))
+    if (!IsXmlChar(c)) fuzz::Finding("a saved document holds a character XML refuses");
+  for (std::size_t at = text.find("&#"); at != std::string::npos; at = text.find("&#", at + 2)) {
+    const bool hex = at + 2 < text.size() && text[at + 2] == 'x';
+    const unsigned long c = std::strtoul(text.c_str() + at + (hex ? 3 : 2), nullptr, hex ? 16 : 10);
+    if (!IsXmlChar(c)) fuzz::Finding("a saved document refers to a character XML refuses");
+  }
+}
+
+void CheckRoundTrip(XmlDocument& document, XmlEncoding encoding) {
+  const std::string saved = document.SaveToBytes(encoding);
+  if (encoding == XmlEncoding::Utf8) CheckOnlyXmlChars(saved);
+  XmlDocument again;
+  if (!again.LoadBytes(saved.data(), saved.size())) fuzz::Finding("a saved document does not load again");
+  if (again.SaveToBytes(encoding) != saved) fuzz::Finding("a reloaded document saves differently");
+}
+
+void CheckEscaping(std::string_view text) {
+  const std::string xml = "<a v=\"" + orvex::XmlEscapeAttribute(text).str() + "\">" +
+                          orvex::XmlEscapeText(text).str() + orvex::XmlCDataSection(text).str() + "</a>";
+  XmlDocument document;
+  if (!document.LoadXml(xml) && orvex::IsValidUtf8(text)) fuzz::Finding("escaped text makes a document that does not load");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes = fuzz::Bytes(data, size);
+  CheckEscaping(bytes);
+  XmlDocument document;
+  if (!document.LoadBytes(bytes.data(), bytes.size())) {
+    if (document.GetErrorText().IsEmpty()) fuzz::Finding("a load failed without saying why");
+    return 0;
+  }
+  Walk(document.GetDocumentNode(), 0);
+  document.GetDocumentElement().GetText();
+  CheckRoundTrip(document, XmlEncoding::Utf8);
+  CheckRoundTrip(document, XmlEncoding::Utf16Le);
+  return 0;
+}
