@@ -33,14 +33,18 @@ constexpr DWORD Word(BYTE b0, BYTE b1, BYTE b2, BYTE b3) {
 
 constexpr AesTables MakeTables() {
   AesTables t{};
+  // Inverses through powers of the generator 3: x = 3^i has the inverse 3^(255 - i). A search
+  // for each inverse would pass the compilers' limits on compile-time evaluation.
+  BYTE power[255] = {};
+  BYTE logarithm[256] = {};
+  BYTE p = 1;
+  for (int i = 0; i < 255; ++i) {
+    power[i] = p;
+    logarithm[p] = BYTE(i);
+    p = Multiply(p, 3);
+  }
   for (int x = 0; x < 256; ++x) {
-    BYTE inverse = 0;
-    for (int y = 1; y < 256 && x != 0; ++y) {
-      if (Multiply(BYTE(x), BYTE(y)) == 1) {
-        inverse = BYTE(y);
-        break;
-      }
-    }
+    const BYTE inverse = x == 0 ? 0 : power[(255 - logarithm[x]) % 255];
     const BYTE s = inverse ^ RotateByte(inverse, 1) ^ RotateByte(inverse, 2) ^
                    RotateByte(inverse, 3) ^ RotateByte(inverse, 4) ^ 0x63;
     t.sbox[x] = s;
