@@ -18,6 +18,34 @@ TEST(CString, ExtractionClampsLikeMfc) {
   EXPECT_EQ(s.Right(-1), "");
 }
 
+// Byte counts never split a UTF-8 character: one the count would cut is left out whole. Bytes
+// that are no UTF-8 (code-page text) are cut where asked.
+TEST(CString, ExtractionKeepsUtf8CharactersWhole) {
+  const CString s("가나다");  // three bytes each
+  struct Case {
+    CString got;
+    const char* want;
+  } cases[] = {
+      {s.Left(1), ""},       {s.Left(3), "가"},     {s.Left(5), "가"},     {s.Left(6), "가나"},
+      {s.Right(1), ""},      {s.Right(4), "다"},    {s.Right(8), "나다"},  {s.Mid(1), "나다"},
+      {s.Mid(3, 4), "나"},   {s.Mid(2, 2), ""},     {s.Mid(4, 5), "다"},   {s.Mid(0, 9), "가나다"},
+      {CString("\xB0\xA1\xB3\xAA").Left(1), "\xB0"},  // CP949 bytes: no UTF-8 to keep whole
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.want;
+  char buffer[5];
+  EXPECT_EQ(orvex::CopyTextToBuffer("가나", buffer, sizeof buffer), 3u);
+  EXPECT_STREQ(buffer, "가");
+}
+
+TEST(CString, IndexOutsideTheTextReadsZeroAndWritesNothing) {
+  CString s("ab");
+  EXPECT_EQ(s.GetAt(5), '\0');
+  EXPECT_EQ(s[-1], '\0');
+  s.SetAt(2, 'x');
+  s.SetAt(-3, 'x');
+  EXPECT_EQ(s, "ab");
+}
+
 TEST(CString, SearchAndEdit) {
   CString s("a,b,,c");
   EXPECT_EQ(s.Find(','), 1);

@@ -183,8 +183,11 @@ TEST_F(WindowTree, TextLongsPropsAndSubclassing) {
   EXPECT_EQ(GetWindowTextLength(top), static_cast<int>(strlen("한글 title")));
   EXPECT_EQ(GetWindowText(top, buffer, sizeof(buffer)), GetWindowTextLength(top));
   EXPECT_STREQ(buffer, "한글 title");
-  EXPECT_EQ(GetWindowText(top, buffer, 3), 2);  // truncated, still terminated
-  EXPECT_EQ(strlen(buffer), 2u);
+  // A short buffer takes whole characters only, and is still terminated.
+  EXPECT_EQ(GetWindowText(top, buffer, 3), 0);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(GetWindowText(top, buffer, 6), 3);
+  EXPECT_STREQ(buffer, "한");
 
   SetWindowLongPtr(top, GWLP_USERDATA, 1234);
   EXPECT_EQ(GetWindowLongPtr(top, GWLP_USERDATA), 1234);

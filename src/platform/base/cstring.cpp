@@ -75,6 +75,26 @@ int Utf8SequenceLength(unsigned char lead) {
   return 1;
 }
 
+std::size_t Utf8Boundary(std::string_view text, std::size_t position, bool forward) {
+  if (position == 0 || position >= text.size()) return position;
+  std::size_t lead = position;
+  while (lead > 0 && position - lead < 3 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
+  if (lead == position) return position;
+  const std::size_t length = static_cast<std::size_t>(Utf8SequenceLength(static_cast<unsigned char>(text[lead])));
+  // Bytes that are not a well-formed character (code-page text, binary data) are cut where asked.
+  if (lead + length <= position || lead + length > text.size() || !IsValidUtf8(text.substr(lead, length)))
+    return position;
+  return forward ? lead + length : lead;
+}
+
+std::size_t CopyTextToBuffer(std::string_view text, char* buffer, std::size_t capacity) {
+  if (!buffer || capacity == 0) return 0;
+  const std::size_t n = capacity - 1 < text.size() ? Utf8Boundary(text, capacity - 1, false) : text.size();
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return n;
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
     const std::size_t at = i;
@@ -178,14 +198,18 @@ CString CString::Mid(int first) const { return Mid(first, GetLength()); }
 CString CString::Mid(int first, int count) const {
   first = Clamp(first, 0, GetLength());
   count = Clamp(count, 0, GetLength() - first);
-  return CString(m_s.substr(first, count));
+  const std::size_t from = orvex::Utf8Boundary(m_s, static_cast<std::size_t>(first), true);
+  const std::size_t to = orvex::Utf8Boundary(m_s, static_cast<std::size_t>(first + count), false);
+  return CString(to > from ? m_s.substr(from, to - from) : std::string());
 }
 
-CString CString::Left(int count) const { return CString(m_s.substr(0, Clamp(count, 0, GetLength()))); }
+CString CString::Left(int count) const {
+  return CString(m_s.substr(0, orvex::Utf8Boundary(m_s, static_cast<std::size_t>(Clamp(count, 0, GetLength())), false)));
+}
 
 CString CString::Right(int count) const {
   count = Clamp(count, 0, GetLength());
-  return CString(m_s.substr(m_s.size() - count));
+  return CString(m_s.substr(orvex::Utf8Boundary(m_s, m_s.size() - static_cast<std::size_t>(count), true)));
 }
 
 CString CString::SpanIncluding(const char* charSet) const {

@@ -89,8 +89,7 @@ BOOL CFileException::GetErrorMessage(LPSTR buffer, UINT maxLength, PUINT helpCon
   const bool known = m_cause > none && m_cause <= endOfFile;
   CString text = known ? kCauseTexts[m_cause] : kCauseTexts[genericException];
   if (!m_strFileName.IsEmpty()) text.AppendFormat(": %s", m_strFileName.GetString());
-  std::strncpy(buffer, text, maxLength - 1);
-  buffer[maxLength - 1] = '\0';
+  orvex::CopyTextToBuffer(text.view(), buffer, maxLength);
   return TRUE;
 }
 

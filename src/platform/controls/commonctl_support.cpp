@@ -24,11 +24,7 @@ LRESULT SendNotify(HWND from, HWND to, UINT code) {
 
 int CopyOut(std::string_view text, LPSTR out, int capacity) {
   if (!out || IsCallbackText(out) || capacity <= 0) return 0;
-  int n = std::min(static_cast<int>(text.size()), capacity - 1);
-  n = CharStart(text, n);  // never half a character
-  std::memcpy(out, text.data(), static_cast<size_t>(n));
-  out[n] = 0;
-  return n;
+  return static_cast<int>(orvex::CopyTextToBuffer(text, out, static_cast<size_t>(capacity)));
 }
 
 const std::string& TypeAhead::Add(UINT codePoint) {

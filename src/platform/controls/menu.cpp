@@ -328,10 +328,7 @@ int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int maxCount, UINT flags)
   if (index < 0) return 0;
   const CString& text = owner->items[index].text;
   if (!buffer || maxCount <= 0) return text.GetLength();
-  int n = std::min(text.GetLength(), maxCount - 1);
-  std::memcpy(buffer, text.GetString(), static_cast<size_t>(n));
-  buffer[n] = 0;
-  return n;
+  return static_cast<int>(orvex::CopyTextToBuffer(text.view(), buffer, static_cast<size_t>(maxCount)));
 }
 
 HMENU GetSubMenu(HMENU menu, int position) {

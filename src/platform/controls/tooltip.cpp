@@ -58,10 +58,8 @@ int FindTool(const Tip& t, HWND hwnd, UINT_PTR id) {
 constexpr size_t kTextBuffer = 80;
 
 void CopyText(LPSTR out, size_t capacity, const CString& text) {
-  if (!out || out == LPSTR_TEXTCALLBACK || capacity == 0) return;
-  size_t n = std::min<size_t>(static_cast<size_t>(text.GetLength()), capacity - 1);
-  std::memcpy(out, text.GetString(), n);
-  out[n] = 0;
+  if (!out || out == LPSTR_TEXTCALLBACK) return;
+  orvex::CopyTextToBuffer(text.view(), out, capacity);
 }
 
 void CopyOut(const Tool& tool, TOOLINFO* out) {
@@ -466,10 +464,7 @@ LRESULT TipProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       char* out = reinterpret_cast<char*>(lp);
       if (!out || wp == 0) return 0;
       CString text = t->shown >= 0 ? t->text : CString();
-      size_t n = std::min<size_t>(static_cast<size_t>(text.GetLength()), wp - 1);
-      std::memcpy(out, text.GetString(), n);
-      out[n] = 0;
-      return static_cast<LRESULT>(n);
+      return static_cast<LRESULT>(orvex::CopyTextToBuffer(text.view(), out, static_cast<size_t>(wp)));
     }
   }
   return DefWindowProc(hwnd, msg, wp, lp);

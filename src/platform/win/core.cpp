@@ -211,10 +211,7 @@ int GetClassName(HWND hwnd, LPSTR buffer, int maxCount) {
   ipc::WindowInfo info;
   if (name.empty() && ipc::IsForeign(hwnd) && ipc::QueryWindow(hwnd, &info)) name = info.className;
   if (name.empty()) return 0;
-  int n = std::min<int>(static_cast<int>(name.size()), maxCount - 1);
-  std::copy_n(name.data(), n, buffer);
-  buffer[n] = 0;
-  return n;
+  return static_cast<int>(orvex::CopyTextToBuffer(name, buffer, static_cast<size_t>(maxCount)));
 }
 
 ULONG_PTR GetClassLongPtr(HWND hwnd, int index) {

@@ -66,10 +66,7 @@ LRESULT GetText(HWND hwnd, WPARAM wp, LPARAM lp) {
   Window* w = Find(hwnd);
   char* buffer = reinterpret_cast<char*>(lp);
   if (!w || !buffer || wp == 0) return 0;
-  size_t n = std::min(w->text.size(), static_cast<size_t>(wp - 1));
-  std::memcpy(buffer, w->text.data(), n);
-  buffer[n] = 0;
-  return static_cast<LRESULT>(n);
+  return static_cast<LRESULT>(orvex::CopyTextToBuffer(w->text, buffer, static_cast<size_t>(wp)));
 }
 
 HBRUSH BackgroundBrush(HWND hwnd) {

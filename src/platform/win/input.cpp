@@ -684,7 +684,7 @@ LONG ImmGetCompositionString(HIMC imc, DWORD index, void* buffer, DWORD bufferBy
   if (!imc) return 0;
   const std::string& text = CompositionText(index);
   if (!buffer || bufferBytes == 0) return static_cast<LONG>(text.size());
-  DWORD n = std::min<DWORD>(bufferBytes, static_cast<DWORD>(text.size()));
+  const DWORD n = static_cast<DWORD>(orvex::Utf8Boundary(text, std::min<size_t>(bufferBytes, text.size()), false));
   std::memcpy(buffer, text.data(), n);
   return static_cast<LONG>(n);
 }

@@ -608,10 +608,7 @@ bool OwnedByOtherThread(HWND hwnd) {
 
 namespace {
 int CopyText(const std::string& text, LPSTR buffer, int maxCount) {
-  int n = std::min<int>(static_cast<int>(text.size()), maxCount - 1);
-  std::memcpy(buffer, text.data(), n);
-  buffer[n] = 0;
-  return n;
+  return maxCount > 0 ? static_cast<int>(orvex::CopyTextToBuffer(text, buffer, static_cast<size_t>(maxCount))) : 0;
 }
 
 // The stored text of a window of another thread or process, without a message to a busy thread.

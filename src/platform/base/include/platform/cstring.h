@@ -36,9 +36,12 @@ class CString {
   int GetLength() const { return static_cast<int>(m_s.size()); }
   bool IsEmpty() const { return m_s.empty(); }
   void Empty() { m_s.clear(); }
-  char GetAt(int index) const { return m_s.at(index); }
-  void SetAt(int index, char ch) { m_s.at(index) = ch; }
-  char operator[](int index) const { return m_s.at(index); }
+  // An index outside the text reads 0 and writes nothing: no exception leaves a library.
+  char GetAt(int index) const { return InRange(index) ? m_s[static_cast<std::size_t>(index)] : '\0'; }
+  void SetAt(int index, char ch) {
+    if (InRange(index)) m_s[static_cast<std::size_t>(index)] = ch;
+  }
+  char operator[](int index) const { return GetAt(index); }
   operator const char*() const { return m_s.c_str(); }
   const char* GetString() const { return m_s.c_str(); }
   const char* c_str() const { return m_s.c_str(); }
@@ -85,7 +88,8 @@ class CString {
   friend bool operator<=(const CString& a, const CString& b) { return a.m_s <= b.m_s; }
   friend bool operator>=(const CString& a, const CString& b) { return a.m_s >= b.m_s; }
 
-  // Extraction; out-of-range arguments are clamped as in MFC
+  // Extraction; out-of-range arguments are clamped as in MFC. Counts are bytes, but no part of
+  // a UTF-8 character is cut off: a character the count would split is left out whole.
   CString Mid(int first) const;
   CString Mid(int first, int count) const;
   CString Left(int count) const;
@@ -137,6 +141,7 @@ class CString {
   int GetUtf16Length() const { return static_cast<int>(ToUtf16().size()); }
 
  private:
+  bool InRange(int index) const { return index >= 0 && static_cast<std::size_t>(index) < m_s.size(); }
   std::string m_s;
 };
 
@@ -158,4 +163,11 @@ std::string Utf32ToUtf8(std::u32string_view utf32);
 bool IsValidUtf8(std::string_view bytes);
 // Byte length of the UTF-8 sequence starting with `lead` (1 for invalid lead bytes).
 int Utf8SequenceLength(unsigned char lead);
+// Where a byte position falls in UTF-8 text: the position itself when no well-formed character
+// spans it, else the start of that character (forward false) or its end (forward true).
+// Byte-counted text calls cut there, so that no character is split.
+std::size_t Utf8Boundary(std::string_view text, std::size_t position, bool forward);
+// Copies as much of the text as fits into a buffer of `capacity` bytes with its terminating
+// zero, never part of a character; the bytes copied (0 without a buffer or capacity).
+std::size_t CopyTextToBuffer(std::string_view text, char* buffer, std::size_t capacity);
 }  // namespace orvex
