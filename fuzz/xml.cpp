@@ -2,6 +2,8 @@
 // that loads again and saves the same; text put through the line writer's escaping always makes
 // a document that loads.
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -32,10 +34,23 @@ bool IsXmlChar(unsigned long c) {
 void CheckOnlyXmlChars(const std::string& text) {
   for (const char32_t c : orvex::Utf8ToUtf32(text))
     if (!IsXmlChar(c)) fuzz::Finding("a saved document holds a character XML refuses");
-  for (std::size_t at = text.find("&#"); at != std::string::npos; at = text.find("&#", at + 2)) {
+  // References count in text and attribute values; comments, CDATA and processing instructions
+  // hold "&#" as plain characters.
+  static const std::pair<const char*, const char*> kLiteral[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    bool skipped = false;
+    for (const auto& [open, close] : kLiteral)
+      if (text.compare(at, std::strlen(open), open) == 0) {
+        const std::size_t end = text.find(close, at);
+        at = end == std::string::npos ? text.size() : end;
+        skipped = true;
+        break;
+      }
+    if (skipped || text.compare(at, 2, "&#") != 0) continue;
     const bool hex = at + 2 < text.size() && text[at + 2] == 'x';
-    const unsigned long c = std::strtoul(text.c_str() + at + (hex ? 3 : 2), nullptr, hex ? 16 : 10);
-    if (!IsXmlChar(c)) fuzz::Finding("a saved document refers to a character XML refuses");
+    char* end = nullptr;
+    const unsigned long c = std::strtoul(text.c_str() + at + (hex ? 3 : 2), &end, hex ? 16 : 10);
+    if (end && *end == ';' && !IsXmlChar(c)) fuzz::Finding("a saved document refers to a character XML refuses");
   }
 }
 

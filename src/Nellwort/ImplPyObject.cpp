@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "PyText.h"
+#include "ScriptClock.h"
 #include "TypeImpl.h"
 
 namespace {
@@ -126,7 +127,10 @@ PyObject* CallMethod(PyObject* self, PyObject* args) {
     return nullptr;
   }
   void* result = nullptr;
-  entry->CallMethod(object, args, entry->GetFormat(), result);
+  {
+    CHostCall host;
+    entry->CallMethod(object, args, entry->GetFormat(), result);
+  }
   // A failed handler gives None; an error its argument conversion left behind goes with it.
   PyErr_Clear();
   return result ? static_cast<PyObject*>(result) : Py_NewRef(Py_None);
@@ -167,6 +171,7 @@ PyObject* ImplGetAttr(PyObject* self, PyObject* nameObject) {
   if (entry->IsMethod()) return NewMethod(self, *entry);
   std::u16string text;
   if (entry->HasGetter()) {
+    CHostCall host;
     if (!entry->CallGetter(object, text)) {
       PyErr_Format(PyExc_AttributeError, "property cannot be read : %s ", name);
       return nullptr;
@@ -194,6 +199,7 @@ int ImplSetAttr(PyObject* self, PyObject* nameObject, PyObject* value) {
   CString text;
   if (!PyToPropertyText(*entry, value, text)) return -1;
   // The write succeeds whatever the setter answers.
+  CHostCall host;
   if (entry->HasSetter()) entry->CallSetter(object, text.ToUtf16());
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "Memory/MemoryImpl.h"
 #include "PyArgs.h"
 #include "PyText.h"
+#include "ScriptClock.h"
 #include "Quillon/Log.h"
 #include "TraceSender.h"
 #include "platform/input.h"
@@ -21,6 +22,7 @@ PyObject* MsgBox(PyObject*, PyObject* args) {
   HWND owner = CTraceSender::GetMainWindow();
   if (!owner) owner = focus;
   int pressed;
+  CHostCall host;
   {
     // The box runs a message loop; other threads may need the interpreter meanwhile.
     CGilRelease unlocked;

@@ -9,6 +9,7 @@
 #include "ImplPyObject.h"
 #include "PyArgs.h"
 #include "PyText.h"
+#include "ScriptClock.h"
 #include "TraceSender.h"
 #include "TypeImpl.h"
 
@@ -153,13 +154,16 @@ int CPythonEngine::Call(const char* name, PyObject* args, void** result) {
     CPythonRuntime::PrintError();
     return 0;
   }
+  CScriptRun run;
   PyObject* value = PyObject_Call(function, args, nullptr);
   Py_DECREF(function);
   Py_DECREF(args);
   if (!value) {
+    run.Finish();
     CPythonRuntime::PrintError();
     return 0;
   }
+  run.Finish();
   if (value == Py_None || !result) {
     Py_DECREF(value);
     if (result) *result = nullptr;
@@ -187,8 +191,10 @@ int CPythonEngine::Run(HWND owner) {
     return 0;
   }
   PyObject* dict = PyModule_GetDict(m_module);
+  CScriptRun run;
   PyObject* done = PyEval_EvalCode(code, dict, dict);
   Py_DECREF(code);
+  run.Finish();
   if (!done) {
     // The module stays: its published objects and the names defined so far keep working.
     CPythonRuntime::PrintError();

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "OrvexModule.h"
+#include "ScriptClock.h"
 #include "Quillon/Log.h"
 #include "StdErrorObject.h"
 #include "platform/dynlib.h"
@@ -55,6 +56,10 @@ void InstallModules() {
     ORVEX_LOG(CLog::Error, "Python module Orvex cannot be created");
   }
   CStdErrRedirect::Instance().Install();
+  if (!CreateScriptTimeLimitError()) {
+    PyErr_Clear();
+    ORVEX_LOG(CLog::Error, "Python scripts run without a time limit: its exception cannot be made");
+  }
 }
 
 }  // namespace

@@ -184,3 +184,21 @@ TEST_F(FormSafety, AFormThatDoesNotOpenSaysWhy) {
     EXPECT_TRUE(log.Contains(("Form " + c.path + " did not open: ").c_str())) << c.path;
   }
 }
+
+TEST_F(FormSafety, AScriptThatNeverReturnsIsStoppedAndTheFormGoesOn) {
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "0.2");
+  ASSERT_EQ(OpenText("<F Name=\"F\" Width=\"300\" Height=\"200\"><controls><self>"
+                     "<Button Name=\"B\" Left=\"10\" Top=\"10\" Width=\"60\" Height=\"20\"/>"
+                     "</self></controls><script><![CDATA[\n"
+                     "def F_OnLoad(self, arg):\n"
+                     "    while True:\n"
+                     "        pass\n"
+                     "def B_OnClick(self):\n"
+                     "    B.Text = 'clicked'\n"
+                     "]]></script></F>"),
+            1);
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
+  ASSERT_TRUE(orvex::display::Click(Find("B")->GetHwnd(), 5, 5));
+  Pump();
+  EXPECT_EQ(Prop(Find("B"), "Text"), "clicked");
+}

@@ -670,3 +670,49 @@ TEST_F(PythonEngine, EnginesMayBeCalledFromOtherThreads) {
 }
 
 }  // namespace
+
+// A script past its time limit ("ScriptTimeLimit", seconds) is stopped with a script error, even
+// one that catches every exception; time in calls to the host does not count; the engine goes on.
+TEST_F(PythonEngine, ScriptsAreStoppedAtTheirTimeLimit) {
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "0.2");
+  ASSERT_TRUE(Exec("def endless():\n"
+                   "  while True:\n"
+                   "    pass\n"
+                   "def stubborn():\n"
+                   "  while True:\n"
+                   "    try:\n"
+                   "      while True:\n"
+                   "        pass\n"
+                   "    except BaseException:\n"
+                   "      pass\n"
+                   "def waits():\n"
+                   "  for i in range(3):\n"
+                   "    Host.fnParse()\n"
+                   "  return 'waited'\n"
+                   "def ok():\n"
+                   "  return 'fine'\n"));
+  m_host.m_parse = [](void*) { std::this_thread::sleep_for(std::chrono::milliseconds(150)); };
+  for (const char* function : {"endless", "stubborn"}) {
+    Records().clear();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Call(function), "<failed>") << function;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << function;
+    EXPECT_NE(TraceText().find("ScriptTimeLimitExceeded"), std::string::npos) << TraceText();
+    EXPECT_EQ(Call("ok"), "fine");
+  }
+  EXPECT_EQ(Call("waits"), "waited");
+  EXPECT_FALSE(Exec("while True:\n  pass\n"));
+  EXPECT_EQ(Call("ok"), "fine");
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
+}
+
+TEST(ScriptTimeLimit, IsReadInSecondsWithADefaultOfTen) {
+  const std::pair<const char*, long> cases[] = {
+      {"", 10000}, {"2.5", 2500}, {"0", 0}, {" 3 ", 3000}, {"-1", 10000}, {"ten", 10000}, {"100000", 10000},
+  };
+  for (const auto& [text, ms] : cases) {
+    CMemoryImpl::SetValue("Application", "ScriptTimeLimit", text);
+    EXPECT_EQ(CMemoryImpl::GetScriptTimeLimitMs(), ms) << text;
+  }
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
+}

@@ -255,6 +255,16 @@ int CMemoryImpl::GetCodePage() {
   return codePage > 0 ? codePage : kDefaultCodePage;
 }
 
+long CMemoryImpl::GetScriptTimeLimitMs() {
+  constexpr double kDefaultSeconds = 10;
+  const CString text = GetValue("Application", "ScriptTimeLimit");
+  char* end = nullptr;
+  const double seconds = text.IsEmpty() ? kDefaultSeconds : std::strtod(text.c_str(), &end);
+  while (end && (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n')) ++end;
+  const bool good = text.IsEmpty() || (end && end != text.c_str() && *end == '\0' && seconds >= 0 && seconds <= 86400);
+  return static_cast<long>((good ? seconds : kDefaultSeconds) * 1000);
+}
+
 CString CMemoryImpl::GetConfigFile() {
   Store& s = TheStore();
   const std::shared_lock lock(s.mutex);

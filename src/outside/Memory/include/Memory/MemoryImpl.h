@@ -48,6 +48,10 @@ class CMemoryImpl {
   static CString I18N(const char* text);
   // "Application" "CodePage": the 8-bit code page of texts exchanged with peers (949 unset).
   static int GetCodePage();
+  // "Application" "ScriptTimeLimit": how long one run of a script may take before its engine
+  // stops it, in milliseconds; the value is in seconds (fractions allowed), 10 when unset or
+  // not a number from 0 to 86400, and 0 turns the limit off. Every script engine reads it here.
+  static long GetScriptTimeLimitMs();
 
   static CString GetConfigFile();
   // Every namespace in order of first appearance, and its values in key order of appearance.

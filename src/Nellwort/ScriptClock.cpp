@@ -1,0 +1,172 @@
+#include "ScriptClock.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "Memory/MemoryImpl.h"
+#include "Quillon/Log.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+PyObject* g_timeLimitError = nullptr;
+
+// The running entry of one thread.
+struct ThreadRun {
+  PyThreadState* state = nullptr;
+  unsigned long long run = 0;  // 0: no timed entry
+  bool ticking = false;
+  Clock::time_point deadline;
+  Clock::duration remaining{};  // while paused
+  bool stopped = false;         // the watchdog has stopped this entry
+};
+
+// Shared by the threads that run scripts and the watchdog; made once, never destroyed (the
+// watchdog waits on it until the process ends).
+struct Watch {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::map<unsigned long, ThreadRun> threads;  // by Python thread id
+  unsigned long long nextRun = 1;
+  bool watching = false;
+};
+
+Watch& W() {
+  static Watch* watch = new Watch();
+  return *watch;
+}
+
+int RaiseTimeLimit(PyObject*, PyFrameObject*, int what, PyObject*) {
+  if (what != PyTrace_LINE && what != PyTrace_CALL) return 0;
+  PyErr_SetString(g_timeLimitError, "the script ran longer than its time limit and was stopped");
+  return -1;
+}
+
+// Stops the entry if it is still the one found overdue (checked with the interpreter lock held,
+// so the entry cannot end meanwhile).
+void Stop(unsigned long thread, unsigned long long run) {
+  PyGILState_STATE gil = PyGILState_Ensure();
+  {
+    std::lock_guard<std::mutex> hold(W().lock);
+    auto it = W().threads.find(thread);
+    if (it != W().threads.end() && it->second.run == run) {
+      it->second.stopped = true;
+      _PyEval_SetTrace(it->second.state, &RaiseTimeLimit, nullptr);
+    }
+  }
+  PyGILState_Release(gil);
+}
+
+void WatchLoop() {
+  Watch& w = W();
+  std::unique_lock<std::mutex> hold(w.lock);
+  for (;;) {
+    const ThreadRun* first = nullptr;
+    unsigned long firstThread = 0;
+    for (const auto& [thread, entry] : w.threads)
+      if (entry.run && entry.ticking && !entry.stopped && (!first || entry.deadline < first->deadline)) {
+        first = &entry;
+        firstThread = thread;
+      }
+    if (!first) {
+      w.changed.wait(hold);
+      continue;
+    }
+    if (Clock::now() < first->deadline) {
+      w.changed.wait_until(hold, first->deadline);
+      continue;
+    }
+    const unsigned long long run = first->run;
+    hold.unlock();
+    Stop(firstThread, run);
+    hold.lock();
+  }
+}
+
+void EnsureWatching() {
+  if (W().watching) return;
+  W().watching = true;
+  std::thread(WatchLoop).detach();
+}
+
+ThreadRun& Current() {
+  PyThreadState* state = PyThreadState_Get();
+  ThreadRun& entry = W().threads[state->thread_id];
+  entry.state = state;
+  return entry;
+}
+
+}  // namespace
+
+bool CreateScriptTimeLimitError() {
+  if (g_timeLimitError) return true;
+  g_timeLimitError = PyErr_NewExceptionWithDoc("Orvex.ScriptTimeLimitExceeded",
+                                               "A script ran past its time limit (\"ScriptTimeLimit\").",
+                                               PyExc_BaseException, nullptr);
+  return g_timeLimitError != nullptr;
+}
+
+CScriptRun::CScriptRun() : m_limitMs(CMemoryImpl::GetScriptTimeLimitMs()) {
+  std::lock_guard<std::mutex> hold(W().lock);
+  ThreadRun& entry = Current();
+  m_savedRun = entry.run;
+  m_savedTicking = entry.ticking;
+  m_savedStopped = entry.stopped;
+  m_savedRemainingNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           entry.ticking ? entry.deadline - Clock::now() : entry.remaining)
+                           .count();
+  m_run = W().nextRun++;
+  entry.run = m_run;
+  entry.ticking = m_limitMs > 0;
+  entry.stopped = false;
+  entry.deadline = Clock::now() + std::chrono::milliseconds(m_limitMs);
+  if (entry.ticking) EnsureWatching();
+  W().changed.notify_all();
+}
+
+bool CScriptRun::Finish() {
+  if (m_finished) return m_stopped;
+  m_finished = true;
+  {
+  std::lock_guard<std::mutex> hold(W().lock);
+  ThreadRun& entry = Current();
+  m_stopped = entry.run == m_run && entry.stopped;
+  if (m_stopped) PyEval_SetTrace(nullptr, nullptr);
+  entry.run = m_savedRun;
+  entry.ticking = m_savedTicking;
+  entry.stopped = m_savedStopped;
+  const auto remaining = std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(m_savedRemainingNs));
+  entry.remaining = remaining;
+  entry.deadline = Clock::now() + remaining;
+  if (!entry.run) W().threads.erase(entry.state->thread_id);
+  W().changed.notify_all();
+  }
+  if (m_stopped)
+    ORVEX_LOG(CLog::Error, "The script ran longer than its time limit of %g seconds and was stopped",
+              m_limitMs / 1000.0);
+  return m_stopped;
+}
+
+CHostCall::CHostCall() {
+  std::lock_guard<std::mutex> hold(W().lock);
+  auto it = W().threads.find(PyThreadState_Get()->thread_id);
+  if (it == W().threads.end() || !it->second.ticking) return;
+  it->second.remaining = it->second.deadline - Clock::now();
+  it->second.ticking = false;
+  m_paused = true;
+  W().changed.notify_all();
+}
+
+CHostCall::~CHostCall() {
+  if (!m_paused) return;
+  std::lock_guard<std::mutex> hold(W().lock);
+  auto it = W().threads.find(PyThreadState_Get()->thread_id);
+  if (it == W().threads.end()) return;
+  it->second.deadline = Clock::now() + it->second.remaining;
+  it->second.ticking = true;
+  W().changed.notify_all();
+}

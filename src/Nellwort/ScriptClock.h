@@ -1,0 +1,47 @@
+// The time limit of Python scripts. Each entry from the host into the interpreter (a script
+// function called, a script's body run) may run for the configured time (CMemoryImpl::
+// GetScriptTimeLimitMs); time spent in calls out to host objects does not count, so a script
+// waiting for a dialog or a server is not stopped for it. A watchdog thread stops a script past its
+// limit by raising ScriptTimeLimitExceeded at every line the script reaches from then on, so no
+// handler in the script can keep it going; the host gets the script error and goes on.
+#pragma once
+
+#include "PythonRuntime.h"
+
+// Makes the exception type (at the interpreter's start, with the interpreter lock held).
+bool CreateScriptTimeLimitError();
+
+// One entry into the interpreter; made and ended with the interpreter lock held.
+class CScriptRun {
+ public:
+  CScriptRun();
+  ~CScriptRun() { Finish(); }
+  CScriptRun(const CScriptRun&) = delete;
+  CScriptRun& operator=(const CScriptRun&) = delete;
+
+  // Ends the timing (before the error of the run is printed); true when the limit stopped it.
+  bool Finish();
+
+ private:
+  bool m_finished = false;
+  bool m_stopped = false;
+  unsigned long long m_run = 0;
+  long m_limitMs = 0;
+  // The state of the entry this one is nested in, put back when it ends.
+  long long m_savedRemainingNs = 0;
+  unsigned long long m_savedRun = 0;
+  bool m_savedTicking = false;
+  bool m_savedStopped = false;
+};
+
+// A call out to the host from a script: the clock of the script stands still meanwhile.
+class CHostCall {
+ public:
+  CHostCall();
+  ~CHostCall();
+  CHostCall(const CHostCall&) = delete;
+  CHostCall& operator=(const CHostCall&) = delete;
+
+ private:
+  bool m_paused = false;
+};
