@@ -153,16 +153,7 @@ void CScriptMFC::ReportError(IActiveScriptError* error) {
   SysFreeString(info.bstrHelpFile);
 }
 
-long ScriptTimeLimitMilliseconds() {
-  const CString text = CMemoryImpl::GetValue("Application", "ScriptTimeLimit");
-  double seconds = 10;
-  if (!text.IsEmpty()) {
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end && end != text.c_str() && value >= 0 && value < 86400) seconds = value;
-  }
-  return static_cast<long>(seconds * 1000);
-}
+long ScriptTimeLimitMilliseconds() { return CMemoryImpl::GetScriptTimeLimitMs(); }
 
 HRESULT CreateScriptEngine(LPCOLESTR language, IActiveScriptSite* site, IActiveScript** engine,
                            IActiveScriptParse** parse, IDispatch** global) {
