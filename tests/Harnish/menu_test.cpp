@@ -187,6 +187,28 @@ TEST_F(MenuTest, MoreThanAThousandAndOneCommandsAreRefused) {
   EXPECT_NE(Log().find("no command id left"), std::string::npos);
 }
 
+// Hostile depth: a file nested too deep is refused whole, deep folders are left out; neither
+// overflows the stack (200,000 levels did).
+TEST_F(MenuTest, DeeplyNestedFoldersAreBounded) {
+  auto nested = [](int levels) {
+    std::string body;
+    for (int i = 0; i < levels; ++i) body += "<Folder Title=\"F" + std::to_string(i) + "\">";
+    body += "<Item TrCode=\"DEEP\" Title=\"t\" File=\"f.xml\"/>";
+    for (int i = 0; i < levels; ++i) body += "</Folder>";
+    return body + "<Item TrCode=\"TOP\" Title=\"t\" File=\"f.xml\"/>\n";
+  };
+  UseMenu(nested(200000));
+  auto refused = LoadAll();
+  EXPECT_EQ(refused->GetMenuManager()->FindItem("TOP", 0), nullptr);
+  EXPECT_NE(Log().find("elements nested deeper than 512 levels"), std::string::npos) << Log();
+
+  UseMenu(nested(20));
+  auto harnish = LoadAll();
+  EXPECT_NE(harnish->GetMenuManager()->FindItem("TOP", 0), nullptr);
+  EXPECT_EQ(harnish->GetMenuManager()->FindItem("DEEP", 0), nullptr);
+  EXPECT_NE(Log().find("<Folder> \"F16\" left out: folders nested deeper than 16"), std::string::npos) << Log();
+}
+
 TEST_F(MenuTest, MenuBarPopupsFollowTheFoldersAndGreyWhatMayNotOpen) {
   UseMenu(R"(
     <Folder Title="Quotes &amp; Orders">

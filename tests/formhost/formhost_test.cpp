@@ -246,6 +246,7 @@ TEST_F(FormHostTest, FailuresEndWithTheirExitCodeAndSayWhy) {
   {
     std::ofstream(Temp("bad.txt")) << "idle\nkey Tab Nosuchkey\n";
     std::ofstream(Temp("late.txt")) << "await Lamp BackColor #000000 50\n";
+    std::ofstream(Temp("huge.xml")) << "<Form Name=\"F\" Width=\"30000\" Height=\"30000\"/>";
   }
   struct Case {
     std::vector<std::string> args;
@@ -254,7 +255,10 @@ TEST_F(FormHostTest, FailuresEndWithTheirExitCodeAndSayWhy) {
   } cases[] = {
       {{events, "--zoom"}, 2, "--zoom needs a value"},
       {{events, "--size", "800"}, 2, "--size takes"},
-      {{Temp("missing.xml").string(), "--png", Temp("m.png").string()}, 1, "did not open"},
+      {{Temp("missing.xml").string(), "--png", Temp("m.png").string()}, 1, "did not open: The file could not be found"},
+      // It used to crash painting; it says why it does not open instead.
+      {{Temp("huge.xml").string(), "--png", Temp("h.png").string()}, 1,
+       "did not open: the form is 30000 x 30000 pixels at 100% zoom, larger than the 16384 x 16384"},
       {{events, "--events", Temp("bad.txt").string(), "--png", Temp("b.png").string()}, 2, "line 2: unknown key"},
       {{events, "--events", Temp("late.txt").string(), "--png", Temp("l.png").string()}, 1, "after 50 ms"},
   };

@@ -227,3 +227,22 @@ TEST(BitmapFileTest, PngAndJpegLoad) {
 }
 
 }  // namespace
+
+// A surface beyond the drawing layer's bounds is refused, not allocated: it is 1 x 1 and drawing
+// into it is clipped away. Before, a 30000 x 30000 form crashed painting (the row address
+// overflowed an int).
+TEST(BitmapFileTest, SurfacesAndBitmapsBeyondTheBoundsAreRefused) {
+  CSurface huge(30000, 30000);
+  EXPECT_EQ(huge.Width(), 1);
+  EXPECT_EQ(huge.Height(), 1);
+  HDC dc = CreateSurfaceDC(&huge, POINT{0, 0}, nullptr);
+  RECT all{0, 0, 30000, 30000};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DeleteDC(dc);
+  EXPECT_EQ(huge.GetPixel(0, 0), RGB(255, 255, 255));
+  EXPECT_TRUE(CSurface::SizeFits(16384, 16384));
+  EXPECT_FALSE(CSurface::SizeFits(40000, 10));
+  HDC screen = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(CreateCompatibleBitmap(screen, 30000, 30000), nullptr);
+  DeleteDC(screen);
+}

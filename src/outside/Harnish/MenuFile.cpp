@@ -54,6 +54,10 @@ class CMenuReader {
 
  private:
   void ReadFolder(const XmlNode& node, CMenuItem& parent) {
+    if (m_depth >= kMaxFolderDepth) {
+      harnish::LogBadEntry(m_path, Describe(node), "folders nested deeper than 16");
+      return;
+    }
     auto folder = std::make_unique<CMenuItem>(&parent);
     folder->SetTitle(node.GetAttribute("Title", true));
     folder->SetExplicitName(node.GetAttribute("Name", true));
@@ -67,7 +71,9 @@ class CMenuReader {
       return;
     }
     folder->SetDisplayed(displayed);
+    ++m_depth;
     ReadEntries(node, *folder);
+    --m_depth;
     parent.AddEntry(std::move(folder));
   }
 
@@ -155,8 +161,12 @@ class CMenuReader {
     return !node.HasAttribute(name, true) || harnish::ParseNumber(node.GetAttribute(name, true), value);
   }
 
+  // Every level is a popup of the menu bar: no menu goes near this.
+  static constexpr int kMaxFolderDepth = 16;
+
   const char* m_path;
   const CStringArray& m_rightNames;
+  int m_depth = 0;
   std::set<CString> m_codes;
   UINT m_nextId = CMenuFile::FIRST_COMMAND_ID;
 };

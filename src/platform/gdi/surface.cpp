@@ -3,14 +3,24 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "dcobj.h"
 #include "platform/path.h"
 
+bool CSurface::SizeFits(int width, int height) {
+  return width <= kMaxSide && height <= kMaxSide && static_cast<long long>(width) * height <= kMaxPixels;
+}
+
 CSurface::CSurface(int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
+  if (!SizeFits(width, height)) {
+    std::fprintf(stderr, "platform_gdi: a surface of %d x %d pixels is larger than the drawing layer takes; "
+                 "drawing into it is left out\n", width, height);
+    width = height = 1;
+  }
   int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
   m_owned.reset(new std::uint32_t[static_cast<std::size_t>(stride / 4) * height]());
   Bind(m_owned.get(), width, height, stride);

@@ -14,8 +14,13 @@ struct _cairo_surface;
 
 class CSurface {
  public:
-  // Owns width x height pixels, cleared to black.
+  // Owns width x height pixels, cleared to black. A size beyond what the drawing layer takes
+  // (kMaxSide a side, kMaxPixels in all) gives a 1 x 1 surface, with a line on stderr: every
+  // drawing into it is clipped away instead of reaching past the pixels.
   CSurface(int width, int height);
+  static constexpr int kMaxSide = 32767;
+  static constexpr long long kMaxPixels = 1LL << 28;
+  static bool SizeFits(int width, int height);
   // Borrows pixels laid out as described; the caller keeps them alive.
   CSurface(void* pixels, int width, int height, int stride);
   ~CSurface();
@@ -30,7 +35,11 @@ class CSurface {
   int Height() const { return m_height; }
   int Stride() const { return m_stride; }
   void* Pixels() const { return m_pixels; }
-  std::uint32_t* Row(int y) const { return reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(m_pixels) + y * m_stride); }
+  // The row's address is computed in 64 bits: borrowed display surfaces may exceed 2 GB.
+  std::uint32_t* Row(int y) const {
+    return reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(m_pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * static_cast<std::ptrdiff_t>(m_stride));
+  }
 
   // CLR_INVALID outside the surface.
   COLORREF GetPixel(int x, int y) const;
