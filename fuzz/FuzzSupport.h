@@ -15,20 +15,21 @@ namespace fuzz {
 
 // A folder of this process, removed when it ends.
 inline const std::string& ScratchDir() {
-  static const std::string dir = [] {
+  // Kept past the static destructors: the removal at exit runs after them.
+  static const std::string* dir = [] {
     std::error_code ec;
     const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
                                            ? std::filesystem::path("/dev/shm")
                                            : std::filesystem::temp_directory_path(ec);
     std::string pattern = (base / "orvex-fuzz-XXXXXX").string();
-    const std::string made = mkdtemp(pattern.data()) ? pattern : std::string();
+    auto* made = new std::string(mkdtemp(pattern.data()) ? pattern : std::string());
     std::atexit([] {
       std::error_code ignored;
-      std::filesystem::remove_all(ScratchDir(), ignored);
+      if (!ScratchDir().empty()) std::filesystem::remove_all(ScratchDir(), ignored);
     });
     return made;
   }();
-  return dir;
+  return *dir;
 }
 
 // The bytes as the file `name` of the scratch folder; its path.
