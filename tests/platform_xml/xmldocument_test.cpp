@@ -221,12 +221,14 @@ TEST(XmlDocument, DepthIsBoundedAtLoadAndSave) {
   EXPECT_TRUE(built.SaveToBytes().empty());
 }
 
-// Characters XML refuses even as references (C0 controls but TAB, LF, CR; U+FFFE, U+FFFF) are
-// dropped from what is saved, whether they came from a file's references or from code.
+// Characters XML refuses even as references (C0 controls but TAB, LF, CR; U+FFFE, U+FFFF) never
+// enter a document, whether they come from a file's references or from code, nor what it saves.
 TEST(XmlDocument, SavedFilesHoldNoCharactersXmlRefuses) {
   orvex::XmlDocument doc;
   ASSERT_TRUE(doc.LoadXml(std::string_view("<a v=\"1&#1;2&#9;3\">x&#x1F;y\xEF\xBF\xBEz<b>\tt\n</b></a>")));
+  EXPECT_EQ(doc.GetDocumentElement().GetAttribute("v"), "12\t3");  // already on load
   doc.GetDocumentElement().SetAttribute("w", "p\x02q\xEF\xBF\xBFr");
+  EXPECT_EQ(doc.GetDocumentElement().GetAttribute("w"), "pqr");
   ScratchDir dir;
   ASSERT_TRUE(doc.Save((dir / "clean.xml").c_str()));
   EXPECT_TRUE(XmllintAccepts(dir / "clean.xml"));

@@ -214,6 +214,9 @@ bool XmlDocument::Parse(std::string utf8) {
     xmltext::LineAndColumn(utf8, bad, line, column);
     return Fail("", problem, line, column);
   }
+  // What a character reference brought in that XML refuses is gone at once, so that the
+  // document holds what a save of it writes.
+  DropRefusedCharacters(m_impl->doc);
   if (const pugi::xml_node deep = FirstTooDeep(m_impl->doc, kMaxXmlDepth)) {
     // The position of the element's "<" (pugixml knows where its name starts).
     const std::ptrdiff_t name = deep.offset_debug();
@@ -282,19 +285,19 @@ XmlNode XmlDocument::CreateElement(const char* name) {
 
 XmlNode XmlDocument::CreateTextNode(const char* text) {
   pugi::xml_node n = DetachedHolder(m_impl->doc).append_child(pugi::node_pcdata);
-  n.set_value(text ? text : "");
+  n.set_value(xmltext::DropRefusedCharacters(text ? text : "").c_str());
   return A::Make(n);
 }
 
 XmlNode XmlDocument::CreateCDATASection(const char* text) {
   pugi::xml_node n = DetachedHolder(m_impl->doc).append_child(pugi::node_cdata);
-  n.set_value(text ? text : "");
+  n.set_value(xmltext::DropRefusedCharacters(text ? text : "").c_str());
   return A::Make(n);
 }
 
 XmlNode XmlDocument::CreateComment(const char* text) {
   // "--" may not appear in a comment; spread it so the saved file stays well-formed.
-  CString value(text ? text : "");
+  CString value(xmltext::DropRefusedCharacters(text ? text : ""));
   while (value.Replace("--", "- -") > 0) {
   }
   if (value.Right(1) == "-") value += ' ';

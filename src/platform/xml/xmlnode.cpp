@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "xmlinternal.h"
+#include "xmltext.h"
 
 namespace orvex {
 
@@ -168,8 +169,9 @@ CString XmlNode::GetText() const {
   return CString(std::move(out));
 }
 
-bool XmlNode::SetText(const char* text) {
-  if (!text) text = "";
+bool XmlNode::SetText(const char* raw) {
+  const std::string allowed = xmltext::DropRefusedCharacters(raw ? raw : "");
+  const char* text = allowed.c_str();
   if (m_attr) return A::Attr(*this).set_value(text);
   pugi::xml_node n = A::Node(*this);
   switch (n.type()) {
@@ -273,7 +275,7 @@ bool XmlNode::SetAttribute(const char* name, const char* value) {
   if (!IsXmlName(name)) return false;
   pugi::xml_attribute a = n.attribute(name);
   if (!a) a = n.append_attribute(name);
-  return a.set_value(value ? value : "");
+  return a.set_value(xmltext::DropRefusedCharacters(value ? value : "").c_str());
 }
 
 bool XmlNode::RemoveAttribute(const char* name) {

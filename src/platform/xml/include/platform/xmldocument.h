@@ -2,8 +2,9 @@
 // saved as UTF-16LE with a byte-order mark (the form of every XML file this system writes)
 // or as UTF-8. Input may be UTF-16 LE/BE or UTF-8, with or without a byte-order mark; 8-bit
 // text is read as UTF-8 whatever its declaration says. Failures leave a readable error.
-// Documents nested deeper than 512 levels are refused on load and save; characters XML refuses
-// (C0 controls but TAB, LF, CR; U+FFFE, U+FFFF) are dropped from what is saved.
+// Documents nested deeper than 512 levels are refused on load and save. A document never holds
+// characters XML refuses (C0 controls but TAB, LF, CR; U+FFFE, U+FFFF): they are dropped when
+// text comes in (character references, setters) and from what is saved.
 #pragma once
 
 #include <cstddef>
