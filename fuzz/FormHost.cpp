@@ -19,6 +19,7 @@
 #include "platform/file.h"
 #include "platform/mfc.h"
 #include "support/FakeApplication.h"
+#include "support/NullScript.h"
 
 namespace fuzz {
 
@@ -26,10 +27,10 @@ namespace {
 
 // An engine that runs nothing and keeps the objects published to it (forgetting those that go
 // away, as the real engines do).
-class CEngineStandIn : public IScript {
+class CEngineStandIn : public NullScript {
  public:
   CEngineStandIn() { CTypeImpl::AddGoneListener(&Gone, this); }
-  virtual ~CEngineStandIn() { CTypeImpl::RemoveGoneListener(&Gone, this); }
+  ~CEngineStandIn() override { CTypeImpl::RemoveGoneListener(&Gone, this); }
 
   // What script code could reach: every published object, read through its script surface.
   void TouchPublished() {
@@ -43,39 +44,6 @@ class CEngineStandIn : public IScript {
     if (name && object) m_objects[name] = object;
     return 1;
   }
-  int LoadScript(const char*) override { return 1; }
-  int ParseArgs(void*, const char*, ...) override { return 0; }
-  int BuildArgsV(void*, const char*, const char*, va_list) override { return 0; }
-  int BuildArgs(void*, const char*, const char*, ...) override { return 0; }
-  int CallFunctionV(const char*, const char*, void**, const char*, va_list) override { return 0; }
-  int CallFunction(const char*, const char*, void**, const char*, ...) override { return 0; }
-  int CallFunctionArray(const char*, const char*, void*, void*) override { return 0; }
-  int Run(HWND) override { return 1; }
-  int IsInitialized() override { return 1; }
-  void SetInitialized(int) override {}
-  int WrapObject(ITypeImpl*, int, void**) override { return 0; }
-  void MakeFunctionCode(CStringArray*, const char*, const char*) override {}
-  CString MakeHeaderCode() override { return CString(); }
-  CString GetFunctionPattern(const char*) override { return CString(); }
-  void* GetScriptObject() override { return nullptr; }
-  void* NewValue(char) override { return nullptr; }
-  void DeleteValue(void*) override {}
-  int ValueToInt(void*) override { return 0; }
-  long ValueToLong(void*) override { return 0; }
-  CString ValueToString(void*) override { return CString(); }
-  float ValueToFloat(void*) override { return 0; }
-  double ValueToDouble(void*) override { return 0; }
-  int ValueToBool(void*) override { return 0; }
-  ITypeImpl* ValueToObject(void*) override { return nullptr; }
-  int IntToValue(int, void**) override { return 0; }
-  int LongToValue(long, void**) override { return 0; }
-  int StringToValue(const char*, void**) override { return 0; }
-  int FloatToValue(float, void**) override { return 0; }
-  int DoubleToValue(double, void**) override { return 0; }
-  int BoolToValue(int, void**) override { return 0; }
-  int DispatchToValue(IDispatch*, void**) override { return 0; }
-  int CopyValue(void**, void*) override { return 0; }
-  int HasFunction(const char*) override { return 0; }
 
  private:
   static void Gone(ITypeImpl* object, void* self) {

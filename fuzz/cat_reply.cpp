@@ -1,12 +1,9 @@
 // The CAT reply parser: any body fills the records or is refused before anything grows.
 #include "ParserCat.h"
-#include "Quillon/Log.h"
+#include "QuietLog.h"
 #include "reply_records.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  CLog::SetLogFile("/dev/null", false);
-  return 0;
-}
+ORVEX_FUZZ_LOG_NOWHERE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::CheckReply([&](CFeedwellImpl& ds) {

@@ -2,12 +2,9 @@
 // store keeping its values; the values read back are what the store holds.
 #include "FuzzSupport.h"
 #include "Memory/MemoryImpl.h"
-#include "Quillon/Log.h"
+#include "QuietLog.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  CLog::SetLogFile("/dev/null", false);
-  return 0;
-}
+ORVEX_FUZZ_LOG_NOWHERE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = fuzz::WriteScratch("config.xml", fuzz::Bytes(data, size));

@@ -1,13 +1,10 @@
 // The JSON reply parser in its three packet types (the first byte picks one): any body fills the
 // records or is refused without changing them.
 #include "ParserJson.h"
-#include "Quillon/Log.h"
+#include "QuietLog.h"
 #include "reply_records.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  CLog::SetLogFile("/dev/null", false);
-  return 0;
-}
+ORVEX_FUZZ_LOG_NOWHERE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

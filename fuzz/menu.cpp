@@ -2,7 +2,7 @@
 // line; what was read writes back to a file that reads to the same menu.
 #include "FuzzSupport.h"
 #include "MenuFile.h"
-#include "Quillon/Log.h"
+#include "QuietLog.h"
 
 namespace {
 
@@ -14,10 +14,7 @@ int Count(const CMenuItem& item) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  CLog::SetLogFile("/dev/null", false);
-  return 0;
-}
+ORVEX_FUZZ_LOG_NOWHERE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = fuzz::WriteScratch("MainMenu.xml", fuzz::Bytes(data, size));

@@ -17,12 +17,11 @@
 #include "Quillon/Log.h"
 #include "platform/cstring.h"
 #include "support/LogCapture.h"
+#include "support/NullScript.h"
 
 // Method arguments come from `args` (texts, converted per format letter); results are recorded.
-class FakeScript : public IScript {
+class FakeScript : public NullScript {
  public:
-  virtual ~FakeScript() = default;
-
   std::vector<std::string> args;
   std::string lastString;
   double lastDouble = 0;
@@ -68,37 +67,6 @@ class FakeScript : public IScript {
   void DeleteValue(void* value) override {
     if (value) --delivered;
   }
-
-  int AddObject(const char*, ITypeImpl*, int) override { return 1; }
-  int LoadScript(const char*) override { return 1; }
-  int BuildArgsV(void*, const char*, const char*, va_list) override { return 0; }
-  int BuildArgs(void*, const char*, const char*, ...) override { return 0; }
-  int CallFunctionV(const char*, const char*, void**, const char*, va_list) override { return 0; }
-  int CallFunction(const char*, const char*, void**, const char*, ...) override { return 0; }
-  int CallFunctionArray(const char*, const char*, void*, void*) override { return 0; }
-  int Run(HWND) override { return 1; }
-  int IsInitialized() override { return 1; }
-  void SetInitialized(int) override {}
-  int WrapObject(ITypeImpl*, int, void**) override { return 0; }
-  void MakeFunctionCode(CStringArray*, const char*, const char*) override {}
-  CString MakeHeaderCode() override { return ""; }
-  CString GetFunctionPattern(const char*) override { return ""; }
-  void* GetScriptObject() override { return nullptr; }
-  void* NewValue(char) override { return nullptr; }
-  int ValueToInt(void*) override { return 0; }
-  long ValueToLong(void*) override { return 0; }
-  CString ValueToString(void*) override { return ""; }
-  float ValueToFloat(void*) override { return 0; }
-  double ValueToDouble(void*) override { return 0; }
-  int ValueToBool(void*) override { return 0; }
-  ITypeImpl* ValueToObject(void*) override { return nullptr; }
-  int IntToValue(int, void**) override { return 0; }
-  int LongToValue(long, void**) override { return 0; }
-  int FloatToValue(float, void**) override { return 0; }
-  int BoolToValue(int, void**) override { return 0; }
-  int DispatchToValue(IDispatch*, void**) override { return 0; }
-  int CopyValue(void**, void*) override { return 0; }
-  int HasFunction(const char*) override { return 0; }
 
  private:
   // Like an engine whose values are new objects: each delivery must be given back once.
