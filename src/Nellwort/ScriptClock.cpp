@@ -76,8 +76,10 @@ void WatchLoop() {
       w.changed.wait(hold);
       continue;
     }
-    if (Clock::now() < first->deadline) {
-      w.changed.wait_until(hold, first->deadline);
+    // A copy: the entry may be gone by the time the wait looks at its deadline again.
+    const Clock::time_point deadline = first->deadline;
+    if (Clock::now() < deadline) {
+      w.changed.wait_until(hold, deadline);
       continue;
     }
     const unsigned long long run = first->run;
