@@ -28,6 +28,7 @@
 #include "UGVScroll.h"
 #include "UGXPThemes.h"
 #include "platform/dialogtemplate.h"
+#include "platform/findreplace.h"
 
 IMPLEMENT_DYNAMIC(CUGCtrl, CWnd)
 
@@ -215,6 +216,7 @@ void CUGCtrl::CreateChildWindows() {
 void CUGCtrl::OnDestroy() {
   m_editInProgress = 0;
   m_dropTarget.reset();
+  CloseFindDialog();
   for (CWnd* child : std::initializer_list<CWnd*>{m_CUGHint, m_CUGEdit, m_CUGMaskedEdit, m_CUGGrid, m_CUGTopHdg, m_CUGBottomHdg,
                                                   m_CUGSideHdg, m_CUGCnrBtn, m_CUGTab, m_CUGVScroll, m_CUGHScroll})
     if (child && child->m_hWnd) child->DestroyWindow();
@@ -457,6 +459,8 @@ void CUGCtrl::OnHScroll(UINT code, UINT pos, CScrollBar*) { m_CUGHScroll->HScrol
 void CUGCtrl::OnVScroll(UINT code, UINT pos, CScrollBar*) { m_CUGVScroll->VScroll(code, pos); }
 
 LRESULT CUGCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  static const UINT findMessage = ::RegisterWindowMessage(FINDMSGSTRING);
+  if (message == findMessage) return ProcessFindDialog(wParam, lParam);
   if (message == UGCT_MESSAGE) {
     CUGCellType* type = static_cast<CUGCellType*>(m_cellTypeList.GetPointer(static_cast<int>(wParam)));
     return type ? type->OnMessage(static_cast<long>(lParam)) : 0;
@@ -469,6 +473,20 @@ BOOL CUGCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (id >= 1000) OnMenuCommand(m_menuCol, m_menuRow, m_menuSection, id);
   return CWnd::OnCommand(wParam, lParam);
 }
+
+int CUGCtrl::EmptyMenu() {
+  while (m_menu.DeleteMenu(0, MF_BYPOSITION)) {
+  }
+  return 0;
+}
+
+int CUGCtrl::AddMenuItem(int id, const char* text) {
+  const bool separator = id == -1 || !text || !*text;
+  const BOOL added = separator ? m_menu.AppendMenu(MF_SEPARATOR) : m_menu.AppendMenu(MF_STRING, static_cast<UINT_PTR>(id), text);
+  return added ? 0 : 1;
+}
+
+int CUGCtrl::RemoveMenuItem(int id) { return m_menu.DeleteMenu(static_cast<UINT>(id), MF_BYCOMMAND) ? 0 : 1; }
 
 int CUGCtrl::StartMenu(int col, long row, POINT* screenPoint, int section) {
   if (!m_GI->m_enablePopupMenu) return 1;

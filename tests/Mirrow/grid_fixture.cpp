@@ -88,6 +88,15 @@ int CRecordingGrid::OnCellTypeNotify(long id, int col, long row, long msg, long 
   return 1;
 }
 
+int CRecordingGrid::OnMenuStart(int col, long row, int section) {
+  Add("OnMenuStart %d %ld %d", col, row, section);
+  return refuseMenu ? 0 : 1;
+}
+
+void CRecordingGrid::OnMenuCommand(int col, long row, int section, int item) {
+  Add("OnMenuCommand %d %ld %d %d", col, row, section, item);
+}
+
 void CCountingType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected, int current) {
   drawn.emplace_back(col, row);
   CUGCellType::OnDraw(dc, rect, col, row, cell, selected, current);

@@ -23,6 +23,7 @@ class CRecordingGrid : public CUGCtrl {
   bool typingEdits = false;  // typing starts an edit, as the form grid does
   CString refusedText;       // an edit ending with this text is refused
   bool acceptDrops = false;  // the drag-and-drop notifications let text in
+  bool refuseMenu = false;   // OnMenuStart refuses
 
   void Clear() { log.clear(); }
   // The lines that start with `prefix`.
@@ -50,6 +51,8 @@ class CRecordingGrid : public CUGCtrl {
   int OnDragDrop(COleDataObject* data, int col, long row) override;
   int OnEditFinish(int col, long row, CWnd* editor, const char* text, int cancelled) override;
   int OnCellTypeNotify(long id, int col, long row, long msg, long param) override;
+  int OnMenuStart(int col, long row, int section) override;
+  void OnMenuCommand(int col, long row, int section, int item) override;
 
  private:
   void Add(const char* format, ...) ORVEX_PRINTF(2, 3);

@@ -38,6 +38,7 @@ class CUGMaskedEdit;
 class CUGHint;
 class CUGDropTarget;
 class COleDataObject;
+class CFindReplaceDialog;
 
 class CUGCtrl : public CWnd {
   DECLARE_DYNAMIC(CUGCtrl)
@@ -316,12 +317,43 @@ class CUGCtrl : public CWnd {
   int EditCtrlFinished(const char* text, int cancelled, int continueEdit, int nextCol, long nextRow);
   int EditCancel();
 
-  // ---- text from outside: drops on the cell area and pasting ----
-  // Registers the cell area for drops (on) or revokes it.
-  int DragDropTarget(int on);
+  // ---- cell texts in and out: clipboard, drops on the cell area, dragging out ----
+  int CopySelected() { return CopySelected(0); }
+  int CutSelected() { return CopySelected(1); }
+  // The selection's text on the clipboard: 0, or 1 when the clipboard could not take it. A cut
+  // then clears the selected cells that are not read-only, the selection, and redraws.
+  int CopySelected(int cut);
+  // The selected cells in enumeration order, a tab between the cells of a row and a line feed
+  // between rows; a cell with a sign mark gives the mark, a blank and its text. With `cut` each
+  // cell that is not read-only is cleared right after it is read.
+  int CreateSelectedString(CString& text, int cut);
+  int CopyToClipBoard(CString* text);
+  // 1 when the clipboard holds no text.
+  int CopyFromClipBoard(CString* text);
+  // The clipboard's text pasted (1 when it holds none).
+  int Paste();
   // Tab-separated cells, rows ended by CR, LF or CR LF, written from the current cell on
   // (read-only cells are left alone); the written range is selected.
   int Paste(CString& text);
+  // Drags the selection's text out of the grid until the button is let go.
+  int StartDragDrop();
+  // Registers the cell area for drops (on) or revokes it.
+  int DragDropTarget(int on);
+
+  // ---- find, replace and sort ----
+  // The modeless find (or find and replace) dialog over the grid: 1 when one is open already.
+  int FindDialog();
+  int ReplaceDialog();
+  int FindInAllCols(int state);
+  // The handler of the dialog's notifications: searches from the current cell and replaces.
+  long ProcessFindDialog(WPARAM wParam, LPARAM lParam);
+  // Searches of the current data source (flags UG_FIND_*): 0 found, with the data source's
+  // column and the row; a body column given is translated first.
+  int FindFirst(CString* text, int* col, long* row, long flags);
+  int FindNext(CString* text, int* col, long* row, int flags);
+  // Sorts the current data source by the columns (translated in place), UG_SORT_* flags.
+  int SortBy(int col, int flags = UG_SORT_ASCENDING);
+  int SortBy(int* cols, int count, int flags = UG_SORT_ASCENDING);
 
   // ---- redrawing ----
   int RedrawCell(int col, long row, int tail = 0);
@@ -335,6 +367,10 @@ class CUGCtrl : public CWnd {
 
   // ---- popup menu ----
   CMenu* GetPopupMenu() { return &m_menu; }
+  int EmptyMenu();
+  // A command item, or a separator for an empty text or id -1: 0, or 1 when it failed.
+  int AddMenuItem(int id, const char* text);
+  int RemoveMenuItem(int id);
   int StartMenu(int col, long row, POINT* screenPoint, int section);
 
   // ---- notifications, in their fixed order ----
@@ -500,6 +536,14 @@ class CUGCtrl : public CWnd {
   CWnd* EditPlacement(int col, long row, RECT* rect);
   void StoreEditedText(const char* text);
   bool NextEditCell(int* col, long* row);
+  void ClearCellForCut(int col, long row);
+  int OpenFindDialog(bool findOnly);
+  // The open find dialog, or null when there is none or its window is gone.
+  CFindReplaceDialog* FindDialogWindow() const;
+  void CloseFindDialog();
+  bool ReplaceInCell(int col, long row, const CString& find, const CString& replacement, int flags);
+  // The grid column whose translation is the data source's column.
+  int GridColOf(int sourceCol) const;
 
   bool m_initialStateMode = false;
   std::vector<CUGFeedwell*> m_dataSources;  // index = id - 1
@@ -517,6 +561,9 @@ class CUGCtrl : public CWnd {
   std::unique_ptr<CUGButtonType> m_buttonType;
   std::unique_ptr<CUGCTDateTimePicker> m_dateTimeType;
   CMenu m_menu;
+  CFindReplaceDialog* m_findReplaceDialog = nullptr;  // deletes itself with its window
+  HWND m_findDialogWnd = nullptr;
+  int m_findInAllCols = 0;
   int m_menuCol = 0;
   long m_menuRow = 0;
   int m_menuSection = 0;
