@@ -309,30 +309,18 @@ CCtrlBase* CCtrlContainerBase::CreateChildControl(CContainerPane* pane, orvex::X
     control->Create(paneWindow, m_pFormCtrl, id);
     control->LoadXML(element);
     const CString published = control->GetName();
+    RenamePasted(control);
     GiveFreeName(pane, control);
     if (control->GetName() != published && control->GetScript()) control->SetScript(control->GetScript());
   } else {
     control->LoadXML(element);
+    RenamePasted(control);
     GiveFreeName(pane, control);
     control->Create(paneWindow, m_pFormCtrl, id);
     if (IsDesignMode()) control->RegisterDnd();
   }
   control->LoadXMLChild(element);
   if (IsRunTime()) control->AfterCreate();
-  if (m_pFormCtrl && m_pFormCtrl->IsPasting() && m_pFormCtrl->FindControl(control->GetName())) {
-    CString candidate;
-    for (int i = 1; i <= 9999; ++i) {
-      candidate.Format("%s%d", control->GetTag().c_str(), i);
-      if (!m_pFormCtrl->FindControl(candidate)) break;
-    }
-    control->SetName(candidate);
-    if (IsFormWindow()) {
-      RECT r;
-      control->GetRect(&r);
-      ::OffsetRect(&r, 10, 10);
-      control->SetRect(&r);
-    }
-  }
   if (!AddControl(pane, control)) {
     // Its own children or its events renamed it to a name the pane holds by now: it goes back to
     // its library rather than live on unmanaged.
@@ -342,6 +330,23 @@ CCtrlBase* CCtrlContainerBase::CreateChildControl(CContainerPane* pane, orvex::X
     return nullptr;
   }
   return control;
+}
+
+void CCtrlContainerBase::RenamePasted(CCtrlBase* control) {
+  if (!m_pFormCtrl || !m_pFormCtrl->IsPasting() || !m_pFormCtrl->FindControl(control->GetName())) return;
+  CString candidate;
+  for (int i = 1; i <= 9999; ++i) {
+    candidate.Format("%s%d", control->GetTag().c_str(), i);
+    if (!m_pFormCtrl->FindControl(candidate)) break;
+  }
+  control->SetName(candidate);
+  // Beside the control it copies, so that both can be seen and grabbed.
+  if (IsFormWindow()) {
+    RECT r;
+    control->GetRect(&r);
+    ::OffsetRect(&r, 10, 10);
+    control->SetRect(&r);
+  }
 }
 
 // ---- loading and saving ----

@@ -272,3 +272,46 @@ TEST_F(FormHostTest, FailuresEndWithTheirExitCodeAndSayWhy) {
 }
 
 }  // namespace
+
+// A form author's session in the design mode: the saved form differs from the form saved
+// untouched at run time by exactly the edits, and it reopens at run time.
+TEST_F(FormHostTest, DesignSessionSavesExactlyTheEditsAndTheFormReopensAtRunTime) {
+  const std::string form = (kFixtures / "design.xml").string();
+  const HostRun untouched = Host({form, "--design", "--save", Temp("untouched.xml").string()});
+  const HostRun edited = Host({form, "--design", "--events", (kFixtures / "design-events.txt").string(), "--png",
+                               Temp("design.png").string(), "--save", Temp("edited.xml").string()});
+  ASSERT_EQ(untouched.code, 0) << untouched.output;
+  ASSERT_EQ(edited.code, 0) << edited.output;
+  EXPECT_TRUE(LogIsClean(edited));
+  Elements old = ReadForm(Temp("untouched.xml"));
+  Elements now = ReadForm(Temp("edited.xml"));
+  // No script ran while the form was designed.
+  EXPECT_EQ(old["F"].attributes.count("Title") ? old["F"].attributes["Title"] : "", "");
+
+  ASSERT_TRUE(now.count("Button1"));
+  EXPECT_EQ(now["Button1"].attributes["Left"], "35");
+  EXPECT_EQ(now["Button1"].attributes["Top"], "30");
+  EXPECT_EQ(now["Button1"].attributes["Text"], "One");
+  EXPECT_EQ(now["Button1"].attributes["TabOrder"], "1");
+  now.erase("Button1");
+  EXPECT_FALSE(now.count("B2"));
+  old.erase("B2");
+  old["B1"].attributes["Left"] = "25";
+  old["Inner"].attributes["TabOrder"] = "1";
+  old["B1"].attributes["TabOrder"] = "2";
+  for (const auto& [name, element] : old) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(now.count(name));
+    EXPECT_EQ(now[name].attributes, element.attributes);
+  }
+  EXPECT_EQ(now.size(), old.size());
+
+  const HostRun reopened = Host({Temp("edited.xml").string(), "--png", Temp("runtime.png").string(), "--save",
+                                 Temp("runtime.xml").string()});
+  ASSERT_EQ(reopened.code, 0) << reopened.output;
+  EXPECT_EQ(ReadForm(Temp("runtime.xml"))["F"].attributes["Title"], "script ran");
+  if (const char* keep = std::getenv("FORMHOST_PNG_DIR")) {
+    fs::copy_file(Temp("design.png"), fs::path(keep) / "design.png", fs::copy_options::overwrite_existing);
+    fs::copy_file(Temp("runtime.png"), fs::path(keep) / "runtime.png", fs::copy_options::overwrite_existing);
+  }
+}

@@ -67,7 +67,7 @@ int RunHost(const char* program, const std::string& config, const char* log, boo
     std::fprintf(stderr, "%s: the configuration %s could not be loaded\n", program, config.c_str());
     return 2;
   }
-  CWinApp app(program);
+  CHostApp app(program);
   IApplication* application = CreateApplication(config.c_str());
   // The application opens the daily log; a log file asked for replaces it.
   if (log) CLog::SetLogFile(log, CMemoryImpl::GetValue("Application", "ShowError") != "No");

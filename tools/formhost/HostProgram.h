@@ -6,9 +6,23 @@
 #include <functional>
 #include <string>
 
+#include "platform/winapp.h"
+
 class CFormLibrary;
-class CWinApp;
 class IApplication;
+
+// The host programs' application object: a filter, when one is set, sees every message of the
+// loop before the windows pre-translate it (the form designer's routing of the form's input).
+class CHostApp : public CWinApp {
+ public:
+  using CWinApp::CWinApp;
+  std::function<BOOL(MSG*)> m_filter;
+
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (m_filter && m_filter(msg)) return TRUE;
+    return CWinApp::PreTranslateMessage(msg);
+  }
+};
 
 namespace formhost {
 

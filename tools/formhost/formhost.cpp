@@ -3,9 +3,12 @@
 // manager when that is not running and closes it at the end; the form loads the painter and the
 // controls itself).
 //
-//   formhost FORM.xml [--config FILE] [--arg TEXT] [--zoom N] [--size WxH] [--events FILE]
-//                     [--png FILE] [--save FILE] [--print FILE] [--log FILE]
+//   formhost FORM.xml [--design] [--config FILE] [--arg TEXT] [--zoom N] [--size WxH]
+//                     [--events FILE] [--png FILE] [--save FILE] [--print FILE] [--log FILE]
 //
+//   --design       the form opened for design, as the form designer opens it: no script runs,
+//                  the input selects, moves, sizes and deletes controls (Designer.h has the
+//                  designer's own keys), and --save writes the edited form
 //   --config FILE  the configuration (default dist/config.xml of the working folder, else of the
 //                  source tree the program was built from)
 //   --arg TEXT     the argument the form is opened with (its OnLoad gets it)
@@ -27,9 +30,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Application/Application.h"
 #include "CtrlBase.h"
+#include "Designer.h"
 #include "FormLibrary.h"
 #include "HostProgram.h"
 #include "HostWindow.h"
@@ -58,13 +63,14 @@ struct Options {
   int zoom = 0;
   int width = 0;
   int height = 0;
+  bool design = false;
 
   bool Headless() const { return png || save || print; }
 };
 
 int Usage(const char* why) {
   std::fprintf(stderr,
-               "formhost: %s\nusage: formhost FORM.xml [--config FILE] [--arg TEXT] [--zoom N] [--size WxH]\n"
+               "formhost: %s\nusage: formhost FORM.xml [--design] [--config FILE] [--arg TEXT] [--zoom N] [--size WxH]\n"
                "                [--events FILE] [--png FILE] [--save FILE] [--print FILE] [--log FILE]\n",
                why);
   return 2;
@@ -78,7 +84,14 @@ std::string Parse(int argc, char** argv, Options& o) {
   const formhost::ValuedOption valued[] = {{"--config", &config}, {"--arg", &o.arg},       {"--zoom", &zoom},
                                            {"--size", &size},     {"--events", &o.events}, {"--png", &o.png},
                                            {"--save", &o.save},   {"--print", &o.print},   {"--log", &o.log}};
-  const std::string problem = formhost::ParseCommandLine(argc, argv, valued, &o.form, "form file");
+  // The one option without a value is taken out before the others are read.
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && std::strcmp(argv[i], "--design") == 0) o.design = true;
+    else args.push_back(argv[i]);
+  }
+  const std::string problem =
+      formhost::ParseCommandLine(static_cast<int>(args.size()), args.data(), valued, &o.form, "form file");
   if (!problem.empty()) return problem;
   o.config = config ? config : formhost::DefaultConfig(ORVEX_SOURCE_DIR);
   if (zoom && (std::sscanf(zoom, "%d", &o.zoom) != 1 || o.zoom < 10 || o.zoom > 1000))
@@ -98,7 +111,9 @@ class CFormHost {
       : m_o(options), m_app(app), m_library(library), m_application(application) {}
   ~CFormHost() {
     m_host.SetForm(nullptr);
-    m_library.Destroy(m_pForm);
+    if (auto* app = dynamic_cast<CHostApp*>(&m_app)) app->m_filter = nullptr;
+    if (m_o.design) m_application.CloseForm(m_pForm);
+    else m_library.Destroy(m_pForm);
     if (m_host.m_hWnd) m_host.DestroyWindow();
   }
 
@@ -143,6 +158,7 @@ class CFormHost {
   }
 
   bool Open() {
+    if (m_o.design) return OpenDesign();
     m_pForm = m_library.Create();
     if (!m_pForm) return false;
     m_pForm->SetApplication(&m_application);
@@ -151,6 +167,18 @@ class CFormHost {
     if (m_o.zoom) m_pForm->SetZoom(m_o.zoom);
     m_host.SetForm(m_pForm);
     // The host takes the form's size (zoomed), as the browser's view sizes its frame.
+    RECT rect{0, 0, 0, 0};
+    if (CCtrlBase* own = m_pForm->FindControl(nullptr)) own->GetRect(&rect);
+    m_host.SetClientSize(m_o.width ? m_o.width : rect.right, m_o.height ? m_o.height : rect.bottom);
+    return true;
+  }
+
+  // Through the application object, as the designer opens a form: it makes a design-mode form.
+  bool OpenDesign() {
+    m_pForm = m_application.OpenForm(m_host.m_hWnd, m_o.form, 0, m_o.arg, nullptr, nullptr);
+    if (!m_pForm || !m_designer.Attach(m_pForm)) return false;
+    if (auto* app = dynamic_cast<CHostApp*>(&m_app)) app->m_filter = [this](MSG* msg) { return m_designer.Filter(msg); };
+    m_host.SetForm(m_pForm);
     RECT rect{0, 0, 0, 0};
     if (CCtrlBase* own = m_pForm->FindControl(nullptr)) own->GetRect(&rect);
     m_host.SetClientSize(m_o.width ? m_o.width : rect.right, m_o.height ? m_o.height : rect.bottom);
@@ -206,6 +234,7 @@ class CFormHost {
   CFormLibrary& m_library;
   IApplication& m_application;
   CHostWindow m_host;
+  CDesigner m_designer;
   IFormCtrl* m_pForm = nullptr;
 };
 

@@ -117,6 +117,9 @@ class CCtrlContainerBase : public CCtrlBindableBase {
   // found by name nor told apart in the pane's index, and a save would lose it: it takes the
   // first free name made of its tag and a number (logged).
   void GiveFreeName(CContainerPane* pane, CCtrlBase* control);
+  // A control pasted under a name the form already has takes the first free name of its tag and
+  // a number, and on the form itself lies 10 pixels right of and below the original.
+  void RenamePasted(CCtrlBase* control);
   CContainerPane* NewPane(const char* name);
   // The child's hit-test rectangle in this container's client coordinates.
   CRect ChildRectInClient(CContainerPane* pane, CCtrlBase* child, BOOL forHitTest);

@@ -148,6 +148,8 @@ class CStdFormContainer : public CWnd, public CCtrlContainerBase, public IFormCt
   static constexpr UINT kDestroyDeferred = WM_APP + 0x0D;
 
  protected:
+  // The loading flag IsLoading reads; the design form sets it while it pastes.
+  void SetLoading(int loading) { m_nLoading = loading; }
   int SetFocusNextEnable(int position);
   int SetFocusPrevEnable(int position);
 

@@ -342,6 +342,11 @@ HWND PickPaint(ThreadQueue& q, const Filter& filter) {
     std::lock_guard<std::mutex> qlock(q.m);
     pending.assign(q.paintPending.begin(), q.paintPending.end());
   }
+  // A transparent window paints after the others, so that what lies under it shows through.
+  std::stable_partition(pending.begin(), pending.end(), [](HWND h) {
+    Window* w = Find(h);
+    return !w || !(w->exStyle & WS_EX_TRANSPARENT);
+  });
   for (HWND h : pending) {
     Window* w = Find(h);
     if (!w) continue;

@@ -1,0 +1,39 @@
+#include "DesignFiles.h"
+
+#include "Quillon/Log.h"
+#include "XMLData.h"
+#include "platform/file.h"
+#include "platform/filedialog.h"
+#include "platform/mfc.h"
+
+namespace design_files {
+
+namespace {
+constexpr UINT kFileSaved = WM_USER + 4;
+}
+
+BOOL AskSavePath(const CString& folder, CWnd* parent, CString& path) {
+  CFileDialog dialog(FALSE, "xml", "NoName", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING,
+                     "XML Files(*.xml)|*.xml|All Files(*.*)|*.*||", parent);
+  dialog.m_ofn.lpstrTitle = "File Save As...";
+  dialog.m_ofn.lpstrInitialDir = folder.c_str();
+  if (dialog.DoModal() != IDOK) return FALSE;
+  path = dialog.GetPathName();
+  return !dialog.GetFileName().IsEmpty();
+}
+
+BOOL Begin(CFile& file, const CString& path) {
+  if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
+    ORVEX_LOG(CLog::Error, "Cannot create %s", path.c_str());
+    return FALSE;
+  }
+  return CXMLData::StartUniCode(file) &&
+         CXMLData::WriteString(file, "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n", 0);
+}
+
+void NotifySaved() {
+  CWnd* main = AfxGetMainWnd();
+  if (main && main->GetSafeHwnd()) ::SendMessage(main->GetSafeHwnd(), kFileSaved, 0, 0);
+}
+
+}  // namespace design_files

@@ -1,0 +1,198 @@
+#include "Designer.h"
+
+#include <functional>
+#include <vector>
+
+#include "CtrlBase.h"
+#include "CtrlContainerBase.h"
+#include "XMLParser.h"
+#include "api/FormCtrl.h"
+#include "platform/clipboard.h"
+#include "platform/memfile.h"
+#include "platform/mfc.h"
+#include "platform/windowdc.h"
+
+namespace {
+
+constexpr COLORREF kNumberBack = RGB(255, 255, 160);
+constexpr COLORREF kNumberedBack = RGB(40, 90, 200);
+
+bool Held(int key) { return ::GetKeyState(key) < 0; }
+
+// Text a control template was written in (UTF-16LE) as the process's text.
+std::string FromUtf16Le(const BYTE* bytes, std::size_t size) {
+  std::u16string wide;
+  for (std::size_t i = 0; i + 1 < size; i += 2) wide.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
+  return CString(wide).str();
+}
+
+}  // namespace
+
+CDesigner::~CDesigner() {
+  if (m_overlay.GetSafeHwnd()) m_overlay.DestroyWindow();
+}
+
+BOOL CDesigner::Attach(IFormCtrl* form) {
+  m_pForm = form;
+  m_pGrapper = form ? form->GetControlGrapperWnd() : nullptr;
+  if (!m_pGrapper) return FALSE;
+  m_pGrapper->SetSite(this);
+  return TRUE;
+}
+
+void CDesigner::SelectionChanged(int) {}
+
+BOOL CDesigner::IsFormMessage(HWND window) const {
+  if (!window || !m_pForm) return FALSE;
+  const HWND form = m_pForm->GetFormHwnd();
+  CWnd* grapper = m_pGrapper->GetWnd();
+  return window == form || ::IsChild(form, window) || (grapper && window == grapper->GetSafeHwnd());
+}
+
+BOOL CDesigner::Filter(MSG* message) {
+  if (!m_pGrapper || !IsFormMessage(message->hwnd)) return FALSE;
+  if (message->message == WM_KEYDOWN && OnKey(static_cast<UINT>(message->wParam))) return TRUE;
+  if (InTabOrderMode()) {
+    if (message->message == WM_LBUTTONDOWN) NumberControlAt(message->pt);
+    // Nothing else of the mouse and the keys reaches the form meanwhile.
+    return (message->message >= WM_MOUSEFIRST && message->message <= WM_MOUSELAST) ||
+           (message->message >= WM_KEYFIRST && message->message <= WM_KEYLAST);
+  }
+  if (message->message == WM_MOUSEMOVE) {
+    // The cursor follows what lies under the mouse: a handle, a guide line or nothing.
+    MSG cursor = *message;
+    cursor.message = WM_SETCURSOR;
+    cursor.lParam = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+    m_pGrapper->FilterMessage(&cursor, m_pForm);
+  }
+  return m_pGrapper->FilterMessage(message, m_pForm) ? TRUE : FALSE;
+}
+
+BOOL CDesigner::OnKey(UINT key) {
+  const bool ctrl = Held(VK_CONTROL);
+  if (ctrl && key == 'T') {
+    ToggleTabOrderMode();
+    return TRUE;
+  }
+  if (InTabOrderMode()) {
+    if (key == VK_ESCAPE) ToggleTabOrderMode();
+    return TRUE;
+  }
+  if (!ctrl) return FALSE;
+  switch (key) {
+    case 'C':
+      orvex::SetClipboardText(CopySelection().c_str());
+      return TRUE;
+    case 'X':
+      orvex::SetClipboardText(CopySelection().c_str());
+      DeleteSelection();
+      return TRUE;
+    case 'V':
+      Paste(orvex::GetClipboardText().c_str());
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+// ---- copy and paste ----
+
+std::string CDesigner::CopySelection() const {
+  CMemFile file;
+  CCtrlBase* own = m_pForm->FindControl(nullptr);
+  for (CCtrlBase* control : m_pGrapper->GetSelection())
+    if (control != own) control->SaveXML(file, 1);
+  std::vector<BYTE> bytes(static_cast<std::size_t>(file.GetLength()));
+  file.SeekToBegin();
+  if (!bytes.empty()) file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  return "<UserControl>\n" + FromUtf16Le(bytes.data(), bytes.size()) + "</UserControl>";
+}
+
+BOOL CDesigner::Paste(const char* text) {
+  CXMLParser parser;
+  if (!text || !*text || !parser.loadXML(text) || parser.GetRoot().GetNodeName() != "UserControl") return FALSE;
+  Modifying();
+  return m_pForm->PasteControls(parser.GetRoot()) == 1;
+}
+
+void CDesigner::DeleteSelection() {
+  // The selection window's own Delete key, as a user presses it.
+  MSG key{};
+  key.hwnd = m_pGrapper->GetWnd()->GetSafeHwnd();
+  key.message = WM_KEYDOWN;
+  key.wParam = VK_DELETE;
+  ::GetCursorPos(&key.pt);
+  m_pGrapper->FilterMessage(&key, m_pForm);
+}
+
+// ---- tab order ----
+
+void CDesigner::ForEachControl(const std::function<void(CCtrlBase*)>& visit) const {
+  CStringArray tags;
+  CStringArray names;
+  CCtrlBase* own = m_pForm->FindControl(nullptr);
+  own->GetControlList(tags, names);
+  for (INT_PTR i = 0; i < names.GetSize(); ++i)
+    if (CCtrlBase* control = m_pForm->FindControl(names[i]); control && control != own) visit(control);
+}
+
+void CDesigner::ToggleTabOrderMode() {
+  if (InTabOrderMode()) {
+    m_overlay.DestroyWindow();
+    m_pGrapper->GetWnd()->Invalidate(FALSE);
+    return;
+  }
+  CWnd* grapper = m_pGrapper->GetWnd();
+  CRect place;
+  ::GetWindowRect(grapper->GetSafeHwnd(), &place);
+  const HWND parent = ::GetParent(grapper->GetSafeHwnd());
+  ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+  m_overlay.m_pOwner = this;
+  m_nNextTab = 1;
+  m_numbered.clear();
+  m_pGrapper->Select(nullptr, 0, 0, 0);
+  if (!m_overlay.CreateEx(WS_EX_TRANSPARENT, AfxRegisterWndClass(0), "TabOrder", WS_CHILD | WS_VISIBLE, place.left,
+                          place.top, place.Width(), place.Height(), parent, nullptr))
+    return;
+  ::SetWindowPos(m_overlay.GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  grapper->Invalidate(FALSE);
+}
+
+void CDesigner::NumberControlAt(CPoint screen) {
+  CCtrlBase* own = m_pForm->FindControl(nullptr);
+  auto* form = dynamic_cast<CCtrlContainerBase*>(own);
+  if (!form) return;
+  CPoint point = screen;
+  ::ScreenToClient(m_pForm->GetFormHwnd(), &point);
+  CCtrlBaseArray hits;
+  form->GetControlsPtInRect(point, hits);
+  if (hits.IsEmpty() || hits[0] == own) return;
+  Modifying();
+  const std::string number = std::to_string(m_nNextTab++);
+  hits[0]->setTabOrder(std::u16string(number.begin(), number.end()));
+  m_numbered.insert(hits[0]);
+  hits[0]->setTabStop(u"1");
+  m_pForm->FindControl(nullptr)->SetDirty(1);
+  m_overlay.Invalidate(FALSE);
+}
+
+LRESULT CDesigner::COverlay::OnNcHitTest(CPoint) { return HTTRANSPARENT; }
+
+void CDesigner::COverlay::OnPaint() {
+  CPaintDC dc(this);
+  if (!m_pOwner) return;
+  dc.SetBkMode(TRANSPARENT);
+  m_pOwner->ForEachControl([&](CCtrlBase* control) {
+    std::u16string order;
+    control->getTabOrder(order);
+    const CString text(order);
+    CRect r;
+    control->GetGrapRect(&r);
+    const CSize size = dc.GetTextExtent(text);
+    CRect box(r.left, r.top, r.left + size.cx + 6, r.top + size.cy + 2);
+    const bool numbered = m_pOwner->m_numbered.count(control) != 0;
+    dc.FillSolidRect(&box, numbered ? kNumberedBack : kNumberBack);
+    dc.SetTextColor(numbered ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    dc.TextOut(box.left + 3, box.top + 1, text);
+  });
+}

@@ -1,0 +1,74 @@
+// CDesigner: what formhost --design does as the form designer program: it listens to the form's
+// selection window (the site), hands it every message of the form, and adds the designer's own
+// commands: copy, cut and paste of the selected controls as a control template on the clipboard
+// (Ctrl+C, Ctrl+X, Ctrl+V), and the tab-order mode (Ctrl+T): every control shows its tab number
+// and clicking controls one after another numbers them 1, 2, 3 ...; Escape or Ctrl+T ends it.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "api/ControlGrapper.h"
+#include "platform/wnd.h"
+
+class CCtrlBase;
+class IFormCtrl;
+struct MSG;
+
+class CDesigner : public IControlGrapperSite {
+ public:
+  CDesigner() = default;
+  virtual ~CDesigner();
+  CDesigner(const CDesigner&) = delete;
+  CDesigner& operator=(const CDesigner&) = delete;
+
+  // Takes the design-mode form's selection window; FALSE when the form has none.
+  BOOL Attach(IFormCtrl* form);
+  // TRUE when the message was the designer's and goes no further.
+  BOOL Filter(MSG* message);
+
+  // ---- IControlGrapperSite ----
+  void SelectionChanged(int moved) override;
+  int GetCurrentTool() override { return m_nTool; }
+  void SetCurrentTool(int tool) override { m_nTool = tool; }
+  void ControlsChanged() override {}
+  void Modifying() override { m_bModified = TRUE; }
+
+  BOOL IsModified() const { return m_bModified; }
+  BOOL InTabOrderMode() const { return m_overlay.GetSafeHwnd() != nullptr; }
+
+  // The selected controls as a control template's text.
+  std::string CopySelection() const;
+  // Pastes a control template's text; FALSE when it is none.
+  BOOL Paste(const char* text);
+
+ private:
+  // Shows every control's tab number over the form while the tab-order mode is on.
+  class COverlay : public CWnd {
+   public:
+    CDesigner* m_pOwner = nullptr;
+
+   protected:
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    LRESULT OnNcHitTest(CPoint) override;
+  };
+
+  BOOL IsFormMessage(HWND window) const;
+  BOOL OnKey(UINT key);
+  void ToggleTabOrderMode();
+  // A click in the tab-order mode numbers the innermost control under it.
+  void NumberControlAt(CPoint screen);
+  void ForEachControl(const std::function<void(CCtrlBase*)>& visit) const;
+  void DeleteSelection();
+
+  IFormCtrl* m_pForm = nullptr;
+  IControlGrapperWnd* m_pGrapper = nullptr;
+  int m_nTool = -1;
+  BOOL m_bModified = FALSE;
+  COverlay m_overlay;
+  int m_nNextTab = 1;
+  // Numbered since the tab-order mode began.
+  std::set<CCtrlBase*> m_numbered;
+};
