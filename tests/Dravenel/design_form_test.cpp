@@ -110,6 +110,15 @@ TEST_F(DesignTest, DraggingOneSelectedControlMovesAllOfThemSnappedToTheGrid) {
   EXPECT_EQ(site.calls, (std::vector<std::string>{"modifying", "moved"}));
   EXPECT_EQ(CString(CLog::GetStatusBar()), "Ready");
   SavePng("moved.png");
+  // Escape during a drag puts everything back.
+  orvex::display::MouseButton(FormWindow(), 60, 90, 1, true);
+  orvex::display::MouseMove(FormWindow(), 70, 100);
+  orvex::display::MouseMove(FormWindow(), 90, 120);
+  orvex::display::KeyPress(VK_ESCAPE);
+  orvex::display::MouseButton(FormWindow(), 90, 120, 1, false);
+  Pump();
+  EXPECT_EQ(Grab("B2"), CRect(32, 72, 112, 96));
+  EXPECT_EQ(Grab("B1"), CRect(32, 32, 112, 56));
   // Grid dots on the form, the dotted frame just outside the moved buttons, handles on the last.
   EXPECT_EQ(Pixel(8, 8), RGB(128, 128, 128));
   int black = 0;
@@ -329,4 +338,46 @@ TEST_F(DesignTest, TheEditedFormSavedReopensAtRunTimeWithTheEditsOnly) {
   EXPECT_TRUE(Logged("script"));
   EXPECT_TRUE(Logged("OnLoad"));
   DestroyMainForm(runtime);
+}
+
+TEST_F(DesignTest, DoubleClickGivesAnEditTheDesignFocusUntilAClickOutsideIt) {
+  ASSERT_EQ(OpenDesign("<F Name=\"F\" Width=\"300\" Height=\"200\"><controls><self>"
+                       "<Edit Name=\"E\" Left=\"20\" Top=\"20\" Width=\"100\" Height=\"22\"/>"
+                       "<Button Name=\"B\" Left=\"20\" Top=\"80\" Width=\"80\" Height=\"24\"/>"
+                       "</self></controls></F>"),
+            1);
+  Click(40, 30);
+  EXPECT_EQ(Selected(), std::vector<std::string>{"E"});
+  orvex::display::Click(FormWindow(), 60, 30);
+  orvex::display::Click(FormWindow(), 60, 30);
+  Pump();
+  ASSERT_TRUE(grapper().HasDesignFocus());
+  const HWND edit = Find("E")->GetHwnd();
+  EXPECT_EQ(::GetFocus(), edit);
+  // Keys and clicks inside reach the edit itself.
+  orvex::display::Text("ab");
+  Key(VK_LEFT);
+  Pump();
+  EXPECT_EQ(Grab("E"), CRect(20, 20, 120, 42));
+  char text[16] = {};
+  ::GetWindowText(edit, text, sizeof text);
+  EXPECT_STREQ(text, "ab");
+  // A press outside ends the design focus and is a press like any other.
+  Click(40, 90);
+  EXPECT_FALSE(grapper().HasDesignFocus());
+  EXPECT_EQ(Selected(), std::vector<std::string>{"B"});
+}
+
+TEST_F(DesignTest, ResizingTheFormMovesNoAnchoredControlAndTheSelectionWindowFollows) {
+  ASSERT_EQ(OpenDesign("<F Name=\"F\" Width=\"300\" Height=\"200\"><controls><self>"
+                       "<Button Name=\"B\" Left=\"200\" Top=\"150\" Width=\"80\" Height=\"24\" HAnchor=\"1\" "
+                       "VAnchor=\"2\"/></self></controls></F>"),
+            1);
+  RECT bigger{0, 0, 380, 260};
+  Own()->SetRect(&bigger);
+  Pump();
+  EXPECT_EQ(Grab("B"), CRect(200, 150, 280, 174));
+  CRect selection;
+  ::GetClientRect(grapper().GetSafeHwnd(), &selection);
+  EXPECT_EQ(selection, CRect(0, 0, 380, 260));
 }
