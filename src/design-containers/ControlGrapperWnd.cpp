@@ -222,6 +222,11 @@ void CControlGrapperWnd::PressOutside(CPoint point) {
   CCtrlBaseArray hits;
   m_pForm->GetControlsPtInRect(point, hits);
   CCtrlBase* own = m_pForm->FindControl(nullptr);
+  // On the form where no control lies a guide line is grabbed, whatever is selected.
+  if (hits.GetSize() == 1 && hits[0] == own && m_Tracker.DragGuideLine(m_pForm)) {
+    m_bPressed = 0;
+    return;
+  }
   if (!hits.IsEmpty()) {
     Select(hits[0], 0, point.x, point.y);
     Refresh();

@@ -143,9 +143,10 @@ TEST_F(GuideLines, DraggedLinesMoveAreCopiedWithShiftAndGoAwayPastTheEdge) {
   // The centre line cannot be grabbed; a press there selects the form.
   Click(150, 120);
   EXPECT_EQ(Selected(), std::vector<std::string>{"F"});
-  // Past the bottom edge a horizontal line is gone (lines are grabbed with nothing selected).
-  grapper().Select(nullptr, 0, 0, 0);
+  // Past the bottom edge a horizontal line is gone; lines are grabbed whatever is selected.
+  Click(60, 50);
   Drag({{100, 150}, {100, 160}, {100, 260}});
+  EXPECT_EQ(Selected(), std::vector<std::string>{"B"});
   EXPECT_TRUE(Tracker().GetHorizontalLines().empty());
   // A left-anchored line let go at the very edge stays a left line.
   Drag({{220, 100}, {210, 100}, {0, 100}});

@@ -137,9 +137,10 @@ void CDesigner::ForEachControl(const std::function<void(CCtrlBase*)>& visit) con
 }
 
 void CDesigner::ToggleTabOrderMode() {
+  // What the selection window and the numbers drew goes with the form's next painting.
+  m_pForm->FindControl(nullptr)->ReDraw();
   if (InTabOrderMode()) {
     m_overlay.DestroyWindow();
-    m_pGrapper->GetWnd()->Invalidate(FALSE);
     return;
   }
   CWnd* grapper = m_pGrapper->GetWnd();
@@ -155,7 +156,6 @@ void CDesigner::ToggleTabOrderMode() {
                           place.top, place.Width(), place.Height(), parent, nullptr))
     return;
   ::SetWindowPos(m_overlay.GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  grapper->Invalidate(FALSE);
 }
 
 void CDesigner::NumberControlAt(CPoint screen) {
