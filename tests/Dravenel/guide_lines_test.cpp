@@ -201,3 +201,18 @@ TEST_F(GuideLines, ControlTemplatesHoldTheSelectionInSelectionOrder) {
   EXPECT_EQ(form->PasteControls(parser.GetRoot()), 1);
   EXPECT_EQ(Selected(), (std::vector<std::string>{"Button1", "Button2"}));
 }
+
+TEST_F(GuideLines, FormTemplatesHoldTheFormAsItsFileDoesAndOpenAgain) {
+  ASSERT_EQ(OpenDesign(kEmptyForm), 1);
+  Click(60, 50);
+  Key(VK_RIGHT);
+  const std::string path = env->root + "/UserData/Template/Forms/form.xml";
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  orvex::test::PushAnswer(path.c_str());
+  CPoint point;
+  form->fnCFSaveFormTemplate(301, "", point);
+  const std::string text = FromUtf16(ReadBytes(path));
+  EXPECT_EQ(text.substr(0, 41), "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n");
+  ASSERT_EQ(OpenDesign(text), 1);
+  EXPECT_EQ(Grab("B"), CRect(41, 40, 91, 60));
+}
