@@ -216,3 +216,16 @@ TEST_F(GuideLines, FormTemplatesHoldTheFormAsItsFileDoesAndOpenAgain) {
   ASSERT_EQ(OpenDesign(text), 1);
   EXPECT_EQ(Grab("B"), CRect(41, 40, 91, 60));
 }
+
+TEST_F(GuideLines, DraggedControlsSnapToALineNearTheirEdge) {
+  ASSERT_EQ(OpenDesign(kEmptyForm), 1);
+  CPoint point;
+  form->fnCFGuideLineInsertVR(153, "", point);
+  Click(60, 50);
+  // The right edge ends at 90 + 203 = 293, 3 from the line at 296: the button's right edge takes it.
+  Drag({{70, 45}, {80, 47}, {273, 47}});
+  EXPECT_EQ(Grab("B"), CRect(246, 42, 296, 62));
+  // Sized by its bottom-right handle onto nothing near: no snap.
+  Drag({{298, 64}, {290, 70}, {280, 80}});
+  EXPECT_EQ(Grab("B"), CRect(246, 42, 278, 78));
+}

@@ -56,7 +56,7 @@ class CControlGrapperWnd : public CWnd, public IControlGrapperWnd {
   int OnKey(UINT key);
   int OnCursor();
   // The selected controls move or change by the tracked rectangle's edge deltas.
-  int DropSelection(CCtrlBase* tracked, const CRect& start, const CRect& tracked_rect);
+  int DropSelection(CCtrlBase* tracked, const CRect& start, const CRect& to);
   // Selects the control the press hit (or empties the selection) and redraws.
   void PressOutside(CPoint point);
   int Nudge(UINT key);
