@@ -239,3 +239,16 @@ TEST(XmlDocument, SavedFilesHoldNoCharactersXmlRefuses) {
   EXPECT_EQ(root.GetAttribute("w"), "pqr");
   EXPECT_EQ(root.GetText(), "xyz\tt\n");
 }
+
+// Text between tags that is blank once the refused characters are gone goes on load, as blank text
+// does, so a save reloads and saves again to the same bytes.
+TEST(XmlDocument, TextLeftBlankByRefusedCharactersSavesAsItReloads) {
+  for (const char* xml : {"<a><b/>\x08  <c/></a>", "<a><b/>&#1;<c/></a>", "<a>\x01</a>"}) {
+    orvex::XmlDocument doc;
+    ASSERT_TRUE(doc.LoadXml(std::string_view(xml))) << xml;
+    const std::string saved = doc.SaveToBytes();
+    orvex::XmlDocument again;
+    ASSERT_TRUE(again.LoadBytes(saved.data(), saved.size())) << xml;
+    EXPECT_EQ(again.SaveToBytes(), saved) << xml;
+  }
+}

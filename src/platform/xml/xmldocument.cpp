@@ -74,14 +74,24 @@ pugi::xml_node FirstTooDeep(pugi::xml_node document, int limit) {
 
 CString TooDeepMessage() { return CString::Formatted("elements nested deeper than %d levels", kMaxXmlDepth); }
 
-// Values loaded from character references or set by code may hold what XML refuses.
-void DropRefusedCharacters(pugi::xml_node document) {
+// Values loaded from character references or set by code may hold what XML refuses. On load, text
+// left with blanks only goes as the parser drops such text between tags, so that the document
+// holds what a save of it reads back.
+void DropRefusedCharacters(pugi::xml_node document, bool dropBlankText = false) {
+  std::vector<pugi::xml_node> blank;
   int depth = 0;
   for (pugi::xml_node n = document.first_child(); n; n = NextInTree(n, document, depth)) {
-    if (xmltext::HasRefusedCharacters(n.value())) n.set_value(xmltext::DropRefusedCharacters(n.value()).c_str());
+    if (xmltext::HasRefusedCharacters(n.value())) {
+      const std::string allowed = xmltext::DropRefusedCharacters(n.value());
+      if (dropBlankText && n.type() == pugi::node_pcdata && allowed.find_first_not_of(" \t\r\n") == std::string::npos)
+        blank.push_back(n);
+      else
+        n.set_value(allowed.c_str());
+    }
     for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
       if (xmltext::HasRefusedCharacters(a.value())) a.set_value(xmltext::DropRefusedCharacters(a.value()).c_str());
   }
+  for (pugi::xml_node n : blank) n.parent().remove_child(n);
 }
 
 void SetDeclaration(pugi::xml_node document, const char* encoding) {
@@ -216,7 +226,7 @@ bool XmlDocument::Parse(std::string utf8) {
   }
   // What a character reference brought in that XML refuses is gone at once, so that the
   // document holds what a save of it writes.
-  DropRefusedCharacters(m_impl->doc);
+  DropRefusedCharacters(m_impl->doc, true);
   if (const pugi::xml_node deep = FirstTooDeep(m_impl->doc, kMaxXmlDepth)) {
     // The position of the element's "<" (pugixml knows where its name starts).
     const std::ptrdiff_t name = deep.offset_debug();
