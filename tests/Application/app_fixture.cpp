@@ -12,10 +12,14 @@
 #include "platform/crossprocess.h"
 #include "platform/messagebox.h"
 #include "platform/win.h"
+#include "support/NoProcessLeftBehind.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The application starts the stand-in channel manager as it would start the real one.
+auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
 
 LRESULT CALLBACK InboxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {

@@ -24,6 +24,7 @@
 #include "CtrlBase.h"
 #include "api/FormCtrl.h"
 #include "browser_rig.h"
+#include "support/NoProcessLeftBehind.h"
 #include "child_process.h"
 #include "manager_setup.h"
 #include "platform/display.h"
@@ -34,6 +35,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The online test starts the test trading server and the channel manager.
+auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
 
 constexpr char kChannelTitle[] = "Castimer test channel manager";
 

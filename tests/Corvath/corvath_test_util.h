@@ -18,12 +18,16 @@
 #include "platform/display.h"
 #include "platform/mfc.h"
 #include "platform/win.h"
+#include "support/NoProcessLeftBehind.h"
 #include "test_servers.h"
 
 extern "C" IChannelPlugIn* CreatePlugIn(const char* progId);
 extern "C" void DestroyPlugIn(IChannelPlugIn* plugIn);
 
 namespace corvath_test {
+
+// The suites start the test servers.
+inline auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
 
 namespace fs = std::filesystem;
 using web_test::ClosedPort;

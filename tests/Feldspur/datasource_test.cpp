@@ -21,6 +21,7 @@
 #include "platform/messagebox.h"
 #include "platform/session.h"
 #include "platform/win.h"
+#include "support/NoProcessLeftBehind.h"
 #include "support/FakeApplication.h"
 #include "support/FakeFormCtrl.h"
 #include "support/LogCapture.h"
@@ -29,6 +30,9 @@ using namespace feldspur_test;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The tests start the test trading server and the channel manager.
+auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
 
 constexpr UINT kAnswerLater = WM_USER + 77;
 

@@ -12,11 +12,15 @@
 
 #include "platform/surface.h"
 #include "platform/xmldocument.h"
+#include "support/NoProcessLeftBehind.h"
 #include "support/ProgramRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The chart host may start the channel manager for a chart that asks for prices.
+auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
 
 const fs::path kSource = ORVEX_SOURCE_DIR;
 const fs::path kFixtures = fs::path(ORVEX_TEST_DIR) / "fixtures";

@@ -31,10 +31,6 @@ using HostRun = ProgramRun;
 
 class FormHostTest : public ProgramTest {
  protected:
-  void TearDown() override {
-    g_noProcessLeftBehind->NoteTest();
-    ProgramTest::TearDown();
-  }
   // formhost with the bundled configuration, its own log file, and the arguments.
   HostRun Host(std::vector<std::string> args) { return RunProgram("formhost", kDist / "config.xml", std::move(args)); }
 };

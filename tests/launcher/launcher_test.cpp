@@ -74,7 +74,6 @@ class LauncherTest : public ::testing::Test {
     fs::copy_file(ORVEX_BIN_DIR "/Orvex", m_folder / "Orvex");
   }
   void TearDown() override {
-    g_processes->NoteTest();
     std::error_code ec;
     fs::remove_all(m_folder, ec);
   }

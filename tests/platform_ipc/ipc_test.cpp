@@ -10,10 +10,14 @@
 #include "platform/statusbar.h"
 #include "platform/toolbar.h"
 #include "platform/treeview.h"
+#include "support/NoProcessLeftBehind.h"
 
 using namespace ipctest;
 
 namespace {
+
+// The peers of the cross-process tests.
+auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
 
 // The socket a window's process listens on: the handle's top bits name its slot.
 std::string SocketOf(HWND hwnd) {

@@ -63,7 +63,6 @@ class UpdaterDialog : public ::testing::Test {
   }
   void TearDown() override {
     orvex::test::ClearAnswers();
-    g_processes->NoteTest();
   }
 
   fs::path App() const { return m_install.path(); }

@@ -75,7 +75,6 @@ class ChannelEndToEnd : public ::testing::Test {
   }
 
   void TearDown() override {
-    g_noProcessLeftBehind->NoteTest();
     m_requester.WriteLine("quit");
     m_requester.WaitExit(5000);
     // The manager is closed as its clients close it: the channel must stop its threads and go.

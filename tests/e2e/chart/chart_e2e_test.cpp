@@ -57,7 +57,6 @@ class ChartScreen : public ::testing::Test {
   }
 
   void TearDown() override {
-    g_noProcessLeftBehind->NoteTest();
     m_server.WriteLine("quit");
     m_server.WaitExit(5000);
     // A failed run keeps its folder (picture, logs) to look at.

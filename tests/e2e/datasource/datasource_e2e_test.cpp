@@ -116,7 +116,6 @@ class DataSourceEndToEnd : public ::testing::Test {
   }
 
   void TearDown() override {
-    g_noProcessLeftBehind->NoteTest();
     if (HWND manager = FindWindow(nullptr, m_title.c_str())) PostMessage(manager, WM_CLOSE, 0, 0);
     EXPECT_GE(m_manager.WaitExit(15000), 0) << "the channel manager did not end after WM_CLOSE";
     m_server.WriteLine("quit");

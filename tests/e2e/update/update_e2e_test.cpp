@@ -78,7 +78,6 @@ class StartupChain : public ::testing::Test {
     Write(m_scratch / "source/Form/0101.xml", "<form/>");
   }
   void TearDown() override {
-    g_processes->NoteTest();
     std::error_code ec;
     fs::remove_all(m_scratch, ec);
   }

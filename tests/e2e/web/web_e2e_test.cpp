@@ -23,6 +23,7 @@
 #include "platform/win.h"
 #include "support/FakeApplication.h"
 #include "support/FakeFormCtrl.h"
+#include "support/NoProcessLeftBehind.h"
 #include "test_servers.h"
 
 extern "C" IComDialog* CreateComDialog(const char* id, CWnd* parent);
@@ -33,6 +34,9 @@ using web_test::ClosedPort;
 using web_test::ServerProcess;
 
 namespace {
+
+// The suite starts the test servers, the channel manager and the requester.
+auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
 
 constexpr char kSeedKey[] = "E2eSeedKey12";
 const std::string kOld = "<form>old</form>";

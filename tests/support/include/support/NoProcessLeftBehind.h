@@ -2,9 +2,8 @@
 // test program the reaper of everything its children start (a program whose parent ends is handed
 // to it), notes after each test which of them still run, and at the end fails for each one still
 // running after a grace period (a channel manager closes itself a few seconds after its clients),
-// naming it and the test that left it, and ends it.
-//   static auto* const g_check = orvex::test::NoProcessLeftBehind::Install();
-//   ... in the fixture's TearDown: g_check->NoteTest();
+// naming it and the test that left it, and ends it. One line at file scope of the suite:
+//   auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,18 +28,22 @@ class NoProcessLeftBehind : public ::testing::Environment {
  public:
   static constexpr auto kGrace = std::chrono::seconds(15);
 
+  // The check of this test program, installed by the first call.
   static NoProcessLeftBehind* Install() {
-    auto* check = new NoProcessLeftBehind;
-    ::testing::AddGlobalTestEnvironment(check);  // owned by the test framework
+    static NoProcessLeftBehind* const check = [] {
+      auto* made = new NoProcessLeftBehind;
+      ::testing::AddGlobalTestEnvironment(made);  // owned by the test framework
+      ::testing::UnitTest::GetInstance()->listeners().Append(new AfterEachTest(*made));  // likewise
+      return made;
+    }();
     return check;
   }
 
   void SetUp() override { prctl(PR_SET_CHILD_SUBREAPER, 1); }
 
   // Remembers which test the children still running now were left by.
-  void NoteTest() {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "(no test)";
+  void NoteTest(const ::testing::TestInfo& test) {
+    const std::string name = std::string(test.test_suite_name()) + "." + test.name();
     for (pid_t pid : LiveChildren()) m_leftBy.emplace(pid, name);
   }
 
@@ -86,6 +89,15 @@ class NoProcessLeftBehind : public ::testing::Environment {
   }
 
  private:
+  class AfterEachTest : public ::testing::EmptyTestEventListener {
+   public:
+    explicit AfterEachTest(NoProcessLeftBehind& check) : m_check(check) {}
+    void OnTestEnd(const ::testing::TestInfo& test) override { m_check.NoteTest(test); }
+
+   private:
+    NoProcessLeftBehind& m_check;
+  };
+
   static std::string CommandLine(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
     std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
