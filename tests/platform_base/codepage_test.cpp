@@ -27,6 +27,10 @@ TEST(CodePage, UnconvertibleAndBrokenInputBecomesQuestionMarks) {
   EXPECT_EQ(orvex::CodePageLength("a😀b", 949), 3);
   EXPECT_EQ(orvex::CodePageToUtf8("x\xC7" "A\xC7", 949), "x?A?");
   EXPECT_EQ(orvex::CodePageToUtf8("\xFF\xFF" "z", 949), "?z");
+  // An unmapped pair that ends the text: iconv steps over it itself, and the text ends there.
+  const std::string unmappedLast = std::string("z\xA2\xE8") + "tail";
+  EXPECT_EQ(orvex::CodePageToUtf8(std::string_view(unmappedLast).substr(0, 3), 949), "z?");
+  EXPECT_EQ(orvex::CodePageToUtf8("\xA2\xE8" "z", 949), "?z");
   EXPECT_EQ(orvex::Utf8ToCodePage("\xED\x95" "a", 949), "?a");  // cut UTF-8 sequence
   const char16_t loneSurrogate[] = {u'a', 0xD800, u'b'};
   EXPECT_EQ(orvex::Utf16ToCodePage(std::u16string_view(loneSurrogate, 3), 949), "a?b");

@@ -244,5 +244,17 @@ TEST(BitmapFileTest, SurfacesAndBitmapsBeyondTheBoundsAreRefused) {
   EXPECT_FALSE(CSurface::SizeFits(40000, 10));
   HDC screen = CreateCompatibleDC(nullptr);
   EXPECT_EQ(CreateCompatibleBitmap(screen, 30000, 30000), nullptr);
+  // Few pixels but a side longer than a surface's: refused too, rather than read into 1 x 1.
+  EXPECT_EQ(CreateCompatibleBitmap(screen, 40000, 10), nullptr);
+  BITMAPINFO wideInfo{};
+  wideInfo.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  wideInfo.bmiHeader.biWidth = 40000;
+  wideInfo.bmiHeader.biHeight = -10;
+  wideInfo.bmiHeader.biPlanes = 1;
+  wideInfo.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  EXPECT_EQ(CreateDIBSection(screen, &wideInfo, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
   DeleteDC(screen);
+  const Bytes wide = MakeBmp(40000, 2, 24, std::vector<COLORREF>(80000, RGB(1, 2, 3)));
+  EXPECT_EQ(LoadBitmapFromMemory(wide.data(), wide.size()), nullptr);
 }

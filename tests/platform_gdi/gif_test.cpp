@@ -304,6 +304,8 @@ TEST(GifReader, BadCodesAndSizesAreRefusedWithoutHarm) {
     int frames;
   } cases[] = {
       {"a frame of 65535 x 65535", WrapFrame(65535, 65535, 2, {0x44, 0x01}), 0},
+      // held as a frame, but wider than a picture can be
+      {"a frame of 40000 x 2", WrapFrame(40000, 2, 2, {0x44, 0x01}), 1},
       {"a frame of no width", WrapFrame(0, 4, 2, {0x44, 0x01}), 0},
       {"a code size of 12", WrapFrame(4, 4, 12, {0x44, 0x01}), 0},
       {"GI but no GIF", Bytes{'G', 'I', 'x', 'x', 'x', 'x', 1, 0, 1, 0, 0, 0, 0, 0x99, 0x3B}, 0},

@@ -252,3 +252,13 @@ TEST(XmlDocument, TextLeftBlankByRefusedCharactersSavesAsItReloads) {
     EXPECT_EQ(again.SaveToBytes(), saved) << xml;
   }
 }
+
+// A name cannot drop a character as text does: a document whose names hold U+FFFE or U+FFFF is
+// refused with where.
+TEST(XmlDocument, NamesHoldingCharactersXmlRefusesAreRefused) {
+  for (const char* xml : {"<a>\n<b\xEF\xBF\xBF/></a>", "<a>\n<b c\xEF\xBF\xBE=\"1\"/></a>", "<?p\xEF\xBF\xBF x?><a/>"}) {
+    orvex::XmlDocument doc;
+    EXPECT_FALSE(doc.LoadXml(std::string_view(xml))) << xml;
+    EXPECT_NE(doc.GetErrorText().Find("a name holds a character XML refuses"), -1) << doc.GetErrorText().GetString();
+  }
+}

@@ -103,6 +103,17 @@ std::size_t BadInputLength(Unit unit, const char* in, std::size_t left) {
   return 1;
 }
 
+// Whether the `length` bytes at `in` convert on their own (one character: a few bytes out).
+bool ConvertsAlone(iconv_t cd, const char* in, std::size_t length) {
+  char* src = const_cast<char*>(in);
+  char buffer[16];
+  char* dst = buffer;
+  std::size_t dstLeft = sizeof buffer;
+  const bool converted = iconv(cd, &src, &length, &dst, &dstLeft) != static_cast<std::size_t>(-1) && length == 0;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  return converted;
+}
+
 struct ConvertResult {
   bool ok = true;        // false: the encodings are unknown
   int replaced = 0;      // characters written as the replacement
@@ -128,13 +139,15 @@ ConvertResult Convert(const Encoding& from, const Encoding& to, const char* in, 
     out.append(buffer, dst - buffer);
     if (rc != static_cast<std::size_t>(-1)) continue;
     if (errno == E2BIG) continue;
-    // EILSEQ (not convertible) or EINVAL (cut short at the end): replace and go on.
-    const std::size_t skip = BadInputLength(from.unit, src, srcLeft);
+    // EILSEQ (not convertible) or EINVAL (cut short at the end): replace and go on. glibc's CP949
+    // steps over some unmapped pairs itself: then what follows converts and is kept.
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::size_t skip = srcLeft > 0 ? BadInputLength(from.unit, src, srcLeft) : 0;
+    if (skip > 0 && ConvertsAlone(cd, src, skip)) skip = 0;
     src += skip;
     srcLeft -= skip;
     out.append(replacement);
     ++result.replaced;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
   char* dst = buffer;
   std::size_t dstLeft = sizeof buffer;

@@ -19,10 +19,6 @@ HBITMAP Make(std::unique_ptr<CSurface> surface, int bitsPixel) {
   return static_cast<HBITMAP>(Register(new BitmapObj(std::move(surface), bitsPixel)));
 }
 
-bool SizeOk(int width, int height) {
-  return width > 0 && height > 0 && static_cast<long long>(width) * height <= kMaxPixels;
-}
-
 // Device-dependent rows: WORD aligned, 1 bit per pixel (set = white) or 32 bits BGRX.
 int DdbStride(int width, int bitsPixel) { return bitsPixel == 1 ? ((width + 15) / 16) * 2 : width * 4; }
 
@@ -60,7 +56,7 @@ void WriteDdb(const CSurface& s, int bitsPixel, BYTE* bits, std::size_t size) {
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
   if (width == 0 || height == 0) return Make(std::make_unique<CSurface>(1, 1), 1);
-  if (!SizeOk(width, height) || planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 32)) return nullptr;
+  if (!ImageSizeOk(width, height) || planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 32)) return nullptr;
   auto surface = std::make_unique<CSurface>(width, height);
   int bpp = static_cast<int>(bitsPerPixel);
   if (bits) {
@@ -78,7 +74,7 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
   auto* dc = Lookup<DcObj>(hdc);
   if (!dc) return nullptr;
   if (width == 0 || height == 0) return CreateBitmap(1, 1, 1, 1, nullptr);
-  if (!SizeOk(width, height)) return nullptr;
+  if (!ImageSizeOk(width, height)) return nullptr;
   // Like the DC's current bitmap: a fresh memory DC holds a 1-bit one.
   bool mono = dc->Kind() == DcKind::Memory && dc->st.bitmap && dc->st.bitmap->IsMono();
   return Make(std::make_unique<CSurface>(width, height), mono ? 1 : 32);
@@ -90,7 +86,7 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
   const BITMAPINFOHEADER& h = info->bmiHeader;
   int width = h.biWidth, height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   // Only top-down 32-bit sections share their memory with the drawing surface as is.
-  if (h.biBitCount != 32 || h.biHeight >= 0 || !SizeOk(width, height)) {
+  if (h.biBitCount != 32 || h.biHeight >= 0 || !ImageSizeOk(width, height)) {
     std::fprintf(stderr, "platform_gdi: CreateDIBSection supports top-down 32-bit sections only\n");
     return nullptr;
   }

@@ -339,6 +339,8 @@ DecodedImage DecodeGif(const BYTE* data, std::size_t size) {
   CGifImage image;
   if (image.Load(data, size) == 0) return out;
   const CGifFrame& frame = *image.GetFrame(0);
+  // A GIF frame may be wider than a surface can be.
+  if (!ImageSizeOk(frame.m_nWidth, frame.m_nHeight)) return out;
   auto surface = std::make_unique<CSurface>(frame.m_nWidth, frame.m_nHeight);
   for (int y = 0; y < frame.m_nHeight; ++y) {
     std::uint32_t* row = surface->Row(y);

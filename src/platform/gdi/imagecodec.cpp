@@ -50,7 +50,7 @@ DecodedImage DecodeRows(const BITMAPINFOHEADER& h, const RGBQUAD* palette, int p
   int width = h.biWidth, bitCount = h.biBitCount;
   bool topDown = h.biHeight < 0;
   std::size_t stride = DibStride(width, bitCount);
-  if (rows <= 0 || width <= 0 || static_cast<long long>(width) * rows > kMaxPixels) return out;
+  if (!ImageSizeOk(width, rows)) return out;
   if (stride * rows > size) return out;
   auto surface = std::make_unique<CSurface>(width, rows);
   Channel r(masks.red), g(masks.green), b(masks.blue);
@@ -170,7 +170,7 @@ DecodedImage DecodePng(const BYTE* data, std::size_t size) {
     int stride = cairo_image_surface_get_stride(png);
     bool alpha = cairo_image_surface_get_format(png) == CAIRO_FORMAT_ARGB32;
     const BYTE* pixels = cairo_image_surface_get_data(png);
-    if (pixels && static_cast<long long>(w) * h <= kMaxPixels) {
+    if (pixels && ImageSizeOk(w, h)) {
       out.surface = std::make_unique<CSurface>(w, h);
       for (int y = 0; y < h; ++y) {
         const auto* src = reinterpret_cast<const std::uint32_t*>(pixels + y * stride);
@@ -205,7 +205,7 @@ bool RunJpeg(JpegJob& job, const BYTE* data, std::size_t size) {
   job.info.out_color_space = JCS_RGB;
   jpeg_start_decompress(&job.info);
   int w = static_cast<int>(job.info.output_width), h = static_cast<int>(job.info.output_height);
-  if (job.info.output_components != 3 || static_cast<long long>(w) * h > kMaxPixels) return false;
+  if (job.info.output_components != 3 || !ImageSizeOk(w, h)) return false;
   job.surface = std::make_unique<CSurface>(w, h);
   job.line.resize(static_cast<std::size_t>(w) * 3);
   while (job.info.output_scanline < job.info.output_height) {

@@ -29,4 +29,11 @@ DecodedImage DecodeGif(const BYTE* data, std::size_t size);
 // Largest image accepted, in pixels.
 constexpr long long kMaxPixels = 1LL << 27;
 
+// Whether an image of this size is read: positive sides within what a surface holds (a larger
+// surface would be made 1 x 1) and at most kMaxPixels.
+inline bool ImageSizeOk(long long width, long long height) {
+  return width > 0 && height > 0 && width <= CSurface::kMaxSide && height <= CSurface::kMaxSide &&
+         width * height <= kMaxPixels;
+}
+
 }  // namespace gdi

@@ -94,6 +94,18 @@ void DropRefusedCharacters(pugi::xml_node document, bool dropBlankText = false) 
   for (pugi::xml_node n : blank) n.parent().remove_child(n);
 }
 
+// The first node whose name, or the name of one of its attributes, holds a character XML refuses
+// (U+FFFE, U+FFFF): a name cannot lose a character the way text can, so the document is refused.
+pugi::xml_node FirstRefusedName(pugi::xml_node document) {
+  int depth = 0;
+  for (pugi::xml_node n = document.first_child(); n; n = NextInTree(n, document, depth)) {
+    if (xmltext::HasRefusedCharacters(n.name())) return n;
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+      if (xmltext::HasRefusedCharacters(a.name())) return n;
+  }
+  return pugi::xml_node();
+}
+
 void SetDeclaration(pugi::xml_node document, const char* encoding) {
   pugi::xml_node decl = document.first_child();
   if (decl.type() != pugi::node_declaration) decl = document.prepend_child(pugi::node_declaration);
@@ -223,6 +235,11 @@ bool XmlDocument::Parse(std::string utf8) {
   if (const char* problem = CheckTopLevel(m_impl->doc, utf8.size(), bad)) {
     xmltext::LineAndColumn(utf8, bad, line, column);
     return Fail("", problem, line, column);
+  }
+  if (const pugi::xml_node named = FirstRefusedName(m_impl->doc)) {
+    const std::ptrdiff_t name = named.offset_debug();
+    xmltext::LineAndColumn(utf8, name > 0 ? static_cast<std::size_t>(name - 1) : 0, line, column);
+    return Fail("", "a name holds a character XML refuses", line, column);
   }
   // What a character reference brought in that XML refuses is gone at once, so that the
   // document holds what a save of it writes.
