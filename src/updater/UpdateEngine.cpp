@@ -20,6 +20,11 @@
 using tazzel::CStagedInstall;
 using tazzel::TransferResult;
 
+// A line of the run, shown by the owner and written to the log file under the caller's place: the
+// log's limit on lines repeated from one place then holds back a long file list, never the lines
+// that tell how the run ended.
+#define ENGINE_LOG(level, ...) (CLog::SetInfo(__LINE__, __FILE__, (level)), Say(__VA_ARGS__))
+
 namespace {
 
 constexpr char kTempFolder[] = "Temp";
@@ -101,29 +106,29 @@ BOOL CUpdateEngine::Run() {
   Clear();
   const int count = Compare();
   if (count < 0) {
-    Log(CLog::Error, "upgrade error. ");
+    ENGINE_LOG(CLog::Error, "upgrade error. ");
     CloseFtp();
     return FALSE;
   }
   if (count == 0) {
-    Log(CLog::Info, "No upgrade is required. ");
+    ENGINE_LOG(CLog::Info, "No upgrade is required. ");
     CloseFtp();
     // A run that replaced the launcher ended before it could look at the updater's copy.
     SelfCheck();
     return TRUE;
   }
   if (m_pOwner) m_pOwner->SetProgressRange(count);
-  Log(CLog::Info, "start download");
+  ENGINE_LOG(CLog::Info, "start download");
   const bool installed = DownloadAll() && InstallAll();
   CloseFtp();
   m_install.reset();
   if (!installed) {
-    Log(CLog::Warning, "The installation is unchanged.");
+    ENGINE_LOG(CLog::Warning, "The installation is unchanged.");
     return FALSE;
   }
-  Log(CLog::Info, "Download completed");
+  ENGINE_LOG(CLog::Info, "Download completed");
   KeepVersionTable();
-  Log(CLog::Info, "upgrade completed [%d file(s)]", count);
+  ENGINE_LOG(CLog::Info, "upgrade completed [%d file(s)]", count);
   SelfCheck();
   return TRUE;
 }
@@ -131,14 +136,14 @@ BOOL CUpdateEngine::Run() {
 int CUpdateEngine::ConnectFtp() {
   if (m_bHttp) return 0;
   if (m_strAddress.IsEmpty()) return 1;
-  Log(CLog::Info, "Connection download server...");
+  ENGINE_LOG(CLog::Info, "Connection download server...");
   const TransferResult result = m_transfer->ConnectFtp(m_strAddress, m_nPort, m_strUser, m_strPassword);
   if (!result.ok) {
     ORVEX_LOG(CLog::Error, "FTP server %s:%d: %s", m_strAddress.c_str(), m_nPort, result.reason.c_str());
-    Log(CLog::Error, "Download server connection fail.");
+    ENGINE_LOG(CLog::Error, "Download server connection fail.");
     return result.code ? result.code : 1;
   }
-  Log(CLog::Info, "Download server connected");
+  ENGINE_LOG(CLog::Info, "Download server connected");
   return 0;
 }
 
@@ -179,14 +184,14 @@ int CUpdateEngine::FetchVersionTable() {
 }
 
 int CUpdateEngine::Compare() {
-  Log(CLog::Info, "downloading remote crc file");
+  ENGINE_LOG(CLog::Info, "downloading remote crc file");
   if (FetchVersionTable() != 0) {
-    Log(CLog::Error, "Cannot get version file(%s) from server", m_strRemoteTable.c_str());
+    ENGINE_LOG(CLog::Error, "Cannot get version file(%s) from server", m_strRemoteTable.c_str());
     return -1;
   }
   CXmlDomDocument document;
   if (!document.Load(m_strTempTable)) {
-    Log(CLog::Error, "version file open error");
+    ENGINE_LOG(CLog::Error, "version file open error");
     return -1;
   }
   std::vector<orvex::update::VersionEntry> entries;
@@ -195,13 +200,13 @@ int CUpdateEngine::Compare() {
   document.Close();
   for (auto& e : entries) m_entries[e.path + "/" + e.name] = CVersionEntry{e.name, e.path, e.rerun, e.crc};
 
-  Log(CLog::Info, "checking file crc");
+  ENGINE_LOG(CLog::Info, "checking file crc");
   for (const auto& [path, entry] : m_entries) {
     const CString local = WithoutBz(orvex::path::Join(m_strAppFolder, Relative(path)));
     // The server's table decides nothing outside the installation.
     if (!tazzel::IsSafeEntryPath(entry.path, entry.name) ||
         !tazzel::StaysInside(m_strAppFolder, orvex::path::Folder(local))) {
-      Log(CLog::Warning, "Invalid Path : %s", path.c_str());
+      ENGINE_LOG(CLog::Warning, "Invalid Path : %s", path.c_str());
       continue;
     }
     std::uint32_t crc = 0;
@@ -228,11 +233,11 @@ bool CUpdateEngine::DownloadAll() {
     ++position;
     // Forms are fetched by the browser when they are opened.
     if (Relative(item.path).Left(5).CompareNoCase("Form/") == 0) continue;
-    Log(CLog::Info, "Downloading : %s", item.path.c_str());
+    ENGINE_LOG(CLog::Info, "Downloading : %s", item.path.c_str());
     if (!DownloadItem(item)) return false;
     if (m_pOwner) m_pOwner->StepProgress(position);
     if (Cancelled()) {
-      Log(CLog::Warning, "User Cancel : %s", item.path.c_str());
+      ENGINE_LOG(CLog::Warning, "User Cancel : %s", item.path.c_str());
       return false;
     }
   }
@@ -248,8 +253,9 @@ bool CUpdateEngine::DownloadItem(const CDownloadItem& item) {
   if (tazzel::StaysInside(m_strAppFolder, folder) && MakeDirectoryPath(folder))
     out = tazzel::CreateUniqueFile(temporary, ".part", &part);
   if (!out) {
-    Log(CLog::Error, "Download Error : %s", item.path.c_str());
-    Log(CLog::Error, "  %s: %s", folder.c_str(), std::strerror(errno));
+    const int error = errno;
+    ENGINE_LOG(CLog::Error, "Download Error : %s", item.path.c_str());
+    ENGINE_LOG(CLog::Error, "  %s: %s", folder.c_str(), std::strerror(error));
     return false;
   }
   m_install->AddScratch(part);
@@ -258,10 +264,10 @@ bool CUpdateEngine::DownloadItem(const CDownloadItem& item) {
   std::fclose(out);
   if (!fetched) {
     if (Cancelled()) {
-      Log(CLog::Warning, "User Cancel : %s", item.path.c_str());
+      ENGINE_LOG(CLog::Warning, "User Cancel : %s", item.path.c_str());
     } else {
-      Log(CLog::Error, "Download Error : %s", item.path.c_str());
-      Log(CLog::Error, "  %s", reason.c_str());
+      ENGINE_LOG(CLog::Error, "Download Error : %s", item.path.c_str());
+      ENGINE_LOG(CLog::Error, "  %s", reason.c_str());
     }
     return false;
   }
@@ -271,7 +277,7 @@ bool CUpdateEngine::DownloadItem(const CDownloadItem& item) {
     if (std::FILE* file = tazzel::CreateUniqueFile(WithoutBz(temporary), ".new", &unpacked)) std::fclose(file);
     if (!unpacked.IsEmpty()) m_install->AddScratch(unpacked);
     if (unpacked.IsEmpty() || !BunzipFile(unpacked, part)) {
-      Log(CLog::Error, "Uncompress File Error : %s", item.path.c_str());
+      ENGINE_LOG(CLog::Error, "Uncompress File Error : %s", item.path.c_str());
       return false;
     }
     m_install->DropScratch(part);
@@ -281,8 +287,8 @@ bool CUpdateEngine::DownloadItem(const CDownloadItem& item) {
   std::uint32_t expected = 0;
   std::uint32_t crc = 0;
   if (!ParseCrc(item.crc, &expected) || orvex::update::FileCrc32(staged, &crc) != 0 || crc != expected) {
-    Log(CLog::Error, "CRC Error : %s", item.path.c_str());
-    Log(CLog::Error, "  the table says %s, the file has %s", item.crc.c_str(), orvex::update::CrcText(crc).c_str());
+    ENGINE_LOG(CLog::Error, "CRC Error : %s", item.path.c_str());
+    ENGINE_LOG(CLog::Error, "  the table says %s, the file has %s", item.crc.c_str(), orvex::update::CrcText(crc).c_str());
     return false;
   }
   m_install->Add(staged, WithoutBz(orvex::path::Join(m_strAppFolder, relative)), item.path);
@@ -294,7 +300,7 @@ bool CUpdateEngine::InstallAll() {
   int error = 0;
   if (m_install->Commit(&failed, &error)) return true;
   ReportSystemError("MoveFile", error);
-  Log(CLog::Error, "Move File Error : %s", failed.c_str());
+  ENGINE_LOG(CLog::Error, "Move File Error : %s", failed.c_str());
   return false;
 }
 
@@ -319,7 +325,7 @@ bool CUpdateEngine::SelfCheck() {
   };
   for (const Program& p : programs) {
     if (!ReplaceProgram(p.copy, p.program)) continue;
-    Log(CLog::Info, "%s", p.message);
+    ENGINE_LOG(CLog::Info, "%s", p.message);
     if (m_pOwner) m_pOwner->ShowMessage(p.message, nullptr, MB_OK);
     m_end = p.end;
     return true;
@@ -336,7 +342,7 @@ bool CUpdateEngine::ReplaceProgram(const char* copyName, const char* programName
   orvex::update::FileCrc32(program, &programCrc);
   if (copyCrc == 0 || copyCrc == programCrc) return false;
   if (!tazzel::ReplaceWithCopy(copy, program, 0755)) {
-    Log(CLog::Error, "%s cannot be replaced with %s/%s: %s", orvex::path::FileName(program).c_str(), kLauncherFolder,
+    ENGINE_LOG(CLog::Error, "%s cannot be replaced with %s/%s: %s", orvex::path::FileName(program).c_str(), kLauncherFolder,
         copyName, std::strerror(errno));
     return false;
   }
@@ -347,16 +353,16 @@ bool CUpdateEngine::ReplaceProgram(const char* copyName, const char* programName
 void CUpdateEngine::ReportSystemError(const char* text, int error) {
   const CString line = CString::Formatted("%s : %s", text, std::strerror(error));
   if (m_pOwner) m_pOwner->ShowMessage(line, "Error", MB_OK | MB_ICONERROR);
-  Log(CLog::Error, "%s", line.c_str());
+  ENGINE_LOG(CLog::Error, "%s", line.c_str());
 }
 
-void CUpdateEngine::Log(int level, const char* format, ...) {
+void CUpdateEngine::Say(const char* format, ...) {
   va_list args;
   va_start(args, format);
   CString line;
   line.FormatV(format, args);
   va_end(args);
-  ORVEX_LOG(level, "%s", line.c_str());
+  CLog::Log("%s", line.c_str());
   if (m_pOwner) m_pOwner->AddLogLine(line);
 }
 

@@ -91,7 +91,8 @@ class CUpdateEngine {
   bool SelfCheck();
   bool ReplaceProgram(const char* copyName, const char* programName);
   void ReportSystemError(const char* text, int error);
-  void Log(int level, const char* format, ...) ORVEX_PRINTF(3, 4);
+  // Shows a line and writes it to the log file at the place and level given by CLog::SetInfo.
+  void Say(const char* format, ...) ORVEX_PRINTF(2, 3);
   bool Cancelled() const;
 
   IUpdateOwner* m_pOwner = nullptr;

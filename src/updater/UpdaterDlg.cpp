@@ -137,13 +137,13 @@ void CUpdaterDlg::OnUpgrade() {
 CUpdaterDlg::RunResult CUpdaterDlg::RunSelected() {
   UpdateData(TRUE);
   if (m_strServer.IsEmpty()) {
-    AddLogLine("No server address.");
+    Say("No server address.");
     return RunResult::kNoAddress;
   }
   const int separator = m_strServer.Find(kServerSeparator);
   const CString address =
       separator < 0 ? m_strServer : m_strServer.Mid(separator + static_cast<int>(std::strlen(kServerSeparator)));
-  AddLogLine("download server : " + m_strServer);
+  Say("download server : " + m_strServer);
   const int k = m_server.GetCurSel();
   if (k < 0 || k >= static_cast<int>(m_names.size())) {
     ShowMessage("No Server Selected", nullptr, MB_OK);
@@ -230,6 +230,12 @@ void CUpdaterDlg::AddLogLine(const char* text) {
   if (!m_log.m_hWnd) return;
   const int index = m_log.AddString(text);
   m_log.SetCurSel(index);
+}
+
+// A line of the dialog's own: shown, and written to the log file as the engine's lines are.
+void CUpdaterDlg::Say(const char* text) {
+  ORVEX_LOG(CLog::Info, "%s", text);
+  AddLogLine(text);
 }
 
 void CUpdaterDlg::SetProgressRange(int count) {

@@ -67,6 +67,7 @@ class CUpdaterDlg : public CDialog, public IUpdateOwner {
   enum class RunResult { kSucceeded, kFailed, kNoAddress };
 
   void LoadServerList();
+  void Say(const char* text);
   void OnUpgrade();
   RunResult RunSelected();
   BOOL LaunchBrowser();

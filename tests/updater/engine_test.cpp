@@ -6,6 +6,7 @@
 
 #include "Memory/MemoryImpl.h"
 #include "platform/messagebox.h"
+#include "support/LogCapture.h"
 #include "update_fixture.h"
 
 using namespace update_test;
@@ -111,6 +112,20 @@ TEST_F(EngineTest, FreshInstallationGetsEveryFileUnpackedAndKeepsTheTable) {
   EXPECT_TRUE(again.Has("No upgrade is required. ")) << again.All();
   EXPECT_FALSE(again.HasStart("Downloading"));
   EXPECT_EQ(Read(App() / "MainVerTbl.xml"), "kept");
+}
+
+// The log holds back a long list of files, never the lines a script reads the outcome from.
+TEST_F(EngineTest, ALongRunStillLogsHowItEnded) {
+  constexpr int kFiles = 150;
+  for (int i = 0; i < kFiles; ++i) Write(Source() / "Data" / ("f" + std::to_string(i)), std::to_string(i));
+  PublishSource();
+  LogCapture log;
+  RecordingOwner owner;
+  ASSERT_TRUE(RunEngine(owner)) << owner.All();
+  EXPECT_EQ(owner.positions.size(), static_cast<std::size_t>(kFiles)) << "the dialog shows every file";
+  EXPECT_TRUE(log.Contains("Downloading : Data/f0")) << log.Text();
+  EXPECT_TRUE(log.Contains("Download completed")) << log.Text();
+  EXPECT_TRUE(log.Contains("upgrade completed [150 file(s)]")) << log.Text();
 }
 
 TEST_F(EngineTest, EntriesThatLeaveTheInstallationAreRefusedAndTheRestInstalled) {
