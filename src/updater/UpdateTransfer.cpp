@@ -8,6 +8,7 @@
 #include "Corvath/DownloadRequest.h"
 #include "platform/messages.h"
 #include "platform/sync.h"
+#include "platform/thread.h"
 
 namespace tazzel {
 
@@ -20,6 +21,8 @@ constexpr long kStallSeconds = 30;
 // The longest a waiting message may wait to be handled while a transfer runs.
 constexpr DWORD kPumpMs = 50;
 constexpr const char kAgent[] = "Web Service Client";
+// Posted to the waiting thread when a transfer has ended; taken off its queue unhandled.
+constexpr UINT kTransferDone = WM_APP + 0x1D3;
 
 TransferResult Refusal(const CString& reason) {
   TransferResult result;
@@ -60,11 +63,14 @@ TransferResult CTransfer::Perform(std::FILE* out) {
   } else {
     curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
   }
-  // The transfer runs beside this thread, which keeps its windows alive meanwhile.
+  // The transfer runs beside this thread, which keeps its windows alive meanwhile. An event alone
+  // cannot end a message wait at once: the worker's message to this thread does.
   const HANDLE done = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  const DWORD waiter = GetCurrentThreadId();
   std::thread worker([&] {
     result.code = curl.Perform();
     SetEvent(done);
+    PostThreadMessage(waiter, kTransferDone, 0, 0);
   });
   while (WaitForSingleObject(done, 0) != WAIT_OBJECT_0) {
     if (m_pump) m_pump();
@@ -72,6 +78,9 @@ TransferResult CTransfer::Perform(std::FILE* out) {
   }
   worker.join();
   CloseHandle(done);
+  MSG wake;
+  while (PeekMessage(&wake, nullptr, kTransferDone, kTransferDone, PM_REMOVE)) {
+  }
   result.status = curl.ResponseCode();
   if (result.code != CURLE_OK) result.reason = curl.ErrorText(result.code);
   if (out && std::fflush(out) != 0 && result.code == CURLE_OK) {
