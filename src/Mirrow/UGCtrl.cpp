@@ -21,6 +21,7 @@
 #include "UGHScroll.h"
 #include "UGHint.h"
 #include "UGMaskedEdit.h"
+#include "UGPrint.h"
 #include "UGSideHdg.h"
 #include "UGSortArrowType.h"
 #include "UGTab.h"
@@ -86,8 +87,10 @@ CUGCtrl::CUGCtrl()
       m_tabWnd(std::make_unique<CUGTab>()),
       m_editWnd(std::make_unique<CUGEdit>()),
       m_maskedEditWnd(std::make_unique<CUGMaskedEdit>()),
-      m_hintWnd(std::make_unique<CUGHint>()) {
+      m_hintWnd(std::make_unique<CUGHint>()),
+      m_print(std::make_unique<CUGPrint>(this)) {
   m_CUGHint = m_hintWnd.get();
+  m_CUGPrint = m_print.get();
   m_CUGEdit = m_editWnd.get();
   m_CUGMaskedEdit = m_maskedEditWnd.get();
   m_CUGGrid = m_gridWnd.get();

@@ -39,6 +39,8 @@ class CUGHint;
 class CUGDropTarget;
 class COleDataObject;
 class CFindReplaceDialog;
+class CPrintDialog;
+class CUGPrint;
 
 class CUGCtrl : public CWnd {
   DECLARE_DYNAMIC(CUGCtrl)
@@ -355,6 +357,14 @@ class CUGCtrl : public CWnd {
   int SortBy(int col, int flags = UG_SORT_ASCENDING);
   int SortBy(int* cols, int count, int flags = UG_SORT_ASCENDING);
 
+  // ---- printing (UGPrint.h): options first, then PrintInit, then each page ----
+  int PrintInit(CDC* dc, CPrintDialog* dialog, int startCol, long startRow, int endCol, long endRow);
+  int PrintPage(CDC* dc, int page, int& bottom);
+  int PrintSetMargin(int which, int size);
+  int PrintSetScale(int percent);
+  int PrintSetOption(int option, long value);
+  int PrintGetOption(int option, long* value);
+
   // ---- redrawing ----
   int RedrawCell(int col, long row, int tail = 0);
   int RedrawRow(long row);
@@ -467,6 +477,7 @@ class CUGCtrl : public CWnd {
   CUGHScroll* m_CUGHScroll = nullptr;
   CUGTab* m_CUGTab = nullptr;
   CUGHint* m_CUGHint = nullptr;
+  CUGPrint* m_CUGPrint = nullptr;
   CUGCellType m_normalCellType;
   CPen m_threeDLightPen;
   CPen m_threeDDarkPen;
@@ -584,5 +595,6 @@ class CUGCtrl : public CWnd {
   std::unique_ptr<CUGEdit> m_editWnd;
   std::unique_ptr<CUGMaskedEdit> m_maskedEditWnd;
   std::unique_ptr<CUGHint> m_hintWnd;
+  std::unique_ptr<CUGPrint> m_print;
   std::unique_ptr<CUGDropTarget> m_dropTarget;
 };

@@ -1,0 +1,225 @@
+// The grid on paper: a range cut into pages across and down, headings repeated on every page,
+// joined blocks that a page break cuts printed on both sides and left as they were, the scale
+// that fits the range's width, the stretch of a narrow grid and the title band; printed through
+// the print job into a PDF file that pdfinfo and pdftotext read back.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "UGPrint.h"
+#include "grid_fixture.h"
+#include "platform/printdc.h"
+#include "platform/printpreview.h"
+#include "platform/testhook.h"
+
+namespace {
+
+using gridtest::GridTest;
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+bool Has(const std::string& text, const char* what) { return text.find(what) != std::string::npos; }
+
+class Printing : public GridTest {
+ protected:
+  // 8 columns of 150 pixels and 120 rows of 20 with a side heading of 40 and a heading row of 20:
+  // on A4 at 96 pixels to the inch with margins of 25, four columns and 52 rows fit a page.
+  void SetUp() override {
+    GridTest::SetUp();
+    Fill(8, 120);
+    for (int c = 0; c < 8; ++c) {
+      m_grid->SetColWidth(c, 150);
+      m_grid->QuickSetText(c, -1, CString::Formatted("Col %d", c));
+    }
+    m_grid->SetDefRowHeight(20);
+    m_grid->SetTH_RowHeight(-1, 20);
+    m_grid->SetSH_ColWidth(-1, 40);
+    m_grid->PrintSetOption(UG_PRINT_TOPHEADING, 1);
+    m_grid->PrintSetOption(UG_PRINT_SIDEHEADING, 1);
+    m_dir = std::filesystem::temp_directory_path() / ("gridprint-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(m_dir);
+    orvex::test::ClearAnswers();
+  }
+  void TearDown() override {
+    // The pages for a person to look at, only where one asks for them.
+    if (const char* keep = std::getenv("ORVEX_TEST_SHOTS"))
+      for (const auto& file : std::filesystem::directory_iterator(m_dir))
+        std::filesystem::copy_file(file.path(), std::filesystem::path(keep) / file.path().filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove_all(m_dir);
+    orvex::test::ClearAnswers();
+    GridTest::TearDown();
+  }
+  // A printer DC on A4 at 300 dots per inch writing `name`.
+  HDC Printer(const char* name) {
+    PrintSettings settings;
+    settings.dpi = 300;
+    settings.outputFile = (m_dir / name).c_str();
+    return CreatePrinterDC(settings);
+  }
+  // The whole grid printed through the print job as the user would: the dialog names the file.
+  std::string PrintAll(const char* name) {
+    const std::string pdf = (m_dir / name).string();
+    CPrintHooks hooks;
+    hooks.docName = "Grid";
+    hooks.begin = [this](CDC* dc, CPrintInfo* info) {
+      info->SetMaxPage(static_cast<UINT>(m_grid->PrintInit(dc, nullptr, 0, 0, m_grid->GetNumberCols() - 1,
+                                                           m_grid->GetNumberRows() - 1)));
+    };
+    hooks.print = [this](CDC* dc, CPrintInfo* info) {
+      int bottom = 0;
+      EXPECT_EQ(m_grid->PrintPage(dc, static_cast<int>(info->m_nCurPage), bottom), 0);
+      m_bottoms.push_back(bottom);
+    };
+    orvex::test::PushAnswer(("file=" + pdf + "; dpi=300; paper=A4").c_str());
+    EXPECT_TRUE(orvex::print::PrintDocument(hooks, m_host));
+    return pdf;
+  }
+  static int Pages(const std::string& pdf) {
+    const std::string info = Output("pdfinfo '" + pdf + "'");
+    const std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+  }
+  static std::string PageText(const std::string& pdf, int page) {
+    return Output("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -");
+  }
+
+  std::filesystem::path m_dir;
+  std::vector<int> m_bottoms;
+};
+
+TEST_F(Printing, TwoPagesAcrossAndThreeDownPrintAcrossFirstWithTheirHeadingsOnEveryPage) {
+  m_grid->JoinCells(3, 50, 4, 53);
+  m_grid->QuickSetText(3, 50, "JOINED");
+  const std::string pdf = PrintAll("grid.pdf");
+  ASSERT_EQ(Pages(pdf), 6);
+  const auto& pages = m_grid->m_CUGPrint->GetPages();
+  ASSERT_EQ(pages.size(), 6u);
+  struct Expect {
+    int startCol, endCol;
+    long startRow, endRow;
+  };
+  const Expect expect[] = {{0, 3, 0, 51}, {4, 7, 0, 51}, {0, 3, 52, 103}, {4, 7, 52, 103}, {0, 3, 104, 119}, {4, 7, 104, 119}};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(pages[i].number, i + 1);
+    EXPECT_EQ(pages[i].startCol, expect[i].startCol) << "page " << i + 1;
+    EXPECT_EQ(pages[i].endCol, expect[i].endCol) << "page " << i + 1;
+    EXPECT_EQ(pages[i].startRow, expect[i].startRow) << "page " << i + 1;
+    EXPECT_EQ(pages[i].endRow, expect[i].endRow) << "page " << i + 1;
+  }
+  for (int page = 1; page <= 6; ++page) {
+    const std::string text = PageText(pdf, page);
+    const Expect& e = expect[page - 1];
+    // The corners of the page, or their row neighbours where the block covers them.
+    const int firstCol = page == 4 ? e.startCol + 1 : e.startCol;
+    const int lastCol = page == 1 ? e.endCol - 1 : e.endCol;
+    const std::string first = std::to_string(firstCol) + "," + std::to_string(e.startRow);
+    const std::string last = std::to_string(lastCol) + "," + std::to_string(e.endRow);
+    const std::string heading = "Col " + std::to_string(e.startCol);
+    EXPECT_TRUE(Has(text, first.c_str())) << "page " << page << "\n" << text;
+    EXPECT_TRUE(Has(text, last.c_str())) << "page " << page;
+    EXPECT_TRUE(Has(text, heading.c_str())) << "the heading is repeated on page " << page;
+    const std::string other = std::to_string(e.startCol == 0 ? 4 : 0) + "," + std::to_string(e.startRow + 1);
+    EXPECT_FALSE(Has(text, other.c_str())) << "page " << page << " holds only its own columns";
+    // The block (3,50)-(4,53) straddles both breaks: each of the first four pages shows its part.
+    EXPECT_EQ(Has(text, "JOINED"), page <= 4) << "page " << page;
+  }
+  EXPECT_FALSE(Has(PageText(pdf, 1), "4,51"));
+  // Printing left the block and its cells as they were.
+  int col = 4, endCol = 0;
+  long row = 53, endRow = 0;
+  ASSERT_EQ(m_grid->GetJoinRange(&col, &row, &endCol, &endRow), 0);
+  EXPECT_EQ(col, 3);
+  EXPECT_EQ(row, 50);
+  EXPECT_EQ(endCol, 4);
+  EXPECT_EQ(endRow, 53);
+  EXPECT_STREQ(m_grid->QuickGetText(3, 50), "JOINED");
+  EXPECT_STREQ(m_grid->QuickGetText(4, 52), "4,52");
+  ASSERT_EQ(m_bottoms.size(), 6u);
+  EXPECT_EQ(m_bottoms[0], m_bottoms[1]) << "pages of one row of pages end alike";
+  EXPECT_LT(m_bottoms[4], m_bottoms[0]) << "the last row of pages holds 16 rows";
+}
+
+TEST_F(Printing, FitToWidthPutsEveryColumnOnOnePageAndANarrowGridIsStretchedToThePaper) {
+  m_grid->PrintSetScale(0);
+  CDC dc;
+  ASSERT_TRUE(dc.Attach(Printer("fit.pdf")));
+  // 40 + 8 x 150 = 1240 pixels into the 743 the page leaves: everything shrinks by 743 / 1240.
+  EXPECT_EQ(m_grid->PrintInit(&dc, nullptr, 0, 0, 7, 119), 2);
+  const auto& pages = m_grid->m_CUGPrint->GetPages();
+  EXPECT_EQ(pages[0].endCol, 7);
+  EXPECT_EQ(pages[1].startRow, 88) << "the rows shrink with the columns";
+  const int pageWidth = dc.GetDeviceCaps(HORZRES);
+  const int margin = 25 * 300 / 96;
+  int bottom = 0;
+  ASSERT_GT(dc.StartDoc("fit"), 0);
+  ASSERT_GT(dc.StartPage(), 0);
+  ASSERT_EQ(m_grid->PrintPage(&dc, 1, bottom), 0);
+  EXPECT_NEAR(m_grid->m_CUGPrint->m_colExtents.back().right, pageWidth - margin, 8);
+
+  // A scale of 100 never shrinks, but a grid narrower than the paper is widened to fill it.
+  m_grid->PrintSetScale(100);
+  m_grid->SetNumberCols(2, 0);
+  EXPECT_EQ(m_grid->PrintInit(&dc, nullptr, 0, 0, 1, 119), 3);
+  ASSERT_EQ(m_grid->PrintPage(&dc, 1, bottom), 0);
+  EXPECT_NEAR(m_grid->m_CUGPrint->m_colExtents.back().right, pageWidth - margin, 8);
+  EXPECT_EQ(dc.EndPage() > 0 && dc.EndDoc() > 0, true);
+}
+
+TEST_F(Printing, TitleBandWideColumnsAndUnknownPagesAndOptions) {
+  CDC dc;
+  ASSERT_TRUE(dc.Attach(Printer("band.pdf")));
+  ASSERT_GT(dc.StartDoc("band"), 0);
+  ASSERT_GT(dc.StartPage(), 0);
+  int plain[4] = {}, banded[4] = {};
+  ASSERT_EQ(m_grid->PrintInit(&dc, nullptr, 0, 0, 7, 119), 6);
+  m_grid->PrintPage(&dc, 1, plain[1]);
+  m_grid->PrintPage(&dc, 3, plain[3]);
+  m_grid->PrintSetOption(UG_PRINT_TITLEBAND, 30);
+  m_grid->PrintInit(&dc, nullptr, 0, 0, 7, 119);
+  m_grid->PrintPage(&dc, 1, banded[1]);
+  m_grid->PrintPage(&dc, 3, banded[3]);
+  // The first row of pages moves down by the band in printer dots (and gives a row to the
+  // next), the others stay.
+  EXPECT_EQ(m_grid->m_CUGPrint->GetPages()[0].endRow, 50);
+  EXPECT_EQ(banded[1] - plain[1], 30 * 300 / 96 - 20 * 300 / 96);
+  EXPECT_EQ(banded[3], plain[3]);
+
+  int bottom = 7;
+  EXPECT_EQ(m_grid->PrintPage(&dc, 7, bottom), 1);
+  EXPECT_EQ(bottom, 0);
+
+  // A column wider than the page gets a page of its own.
+  m_grid->PrintSetOption(UG_PRINT_TITLEBAND, 0);
+  m_grid->SetColWidth(2, 2000);
+  ASSERT_EQ(m_grid->PrintInit(&dc, nullptr, 0, 0, 4, 10), 3);
+  const auto& pages = m_grid->m_CUGPrint->GetPages();
+  EXPECT_EQ(pages[0].endCol, 1);
+  EXPECT_EQ(pages[1].startCol, 2);
+  EXPECT_EQ(pages[1].endCol, 2);
+  EXPECT_EQ(pages[2].startCol, 3);
+  dc.EndPage();
+  dc.EndDoc();
+
+  long value = 5;
+  EXPECT_EQ(m_grid->PrintGetOption(UG_PRINT_LEFTMARGIN, &value), 0);
+  EXPECT_EQ(value, 25);
+  m_grid->PrintSetOption(UG_PRINT_FRAME, 7);
+  m_grid->PrintGetOption(UG_PRINT_FRAME, &value);
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(m_grid->PrintSetOption(99, 3), 0);
+  EXPECT_EQ(m_grid->PrintGetOption(99, &value), 1);
+  EXPECT_EQ(value, 0);
+}
+
+}  // namespace
