@@ -8,6 +8,7 @@
 #include "UGEdit.h"
 #include "UGGrid.h"
 #include "UGMaskedEdit.h"
+#include "UTMaskedEdit.h"
 #include "UGSideHdg.h"
 #include "UGTopHdg.h"
 
@@ -115,8 +116,12 @@ void CUGCtrl::StoreEditedText(const char* text) {
   const CString before = shown.GetText();
   const short dataType = shown.GetDataType();
   CString input = text ? text : "";
-  if (shown.GetParam() == kMaskedInputParam)
-    if (auto* masked = dynamic_cast<CUGMaskedEdit*>(m_editCtrl)) input = masked->GetInputData();
+  if (shown.GetParam() == kMaskedInputParam) {
+    if (auto* masked = dynamic_cast<CUGMaskedEdit*>(m_editCtrl))
+      input = masked->GetInputData();
+    else if (auto* positions = dynamic_cast<CUTMaskedEdit*>(m_editCtrl))
+      input = positions->GetInputData();
+  }
   CUGCell stored;
   GetCell(m_editCol, m_editRow, &stored);
   stored.SetText(input);

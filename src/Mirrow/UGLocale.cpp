@@ -20,7 +20,15 @@ bool AllDigits(std::string_view s) {
   return true;
 }
 
+LocaleInfo& Locale() {
+  static LocaleInfo info;
+  return info;
+}
+
 }  // namespace
+
+const LocaleInfo& UserLocale() { return Locale(); }
+void SetUserLocale(const LocaleInfo& info) { Locale() = info; }
 
 bool FormatLocaleNumber(std::string_view plain, int digits, std::string& out) {
   bool negative = !plain.empty() && plain.front() == '-';

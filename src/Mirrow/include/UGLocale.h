@@ -10,6 +10,26 @@
 
 namespace mirrow {
 
+// The user's number and currency settings as the formatted editors read them: separators,
+// grouping ("3;0"), digits, leading zero and the sign and currency format codes (negative number
+// 0 "(1.1)", 1 "-1.1", 2 "- 1.1", 3 "1.1-", 4 "1.1 -"; positive currency 0 "$1.1" to 3 "1.1 $";
+// negative currency 0 "($1.1)" to 15 "(1.1 $)").
+struct LocaleInfo {
+  std::string decimal = ".", thousands = ",", time = ":", date = "-";
+  int leadingZero = 1;
+  std::string grouping = "3;0";
+  int digits = 2;
+  int negativeNumber = 1;
+  std::string currency = "\xE2\x82\xA9";  // the won sign
+  int currencyDigits = 0;
+  std::string monDecimal = ".", monThousands = ",", monGrouping = "3;0";
+  int positiveCurrency = 0;
+  int negativeCurrency = 1;
+};
+const LocaleInfo& UserLocale();
+// The user changed the settings (tests stand in for the control panel).
+void SetUserLocale(const LocaleInfo& info);
+
 // A plain number text ("-1234.5": sign, digits, optional point and digits) with grouping and
 // the locale's separators, `digits` places after the point (cut or padded). False for a text
 // that is not such a number.
