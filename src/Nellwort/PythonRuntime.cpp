@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <mutex>
+#include <string>
 
 #include "OrvexModule.h"
 #include "ScriptClock.h"
@@ -49,8 +50,27 @@ bool InitializeInterpreter() {
   return true;
 }
 
+// The folder of the program's libraries holds the Python modules that ship with them (the analysis
+// module Quendle and its formulas, Hexlow): it goes on the interpreter's path, after the standard
+// library.
+void AddLibraryFolderToPath() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&AddLibraryFolderToPath), &info) || !info.dli_fname) return;
+  std::string folder = info.dli_fname;
+  const std::size_t slash = folder.rfind('/');
+  folder = slash == std::string::npos ? "." : folder.substr(0, slash);
+  PyObject* path = PySys_GetObject("path");  // borrowed
+  PyObject* entry = PyUnicode_DecodeFSDefault(folder.c_str());
+  if (!path || !entry || PyList_Append(path, entry) < 0) {
+    PyErr_Clear();
+    ORVEX_LOG(CLog::Error, "Python cannot find the modules in %s", folder.c_str());
+  }
+  Py_XDECREF(entry);
+}
+
 // Runs right after the start, with the interpreter lock held.
 void InstallModules() {
+  AddLibraryFolderToPath();
   if (!CreateOrvexModule()) {
     PyErr_Clear();
     ORVEX_LOG(CLog::Error, "Python module Orvex cannot be created");

@@ -13,6 +13,7 @@
 #include "XAxisReverseCurve.h"
 #include "XAxisScrollBarEx.h"
 #include "XAxisThreeLineBreak.h"
+#include "analysis/AnalysisEngine.h"
 #include "data/DataSet.h"
 #include "data/FormInterface.h"
 #include "graphs/GraphBase.h"
@@ -46,6 +47,7 @@ CSheet::~CSheet() {
   m_arrRequest.RemoveAll();
   for (INT_PTR i = 0; i < m_arrTrendLine.GetSize(); ++i) delete m_arrTrendLine[i];
   m_arrTrendLine.RemoveAll();
+  vantrel::ReleaseAnalysisEngine(m_pScriptAnal, m_pChart);
 }
 
 int CSheet::Create(const CString& name, CShChart* chart, CRect rect, int visible) {
@@ -60,6 +62,7 @@ int CSheet::Create(const CString& name, CShChart* chart, CRect rect, int visible
   AppendProperty(request, 1);
   m_LayoutMgr.Create(chart, &m_arrFrame);
   AppendProperty(&m_LayoutMgr, 1);
+  if (!m_pScriptAnal) m_pScriptAnal = vantrel::AcquireAnalysisEngine(chart);
   return 1;
 }
 

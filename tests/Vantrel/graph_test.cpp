@@ -11,7 +11,6 @@
 #include "XAxis.h"
 #include "YAxis.h"
 #include "data/DataSet.h"
-#include "data/Expression.h"
 #include "data/FormInterface.h"
 #include "graphs/GraphCandle.h"
 #include "graphs/GraphKinds.h"
@@ -228,46 +227,6 @@ TEST(GraphModel, ResultsAfterPushesEqualAFullRecompute) {
       EXPECT_EQ(high1, high2);
     }
   }
-}
-
-TEST(Expression, MovingAverageRateOfChangeAndArithmetic) {
-  CDataSet data;
-  Fill(data.m_arrClose, {10, 8, 6, 4, 2});
-  Fill(data.m_arrOpen, {1, 1, 1, 1, CHART_NODATA});
-  struct Case {
-    const char* text;
-    std::vector<double> values;
-  };
-  const double N = CHART_NODATA;
-  const Case cases[] = {{"MA(c, 2)", {9, 7, 5, 3, N}},
-                        {"MA(c, 5)", {6, N, N, N, N}},
-                        {"ROC(c, 1)", {25, 100.0 / 3, 50, 100, N}},
-                        {"c - MA(c, 3) * 2", {-6, -4, -2, N, N}},
-                        {"-(c + o) / 2", {-5.5, -4.5, -3.5, -2.5, N}},
-                        {"MA(o, 2)", {1, 1, 1, N, N}},
-                        {"c / (o - 1)", {N, N, N, N, N}}};
-  for (const Case& c : cases) {
-    vantrel::CExpression expression;
-    CString error;
-    ASSERT_TRUE(expression.Parse(c.text, error)) << c.text << ": " << error.str();
-    const std::vector<double> got = expression.Evaluate(data, -1);
-    ASSERT_EQ(got.size(), c.values.size()) << c.text;
-    for (std::size_t i = 0; i < got.size(); ++i) {
-      if (IsNoData(c.values[i])) EXPECT_TRUE(IsNoData(got[i])) << c.text << " at " << i;
-      else EXPECT_DOUBLE_EQ(got[i], c.values[i]) << c.text << " at " << i;
-    }
-    EXPECT_EQ(expression.Evaluate(data, 2), std::vector<double>(got.begin(), got.begin() + 2)) << c.text;
-  }
-  for (const char* bad : {"MA(c)", "MA(c, 0)", "x + 1", "c +", "((c)", "import os", "MA(c, 1) )"}) {
-    vantrel::CExpression expression;
-    CString error;
-    EXPECT_FALSE(expression.Parse(bad, error)) << bad;
-    EXPECT_FALSE(error.IsEmpty()) << bad;
-  }
-  vantrel::CExpression deep;
-  CString error;
-  EXPECT_FALSE(deep.Parse(CString(std::string(200, '(').c_str()) + "c" + std::string(200, ')').c_str(), error));
-  EXPECT_NE(error.Find("nested"), -1);
 }
 
 TEST(GraphLegend, MacrosTitlesAndRowsAndColumns) {

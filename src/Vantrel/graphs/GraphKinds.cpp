@@ -44,6 +44,8 @@ const Analysis kAnalyses[] = {
     {"Anal_SimpleCopy", &Anal_SimpleCopy},
     {"Anal_Python", &Anal_Python},
     {"Anal_MA", &Anal_MA},
+    {"Anal_SysTrade", &Anal_SysTrade},
+    {"Anal_UserIndicator", &Anal_UserIndicator},
 };
 
 }  // namespace

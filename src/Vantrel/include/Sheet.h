@@ -120,7 +120,8 @@ class CSheet : public CShObject {
   int GetRightAxisWidth() const { return m_nRightAxisWidth; }
   int GetTopAxisHeight() const { return m_nTopAxisHeight; }
   int GetBottomAxisHeight() const { return m_nBottomAxisHeight; }
-  IScript* GetScriptAnal() const { return m_pScriptAnal; }
+  // The sheet's analysis engine with the formulas imported again; null without one.
+  IScript* GetScriptAnal();
 
   // Adding and removing.
   void AppendFrame(CSubFrame* frame);

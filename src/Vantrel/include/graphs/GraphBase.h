@@ -94,6 +94,8 @@ class CGraphBase : public CShObject {
   // Adds the places this graph draws outside its bars that a real-time change can move: its
   // legend entries, and for price lines their rows.
   virtual void GetRepaintMarks(std::vector<CRect>& marks);
+  // The side a trading strategy runs on (1 buy only, 2 sell only, else both); 0 for indicators.
+  virtual int GetOrderPosition() { return 0; }
 
   // ---- CPropertyObject ----
   void InitProperty() override;

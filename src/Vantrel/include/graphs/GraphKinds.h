@@ -25,4 +25,6 @@ extern "C" {
 int Anal_SimpleCopy(CGraphBase* graph, int* from);
 int Anal_Python(CGraphBase* graph, int* from);
 int Anal_MA(CGraphBase* graph, int* from);
+int Anal_SysTrade(CGraphBase* graph, int* from);
+int Anal_UserIndicator(CGraphBase* graph, int* from);
 }

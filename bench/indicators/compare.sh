@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The analysis module's indicators beside the indicators peer (../shared/peers/indicators) on the
+# peer's 1,000,000 bars, interleaved on one machine: the peer's C++ program (plain loops and TA-Lib
+# C), ours, three rounds. The peer needs numpy to make its bars and npm's "talib" (built from its
+# bundled C sources) for TA-Lib; numpy is installed here from Debian when missing.
+#
+#   bench/indicators/compare.sh [BUILD_DIR]      (default build)
+# Settings: ROUNDS=3, RUNS=30 (timed calls per indicator and round), TALIB_DIR (a folder holding
+# node_modules/talib, to skip the npm install), KEEP=1 (keep the work folder).
+# Results: out/indicators-compare/report.md (medians, ratios and spread over the rounds).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+peer=${ORVEX_INDICATORS_PEER:-}
+for d in "$root/../shared/peers/indicators" "$root/../../shared/peers/indicators"; do
+  [ -n "$peer" ] || [ ! -f "$d/indicators_bench.cpp" ] || peer=$(cd "$d" && pwd)
+done
+[ -n "$peer" ] || { echo "compare.sh: the indicators peer is not found; set ORVEX_INDICATORS_PEER" >&2; exit 1; }
+out=$root/out/indicators-compare
+mkdir -p "$out"
+work=$(mktemp -d -t indicators-compare.XXXXXX)
+if [ "${KEEP:-0}" = 1 ]; then echo "work folder: $work"; else trap 'rm -rf "$work"' EXIT; fi
+
+if ! /usr/bin/python3 -c "import numpy" 2>/dev/null; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get install -y --no-install-recommends python3-numpy
+fi
+/usr/bin/python3 "$peer/indicators_bench.py" gen "$work" --bars "${BARS:-1000000}" --seed 20261214
+
+# TA-Lib C from npm's "talib" package, as the peer's run.sh builds it.
+tl=${TALIB_DIR:-}
+if [ -z "$tl" ] && command -v npm >/dev/null; then
+  mkdir -p "$work/npm"
+  echo '{"name":"indicators-talib-peer","version":"1.0.0","private":true}' >"$work/npm/package.json"
+  prefix=$(dirname "$(dirname "$(node -p process.execPath)")")
+  if [ -z "${npm_config_nodedir:-}" ] && [ -f "$prefix/include/node/node.h" ]; then export npm_config_nodedir=$prefix; fi
+  if (cd "$work/npm" && npm install talib@1.1.6 --foreground-scripts --no-audit --no-fund \
+        --cache "$work/npm-cache" >"$work/npm-install.log" 2>&1); then
+    tl=$work/npm
+  else
+    echo "npm install talib failed; TA-Lib is left out. Last lines:"; tail -5 "$work/npm-install.log"
+  fi
+fi
+flags=""
+if [ -n "$tl" ]; then
+  ta=$tl/node_modules/talib/src/lib
+  flags="-DWITH_TALIB -I$ta/include $ta/lib/libta_libc_csr.a"
+fi
+# shellcheck disable=SC2086
+g++ -O2 -std=c++17 -o "$work/peer_bench" "$peer/indicators_bench.cpp" $flags
+
+# The peer's guard against this VM's slow page faults (its README): freed arrays stay in the heap.
+export GLIBC_TUNABLES=glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=4294967296
+for round in $(seq 1 "${ROUNDS:-3}"); do
+  "$work/peer_bench" "$work" --runs "${RUNS:-30}" --warmup 3 >/dev/null
+  cp "$work/times-cpp.tsv" "$out/peer-$round.tsv"
+  "$build/bin/bench_indicators" "$work" --benchmark_repetitions="${RUNS:-30}" \
+    --benchmark_report_aggregates_only=true --benchmark_format=json >"$out/ours-$round.json"
+done
+cp "$work/agreement-ours.tsv" "$out/agreement-ours.tsv"
+/usr/bin/python3 "$here/report.py" "$out" | tee "$out/report.md"

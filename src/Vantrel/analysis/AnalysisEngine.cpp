@@ -1,0 +1,308 @@
+// The sheet's analysis engine and the three analysis functions that evaluate Python expressions.
+#include "analysis/AnalysisEngine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "IScript.h"
+#include "Memory/MemoryImpl.h"
+#include "Quendle/ChartData.h"
+#include "Quillon/Log.h"
+#include "ShChart.h"
+#include "Sheet.h"
+#include "analysis/AnalysisStatements.h"
+#include "api/Application.h"
+#include "api/FormCtrl.h"
+#include "data/DataSet.h"
+#include "graphs/GraphBase.h"
+#include "graphs/GraphKinds.h"
+#include "platform/path.h"
+
+namespace vantrel {
+
+namespace {
+
+const char kSetup[] = "from Hexlow import *\n";
+
+IApplication* ApplicationOf(CShChart* chart) {
+  IFormCtrl* form = chart ? chart->GetForm() : nullptr;
+  return form ? form->GetApplication() : nullptr;
+}
+
+HWND WindowOf(CShChart* chart) { return chart ? chart->GetHwnd() : nullptr; }
+
+}  // namespace
+
+IScript* AcquireAnalysisEngine(CShChart* chart) {
+  IApplication* application = ApplicationOf(chart);
+  IScript* engine = application ? application->GetScript("Python") : nullptr;
+  PrepareAnalysisEngine(engine, chart);
+  return engine;
+}
+
+void PrepareAnalysisEngine(IScript* engine, CShChart* chart) {
+  if (!engine) return;
+  engine->LoadScript(kSetup);
+  engine->Run(WindowOf(chart));
+}
+
+void ReleaseAnalysisEngine(IScript* engine, CShChart* chart) {
+  if (!engine) return;
+  if (IApplication* application = ApplicationOf(chart)) application->ReleaseScript(engine, "Python");
+}
+
+namespace {
+
+// Holds the interpreter lock; it nests, and the engine's own calls take it as well.
+class CPythonLock {
+ public:
+  CPythonLock() : m_state(PyGILState_Ensure()) {}
+  ~CPythonLock() { PyGILState_Release(m_state); }
+  CPythonLock(const CPythonLock&) = delete;
+  CPythonLock& operator=(const CPythonLock&) = delete;
+
+ private:
+  PyGILState_STATE m_state;
+};
+
+// The series type of the analysis module, taken from one of its series once it is imported. Only
+// objects of exactly this type are read as series: a script's own class of the same name is not.
+PyTypeObject* SeriesType() {
+  static PyTypeObject* type = nullptr;
+  if (type) return type;
+  PyObject* name = PyUnicode_FromString("Quendle");
+  PyObject* module = name ? PyImport_GetModule(name) : nullptr;
+  PyObject* sample = module ? PyObject_GetAttrString(module, "c") : nullptr;
+  if (sample && std::strcmp(Py_TYPE(sample)->tp_name, quendle::kTypeName) == 0 &&
+      Py_TYPE(sample)->tp_basicsize == static_cast<Py_ssize_t>(sizeof(ChartDataObject)))
+    type = Py_TYPE(sample);
+  Py_XDECREF(sample);
+  Py_XDECREF(module);
+  Py_XDECREF(name);
+  PyErr_Clear();
+  return type;
+}
+
+const char* const kSeriesNames[] = {"o", "h", "l", "c", "v", "m", "d", "t"};
+
+// Statements stopped by the script time limit: they are not run again in this process, so an
+// endless formula costs one time limit, not one at every price update.
+std::set<std::string>& StoppedStatements() {
+  static std::set<std::string> stopped;
+  return stopped;
+}
+
+// One run of an analysis function over a graph: the price series and the graph's code and file
+// are bound into the sheet's engine for its length, each line's result is copied into the
+// graph's result series, and the graph learns how many of the newest values changed.
+class CAnalysisRun {
+ public:
+  enum Outcome { Failed, Missing, NotSeries, Stored };
+
+  explicit CAnalysisRun(CGraphBase* graph) : m_graph(graph) {
+    CSheet* sheet = graph->GetSheet();
+    m_engine = sheet ? sheet->GetScriptAnal() : nullptr;
+    m_window = WindowOf(sheet ? sheet->GetChart() : nullptr);
+    if (!m_engine || !Py_IsInitialized()) return;
+    m_module = static_cast<PyObject*>(m_engine->GetScriptObject());
+    if (m_module) Bind();
+  }
+
+  ~CAnalysisRun() {
+    if (m_module) {
+      CPythonLock lock;
+      Unbind();
+      Py_CLEAR(m_module);
+    }
+    m_graph->SetResultChanged(m_whole ? -1 : m_changed);
+  }
+
+  CAnalysisRun(const CAnalysisRun&) = delete;
+  CAnalysisRun& operator=(const CAnalysisRun&) = delete;
+
+  bool Ready() const { return m_module != nullptr; }
+
+  Outcome Evaluate(const CString& statement, int k) {
+    const std::string key = statement.str();
+    if (StoppedStatements().count(key)) return Failed;
+    const long limitMs = CMemoryImpl::GetScriptTimeLimitMs();
+    const auto start = std::chrono::steady_clock::now();
+    m_engine->LoadScript(statement);
+    if (!m_engine->Run(m_window)) {
+      const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      if (limitMs > 0 && spent.count() >= limitMs) {
+        StoppedStatements().insert(key);
+        ORVEX_LOG(CLog::Error, "Indicator %s, line %d: stopped at the script time limit and not run again",
+                  m_graph->GetPropData().m_strName.GetString(), k + 1);
+      }
+      return Failed;
+    }
+    CPythonLock lock;
+    PyObject* value = PyDict_GetItemString(PyModule_GetDict(m_module), "_ret_val_");  // borrowed
+    if (!value) return Missing;
+    if (Py_TYPE(value) != SeriesType()) {
+      ORVEX_LOG(CLog::Warning, "Indicator %s, line %d: the expression gives a %s, not a series",
+                m_graph->GetPropData().m_strName.GetString(), k + 1, Py_TYPE(value)->tp_name);
+      return NotSeries;
+    }
+    const auto* series = reinterpret_cast<const ChartDataObject*>(value);
+    if (series->length > m_bars) {
+      ORVEX_LOG(CLog::Error, "Indicator %s, line %d: the expression gives %d values for %d bars",
+                m_graph->GetPropData().m_strName.GetString(), k + 1, series->length, m_bars);
+      Empty(k);
+      return NotSeries;
+    }
+    Store(k, series->values, series->length);
+    return Stored;
+  }
+
+  void Empty(int k) {
+    m_graph->GetResult(k).RemoveAll();
+    m_whole = true;
+  }
+
+ private:
+  void Bind() {
+    CPythonLock lock;
+    PyTypeObject* type = SeriesType();
+    PyObject* dict = PyModule_GetDict(m_module);
+    CDataSet* data = m_graph->GetDataSet();
+    for (int i = 0; i < 8 && data && type; ++i) {
+      CArray<double, double>* source = GetDataSeries(data, 1u << i);
+      PyObject* object = PyDict_GetItemString(dict, kSeriesNames[i]);
+      if (!source || !object || Py_TYPE(object) != type) continue;
+      auto* series = reinterpret_cast<ChartDataObject*>(object);
+      if (series->owns_values) std::free(series->values);
+      series->values = source->GetData();
+      series->length = static_cast<int>(source->GetSize());
+      series->owns_values = 0;
+      series->first_valid = 0;
+      m_bars = std::max(m_bars, series->length);
+      m_bound.push_back(Py_NewRef(object));
+    }
+    SetText(dict, "_code_", m_graph->GetCode());
+    const CString& file = m_graph->GetPropData().m_strFile;
+    if (!file.IsEmpty()) SetText(dict, "_file_", orvex::path::Join(orvex::path::Join(CMemoryImpl::GetDataDir(), "Chart"), file));
+  }
+
+  // The series stop viewing the data set when the run ends: a formula that kept one must not read
+  // the arrays after a later update has moved them.
+  void Unbind() {
+    CDataSet* data = m_graph->GetDataSet();
+    for (std::size_t i = 0; i < m_bound.size(); ++i) {
+      auto* series = reinterpret_cast<ChartDataObject*>(m_bound[i]);
+      if (!series->owns_values && data) {
+        series->values = nullptr;
+        series->length = 0;
+        series->owns_values = 1;
+      }
+      Py_DECREF(m_bound[i]);
+    }
+    m_bound.clear();
+  }
+
+  static void SetText(PyObject* dict, const char* name, const CString& text) {
+    PyObject* value = PyUnicode_DecodeUTF8(text.GetString(), static_cast<Py_ssize_t>(std::strlen(text.GetString())), "replace");
+    if (!value || PyDict_SetItemString(dict, name, value) < 0) PyErr_Clear();
+    Py_XDECREF(value);
+  }
+
+  // Copies a line's values; only the newest values that differ from the last run count as changed.
+  void Store(int k, const double* values, int count) {
+    CArray<double, double>& result = m_graph->GetResult(k);
+    const int old = static_cast<int>(result.GetSize());
+    int changed = -1;
+    if (old > 0 && count >= old) {
+      const int added = count - old;
+      const double* before = result.GetData();
+      int i = old - 1;
+      while (i >= 0 && std::memcmp(values + added + i, before + i, sizeof(double)) == 0) --i;
+      changed = added + i + 1;
+    }
+    result.SetSize(count);
+    if (count > 0) std::memcpy(result.GetData(), values, static_cast<std::size_t>(count) * sizeof(double));
+    if (changed < 0) m_whole = true;
+    else m_changed = std::max(m_changed, changed);
+  }
+
+  CGraphBase* m_graph;
+  IScript* m_engine = nullptr;
+  HWND m_window = nullptr;
+  PyObject* m_module = nullptr;
+  std::vector<PyObject*> m_bound;
+  int m_bars = 0;
+  int m_changed = 0;
+  bool m_whole = false;
+};
+
+int LineCount(const CChartPropData& def) {
+  return std::min(static_cast<int>(def.m_arrSubGraph.GetSize()), static_cast<int>(CGraphBase::kResults));
+}
+
+}  // namespace
+
+}  // namespace vantrel
+
+using vantrel::CAnalysisRun;
+
+IScript* CSheet::GetScriptAnal() {
+  vantrel::PrepareAnalysisEngine(m_pScriptAnal, m_pChart);
+  return m_pScriptAnal;
+}
+
+extern "C" int Anal_Python(CGraphBase* graph, int*) {
+  if (!graph || graph->GetPropData().m_arrSubGraph.IsEmpty()) return 0;
+  const CChartPropData& def = graph->GetPropData();
+  CAnalysisRun run(graph);
+  if (!run.Ready()) return 0;
+  for (int k = 0; k < vantrel::LineCount(def); ++k) {
+    const CString& expression = def.m_arrSubGraph[k].m_strPython;
+    if (expression.IsEmpty()) return 0;
+    if (run.Evaluate(vantrel::MakePythonStatement(expression, def), k) == CAnalysisRun::Missing) return 0;
+  }
+  return 1;
+}
+
+extern "C" int Anal_UserIndicator(CGraphBase* graph, int*) {
+  if (!graph || graph->GetPropData().m_arrSubGraph.IsEmpty()) return 0;
+  const CChartPropData& def = graph->GetPropData();
+  CAnalysisRun run(graph);
+  if (!run.Ready()) return 0;
+  for (int k = 0; k < vantrel::LineCount(def); ++k) {
+    const CString statement = vantrel::MakeUserStatement(def.m_arrSubGraph[k].m_strPython, def);
+    if (statement.IsEmpty()) {
+      run.Empty(k);
+      continue;
+    }
+    if (run.Evaluate(statement, k) == CAnalysisRun::Missing) return 0;
+  }
+  return 1;
+}
+
+// The order position of the strategy picks the side: 1 evaluates the buy lines only, 2 the sell
+// lines only.
+extern "C" int Anal_SysTrade(CGraphBase* graph, int*) {
+  if (!graph || graph->GetPropData().m_arrSubGraph.IsEmpty()) return 0;
+  const CChartPropData& def = graph->GetPropData();
+  CAnalysisRun run(graph);
+  if (!run.Ready()) return 0;
+  static const bool kSkip[3][6] = {{false, false, false, false, false, false},
+                                   {false, false, true, true, false, true},
+                                   {true, true, false, false, true, false}};
+  const int position = graph->GetOrderPosition();
+  const bool* skip = kSkip[position == 1 || position == 2 ? position : 0];
+  for (int k = 0; k < vantrel::LineCount(def); ++k) {
+    const CString statement = vantrel::MakeSysTradeStatement(def.m_arrSubGraph[k].m_strPython, def);
+    if (statement.IsEmpty() || (k < 6 && skip[k])) {
+      run.Empty(k);
+      continue;
+    }
+    const CAnalysisRun::Outcome outcome = run.Evaluate(statement, k);
+    if (outcome == CAnalysisRun::Missing || outcome == CAnalysisRun::NotSeries) return 0;
+  }
+  return 1;
+}

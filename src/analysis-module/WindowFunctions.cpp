@@ -1,0 +1,474 @@
+// Window and indicator functions. A window of n bars at position i covers positions i .. i+n-1
+// (the bar and the n-1 older ones); recursive computations start at the oldest position and move
+// towards position 0. Window lengths that would reach outside the series give an empty result.
+#include <algorithm>
+#include <cmath>
+
+#include "Functions.h"
+
+namespace quendle {
+
+namespace {
+
+PyObject* Empty() { return reinterpret_cast<PyObject*>(NewEmpty()); }
+PyObject* Done(ChartDataObject* r) { return reinterpret_cast<PyObject*>(r); }
+
+// Parses a series and an integer (optional when `optional`); null after raising the error.
+const ChartDataObject* SeriesAndInt(PyObject* args, const char* format, int& n) {
+  PyObject* x;
+  if (!PyArg_ParseTuple(args, format, &x, &n) || !IsSeries(x)) return nullptr;
+  return AsSeries(x);
+}
+
+const ChartDataObject* OneSeries(PyObject* args) {
+  PyObject* x;
+  if (!PyArg_ParseTuple(args, "O", &x) || !IsSeries(x)) return nullptr;
+  return AsSeries(x);
+}
+
+// The smallest (lowest) or largest element of each window; n = 0 runs from the oldest bar.
+template <class Better>
+PyObject* Extreme(PyObject* args, Better better) {
+  int n = 0;
+  const ChartDataObject* s = SeriesAndInt(args, "O|i", n);
+  if (!s) return BadArgument();
+  const int len = s->length, fv = s->first_valid;
+  const double* x = s->values;
+  if (n < 0 || len == 0) return Empty();
+  if (n == 0) {
+    ChartDataObject* r = NewSeries(len, fv);
+    if (!r) return nullptr;
+    r->values[len - 1] = x[len - 1];
+    for (int i = len - 2; i >= fv; --i) r->values[i] = better(x[i], r->values[i + 1]) ? x[i] : r->values[i + 1];
+    return Done(r);
+  }
+  ChartDataObject* r = NewSeries(static_cast<long long>(len) - n + 1, fv);
+  if (!r) return nullptr;
+  for (int i = len - n; i >= fv; --i) {
+    double best = x[i];
+    for (int j = i + 1; j < i + n; ++j)
+      if (better(x[j], best)) best = x[j];
+    r->values[i] = best;
+  }
+  return Done(r);
+}
+
+// Where the best element lies from the bar: over the whole history (n < 0) or a window.
+template <class Better>
+PyObject* BarsSinceBest(const ChartDataObject* s, Better better) {
+  const int len = s->length, fv = s->first_valid;
+  if (len == 0) return Empty();
+  const double* x = s->values;
+  ChartDataObject* r = NewSeries(len, fv);
+  if (!r) return nullptr;
+  double best = x[len - 1];
+  int count = 0;
+  r->values[len - 1] = 0;
+  for (int i = len - 2; i >= fv; --i) {
+    if (better(x[i], best)) {
+      best = x[i];
+      count = 0;
+    } else {
+      ++count;
+    }
+    r->values[i] = count;
+  }
+  return Done(r);
+}
+
+template <class Better>
+PyObject* WindowBestBars(PyObject* args, Better better) {
+  int n;
+  const ChartDataObject* s = SeriesAndInt(args, "Oi", n);
+  if (!s) return BadArgument();
+  if (n == 0) n = 1;
+  if (n < 0) return Empty();
+  const int len = s->length, fv = s->first_valid;
+  const double* x = s->values;
+  ChartDataObject* r = NewSeries(static_cast<long long>(len) - n + 1, fv);
+  if (!r) return nullptr;
+  for (int i = len - n; i >= fv; --i) {
+    int at = i;
+    for (int j = i + 1; j < i + n; ++j)
+      if (better(x[j], x[at])) at = j;
+    r->values[i] = at - i;
+  }
+  return Done(r);
+}
+
+}  // namespace
+
+PyObject* Lowest(PyObject*, PyObject* args) {
+  return Extreme(args, [](double a, double b) { return a < b; });
+}
+
+PyObject* Highest(PyObject*, PyObject* args) {
+  return Extreme(args, [](double a, double b) { return a > b; });
+}
+
+// Simple moving average with a sliding sum.
+PyObject* Ma(PyObject*, PyObject* args) {
+  int n;
+  const ChartDataObject* s = SeriesAndInt(args, "Oi", n);
+  if (!s) return BadArgument();
+  const int len = s->length, fv = s->first_valid;
+  if (n <= 0 || n > len - fv) return Empty();
+  const double* x = s->values;
+  ChartDataObject* r = NewSeries(len - n + 1, fv);
+  if (!r) return nullptr;
+  double* out = r->values;
+  double sum = 0;
+  for (int j = len - n; j < len; ++j) sum += x[j];
+  out[len - n] = sum / n;
+  for (int i = len - n - 1; i >= fv; --i) {
+    sum = (sum + x[i]) - x[i + n];
+    out[i] = sum / n;
+  }
+  return Done(r);
+}
+
+// Weighted moving average: the newest bar of the window weighs n, the oldest 1.
+PyObject* Wma(PyObject*, PyObject* args) {
+  int n;
+  const ChartDataObject* s = SeriesAndInt(args, "Oi", n);
+  if (!s) return BadArgument();
+  const int len = s->length, fv = s->first_valid;
+  if (n <= 0 || n > len - fv) return Empty();
+  const double* x = s->values;
+  const double divisor = static_cast<double>(static_cast<long long>(n) * (n + 1) / 2);
+  ChartDataObject* r = NewSeries(len - n + 1, fv);
+  if (!r) return nullptr;
+  for (int i = len - n; i >= fv; --i) {
+    double sum = 0;
+    for (int j = 0; j < n; ++j) sum += static_cast<double>(n - j) * x[i + j];
+    r->values[i] = sum / divisor;
+  }
+  return Done(r);
+}
+
+// Exponential moving average seeded with the oldest element.
+PyObject* Ema(PyObject*, PyObject* args) {
+  int n;
+  const ChartDataObject* s = SeriesAndInt(args, "Oi", n);
+  if (!s) return BadArgument();
+  const int len = s->length, fv = s->first_valid;
+  if (len == 0) return Empty();
+  const double* x = s->values;
+  ChartDataObject* r = NewSeries(len, fv);
+  if (!r) return nullptr;
+  double* out = r->values;
+  const double k = 2.0 / (n + 1.0), a = 1.0 - k;
+  double e = x[len - 1];
+  out[len - 1] = e;
+  for (int i = len - 2; i >= fv; --i) {
+    e = k * x[i] + a * e;
+    out[i] = e;
+  }
+  return Done(r);
+}
+
+// Running total from the oldest bar (n = 0) or the sum of each window.
+PyObject* Accum(PyObject*, PyObject* args) {
+  int n = 0;
+  const ChartDataObject* s = SeriesAndInt(args, "O|i", n);
+  if (!s) return BadArgument();
+  const int len = s->length, fv = s->first_valid;
+  const double* x = s->values;
+  if (n < 0) return Empty();
+  if (n == 0) {
+    ChartDataObject* r = NewSeries(len, fv);
+    if (!r) return nullptr;
+    double sum = 0;
+    for (int i = len - 1; i >= fv; --i) r->values[i] = sum += x[i];
+    return Done(r);
+  }
+  ChartDataObject* r = NewSeries(static_cast<long long>(len) - n + 1, fv);
+  if (!r) return nullptr;
+  for (int i = len - n; i >= fv; --i) {
+    double sum = 0;
+    for (int j = i; j < i + n; ++j) sum += x[j];
+    r->values[i] = sum;
+  }
+  return Done(r);
+}
+
+// The deviation of each window from its mean, to the power p (population form: divided by n).
+PyObject* Std(PyObject*, PyObject* args) {
+  PyObject* o;
+  int n, p = 2;
+  if (!PyArg_ParseTuple(args, "Oi|i", &o, &n, &p) || !IsSeries(o)) return BadArgument();
+  const ChartDataObject* s = AsSeries(o);
+  const int len = s->length, fv = s->first_valid;
+  if (n <= 0 || n > len - fv) return Empty();
+  const double* x = s->values;
+  ChartDataObject* r = NewSeries(len - n + 1, fv);
+  if (!r) return nullptr;
+  const double power = p;
+  double sum = 0;
+  for (int j = len - n; j < len; ++j) sum += x[j];
+  for (int i = len - n; i >= fv; --i) {
+    if (i < len - n) sum = (sum + x[i]) - x[i + n];
+    const double mean = sum / n;
+    double d = 0;
+    if (p == 2) {
+      for (int j = i; j < i + n; ++j) d += (mean - x[j]) * (mean - x[j]);
+    } else {
+      for (int j = i; j < i + n; ++j) d += std::pow(mean - x[j], power);
+    }
+    r->values[i] = std::sqrt(d / n);
+  }
+  return Done(r);
+}
+
+// Correlation of two series over windows of n bars, or from the oldest bar (n = 0).
+PyObject* Corr(PyObject*, PyObject* args) {
+  PyObject *oa, *ob;
+  int n = 0;
+  if (!PyArg_ParseTuple(args, "OO|i", &oa, &ob, &n) || !IsSeries(oa) || !IsSeries(ob)) return BadArgument();
+  const ChartDataObject *sa = AsSeries(oa), *sb = AsSeries(ob);
+  const int L = std::min(sa->length, sb->length), F = std::max(sa->first_valid, sb->first_valid);
+  if (n < 0 || n > L - F) return Empty();
+  const double *a = sa->values, *b = sb->values;
+  if (n == 0) {
+    // The expanding window keeps running means and co-moments (Welford), so each bar costs the
+    // same however long the history; a constant series keeps its moment exactly 0.
+    ChartDataObject* r = NewSeries(L, F);
+    if (!r) return nullptr;
+    double meanA = 0, meanB = 0, caa = 0, cbb = 0, cab = 0;
+    for (int i = L - 1; i >= F; --i) {
+      const double k = L - i;
+      const double da = a[i] - meanA, db = b[i] - meanB;
+      meanA += da / k;
+      meanB += db / k;
+      caa += da * (a[i] - meanA);
+      cbb += db * (b[i] - meanB);
+      cab += da * (b[i] - meanB);
+      r->values[i] = caa != 0.0 && cbb != 0.0 ? cab / std::sqrt(cbb * caa) : 0.0;
+    }
+    return Done(r);
+  }
+  ChartDataObject* r = NewSeries(L - n + 1, F);
+  if (!r) return nullptr;
+  double sumA = 0, sumB = 0;
+  for (int j = L - n; j < L; ++j) {
+    sumA += a[j];
+    sumB += b[j];
+  }
+  for (int i = L - n; i >= F; --i) {
+    if (i < L - n) {
+      sumA = (sumA + a[i]) - a[i + n];
+      sumB = (sumB + b[i]) - b[i + n];
+    }
+    const double ma = sumA / n, mb = sumB / n;
+    double saa = 0, sbb = 0, sab = 0;
+    for (int j = i; j < i + n; ++j) {
+      saa += (ma - a[j]) * (ma - a[j]);
+      sbb += (mb - b[j]) * (mb - b[j]);
+      sab += (ma - a[j]) * (mb - b[j]);
+    }
+    r->values[i] = sab / std::sqrt(sbb * saa);
+  }
+  return Done(r);
+}
+
+PyObject* Ref(PyObject*, PyObject* args) {
+  int k = 0;
+  const ChartDataObject* s = SeriesAndInt(args, "O|i", k);
+  if (!s) return BadArgument();
+  return Shift(s, k);
+}
+
+// Bars since the condition was last true; the counter restarts at 0 on a true bar after a false one.
+PyObject* BarSince(PyObject*, PyObject* args) {
+  const ChartDataObject* s = OneSeries(args);
+  if (!s) return BadArgument();
+  ChartDataObject* r = NewSeries(s->length, s->first_valid);
+  if (!r) return nullptr;
+  double c = 0;
+  for (int i = s->length - 1; i >= s->first_valid; --i) {
+    c = c > 0 && ElementTrue(s->values[i]) ? 0 : c + 1;
+    r->values[i] = c;
+  }
+  return Done(r);
+}
+
+PyObject* HighestBars(PyObject*, PyObject* args) {
+  const ChartDataObject* s = OneSeries(args);
+  if (!s) return BadArgument();
+  return BarsSinceBest(s, [](double a, double b) { return a > b; });
+}
+
+PyObject* LowestBars(PyObject*, PyObject* args) {
+  const ChartDataObject* s = OneSeries(args);
+  if (!s) return BadArgument();
+  return BarsSinceBest(s, [](double a, double b) { return a < b; });
+}
+
+PyObject* HhvBars(PyObject*, PyObject* args) {
+  return WindowBestBars(args, [](double a, double b) { return a > b; });
+}
+
+PyObject* LlvBars(PyObject*, PyObject* args) {
+  return WindowBestBars(args, [](double a, double b) { return a < b; });
+}
+
+PyObject* Mid(PyObject*, PyObject* args) {
+  int n = 0;
+  const ChartDataObject* s = SeriesAndInt(args, "O|i", n);
+  if (!s) return BadArgument();
+  if (n == 0) n = 1;
+  if (n < 0) return Empty();
+  const int len = s->length, fv = s->first_valid;
+  const double* x = s->values;
+  ChartDataObject* r = NewSeries(static_cast<long long>(len) - n + 1, fv);
+  if (!r) return nullptr;
+  for (int i = len - n; i >= fv; --i) {
+    double hi = x[i], lo = x[i];
+    for (int j = i + 1; j < i + n; ++j) {
+      hi = std::max(hi, x[j]);
+      lo = std::min(lo, x[j]);
+    }
+    r->values[i] = lo + (hi - lo) * 0.5;
+  }
+  return Done(r);
+}
+
+// Parabolic SAR. The close decides the first trend: the start bar is the first turn after a
+// run of at least two bars in one direction; older bars are dropped.
+PyObject* CppSar(PyObject*, PyObject* args) {
+  PyObject *oc, *oh, *ol;
+  double step, maximum;
+  if (!PyArg_ParseTuple(args, "OOOdd", &oc, &oh, &ol, &step, &maximum) || !IsSeries(oc) || !IsSeries(oh) || !IsSeries(ol))
+    return BadArgument();
+  const double *close = AsSeries(oc)->values, *high = AsSeries(oh)->values, *low = AsSeries(ol)->values;
+  const int N = std::min({AsSeries(oc)->length, AsSeries(oh)->length, AsSeries(ol)->length});
+  if (N < 1) return Empty();
+  double hi = high[N - 1], lo = low[N - 1];
+  int run = 0, start = -1;
+  bool rising = false, longRun = false;
+  for (int i = N - 2; i >= 0; --i) {
+    if (close[i] > close[i + 1]) {
+      run = rising ? run + 1 : 1;
+      rising = true;
+    } else if (close[i] < close[i + 1]) {
+      run = rising ? 1 : run + 1;
+      rising = false;
+    }
+    if (run >= 2) longRun = true;
+    if (longRun && run == 1) {
+      start = i;
+      break;
+    }
+    hi = std::max(hi, high[i]);
+    lo = std::min(lo, low[i]);
+  }
+  if (start < 0) return Empty();
+  bool isLong = rising;
+  double ep = isLong ? hi : lo;
+  ChartDataObject* r = NewSeries(start + 1, 0);
+  if (!r) return nullptr;
+  double* out = r->values;
+  out[start] = std::fabs(isLong ? lo : hi);
+  double af = step;
+  const auto grow = [&] { af = af + step > maximum ? maximum : af + step; };
+  for (int i = start - 1; i >= 0; --i) {
+    const double sar = out[i + 1] + af * (ep - out[i + 1]);
+    out[i] = sar;
+    if (isLong) {
+      if (sar >= low[i]) {
+        out[i] = std::fabs(ep);
+        af = step;
+        isLong = false;
+        hi = high[i];
+        lo = low[i];
+        ep = low[i];
+      } else if (high[i] > hi) {
+        grow();
+        ep = hi = high[i];
+      }
+    } else {
+      if (sar <= high[i]) {
+        out[i] = std::fabs(ep);
+        af = step;
+        isLong = true;
+        hi = high[i];
+        lo = low[i];
+        ep = high[i];
+      } else if (low[i] < lo) {
+        grow();
+        ep = lo = low[i];
+      }
+    }
+  }
+  return Done(r);
+}
+
+// 1 after a bar more than n per cent above the one before, -1 after one below; kept when equal.
+PyObject* ZigZag(PyObject*, PyObject* args) {
+  int n;
+  const ChartDataObject* s = SeriesAndInt(args, "Oi", n);
+  if (!s) return BadArgument();
+  const int len = s->length, fv = s->first_valid;
+  if (len == 0) return Empty();
+  const double* x = s->values;
+  ChartDataObject* r = NewSeries(len, fv);
+  if (!r) return nullptr;
+  r->values[len - 1] = 0;
+  double state = 0;
+  const double factor = n * 0.01 + 1;
+  for (int i = len - 2; i >= fv; --i) {
+    const double threshold = factor * x[i + 1];
+    if (x[i] > threshold) state = 1;
+    else if (x[i] < threshold) state = -1;
+    r->values[i] = state;
+  }
+  return Done(r);
+}
+
+// A signal's value on the bars where it changes, 0 elsewhere.
+PyObject* SigGen(PyObject*, PyObject* args) {
+  const ChartDataObject* s = OneSeries(args);
+  if (!s) return BadArgument();
+  const int len = s->length, fv = s->first_valid;
+  if (len == 0) return Empty();
+  const double* x = s->values;
+  ChartDataObject* r = NewSeries(len, fv);
+  if (!r) return nullptr;
+  double previous = std::trunc(x[len - 1] + 1e-10);
+  r->values[len - 1] = previous;
+  for (int i = len - 2; i >= fv; --i) {
+    const double w = std::trunc(x[i] + 1e-10);
+    r->values[i] = w == previous ? 0.0 : w;
+    previous = w;
+  }
+  return Done(r);
+}
+
+PyObject* Trend(PyObject*, PyObject* args) {
+  const ChartDataObject* s = OneSeries(args);
+  if (!s) return BadArgument();
+  const int len = s->length, fv = s->first_valid;
+  if (len - 1 <= 0) return Empty();
+  const double* x = s->values;
+  ChartDataObject* r = NewSeries(len - 1, fv);
+  if (!r) return nullptr;
+  for (int i = fv; i < len - 1; ++i) r->values[i] = x[i] > x[i + 1] ? 1.0 : x[i] < x[i + 1] ? -1.0 : 0.0;
+  return Done(r);
+}
+
+PyObject* Reverse(PyObject*, PyObject* args) {
+  const ChartDataObject* s = OneSeries(args);
+  if (!s) return BadArgument();
+  const int len = s->length, fv = s->first_valid;
+  if (len - 2 <= 0) return Empty();
+  const double* x = s->values;
+  ChartDataObject* r = NewSeries(len - 2, fv);
+  if (!r) return nullptr;
+  for (int i = fv; i < len - 2; ++i) {
+    const double back = x[i + 1];
+    r->values[i] = back < x[i + 2] && back < x[i] ? 1.0 : back > x[i + 2] && back > x[i] ? -1.0 : 0.0;
+  }
+  return Done(r);
+}
+
+}  // namespace quendle

@@ -1,0 +1,292 @@
+// Indicators computed by Python formulas in the sheet's analysis engine: the statements the
+// expression functions build, the per-sheet engine, formulas computed into graphs on loads and
+// pushes, and formulas that are wrong in every way a user can make them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Memory/MemoryImpl.h"
+#include "Sheet.h"
+#include "SubFrame.h"
+#include "YAxis.h"
+#include "analysis/AnalysisStatements.h"
+#include "data/DataSet.h"
+#include "graphs/GraphKinds.h"
+#include "support/LogCapture.h"
+#include "vantrel_test_util.h"
+
+namespace {
+
+CChartPropData Definition(int nArg1 = 14, double dArg1 = 2.5) {
+  CChartPropData def;
+  def.m_nArgCnt = 1;
+  def.m_nArg[0] = nArg1;
+  def.m_dArg[0] = dArg1;
+  def.m_arrMaTypeList.Add("Simple");
+  def.m_arrMaTypeList.Add("Exponential");
+  def.m_arrMaTypeValue.Add("0");
+  def.m_arrMaTypeValue.Add("1");
+  def.m_strMaType = "Exponential";
+  return def;
+}
+
+TEST(AnalysisStatements, MacrosResultVariableAndLines) {
+  CChartPropData def = Definition();
+  CChartPropData unlisted = def;
+  unlisted.m_strMaType = "Weighted";
+  CChartPropData withFile = def;
+  withFile.m_strFile = "it's.dat";
+  struct Case {
+    const char* what;
+    CString (*make)(const CString&, const CChartPropData&);
+    const CChartPropData* def;
+    const char* expression;
+    const char* statement;
+  };
+  const Case cases[] = {
+      {"arguments", vantrel::MakePythonStatement, &def, "MA(c, __nArg1) * __dArg1", "_ret_val_ = MA(c, 14) * 2.5000"},
+      {"choice", vantrel::MakePythonStatement, &def, "AVG(c, 5, __matype)", "_ret_val_ = AVG(c, 5, 1)"},
+      {"choice not listed", vantrel::MakePythonStatement, &unlisted, "AVG(c, 5, __matype)",
+       "_ret_val_ = AVG(c, 5, __matype)"},
+      {"blanks kept", vantrel::MakePythonStatement, &def, "   ", "_ret_val_ =    "},
+      {"whole text assigned", vantrel::MakePythonStatement, &def, "a = 1\nc", "_ret_val_ = a = 1\nc"},
+      {"code as a variable", vantrel::MakePythonStatement, &def, "ref(c, len(__code))", "_ret_val_ = ref(c, len(_code_))"},
+      {"file only when named", vantrel::MakePythonStatement, &def, "__file", "_ret_val_ = __file"},
+      {"file as a variable", vantrel::MakePythonStatement, &withFile, "fromfile(__file, 1.0, 1)",
+       "_ret_val_ = fromfile(_file_, 1.0, 1)"},
+      {"last line assigned", vantrel::MakeUserStatement, &def, "  a = c\nb = a * __nArg1\nb + 1\n",
+       "a = c\nb = a * 14\n_ret_val_ = b + 1"},
+      {"blank user line", vantrel::MakeUserStatement, &def, " \t\n ", ""},
+      {"one user line", vantrel::MakeUserStatement, &def, "MA(c, __nArg1)", "_ret_val_ = MA(c, 14)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.make(c.expression, *c.def), c.statement) << c.what;
+}
+
+TEST(AnalysisStatements, StrategyLabelsReplaceWholeNamesOnly) {
+  CChartPropData def = Definition();
+  def.m_nArgCnt = 2;
+  def.m_strArgText[0] = "n";
+  def.m_nArg[0] = 5;
+  def.m_strArgText[1] = "slow";
+  def.m_nArg[1] = 20;
+  EXPECT_EQ(vantrel::MakeSysTradeStatement("x = ma(c, n)\ncross(c, MA(c, slow)) & (n1 > n) & slower", def),
+            "x = ma(c, 5)\n_ret_val_ = cross(c, MA(c, 20)) & (n1 > 5) & slower");
+  EXPECT_EQ(vantrel::MakeSysTradeStatement("__code", def), "_ret_val_ = __code") << "no code variable here";
+  EXPECT_EQ(vantrel::ReplaceIdentifier("n+n_n n2 (n)", "n", "7"), "7+n_n n2 (7)");
+}
+
+// A chart pane with one graph over prices given newest first.
+struct Pane {
+  vantrel_test::Chart chart;
+  CSheet* sheet = nullptr;
+  CSubFrame* frame = nullptr;
+
+  explicit Pane(const std::string& graphs)
+      : chart("<Chart Name=\"Chart1\" Left=\"0\" Top=\"0\" Width=\"400\" Height=\"300\"><SHEET IDX='0'>"
+              "<RECT>0,0,400,300</RECT><XAXIS IDX='0'><RIGHTSPAN>2</RIGHTSPAN></XAXIS><YAXIS IDX='0'/>"
+              "<SUBFRAME IDX='0'><RECT>0,0,400,300</RECT>" + graphs + "</SUBFRAME></SHEET></Chart>") {
+    sheet = chart->GetSheet(0);
+    frame = sheet->GetFrame(0);
+  }
+  CDataSet& Data() { return *sheet->GetDataSet(0); }
+  CGraphBase* Graph(int i = 0) { return frame->GetGraphByInsertOrder(i); }
+  void Load(const std::vector<double>& close) {
+    Fill(Data().m_arrClose, close);
+    std::vector<double> date(close.size());
+    for (std::size_t i = 0; i < date.size(); ++i) date[i] = 20240301 - static_cast<double>(i);
+    Fill(Data().m_arrDate, date);
+    Data().SetChangedNewest(-1);
+    sheet->UpdateThis();
+  }
+  static void Fill(CArray<double, double>& series, const std::vector<double>& values) {
+    series.SetSize(static_cast<INT_PTR>(values.size()));
+    std::copy(values.begin(), values.end(), series.GetData());
+  }
+  // A graph whose lines have these expressions, computed by the named function.
+  CGraphBase* Lines(const char* analysis, const std::vector<const char*>& expressions) {
+    CGraphBase* graph = Graph();
+    CChartPropData& def = graph->GetPropData();
+    def.m_arrSubGraph.SetSize(static_cast<INT_PTR>(expressions.size()));
+    for (std::size_t k = 0; k < expressions.size(); ++k) def.m_arrSubGraph[k].m_strPython = expressions[k];
+    graph->SetAnalFunc(analysis, vantrel::FindAnalysis(analysis));
+    for (int k = 0; k < CGraphBase::kResults; ++k) graph->GetResult(k).RemoveAll();
+    return graph;
+  }
+};
+
+std::vector<double> Values(const CArray<double, double>& series) {
+  return std::vector<double>(series.GetData(), series.GetData() + series.GetSize());
+}
+
+std::vector<double> MovingAverage(const std::vector<double>& x, int n) {
+  std::vector<double> out;
+  for (std::size_t i = 0; i + n <= x.size(); ++i) {
+    double sum = 0;
+    for (int j = 0; j < n; ++j) sum += x[i + j];
+    out.push_back(sum / n);
+  }
+  return out;
+}
+
+std::vector<double> Prices(int count, unsigned seed = 9) {
+  std::mt19937 random(seed);
+  std::vector<double> close;
+  double price = 1000;
+  for (int i = 0; i < count; ++i) close.push_back(price += static_cast<int>(random() % 21) - 10);
+  return close;
+}
+
+void ExpectNear(const std::vector<double>& got, const std::vector<double>& want, const char* what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9 * std::max(1.0, std::fabs(want[i]))) << what << " at " << i;
+}
+
+TEST(AnalysisEngine, MovingAverageFormulaFillsTheGraphAndItsLegend) {
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"MA\" XAXIS='0' YAXIS='0'/>");
+  const std::vector<double> close = Prices(100);
+  pane.Load(close);
+  CGraphBase* ma = pane.Graph();
+  ASSERT_EQ(ma->GetPropData().m_arrSubGraph[0].m_strPython, "MA(c, __nArg1)");
+  const std::vector<double> want = MovingAverage(close, 20);
+  ExpectNear(Values(ma->GetResult(0)), want, "MA(c, 20)");
+  // The legend of a line shows the value under the mouse (bar 3 sits in slot 3 + the right span).
+  ma->SetMouseOverIdx(3 + ma->GetXAxis()->GetRightSpan());
+  EXPECT_EQ(ma->GetRemarkString(0), "MA(20)(" + ma->GetYAxis()->GetFormattedStr(want[3]) + ")");
+  // A new argument recomputes it.
+  ma->GetPropData().m_nArg[0] = 5;
+  ma->Update();
+  ExpectNear(Values(ma->GetResult(0)), MovingAverage(close, 5), "MA(c, 5)");
+}
+
+TEST(AnalysisEngine, PushesRecomputeAndReportOnlyTheNewestChanges) {
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"MA\" XAXIS='0' YAXIS='0'/>");
+  std::vector<double> close = Prices(300);
+  pane.Load(close);
+  CGraphBase* ma = pane.Graph();
+  for (int push = 0; push < 20; ++push) {
+    int changed = 1;
+    if (push % 5 == 4) {
+      close.insert(close.begin(), close.front());
+      changed = 1;
+    }
+    close[0] += push % 2 ? 3 : -2;
+    Pane::Fill(pane.Data().m_arrClose, close);
+    pane.Data().m_arrDate.SetSize(static_cast<INT_PTR>(close.size()));
+    pane.Data().SetChangedNewest(changed);
+    ma->RTUpdate(1);
+    ASSERT_GE(ma->GetResultChanged(), 0) << "push " << push;
+    EXPECT_LE(ma->GetResultChanged(), 1) << "push " << push;
+    ExpectNear(Values(ma->GetResult(0)), MovingAverage(close, 20), "after a push");
+  }
+}
+
+// Runs a probe in the sheet's engine and gives its integer result.
+int Probe(IScript* engine, const char* expression) {
+  engine->LoadScript((std::string("def _probe_():\n    return ") + expression + "\n").c_str());
+  EXPECT_TRUE(engine->Run(nullptr));
+  void* value = nullptr;
+  if (!engine->CallFunction("_probe_", nullptr, &value, "")) return -1;
+  const int result = engine->ValueToInt(value);
+  engine->DeleteValue(value);
+  return result;
+}
+
+TEST(AnalysisEngine, EachSheetHasItsOwnEngineAndSeriesAreReleasedAfterARun) {
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"MA\" XAXIS='0' YAXIS='0'/>");
+  pane.Load(Prices(50));
+  IScript* first = pane.sheet->GetScriptAnal();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(pane.sheet->GetScriptAnal(), first);
+  CSheet other;
+  other.Create("Other", pane.chart.chart, CRect(0, 0, 10, 10), 0);
+  IScript* second = other.GetScriptAnal();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  first->LoadScript("only_here = 1\n");
+  ASSERT_TRUE(first->Run(nullptr));
+  EXPECT_EQ(Probe(first, "only_here"), 1);
+  EXPECT_EQ(Probe(second, "int('only_here' in globals())"), 0);
+  // The price series view the data set only while a formula runs.
+  EXPECT_EQ(Probe(first, "len(c)"), 0);
+}
+
+TEST(AnalysisEngine, SheetWithoutApplicationHasNoEngine) {
+  CSheet sheet;
+  sheet.Create("Alone", nullptr, CRect(0, 0, 10, 10), 0);
+  EXPECT_EQ(sheet.GetScriptAnal(), nullptr);
+}
+
+TEST(AnalysisFunctions, EmptyLinesStopPythonButNotUserIndicators) {
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"MA\" XAXIS='0' YAXIS='0'/>");
+  const std::vector<double> close = Prices(40);
+  pane.Load(close);
+  CGraphBase* graph = pane.Lines("Anal_Python", {"c * 2", "", "c + 1"});
+  int from = -1;
+  EXPECT_EQ(Anal_Python(graph, &from), 0);
+  EXPECT_EQ(graph->GetResult(0).GetSize(), 40);
+  EXPECT_EQ(graph->GetResult(2).GetSize(), 0);
+  graph = pane.Lines("Anal_UserIndicator", {"c * 2", "  ", "x = c\nx + 1"});
+  graph->GetResult(1).Add(5.0);
+  EXPECT_EQ(Anal_UserIndicator(graph, &from), 1);
+  EXPECT_EQ(graph->GetResult(0)[0], close[0] * 2);
+  EXPECT_EQ(graph->GetResult(1).GetSize(), 0) << "a blank line empties its series";
+  EXPECT_EQ(graph->GetResult(2)[0], close[0] + 1);
+}
+
+TEST(AnalysisFunctions, StrategySideSkipsTheOtherSidesLines) {
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"MA\" XAXIS='0' YAXIS='0'/>");
+  pane.Load(Prices(40));
+  struct Strategy : CGraphBase {
+    int GetOrderPosition() override { return 2; }
+  };
+  CGraphBase* source = pane.Lines("Anal_SysTrade", {"c", "c", "c > MA(c, 5)", "c < MA(c, 5)"});
+  Strategy strategy;
+  strategy.SetDataSet(source->GetDataSet());
+  strategy.SetFrame(pane.frame);
+  strategy.GetPropData() = source->GetPropData();
+  strategy.GetResult(0).Add(1.0);
+  int from = -1;
+  EXPECT_EQ(Anal_SysTrade(&strategy, &from), 1);
+  EXPECT_EQ(strategy.GetResult(0).GetSize(), 0);
+  EXPECT_EQ(strategy.GetResult(1).GetSize(), 0);
+  EXPECT_EQ(strategy.GetResult(2).GetSize(), 36);
+  EXPECT_EQ(strategy.GetResult(3).GetSize(), 36);
+}
+
+TEST(AnalysisFunctions, BadFormulasAreLoggedAndTheChartGoesOn) {
+  LogCapture log;
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "0.3");
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"MA\" XAXIS='0' YAXIS='0'/>");
+  const std::vector<double> close = Prices(30);
+  pane.Load(close);
+  CGraphBase* graph = pane.Lines("Anal_Python", {"MA(c,", "1 / 0", "array(31)", "'text'", "c + 0", "MA(c, 1) if [0 for _ in iter(int, 1)] else c"});
+  graph->Update();
+  for (int k : {0, 1, 2, 3, 5}) EXPECT_EQ(graph->GetResult(k).GetSize(), 0) << "line " << k;
+  ExpectNear(Values(graph->GetResult(4)), close, "the good line");
+  const std::string text = log.Text();
+  EXPECT_NE(text.find("SyntaxError"), std::string::npos) << text;
+  EXPECT_NE(text.find("ZeroDivisionError"), std::string::npos) << text;
+  EXPECT_NE(text.find("gives 31 values for 30 bars"), std::string::npos) << text;
+  EXPECT_NE(text.find("gives a str, not a series"), std::string::npos) << text;
+  EXPECT_NE(text.find("ScriptTimeLimitExceeded"), std::string::npos) << text;
+  EXPECT_NE(text.find("not run again"), std::string::npos) << text;
+  // The endless line is not run again: the next update meets no time limit.
+  const auto count = [&log](const char* what) {
+    const std::string all = log.Text();
+    int n = 0;
+    for (std::size_t at = all.find(what); at != std::string::npos; at = all.find(what, at + 1)) ++n;
+    return n;
+  };
+  const int stops = count("ScriptTimeLimitExceeded");
+  graph->Update();
+  EXPECT_EQ(count("ScriptTimeLimitExceeded"), stops);
+  EXPECT_EQ(count("SyntaxError"), 2) << "the other bad lines are reported again";
+  ExpectNear(Values(graph->GetResult(4)), close, "the good line again");
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
+}
+
+}  // namespace
