@@ -38,18 +38,6 @@ bool AllMade(std::initializer_list<ChartDataObject*> parts) {
   return all;
 }
 
-// Exponential average of x over positions [newest, oldest], oldest first, seeded at the window's
-// end with the simple average of its first n values; writes positions newest .. oldest - n + 1.
-void SeededEma(const double* x, int oldest, int newest, int n, double* out) {
-  if (oldest - newest + 1 < n) return;
-  double sum = 0;
-  for (int j = oldest; j > oldest - n; --j) sum += x[j];
-  const double k = 2.0 / (n + 1.0), a = 1.0 - k;
-  double e = sum / n;
-  out[oldest - n + 1] = e;
-  for (int i = oldest - n; i >= newest; --i) out[i] = e = a * e + k * x[i];
-}
-
 }  // namespace
 
 // rsi(x, n): Wilder's relative strength index, 0..100 (0 over a window without any change).
@@ -72,13 +60,14 @@ PyObject* Rsi(PyObject*, PyObject* args) {
   loss /= n;
   double* out = r->values;
   out[len - 1 - n] = gain + loss == 0 ? 0.0 : 100.0 * gain / (gain + loss);
-  const double keep = (n - 1.0) / n, take = 1.0 / n;
+  const double keep = (n - 1.0) / n, take = 0.5 / n;
   for (int i = len - 2 - n; i >= fv; --i) {
-    const double d = x[i] - x[i + 1];
-    gain = keep * gain + take * std::max(d, 0.0);
-    loss = keep * loss + take * std::max(-d, 0.0);
+    // Gain and loss without branches: (|d| + d) / 2 and (|d| - d) / 2 are exact.
+    const double d = x[i] - x[i + 1], size = std::fabs(d);
+    gain = keep * gain + take * (size + d);
+    loss = keep * loss + take * (size - d);
     const double total = gain + loss;
-    out[i] = total == 0 ? 0.0 : 100.0 * gain / total;
+    out[i] = total != 0 ? 100.0 * gain / total : 0.0;
   }
   return reinterpret_cast<PyObject*>(r);
 }
@@ -110,15 +99,33 @@ PyObject* Macd(PyObject*, PyObject* args) {
     es /= slow;
     for (int j = oldest - slow; j > oldest - longest; --j) es = as * es + ks * x[j];
     double* m = line->values;
+    double *sg = sig->values, *h = hist->values;
     const int first = oldest - longest + 1;
-    m[first] = ef - es;
-    for (int i = first - 1; i >= fv; --i) {
-      ef = af * ef + kf * x[i];
-      es = as * es + ks * x[i];
-      m[i] = ef - es;
+    // The line alone until the signal's first window is full, then all three in one pass.
+    const int seeded = first - signal + 1;
+    double seed = 0;
+    for (int i = first; i >= std::max(seeded, fv); --i) {
+      if (i < first) {
+        ef = af * ef + kf * x[i];
+        es = as * es + ks * x[i];
+      }
+      seed += m[i] = ef - es;
     }
-    SeededEma(m, first, fv, signal, sig->values);
-    for (int i = sig->length - 1; i >= fv; --i) hist->values[i] = m[i] - sig->values[i];
+    if (seeded >= fv) {
+      const double kg = 2.0 / (signal + 1.0), ag = 1.0 - kg;
+      double eg = seed / signal;
+      sg[seeded] = eg;
+      h[seeded] = m[seeded] - eg;
+      for (int i = seeded - 1; i >= fv; --i) {
+        ef = af * ef + kf * x[i];
+        es = as * es + ks * x[i];
+        const double mv = ef - es;
+        eg = ag * eg + kg * mv;
+        m[i] = mv;
+        sg[i] = eg;
+        h[i] = mv - eg;
+      }
+    }
   }
   return Tuple({line, sig, hist});
 }
@@ -142,6 +149,7 @@ PyObject* Bbands(PyObject*, PyObject* args) {
     double *m = mid->values, *u = up->values, *d = down->values;
     // Sums of the window taken about a reference value near it, which keeps the variance exact
     // to rounding however far the prices lie from 0.
+    const double inv = 1.0 / n;
     double ref = 0, sum = 0, squares = 0;
     int sinceAnchor = kReanchor;
     for (int i = len - n; i >= fv; --i) {
@@ -159,8 +167,8 @@ PyObject* Bbands(PyObject*, PyObject* args) {
         sum += in - out;
         squares += in * in - out * out;
       }
-      const double mean = sum / n;
-      const double deviation = std::sqrt(std::max(squares / n - mean * mean, 0.0));
+      const double mean = sum * inv;
+      const double deviation = std::sqrt(std::max(squares * inv - mean * mean, 0.0));
       m[i] = ref + mean;
       u[i] = m[i] + width * deviation;
       d[i] = m[i] - width * deviation;
@@ -171,28 +179,34 @@ PyObject* Bbands(PyObject*, PyObject* args) {
 
 namespace {
 
-// The highest (or lowest) of each window of n bars, oldest first, by van Herk / Gil-Werman:
-// running extremes within blocks of n from both sides, so each window costs one comparison.
+// Running extremes within blocks of n bars from both ends of each block (van Herk / Gil-Werman):
+// the highest of a window is the larger of the backward value at its oldest bar and the forward
+// value at its newest, one comparison a bar. t counts bars from the oldest: v[-t].
 template <class Better>
-void WindowExtremes(const double* x, int len, int n, Better better, std::vector<double>& out,
-                    std::vector<double>& forward, std::vector<double>& backward) {
-  // t counts bars from the oldest (x[len - 1 - t]).
-  forward.resize(len);
-  backward.resize(len);
-  for (int t = 0; t < len; ++t) {
-    const double v = x[len - 1 - t];
-    forward[t] = t % n == 0 || better(v, forward[t - 1]) ? v : forward[t - 1];
-  }
-  for (int t = len - 1; t >= 0; --t) {
-    const double v = x[len - 1 - t];
-    backward[t] = t == len - 1 || (t + 1) % n == 0 || better(v, backward[t + 1]) ? v : backward[t + 1];
-  }
-  out.resize(len - n + 1);
-  for (int t = n - 1; t < len; ++t) {
-    const double a = backward[t - n + 1], b = forward[t];
-    out[t - n + 1] = better(a, b) ? a : b;
+void BlockExtremes(const double* v, int len, int n, Better better, double* forward, double* backward) {
+  for (int begin = 0; begin < len; begin += n) {
+    const int end = std::min(len, begin + n);
+    double best = v[-begin];
+    forward[begin] = best;
+    for (int t = begin + 1; t < end; ++t) forward[t] = best = better(v[-t], best) ? v[-t] : best;
+    best = v[-(end - 1)];
+    backward[end - 1] = best;
+    for (int t = end - 2; t >= begin; --t) backward[t] = best = better(v[-t], best) ? v[-t] : best;
   }
 }
+
+// The last `size` values of a sliding window, in a ring of a power-of-two capacity.
+struct Ring {
+  explicit Ring(int size) {
+    int capacity = 1;
+    while (capacity < size) capacity <<= 1;
+    values.assign(static_cast<std::size_t>(capacity), 0.0);
+    mask = capacity - 1;
+  }
+  double& operator[](long long i) { return values[static_cast<std::size_t>(i & mask)]; }
+  std::vector<double> values;
+  long long mask;
+};
 
 }  // namespace
 
@@ -210,34 +224,35 @@ PyObject* Stoch(PyObject*, PyObject* args) {
   ChartDataObject* slowK = Result(static_cast<long long>(len) - n - k + 2, fv);
   ChartDataObject* slowD = Result(static_cast<long long>(len) - n - k - d + 3, fv);
   if (!AllMade({slowK, slowD})) return nullptr;
-  const int count = len - fv;
+  const int count = len - fv;  // the valid part, newest at position fv
   if (count >= n + k - 1) {
-    // Over the valid part only, newest at index 0.
-    const double *h = sh->values + fv, *l = sl->values + fv, *c = sc->values + fv;
-    thread_local std::vector<double> highest, lowest, forward, backward, fast;
-    WindowExtremes(h, count, n, [](double a, double b) { return a > b; }, highest, forward, backward);
-    WindowExtremes(l, count, n, [](double a, double b) { return a < b; }, lowest, forward, backward);
-    // highest[u] is the window ending u + n - 1 bars after the oldest: position count - n - u.
-    const int fastCount = count - n + 1;
-    fast.resize(fastCount);
-    for (int u = 0; u < fastCount; ++u) {
-      const double range = highest[u] - lowest[u];
-      fast[u] = range == 0 ? 0.0 : 100.0 * (c[count - n - u] - lowest[u]) / range;
-    }
-    double* outK = slowK->values + fv;
-    double* outD = slowD->values + fv;
+    const double *h = sh->values + len - 1, *l = sl->values + len - 1, *c = sc->values + len - 1;
+    thread_local std::vector<double> scratch;
+    scratch.resize(4 * static_cast<std::size_t>(count));
+    double *hiForward = scratch.data(), *hiBackward = hiForward + count;
+    double *loForward = hiBackward + count, *loBackward = loForward + count;
+    BlockExtremes(h, count, n, [](double a, double b) { return a > b; }, hiForward, hiBackward);
+    BlockExtremes(l, count, n, [](double a, double b) { return a < b; }, loForward, loBackward);
+    Ring fast(k), slow(d);
     double sumK = 0, sumD = 0;
-    for (int u = 0; u < fastCount; ++u) {
-      sumK += fast[u];
-      if (u >= k) sumK -= fast[u - k];
+    const double invK = 1.0 / k, invD = 1.0 / d;
+    double *outK = slowK->values + len - 1, *outD = slowD->values + len - 1;
+    // u counts the windows from the oldest; the window ends at bar t = u + n - 1.
+    for (long long u = 0; u + n - 1 < count; ++u) {
+      const long long t = u + n - 1;
+      const double a = hiBackward[u], b = hiForward[t], x = loBackward[u], y = loForward[t];
+      const double hh = a > b ? a : b, ll = x < y ? x : y;
+      const double range = hh - ll;
+      const double fk = range != 0 ? 100.0 * (c[-t] - ll) / range : 0.0;
+      sumK += fk - (u >= k ? fast[u - k] : 0.0);
+      fast[u] = fk;
       if (u < k - 1) continue;
-      const int pos = count - n - u;  // position of the bar, from the newest valid one
-      const double valueK = sumK / k;
-      outK[pos] = valueK;
-      sumD += valueK;
-      const int ku = u - (k - 1);  // how many %K values came before this one
-      if (ku >= d) sumD -= outK[pos + d];
-      if (ku >= d - 1) outD[pos] = sumD / d;
+      const long long ku = u - (k - 1);  // the index of this slow %K value
+      const double valueK = sumK * invK;
+      outK[-t] = valueK;
+      sumD += valueK - (ku >= d ? slow[ku - d] : 0.0);
+      slow[ku] = valueK;
+      if (ku >= d - 1) outD[-t] = sumD * invD;
     }
   }
   return Tuple({slowK, slowD});

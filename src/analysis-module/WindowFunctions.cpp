@@ -117,12 +117,18 @@ PyObject* Ma(PyObject*, PyObject* args) {
   ChartDataObject* r = NewSeries(len - n + 1, fv);
   if (!r) return nullptr;
   double* out = r->values;
+  const double inv = 1.0 / n;
   double sum = 0;
   for (int j = len - n; j < len; ++j) sum += x[j];
-  out[len - n] = sum / n;
+  out[len - n] = sum * inv;
+  // The sum slides; it is summed afresh now and then so that rounding does not build up.
   for (int i = len - n - 1; i >= fv; --i) {
-    sum = (sum + x[i]) - x[i + n];
-    out[i] = sum / n;
+    sum += x[i] - x[i + n];
+    if ((i & 127) == 0) {
+      sum = 0;
+      for (int j = i; j < i + n; ++j) sum += x[j];
+    }
+    out[i] = sum * inv;
   }
   return Done(r);
 }
