@@ -13,6 +13,55 @@
 
 namespace quendle {
 
+namespace {
+
+// Arrays of freed series, kept for the next result of the same length: formulas recompute series
+// of one length at every price update, and a fresh large array costs its pages again each time.
+struct SpareArray {
+  double* values = nullptr;
+  int length = 0;
+};
+constexpr int kSpareArrays = 16;
+constexpr int kSpareMinimum = 4096;              // smaller arrays come from the allocator's pools
+constexpr long long kSpareElements = 8 << 20;      // at most 64 MiB kept
+SpareArray g_spares[kSpareArrays];
+int g_nextSpare = 0;
+long long g_spareElements = 0;
+
+void Drop(SpareArray& spare) {
+  std::free(spare.values);
+  g_spareElements -= spare.length;
+  spare = SpareArray();
+}
+
+double* TakeSpare(int length) {
+  for (SpareArray& spare : g_spares)
+    if (spare.values && spare.length == length) {
+      double* values = spare.values;
+      g_spareElements -= length;
+      spare = SpareArray();
+      return values;
+    }
+  return nullptr;
+}
+
+void GiveBack(double* values, int length) {
+  if (!values || length < kSpareMinimum || length > kSpareElements) {
+    std::free(values);
+    return;
+  }
+  for (int tries = 0; tries < kSpareArrays && (g_spares[g_nextSpare].values || g_spareElements + length > kSpareElements);
+       ++tries) {
+    Drop(g_spares[g_nextSpare]);
+    g_nextSpare = (g_nextSpare + 1) % kSpareArrays;
+  }
+  g_spares[g_nextSpare] = {values, length};
+  g_spareElements += length;
+  g_nextSpare = (g_nextSpare + 1) % kSpareArrays;
+}
+
+}  // namespace
+
 ChartDataObject* NewEmpty() {
   ChartDataObject* s = PyObject_New(ChartDataObject, &ChartDataType);
   if (!s) return nullptr;
@@ -24,7 +73,7 @@ ChartDataObject* NewEmpty() {
 }
 
 bool Resize(ChartDataObject* s, long long count, long long first) {
-  if (s->owns_values) std::free(s->values);
+  if (s->owns_values) GiveBack(s->values, s->length);
   s->values = nullptr;
   s->length = 0;
   if (count <= 0) {
@@ -32,7 +81,8 @@ bool Resize(ChartDataObject* s, long long count, long long first) {
     return true;
   }
   if (count > INT_MAX) count = INT_MAX;
-  s->values = static_cast<double*>(std::malloc(static_cast<std::size_t>(count) * sizeof(double)));
+  s->values = TakeSpare(static_cast<int>(count));
+  if (!s->values) s->values = static_cast<double*>(std::malloc(static_cast<std::size_t>(count) * sizeof(double)));
   if (!s->values) {
     s->owns_values = 0;
     PyErr_NoMemory();
@@ -76,7 +126,7 @@ ChartDataObject* Self(PyObject* o) { return AsSeries(o); }
 
 void Dealloc(PyObject* o) {
   ChartDataObject* s = Self(o);
-  if (s->owns_values) std::free(s->values);
+  if (s->owns_values) GiveBack(s->values, s->length);
   PyObject_Free(o);
 }
 

@@ -121,10 +121,14 @@ PyObject* Ma(PyObject*, PyObject* args) {
   double sum = 0;
   for (int j = len - n; j < len; ++j) sum += x[j];
   out[len - n] = sum * inv;
-  // The sum slides; it is summed afresh now and then so that rounding does not build up.
+  // The sum slides; it is summed afresh now and then (at a cost of at most an eighth more work)
+  // so that rounding does not build up.
+  const int anchor = std::max(1024, 8 * n);
+  int slid = 0;
   for (int i = len - n - 1; i >= fv; --i) {
     sum += x[i] - x[i + n];
-    if ((i & 127) == 0) {
+    if (++slid == anchor) {
+      slid = 0;
       sum = 0;
       for (int j = i; j < i + n; ++j) sum += x[j];
     }

@@ -211,22 +211,35 @@ class CAnalysisRun {
     Py_XDECREF(value);
   }
 
-  // Copies a line's values; only the newest values that differ from the last run count as changed.
+  // Copies a line's values; only the newest values that differ from the last run count as changed
+  // (a price update moves the newest values of most formulas), and only those are copied when the
+  // series kept its length.
   void Store(int k, const double* values, int count) {
     CArray<double, double>& result = m_graph->GetResult(k);
     const int old = static_cast<int>(result.GetSize());
     int changed = -1;
-    if (old > 0 && count >= old) {
-      const int added = count - old;
-      const double* before = result.GetData();
-      int i = old - 1;
-      while (i >= 0 && std::memcmp(values + added + i, before + i, sizeof(double)) == 0) --i;
-      changed = added + i + 1;
-    }
+    if (old > 0 && count >= old) changed = (count - old) + NewestDifference(values + (count - old), result.GetData(), old);
     result.SetSize(count);
-    if (count > 0) std::memcpy(result.GetData(), values, static_cast<std::size_t>(count) * sizeof(double));
+    const int copy = changed >= 0 && count == old ? changed : count;
+    if (copy > 0) std::memcpy(result.GetData(), values, static_cast<std::size_t>(copy) * sizeof(double));
     if (changed < 0) m_whole = true;
     else m_changed = std::max(m_changed, changed);
+  }
+
+  // How many of the newest elements of two series of one length differ, by bit pattern: the
+  // position after the oldest differing one. Compared in blocks from the oldest end.
+  static int NewestDifference(const double* a, const double* b, int length) {
+    constexpr int kBlock = 512;
+    int end = length;
+    while (end > 0) {
+      const int begin = std::max(0, end - kBlock);
+      if (std::memcmp(a + begin, b + begin, static_cast<std::size_t>(end - begin) * sizeof(double)) != 0) {
+        for (int i = end - 1; i >= begin; --i)
+          if (std::memcmp(a + i, b + i, sizeof(double)) != 0) return i + 1;
+      }
+      end = begin;
+    }
+    return 0;
   }
 
   CGraphBase* m_graph;
