@@ -28,9 +28,18 @@ def span(values):
     return f"{min(values):.2f}–{max(values):.2f}"
 
 
+def ratio(values):
+    """The median ratio with its range over the rounds."""
+    if not values:
+        return "-"
+    ordered = sorted(values)
+    middle = ordered[len(ordered) // 2] if len(ordered) % 2 else (ordered[len(ordered) // 2 - 1] + ordered[len(ordered) // 2]) / 2
+    return f"**{middle:.2f}** ({span(values)})"
+
+
 print(f"# Indicators on 1,000,000 bars: ours through Python beside the peer ({len(rounds)} rounds)\n")
-print("Milliseconds per call, median of each round (lowest–highest over the rounds); ratio = ours / peer"
-      " per round (lowest–highest).\n")
+print("Milliseconds per call: the lowest–highest of the rounds' medians. Ratio = ours / peer within each round:"
+      " the median over the rounds in bold, the lowest–highest in brackets.\n")
 print("| indicator | ours (Python → Quendle) | C++ loop | TA-Lib C | ours / C++ loop | ours / TA-Lib C |")
 print("|---|---|---|---|---|---|")
 for ind, times in ours.items():
@@ -38,7 +47,7 @@ for ind, times in ours.items():
     r_c = [o / p for o, p in zip(times, c)]
     r_t = [o / p for o, p in zip(times, t)]
     print(f"| {ind} | {span(times)} | {span(c) if c else '-'} | {span(t) if t else '-'} | "
-          f"{span(r_c) if r_c else '-'} | {span(r_t) if r_t else '-'} |")
+          f"{ratio(r_c)} | {ratio(r_t)} |")
 agreement = os.path.join(out, "agreement-ours.tsv")
 if os.path.exists(agreement):
     print("\nAgreement with the peer's long-double reference (from bar 1,000):\n")

@@ -179,34 +179,35 @@ PyObject* Bbands(PyObject*, PyObject* args) {
 
 namespace {
 
-// Running extremes within blocks of n bars from both ends of each block (van Herk / Gil-Werman):
-// the highest of a window is the larger of the backward value at its oldest bar and the forward
-// value at its newest, one comparison a bar. t counts bars from the oldest: v[-t].
-template <class Better>
-void BlockExtremes(const double* v, int len, int n, Better better, double* forward, double* backward) {
+// Running highs and lows within blocks of n bars from both ends of each block (van Herk /
+// Gil-Werman): the highest of a window is the larger of the backward value at its oldest bar and
+// the forward value at its newest, one comparison a bar. t counts bars from the oldest: h[-t].
+void BlockExtremes(const double* h, const double* l, int len, int n, double* hiForward, double* hiBackward,
+                   double* loForward, double* loBackward) {
   for (int begin = 0; begin < len; begin += n) {
     const int end = std::min(len, begin + n);
-    double best = v[-begin];
-    forward[begin] = best;
-    for (int t = begin + 1; t < end; ++t) forward[t] = best = better(v[-t], best) ? v[-t] : best;
-    best = v[-(end - 1)];
-    backward[end - 1] = best;
-    for (int t = end - 2; t >= begin; --t) backward[t] = best = better(v[-t], best) ? v[-t] : best;
+    double hi = h[-begin], lo = l[-begin];
+    hiForward[begin] = hi;
+    loForward[begin] = lo;
+    for (int t = begin + 1; t < end; ++t) {
+      hi = h[-t] > hi ? h[-t] : hi;
+      lo = l[-t] < lo ? l[-t] : lo;
+      hiForward[t] = hi;
+      loForward[t] = lo;
+    }
+    hi = h[-(end - 1)];
+    lo = l[-(end - 1)];
+    hiBackward[end - 1] = hi;
+    loBackward[end - 1] = lo;
+    for (int t = end - 2; t >= begin; --t) {
+      hi = h[-t] > hi ? h[-t] : hi;
+      lo = l[-t] < lo ? l[-t] : lo;
+      hiBackward[t] = hi;
+      loBackward[t] = lo;
+    }
   }
 }
 
-// The last `size` values of a sliding window, in a ring of a power-of-two capacity.
-struct Ring {
-  explicit Ring(int size) {
-    int capacity = 1;
-    while (capacity < size) capacity <<= 1;
-    values.assign(static_cast<std::size_t>(capacity), 0.0);
-    mask = capacity - 1;
-  }
-  double& operator[](long long i) { return values[static_cast<std::size_t>(i & mask)]; }
-  std::vector<double> values;
-  long long mask;
-};
 
 }  // namespace
 
@@ -231,9 +232,11 @@ PyObject* Stoch(PyObject*, PyObject* args) {
     scratch.resize(4 * static_cast<std::size_t>(count));
     double *hiForward = scratch.data(), *hiBackward = hiForward + count;
     double *loForward = hiBackward + count, *loBackward = loForward + count;
-    BlockExtremes(h, count, n, [](double a, double b) { return a > b; }, hiForward, hiBackward);
-    BlockExtremes(l, count, n, [](double a, double b) { return a < b; }, loForward, loBackward);
-    Ring fast(k), slow(d);
+    BlockExtremes(h, l, count, n, hiForward, hiBackward, loForward, loBackward);
+    // The last k fast and d slow values in rings, which start with zeros so that the first windows
+    // subtract nothing.
+    std::vector<double> fast(static_cast<std::size_t>(k), 0.0), slow(static_cast<std::size_t>(d), 0.0);
+    int fastAt = 0, slowAt = 0;
     double sumK = 0, sumD = 0;
     const double invK = 1.0 / k, invD = 1.0 / d;
     double *outK = slowK->values + len - 1, *outD = slowD->values + len - 1;
@@ -244,15 +247,16 @@ PyObject* Stoch(PyObject*, PyObject* args) {
       const double hh = a > b ? a : b, ll = x < y ? x : y;
       const double range = hh - ll;
       const double fk = range != 0 ? 100.0 * (c[-t] - ll) / range : 0.0;
-      sumK += fk - (u >= k ? fast[u - k] : 0.0);
-      fast[u] = fk;
+      sumK += fk - fast[fastAt];
+      fast[fastAt] = fk;
+      if (++fastAt == k) fastAt = 0;
       if (u < k - 1) continue;
-      const long long ku = u - (k - 1);  // the index of this slow %K value
       const double valueK = sumK * invK;
       outK[-t] = valueK;
-      sumD += valueK - (ku >= d ? slow[ku - d] : 0.0);
-      slow[ku] = valueK;
-      if (ku >= d - 1) outD[-t] = sumD * invD;
+      sumD += valueK - slow[slowAt];
+      slow[slowAt] = valueK;
+      if (++slowAt == d) slowAt = 0;
+      if (u - (k - 1) >= d - 1) outD[-t] = sumD * invD;
     }
   }
   return Tuple({slowK, slowD});
