@@ -14,7 +14,8 @@ void CTestHost::InitTypeLibrary() {
   AddProperty("Fixed", "Test", "s", EDITOR_READONLY, "", "", &CTestHost::getFixed, nullptr, "read-only");
   AddProperty("Stored", "Test", "s", EDITOR_TEXT, "", "", nullptr, nullptr, "stored");
   AddProperty("Failing", "Test", "s", EDITOR_TEXT, "", "", &CTestHost::getFailing, nullptr, "getter fails");
-  AddProperty("Secret", "Test", "s", EDITOR_TEXT, "", "", &CTestHost::getFixed, nullptr, "hidden")->SetHidden(true);
+  AddProperty("Secret", "Test", "s", EDITOR_TEXT, "", "", &CTestHost::getFixed, nullptr, "hidden");
+  GetTypeInfo("Secret")->SetHidden(true);
   if (m_hasCount) AddProperty("Count", "Test", "i", EDITOR_READONLY, "", "", &CTestHost::getCount, nullptr, "items");
   AddMethod("fnAdd", "(a, b)", "ii", &CTestHost::fnAdd, "Adds two numbers");
   AddMethod("fnTake", "(text[, n, x])", "s|id", &CTestHost::fnTake, "Takes optional arguments");

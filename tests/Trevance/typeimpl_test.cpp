@@ -34,8 +34,8 @@ class CSample : public CTypeImpl {
     AddProperty("Flag", "Data", "b", EDITOR_CHECK, "", "", &CSample::getFlag, &CSample::setFlag, "Flag");
     AddProperty("Choice", "Data", "i", EDITOR_LIST, "One\nTwo\nThree\n", "", &CSample::getChoice, &CSample::setChoice,
                 "Choice");
-    AddProperty("Password", "Data", "s", EDITOR_TEXT, "", "", &CSample::getPassword, &CSample::setPassword, "")
-        ->SetSecret(true);
+    AddProperty("Password", "Data", "s", EDITOR_TEXT, "", "", &CSample::getPassword, &CSample::setPassword, "");
+    SetPropertySecret("Password", TRUE);
     AddProperty("Version", "Data", "s", EDITOR_READONLY, "", "", &CSample::getVersion, nullptr, "");
     AddProperty("Memo", "Data", "s", EDITOR_TEXT, "", "", nullptr, nullptr, "");
     AddMethod("Add", "(a, b)", "ii", &CSample::fnAdd, "Adds two numbers");
@@ -138,6 +138,56 @@ TEST(TypeImpl, RedeclaredEntryKeepsItsPlaceAndDeletedEntryIsGone) {
   EXPECT_EQ(sample.GetIdxOfName("Flag"), -1);
   EXPECT_EQ(sample.GetIdxOfName("Choice"), 6);  // later entries moved up and are still found
   EXPECT_EQ(sample.GetTypeInfo(6)->GetName(), "Choice");
+}
+
+// A class whose declarations follow the object's state (as a control declares drag events only
+// when it takes drops), and one that takes entries of its base away as it declares.
+class CVaried : public CSample {
+ public:
+  explicit CVaried(bool drops) : m_drops(drops) {}
+  void InitTypeLibrary() override {
+    CSample::InitTypeLibrary();
+    DeleteProperty("Memo");
+    if (m_drops) AddEvent("OnDrop", "(self)", "");
+    AddProperty("Last", "Data", "s", EDITOR_TEXT, "", "", nullptr, nullptr, "");
+  }
+  bool m_drops;
+};
+
+TEST(TypeImpl, ObjectsOfAClassShareOneTableAndKeepTheirOwnValues) {
+  CSample first, second, third;
+  EXPECT_TRUE(second.SharesTypeTableWith(first));
+  EXPECT_TRUE(third.SharesTypeTableWith(first));
+  EXPECT_EQ(EntryNames(second), EntryNames(first));
+  // Stored text, secret and hidden marks, defaults and later declarations stay with their object.
+  second.GetTypeInfo("Memo")->setPropAsString(&second, u"second's");
+  EXPECT_EQ(first.GetTypeInfo("Memo")->GetPropText(&first), "");
+  EXPECT_TRUE(second.GetTypeInfo("Password")->IsSecret());
+  EXPECT_TRUE(first.GetTypeInfo("Password")->IsSecret());
+  second.GetTypeInfo("Text")->SetHidden(true);
+  EXPECT_FALSE(first.GetTypeInfo("Text")->IsHidden());
+  second.AddProperty("Extra", "Data", "s", EDITOR_TEXT, "", "", nullptr, nullptr, "");
+  EXPECT_FALSE(second.SharesTypeTableWith(first));
+  EXPECT_EQ(first.GetIdxOfName("Extra"), -1);
+  EXPECT_EQ(second.GetTypeInfo("Memo")->GetPropText(&second), "second's") << "kept across its own table";
+  EXPECT_TRUE(second.GetTypeInfo("Text")->IsHidden());
+  EXPECT_EQ(third.DeleteProperty("Flag"), 1);
+  EXPECT_EQ(first.GetIdxOfName("Flag"), 6);
+  EXPECT_TRUE(CSample().SharesTypeTableWith(first));
+
+  const std::vector<CString> plain = {"Name", "ClassName", "ClassID", "Dump", "Text", "Count", "Flag", "Choice",
+                                      "Password", "Version", "Add", "OnChange", "OnSize", "Last"};
+  std::vector<CString> dropping = plain;
+  dropping.insert(dropping.end() - 1, "OnDrop");
+  CVaried a(false), b(true), c(false), d(true);
+  EXPECT_EQ(EntryNames(a), plain);
+  EXPECT_EQ(EntryNames(b), dropping);
+  EXPECT_EQ(EntryNames(c), plain);
+  EXPECT_EQ(EntryNames(d), dropping);
+  EXPECT_TRUE(c.SharesTypeTableWith(a));
+  EXPECT_FALSE(b.SharesTypeTableWith(a));
+  EXPECT_FALSE(d.SharesTypeTableWith(b)) << "declared otherwise than the class's first";
+  EXPECT_EQ(d.GetTypeInfo("OnDrop")->GetKind(), CTypeInfo::kEvent);
 }
 
 TEST(TypeImpl, AccessorsExchangeUtf16Text) {

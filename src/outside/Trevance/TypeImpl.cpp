@@ -5,6 +5,9 @@
 #include <climits>
 #include <cstdarg>
 #include <mutex>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
 
 #include "IScript.h"
 #include "Quillon/Log.h"
@@ -33,34 +36,142 @@ GoneListeners& Listeners() {
 // ---- CTypeInfo ----
 
 int CTypeInfo::CallGetter(ITypeImpl* owner, std::u16string& out) const {
-  if (!owner || !m_getter) return 0;
-  return (static_cast<CTypeImpl*>(owner)->*m_getter)(out);
+  if (!owner || !m_decl->getter) return 0;
+  return (static_cast<CTypeImpl*>(owner)->*m_decl->getter)(out);
 }
 
 int CTypeInfo::CallSetter(ITypeImpl* owner, const std::u16string& text) const {
-  if (!owner || !m_setter) return 0;
-  return (static_cast<CTypeImpl*>(owner)->*m_setter)(text);
+  if (!owner || !m_decl->setter) return 0;
+  return (static_cast<CTypeImpl*>(owner)->*m_decl->setter)(text);
 }
 
 int CTypeInfo::CallMethod(ITypeImpl* owner, void* args, const char* format, void*& result) const {
-  if (!owner || !m_handler) return 0;
-  return (static_cast<CTypeImpl*>(owner)->*m_handler)(args, format, result);
+  if (!owner || !m_decl->handler) return 0;
+  return (static_cast<CTypeImpl*>(owner)->*m_decl->handler)(args, format, result);
 }
 
 std::u16string CTypeInfo::getPropAsString(ITypeImpl* owner) const {
-  if (!m_getter) return m_stored;
+  if (!m_decl->getter) return m_stored;
   std::u16string out;
   if (!CallGetter(owner, out)) return std::u16string();
   return out;
 }
 
 int CTypeInfo::setPropAsString(ITypeImpl* owner, const std::u16string& text) {
-  if (m_setter) return CallSetter(owner, text);
-  if (m_getter) return 0;
+  if (m_decl->setter) return CallSetter(owner, text);
+  if (m_decl->getter) return 0;
   m_stored = text;
   return 1;
 }
 
+// ---- type tables ----
+
+using Declaration = CTypeInfo::Declaration;
+
+// One declaration as a class makes it, before anything is copied.
+struct CTypeImpl::DeclArgs {
+  CTypeInfo::Kind kind;
+  const char* name;
+  const char* category = "";
+  const char* type = "";
+  int editor = 0;
+  const char* choices = "";
+  const char* filter = "";
+  const char* signature = "";
+  const char* format = "";
+  const char* description = "";
+  TYPE_GETTER getter = nullptr;
+  TYPE_SETTER setter = nullptr;
+  TYPE_HANDLER handler = nullptr;
+
+  bool Matches(const Declaration& d) const {
+    return d.kind == kind && d.editor == editor && d.getter == getter && d.setter == setter && d.handler == handler &&
+           d.name == Text(name) && d.category == Text(category) && d.type == Text(type) &&
+           d.choices == Text(choices) && d.filter == Text(filter) && d.signature == Text(signature) &&
+           d.format == Text(format) && d.description == Text(description);
+  }
+
+  std::unique_ptr<Declaration> Make() const {
+    auto d = std::make_unique<Declaration>();
+    d->kind = kind;
+    d->name = Text(name);
+    d->category = Text(category);
+    d->type = Text(type);
+    d->editor = editor;
+    d->choices = Text(choices);
+    d->filter = Text(filter);
+    d->signature = Text(signature);
+    d->format = Text(format);
+    d->description = Text(description);
+    d->getter = getter;
+    d->setter = setter;
+    d->handler = handler;
+    return d;
+  }
+};
+
+struct CTypeImpl::Table {
+  std::vector<const Declaration*> entries;
+  std::unordered_map<std::string_view, int> index;  // views of the declarations' names
+  std::vector<std::unique_ptr<Declaration>> owned;   // kept whole: a class record points into them
+  std::shared_ptr<const Table> borrowed;             // the table a copy took its declarations from
+
+  int Find(std::string_view name) const {
+    auto it = index.find(name);
+    return it == index.end() ? -1 : it->second;
+  }
+
+  // The entry's place, and whether it replaced an entry of the same name there.
+  std::pair<int, bool> Put(const Declaration* d) {
+    auto it = index.find(d->name.view());
+    if (it != index.end()) {
+      entries[it->second] = d;  // the key still views the replaced name: the same text, kept alive
+      return {it->second, true};
+    }
+    const int at = static_cast<int>(entries.size());
+    index.emplace(d->name.view(), at);
+    entries.push_back(d);
+    return {at, false};
+  }
+
+  int Remove(std::string_view name) {
+    const int at = Find(name);
+    if (at < 0) return -1;
+    entries.erase(entries.begin() + at);
+    index.clear();
+    for (std::size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i]->name.view(), static_cast<int>(i));
+    return at;
+  }
+};
+
+// What the first object of a class declared, in order: a declaration, or (null) a deletion.
+struct CTypeImpl::Step {
+  const Declaration* declared;
+  CString deleted;
+};
+
+struct CTypeImpl::Record {
+  std::vector<Step> steps;
+  std::shared_ptr<const Table> table;  // what the steps built; owns their declarations
+};
+
+struct CTypeImpl::Registry {
+  std::mutex lock;
+  std::unordered_map<std::type_index, std::shared_ptr<const Record>> byClass;
+};
+
+CTypeImpl::Registry& CTypeImpl::Records() {
+  static Registry* records = new Registry();  // objects are made until the process ends
+  return *records;
+}
+
+struct CTypeImpl::Build {
+  std::shared_ptr<const Record> replay;  // the class's record while the object declares alike
+  std::size_t matched = 0;                    // steps of the record declared alike so far
+  std::vector<Step> steps;                    // what the class's first object declares
+  std::vector<CString> secrets;               // marked while declaring alike, applied after
+  bool recording = false;
+};
 // ---- CTypeImpl ----
 
 CTypeImpl::CTypeImpl() = default;
@@ -96,7 +207,37 @@ int CTypeImpl::LoadTypeLibrary() {
   if (m_typeLoaded) return 1;
   // Set first: InitTypeLibrary itself queries the table (DeleteProperty, GetTypeInfo).
   m_typeLoaded = true;
+  const std::type_index type(typeid(*this));
+  Registry& records = Records();
+  m_build = std::make_unique<Build>();
+  {
+    std::lock_guard<std::mutex> hold(records.lock);
+    auto it = records.byClass.find(type);
+    if (it != records.byClass.end()) m_build->replay = it->second;
+  }
+  if (!m_build->replay) {
+    m_build->recording = true;
+    m_table = std::make_shared<Table>();
+  }
   InitTypeLibrary();
+  std::unique_ptr<Build> done = std::move(m_build);
+  const std::vector<CString> secrets = std::move(done->secrets);
+  if (done->replay && done->matched < done->replay->steps.size()) {
+    m_build = std::move(done);
+    Diverge();  // declared only part of what the class's record holds
+    m_build.reset();
+  } else if (done->replay) {
+    m_table = std::const_pointer_cast<Table>(done->replay->table);
+    m_tableShared = true;
+  } else if (done->recording) {
+    auto record = std::make_shared<Record>();
+    record->steps = std::move(done->steps);
+    record->table = m_table;
+    m_tableShared = true;
+    std::lock_guard<std::mutex> hold(records.lock);
+    records.byClass.try_emplace(type, std::move(record));
+  }
+  for (const CString& name : secrets) SetPropertySecret(name, TRUE);
   return 1;
 }
 
@@ -107,108 +248,157 @@ void CTypeImpl::InitTypeLibrary() {
   AddMethod("Dump", "()", "", &CTypeImpl::fnDump, "Dump object properties to the log");
 }
 
-CTypeInfo* CTypeImpl::AddEntry(CTypeInfo::Kind kind, const char* name) {
+// Leaves the class's record: the steps declared alike so far, then everything after them, go
+// into a table of this object's own.
+void CTypeImpl::Diverge() {
+  Build& build = *m_build;
+  auto own = std::make_shared<Table>();
+  own->borrowed = build.replay->table;
+  for (std::size_t i = 0; i < build.matched; ++i) {
+    const Step& step = build.replay->steps[i];
+    if (step.declared) {
+      own->Put(step.declared);
+    } else {
+      own->Remove(step.deleted.view());
+    }
+  }
+  build.replay.reset();
+  m_table = std::move(own);
+  m_tableShared = false;
+}
+
+CTypeImpl::Table& CTypeImpl::OwnTable() {
+  if (m_build && !m_table) Diverge();
+  if (m_tableShared) {
+    auto own = std::make_shared<Table>();
+    own->entries = m_table->entries;
+    own->index = m_table->index;
+    own->borrowed = m_table;
+    m_table = std::move(own);
+    m_tableShared = false;
+  }
+  return *m_table;
+}
+
+const CTypeImpl::Table& CTypeImpl::Entries() {
+  LoadTypeLibrary();
+  if (!m_table) Diverge();  // asked while declaring, before the record is matched whole
+  return *m_table;
+}
+
+void CTypeImpl::Declare(const DeclArgs& args) {
   LoadTypeLibrary();  // a declaration made later goes after (or over) the class's own
-  // Controls declare some forty entries each, and every control of a form builds its table:
-  // room made once and one lookup per declaration keep that cheap.
-  if (m_entries.empty()) {
-    m_entries.reserve(48);
-    m_index.reserve(48);
+  if (m_build && m_build->replay) {
+    const std::vector<Step>& steps = m_build->replay->steps;
+    const std::size_t next = m_build->matched;
+    if (next < steps.size() && steps[next].declared && args.Matches(*steps[next].declared)) {
+      ++m_build->matched;
+      return;
+    }
+    Diverge();
   }
-  std::string key = Text(name);
-  auto [it, added] = m_index.try_emplace(std::move(key), static_cast<int>(m_entries.size()));
-  CTypeInfo* entry;
-  if (!added) {
-    entry = m_entries[it->second].get();
-    *entry = CTypeInfo();  // redeclared: same place, new content
-  } else {
-    m_entries.push_back(std::make_unique<CTypeInfo>());
-    entry = m_entries.back().get();
-  }
-  entry->m_kind = kind;
-  entry->m_name = it->first;
-  return entry;
+  Table& table = OwnTable();
+  table.owned.push_back(args.Make());
+  const Declaration* made = table.owned.back().get();
+  const auto [at, replaced] = table.Put(made);
+  if (replaced && at < static_cast<int>(m_infos.size())) m_infos[at].reset();  // redeclared: new content
+  if (m_build && m_build->recording) m_build->steps.push_back(Step{made, CString()});
 }
 
-CTypeInfo* CTypeImpl::AddPropertyEntry(const char* name, const char* category, const char* type, int editor,
-                                       const char* choices, const char* filter, TYPE_GETTER getter,
-                                       TYPE_SETTER setter, const char* description) {
-  CTypeInfo* entry = AddEntry(CTypeInfo::kProperty, name);
-  entry->m_category = Text(category);
-  entry->m_type = Text(type);
-  entry->m_editor = editor;
-  entry->m_choices = Text(choices);
-  entry->m_filter = Text(filter);
-  entry->m_getter = getter;
-  entry->m_setter = setter;
-  entry->m_description = Text(description);
-  return entry;
+void CTypeImpl::Delete(const char* name) {
+  const int at = OwnTable().Remove(Text(name));
+  if (at < 0) return;
+  if (at < static_cast<int>(m_infos.size())) m_infos.erase(m_infos.begin() + at);
+  if (m_build && m_build->recording) m_build->steps.push_back(Step{nullptr, CString(Text(name))});
 }
 
-CTypeInfo* CTypeImpl::AddMethodEntry(const char* name, const char* signature, const char* format,
-                                     TYPE_HANDLER handler, const char* description) {
-  CTypeInfo* entry = AddEntry(CTypeInfo::kMethod, name);
-  entry->m_signature = Text(signature);
-  entry->m_format = Text(format);
-  entry->m_handler = handler;
-  entry->m_description = Text(description);
-  return entry;
+void CTypeImpl::AddPropertyEntry(const char* name, const char* category, const char* type, int editor,
+                                 const char* choices, const char* filter, TYPE_GETTER getter, TYPE_SETTER setter,
+                                 const char* description) {
+  DeclArgs args{CTypeInfo::kProperty, name};
+  args.category = category;
+  args.type = type;
+  args.editor = editor;
+  args.choices = choices;
+  args.filter = filter;
+  args.getter = getter;
+  args.setter = setter;
+  args.description = description;
+  Declare(args);
 }
 
-CTypeInfo* CTypeImpl::AddEvent(const char* name, const char* signature, const char* description) {
-  CTypeInfo* entry = AddEntry(CTypeInfo::kEvent, name);
-  entry->m_signature = Text(signature);
-  entry->m_description = Text(description);
-  return entry;
+void CTypeImpl::AddMethodEntry(const char* name, const char* signature, const char* format, TYPE_HANDLER handler,
+                               const char* description) {
+  DeclArgs args{CTypeInfo::kMethod, name};
+  args.signature = signature;
+  args.format = format;
+  args.handler = handler;
+  args.description = description;
+  Declare(args);
 }
 
-CTypeInfo* CTypeImpl::FindEntry(const char* name) {
-  auto it = m_index.find(Text(name));
-  return it == m_index.end() ? nullptr : m_entries[it->second].get();
+void CTypeImpl::AddEvent(const char* name, const char* signature, const char* description) {
+  DeclArgs args{CTypeInfo::kEvent, name};
+  args.signature = signature;
+  args.description = description;
+  Declare(args);
 }
 
-void CTypeImpl::Reindex() {
-  m_index.clear();
-  for (std::size_t i = 0; i < m_entries.size(); ++i) m_index[m_entries[i]->m_name.str()] = static_cast<int>(i);
+bool CTypeImpl::SharesTypeTableWith(CTypeImpl& other) { return &Entries() == &other.Entries(); }
+
+CTypeInfo* CTypeImpl::InfoAt(int index) {
+  const Table& table = Entries();
+  if (index < 0 || index >= static_cast<int>(table.entries.size())) return nullptr;
+  if (m_infos.size() < table.entries.size()) m_infos.resize(table.entries.size());
+  auto& info = m_infos[static_cast<std::size_t>(index)];
+  if (!info) info = std::make_unique<CTypeInfo>(table.entries[static_cast<std::size_t>(index)]);
+  return info.get();
 }
 
-CTypeInfo* CTypeImpl::GetTypeInfo(int index) {
-  LoadTypeLibrary();
-  if (index < 0 || index >= static_cast<int>(m_entries.size())) return nullptr;
-  return m_entries[index].get();
+// The object's view of the entry when one was made; null otherwise (nothing of its own yet).
+CTypeInfo* CTypeImpl::KnownInfo(int index) const {
+  return index >= 0 && index < static_cast<int>(m_infos.size()) ? m_infos[static_cast<std::size_t>(index)].get()
+                                                                   : nullptr;
 }
 
-CTypeInfo* CTypeImpl::GetTypeInfo(const char* name) {
-  LoadTypeLibrary();
-  return FindEntry(name);
-}
+CTypeInfo* CTypeImpl::GetTypeInfo(int index) { return InfoAt(index); }
+
+CTypeInfo* CTypeImpl::GetTypeInfo(const char* name) { return InfoAt(Entries().Find(Text(name))); }
 
 CString CTypeImpl::GetNameOfIdx(int index) {
-  CTypeInfo* entry = GetTypeInfo(index);
-  return entry ? entry->m_name : CString();
+  const Table& table = Entries();
+  return index >= 0 && index < static_cast<int>(table.entries.size()) ? table.entries[index]->name : CString();
 }
 
-int CTypeImpl::GetIdxOfName(const char* name) {
-  LoadTypeLibrary();
-  auto it = m_index.find(Text(name));
-  return it == m_index.end() ? -1 : it->second;
-}
+int CTypeImpl::GetIdxOfName(const char* name) { return Entries().Find(Text(name)); }
 
-int CTypeImpl::GetTypeCount() {
-  LoadTypeLibrary();
-  return static_cast<int>(m_entries.size());
-}
+int CTypeImpl::GetTypeCount() { return static_cast<int>(Entries().entries.size()); }
 
 int CTypeImpl::DeleteProperty(const char* name) {
   LoadTypeLibrary();
-  auto it = m_index.find(Text(name));
-  if (it == m_index.end()) return 0;
-  m_entries.erase(m_entries.begin() + it->second);
-  Reindex();
+  if (m_build && m_build->replay) {
+    const std::vector<Step>& steps = m_build->replay->steps;
+    const std::size_t next = m_build->matched;
+    if (next < steps.size() && !steps[next].declared && steps[next].deleted == Text(name)) {
+      ++m_build->matched;
+      return 1;
+    }
+    Diverge();
+  }
+  if (Entries().Find(Text(name)) < 0) return 0;
+  Delete(name);
   return 1;
 }
 
 int CTypeImpl::SetPropertySecret(const char* name, BOOL secret) {
+  if (m_build && m_build->replay && secret) {
+    // A password edit marks its text as it declares; that alone keeps the class's table.
+    const Table& last = *m_build->replay->table;
+    const int at = last.Find(Text(name));
+    if (at < 0 || last.entries[static_cast<std::size_t>(at)]->kind != CTypeInfo::kProperty) return 0;
+    m_build->secrets.emplace_back(Text(name));
+    return 1;
+  }
   CTypeInfo* entry = GetTypeInfo(name);
   if (!entry || !entry->IsProperty()) return 0;
   entry->SetSecret(secret != FALSE);
@@ -278,14 +468,17 @@ int CTypeImpl::LoadXML(orvex::XmlNode node) {
   m_extraAttributes.clear();
   for (const orvex::XmlNode& attr : node.GetAttributes()) {
     const CString name = attr.GetNodeName();
-    CTypeInfo* entry = FindEntry(name);
-    if (!entry || !entry->IsProperty()) {
+    const int at = Entries().Find(name.view());
+    const Declaration* entry = at < 0 ? nullptr : Entries().entries[static_cast<std::size_t>(at)];
+    if (!entry || entry->kind != CTypeInfo::kProperty) {
       m_extraAttributes.emplace_back(name, attr.GetNodeValue());
       continue;
     }
-    if (entry->IsReadOnly()) continue;  // written by no save of ours; the getter stays the truth
-    if (!entry->setPropAsString(this, attr.GetNodeValue().ToUtf16()))
-      ORVEX_LOG(CLog::Warning, "%s : property %s was not accepted", m_strName.c_str(), name.c_str());
+    if (entry->getter && !entry->setter) continue;  // written by no save of ours; the getter stays the truth
+    const std::u16string text = attr.GetNodeValue().ToUtf16();
+    // Only a stored property keeps text in the object's own view of the entry.
+    const int set = entry->setter ? CTypeInfo(entry).CallSetter(this, text) : InfoAt(at)->setPropAsString(this, text);
+    if (!set) ORVEX_LOG(CLog::Warning, "%s : property %s was not accepted", m_strName.c_str(), name.c_str());
   }
   return 1;
 }
@@ -304,11 +497,16 @@ CString CTypeImpl::BuildStartTag() {
   auto attribute = [&line](const CString& name, const CString& value) {
     line += " " + name + "=\"" + orvex::XmlEscapeAttribute(value.view()) + "\"";
   };
-  for (const auto& entry : m_entries) {
-    if (!entry->IsProperty()) continue;
-    const bool readable = entry->HasGetter() || entry->IsStored();
-    const bool writable = entry->HasSetter() || entry->IsStored();
-    if (readable && writable) attribute(entry->m_name, entry->GetPropText(this));
+  const std::vector<const Declaration*> entries = Entries().entries;  // a getter may declare more
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Declaration& entry = *entries[i];
+    if (entry.kind != CTypeInfo::kProperty) continue;
+    if (entry.getter && entry.setter) {
+      attribute(entry.name, CTypeInfo(&entry).GetPropText(this));
+    } else if (!entry.getter && !entry.setter) {
+      const CTypeInfo* own = KnownInfo(static_cast<int>(i));
+      attribute(entry.name, own ? CString(own->m_stored) : CString());
+    }
   }
   for (const auto& [name, value] : m_extraAttributes) attribute(name, value);
   return line + ">\r\n";
@@ -329,8 +527,8 @@ int CTypeImpl::SaveXML(CFile& file, int indent) {
 // ---- defaults ----
 
 int CTypeImpl::LoadDefaultValue() {
-  LoadTypeLibrary();
-  for (const auto& entry : m_entries) {
+  for (int i = 0; i < GetTypeCount(); ++i) {
+    CTypeInfo* entry = InfoAt(i);
     const bool readable = entry->HasGetter() || entry->IsStored();
     if (!entry->IsProperty() || entry->IsReadOnly() || !readable) continue;
     entry->m_default = entry->getPropAsString(this);
@@ -350,13 +548,16 @@ int CTypeImpl::ClearTypeInfoToDefault(const char* name) { return ClearTypeInfoTo
 // ---- dump ----
 
 int CTypeImpl::fnDump(void*, const char*, void*& result) {
-  LoadTypeLibrary();
   CString text;
   text.Format("Name : %s\nClass : %s\n", m_strName.c_str(), m_strClassName.c_str());
-  for (const auto& entry : m_entries) {
-    if (!entry->IsProperty() || entry->IsHidden()) continue;
-    const CString value = entry->IsSecret() ? CString("********") : entry->GetPropText(this);
-    text.AppendFormat("%s : %s\n", entry->m_name.c_str(), value.c_str());
+  const std::vector<const Declaration*> entries = Entries().entries;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const CTypeInfo* own = KnownInfo(static_cast<int>(i));
+    const CTypeInfo shared(entries[i]);
+    const CTypeInfo& entry = own ? *own : shared;
+    if (!entry.IsProperty() || entry.IsHidden()) continue;
+    const CString value = entry.IsSecret() ? CString("********") : entry.GetPropText(this);
+    text.AppendFormat("%s : %s\n", entry.GetName().c_str(), value.c_str());
   }
   ORVEX_LOG(CLog::Info, "%s", text.c_str());
   if (m_pScript) m_pScript->StringToValue(text, &result);

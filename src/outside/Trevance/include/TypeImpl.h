@@ -27,7 +27,6 @@
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -124,41 +123,62 @@ class ITypeImpl {
   CString GetClassNameA() { return GetClassName(); }
 };
 
-// One declared entry of an object's script type: a property, a method or an event.
+// One declared entry of an object's script type: a property, a method or an event, as one
+// object sees it. What the class declared is shared by every object of a class that declares
+// alike; the stored text, the recorded default and the hidden and secret marks are the object's.
 class CTypeInfo {
  public:
   enum Kind { kProperty = 0, kMethod = 1, kEvent = 2 };
 
-  Kind GetKind() const { return m_kind; }
-  bool IsProperty() const { return m_kind == kProperty; }
-  bool IsMethod() const { return m_kind == kMethod; }
-  bool IsEvent() const { return m_kind == kEvent; }
+  // What a class declares for an entry; never changes once made.
+  struct Declaration {
+    Kind kind = kProperty;
+    CString name;
+    CString category;
+    CString type;
+    int editor = 0;
+    CString choices;
+    CString filter;
+    CString signature;
+    CString format;
+    CString description;
+    TYPE_GETTER getter = nullptr;
+    TYPE_SETTER setter = nullptr;
+    TYPE_HANDLER handler = nullptr;
+  };
 
-  const CString& GetName() const { return m_name; }
-  const CString& GetDescription() const { return m_description; }
+  explicit CTypeInfo(const Declaration* declaration) : m_decl(declaration) {}
+
+  Kind GetKind() const { return m_decl->kind; }
+  bool IsProperty() const { return m_decl->kind == kProperty; }
+  bool IsMethod() const { return m_decl->kind == kMethod; }
+  bool IsEvent() const { return m_decl->kind == kEvent; }
+
+  const CString& GetName() const { return m_decl->name; }
+  const CString& GetDescription() const { return m_decl->description; }
   // Properties: category, type letter ("s", "i", "b" or ""), editor kind, choices (or the start
   // folder of the file editor) and file filter.
-  const CString& GetCategory() const { return m_category; }
-  const CString& GetType() const { return m_type; }
-  char GetTypeLetter() const { return m_type.IsEmpty() ? 's' : m_type[0]; }
-  int GetEditor() const { return m_editor; }
-  const CString& GetChoices() const { return m_choices; }
-  const CString& GetFilter() const { return m_filter; }
+  const CString& GetCategory() const { return m_decl->category; }
+  const CString& GetType() const { return m_decl->type; }
+  char GetTypeLetter() const { return m_decl->type.IsEmpty() ? 's' : m_decl->type[0]; }
+  int GetEditor() const { return m_decl->editor; }
+  const CString& GetChoices() const { return m_decl->choices; }
+  const CString& GetFilter() const { return m_decl->filter; }
   // Methods and events: the argument text shown to script writers ("(self, x, y)"); methods
   // also the argument format their handler parses ("is|o").
-  const CString& GetSignature() const { return m_signature; }
-  const CString& GetFormat() const { return m_format; }
+  const CString& GetSignature() const { return m_decl->signature; }
+  const CString& GetFormat() const { return m_decl->format; }
 
-  bool HasGetter() const { return m_getter != nullptr; }
-  bool HasSetter() const { return m_setter != nullptr; }
-  bool HasHandler() const { return m_handler != nullptr; }
-  TYPE_GETTER GetGetter() const { return m_getter; }
-  TYPE_SETTER GetSetter() const { return m_setter; }
-  TYPE_HANDLER GetHandler() const { return m_handler; }
+  bool HasGetter() const { return m_decl->getter != nullptr; }
+  bool HasSetter() const { return m_decl->setter != nullptr; }
+  bool HasHandler() const { return m_decl->handler != nullptr; }
+  TYPE_GETTER GetGetter() const { return m_decl->getter; }
+  TYPE_SETTER GetSetter() const { return m_decl->setter; }
+  TYPE_HANDLER GetHandler() const { return m_decl->handler; }
   // A getter and no setter.
-  bool IsReadOnly() const { return m_getter && !m_setter; }
+  bool IsReadOnly() const { return m_decl->getter && !m_decl->setter; }
   // Neither getter nor setter: the entry keeps the value text itself.
-  bool IsStored() const { return !m_getter && !m_setter; }
+  bool IsStored() const { return !m_decl->getter && !m_decl->setter; }
 
   // Hidden entries are not shown to scripts.
   bool IsHidden() const { return m_hidden; }
@@ -167,8 +187,8 @@ class CTypeInfo {
   bool IsSecret() const { return m_secret; }
   void SetSecret(bool secret) { m_secret = secret; }
   // Entries copied from a wrapped COM control; none exist on this platform.
-  bool IsExternal() const { return m_externalId != 0; }
-  long GetExternalId() const { return m_externalId; }
+  bool IsExternal() const { return false; }
+  long GetExternalId() const { return 0; }
 
   // Calls on an owner object (the object that declared the entry). Each answers 0 when the
   // entry has no such member or the member fails.
@@ -188,22 +208,9 @@ class CTypeInfo {
 
  private:
   friend class CTypeImpl;
-  Kind m_kind = kProperty;
-  CString m_name;
-  CString m_category;
-  CString m_type;
-  int m_editor = 0;
-  CString m_choices;
-  CString m_filter;
-  CString m_signature;
-  CString m_format;
-  CString m_description;
-  TYPE_GETTER m_getter = nullptr;
-  TYPE_SETTER m_setter = nullptr;
-  TYPE_HANDLER m_handler = nullptr;
+  const Declaration* m_decl;
   bool m_hidden = false;
   bool m_secret = false;
-  long m_externalId = 0;
   std::u16string m_stored;
   std::u16string m_default;
   bool m_hasDefault = false;
@@ -271,25 +278,30 @@ class CTypeImpl : public ITypeImpl {
   // Declarations, made in InitTypeLibrary (not in constructors: the table is built on first
   // use, by the most derived class). A name declared again replaces the earlier entry in its
   // place, so a class may redefine a property of its base. Null texts count as "".
+  // The first object of a class records what it declares; the next ones are checked against
+  // that record as they declare and share its table when they declare the same, so a form's
+  // controls build no table of their own. An object that declares otherwise (by its state, or
+  // later) gets a table of its own.
   template <class G, class S>
-  CTypeInfo* AddProperty(const char* name, const char* category, const char* type, int editor,
+  void AddProperty(const char* name, const char* category, const char* type, int editor,
                          const char* choices, const char* filter, G getter, S setter,
                          const char* description) {
-    return AddPropertyEntry(name, category, type, editor, choices, filter, AsGetter(getter), AsSetter(setter),
-                            description);
+    AddPropertyEntry(name, category, type, editor, choices, filter, AsGetter(getter), AsSetter(setter), description);
   }
   template <class H>
-  CTypeInfo* AddMethod(const char* name, const char* signature, const char* format, H handler,
-                       const char* description) {
-    return AddMethodEntry(name, signature, format, AsHandler(handler), description);
+  void AddMethod(const char* name, const char* signature, const char* format, H handler,
+                 const char* description) {
+    AddMethodEntry(name, signature, format, AsHandler(handler), description);
   }
-  CTypeInfo* AddEvent(const char* name, const char* signature, const char* description);
+  void AddEvent(const char* name, const char* signature, const char* description);
 
-  CTypeInfo* AddPropertyEntry(const char* name, const char* category, const char* type, int editor,
-                              const char* choices, const char* filter, TYPE_GETTER getter, TYPE_SETTER setter,
-                              const char* description);
-  CTypeInfo* AddMethodEntry(const char* name, const char* signature, const char* format, TYPE_HANDLER handler,
-                            const char* description);
+  void AddPropertyEntry(const char* name, const char* category, const char* type, int editor, const char* choices,
+                        const char* filter, TYPE_GETTER getter, TYPE_SETTER setter, const char* description);
+  void AddMethodEntry(const char* name, const char* signature, const char* format, TYPE_HANDLER handler,
+                      const char* description);
+
+  // Whether the two objects read one shared table (what their classes declared alike).
+  bool SharesTypeTableWith(CTypeImpl& other);
 
   // Marks a property whose value must never be logged (see CTypeInfo::SetSecret); 0 when the
   // object has no property of that name.
@@ -343,13 +355,28 @@ class CTypeImpl : public ITypeImpl {
     return static_cast<TYPE_HANDLER>(handler);
   }
 
-  CTypeInfo* AddEntry(CTypeInfo::Kind kind, const char* name);
-  CTypeInfo* FindEntry(const char* name);
-  void Reindex();
+  struct DeclArgs;
+  struct Table;
+  struct Step;
+  struct Record;
+  struct Registry;
+  struct Build;
+  static Registry& Records();
+  void Declare(const DeclArgs& args);
+  void Delete(const char* name);
+  void Diverge();
+  Table& OwnTable();
+  const Table& Entries();
+  CTypeInfo* InfoAt(int index);
+  CTypeInfo* KnownInfo(int index) const;
   CString BuildStartTag();
 
-  std::vector<std::unique_ptr<CTypeInfo>> m_entries;
-  std::unordered_map<std::string, int> m_index;
+  // The entries: the class's shared table, or this object's own once it declared otherwise.
+  std::shared_ptr<Table> m_table;
+  bool m_tableShared = false;
+  std::unique_ptr<Build> m_build;  // while InitTypeLibrary runs
+  // Each entry as this object sees it, made when first asked for.
+  std::vector<std::unique_ptr<CTypeInfo>> m_infos;
   std::vector<std::pair<CString, CString>> m_extraAttributes;
   bool m_typeLoaded = false;
 };
