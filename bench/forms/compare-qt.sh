@@ -7,10 +7,21 @@
 # repository; install its packages with bench/forms/install-qt-peer.sh.
 # Prints one line per measurement and, at the end, the median of each over the rounds (ms).
 set -eu
+[ $# -ge 2 ] || { echo "usage: $0 BUILD_DIR PEER_BUILD_DIR [ROUNDS]" >&2; exit 2; }
 build=$1
 peer=$2/qt_form_bench
 rounds=${3:-5}
 ui=$build/bench/forms/QtPeer200.ui
+missing() { echo "compare-qt.sh: $*" >&2; exit 1; }
+[ -x "$build/bin/bench_forms" ] || missing "no $build/bin/bench_forms: build the bench first (scripts/build)"
+if [ ! -f "$ui" ] || [ ! -f "$build/bench/forms/QtPeer200.xml" ]; then
+  cached=$(sed -n 's/^ORVEX_QT_PEER_DIR:PATH=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+  missing "the Qt peer's form is not in $build/bench/forms: the peer's folder (shared/peers/qt-forms," \
+    "looked for in ${cached:-../shared/peers or ../../shared/peers beside the checkout}) was not there when" \
+    "$build was configured; put it there or configure with -DORVEX_QT_PEER_DIR=FOLDER, then build bench_forms"
+fi
+[ -x "$peer" ] || missing "no $peer: build the peer outside the repository" \
+  "(bench/forms/install-qt-peer.sh, then cmake -S PEER_FOLDER -B $2 && cmake --build $2)"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$scratch" SDL_VIDEODRIVER=offscreen

@@ -193,6 +193,36 @@ TEST_F(ScreenTest, ZoomFromTheSystemMenuAndBackLeavesTheFrameAsOpened) {
     }
     EXPECT_EQ(WindowRectOf(frame->m_hWnd), opened);
     EXPECT_EQ(WindowRectOf(form).Size(), formOpened.Size());
+
+    // The same with Ctrl and the wheel over the form, 5 % a notch: 120 %, 80 %, back to 100 %.
+    auto wheel = [&](int notches) {
+      orvex::display::Key(VK_CONTROL, true);
+      for (int i = 0; i < std::abs(notches); ++i) {
+        CRect client;
+        ::GetClientRect(form, &client);
+        orvex::display::Wheel(form, client.Width() / 2, client.Height() / 2, notches > 0 ? 1 : -1);
+        Pump();
+      }
+      orvex::display::Key(VK_CONTROL, false);
+      Pump();
+    };
+    for (auto [notches, zoom] : {std::pair{4, 120}, std::pair{-8, 80}, std::pair{4, 100}}) {
+      wheel(notches);
+      EXPECT_EQ(view->GetZoom(), zoom);
+      CRect client;
+      view->GetClientRect(&client);
+      const CRect shown = WindowRectOf(form);
+      EXPECT_EQ(client.Width(), shown.Width()) << zoom;
+      EXPECT_EQ(client.Height(), shown.Height() + top + CCastimerView::kMessageStrip) << zoom;
+      if (zoom == 120) {
+        EXPECT_NEAR(shown.Width(), formOpened.Width() * 6 / 5, 2);
+        std::unique_ptr<CSurface> shot = orvex::display::Capture(frame->m_hWnd);
+        ASSERT_TRUE(shot);
+        shot->SavePng((std::string("zoom-120-") + code + ".png").c_str());
+      }
+    }
+    EXPECT_EQ(WindowRectOf(frame->m_hWnd), opened);
+    EXPECT_EQ(WindowRectOf(form).Size(), formOpened.Size());
   }
   CloseBrowser();
 }

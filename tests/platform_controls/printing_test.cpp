@@ -307,6 +307,40 @@ TEST_F(Printing, PrintDialogOnScreenChecksWhatIsTyped) {
   DeleteDC(dlg.GetPrinterDC());
 }
 
+// A document that does not count its pages runs to page 65535: both page fields show it whole.
+TEST_F(Printing, PageFieldsShowTheLastPossiblePageWhole) {
+  CPrintDialog dlg(FALSE, PD_PAGENUMS | PD_NOSELECTION, CWnd::FromHandle(m_owner));
+  dlg.m_pd.nFromPage = 65535;
+  dlg.m_pd.nToPage = 65535;
+  std::vector<std::pair<int, int>> widths;  // text, then room, of each field
+  orvex::test::PushAnswer([&](HWND dialog) {
+    for (int id : {edt1, edt2}) {
+      HWND field = GetDlgItem(dialog, id);
+      char text[16] = {};
+      GetWindowText(field, text, sizeof text);
+      EXPECT_STREQ(text, "65535");
+      RECT room{};
+      SendMessage(field, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
+      HDC dc = GetDC(field);
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(field, WM_GETFONT, 0, 0)));
+      SIZE extent{};
+      GetTextExtentPoint32(dc, text, 5, &extent);
+      SelectObject(dc, old);
+      ReleaseDC(field, dc);
+      widths.emplace_back(extent.cx, room.right - room.left);
+    }
+    fs::create_directories("shots");
+    display::CapturePng(dialog, "shots/printdialog-65535.png");
+    SendDlgItemMessage(dialog, IDCANCEL, BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  ASSERT_EQ(widths.size(), 2u);
+  for (auto [text, room] : widths) {
+    EXPECT_GT(text, 0);
+    EXPECT_LE(text, room);
+  }
+}
+
 TEST_F(Printing, PageSetupGivesPaperAndMarginsInTheCallersUnits) {
   CPageSetupDialog dlg(PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS, CWnd::FromHandle(m_owner));
   dlg.m_psd.rtMargin = RECT{2000, 2000, 2000, 2000};

@@ -4,7 +4,9 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,24 @@ TEST(GifReader, FramesComeBackAsTheEncoderWroteThem) {
     EXPECT_EQ(FrameIndexes(frame), f.indexes);
     EXPECT_EQ(frame.GetPixelColor(0, 0), Rgb(Palette(c.colors)[f.indexes[0]]));
   }
+}
+
+// A file named with backslashes, as callers build "\\Image\\x.gif", is read from its folder.
+TEST(GifReader, AFileNamedWithBackslashesIsRead) {
+  FrameSpec f;
+  f.width = 3;
+  f.height = 2;
+  f.indexes = Pattern(3, 2, 4, 7);
+  const Bytes file = EncodeGif(3, 2, Palette(4), {f});
+  const std::string folder = std::string(::testing::TempDir()) + "gif-backslash";
+  std::filesystem::create_directories(folder);
+  std::FILE* out = std::fopen((folder + "/pic.gif").c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(file.data(), 1, file.size(), out);
+  std::fclose(out);
+  CGifImage image;
+  EXPECT_EQ(image.Load((folder + "\\pic.gif").c_str()), 1);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(GifReader, TablesPositionsAndDelaysFollowEachFrame) {

@@ -1,6 +1,7 @@
 // GIF reading: the block structure of the file, the variable-length-code LZW of the image data,
 // and the first frame as a picture for the image codecs.
 #include "platform/gif.h"
+#include "platform/path.h"
 
 #include <array>
 #include <cstdint>
@@ -187,7 +188,7 @@ long long CGifImage::HeldPixels() const {
 
 int CGifImage::Load(const char* path) {
   if (!path) return GetFrameCount();
-  std::FILE* f = std::fopen(path, "rb");
+  std::FILE* f = std::fopen(orvex::path::Normalize(path), "rb");
   if (!f) return GetFrameCount();
   std::vector<BYTE> data;
   if (std::fseek(f, 0, SEEK_END) == 0) {
