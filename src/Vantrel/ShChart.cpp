@@ -30,6 +30,7 @@ CShChart::CShChart() {
 
 CShChart::~CShChart() {
   if (m_hWnd) DestroyWindow();
+
   for (INT_PTR i = 0; i < m_arrSheet.GetSize(); ++i) delete m_arrSheet[i];
   m_arrSheet.RemoveAll();
   for (INT_PTR i = 0; i < m_arrWndObj.GetSize(); ++i) delete m_arrWndObj[i];
@@ -64,8 +65,6 @@ CShToolBar* CShChart::CreateToolBar() {
   bar->Select(0);
   return bar;
 }
-
-void CShChart::InitTypeLibrary() { CCtrlBindableBase::InitTypeLibrary(); }
 
 // ---- the window ----
 
@@ -247,6 +246,14 @@ void CShChart::OnPaint() {
   GetClientRect(&client);
   paint.BitBlt(0, 0, client.Width(), client.Height(), dc, 0, 0, SRCCOPY);
   dc->SelectObject(oldBitmap);
+}
+
+COLORREF CShChart::GetPixelAt(CPoint pt) {
+  if (!m_pMemDC || !m_pMemBitmap) return RGB(0, 0, 0);
+  CBitmap* old = m_pMemDC->SelectObject(m_pMemBitmap.get());
+  const COLORREF color = m_pMemDC->GetPixel(pt);
+  m_pMemDC->SelectObject(old);
+  return color;
 }
 
 void CShChart::Invalidate() {

@@ -61,12 +61,6 @@ int CShChart::DeleteBind(IFeedwell* source) {
   return CCtrlBindableBase::DeleteBind(source);
 }
 
-int CShChart::OnContextCommand(int command, const char*, CPoint& point) {
-  CPoint client = point;
-  if (m_hWnd) ScreenToClient(&client);
-  return m_pFocusedObj ? m_pFocusedObj->ExecuteRMenu(command, client) : 0;
-}
-
 void CShChart::CallEvent(const CString& name, const CString& argument) {
   if (!m_hWnd) return;
   CString value = argument;
@@ -94,32 +88,4 @@ CString CShChart::GetYAxisGrp(const CString& name) {
   CString id;
   if (!m_mapYAxisGrp.Lookup(name, id)) m_mapYAxisGrp.SetAt(name, CString());
   return id;
-}
-
-LRESULT CShChart::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_CHART_DELETEGRAPH: {
-      // The pointers come back in a message: only a sheet and a graph this chart still holds
-      // are acted on.
-      for (int i = 0; i < GetSheetCnt(); ++i) {
-        CSheet* sheet = GetSheet(i);
-        if (reinterpret_cast<WPARAM>(sheet) != wParam) continue;
-        for (int f = 0; f < sheet->GetFrameCnt(); ++f)
-          for (int g = 0; g < sheet->GetFrame(f)->GetGraphCnt(); ++g)
-            if (reinterpret_cast<LPARAM>(sheet->GetFrame(f)->GetGraph(g)) == lParam) {
-              sheet->ProcessDeleteGraph(sheet->GetFrame(f)->GetGraph(g));
-              Invalidate();
-              return 1;
-            }
-      }
-      return 0;
-    }
-    case WM_CHART_SETCROSSINDICATORBRUSH:
-    case WM_CHART_SETDEFAULTBRUSH:
-    case WM_CHART_RESTOREDEFAULTBRUSH:
-      SetChartBrush(message == WM_CHART_SETCROSSINDICATORBRUSH ? 400 : 0);
-      Invalidate();
-      return 1;
-    default: return CWnd::WindowProc(message, wParam, lParam);
-  }
 }

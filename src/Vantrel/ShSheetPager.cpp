@@ -4,6 +4,7 @@
 
 #include "ChartFunc.h"
 #include "ChartMath.h"
+#include "ContextMenu.h"
 #include "Quillon/Log.h"
 #include "ShChart.h"
 #include "Sheet.h"
@@ -274,4 +275,69 @@ void CShSheetPager::Draw(CDC* dc) {
   dc->SetTextColor(oldText);
   dc->SelectObject(oldBrush);
   dc->SelectObject(oldPen);
+}
+
+// ---- input and context menu ----
+
+int CShSheetPager::OnLButtonDown(UINT, const CPoint& pt) {
+  m_bPressed = 0;
+  if (!HitTest(pt)) return 0;
+  m_bPressed = 1;
+  if (m_rcPrev.PtInRect(pt)) {
+    m_nPressedPart = 1;
+    if (m_nCurrent > 0) {
+      SelectTab(m_nCurrent - 1);
+      if (TabRect(m_nCurrent).IsRectEmpty() && m_nFirstShown > 0) --m_nFirstShown;
+    }
+  } else if (m_rcNext.PtInRect(pt)) {
+    m_nPressedPart = 2;
+    if (m_nCurrent < GetTabCount() - 1) {
+      SelectTab(m_nCurrent + 1);
+      if (TabRect(m_nCurrent).IsRectEmpty()) ++m_nFirstShown;
+    }
+  } else {
+    m_nPressedPart = 3;
+  }
+  const int tab = TabAt(pt);
+  if (tab >= 0) SelectTab(tab);
+  else UpdateArrows();
+  if (m_pChart) m_pChart->Invalidate();
+  return 1;
+}
+
+int CShSheetPager::OnLButtonUp(UINT, const CPoint&) {
+  m_nPressedPart = 0;
+  return 0;
+}
+
+int CShSheetPager::OnLButtonDblClk(UINT flags, const CPoint& pt) { return OnLButtonDown(flags, pt); }
+int CShSheetPager::OnRButtonDown(UINT flags, const CPoint& pt) { return OnLButtonDown(flags, pt); }
+int CShSheetPager::OnRButtonUp(UINT flags, const CPoint& pt) { return OnLButtonUp(flags, pt); }
+int CShSheetPager::OnMouseMove(UINT, const CPoint&) { return 0; }
+
+int CShSheetPager::MakeupRMenu(CContextMenu* menu, CPoint& pt, int) {
+  if (!menu || TabAt(pt) < 0) return 0;
+  if (m_pChart && m_nVisibleCnt < m_pChart->GetSheetCnt() && GetTabCount() > 1)
+    menu->AddRMenu("Delete Sheet", 1001, CContextMenu::kBoth, m_pChart, &CShChart::OnContextCommand);
+  return 1;
+}
+
+int CShSheetPager::ExecuteRMenu(int command, CPoint& pt) {
+  if (!m_pChart) return 0;
+  if (command == 1001) {
+    if (!HitTest(pt) && pt != CPoint(-1, -1)) return 0;
+    CSheet* sheet = GetCurrentSheet();
+    if (sheet && m_pChart->DeleteSheet(sheet)) {
+      m_pChart->CalcRect();
+      m_pChart->Invalidate();
+    }
+    return 1;
+  }
+  if (command == 1002 && HitTest(pt)) {
+    const int tab = TabAt(pt);
+    CSheet* sheet = tab >= 0 ? m_arrTab[tab]->m_pSheet : nullptr;
+    m_pChart->ModalChartSetDlg(sheet ? static_cast<CPropertyObject*>(sheet) : this);
+    return 1;
+  }
+  return 0;
 }

@@ -1,6 +1,5 @@
-// A sheet towards its data: the sample and default price files of its requests, the context-menu
-// entries its objects add, and the repaint after a real-time update, which leaves the last frame
-// in place where nothing moved.
+// A sheet towards its data: the sample and default price files of its requests, and the repaint
+// after a real-time update, which leaves the last frame in place where nothing moved.
 #include <algorithm>
 
 #include "ContextMenu.h"
@@ -13,23 +12,6 @@
 #include "data/FormInterface.h"
 #include "graphs/GraphBase.h"
 #include "platform/path.h"
-
-namespace {
-
-enum : int { DISABLE_OBJECT_MENU = 0x400, DISABLE_MOUSE = 0x4000, DISABLE_MENU = 0x8000 };
-
-}  // namespace
-
-void CSheet::AppendMenuA(CContextMenu* menu, UINT flags, UINT command, const char* text) {
-  if (!menu || ChkDisable(DISABLE_MOUSE) || ChkDisable(DISABLE_MENU)) return;
-  const bool separator = (flags & 2048) && command == 0 && (!text || !*text);
-  const int state = ChkDisable(DISABLE_OBJECT_MENU) ? CContextMenu::kGrayed : static_cast<int>(flags & 0x0B);
-  if (separator) {
-    menu->AddRMenu("", -1, CContextMenu::kBoth, m_pChart);
-    return;
-  }
-  menu->AddRMenu(text, command, CContextMenu::kBoth, m_pChart, &CShChart::OnContextCommand, state);
-}
 
 void CSheet::LoadDefData() {
   const CString folder = orvex::path::Join(CMemoryImpl::GetDataDir(), "Chart");

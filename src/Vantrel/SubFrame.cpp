@@ -66,9 +66,8 @@ void CSubFrame::InitProperty() {
 int CSubFrame::Create(const CString&, CRect rect, CSheet* sheet) {
   SetRect(rect);
   m_pSheet = sheet;
-  CShChart* chart = GetChart();
-  m_GapTracker1.Init(chart, TRACK_DRAG, 5);
-  m_GapTracker2.Init(chart, TRACK_DRAG, 5);
+  m_GapTracker1.Attach(this, 0);
+  m_GapTracker2.Attach(this, 0);
   return 1;
 }
 

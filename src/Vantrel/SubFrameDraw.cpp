@@ -203,31 +203,6 @@ int CSubFrame::OnMouseMoveCrossIndicator(CPoint) {
   return 1;
 }
 
-int CSubFrame::OnMouseMove(UINT, const CPoint& pt) {
-  m_GapTracker1.OnMouseMove(0, pt);
-  m_GapTracker2.OnMouseMove(0, pt);
-  const int brush = GetChartBrush();
-  CShChart* chart = GetChart();
-  if (brush == 1) {
-    if (chart) chart->SetCursor(8019);
-    return 0;
-  }
-  // Graph tooltips, asked from the last graph to the first.
-  bool tipped = false;
-  for (INT_PTR i = m_arrGraph.GetSize() - 1; i >= 0; --i) {
-    CGraphBase* graph = m_arrGraph[i];
-    if (!graph->IsVisible() || !graph->OnMouseMove(0, pt) || tipped) continue;
-    tipped = true;
-    if (chart && chart->m_hWnd && !chart->ChkDisable(0x100) && chart->GetToolTipCtrl().m_hWnd) {
-      chart->GetToolTipCtrl().Activate(TRUE);
-      graph->UpdateToolTip();
-      chart->GetToolTipCtrl().Update();
-    }
-  }
-  if (brush == 400 && m_rcGraph.PtInRect(pt)) OnMouseMoveCrossIndicator(pt);
-  return 0;
-}
-
 void CSubFrame::CalcFrameFuncBtnRect() {
   m_rcCloseBtn = CRect(m_rcGraph.right - 12, m_rcGraph.top + 2, m_rcGraph.right - 1, m_rcGraph.top + 13);
   m_rcPrevBtn = m_rcCloseBtn;

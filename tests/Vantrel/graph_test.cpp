@@ -23,57 +23,12 @@
 
 namespace {
 
-void Fill(CArray<double, double>& series, const std::vector<double>& values) {
-  series.SetSize(static_cast<INT_PTR>(values.size()));
-  for (std::size_t i = 0; i < values.size(); ++i) series[static_cast<INT_PTR>(i)] = values[i];
-}
-
 std::vector<double> Values(const CArray<double, double>& series) {
   return std::vector<double>(series.GetData(), series.GetData() + series.GetSize());
 }
 
-// A chart of one sheet and one pane holding the given GRAPH elements, fed `bars` daily bars.
-struct Pane {
-  vantrel_test::Chart chart;
-  CSheet* sheet = nullptr;
-  CSubFrame* frame = nullptr;
-
-  explicit Pane(const std::string& graphs, int bars = 60, const std::string& frameProps = "")
-      : chart("<Chart Name=\"Chart1\" Left=\"0\" Top=\"0\" Width=\"400\" Height=\"300\"><SHEET IDX='0'>"
-              "<RECT>0,0,400,300</RECT><XAXIS IDX='0'><RIGHTSPAN>2</RIGHTSPAN></XAXIS><YAXIS IDX='0'><ALIGN>2</ALIGN></YAXIS>"
-              "<SUBFRAME IDX='0'><RECT>0,0,400,300</RECT>" + frameProps + graphs + "</SUBFRAME></SHEET></Chart>") {
-    sheet = chart->GetSheet(0);
-    frame = sheet->GetFrame(0);
-    Feed(bars);
-  }
-  CDataSet& Data() { return *sheet->GetDataSet(0); }
-  void Feed(int bars) {
-    std::vector<double> date, open, high, low, close, volume;
-    std::mt19937 random(3);
-    double price = 100;
-    for (int i = 0; i < bars; ++i) {
-      date.push_back(20240101 + i);
-      const double o = price, c = price + static_cast<int>(random() % 7) - 3;
-      open.push_back(o);
-      close.push_back(c);
-      high.push_back(std::max(o, c) + 1);
-      low.push_back(std::min(o, c) - 1);
-      volume.push_back(100 + static_cast<int>(random() % 50));
-      price = c;
-    }
-    for (auto* v : {&date, &open, &high, &low, &close, &volume}) std::reverse(v->begin(), v->end());
-    Fill(Data().m_arrDate, date);
-    Fill(Data().m_arrOpen, open);
-    Fill(Data().m_arrHigh, high);
-    Fill(Data().m_arrLow, low);
-    Fill(Data().m_arrClose, close);
-    Fill(Data().m_arrVolume, volume);
-    Data().SetChangedNewest(-1);
-    sheet->UpdateThis();
-    sheet->UpdateAxis(nullptr);
-  }
-  CGraphBase* Graph(int i) { return frame->GetGraphByInsertOrder(i); }
-};
+using vantrel_test::Fill;
+using vantrel_test::Pane;
 
 }  // namespace
 

@@ -74,7 +74,8 @@ void FakeApplication::CloseForm(IFormCtrl* form) {
 }
 
 IComDialog* FakeApplication::CreateComDialog(const char* id, int, CWnd*) {
-  if (!IsKnownDialog(id)) return nullptr;
+  // A dialog the test plays (a handler for its ID) stands in for any dialog library.
+  if (!IsKnownDialog(id) && !(id && m_handlers.count(id))) return nullptr;
   auto it = m_handlers.find(id);
   m_createdDialogs.emplace_back(id);
   ++m_nLiveDialogs;
@@ -82,7 +83,7 @@ IComDialog* FakeApplication::CreateComDialog(const char* id, int, CWnd*) {
 }
 
 void FakeApplication::DestroyComDialog(const char* id, IComDialog* dialog, int) {
-  if (!dialog || !IsKnownDialog(id)) return;
+  if (!dialog || !(IsKnownDialog(id) || (id && m_handlers.count(id)))) return;
   delete static_cast<FakeComDialog*>(dialog);
   --m_nLiveDialogs;
 }

@@ -373,8 +373,10 @@ int CGraphBase::OnLButtonUp(UINT, const CPoint& pt) {
   if (chart && chart->GetFocusedObj() == this) chart->SetFocusedObj(nullptr);
   if (!m_bDragging) return 0;
   m_bDragging = 0;
-  if (chart) chart->ReleaseCapture(this);
-  return 0;
+  if (!chart) return 0;
+  chart->ReleaseCapture(this);
+  // The move may delete this graph: nothing of it is touched afterwards.
+  return chart->ProcessDragAndDrop(this, pt);
 }
 
 int CGraphBase::OnLButtonDblClk(UINT, const CPoint& pt) {

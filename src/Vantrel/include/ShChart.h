@@ -17,9 +17,13 @@
 #include "platform/mfc.h"
 #include "platform/tooltip.h"
 
+class CContextMenu;
 class CFormInterface;
+class CGraphBase;
+class IComDialog;
 class CShSheetPager;
 class CShToolBar;
+class CShTrendLineBtn;
 class CSheet;
 class CSubFrame;
 class CXAxis;
@@ -48,6 +52,34 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   void InitTypeLibrary() override;
   BOOL PreTranslateMessage(MSG* msg) override;
 
+  // Script surface.
+  int getCurrentReqCode(std::u16string& out);
+  int getCurrentSheetIndex(std::u16string& out);
+  int getVisibleSheet(std::u16string& out);
+  int setVisibleSheet(const std::u16string& text);
+  int getToolBarType(std::u16string& out);
+  int setToolBarType(const std::u16string& text);
+  int getDisableFlag(std::u16string& out);
+  int setDisableFlag(const std::u16string& text);
+  int fnSetProp(void* args, const char* format, void*& result);
+  int fnGetProp(void* args, const char* format, void*& result);
+  int fnMakeLayout(void* args, const char* format, void*& result);
+  int fnAddIndicator(void* args, const char* format, void*& result);
+  int fnRunSysReport1(void* args, const char* format, void*& result);
+  int fnRunSysReport2(void* args, const char* format, void*& result);
+  int fnSystemTrading(void* args, const char* format, void*& result);
+  // A non-zero type adds the trend-lines button to the toolbar, 0 takes it away.
+  void SetToolBarType(int type);
+  int GetToolBarType() const { return m_nToolBarType; }
+  CShTrendLineBtn* GetTrendLinesBtn() const { return m_pTrendLinesBtn; }
+  // The value at a property path: 1 when the path names a property.
+  int GetPropA(const CString& path, CString& value);
+  using CPropertyObject::GetPropA;
+  // The current sheet's property index as "%d"; empty without one.
+  CString GetCurrentRequestIdx();
+  // The colour the chart shows at a client point.
+  COLORREF GetPixelAt(CPoint pt);
+
   // The chart's own operations.
   virtual void Redraw();
   virtual void UpdateColor();
@@ -64,9 +96,21 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   // chart however the request was bound.
   void FollowRequestSources();
 
-  // A context-menu entry an object added was picked: the focused object runs it at the point
-  // the menu was asked for (screen coordinates).
+  // The chart's context menu: the control's entries, the pager's or the first sheet's, and
+  // "Property...". Every entry runs ExecuteRMenu with the point the menu was asked at (screen
+  // coordinates; (-1, -1) for a command from a script).
+  void OnContextMenu(CContextMenu* menu, CPoint& point) override;
+  int ExecuteRMenu(int id, const char* text, CPoint& point);
   int OnContextCommand(int command, const char* text, CPoint& point);
+  // The chart settings dialog, showing `initial` first.
+  void ModalChartSetDlg(CPropertyObject* initial);
+  // The drawing tools of a pane (its bag), of a sheet, or of every sheet (any other bag); 1.
+  int DeleteAllTrendLine(CPropertyObject* bag);
+  // Moves a dropped graph into the pane under the point; 1 when it moved.
+  int ProcessDragAndDrop(CGraphBase* graph, CPoint point);
+  // A chart dialog made through the form's application, and given back.
+  IComDialog* CreateChartDialog(const char* id, HWND parent);
+  void DestroyChartDialog(const char* id, IComDialog* dialog);
 
   // Raises the script event with one text argument.
   void CallEvent(const CString& name, const CString& argument);
@@ -159,8 +203,13 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   BOOL OnEraseBkgnd(CDC* dc) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnLButtonDown(UINT flags, CPoint pt) override;
+  void OnLButtonDblClk(UINT flags, CPoint pt) override;
   void OnLButtonUp(UINT flags, CPoint pt) override;
+  void OnRButtonDown(UINT flags, CPoint pt) override;
+  void OnRButtonUp(UINT flags, CPoint pt) override;
   void OnMouseMove(UINT flags, CPoint pt) override;
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint pt) override;
+  void OnKeyDown(UINT ch, UINT repeat, UINT flags) override;
   void OnCaptureChanged(CWnd* wnd) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -169,6 +218,16 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   CShToolBar* CreateToolBar();
   // The form designer: the form's script engine is missing or not set up for running.
   bool IsDesigner();
+  // Below 30 pixels a side the chart takes no presses.
+  bool IsTooSmall() const;
+  // The private messages of the drawing-tool protocol (ChartMessages.h).
+  LRESULT OnChartMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void ActivateToolTip(BOOL on);
+  void RemoveCrossIndicator();
+  // "Argument Parsing Error" in the log when a method's arguments did not convert.
+  bool ReadArgs(int parsed);
+  CSubFrame* FindFrameWithGraph(const char* kind, CGraphBase** found);
+  int RunGraphCommand(const char* kind, int command);
   void MakeMemoryDC(int cx, int cy);
   CSheet* NewSheet();
   // A sheet bag handed in by a chart dialog, as the sheet it belongs to.
@@ -188,7 +247,7 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   int m_bLButtonDown = 0;
   CShSheetPager* m_pPager = nullptr;
   CShToolBar* m_pToolBar = nullptr;
-  void* m_pTrendLinesBtn = nullptr;
+  CShTrendLineBtn* m_pTrendLinesBtn = nullptr;
   CShObject* m_pFocusedObj = nullptr;
   CToolTipCtrl m_ToolTip;
   CMap<UINT, UINT, HCURSOR, HCURSOR> m_mapCursor;

@@ -31,6 +31,19 @@ class CShSheetPager : public CShObject {
   void Draw(CDC* dc) override;
   int HitTest(CPoint pt) override;
   void OnSize(int cx, int cy) override;
+  // A press on an arrow moves the selection one tab; a press on a tab selects it. Double clicks
+  // and right presses act the same (a right press picks the tab its menu is for).
+  int OnLButtonDown(UINT flags, const CPoint& pt) override;
+  int OnLButtonUp(UINT flags, const CPoint& pt) override;
+  int OnLButtonDblClk(UINT flags, const CPoint& pt) override;
+  int OnRButtonDown(UINT flags, const CPoint& pt) override;
+  int OnRButtonUp(UINT flags, const CPoint& pt) override;
+  int OnMouseMove(UINT flags, const CPoint& pt) override;
+  // "Delete Sheet" on a tab while more sheets exist than are shown.
+  int MakeupRMenu(CContextMenu* menu, CPoint& pt, int runMode) override;
+  int ExecuteRMenu(int command, CPoint& pt) override;
+  int GetFirstShown() const { return m_nFirstShown; }
+  int GetPressedPart() const { return m_nPressedPart; }
 
   // Ties the pager to the chart with one tab for each sheet it holds; 1.
   int Create(CShChart* chart);

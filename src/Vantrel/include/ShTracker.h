@@ -1,6 +1,9 @@
 // CShTracker: a chart object that turns a press, a drag and a release inside its area into drag
-// steps; CGapTracker: the two per pane over its Y-axis columns; CFrameTracker (FrameTracker.h):
-// one per pane, for zooming by dragging.
+// steps (start, moves, drop or click) and reports hovering; CGapTracker: the two per pane over its
+// Y-axis columns; CFrameTracker (FrameTracker.h): one per pane, for zooming by dragging.
+//
+// Tracks are drawn by the chart's paint: a drag step asks for a repaint, and the tracker draws its
+// track over the new picture from `Draw`, so nothing of an earlier track is left behind.
 #pragma once
 
 #include "ShObject.h"
@@ -16,11 +19,37 @@ class CShTracker : public CShObject {
   CShTracker();
   ~CShTracker() override;
 
+  void Draw(CDC* dc) override;
+  int OnLButtonDown(UINT flags, const CPoint& pt) override;
+  int OnLButtonUp(UINT flags, const CPoint& pt) override;
+  int OnMouseMove(UINT flags, const CPoint& pt) override;
+  void OnCaptureChanged(CWnd* wnd) override;
+
   virtual void SetCursor(UINT id);
   virtual void Init(CShChart* chart, int flags, int threshold);
+  virtual void OnStartDrag(CDC* dc, CSize offset);
+  virtual void OnStartDragAt(CDC* dc, CPoint pt);
+  virtual void OnDragBy(CDC* dc, CSize offset);
+  virtual void OnDragTo(CDC* dc, CPoint pt);
+  virtual void OnDropBy(CDC* dc, CSize offset);
+  virtual void OnDropAt(CDC* dc, CPoint pt);
+  virtual void OnClick(CDC* dc, CPoint pt);
+  virtual void OnHoverEnter(CDC* dc);
+  virtual void OnHoverLeave(CDC* dc);
+  virtual void EraseTrack(CDC* dc);
+  virtual void DrawTrack(CDC* dc);
+  virtual void DrawHover(CDC* dc);
+  virtual void EraseHover(CDC* dc);
+
   CShChart* GetChart() const { return m_pChart; }
+  int IsPressed() const { return m_bPressed; }
+  int IsDragging() const { return m_bDragging; }
+  int IsHovering() const { return m_bHovering; }
 
  protected:
+  // The chart shows the track again (its paint calls Draw).
+  void RepaintTrack();
+
   CShChart* m_pChart = nullptr;
   int m_bPressed = 0;
   int m_bDragging = 0;
@@ -34,8 +63,12 @@ class CShTracker : public CShObject {
 class CGapTracker : public CShTracker {
  public:
   explicit CGapTracker(CSubFrame* frame) : m_pFrame(frame) {}
+  // Keeps the pane; hovering reported, a 5-pixel threshold.
+  void Attach(CSubFrame* frame, int unused);
+  void DrawHover(CDC* dc) override;
   CSubFrame* GetSubFrame() const { return m_pFrame; }
 
  private:
   CSubFrame* m_pFrame;
+  int m_nUnused = 1;
 };

@@ -54,17 +54,27 @@ class CSheet : public CShObject {
   CSize GetMinSize() override;
   void ReleaseFocus() override;
 
-  // Drawing and the input the layout needs.
+  // Drawing, input and the context menu.
   void Draw(CDC* dc) override;
   void UpdateColor(CDC* dc) override;
   int OnLButtonDown(UINT flags, const CPoint& pt) override;
   int OnLButtonUp(UINT flags, const CPoint& pt) override;
+  int OnLButtonDblClk(UINT flags, const CPoint& pt) override;
+  int OnRButtonDown(UINT flags, const CPoint& pt) override;
+  int OnRButtonUp(UINT flags, const CPoint& pt) override;
   int OnMouseMove(UINT flags, const CPoint& pt) override;
+  // Scrolls five bars, or zooms by five with Shift.
+  int OnMouseWheel(UINT flags, short delta, CPoint pt) override;
+  int OnKeyDown(int key) override;
+  int OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+  int MakeupRMenu(CContextMenu* menu, CPoint& pt, int runMode) override;
+  int ExecuteRMenu(int id, CPoint& pt) override;
   // bits AND the chart's disable flags; 0 in the form designer.
   int ChkDisable(int bits);
-  // Adds a context-menu entry unless the disable flags forbid entries of objects; flags 2048
-  // with command 0 and an empty text add a separator.
-  void AppendMenuA(CContextMenu* menu, UINT flags, UINT command, const char* text);
+  // Adds one context-menu entry of any chart object under the disable flags: 1 when it is
+  // enabled, 0 when it was grayed or not added. Flags 2048 add a separator ("-" inside a
+  // sub-menu), flags 16 alone a sub-menu heading.
+  int AppendMenuA(CContextMenu* menu, UINT flags, UINT command, const char* text);
 
   // Data files: the sample or default prices of every request (DEFDATA, inside the data folder's
   // Chart folder), and a CSV or DAT file into one request.
@@ -182,6 +192,11 @@ class CSheet : public CShObject {
   };
   void TakeAxesState(AxesState& state) const;
   void InvalidateTick(const AxesState& before, int changedNewest);
+  // Presses go to the drawing tools, panes and objects in the order of the drawing tool.
+  template <class F>
+  bool OfferPress(F take);
+  void AddOwnMenu(CContextMenu* menu);
+  CXAxis* GetFirstFrameXAxis() const;
   // A child element the bag did not know (REQUEST, axes, SUBFRAME, SCROLLBAREX, LAYOUTMGR).
   void ReadChild(orvex::XmlNode node);
   // The pane trades places with the one before (up) or after it, the ends wrapping round.

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CChartPropData;
+class CContextMenu;
 class CDataSet;
 class CGraphBase;
 class CRawElement;
@@ -144,7 +145,40 @@ class CSubFrame : public CShObject {
   void DrawGapScaling(CDC* dc);
   // In the cross-indicator tool the legends follow the mouse at once.
   int OnMouseMoveCrossIndicator(CPoint pt);
+
+  // Input: frame buttons, gap handles and gap drags, graphs, double clicks that open dialogs.
+  int OnLButtonDown(UINT flags, const CPoint& pt) override;
+  int OnLButtonUp(UINT flags, const CPoint& pt) override;
+  int OnLButtonDblClk(UINT flags, const CPoint& pt) override;
+  int OnRButtonDown(UINT flags, const CPoint& pt) override;
+  int OnRButtonUp(UINT flags, const CPoint& pt) override;
   int OnMouseMove(UINT flags, const CPoint& pt) override;
+  int OnLBtnDownWhichGap(const CPoint& pt);
+  int OnLBtnDownFrameFuncBtn(const CPoint& pt);
+  int OnMouseMoveWhichGap(const CPoint& pt);
+  int OnDragWhichGap(const CPoint& pt);
+  int OnMouseMoveGraph(const CPoint& pt);
+  int GetGapDragMode() const { return m_nGapDragMode; }
+  // The pane's context menu (after its graphs') and its commands.
+  int MakeupRMenu(CContextMenu* menu, CPoint& pt, int runMode) override;
+  int ExecuteRMenu(int id, CPoint& pt) override;
+  int ProcessYAxisProp();
+  int ProcessXAxisProp();
+  int ProcessColorAndBorder();
+  // A new empty pane after this one, the room taken from this pane and those above; 1.
+  int ProcessAppendEmptyFrame();
+  // Panes from the first down to `pane` give up room in proportion to their heights so that
+  // `pane` can give d pixels (g in original units) from its bottom.
+  void ShrinkFrame(CSubFrame* first, CSubFrame* pane, int d, int g);
+
+  // Graphs for indicator definitions; the add-indicator command and its three targets.
+  CGraphBase* CreateGraphByProp(CChartPropData* prop, int yMode, int requestIdx);
+  void GraphOrdering(int position);
+  void CopyGraph(CSubFrame* from);
+  int ProcessAppendGraph();
+  int ProcessAppendGraphCurFrame(CChartPropData* prop, int yMode);
+  int ProcessAppendGraphNewFrame(CChartPropData* prop);
+  int ProcessAppendGraphNewSheet(CChartPropData* prop);
 
   CString GetPropBorderColor();
   void SetPropBorderColor(const CString& text);
@@ -170,6 +204,14 @@ class CSubFrame : public CShObject {
 
  private:
   void UpdateShadow();
+  // The gap handle under the point: 1 top gap, 2 bottom gap, 3 right span, 0 none.
+  int WhichGap(const CPoint& pt, bool hover);
+  int PressFrameButton(const CPoint& pt);
+  int RunPaneDialog(const char* id);
+  template <class F>
+  int WithFocus(F run);
+  bool EditDefinition(CChartPropData& definition);
+  void AddIndicatorTo(int target, CChartPropData& definition, int yType);
 
   CRect m_rcMargin;
   CRect m_rcInnerGraph;
