@@ -12,6 +12,9 @@
 //                          close moves and its high and low widen; the moving averages follow;
 //                          painted. view 0: all N bars; view 1: the newest 257 (the peer's
 //                          default view). Median and p99 over 1,000 ticks as counters.
+//   DragZoomStep/N/view    one mouse step of a zoom drag across the price pane (band and date
+//                          labels follow the mouse), painted; view as for Tick.
+//   WheelScroll/N/view     one wheel notch over the price pane (five bars), painted.
 // peak_rss_mb is the process's peak resident size when the case ends (run one N per process
 // for a figure per size, as compare.sh does).
 #include <benchmark/benchmark.h>
@@ -278,6 +281,80 @@ void BM_Tick(benchmark::State& state) {
   state.counters["peak_rss_mb"] = PeakRssMb();
 }
 
+// Median, p99 and maximum of frame times in milliseconds, as counters.
+void FrameCounters(benchmark::State& state, std::vector<double>& times) {
+  std::sort(times.begin(), times.end());
+  if (times.empty()) return;
+  state.counters["median_ms"] = times[times.size() / 2];
+  state.counters["p99_ms"] = times[std::min(times.size() - 1, static_cast<std::size_t>(std::ceil(times.size() * 0.99)) - 1)];
+  state.counters["max_ms"] = times.back();
+}
+
+// The newest 257 bars in view (view 1) or all of them (view 0).
+void SetView(Screen& screen, int view) {
+  if (view != 1) return;
+  screen.Sheet()->GetXAxis(0)->SetShowCount("257");
+  screen.chart->Invalidate();
+  screen.Pump();
+}
+
+// One mouse step of a zoom drag across the price pane: the band and its date labels follow the
+// mouse and the chart is painted. The press comes first and the release at the end (not timed).
+void BM_DragZoomStep(benchmark::State& state) {
+  Screen screen;
+  screen.Show(Data(static_cast<int>(state.range(0))));
+  SetView(screen, static_cast<int>(state.range(1)));
+  const HWND hwnd = screen.chart->GetSafeHwnd();
+  const int y = 300;
+  ::SendMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, y));
+  std::vector<double> times;
+  int step = 0;
+  for (auto _ : state) {
+    const int x = 220 + (step++ % 1200);
+    const auto start = Clock::now();
+    ::SendMessage(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
+    screen.Pump();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    times.push_back(seconds * 1000);
+  }
+  ::SendMessage(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(1400, y));
+  screen.Pump();
+  FrameCounters(state, times);
+  state.counters["bars_in_view_after"] = screen.Sheet()->GetXAxis(0)->GetShowWidth();
+}
+
+// One wheel notch over the price pane: the view scrolls five bars (away and back in turn) and the
+// chart is painted.
+void BM_WheelScroll(benchmark::State& state) {
+  Screen screen;
+  screen.Show(Data(static_cast<int>(state.range(0))));
+  SetView(screen, static_cast<int>(state.range(1)));
+  // Room to scroll both ways: the view starts 1,000 bars back from the newest (all bars: but
+  // 2,000 of them).
+  CXAxis* axis = screen.Sheet()->GetXAxis(0);
+  const int width = state.range(1) == 1 ? 257 : axis->GetTotalCnt() - 2000;
+  axis->SetShowStart(1000);
+  axis->SetShowEnd(1000 + width - 1);
+  screen.Sheet()->UpdateAxis(nullptr);
+  const HWND hwnd = screen.chart->GetSafeHwnd();
+  POINT at{800, 300};
+  ::ClientToScreen(hwnd, &at);
+  std::vector<double> times;
+  int step = 0;
+  for (auto _ : state) {
+    const short delta = (step++ / 10) % 2 ? 120 : -120;
+    const auto start = Clock::now();
+    ::SendMessage(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), MAKELPARAM(at.x, at.y));
+    screen.Pump();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    times.push_back(seconds * 1000);
+  }
+  FrameCounters(state, times);
+  state.counters["bars_in_view"] = screen.Sheet()->GetXAxis(0)->GetShowWidth();
+}
+
 // The installation's catalog and configuration, and the offscreen display unless one is set.
 const bool kReady = [] {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -300,5 +377,17 @@ BENCHMARK(BM_Tick)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1000);
+BENCHMARK(BM_DragZoomStep)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
+BENCHMARK(BM_WheelScroll)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 
 BENCHMARK_MAIN();

@@ -54,6 +54,25 @@ void CFrameTracker::OnDragTo(CDC*, CPoint pt) {
   else if (m_nMode == MODE_VERT) m_rcSelect.bottom = std::clamp(pt.y, pane.top, pane.bottom);
 }
 
+void CFrameTracker::RepaintTrack() {
+  if (!m_pChart || !m_pFrame) return;
+  const bool horizontal = m_nMode == MODE_HORZ && m_nLastMode == MODE_HORZ && m_bDragging;
+  m_nLastMode = m_nMode;
+  if (!horizontal) {
+    m_nLastEdge = m_rcSelect.right;
+    m_pChart->Invalidate();
+    return;
+  }
+  const CRect pane = m_pFrame->GetRect();
+  const int from = std::min(m_nLastEdge, static_cast<int>(m_rcSelect.right));
+  const int to = std::max(m_nLastEdge, static_cast<int>(m_rcSelect.right));
+  m_nLastEdge = m_rcSelect.right;
+  // The band's moving edge (its pen is 2 pixels wide) and the row of the labels: the end label
+  // follows the edge and may stand left of the band while it is short.
+  m_pChart->InvalidateRect(CRect(from - 3, pane.top, to + 4, pane.bottom));
+  m_pChart->InvalidateRect(CRect(pane.left, pane.bottom - 48, pane.right, pane.bottom));
+}
+
 void CFrameTracker::OnDropAt(CDC*, CPoint pt) {
   ApplyRange(m_ptPress.x, m_ptPress.y, pt.x, pt.y);
   m_nMode = MODE_NONE;

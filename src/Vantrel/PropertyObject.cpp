@@ -196,11 +196,23 @@ CPropertyNode* CPropertyObject::FindFirst(const CString& name) const {
   return nullptr;
 }
 
-CPropertyObject* CPropertyObject::ReadChild(const CString& head) {
+CPropertyObject* CPropertyObject::ChildAt(const CString& head) {
   const CPropPathSegment seg = CPropPathSegment::Parse(head);
   CPropertyNode* node = seg.form == CPropPathSegment::kPosition ? FindPropertyByPos(seg.name, seg.number)
                                                                  : FindProperty(seg.name, seg.number);
-  if (node && node->m_pChild) return node->m_pChild;
+  return node ? node->m_pChild : nullptr;
+}
+
+CPropertyNode* CPropertyObject::FindPathQuiet(const CString& path) {
+  CString head, rest;
+  if (!SplitPath(path, head, rest)) return FindFirst(path);
+  CPropertyObject* child = rest.IsEmpty() ? nullptr : ChildAt(head);
+  return child ? child->FindPathQuiet(rest) : nullptr;
+}
+
+CPropertyObject* CPropertyObject::ReadChild(const CString& head) {
+  if (CPropertyObject* child = ChildAt(head)) return child;
+  const CPropPathSegment seg = CPropPathSegment::Parse(head);
   CString text;
   text.Format("%s에서 %s속성을 찾을수 없습니다.", m_strName.c_str(), seg.name.c_str());
   ORVEX_LOG(CLog::Warning, "%s", text.c_str());

@@ -123,7 +123,7 @@ int CShChart::setDisableFlag(const std::u16string& text) {
 // ---- property paths ----
 
 int CShChart::GetPropA(const CString& path, CString& value) {
-  if (!FindProperty(path)) return 0;
+  if (!FindPathQuiet(path)) return 0;
   value = CPropertyObject::GetPropA(path);
   return 1;
 }
@@ -136,10 +136,16 @@ bool CShChart::ReadArgs(int parsed) {
   return false;
 }
 
-int CShChart::fnSetProp(void* args, const char* format, void*&) {
+int CShChart::fnSetProp(void* args, const char* format, void*& result) {
   CString path, value;
   if (!m_pScript || !ReadArgs(m_pScript->ParseArgs(args, format, &path, &value))) return 0;
-  return SetPropA(path, value);
+  return Answer(SetPropA(path, value), result);
+}
+
+// The method's result, also as the script's value.
+int CShChart::Answer(int code, void*& result) {
+  if (m_pScript) m_pScript->IntToValue(code, &result);
+  return code;
 }
 
 int CShChart::fnGetProp(void* args, const char* format, void*& result) {
@@ -150,19 +156,19 @@ int CShChart::fnGetProp(void* args, const char* format, void*& result) {
   return found;
 }
 
-int CShChart::fnMakeLayout(void* args, const char* format, void*&) {
+int CShChart::fnMakeLayout(void* args, const char* format, void*& result) {
   int layout = 0;
   if (!m_pScript || !ReadArgs(m_pScript->ParseArgs(args, format, &layout))) return 0;
   MakeLayout(layout >= 2 && layout <= 4 ? layout : 1);
   Invalidate();
-  return 1;
+  return Answer(1, result);
 }
 
-int CShChart::fnAddIndicator(void*, const char*, void*&) {
-  if (ChkDisable(0x20) || ChkDisable(0x2)) return 0;
+int CShChart::fnAddIndicator(void*, const char*, void*& result) {
+  if (ChkDisable(0x20) || ChkDisable(0x2)) return Answer(0, result);
   CSheet* sheet = GetSheet();
   CSubFrame* frame = sheet && sheet->GetFrameCnt() > 0 ? sheet->GetFrame(0) : nullptr;
-  return frame ? frame->ProcessAppendGraph() : 0;
+  return Answer(frame ? frame->ProcessAppendGraph() : 0, result);
 }
 
 // The first pane of the chart (sheets in list order, panes in order) holding a graph of the kind.

@@ -87,6 +87,7 @@ void CSheet::InitProperty() {
                  &CSheet::SetPropGraphBorderShadow);
   AppendProperty(PROP_SWITCH, "USEFRAMEFUNCBTN", &CSheet::GetPropUseFrameFuncBtn, &CSheet::SetPropUseFrameFuncBtn);
   AppendProperty(PROP_COMMAND, "UPDATETHIS", "", &CSheet::SetPropUpdateThis);
+  AppendProperty(PROP_COMMAND, "SHOWRANGE", "", &CSheet::SetPropShowRange);
 }
 
 CString CSheet::GetPropFrameAlign() { return CString::Formatted("%d", m_nFrameAlign); }
@@ -103,6 +104,23 @@ void CSheet::SetPropGraphBorderShadow(const CString& text) { m_bDrawGraphBorderS
 CString CSheet::GetPropUseFrameFuncBtn() { return CString::Formatted("%d", m_bUseFrameFuncBtn); }
 void CSheet::SetPropUseFrameFuncBtn(const CString& text) { m_bUseFrameFuncBtn = ToInt(text); }
 void CSheet::SetPropUpdateThis(const CString&) { UpdateThis(); }
+
+void CSheet::SetPropShowRange(const CString& text) {
+  int range[2];
+  CXAxis* axis = GetFrameCnt() > 0 ? GetFrame(0)->GetXAxis() : nullptr;
+  if (vantrel::ScanInts(text, range, 2) != 2 || !axis) return;
+  const int start = range[0], end = range[1], total = axis->GetTotalCnt();
+  // Fewer than five bars, or a range outside the data, shows everything.
+  if (start < 0 || end < 0 || start > end - 4) {
+    axis->SetShowStart(0);
+    axis->SetShowEnd(total - 1);
+  } else {
+    axis->SetShowStart(start);
+    axis->SetShowEnd(end < total ? end : total - 1);
+  }
+  UpdateAxis(nullptr);
+  InvalidateChart();
+}
 
 // ---- the element ----
 

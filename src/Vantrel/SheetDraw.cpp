@@ -166,8 +166,11 @@ int CSheet::OnMouseWheel(UINT, short delta, CPoint pt) {
   CXAxis* axis = GetFirstFrameXAxis();
   if (!IsVisible() || !HitTest(pt) || !axis) return 0;
   const int n = delta < 1 ? -5 : 5;
+  const int start = axis->GetShowStart(), end = axis->GetShowEnd();
   if (::GetKeyState(VK_SHIFT) < 0) axis->ShowScale(n);
   else axis->ShowMove(n);
+  // At the end of the data nothing moves and nothing needs painting.
+  if (axis->GetShowStart() == start && axis->GetShowEnd() == end) return 1;
   UpdateAxis(axis);
   InvalidateChart();
   return 1;

@@ -100,6 +100,21 @@ TEST_F(ChartHostTest, ReplayedInputDragsTheBarBetweenPanes) {
   EXPECT_EQ(rects, (std::vector<std::string>{"0,0,640,200", "0,200,640,380"}));
 }
 
+TEST_F(ChartHostTest, TheFormScriptDrivesTheChartAndGetsItsPriceReports) {
+  const fs::path png = Temp("script.png");
+  const ProgramRun run = Host({(kFixtures / "script_form.xml").string(), "--tool", "cross", "--events",
+                            (kFixtures / "cross_tool.events").string(), "--png", png.string()});
+  ASSERT_EQ(run.code, 0) << run.output << run.log;
+  for (const char* line : {"flag 0x0\n", "flag 0x1\n", "set 1\n", "missing ''\n", "sheet 0 visible 0\n",
+                           "layout 4 pager 4\n", "event OnBeginReportPrice\n", "event OnReportPrice 2023"})
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+  EXPECT_EQ(run.output.find("MessageBox"), std::string::npos) << "a missing path asks nobody\n" << run.output;
+  auto image = CSurface::LoadPng(png.c_str());
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->Width(), 560);
+  EXPECT_GE(Colours(*image), 4);
+}
+
 TEST_F(ChartHostTest, ViewShowsTheNewestBarsAndIsSaved) {
   const fs::path saved = Temp("view.xml");
   const ProgramRun run = Host({kSample.string(), "--csv", kPrices.string(), "--view", "40", "--tool", "cross", "--save",

@@ -32,10 +32,17 @@ class CFrameTracker : public CShTracker {
   virtual void DrawStartYLabel(CDC* dc);
   virtual void DrawEndYLabel(CDC* dc);
 
+ protected:
+  // A horizontal step repaints the strip between the band's old and new edge and the row of the
+  // end label; other steps repaint the window.
+  void RepaintTrack() override;
+
  private:
   void DrawLabel(CDC* dc, const CString& text, int x, int y);
 
   CSubFrame* m_pFrame = nullptr;
   CRect m_rcSelect;
   int m_nMode = MODE_NONE;
+  int m_nLastEdge = 0;
+  int m_nLastMode = MODE_NONE;
 };

@@ -100,6 +100,8 @@ class CPropertyObject {
   CPropertyNode* FindProperty(int kind, const CString& name, const CString& value) const;
   // A property path; reading shows a message box when a child on the way is missing.
   CPropertyNode* FindProperty(const CString& path);
+  // The same without telling anyone: scripts asking for a path get an empty answer instead.
+  CPropertyNode* FindPathQuiet(const CString& path);
 
   void SetIdx(int idx) { m_nIdx = idx; }
   int GetIdx() const { return m_nIdx; }
@@ -139,6 +141,7 @@ class CPropertyObject {
   CPropertyNode* FindFirst(const CString& name) const;
   // The child a path segment names while reading; tells the user when there is none.
   CPropertyObject* ReadChild(const CString& head);
+  CPropertyObject* ChildAt(const CString& head);
 
   int m_nIdx = 0;
   CString m_strName;

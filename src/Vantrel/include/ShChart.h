@@ -226,6 +226,7 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   void RemoveCrossIndicator();
   // "Argument Parsing Error" in the log when a method's arguments did not convert.
   bool ReadArgs(int parsed);
+  int Answer(int code, void*& result);
   CSubFrame* FindFrameWithGraph(const char* kind, CGraphBase** found);
   int RunGraphCommand(const char* kind, int command);
   void MakeMemoryDC(int cx, int cy);

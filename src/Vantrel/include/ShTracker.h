@@ -47,8 +47,9 @@ class CShTracker : public CShObject {
   int IsHovering() const { return m_bHovering; }
 
  protected:
-  // The chart shows the track again (its paint calls Draw).
-  void RepaintTrack();
+  // The chart shows the track again (its paint calls Draw): the whole window here; a tracker
+  // that knows what its step changed asks for less.
+  virtual void RepaintTrack();
 
   CShChart* m_pChart = nullptr;
   int m_bPressed = 0;

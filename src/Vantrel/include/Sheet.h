@@ -180,6 +180,8 @@ class CSheet : public CShObject {
   CString GetPropUseFrameFuncBtn();
   void SetPropUseFrameFuncBtn(const CString& text);
   void SetPropUpdateThis(const CString& text);
+  // "start,end": the first pane's X axis shows those slots (everything for fewer than five).
+  void SetPropShowRange(const CString& text);
 
  private:
   void InvalidateChart();

@@ -2,7 +2,12 @@
 
 #include <utility>
 
+#include "ChartFunc.h"
 #include "ShChart.h"
+#include "Sheet.h"
+#include "SubFrame.h"
+#include "XAxis.h"
+#include "data/FormInterface.h"
 #include "platform/dc.h"
 #include "platform/gdi.h"
 
@@ -28,8 +33,10 @@ int CCrossIndicator::OnMouseMove(UINT, const CPoint& pt) {
     m_pChart->InvalidateRect(old.first);
     m_pChart->InvalidateRect(old.second);
   }
+  if (shown != (m_bShown != 0)) m_pChart->CallEvent(shown ? "OnBeginReportPrice" : "OnEndReportPrice", "");
   m_bShown = shown ? 1 : 0;
   m_ptMouse = pt;
+  if (shown) ReportPrice(pt);
   if (shown) {
     const auto now = lines(pt);
     m_pChart->InvalidateRect(now.first);
@@ -37,6 +44,20 @@ int CCrossIndicator::OnMouseMove(UINT, const CPoint& pt) {
     m_pChart->SetCursor(8018);
   }
   return 0;
+}
+
+// The prices of the bar under the mouse, once for each bar the crosshair reaches.
+void CCrossIndicator::ReportPrice(CPoint pt) {
+  CSheet* sheet = m_pChart->GetSheet(pt);
+  CSubFrame* frame = sheet ? sheet->GetFrame(pt) : nullptr;
+  CXAxis* axis = frame ? frame->GetXAxis() : nullptr;
+  if (!axis || sheet->GetFormInterfaceCnt() == 0) return;
+  const int index = frame->GetIdx(axis, pt.x) - axis->GetRightSpan();
+  CDataSet* data = sheet->GetDataSet(0);
+  if (!data || index < 0 || index >= data->m_arrDate.GetSize() || (index == m_nReported && data == m_pReported)) return;
+  m_nReported = index;
+  m_pReported = data;
+  m_pChart->CallEvent("OnReportPrice", MakeReportPriceArg(data, sheet->GetFormInterface(0)->GetPriceMultiplier(), index));
 }
 
 void CCrossIndicator::Draw(CDC* dc) {

@@ -1,11 +1,13 @@
 // CCrossIndicator (object type 900): the crosshair of the chart's cross tool. The chart keeps it
 // among its window objects while the cross tool is chosen; it follows the mouse over the sheets
 // with a horizontal and a vertical line, while the panes under it show the values of the bar
-// under the mouse in their legends.
+// under the mouse in their legends. It raises the chart's events OnBeginReportPrice when it comes
+// over the sheets, OnReportPrice with the prices of each bar it reaches, and OnEndReportPrice.
 #pragma once
 
 #include "ShObject.h"
 
+class CDataSet;
 class CShChart;
 
 class CCrossIndicator : public CShObject {
@@ -21,7 +23,11 @@ class CCrossIndicator : public CShObject {
   int IsShown() const { return m_bShown; }
 
  private:
+  void ReportPrice(CPoint pt);
+
   CShChart* m_pChart = nullptr;
+  int m_nReported = -1;
+  CDataSet* m_pReported = nullptr;
   CPoint m_ptMouse;
   int m_bShown = 0;
 };
