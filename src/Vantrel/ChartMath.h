@@ -3,6 +3,7 @@
 // edge switches.
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -52,9 +53,14 @@ inline int ScanInts(const char* text, int* out, int count) {
 }
 
 // Four whole numbers "l,t,r,b"; false (and r untouched) when fewer are read.
+// Coordinates a saved rectangle may hold: far beyond any screen, and near enough to zero that
+// widths, sums and scaled values stay within int.
+constexpr int kMaxCoordinate = 1 << 20;
+
 inline bool ParseRect(const char* text, RECT& r) {
   int v[4];
   if (ScanInts(text, v, 4) != 4) return false;
+  for (int& c : v) c = std::clamp(c, -kMaxCoordinate, kMaxCoordinate);
   r.left = v[0];
   r.top = v[1];
   r.right = v[2];

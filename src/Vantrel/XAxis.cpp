@@ -16,6 +16,12 @@ namespace {
 // A date or time value as a whole number.
 int Whole(double v) { return Cut(v + 0.5); }
 
+// Blank slots beside the bars and bars in view, as saved charts give them: counts, bounded so
+// that slot arithmetic stays within int.
+constexpr int kMaxSpan = 1 << 20;
+constexpr int kMaxShowCount = 1 << 24;
+int SpanOf(const CString& text) { return std::clamp(ToInt(text), 0, kMaxSpan); }
+
 }  // namespace
 
 CXAxis::CXAxis() {
@@ -164,16 +170,17 @@ void CXAxis::SetPropScaleType(const CString& text) { m_nScaleType = ToInt(text);
 CString CXAxis::GetPropAlign() { return CString::Formatted("%d", m_nAlign); }
 void CXAxis::SetPropAlign(const CString& text) { m_nAlign = ToInt(text); }
 CString CXAxis::GetPropLeftSpan() { return CString::Formatted("%d", m_nLeftSpan); }
-void CXAxis::SetPropLeftSpan(const CString& text) { m_nLeftSpan = ToInt(text); }
+void CXAxis::SetPropLeftSpan(const CString& text) { m_nLeftSpan = SpanOf(text); }
 CString CXAxis::GetPropRightSpan() { return CString::Formatted("%d", m_nRightSpan); }
-void CXAxis::SetPropRightSpan(const CString& text) { m_nRightSpan = ToInt(text); }
+void CXAxis::SetPropRightSpan(const CString& text) { m_nRightSpan = SpanOf(text); }
 CString CXAxis::GetPropFixedScaleCnt() { return CString::Formatted("%d", m_nFixedScaleCnt); }
 void CXAxis::SetPropFixedScaleCnt(const CString& text) { m_nFixedScaleCnt = ToInt(text); }
 
 void CXAxis::SetShowCount(const CString& text) {
   if (text.IsEmpty()) return;
-  m_nPendingShowCount = m_nTotalCnt <= 0 ? ToInt(text) : 0;
-  const int v = std::min(ToInt(text) - 1, m_nTotalCnt + m_nLeftSpan - 1);
+  const int count = std::clamp(ToInt(text), 0, kMaxShowCount);
+  m_nPendingShowCount = m_nTotalCnt <= 0 ? count : 0;
+  const int v = std::min(count - 1, m_nTotalCnt + m_nLeftSpan - 1);
   m_nShowStart = 0;
   m_nShowEnd = v > 2 ? v : 3;
   if (m_pSheet) m_pSheet->UpdateAxis(nullptr);

@@ -61,6 +61,20 @@ TEST(ChartBadInput, NegativeAndHugeSizesDoNotBreakTheLayout) {
   ExpectUsable(chart);
 }
 
+// Spans are counts of blank slots and rectangles are places: values at the int limits are kept
+// within bounds that slot and pixel arithmetic cannot overflow.
+TEST(ChartBadInput, SpansShowCountsAndRectanglesAtTheIntLimitsAreBounded) {
+  Chart chart(std::string(kOpen) +
+              "<SHEET><RECT>-2147483648,0,2147483647,1</RECT><XAXIS><RIGHTSPAN>2147483647</RIGHTSPAN>"
+              "<LEFTSPAN>-2147483648</LEFTSPAN><SHOWCOUNT>99999999999</SHOWCOUNT></XAXIS></SHEET></Chart>");
+  ASSERT_EQ(chart->GetSheetCnt(), 1);
+  CXAxis* axis = chart->GetSheet(0)->GetXAxis(0);
+  EXPECT_EQ(axis->GetPropA("LEFTSPAN"), "0");
+  EXPECT_EQ(axis->GetPropA("RIGHTSPAN"), "1048576");
+  EXPECT_EQ(chart->GetSheet(0)->GetPropA("RECT"), "-1048576,0,1048576,1");
+  ExpectUsable(chart);
+}
+
 TEST(ChartBadInput, TenThousandSheetsLoadUpToTheLimitWithALogLine) {
   LogCapture log;
   std::string xml = kOpen;

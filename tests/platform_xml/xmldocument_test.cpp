@@ -243,7 +243,7 @@ TEST(XmlDocument, SavedFilesHoldNoCharactersXmlRefuses) {
 // Text between tags that is blank once the refused characters are gone goes on load, as blank text
 // does, so a save reloads and saves again to the same bytes.
 TEST(XmlDocument, TextLeftBlankByRefusedCharactersSavesAsItReloads) {
-  for (const char* xml : {"<a><b/>\x08  <c/></a>", "<a><b/>&#1;<c/></a>", "<a>\x01</a>"}) {
+  for (const char* xml : {"<a><b/>\x08  <c/></a>", "<a><b/>&#1;<c/></a>", "<a>\x01</a>", "<a>&#0;x</a>"}) {
     orvex::XmlDocument doc;
     ASSERT_TRUE(doc.LoadXml(std::string_view(xml))) << xml;
     const std::string saved = doc.SaveToBytes();

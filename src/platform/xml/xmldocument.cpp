@@ -81,6 +81,11 @@ void DropRefusedCharacters(pugi::xml_node document, bool dropBlankText = false) 
   std::vector<pugi::xml_node> blank;
   int depth = 0;
   for (pugi::xml_node n = document.first_child(); n; n = NextInTree(n, document, depth)) {
+    // A reference to character 0 ends the text where it stands; text it leaves empty goes.
+    if (dropBlankText && n.type() == pugi::node_pcdata && !*n.value()) {
+      blank.push_back(n);
+      continue;
+    }
     if (xmltext::HasRefusedCharacters(n.value())) {
       const std::string allowed = xmltext::DropRefusedCharacters(n.value());
       if (dropBlankText && n.type() == pugi::node_pcdata && allowed.find_first_not_of(" \t\r\n") == std::string::npos)
