@@ -1,5 +1,6 @@
 #include "platform/memfile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -52,7 +53,9 @@ bool CMemFile::Grow(std::size_t needed) {
     SetLastError(ERROR_DISK_FULL);
     return false;
   }
-  const std::size_t size = (needed + m_nGrowBytes - 1) / m_nGrowBytes * m_nGrowBytes;
+  // By half again at least, so that writing a large file piece by piece is not quadratic.
+  const std::size_t wanted = std::max(needed, m_nBufferSize + m_nBufferSize / 2);
+  const std::size_t size = (wanted + m_nGrowBytes - 1) / m_nGrowBytes * m_nGrowBytes;
   BYTE* grown = nullptr;
   if (m_bOwnsBuffer) {
     grown = static_cast<BYTE*>(std::realloc(m_lpBuffer, size));
