@@ -238,6 +238,14 @@ TEST(XmlDocument, SavedFilesHoldNoCharactersXmlRefuses) {
   EXPECT_EQ(root.GetAttribute("v"), "12\t3");
   EXPECT_EQ(root.GetAttribute("w"), "pqr");
   EXPECT_EQ(root.GetText(), "xyz\tt\n");
+  // References to a surrogate or beyond Unicode (or to a number that wraps) leave no bytes.
+  orvex::XmlDocument far;
+  ASSERT_TRUE(far.LoadXml(std::string_view("<a v=\"&#55296;x\">&#1114112;y&#166666666666666666666;z</a>")));
+  EXPECT_EQ(far.GetDocumentElement().GetAttribute("v"), "x");
+  EXPECT_TRUE(orvex::IsValidUtf8(far.GetDocumentElement().GetText().GetString()));
+  const std::string saved = far.SaveToBytes();
+  orvex::XmlDocument again;
+  EXPECT_TRUE(again.LoadBytes(saved.data(), saved.size())) << again.GetErrorText().GetString();
 }
 
 // Text between tags that is blank once the refused characters are gone goes on load, as blank text

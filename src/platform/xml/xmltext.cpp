@@ -1,5 +1,7 @@
 #include "xmltext.h"
 
+#include <algorithm>
+
 #include "platform/cstring.h"
 
 namespace orvex::xmltext {
@@ -89,15 +91,17 @@ bool IsRefusedAt(std::string_view b, std::size_t i, std::size_t& length) {
   const auto c = static_cast<unsigned char>(b[i]);
   length = 1;
   if (c < 0x20) return c != '\t' && c != '\n' && c != '\r';
-  if (c != 0xEF || i + 2 >= b.size() || static_cast<unsigned char>(b[i + 1]) != 0xBF) return false;
-  const auto last = static_cast<unsigned char>(b[i + 2]);
-  length = 3;
-  return last == 0xBE || last == 0xBF;
+  if (c < 0x80) return false;
+  length = std::min<std::size_t>(static_cast<std::size_t>(Utf8SequenceLength(c)), b.size() - i);
+  // A reference to a surrogate or to a number beyond Unicode leaves bytes that are no UTF-8.
+  if (!IsValidUtf8(b.substr(i, length))) return true;
+  return length == 3 && c == 0xEF && static_cast<unsigned char>(b[i + 1]) == 0xBF &&
+         (static_cast<unsigned char>(b[i + 2]) == 0xBE || static_cast<unsigned char>(b[i + 2]) == 0xBF);
 }
 
 bool HasRefusedCharacters(std::string_view b) {
   std::size_t length = 0;
-  for (std::size_t i = 0; i < b.size(); ++i)
+  for (std::size_t i = 0; i < b.size(); i += length)
     if (IsRefusedAt(b, i, length)) return true;
   return false;
 }
@@ -106,13 +110,8 @@ std::string DropRefusedCharacters(std::string_view b) {
   std::string out;
   out.reserve(b.size());
   std::size_t length = 0;
-  for (std::size_t i = 0; i < b.size(); ++i) {
-    if (IsRefusedAt(b, i, length)) {
-      i += length - 1;
-      continue;
-    }
-    out += b[i];
-  }
+  for (std::size_t i = 0; i < b.size(); i += length)
+    if (!IsRefusedAt(b, i, length)) out.append(b.substr(i, length));
   return out;
 }
 

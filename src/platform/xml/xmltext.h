@@ -26,7 +26,8 @@ bool Utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string& out, std::
 bool CheckUtf8(std::string_view bytes, std::size_t& badOffset);
 
 // XML 1.0 refuses C0 controls other than TAB, LF and CR, and U+FFFE and U+FFFF, even as
-// character references; text to be written loses them.
+// character references; text to be written loses them, and bytes that are no UTF-8 (what a
+// reference to a surrogate or beyond Unicode leaves). `length`: the bytes of the character at i.
 bool IsRefusedAt(std::string_view utf8, std::size_t i, std::size_t& length);
 bool HasRefusedCharacters(std::string_view utf8);
 std::string DropRefusedCharacters(std::string_view utf8);
