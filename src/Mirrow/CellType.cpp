@@ -10,7 +10,6 @@
 
 IMPLEMENT_DYNAMIC(CUGCellType, CObject)
 
-bool UGXPThemes::drawEdgeBorder = false;
 
 namespace {
 

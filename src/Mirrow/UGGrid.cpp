@@ -1,4 +1,5 @@
 #include "UGGrid.h"
+#include "UGXPThemes.h"
 
 #include <algorithm>
 #include <chrono>
@@ -559,6 +560,7 @@ bool CUGGrid::ForwardToEditor(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CUGGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
+  if (message == WM_THEMECHANGED) UGXPThemes::CleanUp();
   if (message == WM_NOTIFY && m_ctrl && m_tips.OnNotify(m_ctrl, UG_GRID, lParam, &result)) return result;
   if (message == WM_HELPHITTEST && m_ctrl) {
     int col = -1;

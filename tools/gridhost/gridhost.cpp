@@ -5,6 +5,7 @@
 //   gridhost [--csv FILE | --rows N | --showcase] [--korean] [--size WxH] [--events FILE]
 //            [--png FILE] [--double-buffer] [--multi-select] [--lock-cols N] [--zoom PERCENT]
 //            [--swap] [--sheets N] [--scroll-tips] [--cell-tips] [--drop] [--refuse TEXT] [--quiet]
+//            [--pdf FILE [--print-scale PERCENT]]
 //
 //   --csv FILE       the grid shows the file: its first line as the column titles, the rest as rows
 //   --rows N         N rows of generated quotes (default 10000), Korean names with --korean
@@ -24,6 +25,9 @@
 //   --drop           text dropped on the cells is taken in
 //   --refuse TEXT    an edit ending with TEXT is refused: the editor stays
 //   --quiet          the notifications are not printed
+//   --pdf FILE       the whole grid printed into FILE after the input, headings on every page;
+//                    the run is then headless
+//   --print-scale P  the printing scale in percent (default 100); 0 fits the width to the paper
 //
 // Every notification the grid raises is printed on a line of its own ("OnCellChange ..."). The
 // grid behaves as the form grid: typing edits a cell, a heading click sorts by its column.
@@ -38,6 +42,7 @@
 #include <string>
 
 #include "GridCsv.h"
+#include "GridPrint.h"
 #include "GridReplay.h"
 #include "HostGrid.h"
 #include "QuoteBoard.h"
@@ -55,6 +60,8 @@ struct Options {
   const char* events = nullptr;
   const char* png = nullptr;
   const char* refuse = nullptr;
+  const char* pdf = nullptr;
+  int printScale = 100;
   long rows = 10000;
   int width = 1600, height = 900;
   int lockCols = 0, zoom = 100, sheets = 0;
@@ -67,7 +74,7 @@ int Usage(const char* why) {
                "gridhost: %s\nusage: gridhost [--csv FILE | --rows N | --showcase] [--korean] [--size WxH]\n"
                "                [--events FILE] [--png FILE] [--double-buffer] [--multi-select] [--lock-cols N]\n"
                "                [--zoom PERCENT] [--swap] [--sheets N] [--scroll-tips] [--cell-tips] [--drop]\n"
-               "                [--refuse TEXT] [--quiet]\n",
+               "                [--refuse TEXT] [--quiet] [--pdf FILE [--print-scale PERCENT]]\n",
                why);
   return 2;
 }
@@ -77,10 +84,18 @@ std::string Parse(int argc, char** argv, Options& o) {
     const std::string flag = argv[i];
     const bool more = i + 1 < argc;
     auto value = [&]() { return more ? argv[++i] : nullptr; };
-    if (flag == "--csv" || flag == "--events" || flag == "--png" || flag == "--refuse") {
+    if (flag == "--csv" || flag == "--events" || flag == "--png" || flag == "--refuse" || flag == "--pdf") {
       const char* v = value();
       if (!v) return flag + " needs a value";
-      (flag == "--csv" ? o.csv : flag == "--events" ? o.events : flag == "--png" ? o.png : o.refuse) = v;
+      (flag == "--csv"      ? o.csv
+       : flag == "--events" ? o.events
+       : flag == "--png"    ? o.png
+       : flag == "--pdf"    ? o.pdf
+                            : o.refuse) = v;
+    } else if (flag == "--print-scale") {
+      const char* v = value();
+      if (!v || std::sscanf(v, "%d", &o.printScale) != 1 || o.printScale < 0 || o.printScale > 400)
+        return "--print-scale takes 0 to 400";
     } else if (flag == "--rows") {
       const char* v = value();
       if (!v || std::sscanf(v, "%ld", &o.rows) != 1 || o.rows < 0 || o.rows > 10000000)
@@ -167,8 +182,9 @@ class CHostWindow : public CWnd {
 int main(int argc, char** argv) {
   Options o;
   if (std::string why = Parse(argc, argv, o); !why.empty()) return Usage(why.c_str());
-  if (o.png && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  if (!o.png && !HasDisplay()) return Usage("no display: give --png FILE to run headless");
+  const bool headless = o.png || o.pdf;
+  if (headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (!headless && !HasDisplay()) return Usage("no display: give --png FILE to run headless");
 
   gridhost::CGridReplay replay;
   std::string error;
@@ -237,6 +253,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gridhost: %s: %s\n", o.events, error.c_str());
     return 1;
   }
+  if (o.pdf) {
+    const int pages = gridhost::PrintGrid(grid, host.m_hWnd, o.pdf, o.printScale);
+    if (pages < 0) {
+      std::fprintf(stderr, "gridhost: cannot print to %s\n", o.pdf);
+      return 1;
+    }
+    std::printf("gridhost: printed %d pages to %s\n", pages, o.pdf);
+  }
   if (o.png) {
     orvex::display::PumpUntilIdle();
     if (!gridhost::CaptureScene(host.m_hWnd, o.png)) {
@@ -244,6 +268,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("gridhost: wrote %s\n", o.png);
+    host.DestroyWindow();
+    return 0;
+  }
+  if (o.pdf) {
     host.DestroyWindow();
     return 0;
   }
