@@ -150,6 +150,7 @@ TEST_F(FormattedEdit, ANumberEditedInACellIsStoredAsShown) {
   Type("-1234");
   ASSERT_TRUE(m_grid->m_editInProgress);
   EXPECT_EQ(Shown(static_cast<CNumberGrid*>(m_grid.get())->number), "-1,234.00");
+  SaveShot("number-in-cell.png");
   Key(VK_RETURN);
   EXPECT_STREQ(m_grid->QuickGetText(1, 1), "-1,234.00");
 }

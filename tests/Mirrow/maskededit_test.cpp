@@ -79,6 +79,7 @@ TEST_F(MaskedEdit, BracketsStayAroundTheDigitsAndTheGridStoresTheDigitsOnly) {
   Type("2");
   Type("3");
   EXPECT_EQ(Shown(), "[123]");
+  SaveShot("mask-in-cell.png");
   EXPECT_EQ(Caret(), 5) << "after the last digit the caret is past the closing bracket";
   EXPECT_EQ(Editor().GetInputData(), "123");
   Key(VK_RETURN);
