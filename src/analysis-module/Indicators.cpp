@@ -209,6 +209,62 @@ void BlockExtremes(const double* h, const double* l, int len, int n, double* hiF
 }
 
 
+struct Extremes {
+  const double *hiForward, *hiBackward, *loForward, *loBackward, *close;
+  int count, n;
+};
+
+// The last `size` values of a sliding window: Slide gives the value that leaves. A size known when
+// compiling keeps its values in registers.
+template <int Size>
+struct Window {
+  explicit Window(int) {}
+  double Slide(double in) {
+    const double out = values[0];
+    for (int i = 0; i + 1 < Size; ++i) values[i] = values[i + 1];
+    values[Size - 1] = in;
+    return out;
+  }
+  double values[Size] = {};
+};
+
+template <>
+struct Window<0> {
+  explicit Window(int size) : values(static_cast<std::size_t>(size), 0.0) {}
+  double Slide(double in) {
+    const double out = values[at];
+    values[at] = in;
+    if (++at == values.size()) at = 0;
+    return out;
+  }
+  std::vector<double> values;
+  std::size_t at = 0;
+};
+
+// Fast %K of every window, averaged over k bars (slow %K) and that over d bars (%D), written at the
+// window's newest bar; the windows start with zeros, so the first sums subtract nothing.
+template <int K, int D>
+void SlowLines(const Extremes& w, int k, int d, double* outK, double* outD) {
+  Window<K> fast(k);
+  Window<D> slow(d);
+  double sumK = 0, sumD = 0;
+  const double invK = 1.0 / k, invD = 1.0 / d;
+  // u counts the windows from the oldest; the window ends at bar t = u + n - 1.
+  for (long long u = 0; u + w.n - 1 < w.count; ++u) {
+    const long long t = u + w.n - 1;
+    const double a = w.hiBackward[u], b = w.hiForward[t], x = w.loBackward[u], y = w.loForward[t];
+    const double hh = a > b ? a : b, ll = x < y ? x : y;
+    const double range = hh - ll;
+    const double fk = range != 0 ? 100.0 * (w.close[-t] - ll) / range : 0.0;
+    sumK += fk - fast.Slide(fk);
+    if (u < k - 1) continue;
+    const double valueK = sumK * invK;
+    outK[-t] = valueK;
+    sumD += valueK - slow.Slide(valueK);
+    if (u - (k - 1) >= d - 1) outD[-t] = sumD * invD;
+  }
+}
+
 }  // namespace
 
 // stoch(high, low, close, n, k, d): (slow %K, %D): %K over n bars averaged over k bars, and its
@@ -233,31 +289,13 @@ PyObject* Stoch(PyObject*, PyObject* args) {
     double *hiForward = scratch.data(), *hiBackward = hiForward + count;
     double *loForward = hiBackward + count, *loBackward = loForward + count;
     BlockExtremes(h, l, count, n, hiForward, hiBackward, loForward, loBackward);
-    // The last k fast and d slow values in rings, which start with zeros so that the first windows
-    // subtract nothing.
-    std::vector<double> fast(static_cast<std::size_t>(k), 0.0), slow(static_cast<std::size_t>(d), 0.0);
-    int fastAt = 0, slowAt = 0;
-    double sumK = 0, sumD = 0;
-    const double invK = 1.0 / k, invD = 1.0 / d;
+    const Extremes windows{hiForward, hiBackward, loForward, loBackward, c, count, n};
     double *outK = slowK->values + len - 1, *outD = slowD->values + len - 1;
-    // u counts the windows from the oldest; the window ends at bar t = u + n - 1.
-    for (long long u = 0; u + n - 1 < count; ++u) {
-      const long long t = u + n - 1;
-      const double a = hiBackward[u], b = hiForward[t], x = loBackward[u], y = loForward[t];
-      const double hh = a > b ? a : b, ll = x < y ? x : y;
-      const double range = hh - ll;
-      const double fk = range != 0 ? 100.0 * (c[-t] - ll) / range : 0.0;
-      sumK += fk - fast[fastAt];
-      fast[fastAt] = fk;
-      if (++fastAt == k) fastAt = 0;
-      if (u < k - 1) continue;
-      const double valueK = sumK * invK;
-      outK[-t] = valueK;
-      sumD += valueK - slow[slowAt];
-      slow[slowAt] = valueK;
-      if (++slowAt == d) slowAt = 0;
-      if (u - (k - 1) >= d - 1) outD[-t] = sumD * invD;
-    }
+    // The usual averages (1 or 3 bars) keep their windows in registers.
+    if (k == 3 && d == 3) SlowLines<3, 3>(windows, k, d, outK, outD);
+    else if (k == 3 && d == 1) SlowLines<3, 1>(windows, k, d, outK, outD);
+    else if (k == 1 && d == 1) SlowLines<1, 1>(windows, k, d, outK, outD);
+    else SlowLines<0, 0>(windows, k, d, outK, outD);
   }
   return Tuple({slowK, slowD});
 }

@@ -325,9 +325,10 @@ class IndicatorTest(Case):
             self.assertSeries(got, ref.newest_first(want), 1e-9, name)
         for got, want, name in zip(q.bbands(c, 20, 2), ref.bbands(self.close, 20, 2), ("mid", "up", "down")):
             self.assertSeries(got, ref.newest_first(want), 1e-9, name)
-        stoch = q.stoch(self.newest(self.high), self.newest(self.low), c, 14, 3, 3)
-        for got, want, name in zip(stoch, ref.stoch(self.high, self.low, self.close, 14, 3, 3), ("%K", "%D")):
-            self.assertSeries(got, ref.newest_first(want), 1e-9, name)
+        for n, k, d in ((14, 3, 3), (5, 3, 1), (9, 1, 1), (10, 2, 4)):
+            stoch = q.stoch(self.newest(self.high), self.newest(self.low), c, n, k, d)
+            for got, want, name in zip(stoch, ref.stoch(self.high, self.low, self.close, n, k, d), ("%K", "%D")):
+                self.assertSeries(got, ref.newest_first(want), 1e-9, f"{name} ({n}, {k}, {d})")
 
     def test_flat_prices_and_short_series(self):
         flat = series([5.0] * 30)
