@@ -79,32 +79,20 @@ TEST(AnalysisStatements, StrategyLabelsReplaceWholeNamesOnly) {
   EXPECT_EQ(vantrel::ReplaceIdentifier("n+n_n n2 (n)", "n", "7"), "7+n_n n2 (7)");
 }
 
-// A chart pane with one graph over prices given newest first.
-struct Pane {
-  vantrel_test::Chart chart;
-  CSheet* sheet = nullptr;
-  CSubFrame* frame = nullptr;
-
-  explicit Pane(const std::string& graphs)
-      : chart("<Chart Name=\"Chart1\" Left=\"0\" Top=\"0\" Width=\"400\" Height=\"300\"><SHEET IDX='0'>"
-              "<RECT>0,0,400,300</RECT><XAXIS IDX='0'><RIGHTSPAN>2</RIGHTSPAN></XAXIS><YAXIS IDX='0'/>"
-              "<SUBFRAME IDX='0'><RECT>0,0,400,300</RECT>" + graphs + "</SUBFRAME></SHEET></Chart>") {
-    sheet = chart->GetSheet(0);
-    frame = sheet->GetFrame(0);
-  }
-  CDataSet& Data() { return *sheet->GetDataSet(0); }
-  CGraphBase* Graph(int i = 0) { return frame->GetGraphByInsertOrder(i); }
+// A chart pane with one graph, whose prices a test gives newest first.
+struct Pane : vantrel_test::Pane {
+  explicit Pane(const std::string& graphs) : vantrel_test::Pane(graphs) {}
+  CGraphBase* Graph(int i = 0) { return vantrel_test::Pane::Graph(i); }
+  // Every price series becomes the closes; dates count back from 1 March 2024.
   void Load(const std::vector<double>& close) {
-    Fill(Data().m_arrClose, close);
     std::vector<double> date(close.size());
     for (std::size_t i = 0; i < date.size(); ++i) date[i] = 20240301 - static_cast<double>(i);
-    Fill(Data().m_arrDate, date);
+    vantrel_test::Fill(Data().m_arrDate, date);
+    for (CArray<double, double>* series : {&Data().m_arrOpen, &Data().m_arrHigh, &Data().m_arrLow, &Data().m_arrClose,
+                                           &Data().m_arrVolume})
+      vantrel_test::Fill(*series, close);
     Data().SetChangedNewest(-1);
     sheet->UpdateThis();
-  }
-  static void Fill(CArray<double, double>& series, const std::vector<double>& values) {
-    series.SetSize(static_cast<INT_PTR>(values.size()));
-    std::copy(values.begin(), values.end(), series.GetData());
   }
   // A graph whose lines have these expressions, computed by the named function.
   CGraphBase* Lines(const char* analysis, const std::vector<const char*>& expressions) {
@@ -174,7 +162,7 @@ TEST(AnalysisEngine, PushesRecomputeAndReportOnlyTheNewestChanges) {
       changed = 1;
     }
     close[0] += push % 2 ? 3 : -2;
-    Pane::Fill(pane.Data().m_arrClose, close);
+    vantrel_test::Fill(pane.Data().m_arrClose, close);
     pane.Data().m_arrDate.SetSize(static_cast<INT_PTR>(close.size()));
     pane.Data().SetChangedNewest(changed);
     ma->RTUpdate(1);
