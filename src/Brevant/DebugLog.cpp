@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -64,8 +65,9 @@ void OnCrash(int signal, siginfo_t* info, void*) {
   int n = Prefix(line, sizeof line, static_cast<long long>(now.tv_sec) + g_crashUtcOffset,
                  static_cast<int>(now.tv_nsec / 1000000));
   if (n < 0 || static_cast<size_t>(n) >= sizeof line) n = 0;
-  std::snprintf(line + n, sizeof line - n, "UNHANDLED_EXCEPTION code=0x%08X address=0x%p\n",
-                static_cast<unsigned>(signal), info ? info->si_addr : nullptr);
+  // %p writes its own "0x" on this platform, so the address is printed as a plain number.
+  std::snprintf(line + n, sizeof line - n, "UNHANDLED_EXCEPTION code=0x%08X address=0x%08" PRIxPTR "\n",
+                static_cast<unsigned>(signal), reinterpret_cast<std::uintptr_t>(info ? info->si_addr : nullptr));
   AppendLine(g_crashPath, line);
   // The handler was reset on entry; the signal now ends the process as it would have.
   raise(signal);

@@ -168,6 +168,7 @@ TEST(ManagerProgram, DebugLogTracesTheStartAndACrash) {
                                                                                   R"(\$&)"))))
         << text << "\n" << log;
   }
+  EXPECT_TRUE(std::regex_search(log, std::regex(R"(address=0x[0-9a-f]{8,}\n)"))) << log;
 }
 
 // A manager in a folder of its own: configuration, plug-in list with the fake channel as 7, log.
