@@ -69,8 +69,9 @@ function(orvex_library name)
 endfunction()
 
 # orvex_test(<name> SOURCES ... LIBS ...): one GoogleTest executable, one CTest entry.
-# Tests always run headless with the offscreen SDL driver, each suite in a session folder of its
-# own, so windows of suites that run at the same time never meet.
+# Tests always run headless with the offscreen SDL driver, each suite in a session folder and with
+# a temp folder (TMPDIR) of its own, so windows and scratch files of suites that run at the same
+# time, in this build or in another checkout's, never meet.
 find_package(GTest)
 function(orvex_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
@@ -88,8 +89,10 @@ function(orvex_test name)
   if(ORVEX_SANITIZE)
     set(sanitizer_env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;")
   endif()
+  set(temp ${CMAKE_CURRENT_BINARY_DIR}/tmp-${name})
+  file(MAKE_DIRECTORY ${temp})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8;ORVEX_SESSION_DIR=${CMAKE_CURRENT_BINARY_DIR}/session;${sanitizer_env}${A_ENV}")
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8;ORVEX_SESSION_DIR=${CMAKE_CURRENT_BINARY_DIR}/session;TMPDIR=${temp};TEST_TMPDIR=${temp};${sanitizer_env}${A_ENV}")
 endfunction()
 
 # orvex_bench(<name> SOURCES ... LIBS ...): a Google Benchmark program (not run by CTest).
@@ -143,6 +146,8 @@ function(orvex_fuzz name)
   if(ORVEX_SANITIZE)
     set(sanitizer_env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;")
   endif()
+  set(temp ${CMAKE_CURRENT_BINARY_DIR}/tmp-${name})
+  file(MAKE_DIRECTORY ${temp})
   set_tests_properties(${target} PROPERTIES TIMEOUT 300
-    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8;ORVEX_SESSION_DIR=${CMAKE_CURRENT_BINARY_DIR}/session-${name};${sanitizer_env}")
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8;ORVEX_SESSION_DIR=${CMAKE_CURRENT_BINARY_DIR}/session-${name};TMPDIR=${temp};TEST_TMPDIR=${temp};${sanitizer_env}")
 endfunction()

@@ -5,13 +5,15 @@
 //                                sends the manager a request with that tag and a few bytes from a
 //                                window of its own; exits with the manager's answer (0 or 1), or
 //                                2 when there is no manager window
-//   start <folder>               starts the manager in <folder> and exits at once (exit 0)
-//   host <folder>                starts the manager in <folder> as the application library does,
+//   start <folder> <title>       starts the manager in <folder> and exits as soon as its window
+//                                <title> is up (exit 0), so the manager has noted its starter
+//   host <folder> <title>        starts the manager in <folder> as the application library does,
 //                                then runs a window of class BrevantTestHost until it is closed
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/base.h"
+#include "platform/display.h"
 #include "platform/win.h"
 
 namespace {
@@ -51,7 +53,7 @@ int SendRequest(const char* title, const char* tag) {
   return static_cast<int>(result);
 }
 
-bool StartManager(const char* folder) {
+bool StartManager(const char* folder, const char* title) {
   CString line = "\"" + orvex::GetProgramFolder() + "/Brevant\" -main -run";
   STARTUPINFO startup{};
   startup.cb = sizeof startup;
@@ -60,7 +62,9 @@ bool StartManager(const char* folder) {
     return false;
   CloseHandle(info.hThread);
   CloseHandle(info.hProcess);
-  return true;
+  // The manager notes the program that started it before it makes its window; gone earlier, this
+  // program would leave it whichever process adopted it as its starter.
+  return orvex::display::PumpUntil([&] { return FindWindow(nullptr, title) != nullptr; }, 20000);
 }
 
 }  // namespace
@@ -68,7 +72,8 @@ bool StartManager(const char* folder) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "window") == 0) return RunWindow(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "request") == 0) return SendRequest(argv[2], argv[3]);
-  if (argc == 3 && std::strcmp(argv[1], "start") == 0) return StartManager(argv[2]) ? 0 : 5;
-  if (argc == 3 && std::strcmp(argv[1], "host") == 0) return StartManager(argv[2]) ? RunWindow("BrevantTestHost") : 5;
+  if (argc == 4 && std::strcmp(argv[1], "start") == 0) return StartManager(argv[2], argv[3]) ? 0 : 5;
+  if (argc == 4 && std::strcmp(argv[1], "host") == 0)
+    return StartManager(argv[2], argv[3]) ? RunWindow("BrevantTestHost") : 5;
   return 4;
 }

@@ -20,6 +20,7 @@
 #include "platform/display.h"
 #include "platform/dynlib.h"
 #include "platform/messagebox.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ class ManagerDialog : public ::testing::Test {
 )";
 
   void SetUp() override {
-    const std::string list = std::string(::testing::TempDir()) + "brevant_plugins.xml";
+    const std::string list = m_scratch / "plugins.xml";
     std::ofstream(list) << kList;
     CMemoryImpl::SetValue("File", "ChannelPlugIn", list.c_str());
     CMemoryImpl::SetValue("Directory", "Bin", ORVEX_BIN_DIR);
@@ -138,6 +139,7 @@ class ManagerDialog : public ::testing::Test {
     return orvex::display::PumpUntil([&] { return Fake().requests.size() >= count; }, 5000);
   }
 
+  TempFolder m_scratch;  // the plug-in list
   std::unique_ptr<BrevantDlg> m_dialog;
   HWND m_hwnd = nullptr;
   HWND m_status = nullptr;

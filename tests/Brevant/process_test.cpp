@@ -21,6 +21,8 @@
 #include "platform/base.h"
 #include "platform/display.h"
 #include "platform/win.h"
+#include "support/NoProcessLeftBehind.h"
+#include "support/TempFolder.h"
 
 extern char** environ;
 
@@ -32,6 +34,9 @@ const std::string kBin = ORVEX_BIN_DIR;
 const std::string kManager = kBin + "/Brevant";
 const std::string kClient = kBin + "/brevant_client";
 constexpr const char kBrowserClass[] = "Orvex.Glimmet-RB2023A.1";
+
+// Every manager and client a test starts is gone before the program ends.
+auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
 
 // Runs a program to its end (at most `ms`) and returns what it wrote to stderr and stdout.
 bool RunCapture(const std::vector<std::string>& args, std::string* output, int ms = 20000) {
@@ -130,9 +135,8 @@ TEST(ManagerProgram, RefusesToRunWithoutTheLauncherArguments) {
 
 // Run from a copy in a folder of its own, so the debug log beside the program is the test's.
 TEST(ManagerProgram, DebugLogTracesTheStartAndACrash) {
-  const fs::path folder = fs::path(::testing::TempDir()) / "brevant_debug";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const TempFolder scratch;
+  const fs::path folder = scratch.path();
   fs::copy_file(kManager, folder / "Brevant");
   fs::copy(kBin + "/res", folder / "res", fs::copy_options::recursive);
   std::ofstream(folder / "config.xml") << "<Configuration><NameSpace Name=\"Application\">"
@@ -182,8 +186,7 @@ class RunningManager : public ::testing::Test {
   virtual std::string Starter() const { return ""; }
 
   void SetUp() override {
-    m_folder = fs::path(::testing::TempDir()) / "brevant_manager";
-    fs::remove_all(m_folder);
+    m_folder = m_scratch.path();
     fs::create_directories(m_folder / "Log");
     std::ofstream(m_folder / "config.xml")
         << "<Configuration>\n"
@@ -200,7 +203,7 @@ class RunningManager : public ::testing::Test {
       m_manager = Start("\"" + kManager + "\" -main -run", m_folder.string());
       ASSERT_NE(m_manager, nullptr);
     } else {
-      m_starter = Start("\"" + kClient + "\" " + Starter() + " \"" + m_folder.string() + "\"", "");
+      m_starter = Start("\"" + kClient + "\" " + Starter() + " \"" + m_folder.string() + "\" " + kTitle, "");
       ASSERT_NE(m_starter, nullptr);
     }
     ASSERT_TRUE(PumpUntil([&] { return (m_window = FindWindow(nullptr, kTitle)) != nullptr; }));
@@ -227,8 +230,8 @@ class RunningManager : public ::testing::Test {
     if (!m_manager && m_managerPid && FindWindow(nullptr, kTitle)) kill(static_cast<pid_t>(m_managerPid), SIGKILL);
   }
 
-  // True once the manager's process has ended (one that is not our child cannot be waited for:
-  // its entry is looked at, a zombie counts as ended).
+  // True once the manager's process has ended (one another program started is not ours to wait
+  // for: its entry is looked at, a zombie counts as ended).
   bool ManagerEnds(int ms) {
     const std::string stat = "/proc/" + std::to_string(m_managerPid) + "/stat";
     return PumpUntil(
@@ -255,6 +258,7 @@ class RunningManager : public ::testing::Test {
     return code;
   }
 
+  TempFolder m_scratch;
   fs::path m_folder;
   HANDLE m_manager = nullptr;
   HANDLE m_starter = nullptr;

@@ -75,6 +75,11 @@ Environment::Environment() {
   app.m_pMainWnd = &mainWindow;
 }
 
+Environment::~Environment() {
+  std::error_code ignored;
+  if (!i18nDir.empty()) std::filesystem::remove_all(i18nDir, ignored);
+}
+
 Environment& Env() {
   static Environment environment;
   return environment;

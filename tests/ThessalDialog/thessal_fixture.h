@@ -165,12 +165,14 @@ struct Library {
 };
 const Library& Dialogs();
 
-// The process-wide setting: a program object with a main window, a scratch I18N folder.
+// The process-wide setting: a program object with a main window, a scratch I18N folder (removed
+// as the program ends).
 struct Environment {
   CWinApp app{"test_ThessalDialog"};
   MainWindow mainWindow;
   std::string i18nDir;
   Environment();
+  ~Environment();
 };
 Environment& Env();
 

@@ -89,7 +89,10 @@ class LogCapture {
     CLog::SetLogFile(m_path.c_str(), FALSE);
     m_start = ReadAll().size();
   }
-  ~LogCapture() { CLog::SetLogFile("", FALSE); }
+  ~LogCapture() {
+    CLog::SetLogFile("", FALSE);
+    std::remove(m_path.c_str());
+  }
   std::string Read() const { return ReadAll().substr(m_start); }
   int Count(const std::string& text) const {
     const std::string log = Read();

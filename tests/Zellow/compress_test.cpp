@@ -46,6 +46,7 @@ std::string CompressWithTool(const std::string& text) {
   char chunk[4096];
   for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, p)) > 0;) packed.append(chunk, n);
   pclose(p);
+  std::remove(path.c_str());
   return packed;
 }
 

@@ -3,12 +3,14 @@
 // replayed input file changes exactly what the form's script says it changes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/surface.h"
@@ -192,6 +194,21 @@ TEST_F(FormHostTest, ScriptSampleBehavesAlikeInEveryLanguage) {
   }
 }
 
+// A saved form (UTF-16) with the texts of its date-time edits taken out: they start at the
+// current minute and save what they show, so two runs differ there when a minute turns between them.
+std::string WithoutClock(const std::string& bytes) {
+  std::u16string text(bytes.size() / 2, u'\0');
+  std::memcpy(text.data(), bytes.data(), text.size() * 2);
+  constexpr std::u16string_view kTag = u"<DateTimeEdit ", kText = u" Text=\"";
+  for (std::size_t at = text.find(kTag); at != std::u16string::npos; at = text.find(kTag, at + 1)) {
+    const std::size_t value = text.find(kText, at);
+    if (value == std::u16string::npos || value > text.find(u'>', at)) continue;
+    const std::size_t from = value + kText.size();
+    text.erase(from, text.find(u'"', from) - from);
+  }
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+}
+
 TEST_F(FormHostTest, ReportSamplePrintsItsPagesAndContainerSamplesSaveBackUnchanged) {
   const HostRun printed = Host({(kDist / "Form/Report.xml").string(), "--print", Temp("report.pdf").string()});
   ASSERT_EQ(printed.code, 0) << printed.output;
@@ -213,7 +230,7 @@ TEST_F(FormHostTest, ReportSamplePrintsItsPagesAndContainerSamplesSaveBackUnchan
     const std::string twice = Temp(std::string("twice-") + sample).string();
     ASSERT_EQ(Host({(kDist / "Form" / sample).string(), "--save", once}).code, 0);
     ASSERT_EQ(Host({once, "--save", twice}).code, 0);
-    EXPECT_EQ(ReadFile(once), ReadFile(twice));
+    EXPECT_EQ(WithoutClock(ReadFile(once)), WithoutClock(ReadFile(twice)));
   }
 }
 

@@ -56,6 +56,12 @@ stop_marked() {
   kill -9 "${pids[@]}" 2>/dev/null
 }
 trap stop_marked EXIT
+# A time-out of the test runner kills this script outright, and what it started would stay; it
+# ends itself first, through the trap above.
+budget=${ORVEX_IME_BUDGET:-200}
+trap 'echo "ime_korean: FAIL: still running after ${budget} s"; exit 1' TERM
+( sleep "$budget" && kill -TERM $$ ) </dev/null >/dev/null 2>&1 &
+watchdog=$!
 
 failures=0
 fail() { echo "ime_korean: FAIL: $*"; failures=$((failures + 1)); }
@@ -86,13 +92,16 @@ expect() {
 }
 
 # ---- the X display, window manager and session bus --------------------------------------------
-display_number=$((90 + $$ % 100))
-export DISPLAY=":$display_number"
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+# Xvfb picks a free display number and writes it once it listens: a number of our own choosing
+# could be another run's display (runs of other checkouts go on at the same time).
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+wait_until 10 test -s "$WORK/display" || { echo "ime_korean: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -1 "$WORK/display")"
 x_up() { xwininfo -root >/dev/null 2>&1; }
 wait_until 10 x_up || { echo "ime_korean: Xvfb did not start"; exit 1; }
 openbox >"$WORK/openbox.log" 2>&1 &
-dbus-daemon --session --fork --print-address=3 3>"$WORK/bus-address"
+# Not forked off: a bus of its own would outlive this script were the script killed (a time-out).
+dbus-daemon --session --nofork --print-address=3 3>"$WORK/bus-address" &
 wait_until 5 test -s "$WORK/bus-address" || { echo "ime_korean: no session bus"; exit 1; }
 export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$WORK/bus-address")
 
@@ -248,4 +257,7 @@ if [ $failures -gt 0 ]; then
   echo "ime_korean: $failures failure(s); logs, states and pictures in $WORK"
   exit 1
 fi
+kill "$watchdog" 2>/dev/null
+stop_marked
+rm -rf "$WORK"
 echo "ime_korean: ${frameworks[*]}: Korean typing matches GTK's"

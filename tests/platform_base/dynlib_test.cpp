@@ -6,7 +6,7 @@
 #include "platform/dynlib.h"
 #include "platform/error.h"
 #include "platform/path.h"
-#include "temp_folder.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/filefind.h"
 #include "platform/memfile.h"
 #include "platform/stdiofile.h"
-#include "temp_folder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -384,9 +384,11 @@ TEST(FileApi, BufferCallsReportNeededSizes) {
   EXPECT_EQ(GetEnvironmentVariable("ORVEX_TEST_VALUE", buffer, sizeof buffer), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ENVVAR_NOT_FOUND));
 
-  const DWORD length = GetTempPath(sizeof buffer, buffer);
+  char temp[4096];  // TMPDIR may be a long path
+  const DWORD length = GetTempPath(sizeof temp, temp);
   ASSERT_GT(length, 0u);
-  EXPECT_EQ(buffer[length - 1], '/');
+  ASSERT_LT(length, sizeof temp);
+  EXPECT_EQ(temp[length - 1], '/');
 
   TempFolder dir;
   char before[4096];

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/profile.h"
-#include "temp_folder.h"
+#include "support/TempFolder.h"
 
 TEST(Profile, WritesPersistAndReadBack) {
   TempFolder dir;

@@ -119,6 +119,7 @@ TEST(BitmapFileTest, BmpOfEveryDepthLoadsPixelExact) {
     EXPECT_EQ(info.bmBitsPixel, c.bits == 1 ? 1 : 32);
     EXPECT_EQ(Read(bitmap, w, h), pixels) << c.bits << " bits";
     DeleteObject(bitmap);
+    std::remove(path.c_str());
   }
 }
 
@@ -185,6 +186,7 @@ TEST(BitmapFileTest, PngAndJpegLoad) {
   EXPECT_EQ(Read(bitmap, 6, 4)[2 * 6 + 1], RGB(10, 20, 30));
   DeleteObject(bitmap);
   auto loaded = CSurface::LoadPng(png.c_str());
+  std::remove(png.c_str());
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->GetPixel(1, 2), RGB(10, 20, 30));
 

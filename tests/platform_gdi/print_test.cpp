@@ -92,6 +92,7 @@ TEST(PrinterDcTest, WritesATwoPagePdf) {
   Shell("pdftoppm -r 30 -png '" + pdf + "' '" + prefix + "'");
   auto page1 = CSurface::LoadPng((prefix + "-1.png").c_str());
   auto page2 = CSurface::LoadPng((prefix + "-2.png").c_str());
+  for (const std::string& file : {pdf, prefix + "-1.png", prefix + "-2.png"}) std::remove(file.c_str());
   ASSERT_TRUE(page1 && page2);
   EXPECT_EQ(page1->GetPixel(60, 45), RGB(0, 0, 0)) << "the block at 1-3 x 1-2 inches";
   EXPECT_EQ(page1->GetPixel(20, 20), RGB(255, 255, 255));

@@ -20,6 +20,7 @@
 #include "platform/win.h"
 #include "support/FakeApplication.h"
 #include "support/FakeFormCtrl.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -87,8 +88,7 @@ class DataSourceEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    m_folder = fs::absolute(fs::path("e2e_datasource") / name);
-    fs::remove_all(m_folder);
+    m_folder = m_scratch.path();
     fs::create_directories(m_folder / "Log");
     m_title = "BrevantDS-" + std::to_string(getpid()) + "-" + name;
     std::ofstream(m_folder / "replies.json") << kReplies;
@@ -138,6 +138,7 @@ class DataSourceEndToEnd : public ::testing::Test {
     EXPECT_EQ(Values(ds.GetField("Ticks.Price")), (std::vector<std::string>{"1", "2", "3"}));
   }
 
+  TempFolder m_scratch;  // gone with the test, after the programs that work in it
   fs::path m_folder;
   std::string m_title;
   std::string m_port;
@@ -202,8 +203,7 @@ TEST_F(DataSourceEndToEnd, WithoutTheChannelManagerTheUserGetsNoChannelManager) 
 }
 
 // The sample form of the installation in the form host: typing a code and pressing Send asks
-// the server through the CAT data source, and the reply fills the bound edits. The picture of
-// the answered form is left in the test's folder (Quote.png).
+// the server through the CAT data source, and the reply fills the bound edits.
 TEST_F(DataSourceEndToEnd, SampleFormSendsOnTheButtonAndFillsItsEdits) {
   const std::string dist = std::string(ORVEX_SOURCE_DIR) + "/dist";
   std::ofstream config(m_folder / "formhost.xml");

@@ -1,4 +1,5 @@
-// A fresh folder under the system temp folder for one test, removed with everything in it.
+// A fresh folder under the temp folder (TMPDIR: each suite has its own) for one test, removed with
+// everything in it.
 #pragma once
 
 #include <cstdlib>
@@ -8,7 +9,7 @@
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvex-base-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvex-test-XXXXXX").string();
     m_path = mkdtemp(pattern.data());
   }
   ~TempFolder() {
