@@ -378,7 +378,9 @@ TEST_F(OnlineBrowserTest, SignsInFetchesCodesAndClosesWhenTheChannelManagerIsKil
   // The sign-in, by keys: a wrong password is refused and cleared, the right one signs in; the
   // code download then closes by itself.
   DriveStartDialogs();
-  ASSERT_TRUE(Start({"-main", "-local"}));
+  // Should it not start, the sign-in's steps, the boxes raised and the log say where it stopped.
+  ASSERT_TRUE(Start({"-main", "-local"})) << "sign-in step " << m_signIn << ", refusal \"" << m_refusal.GetString()
+                                          << "\", boxes " << Boxes().size() << "\n" << LogText();
   orvex::test::ClearAnswers();
   EXPECT_STREQ(m_refusal, "Invalid user ID or password.");
   EXPECT_TRUE(m_passwordCleared);

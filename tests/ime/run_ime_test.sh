@@ -6,6 +6,12 @@
 #   run_ime_test.sh IME_PROBE WORK_DIR
 set -uo pipefail
 
+# A time-out of the test runner kills the script outright and what it started would stay: the
+# script runs under a shorter time limit of its own, which ends it through its traps.
+if [ -z "${ORVEX_IME_TIMED:-}" ]; then
+  ORVEX_IME_TIMED=1 exec timeout -k 10 "${ORVEX_IME_BUDGET:-200}" "$0" "$@"
+fi
+
 PROBE=$1
 WORK=$2
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -34,10 +40,12 @@ unset XMODIFIERS GTK_IM_MODULE SDL_IM_MODULE QT_IM_MODULE IBUS_ADDRESS SDL_VIDEO
 # Ends the processes that carry this run's mark, by their ids; with "framework", all but the
 # display, the window manager and the session bus.
 stop_marked() {
-  local pids=() pid
-  for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+  local pids=() pid file
+  # One grep over every environment: a process or two per pid takes minutes on a busy machine.
+  for file in $(grep -lzx "ORVEX_IME_TEST_MARK=$MARK" /proc/[0-9]*/environ 2>/dev/null); do
+    pid=${file#/proc/}
+    pid=${pid%/environ}
     [ "$pid" = "$$" ] && continue
-    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "ORVEX_IME_TEST_MARK=$MARK" || continue
     if [ "${1:-}" = framework ]; then
       case "$({ tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null)" in
         Xvfb*|openbox*|dbus-daemon\ --session*) continue ;;
@@ -56,12 +64,7 @@ stop_marked() {
   kill -9 "${pids[@]}" 2>/dev/null
 }
 trap stop_marked EXIT
-# A time-out of the test runner kills this script outright, and what it started would stay; it
-# ends itself first, through the trap above.
-budget=${ORVEX_IME_BUDGET:-200}
-trap 'echo "ime_korean: FAIL: still running after ${budget} s"; exit 1' TERM
-( sleep "$budget" && kill -TERM $$ ) </dev/null >/dev/null 2>&1 &
-watchdog=$!
+trap 'echo "ime_korean: FAIL: still running after ${ORVEX_IME_BUDGET:-200} s"; exit 1' TERM
 
 failures=0
 fail() { echo "ime_korean: FAIL: $*"; failures=$((failures + 1)); }
@@ -257,7 +260,6 @@ if [ $failures -gt 0 ]; then
   echo "ime_korean: $failures failure(s); logs, states and pictures in $WORK"
   exit 1
 fi
-kill "$watchdog" 2>/dev/null
 stop_marked
 rm -rf "$WORK"
 echo "ime_korean: ${frameworks[*]}: Korean typing matches GTK's"
