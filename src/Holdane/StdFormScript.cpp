@@ -169,11 +169,17 @@ int CStdFormContainer::fnClose(void* args, const char* format, void*&) {
     LogParseError(CLog::Warning);
     return 0;
   }
-  if (m_pFormDlg) {
-    m_pFormDlg->Exit(code ? 1 : 2, text, object);
+  // A dialog still being made has not been given to the form yet (the form's start closes it, or
+  // the reply to a request of its start came at once): it is closed with the code all the same,
+  // where a plain close would cancel it.
+  const HWND frame = GetParentFrameWindow();
+  IComDialog* dialog = m_pFormDlg;
+  if (!dialog && frame) dialog = dynamic_cast<IComDialog*>(CWnd::FromHandlePermanent(frame));
+  if (dialog) {
+    dialog->Exit(code ? 1 : 2, text, object);
     return 1;
   }
-  if (const HWND frame = GetParentFrameWindow()) ::PostMessage(frame, WM_CLOSE, 0, 0);
+  if (frame) ::PostMessage(frame, WM_CLOSE, 0, 0);
   return 1;
 }
 

@@ -57,6 +57,17 @@ TEST_F(ApplicationForms, CancellingTheLoginFormEndsBeforeTheCodeDownloadForm) {
   EXPECT_EQ(Shown(), (Captions{"Login", "CodeDown"}));
 }
 
+// A form that closes itself as it starts (the reply to its start's request came at once, say)
+// ends its dialog with the code it gives, not as cancelled.
+TEST_F(ApplicationForms, AFormClosingItselfAsItStartsEndsItsDialogWithItsCode) {
+  WriteFile("Form/CodeDown.xml",
+            "<Form Name=\"CodeDown\" Width=\"200\" Height=\"80\" ScriptLanguage=\"0\"><controls><self></self></controls>"
+            "<script><![CDATA[\ndef CodeDown_OnLoad(self, arg):\n    CodeDown.Close(True, \"\")\n]]></script></Form>");
+  orvex::test::PushAnswer("IDOK");
+  EXPECT_EQ(m_pApp->Login(nullptr), 1);
+  EXPECT_EQ(Shown(), (Captions{"Login"}));
+}
+
 TEST_F(ApplicationForms, OfflineWorkSkipsTheLogin) {
   Set("Application", "OffLine", "1");
   EXPECT_EQ(m_pApp->Login(nullptr), 1);
