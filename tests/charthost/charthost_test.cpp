@@ -30,7 +30,7 @@ const fs::path kPrices = kSource / "dist" / "Data" / "Chart" / "table.csv";
 class ChartHostTest : public ProgramTest {
  protected:
   ProgramRun Host(std::vector<std::string> args) {
-    return RunProgram("charthost", kSource / "dist" / "config.xml", std::move(args));
+    return RunProgram("charthost", InstallationConfig(), std::move(args));
   }
 };
 

@@ -34,7 +34,7 @@ using HostRun = ProgramRun;
 class FormHostTest : public ProgramTest {
  protected:
   // formhost with the bundled configuration, its own log file, and the arguments.
-  HostRun Host(std::vector<std::string> args) { return RunProgram("formhost", kDist / "config.xml", std::move(args)); }
+  HostRun Host(std::vector<std::string> args) { return RunProgram("formhost", InstallationConfig(), std::move(args)); }
 };
 
 // The installation's application script traces once when it loads; any other trace comes from

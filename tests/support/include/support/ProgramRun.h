@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,31 @@ class ProgramTest : public ::testing::Test {
   }
 
   std::filesystem::path Temp(const std::string& name) const { return m_dir / name; }
+
+  // The bundled installation's configuration, written to the test's folder with the folders and
+  // lists of dist/ named in full, and the user's folder (logs, temporary files, the user's lists)
+  // a copy in the test's folder: the programs write nothing into the checkout.
+  std::filesystem::path InstallationConfig() {
+    namespace fs = std::filesystem;
+    const fs::path config = Temp("installation.xml");
+    if (fs::exists(config)) return config;
+    const fs::path dist = fs::path(ORVEX_SOURCE_DIR) / "dist";
+    fs::copy(dist / "UserData", Temp("UserData"), fs::copy_options::recursive);
+    std::string text = ReadFileBytes(dist / "config.xml");
+    const auto set = [&](const std::string& key, const std::string& relative, const fs::path& to) {
+      text = std::regex_replace(text, std::regex("<Value Key=\"" + key + "\">" + relative + "<"),
+                                "<Value Key=\"" + key + "\">" + to.string() + "<");
+    };
+    for (const char* key : {"Form", "Data", "Image", "Ini", "I18N"}) set(key, key, dist / key);
+    set("Request", "Data/Request", dist / "Data/Request");
+    set("Fennick", "Bin/Fennick.xml", dist / "Bin/Fennick.xml");
+    set("ChannelPlugIn", "Bin/ChannelPlugIns.xml", dist / "Bin/ChannelPlugIns.xml");
+    set("UserData", "UserData", Temp("UserData"));
+    set("Log", "UserData/Log", Temp("UserData/Log"));
+    set("Temp", "UserData/Temp", Temp("UserData/Temp"));
+    std::ofstream(config, std::ios::binary) << text;
+    return config;
+  }
 
   // The program of the bin folder with "--config CONFIG --log LOG" and the arguments.
   ProgramRun RunProgram(const char* program, const std::filesystem::path& config, std::vector<std::string> args) {
