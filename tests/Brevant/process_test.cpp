@@ -155,7 +155,12 @@ TEST(ManagerProgram, DebugLogTracesTheStartAndACrash) {
   ASSERT_TRUE(started);
   CloseHandle(info.hThread);
   pid = info.dwProcessId;
-  const bool up = PumpUntil([] { return FindWindow(nullptr, "BrevantDebugLog") != nullptr; });
+  // The window is found while its dialog is still starting: the crash waits for the start's end.
+  const bool up = PumpUntil([&] {
+    std::ifstream in(folder / "Brevant-debug.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return FindWindow(nullptr, "BrevantDebugLog") != nullptr && log.find("OnInitDialog complete") != std::string::npos;
+  });
   kill(static_cast<pid_t>(pid), SIGSEGV);
   const DWORD code = ExitCodeAfter(info.hProcess, 20000);
   CloseHandle(info.hProcess);
