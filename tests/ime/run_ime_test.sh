@@ -95,10 +95,20 @@ expect() {
 }
 
 # ---- the X display, window manager and session bus --------------------------------------------
-# Xvfb picks a free display number and writes it once it listens: a number of our own choosing
-# could be another run's display (runs of other checkouts go on at the same time).
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-wait_until 10 test -s "$WORK/display" || { echo "ime_korean: Xvfb did not start"; exit 1; }
+# A display number another run (of another checkout) holds makes our Xvfb fail, and that run's
+# display must never be taken for ours: ours writes its number once it listens, and another
+# number is tried when it ends instead. (Display 0 is not used: IBus names its address file for
+# it as for a Wayland display.)
+xvfb_settled() { [ -s "$WORK/display" ] || ! kill -0 "$xvfb" 2>/dev/null; }
+for _ in $(seq 20); do
+  number=$((300 + RANDOM % 700))
+  rm -f "$WORK/display"
+  Xvfb ":$number" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  xvfb=$!
+  wait_until 10 xvfb_settled
+  [ -s "$WORK/display" ] && break
+done
+[ -s "$WORK/display" ] || { echo "ime_korean: Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -1 "$WORK/display")"
 x_up() { xwininfo -root >/dev/null 2>&1; }
 wait_until 10 x_up || { echo "ime_korean: Xvfb did not start"; exit 1; }
@@ -164,7 +174,7 @@ candidate_shown() { [ -n "$(candidate_window)" ]; }
 
 check_candidates() {
   local cand
-  wait_until 10 candidate_shown
+  wait_until 20 candidate_shown  # the panel maps it late on a busy machine
   cand=$(candidate_window)
   if [ -z "$cand" ]; then fail "$FW/$APP: no candidate list after F9"; return; fi
   local cx cy cw ch ax ay caret x y h
