@@ -6,12 +6,6 @@
 #   run_ime_test.sh IME_PROBE WORK_DIR
 set -uo pipefail
 
-# A time-out of the test runner kills the script outright and what it started would stay: the
-# script runs under a shorter time limit of its own, which ends it through its traps.
-if [ -z "${ORVEX_IME_TIMED:-}" ]; then
-  ORVEX_IME_TIMED=1 exec timeout -k 10 "${ORVEX_IME_BUDGET:-200}" "$0" "$@"
-fi
-
 PROBE=$1
 WORK=$2
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -64,7 +58,6 @@ stop_marked() {
   kill -9 "${pids[@]}" 2>/dev/null
 }
 trap stop_marked EXIT
-trap 'echo "ime_korean: FAIL: still running after ${ORVEX_IME_BUDGET:-200} s"; exit 1' TERM
 
 failures=0
 fail() { echo "ime_korean: FAIL: $*"; failures=$((failures + 1)); }
@@ -95,26 +88,13 @@ expect() {
 }
 
 # ---- the X display, window manager and session bus --------------------------------------------
-# A display number another run (of another checkout) holds makes our Xvfb fail, and that run's
-# display must never be taken for ours: ours writes its number once it listens, and another
-# number is tried when it ends instead. (Display 0 is not used: IBus names its address file for
-# it as for a Wayland display.)
-xvfb_settled() { [ -s "$WORK/display" ] || ! kill -0 "$xvfb" 2>/dev/null; }
-for _ in $(seq 20); do
-  number=$((300 + RANDOM % 700))
-  rm -f "$WORK/display"
-  Xvfb ":$number" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-  xvfb=$!
-  wait_until 10 xvfb_settled
-  [ -s "$WORK/display" ] && break
-done
-[ -s "$WORK/display" ] || { echo "ime_korean: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -1 "$WORK/display")"
+display_number=$((90 + $$ % 100))
+export DISPLAY=":$display_number"
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 x_up() { xwininfo -root >/dev/null 2>&1; }
 wait_until 10 x_up || { echo "ime_korean: Xvfb did not start"; exit 1; }
 openbox >"$WORK/openbox.log" 2>&1 &
-# Not forked off: a bus of its own would outlive this script were the script killed (a time-out).
-dbus-daemon --session --nofork --print-address=3 3>"$WORK/bus-address" &
+dbus-daemon --session --fork --print-address=3 3>"$WORK/bus-address"
 wait_until 5 test -s "$WORK/bus-address" || { echo "ime_korean: no session bus"; exit 1; }
 export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$WORK/bus-address")
 
@@ -174,7 +154,7 @@ candidate_shown() { [ -n "$(candidate_window)" ]; }
 
 check_candidates() {
   local cand
-  wait_until 20 candidate_shown  # the panel maps it late on a busy machine
+  wait_until 10 candidate_shown
   cand=$(candidate_window)
   if [ -z "$cand" ]; then fail "$FW/$APP: no candidate list after F9"; return; fi
   local cx cy cw ch ax ay caret x y h
