@@ -67,7 +67,8 @@ TEST_F(ChartHostTest, ChartFileWithPricesPushesAndAPicture) {
   ASSERT_FALSE(sheet.IsNull());
   EXPECT_EQ(sheet.GetFirstChildElement("NAME").GetText(), "Daily");
   EXPECT_EQ(sheet.SelectChildren("SUBFRAME").size(), 2u);
-  for (const auto& entry : fs::directory_iterator(kSource / "dist" / "UserData" / "Temp"))
+  std::error_code none;  // no folder, nothing left
+  for (const auto& entry : fs::directory_iterator(Temp("UserData/Temp"), none))
     EXPECT_EQ(entry.path().filename().string().rfind("charthost-", 0), std::string::npos) << "left behind";
 }
 
