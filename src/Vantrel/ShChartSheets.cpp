@@ -126,6 +126,11 @@ CSubFrame* CShChart::AppendEmptyFrame(CSubFrame* after, CPropertyObject* sheetBa
 }
 
 void CShChart::InsertAxisBag(CSheet* sheet, CPropertyObject* axis) {
+  // After the axes of its kind, where a loaded file puts it, so the element saves as it reloads.
+  if (sheet->FindPropertyByPos(axis->GetName(), 0)) {
+    sheet->InsertProperty(axis, 1);
+    return;
+  }
   CPropertyNode* firstFrame = sheet->FindProperty("SUBFRAME", 0);
   const int pos = firstFrame ? sheet->FindPos(firstFrame->m_pChild) : -1;
   if (pos > 0) sheet->InsertProperty(pos, axis, 1);
