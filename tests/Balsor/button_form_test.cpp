@@ -2,14 +2,13 @@
 // form file through the installation's control registry, plays clicks into it (each step waits
 // for what the Python handlers report) and saves the form with the state the clicks left.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "support/ProgramRun.h"
 
 namespace {
 
@@ -54,17 +53,18 @@ std::string ReadUtf16(const fs::path& path) {
   return text;
 }
 
-TEST(ButtonsOnAForm, ClicksReachTheHandlersAndTheStateIsSaved) {
-  const fs::path dir = fs::temp_directory_path() / ("balsor-buttons-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+class ButtonsOnAForm : public ProgramTest {};
+
+TEST_F(ButtonsOnAForm, ClicksReachTheHandlersAndTheStateIsSaved) {
+  const fs::path dir = m_dir;
   std::ofstream(dir / "form.xml") << kForm;
   std::ofstream(dir / "events.txt") << kEvents;
-  const std::string command = "SDL_VIDEODRIVER=offscreen '" + std::string(ORVEX_BIN_DIR) + "/formhost' '" +
-                              (dir / "form.xml").string() + "' --events '" + (dir / "events.txt").string() +
-                              "' --save '" + (dir / "saved.xml").string() + "' --png '" + (dir / "form.png").string() +
-                              "' --log '" + (dir / "log.txt").string() + "' > /dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_EQ(WEXITSTATUS(status), 0) << "a click did not do what it should; see " << (dir / "log.txt");
+  // The installation's configuration with its user folder in the test's folder: nothing is written
+  // into the checkout.
+  const ProgramRun run = RunProgram("formhost", InstallationConfig(),
+                                    {(dir / "form.xml").string(), "--events", (dir / "events.txt").string(), "--save",
+                                     (dir / "saved.xml").string(), "--png", (dir / "form.png").string()});
+  ASSERT_EQ(run.code, 0) << "a click did not do what it should:\n" << run.output << run.log;
 
   const std::string saved = ReadUtf16(dir / "saved.xml");
   const auto stateOf = [&](const char* name) {
@@ -77,8 +77,6 @@ TEST(ButtonsOnAForm, ClicksReachTheHandlersAndTheStateIsSaved) {
   EXPECT_EQ(stateOf("Check1"), "1");
   EXPECT_NE(saved.find("Text=\"label 10 8\""), std::string::npos);
   EXPECT_TRUE(fs::exists(dir / "form.png"));
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 }  // namespace
