@@ -19,11 +19,14 @@ constexpr Folder kFolders[] = {
     {"Log", CMemoryImpl::GetLogDir},     {"Temp", CMemoryImpl::GetTempDir},
 };
 
-// Passwords stay off the screen.
+// Passwords and cipher keys stay off the screen.
 CString Shown(const CString& key, const CString& value) {
   CString lower(key);
   lower.MakeLower();
-  return lower.Find("pass") >= 0 && !value.IsEmpty() ? CString("********") : value;
+  for (const char* secret : {"pass", "secret", "seedkey", "keytable", "keynumbers"}) {
+    if (lower.Find(secret) >= 0 && !value.IsEmpty()) return CString("********");
+  }
+  return value;
 }
 
 }  // namespace
