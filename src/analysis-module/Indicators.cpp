@@ -225,6 +225,12 @@ struct Window {
     values[Size - 1] = in;
     return out;
   }
+  // The sum of the window, added afresh: no running sum carried from bar to bar.
+  double Sum() const {
+    double s = values[0];
+    for (int i = 1; i < Size; ++i) s += values[i];
+    return s;
+  }
   double values[Size] = {};
 };
 
@@ -256,11 +262,21 @@ void SlowLines(const Extremes& w, int k, int d, double* outK, double* outD) {
     const double hh = a > b ? a : b, ll = x < y ? x : y;
     const double range = hh - ll;
     const double fk = range != 0 ? 100.0 * (w.close[-t] - ll) / range : 0.0;
-    sumK += fk - fast.Slide(fk);
+    if constexpr (K > 0) {
+      fast.Slide(fk);
+      sumK = fast.Sum();
+    } else {
+      sumK += fk - fast.Slide(fk);
+    }
     if (u < k - 1) continue;
     const double valueK = sumK * invK;
     outK[-t] = valueK;
-    sumD += valueK - slow.Slide(valueK);
+    if constexpr (D > 0) {
+      slow.Slide(valueK);
+      sumD = slow.Sum();
+    } else {
+      sumD += valueK - slow.Slide(valueK);
+    }
     if (u - (k - 1) >= d - 1) outD[-t] = sumD * invD;
   }
 }
