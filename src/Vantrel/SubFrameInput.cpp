@@ -500,9 +500,9 @@ int CSubFrame::MakeupRMenu(CContextMenu* menu, CPoint& pt, int runMode) {
   if (!menu || !HitTest(pt) || !m_pSheet) return 0;
   for (int i = 0; i < GetGraphCnt(); ++i)
     if (m_arrGraph[i]->IsVisible() && m_arrGraph[i]->MakeupRMenu(menu, pt, runMode)) return 1;
-  const UINT outside = m_rcGraph.PtInRect(pt) ? 0 : MENU_GRAYED;
+  const UINT outside = m_rcGraph.PtInRect(pt) ? 0u : static_cast<UINT>(MENU_GRAYED);
   CXAxis* axis = GetXAxis();
-  const UINT fewFrames = m_pSheet->GetFrameCnt() < 2 ? MENU_GRAYED : 0;
+  const UINT fewFrames = m_pSheet->GetFrameCnt() < 2 ? static_cast<UINT>(MENU_GRAYED) : 0u;
   bool toolHere = false;
   for (int i = 0; i < m_pSheet->GetTrendLineCnt(); ++i)
     if (m_pSheet->GetTrendLine(i)->GetSubFrame() == this) toolHere = true;
