@@ -1,9 +1,5 @@
 #include "ApplicationType.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +14,7 @@
 #include "platform/clipboard.h"
 #include "platform/filedialog.h"
 #include "platform/framewnd.h"
+#include "platform/hostaddress.h"
 #include "platform/path.h"
 #include "platform/process.h"
 #include "platform/statusbar.h"
@@ -51,20 +48,6 @@ HWND HandleFromText(const CString& text) {
 bool IsOwnWindow(HWND window) {
   DWORD process = 0;
   return ::IsWindow(window) && ::GetWindowThreadProcessId(window, &process) && process == ::GetCurrentProcessId();
-}
-
-CString FirstIPv4Address() {
-  char host[256] = "";
-  if (gethostname(host, sizeof host - 1) != 0) return CString();
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(host, nullptr, &hints, &found) != 0 || !found) return CString();
-  char text[INET_ADDRSTRLEN] = "";
-  const auto* address = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-  const bool ok = inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) != nullptr;
-  freeaddrinfo(found);
-  return ok ? CString(text) : CString();
 }
 
 }  // namespace
@@ -236,7 +219,7 @@ int CApplicationType::fnShowFileDalog(void* args, const char* format, void*& res
   return Result(chosen, result);
 }
 
-int CApplicationType::fnGetClientIP(void*, const char*, void*& result) { return Result(FirstIPv4Address(), result); }
+int CApplicationType::fnGetClientIP(void*, const char*, void*& result) { return Result(orvex::GetFirstIPv4Address(), result); }
 
 int CApplicationType::fnShellExecute(void* args, const char* format, void*&) {
   CString file;
