@@ -36,7 +36,11 @@ Edges EdgesOf(int hit) {
 
 // A guide line's value as the file writes it: `pos x = "%d"` with the leading digits (and sign)
 // of the attribute, 0 when there are none.
-int ParseLineValue(const CString& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
+// A line lies within a million pixels of its edge, so that no file can take the geometry sums past an int.
+int ParseLineValue(const CString& text) {
+  constexpr long kFarthest = 1 << 20;
+  return static_cast<int>(std::clamp(std::strtol(text.c_str(), nullptr, 10), -kFarthest, kFarthest));
+}
 
 void ReadLines(orvex::XmlNode root, const char* listName, const char* attribute, std::vector<int>& lines) {
   const orvex::XmlNode list = root.GetFirstChildElement(listName);
