@@ -1,11 +1,13 @@
 // What the browser suites share: a fresh copy of the bundled installation as the working folder,
-// and a stand-in window for the channel manager the browser watches.
+// a stand-in window for the channel manager the browser watches, the one browser application of
+// the process and the program's own message loop.
 #pragma once
 
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "CastimerApp.h"
 #include "Memory/MemoryImpl.h"
 #include "platform/dialogtemplate.h"
 #include "platform/win.h"
@@ -38,6 +40,31 @@ inline HWND MakeChannelWindow(const char* className, const char* title) {
   wc.lpszClassName = className;
   ::RegisterClass(&wc);
   return ::CreateWindowEx(0, className, title, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+}
+
+// One browser application per process: the suite that made it first lends it.
+inline CCastimerApp& App() {
+  if (auto* app = dynamic_cast<CCastimerApp*>(AfxGetApp())) return *app;
+  static CCastimerApp app;
+  return app;
+}
+
+inline BOOL StartOffline() {
+  static const char* argv[] = {"Castimer", "-main", "-offline", nullptr};
+  App().m_argc = 3;
+  App().m_argv = const_cast<char**>(argv);
+  return App().InitInstance();
+}
+
+// The program's own loop: the frames see keys before the windows do.
+inline void Pump() {
+  MSG msg;
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) return;
+    if (App().PreTranslateMessage(&msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessage(&msg);
+  }
 }
 
 }  // namespace castimer_test

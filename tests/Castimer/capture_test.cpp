@@ -26,30 +26,9 @@ constexpr char kChannelTitle[] = "Castimer capture test channel manager";
 // The blue of the bundled MainIcon.bmp's square.
 constexpr COLORREF kIconBlue = RGB(40, 120, 215);
 
-// One browser application per process: the suite that made it first lends it.
-CCastimerApp& App() {
-  if (auto* app = dynamic_cast<CCastimerApp*>(AfxGetApp())) return *app;
-  static CCastimerApp app;
-  return app;
-}
-
-BOOL StartOffline() {
-  static const char* argv[] = {"Castimer", "-main", "-offline", nullptr};
-  App().m_argc = 3;
-  App().m_argv = const_cast<char**>(argv);
-  return App().InitInstance();
-}
-
-// The program's own loop: the frames see keys before the windows do.
-void Pump() {
-  MSG msg;
-  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) return;
-    if (App().PreTranslateMessage(&msg)) continue;
-    ::TranslateMessage(&msg);
-    ::DispatchMessage(&msg);
-  }
-}
+using castimer_test::App;
+using castimer_test::Pump;
+using castimer_test::StartOffline;
 
 void EmptyTheClipboard() {
   ASSERT_TRUE(::OpenClipboard(nullptr));

@@ -36,29 +36,9 @@ namespace {
 
 constexpr char kChannelTitle[] = "Castimer screen test channel manager";
 
-CCastimerApp& App() {
-  if (auto* app = dynamic_cast<CCastimerApp*>(AfxGetApp())) return *app;
-  static CCastimerApp app;
-  return app;
-}
-
-BOOL StartOffline() {
-  static const char* argv[] = {"Castimer", "-main", "-offline", nullptr};
-  App().m_argc = 3;
-  App().m_argv = const_cast<char**>(argv);
-  return App().InitInstance();
-}
-
-// The program's own loop: the frames see keys before the windows do.
-void Pump() {
-  MSG msg;
-  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) return;
-    if (App().PreTranslateMessage(&msg)) continue;
-    ::TranslateMessage(&msg);
-    ::DispatchMessage(&msg);
-  }
-}
+using castimer_test::App;
+using castimer_test::Pump;
+using castimer_test::StartOffline;
 
 std::vector<CChildFrame*> Children(CMainFrame* main) {
   std::vector<CChildFrame*> out;

@@ -22,6 +22,7 @@
 #include "platform/display.h"
 #include "platform/mfc.h"
 #include "support/FakeApplication.h"
+#include "support/FormsEnvironment.h"
 
 extern "C" IFormCtrl* CreateDesignForm();
 extern "C" void DestroyDesignForm(IFormCtrl* form);
@@ -56,30 +57,15 @@ inline std::string FromUtf16(const std::string& bytes) {
 
 inline std::string Fixture(const char* name) { return std::string(ORVEX_TEST_DIR) + "/fixtures/" + name; }
 
-struct Environment {
-  std::string root;
-  CWinApp app{"test_Dravenel"};
-  CWnd mainWindow;
-
-  Environment() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dravenel-XXXXXX").string();
-    if (mkdtemp(pattern.data())) root = pattern;
-    CMemoryImpl::SetValue("File", "Fennick", Fixture("registry.xml").c_str());
-    CMemoryImpl::SetValue("File", "BrushwrightDLL", "Brushwright.dll");
-    CMemoryImpl::SetValue("Directory", "Form", (root + "/Form").c_str());
-    CMemoryImpl::SetValue("Directory", "Data", (root + "/Data").c_str());
-    CMemoryImpl::SetValue("Directory", "UserData", (root + "/UserData").c_str());
-    CMemoryImpl::SetValue("Directory", "Image", root.c_str());
-    std::filesystem::create_directories(root + "/Form");
-    CCtrlFactory::Load();
-    mainWindow.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
-    app.m_pMainWnd = &mainWindow;
-  }
-  ~Environment() {
-    app.m_pMainWnd = nullptr;
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
+struct Environment : orvex::test::FormsEnvironment<CWnd> {
+  Environment()
+      : FormsEnvironment("test_Dravenel", "dravenel", Fixture("registry.xml"), [](const std::string& root) {
+          CMemoryImpl::SetValue("Directory", "Form", (root + "/Form").c_str());
+          CMemoryImpl::SetValue("Directory", "Data", (root + "/Data").c_str());
+          CMemoryImpl::SetValue("Directory", "UserData", (root + "/UserData").c_str());
+          CMemoryImpl::SetValue("Directory", "Image", root.c_str());
+          std::filesystem::create_directories(root + "/Form");
+        }) {}
   static Environment& Get() {
     static Environment environment;
     return environment;

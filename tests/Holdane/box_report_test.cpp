@@ -118,7 +118,7 @@ TEST_F(Boxes, ADraggedBarIsSavedAsTheFirstPanesSize) {
   for (std::size_t i = 2; i + 1 < saved.size(); i += 2) text += saved[i];
   EXPECT_NE(text.find("TopHeight=\"90\""), std::string::npos);
   // Opened again, the box shows the dragged size.
-  ASSERT_EQ(OpenFile(env->formDir + "/dragged.xml"), 1);
+  ASSERT_EQ(OpenFile(env->root + "/dragged.xml"), 1);
   EXPECT_EQ(Cell(Find<CStdHBox>("H"), 0, 0).Height(), 90);
   EXPECT_EQ(SavePlain("again.xml"), saved);
 }
@@ -184,7 +184,7 @@ TEST_F(Report, PrintsEveryPageTheBodyNeedsWithTitleAndTailOnEach) {
   const std::string body = BodyLabel("RowA", 1) + BodyLabel("RowB", 3) + BodyLabel("RowC", 5);
   CRptContainerControl* report = Open(body.c_str());
   ASSERT_NE(report, nullptr);
-  const std::string pdf = env->formDir + "/report.pdf";
+  const std::string pdf = env->root + "/report.pdf";
   CDC dc;
   ASSERT_TRUE(StartPdf(dc, pdf));
   CPrintInfo info;

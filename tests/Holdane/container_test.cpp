@@ -110,14 +110,14 @@ TEST_F(Container, PanelPassesItsParentsGrowthOnToItsChildren) {
 
 TEST_F(Container, PanelDrawsItsBorderAndItsImageAsItIsZoomedOrStretched) {
   // A 40 by 20 red bitmap in the image folder, written by another program.
-  WriteBytes(env->formDir + "/bmp.py",
+  WriteBytes(env->root + "/bmp.py",
              "import struct, sys\n"
              "w, h = 40, 20\n"
              "data = (bytes([0, 0, 255]) * w) * h\n"
              "head = b'BM' + struct.pack('<IHHI', 54 + len(data), 0, 0, 54)\n"
              "info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)\n"
              "open(sys.argv[1], 'wb').write(head + info + data)\n");
-  ASSERT_EQ(holdane_test::Run("/usr/bin/python3 '" + env->formDir + "/bmp.py' '" + env->formDir + "/red.bmp'"), 0);
+  ASSERT_EQ(holdane_test::Run("/usr/bin/python3 '" + env->root + "/bmp.py' '" + env->root + "/red.bmp'"), 0);
   // Set before the panel has a window, the image waits for it.
   ITypeImpl* early = StdContainerManager::Create("Standard.Panel.1");
   ASSERT_NE(early, nullptr);
@@ -179,7 +179,7 @@ TEST_F(Container, EntryPointsMakeOnlyTheContainersBuilt) {
   IFormCtrl* idle = CreateMainForm();
   ASSERT_NE(idle, nullptr);
   EXPECT_NE(idle->GetBrushwright(), nullptr);
-  EXPECT_EQ(OpenFile(env->formDir + "/missing.xml"), 0);
+  EXPECT_EQ(OpenFile(env->root + "/missing.xml"), 0);
   EXPECT_EQ(form->GetBrushwright(), idle->GetBrushwright());
   DestroyMainForm(idle);
   DestroyMainForm(nullptr);

@@ -38,7 +38,7 @@ TEST_F(FormFile, PlainAndEncodedFormsGiveTheSameWindowAndTheSameSavedFile) {
   CStdFormContainer* plainForm = form;
   form = nullptr;
 
-  const std::string encoded = env->formDir + "/encoded.xml";
+  const std::string encoded = env->root + "/encoded.xml";
   ASSERT_TRUE(EncodeWithPython(Fixture("sample.xml"), encoded));
   ASSERT_EQ(ReadBytes(encoded).substr(0, 8), "OrvexXML");
   ASSERT_EQ(OpenFile(encoded), 1);
@@ -64,8 +64,8 @@ TEST_F(FormFile, SaveAndReloadLoseNothing) {
       "names = [e.getAttribute('Name') for e in d.getElementsByTagName('*') if e.hasAttribute('Name')]\n"
       "print(d.tagName); print(d.getAttribute('Title')); print(repr(script)); print('|'.join(names))\n"
       "print(d.getElementsByTagName('linked')[0].firstChild.data)\n";
-  WriteBytes(env->formDir + "/check.py", check);
-  const std::string seen = RunOutput("/usr/bin/python3 '" + env->formDir + "/check.py' '" + env->formDir + "/first.xml'");
+  WriteBytes(env->root + "/check.py", check);
+  const std::string seen = RunOutput("/usr/bin/python3 '" + env->root + "/check.py' '" + env->root + "/first.xml'");
   EXPECT_EQ(seen,
             "Form1\n"
             "Quotes \"q\" & ampersands <x>\n"
@@ -74,7 +74,7 @@ TEST_F(FormFile, SaveAndReloadLoseNothing) {
             "Btn1|Lbl\"&1|Pnl1|Btn2|Lbl2|Btn3|Btn4\n"
             "T100,T200\n");
 
-  ASSERT_EQ(OpenFile(env->formDir + "/first.xml"), 1);
+  ASSERT_EQ(OpenFile(env->root + "/first.xml"), 1);
   EXPECT_EQ(form->GetScriptText(), kScript);
   EXPECT_NE(Find("Lbl\"&1"), nullptr);
   EXPECT_NE(form->GetPane("extra"), nullptr);
@@ -95,7 +95,7 @@ TEST_F(FormFile, WriterTrimsTheScriptAndWritesLinkedScreensOnlyWhenThereAreAny) 
 }
 
 TEST_F(FormFile, DamagedFilesDoNotOpen) {
-  const std::string encoded = env->formDir + "/good-encoded.xml";
+  const std::string encoded = env->root + "/good-encoded.xml";
   ASSERT_TRUE(EncodeWithPython(Fixture("sample.xml"), encoded));
   const std::string good = ReadBytes(encoded);
   std::string corrupt = good;
@@ -119,7 +119,7 @@ TEST_F(FormFile, DamagedFilesDoNotOpen) {
     CloseForm();
   }
   app.hasCompressor = true;
-  EXPECT_EQ(OpenFile(env->formDir + "/missing.xml"), 0);
+  EXPECT_EQ(OpenFile(env->root + "/missing.xml"), 0);
   EXPECT_EQ(OpenFile(""), 0);
   // A plain file shorter than the magic is still plain XML.
   EXPECT_EQ(OpenFile(WriteForm("tiny.xml", "<a/>")), 1);

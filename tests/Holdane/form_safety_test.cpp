@@ -65,7 +65,7 @@ TEST_F(FormSafety, UnnamedAndTwiceNamedControlsAreKeptThroughLoadSaveAndReload) 
   EXPECT_TRUE(log.Contains("Button A in pane self has the name of another control; it is named Button3"));
 
   const std::string saved = SavePlain("saved.xml");
-  ASSERT_EQ(OpenFile(env->formDir + "/saved.xml"), 1);
+  ASSERT_EQ(OpenFile(env->root + "/saved.xml"), 1);
   EXPECT_EQ(PaneNames(), names);
   EXPECT_EQ(SavePlain("saved-again.xml"), saved);
 }
@@ -155,12 +155,12 @@ TEST_F(FormSafety, AFormThatDoesNotOpenSaysWhy) {
     return xml;
   }();
   std::string damaged = ReadBytes(Fixture("sample.xml"));
-  const std::string encoded = env->formDir + "/encoded.xml";
+  const std::string encoded = env->root + "/encoded.xml";
   ASSERT_TRUE(EncodeWithPython(Fixture("sample.xml"), encoded));
   damaged = ReadBytes(encoded);
   damaged[damaged.size() / 2] ^= 0x55;
   // 17 MB of text in a file of a few kilobytes.
-  const std::string bomb = env->formDir + "/bomb.xml";
+  const std::string bomb = env->root + "/bomb.xml";
   ASSERT_EQ(holdane_test::Run("/usr/bin/python3 -c \"import bz2,sys; b=bz2.compress(b'\\xff\\xfe'+b'<\\0F\\0>\\0'+b'A\\0'*(9<<20),1); "
                 "open(sys.argv[1],'wb').write(b'OrvexXML\\0\\0'+b[10:])\" '" + bomb + "'"),
             0);
@@ -168,7 +168,7 @@ TEST_F(FormSafety, AFormThatDoesNotOpenSaysWhy) {
     std::string path;
     const char* why;
   } cases[] = {
-      {env->formDir + "/missing.xml", "could not be found"},
+      {env->root + "/missing.xml", "could not be found"},
       {WriteForm("text.xml", "just text"), "the XML cannot be read: line 1, column 1:"},
       {WriteForm("damaged.xml", damaged), "the encoded body is damaged (bzip2 error -4)"},
       {WriteForm("deep.xml", deep), "elements nested deeper than 512 levels"},

@@ -163,7 +163,7 @@ TEST_F(FormScript, RunDialogOpensFormsOfTheFormFolderOnly) {
     dialog.m_strResult = "answer from " + dialog.String("Args");
     return 1;
   });
-  const std::string dir = env->formDir;
+  const std::string dir = env->root;
   struct Case {
     std::string name;
     std::string path;  // "" when refused

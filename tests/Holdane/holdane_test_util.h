@@ -30,6 +30,7 @@
 #include "platform/mfc.h"
 #include "platform/printdc.h"
 #include "support/FakeApplication.h"
+#include "support/FormsEnvironment.h"
 #include "support/LogCapture.h"
 
 namespace holdane_test {
@@ -120,27 +121,12 @@ class TraceWindow : public CWnd {
 };
 
 // Set once for the process: configuration, control registry, main window.
-struct Environment {
-  std::string formDir;
-  CWinApp app{"test_Holdane"};
-  TraceWindow mainWindow;
-
-  Environment() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "holdane-XXXXXX").string();
-    if (mkdtemp(pattern.data())) formDir = pattern;
-    CMemoryImpl::SetValue("File", "Fennick", Fixture("registry.xml").c_str());
-    CMemoryImpl::SetValue("File", "BrushwrightDLL", "Brushwright.dll");
-    CMemoryImpl::SetValue("Directory", "Form", formDir.c_str());
-    CMemoryImpl::SetValue("Directory", "Image", formDir.c_str());
-    CCtrlFactory::Load();
-    mainWindow.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
-    app.m_pMainWnd = &mainWindow;
-  }
-  ~Environment() {
-    app.m_pMainWnd = nullptr;
-    std::error_code ec;
-    std::filesystem::remove_all(formDir, ec);
-  }
+struct Environment : orvex::test::FormsEnvironment<TraceWindow> {
+  Environment()
+      : FormsEnvironment("test_Holdane", "holdane", Fixture("registry.xml"), [](const std::string& root) {
+          CMemoryImpl::SetValue("Directory", "Form", root.c_str());
+          CMemoryImpl::SetValue("Directory", "Image", root.c_str());
+        }) {}
   static Environment& Get() {
     static Environment environment;
     return environment;
@@ -242,12 +228,12 @@ class FormTest : public ::testing::Test {
     form = nullptr;
   }
   std::string WriteForm(const char* name, const std::string& xml) {
-    const std::string path = env->formDir + "/" + name;
+    const std::string path = env->root + "/" + name;
     WriteBytes(path, xml);
     return path;
   }
   std::string SavePlain(const char* name) {
-    const std::string path = env->formDir + "/" + name;
+    const std::string path = env->root + "/" + name;
     CFile file;
     if (!file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite)) return std::string();
     form->SavePlainText(file);

@@ -35,14 +35,14 @@ TEST_F(PrintZoom, PrintsToPdfWithMarginHeadAndFoot) {
       "head = b'BM' + struct.pack('<IHHI', 54 + len(data), 0, 0, 54)\n"
       "info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)\n"
       "open(sys.argv[1], 'wb').write(head + info + data)\n";
-  WriteBytes(env->formDir + "/bmp.py", bmp);
-  ASSERT_EQ(holdane_test::Run("/usr/bin/python3 '" + env->formDir + "/bmp.py' '" + env->formDir + "/approve.bmp'"), 0);
+  WriteBytes(env->root + "/bmp.py", bmp);
+  ASSERT_EQ(holdane_test::Run("/usr/bin/python3 '" + env->root + "/bmp.py' '" + env->root + "/approve.bmp'"), 0);
   ASSERT_EQ(OpenFile(Fixture("sample.xml")), 1);
   form->GetTypeInfo("ApproveImage")->setPropAsString(form, u"approve.bmp");
   auto* body = Find<CTestButton>("Btn1");
   ASSERT_NE(body, nullptr);
 
-  const std::string pdf = env->formDir + "/form.pdf";
+  const std::string pdf = env->root + "/form.pdf";
   CDC dc;  // A4 at 600 dpi: 4960 by 7016 dots, no physical offset
   ASSERT_TRUE(StartPdf(dc, pdf));
   CPrintInfo info;

@@ -168,7 +168,7 @@ TEST_F(Splitter, ResizeModesLayOutColumnsFromTheirAnchor) {
 TEST_F(Splitter, SavedStateIsReadByPythonAndLoadsOnlyIntoCellsThatExist) {
   SplitterCtrl& s = Make(4, 1, 200, 400);
   s.SetHeightForStatic(2, 77);
-  const std::string path = Environment::Get().formDir + "/state.bin";
+  const std::string path = Environment::Get().root + "/state.bin";
   {
     CFile file;
     ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
@@ -183,7 +183,7 @@ TEST_F(Splitter, SavedStateIsReadByPythonAndLoadsOnlyIntoCellsThatExist) {
   EXPECT_EQ(decoded, "(4, 1, 100, 1.0, 100, 0.5, 100, 0.25, 77, 0.125, 100, 0.125)\n");
 
   // A state of three columns loads into this one-column grid: the first column only.
-  const std::string bigger = Environment::Get().formDir + "/bigger.bin";
+  const std::string bigger = Environment::Get().root + "/bigger.bin";
   ASSERT_EQ(holdane_test::Run("/usr/bin/python3 -c \"import struct,sys;open(sys.argv[1],'wb').write(struct.pack('<ii'+'id'*5,"
                 "2,3,11,0.1,12,0.2,13,0.3,21,0.4,22,0.5))\" '" + bigger + "'"),
             0);

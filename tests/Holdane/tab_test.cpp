@@ -175,7 +175,7 @@ TEST_F(TabControl, CaptionsAndColoursAreSavedBackAndReadAgainUnchanged) {
   for (std::size_t i = 2; i + 1 < first.size(); i += 2) text += first[i];
   EXPECT_NE(text.find("<Tab1  Name=\"A &amp; &quot;B&quot;\">"), std::string::npos);
   EXPECT_NE(text.find("TabSelBackColor=\"#FF0000\""), std::string::npos);
-  ASSERT_EQ(OpenFile(env->formDir + "/first.xml"), 1);
+  ASSERT_EQ(OpenFile(env->root + "/first.xml"), 1);
   tabs = Find<CStdTabCtrl>("Pages");
   EXPECT_EQ(Caption(1), "A & \"B\"");
   EXPECT_EQ(SavePlain("second.xml"), first);
