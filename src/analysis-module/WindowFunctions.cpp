@@ -26,6 +26,20 @@ const ChartDataObject* OneSeries(PyObject* args) {
   return AsSeries(x);
 }
 
+// A series computed from the oldest bar towards position 0: the oldest bar gets seed(i), each newer
+// bar step(i); both may carry state from bar to bar in what they capture.
+template <class Seed, class Step>
+PyObject* FromOldest(const ChartDataObject* s, Seed seed, Step step) {
+  const int len = s->length, fv = s->first_valid;
+  if (len == 0) return Empty();
+  ChartDataObject* r = NewSeries(len, fv);
+  if (!r) return nullptr;
+  double* out = r->values;
+  out[len - 1] = seed(len - 1);
+  for (int i = len - 2; i >= fv; --i) out[i] = step(i);
+  return Done(r);
+}
+
 // The smallest (lowest) or largest element of each window; n = 0 runs from the oldest bar.
 template <class Better>
 PyObject* Extreme(PyObject* args, Better better) {
@@ -36,11 +50,9 @@ PyObject* Extreme(PyObject* args, Better better) {
   const double* x = s->values;
   if (n < 0 || len == 0) return Empty();
   if (n == 0) {
-    ChartDataObject* r = NewSeries(len, fv);
-    if (!r) return nullptr;
-    r->values[len - 1] = x[len - 1];
-    for (int i = len - 2; i >= fv; --i) r->values[i] = better(x[i], r->values[i + 1]) ? x[i] : r->values[i + 1];
-    return Done(r);
+    double best = 0;
+    return FromOldest(
+        s, [&](int i) { return best = x[i]; }, [&](int i) { return best = better(x[i], best) ? x[i] : best; });
   }
   ChartDataObject* r = NewSeries(static_cast<long long>(len) - n + 1, fv);
   if (!r) return nullptr;
@@ -56,24 +68,24 @@ PyObject* Extreme(PyObject* args, Better better) {
 // Where the best element lies from the bar: over the whole history (n < 0) or a window.
 template <class Better>
 PyObject* BarsSinceBest(const ChartDataObject* s, Better better) {
-  const int len = s->length, fv = s->first_valid;
-  if (len == 0) return Empty();
   const double* x = s->values;
-  ChartDataObject* r = NewSeries(len, fv);
-  if (!r) return nullptr;
-  double best = x[len - 1];
+  double best = 0;
   int count = 0;
-  r->values[len - 1] = 0;
-  for (int i = len - 2; i >= fv; --i) {
-    if (better(x[i], best)) {
-      best = x[i];
-      count = 0;
-    } else {
-      ++count;
-    }
-    r->values[i] = count;
-  }
-  return Done(r);
+  return FromOldest(
+      s,
+      [&](int i) {
+        best = x[i];
+        return 0.0;
+      },
+      [&](int i) {
+        if (better(x[i], best)) {
+          best = x[i];
+          count = 0;
+        } else {
+          ++count;
+        }
+        return static_cast<double>(count);
+      });
 }
 
 template <class Better>
@@ -161,20 +173,10 @@ PyObject* Ema(PyObject*, PyObject* args) {
   int n;
   const ChartDataObject* s = SeriesAndInt(args, "Oi", n);
   if (!s) return BadArgument();
-  const int len = s->length, fv = s->first_valid;
-  if (len == 0) return Empty();
   const double* x = s->values;
-  ChartDataObject* r = NewSeries(len, fv);
-  if (!r) return nullptr;
-  double* out = r->values;
   const double k = 2.0 / (n + 1.0), a = 1.0 - k;
-  double e = x[len - 1];
-  out[len - 1] = e;
-  for (int i = len - 2; i >= fv; --i) {
-    e = k * x[i] + a * e;
-    out[i] = e;
-  }
-  return Done(r);
+  double e = 0;
+  return FromOldest(s, [&](int i) { return e = x[i]; }, [&](int i) { return e = k * x[i] + a * e; });
 }
 
 // Running total from the oldest bar (n = 0) or the sum of each window.
@@ -418,40 +420,33 @@ PyObject* ZigZag(PyObject*, PyObject* args) {
   int n;
   const ChartDataObject* s = SeriesAndInt(args, "Oi", n);
   if (!s) return BadArgument();
-  const int len = s->length, fv = s->first_valid;
-  if (len == 0) return Empty();
   const double* x = s->values;
-  ChartDataObject* r = NewSeries(len, fv);
-  if (!r) return nullptr;
-  r->values[len - 1] = 0;
   double state = 0;
   const double factor = n * 0.01 + 1;
-  for (int i = len - 2; i >= fv; --i) {
-    const double threshold = factor * x[i + 1];
-    if (x[i] > threshold) state = 1;
-    else if (x[i] < threshold) state = -1;
-    r->values[i] = state;
-  }
-  return Done(r);
+  return FromOldest(
+      s, [](int) { return 0.0; },
+      [&](int i) {
+        const double threshold = factor * x[i + 1];
+        if (x[i] > threshold) state = 1;
+        else if (x[i] < threshold) state = -1;
+        return state;
+      });
 }
 
 // A signal's value on the bars where it changes, 0 elsewhere.
 PyObject* SigGen(PyObject*, PyObject* args) {
   const ChartDataObject* s = OneSeries(args);
   if (!s) return BadArgument();
-  const int len = s->length, fv = s->first_valid;
-  if (len == 0) return Empty();
   const double* x = s->values;
-  ChartDataObject* r = NewSeries(len, fv);
-  if (!r) return nullptr;
-  double previous = std::trunc(x[len - 1] + 1e-10);
-  r->values[len - 1] = previous;
-  for (int i = len - 2; i >= fv; --i) {
-    const double w = std::trunc(x[i] + 1e-10);
-    r->values[i] = w == previous ? 0.0 : w;
-    previous = w;
-  }
-  return Done(r);
+  double previous = 0;
+  return FromOldest(
+      s, [&](int i) { return previous = std::trunc(x[i] + 1e-10); },
+      [&](int i) {
+        const double w = std::trunc(x[i] + 1e-10);
+        const double v = w == previous ? 0.0 : w;
+        previous = w;
+        return v;
+      });
 }
 
 PyObject* Trend(PyObject*, PyObject* args) {
