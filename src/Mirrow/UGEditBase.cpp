@@ -124,6 +124,33 @@ void CUGEditBase::OnChar(UINT ch, UINT repeat, UINT flags) {
   DefWindowProc(WM_CHAR, ch, MAKELPARAM(repeat, flags));
 }
 
+bool CUGEditBase::SendToParent(UINT code) {
+  CWnd* parent = GetParent();
+  if (!parent) return false;
+  parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), code), reinterpret_cast<LPARAM>(m_hWnd));
+  return true;
+}
+
+void CUGEditBase::ShowOwnText(const CString& text) {
+  ++m_internalUpdate;
+  SetWindowText(text);
+  --m_internalUpdate;
+  SetModify(TRUE);
+}
+
+LRESULT CUGEditBase::TakeWindowText(WPARAM wParam, LPARAM lParam, const std::function<void(const char*)>& read) {
+  if (m_internalUpdate) {
+    const LRESULT result = CUGEditBase::WindowProc(WM_SETTEXT, wParam, lParam);
+    SendToParent(EN_UPDATE);
+    if (m_notifyChange) SendToParent(EN_CHANGE);
+    return result;
+  }
+  m_notifyChange = 0;
+  read(reinterpret_cast<const char*>(lParam));
+  m_notifyChange = 1;
+  return 1;
+}
+
 LRESULT CUGEditBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:

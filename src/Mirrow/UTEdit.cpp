@@ -200,10 +200,7 @@ int CUTEdit::SetAt(int position, const std::string& ch) {
 
 void CUTEdit::Update(int caret) {
   if (!m_hWnd) return;
-  ++m_internalUpdate;
-  SetWindowText(GetFormattedText());
-  --m_internalUpdate;
-  SetModify(TRUE);
+  ShowOwnText(GetFormattedText());
   if (caret >= 0) UpdateInsertionPointForward(caret);
 }
 
@@ -233,12 +230,7 @@ int CUTEdit::SetToolTipText(const char* text) {
   return 1;
 }
 
-int CUTEdit::NotifyParent(UINT code) {
-  CWnd* parent = GetParent();
-  if (!parent) return 0;
-  parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), code), reinterpret_cast<LPARAM>(m_hWnd));
-  return 1;
-}
+int CUTEdit::NotifyParent(UINT code) { return SendToParent(code) ? 1 : 0; }
 
 void CUTEdit::SaveFont() {
   CFont* font = GetFont();
@@ -448,18 +440,10 @@ LRESULT CUTEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return result;
     }
     case WM_SETTEXT:
-      if (m_internalUpdate) {
-        const LRESULT result = CUGEditBase::WindowProc(message, wParam, lParam);
-        NotifyParent(EN_UPDATE);
-        if (m_notifyChange) NotifyParent(EN_CHANGE);
-        return result;
-      } else {
-        m_notifyChange = 0;
+      return TakeWindowText(wParam, lParam, [this](const char* text) {
         m_input.clear();
-        SetInputData(reinterpret_cast<const char*>(lParam), 0);
-        m_notifyChange = 1;
-        return 1;
-      }
+        SetInputData(text, 0);
+      });
     case WM_CUT:
     case WM_CLEAR: {
       if (GetStyle() & ES_READONLY) break;

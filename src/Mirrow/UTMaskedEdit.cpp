@@ -285,10 +285,7 @@ void CUTMaskedEdit::SetCaret(int position) {
 
 void CUTMaskedEdit::Update(int caret) {
   if (!m_hWnd) return;
-  ++m_internalUpdate;
-  SetWindowText(GetFormattedText());
-  --m_internalUpdate;
-  SetModify(TRUE);
+  ShowOwnText(GetFormattedText());
   if (caret >= 0) UpdateInsertionPointForward(caret);
 }
 
@@ -321,11 +318,6 @@ void CUTMaskedEdit::PreSubclassWindow() {
 }
 
 void CUTMaskedEdit::ValidationError() { ::MessageBeep(MB_ICONEXCLAMATION); }
-
-void CUTMaskedEdit::NotifyParent(UINT code) {
-  if (CWnd* parent = GetParent())
-    parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), code), reinterpret_cast<LPARAM>(m_hWnd));
-}
 
 // The parent may refuse the input when the focus leaves; then the editor keeps the focus.
 bool CUTMaskedEdit::ValidateOnLeave() {
@@ -457,17 +449,7 @@ LRESULT CUTMaskedEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_SETTEXT:
       if (!HasMask()) break;
-      if (m_internalUpdate) {
-        const LRESULT result = CUGEditBase::WindowProc(message, wParam, lParam);
-        NotifyParent(EN_UPDATE);
-        if (m_notifyChange) NotifyParent(EN_CHANGE);
-        return result;
-      } else {
-        m_notifyChange = 0;
-        SetInputData(RemoveLiterals(reinterpret_cast<const char*>(lParam)), 0, 1);
-        m_notifyChange = 1;
-        return 1;
-      }
+      return TakeWindowText(wParam, lParam, [this](const char* text) { SetInputData(RemoveLiterals(text), 0, 1); });
     case WM_CUT:
     case WM_CLEAR: {
       if (!HasMask()) break;

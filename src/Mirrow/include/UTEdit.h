@@ -99,9 +99,7 @@ class CUTEdit : public CUGEditBase {
   std::string m_maskLeft, m_maskRight;
   CString m_mask;
   int m_insertMode = 1;
-  int m_notifyChange = 1;
   int m_initialized = 0;
-  int m_internalUpdate = 0;
 
  private:
   bool ReadMask(const char* mask);

@@ -92,7 +92,6 @@ class CUTMaskedEdit : public CUGEditBase {
   // The selection in positions.
   void Selection(int* start, int* end) const;
   void SetCaret(int position);
-  void NotifyParent(UINT code);
   bool ValidateOnLeave();
   void DeleteKey();
   void Backspace();
@@ -103,7 +102,5 @@ class CUTMaskedEdit : public CUGEditBase {
   char m_prompt = ' ';
   std::string m_decimal = ".", m_thousands = ",", m_time = ":", m_date = "/";
   int m_autoTab = 0;
-  int m_internalUpdate = 0;
-  int m_notifyChange = 1;
   bool m_creating = false;
 };
