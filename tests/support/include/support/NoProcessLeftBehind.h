@@ -6,6 +6,7 @@
 //   auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -15,8 +16,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -71,8 +70,7 @@ class NoProcessLeftBehind : public ::testing::Environment {
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
       const std::string name = entry.path().filename().string();
       if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::ifstream in(entry.path() / "stat");
-      const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::string stat = ReadProcFile(entry.path() / "stat");
       const std::size_t end = stat.rfind(')');
       char state = 0;
       int parent = 0;
@@ -98,9 +96,20 @@ class NoProcessLeftBehind : public ::testing::Environment {
     NoProcessLeftBehind& m_check;
   };
 
+  // A file of /proc, empty when its process has ended meanwhile (a stream would throw on the failed
+  // read of a process that ended between the open and the read).
+  static std::string ReadProcFile(const std::filesystem::path& path) {
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    return text;
+  }
+
   static std::string CommandLine(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
-    std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string line = ReadProcFile("/proc/" + std::to_string(pid) + "/cmdline");
     for (char& c : line)
       if (c == '\0') c = ' ';
     while (!line.empty() && line.back() == ' ') line.pop_back();
