@@ -390,10 +390,7 @@ int CUGMem::InsertCol(int col) {
       position = c;
       break;
     }
-  for (Row& record : m_rows) {
-    if (!record.Reaches(position) || record.size >= kMaxRowSpan) continue;
-    record.Insert(static_cast<std::size_t>(position - record.firstCol), 1);
-  }
+  ShiftColsRight(position);
   for (int c = 0; c < gridCols; ++c) {
     int translation = m_ctrl->GetColTranslation(c);
     if (translation >= position) m_ctrl->SetColTranslation(c, translation + 1);
@@ -403,17 +400,28 @@ int CUGMem::InsertCol(int col) {
 
 int CUGMem::DeleteCol(int col) {
   if (m_rows.empty()) return 1;
-  for (Row& record : m_rows) {
-    if (!record.Reaches(col)) continue;
-    Release(record.At(col));
-    if (col != record.EndCol() - 1) record.Erase(static_cast<std::size_t>(col - record.firstCol));
-  }
+  RemoveCol(col);
   const int gridCols = m_ctrl ? m_ctrl->GetNumberCols() : 0;
   for (int c = 0; c < gridCols; ++c) {
     int translation = m_ctrl->GetColTranslation(c);
     if (translation >= col) m_ctrl->SetColTranslation(c, translation - 1);
   }
   return 0;
+}
+
+void CUGMem::ShiftColsRight(int col) {
+  for (Row& record : m_rows) {
+    if (!record.Reaches(col) || record.size >= kMaxRowSpan) continue;
+    record.Insert(static_cast<std::size_t>(col - record.firstCol), 1);
+  }
+}
+
+void CUGMem::RemoveCol(int col) {
+  for (Row& record : m_rows) {
+    if (!record.Reaches(col)) continue;
+    Release(record.At(col));
+    if (col != record.EndCol() - 1) record.Erase(static_cast<std::size_t>(col - record.firstCol));
+  }
 }
 
 int CUGMem::DeleteCell(int col, long row) {
@@ -563,7 +571,7 @@ int CUGMem::SortBy(int col, int flags) { return SortBy(&col, 1, flags); }
 
 // A stable sort of the rows in range by the cells of the sort columns, compared by the grid's
 // sort notification; a row without a cell in a sort column compares as an empty cell.
-int CUGMem::SortBy(long startRow, long endRow, int* cols, int count, int flags) {
+int CUGMem::SortBy(long startRow, long endRow, int* cols, int count, int flags, std::vector<std::pair<long, long>>* moves) {
   if (m_rows.empty() || startRow >= endRow || !cols || count <= 0) return 1;
   const long first = std::max(startRow, m_firstRow);
   const long last = std::min(endRow, m_firstRow + static_cast<long>(m_rows.size()) - 1);
@@ -595,5 +603,10 @@ int CUGMem::SortBy(long startRow, long endRow, int* cols, int count, int flags) 
   const std::size_t base = static_cast<std::size_t>(first - m_firstRow);
   for (std::size_t i : order) sorted.push_back(std::move(m_rows[base + i]));
   for (std::size_t i = 0; i < n; ++i) m_rows[base + i] = std::move(sorted[i]);
+  if (moves) {
+    moves->clear();
+    for (std::size_t i = 0; i < n; ++i)
+      if (order[i] != i) moves->emplace_back(first + static_cast<long>(i), first + static_cast<long>(order[i]));
+  }
   return 0;
 }

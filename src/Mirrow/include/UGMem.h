@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "UGFeedwell.h"
@@ -38,7 +39,13 @@ class CUGMem : public CUGFeedwell {
   int SortBy(int col, int flags) override;
   int GetPrevNonBlankCol(int* col, long row) override;
   // Sorts the stored rows from startRow to endRow (stably; rows outside keep their places).
-  int SortBy(long startRow, long endRow, int* cols, int count, int flags);
+  // `moves`, when given, receives (new row, former row) for every row that moved.
+  int SortBy(long startRow, long endRow, int* cols, int count, int flags,
+             std::vector<std::pair<long, long>>* moves = nullptr);
+  // The cells of every row from column col on move one column right (an empty column at col),
+  // or the cells at col go and the later ones move left; column translations are left alone.
+  void ShiftColsRight(int col);
+  void RemoveCol(int col);
 
   // Cells kept whole rather than in the small form (for tests and measurements).
   long CountWholeCells() const;
