@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CellTypeParts.h"
 #include "UGCtrl.h"
 #include "UGGrid.h"
 #include "UGLstBox.h"
@@ -17,12 +18,7 @@ constexpr int kCurrentOnly = 512;
 constexpr int kMaxShownItems = 15;
 constexpr UINT kListId = 123;
 
-// A downward arrow of 5, 3 and 1 pixels centred in the strip.
-void Arrow(CDC* dc, const RECT& strip, COLORREF color) {
-  const int x = strip.left + (strip.right - strip.left - 5) / 2;
-  const int y = strip.top + (strip.bottom - strip.top - 3) / 2;
-  for (int i = 0; i < 3; ++i) dc->FillSolidRect(x + i, y + i, 5 - 2 * i, 1, color);
-}
+void Arrow(CDC* dc, const RECT& strip, COLORREF color) { mirrow::SmallArrow(dc, strip, color, false); }
 
 }  // namespace
 

@@ -74,6 +74,7 @@ int CRecordingGrid::OnEditFinish(int col, long row, CWnd*, const char* text, int
   return cancelled || refusedText.IsEmpty() || refusedText != text ? 1 : 0;
 }
 int CRecordingGrid::OnCellTypeNotify(long id, int col, long row, long msg, long param) {
+  if (typeNotify) return typeNotify(id, col, row, msg, param);
   if (id == UGCT_DATETIME && msg == 200) {
     // As the form grid keeps dates: eight digits, year first.
     auto* chosen = reinterpret_cast<UGCTCONVERTDATE*>(param);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ class CRecordingGrid : public CUGCtrl {
   CString refusedText;       // an edit ending with this text is refused
   bool acceptDrops = false;  // the drag-and-drop notifications let text in
   bool refuseMenu = false;   // OnMenuStart refuses
+  // When set, hears every cell type notification first and gives the answer.
+  std::function<int(long id, int col, long row, long msg, long param)> typeNotify;
 
   void Clear() { log.clear(); }
   // The lines that start with `prefix`.
