@@ -390,6 +390,14 @@ void CXAxis::DrawEndLabels(CDC* dc, const CRect& a, double fact, int s, int e, b
   else if (m_ScaleProp.GetBoxRight()) DrawEndLabel(dc, a, fact, e, false, true);
 }
 
+void CXAxis::DrawLeftEndPost(CDC* dc, const CRect& a, double fact, int slot) {
+  if (slot >= m_nRightSpan) DrawEndLabel(dc, a, fact, slot, true, true);
+}
+
+void CXAxis::DrawRightEndPost(CDC* dc, const CRect& a, double fact, int slot) {
+  if (slot >= m_nRightSpan) DrawEndLabel(dc, a, fact, slot, false, m_ScaleProp.GetBoxRight() != 0);
+}
+
 void CXAxis::DrawEndLabel(CDC* dc, const CRect& a, double fact, int slot, bool left, bool boxed) {
   const CString text = GetData(slot);
   if (text.IsEmpty()) return;

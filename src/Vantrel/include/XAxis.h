@@ -155,6 +155,12 @@ class CXAxis : public CAxisBase {
   // A SHOWCOUNT read before any data (from a form) waits for the first data; 0 none.
   int m_nPendingShowCount = 0;
 
+  // The end labels of a slot: nothing in the right span or for an empty label; the left one is
+  // always boxed, the right one when BOXRIGHT (else written plainly).
+  void DrawLeftEndPost(CDC* dc, const CRect& axisRect, double fact, int slot);
+  void DrawRightEndPost(CDC* dc, const CRect& axisRect, double fact, int slot);
+  void DrawEndLabel(CDC* dc, const CRect& a, double fact, int slot, bool left, bool boxed);
+
  private:
   // The drawable slots of a pass: e (rightmost slot with a bar) and s (leftmost); false when
   // fewer than two bars exist.
@@ -162,5 +168,4 @@ class CXAxis : public CAxisBase {
   // The end labels of the date, time and tick scales; `valueAxis` boxes the right one only when
   // BOXRIGHT and otherwise writes it plainly.
   void DrawEndLabels(CDC* dc, const CRect& a, double fact, int s, int e, bool valueAxis);
-  void DrawEndLabel(CDC* dc, const CRect& a, double fact, int slot, bool left, bool boxed);
 };

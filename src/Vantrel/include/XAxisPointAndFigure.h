@@ -1,12 +1,22 @@
-// CXAxisPointAndFigure (element XAXISPOINTANDFIGURE): the X axis of the point-and-figure graph: one slot per column.
+// CXAxisPointAndFigure (element XAXISPOINTANDFIGURE): the X axis of the point-and-figure graph:
+// one slot per column of Xs or Os, positions at the right edge of their slot, a date scale of
+// year marks and boxed end labels, and no time scale.
 #pragma once
 
-#include "XAxis.h"
+#include "XAxisColumns.h"
 
-class CXAxisPointAndFigure : public CXAxis {
+class CXAxisPointAndFigure : public CXAxisColumns {
  public:
   CXAxisPointAndFigure() {
     m_nObjType = SHOBJ_XAXIS_POINTANDFIGURE;
     SetName("XAXISPOINTANDFIGURE");
   }
+
+  void DrawDateAxis(CDC* dc, const CRect& axisRect, const CRect& frame, int flag) override;
+  void DrawTimeAxis(CDC*, const CRect&, const CRect&, int) override {}
+  using CXAxis::GetPos;
+  int GetPos(int right, double fact, double dIdx) override;
+
+ private:
+  void DrawBoxedEndLabel(CDC* dc, const CRect& a, int x, int slot, bool left);
 };

@@ -1,0 +1,172 @@
+#include "XAxisCandleVolume.h"
+
+#include <algorithm>
+
+#include "ChartFunc.h"
+#include "ChartMath.h"
+#include "data/DataSet.h"
+#include "platform/dc.h"
+#include "platform/gdi.h"
+
+using vantrel::Cut;
+
+namespace {
+
+int Whole(double v) { return Cut(v + 0.5); }
+
+}  // namespace
+
+int CXAxisCandleVolume::BarCnt() const { return m_pDataSet ? static_cast<int>(m_pDataSet->m_arrVolume.GetSize()) : 0; }
+
+double CXAxisCandleVolume::GetSlotWidth(int slot) const {
+  const int k = slot - m_nRightSpan;
+  if (k < 0 || k >= BarCnt()) return m_dAvgVolume;
+  const double v = m_pDataSet->m_arrVolume[k];
+  // A missing or negative volume takes no room, so that positions grow with the slot.
+  return IsNoData(v) || !(v > 0) ? 0.0 : v;
+}
+
+double CXAxisCandleVolume::Offset(int slot) const {
+  const int bars = BarCnt();
+  const double key[6] = {static_cast<double>(bars), static_cast<double>(m_nRightSpan), m_dAvgVolume,
+                         static_cast<double>(m_nTotalCnt), m_dTotalVolume,
+                         bars > 0 ? m_pDataSet->m_arrVolume[0] : 0.0};
+  const int slots = std::max(m_nTotalCnt, m_nRightSpan + bars);
+  if (!std::equal(key, key + 6, m_cacheKey) || static_cast<int>(m_offsets.size()) != slots + 1) {
+    m_offsets.assign(static_cast<std::size_t>(slots) + 1, 0.0);
+    for (int i = 0; i < slots; ++i) m_offsets[i + 1] = m_offsets[i] + GetSlotWidth(i);
+    std::copy(key, key + 6, m_cacheKey);
+  }
+  if (slot < 0) return slot * m_dAvgVolume;
+  if (slot > slots) return m_offsets[slots] + (slot - slots) * m_dAvgVolume;
+  return m_offsets[slot];
+}
+
+double CXAxisCandleVolume::VisibleUnits() const { return Offset(m_nShowEnd + 1) - Offset(m_nShowStart); }
+
+double CXAxisCandleVolume::GetFact(double width) {
+  const double units = VisibleUnits();
+  return units > 0 ? width / units : 0.0;
+}
+
+int CXAxisCandleVolume::GetPos(int right, double fact, int slot) {
+  if (m_dTotalVolume <= 0 || BarCnt() == 0) return 0;
+  return right - Cut(fact * (Offset(slot) - Offset(m_nShowStart) + GetSlotWidth(slot) / 2));
+}
+
+int CXAxisCandleVolume::GetPos(const CRect& r, int slot) { return GetPos(r.right, GetFact(r.right - r.left), slot); }
+
+int CXAxisCandleVolume::GetPos(const CRect& r, double dIdx) {
+  return r.right - Cut(GetFact(r.right - r.left) * (dIdx - Offset(m_nShowStart)));
+}
+
+double CXAxisCandleVolume::GetDIdx(const CRect& r, int x) {
+  const double fact = GetFact(r.right - r.left);
+  return (fact > 0 ? (r.right - x) / fact : 0.0) + Offset(m_nShowStart);
+}
+
+int CXAxisCandleVolume::GetIdx(const CRect& r, int x) {
+  const double fact = GetFact(r.right - r.left);
+  if (fact <= 0) return m_nShowStart;
+  // The first slot from the show start whose left edge lies left of x.
+  const double units = (r.right - x) / fact + Offset(m_nShowStart);
+  for (int i = m_nShowStart; i <= m_nShowEnd; ++i)
+    if (Offset(i + 1) > units) return i;
+  return m_nShowEnd;
+}
+
+int CXAxisCandleVolume::DIdxToIdx(double dIdx) {
+  const int last = std::min(m_nShowEnd, m_nRightSpan + BarCnt() - 1);
+  for (int i = m_nShowStart; i <= last; ++i)
+    if (Offset(i + 1) >= dIdx) return i;
+  return -1;
+}
+
+double CXAxisCandleVolume::IdxToDIdx(int slot) {
+  if (slot < 0 || slot >= m_nTotalCnt) return 0;
+  return Offset(slot) + GetSlotWidth(slot) / 2;
+}
+
+double CXAxisCandleVolume::GetDIdxOffset(double dIdx) { return dIdx - IdxToDIdx(DIdxToIdx(dIdx)); }
+
+CString CXAxisCandleVolume::GetData(double dIdx) {
+  const int slot = DIdxToIdx(dIdx);
+  return slot < 0 ? CString() : CXAxis::GetData(slot);
+}
+
+double CXAxisCandleVolume::GetSpanChange(int n) { return n * m_dAvgVolume; }
+
+void CXAxisCandleVolume::DrawDateAxis(CDC* dc, const CRect& a, const CRect& frame, int flag) {
+  const int bars = BarCnt();
+  const CArray<double, double>& dates = m_pDataSet->m_arrDate;
+  const int first = std::max(m_nShowStart, m_nRightSpan);
+  const int last = std::min({m_nShowEnd, m_nRightSpan + bars - 1, m_nRightSpan + static_cast<int>(dates.GetSize()) - 1});
+  if (bars == 0 || first > last) return;
+  const double fact = GetFact(a.Width());
+  CPen* oldPen = dc->GetCurrentPen();
+  const UINT oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  const COLORREF oldText = dc->GetTextColor();
+  dc->MoveTo(a.left, a.top + 1);
+  dc->LineTo(a.right, a.top + 1);
+
+  const CXScalePropNode::CLevel* levels[3] = {&m_ScaleProp.GetLevel(CXScalePropNode::kYear),
+                                              &m_ScaleProp.GetLevel(CXScalePropNode::kMonth),
+                                              &m_ScaleProp.GetLevel(CXScalePropNode::kWeek)};
+  const bool years = levels[0]->scale != 0;
+  const double slotWidth = static_cast<double>(a.Width()) / (m_nShowEnd - m_nShowStart + 1);
+  const bool months = years && slotWidth > 1.2;
+  const bool weeks = years && slotWidth > 20.0 / 3;
+  const int left = GetPos(a.right, fact, last), right = a.right;
+  CRect lastBox;
+  // Week labels need the room left of the axis end and a week end later in the same month.
+  auto mark = [&](int level, int x, int tick, const CString& text, bool bold, bool labelled) {
+    const CXScalePropNode::CLevel& l = *levels[level];
+    if (l.grid) {
+      CPen grid(l.lineType, l.lineWidth, l.lineColor);
+      dc->SelectObject(&grid);
+      dc->MoveTo(x, frame.top);
+      dc->LineTo(x, frame.bottom);
+      dc->SelectObject(oldPen);
+    }
+    if (!flag) return;
+    CPen pen(PS_SOLID, 1, l.lineColor);
+    dc->SelectObject(&pen);
+    dc->MoveTo(x, a.top);
+    dc->LineTo(x, a.top + tick);
+    dc->SelectObject(oldPen);
+    const CSize size = dc->GetTextExtent(text);
+    CRect box(x, a.top + 5, x + size.cx, a.top + 5 + size.cy + 2);
+    AdjustScaleTextRect(box, left, right);
+    CRect both;
+    if (!labelled || (level == 2 && box.right >= a.right)) return;
+    if (!lastBox.IsRectEmpty() && both.IntersectRect(&box, &lastBox)) return;
+    dc->SetTextColor(l.textColor);
+    dc->TextOut(box.left, box.top, text);
+    if (bold) dc->TextOut(box.left + 1, box.top, text);
+    lastBox = box;
+  };
+  int previous = Whole(dates[last - m_nRightSpan]);
+  int weekEnd = GetNextFriday(previous);
+  for (int i = last - 1; i >= first; --i) {
+    const int k = i - m_nRightSpan;
+    if (GetSlotWidth(i) * fact <= 0) continue;
+    const int date = Whole(dates[k]);
+    const int x = GetPos(a.right, fact, i);
+    if (years && date / 10000 != previous / 10000) {
+      mark(0, x, 7, CString::Formatted("%d", date / 10000), true, true);
+    } else if (months && date / 100 % 100 != previous / 100 % 100) {
+      mark(1, x, 5, CString::Formatted("%d", date / 100 % 100), true, true);
+    } else if (weeks && date > weekEnd) {
+      mark(2, x, 3, CString::Formatted("%d", date % 100), false, GetNextFriday(date) % 100 - date % 100 > 0);
+    }
+    if (date > weekEnd) weekEnd = GetNextFriday(date);
+    previous = date;
+  }
+  dc->SetTextColor(oldText);
+  dc->SetBkMode(oldMode);
+  dc->SetTextAlign(oldAlign);
+  if (!flag) return;
+  DrawEndLabel(dc, a, fact, last, true, true);
+  DrawEndLabel(dc, a, fact, first, false, true);
+}
