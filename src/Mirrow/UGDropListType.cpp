@@ -165,6 +165,10 @@ void CUGDropListType::DrawButton(CDC* dc, const RECT& strip, bool pressed, bool 
   dc->MoveTo(strip.left, strip.top);
   dc->LineTo(strip.left, strip.bottom);
   dc->SelectObject(old);
+  DrawDropArrow(dc, strip, readOnly);
+}
+
+void CUGDropListType::DrawDropArrow(CDC* dc, const RECT& strip, bool readOnly) {
   if (dc->IsPrinting()) {
     const int w = strip.right - strip.left, h = strip.bottom - strip.top;
     POINT triangle[3] = {{strip.left + w * 3 / 10, strip.top + h * 5 / 12},

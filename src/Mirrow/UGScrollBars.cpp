@@ -66,7 +66,7 @@ void CUGVScroll::Moved() {
       m_rangeFactor = static_cast<double>(kFineSteps) / m_GI->m_maxTopRow;
       m_positionFactor = m_GI->m_maxTopRow * 0.001;
       const long rows = m_GI->m_gridHeight / std::max(1, m_GI->m_defRowHeight * m_ctrl->m_zoom / 100);
-      const long page = std::max<int>(1, std::lround(static_cast<double>(rows) * kFineSteps / m_GI->m_maxTopRow));
+      const long page = std::max(1L, std::lround(static_cast<double>(rows) * kFineSteps / m_GI->m_maxTopRow));
       si.nMax = static_cast<int>(kFineSteps + page - 1);
       si.nPage = static_cast<UINT>(page);
     } else {

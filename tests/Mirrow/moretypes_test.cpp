@@ -2,9 +2,13 @@
 // radio groups, sliders, spin and ellipsis buttons, drawn on a recording DC for their numbers
 // and driven by mouse and keys through the display layer.
 #include <cmath>
+#include <ctime>
 #include <map>
 
 #include "UGAdvProgressType.h"
+#include "UGCTDropGrid.h"
+#include "UGCTMail.h"
+#include "UGCTMailSort.h"
 #include "UGEllipsisType.h"
 #include "UGPieChartType.h"
 #include "UGProgressType.h"
@@ -28,7 +32,7 @@ class MoreTypes : public GridTest {
     m_grid->SetColWidth(2, 200);
     m_grid->AdjustComponentSizes();
     for (CUGCellType* type : std::initializer_list<CUGCellType*>{&m_pie, &m_progress, &m_advProgress, &m_radio,
-                                                                  &m_slider, &m_spin, &m_ellipsis})
+                                                                  &m_slider, &m_spin, &m_ellipsis, &m_dropGrid, &m_mail, &m_mailSort})
       m_ids[type] = static_cast<int>(m_grid->AddCellType(type));
     m_grid->typeNotify = [this](long id, int col, long row, long msg, long param) {
       m_notes.push_back(CString::Formatted("%ld %d %ld %ld %ld", id, col, row, msg, param).GetString());
@@ -97,6 +101,9 @@ class MoreTypes : public GridTest {
   CUGSliderType m_slider;
   CUGSpinButtonType m_spin;
   CUGEllipsisType m_ellipsis;
+  CUGCTDropGrid m_dropGrid;
+  CUGCTMail m_mail;
+  CUGCTMailSort m_mailSort;
   std::map<CUGCellType*, int> m_ids;
   std::vector<std::string> m_notes;
   std::function<int(long, int, long, long, long)> m_answer;
@@ -335,6 +342,230 @@ TEST_F(MoreTypes, EllipsisButtonsReportAClickThatEndsOnThem) {
   Click(r.left + 10, (r.top + r.bottom) / 2);
   EXPECT_TRUE(m_notes.empty());
   SaveShot("ellipsis.png");
+}
+
+class DropGrid : public MoreTypes {
+ protected:
+  void SetUp() override {
+    MoreTypes::SetUp();
+    m_answer = [this](long, int, long, long msg, long param) {
+      if (msg == 100) {
+        auto* record = reinterpret_cast<CreateDropDownGrid*>(param);
+        m_popup = record->rect;
+        if (!m_open) return 0;
+        record->grid->SetNumberCols(1, 0);
+        record->grid->SetNumberRows(3, 0);
+        record->grid->SetColWidth(0, 90);
+        for (long r = 0; r < 3; ++r) record->grid->QuickSetText(0, r, kFruit[r]);
+        return 1;
+      }
+      if (msg == 102) {
+        m_picked = reinterpret_cast<SelectedGridItem*>(param)->cell->GetText();
+        return m_store ? 1 : 0;
+      }
+      return 1;
+    };
+    Put(1, 3, &m_dropGrid, "Apple");
+    m_grid->GotoCell(1, 3);
+    Pump();
+    m_notes.clear();
+  }
+  void Key(unsigned vk) {
+    display::KeyPress(vk);
+    Pump();
+  }
+  // The notifications without their parameters (pointers for 100 and 102).
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> out;
+    for (const std::string& note : m_notes) out.push_back(note.substr(0, note.rfind(' ')));
+    return out;
+  }
+  bool Shown() { return m_dropGrid.GetHostWindow()->m_hWnd && m_dropGrid.GetHostWindow()->IsWindowVisible(); }
+
+  static constexpr const char* kFruit[] = {"Apple", "Banana", "Cherry"};
+  bool m_open = true;
+  bool m_store = true;
+  RECT m_popup{};
+  CString m_picked;
+};
+
+TEST_F(DropGrid, EnterOpensThePopUpAndEnterThereStoresThePickTheGridAccepts) {
+  Key(VK_RETURN);
+  ASSERT_TRUE(Shown());
+  CDropDownCug* small = m_dropGrid.GetDropDownGrid();
+  ASSERT_TRUE(small);
+  EXPECT_EQ(::GetFocus(), small->m_CUGGrid->m_hWnd);
+  const RECT cell = Rect(1, 3);
+  EXPECT_EQ(m_popup.left, cell.left + m_grid->GetSH_Width()) << "the pop-up starts under the cell";
+  EXPECT_EQ(m_popup.top, cell.bottom + m_grid->GetTH_Height());
+  EXPECT_EQ(m_popup.right - m_popup.left, 100);
+  SaveShot("dropgrid-open.png");
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_STREQ(Text(1, 3), "Banana");
+  EXPECT_EQ(m_picked, "Banana");
+  const std::string id = std::to_string(Id(&m_dropGrid));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{id + " 1 3 100", id + " 1 3 102", id + " 1 3 101"}));
+  EXPECT_FALSE(Shown());
+  EXPECT_EQ(::GetFocus(), Area());
+
+  m_store = false;
+  m_grid->GotoCell(1, 3);
+  display::KeyPress(VK_DOWN, display::kCtrl);
+  Pump();
+  ASSERT_TRUE(Shown()) << "Ctrl+Down opens too";
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_EQ(m_picked, "Cherry");
+  EXPECT_STREQ(Text(1, 3), "Banana") << "a pick the grid refuses is not stored";
+  EXPECT_FALSE(Shown());
+}
+
+TEST_F(DropGrid, ARefusedOpeningShowsNothingAndEscapeClosesWithoutAPick) {
+  m_open = false;
+  Key(VK_RETURN);
+  EXPECT_FALSE(Shown());
+  EXPECT_FALSE(m_dropGrid.GetDropDownGrid());
+  auto refused = Shot();
+  m_open = true;
+  const RECT cell = Rect(1, 3);
+  Click(cell.right - 5, (cell.top + cell.bottom) / 2);
+  ASSERT_TRUE(Shown()) << "the button opens it";
+  auto open = Shot();
+  const RECT button{cell.right - 17, cell.top, cell.right - 1, cell.bottom - 1};
+  EXPECT_GT(gridtest::CountDifferentPixels(*refused, *open, button), 0) << "only an open drop-down shows its button pressed";
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(Shown());
+  EXPECT_STREQ(Text(1, 3), "Apple");
+  const std::string id = std::to_string(Id(&m_dropGrid));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{id + " 1 3 100", id + " 1 3 100", id + " 1 3 101"}));
+}
+
+TEST_F(DropGrid, APopUpNearTheCornerStaysInsideTheGridUnlessTheCellLetsItOut) {
+  m_grid->SetColWidth(4, 60);
+  m_grid->AdjustComponentSizes();
+  m_grid->SetTopRow(0);
+  const long row = m_grid->GetBottomRow() - 1;
+  Put(4, row, &m_dropGrid, "Apple");
+  m_grid->GotoCell(4, row);
+  Key(VK_RETURN);
+  ASSERT_TRUE(Shown());
+  RECT client;
+  m_grid->GetClientRect(&client);
+  EXPECT_LE(m_popup.bottom, client.bottom);
+  EXPECT_LE(m_popup.right, client.right);
+  Key(VK_ESCAPE);
+  Put(4, row, &m_dropGrid, "Apple", nullptr, 2);
+  m_grid->GotoCell(4, row);
+  Key(VK_RETURN);
+  EXPECT_GT(m_popup.bottom, client.bottom) << "extended style 2 lets the pop-up out";
+  Key(VK_ESCAPE);
+}
+
+// A local time as seconds since 1970.
+std::time_t Local(int year, int month, int day, int hour, int minute) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+TEST(MailEntry, TodayShowsTheTimeAloneAndOtherDaysTheWeekdayToo) {
+  const std::time_t now = Local(2024, 3, 15, 14, 30);  // a Friday
+  struct Case {
+    std::time_t received;
+    const char* shown;
+  };
+  for (const Case& c : {Case{Local(2024, 3, 15, 9, 5), "09:05 AM"}, Case{Local(2024, 3, 15, 0, 0), "12:00 AM"},
+                        Case{Local(2024, 3, 15, 23, 59), "11:59 PM"}, Case{Local(2024, 3, 14, 21, 40), "Thu 09:40 PM"},
+                        Case{Local(2023, 3, 15, 9, 5), "Wed 09:05 AM"}})
+    EXPECT_EQ(CUGCTMail::TimeText(c.received, now), c.shown);
+}
+
+TEST(MailEntry, FieldsAreReadInOrderAndWrittenBackUnchanged) {
+  const std::time_t now = Local(2024, 3, 15, 14, 30);
+  auto plain = CUGCTMail::ParseText("Quarterly results", now);
+  EXPECT_EQ(plain.subject, "Quarterly results") << "a text without a vertical tab is all subject";
+  EXPECT_EQ(plain.itemImage, -1);
+  EXPECT_EQ(plain.flagImage, -1);
+  EXPECT_TRUE(plain.sender.IsEmpty());
+  EXPECT_TRUE(plain.timeText.IsEmpty());
+
+  const CString text = CString::Formatted("2\vKim Minji\v%lld\vMargin call\v1\v0\vfolder:inbox\v7\vstatement.pdf",
+                                          static_cast<long long>(Local(2024, 3, 15, 8, 15)));
+  const auto item = CUGCTMail::ParseText(text, now);
+  EXPECT_EQ(item.itemImage, 2);
+  EXPECT_EQ(item.sender, "Kim Minji");
+  EXPECT_EQ(item.timeText, "08:15 AM");
+  EXPECT_EQ(item.subject, "Margin call");
+  EXPECT_EQ(item.flagImage, 1);
+  EXPECT_FALSE(item.read);
+  EXPECT_EQ(item.seventh, "folder:inbox");
+  EXPECT_TRUE(item.extra);
+  EXPECT_EQ(item.eighth, 7);
+  EXPECT_EQ(item.attachment, "statement.pdf");
+  EXPECT_EQ(CUGCTMail::MakeText(item), text);
+}
+
+TEST_F(MoreTypes, AClickOnAMailFlagSwapsItBetweenFlagAndCheck) {
+  CClientDC screen(m_grid->m_CUGGrid);
+  CBitmap image;
+  image.CreateCompatibleBitmap(&screen, 17, 15);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(m_mail.AddImage(&image, 1, RGB(255, 0, 255)), i);
+  EXPECT_EQ(m_mail.AddImage(&image, 2, RGB(255, 0, 255)), 0) << "there is no third list";
+  m_grid->SetColWidth(0, 300);
+  m_grid->SetRowHeight(4, 40);
+  CUGCTMail::mailItem item;
+  item.sender = "Lee";
+  item.subject = "Fill report";
+  item.flagImage = 0;
+  item.received = std::time(nullptr);
+  Put(0, 4, &m_mail, CUGCTMail::MakeText(item));
+  const RECT r = Rect(0, 4);
+  Click(r.right - 4, r.top + 5);
+  EXPECT_EQ(CUGCTMail::ParseText(Text(0, 4), 0).flagImage, 0) << "without a flag and a check index a click does nothing";
+  m_mail.SetDefaultFlagIndex(0);
+  m_mail.SetCheckIndex(1);
+  for (int expected : {1, 0, 1}) {
+    Click(r.right - 4, r.top + 5);
+    EXPECT_EQ(CUGCTMail::ParseText(Text(0, 4), 0).flagImage, expected);
+  }
+  Click(r.left + 40, r.top + 5);
+  EXPECT_EQ(CUGCTMail::ParseText(Text(0, 4), 0).flagImage, 1) << "only the flag toggles";
+  const std::string id = std::to_string(Id(&m_mail));
+  EXPECT_EQ(m_notes, (std::vector<std::string>(3, id + " 0 4 2 0")));
+  EXPECT_EQ(CUGCTMail::ParseText(Text(0, 4), 0).subject, "Fill report") << "the rest of the entry is kept";
+}
+
+TEST_F(MoreTypes, AMailSortHeadingNamesItsFieldAndFlipsByTheDirection) {
+  EXPECT_STREQ(CUGCTMailSort::Heading(CUGCTMailSort::Size), "Arranged By: Size");
+  EXPECT_STREQ(CUGCTMailSort::Direction(CUGCTMailSort::Size, true), "Smallest on top");
+  EXPECT_STREQ(CUGCTMailSort::Direction(CUGCTMailSort::Size, false), "Largest on top");
+  EXPECT_STREQ(CUGCTMailSort::Direction(CUGCTMailSort::Flag, false), "Red on top");
+  m_grid->SetColWidth(1, 330);
+  m_grid->QuickSetCellType(1, -1, Id(&m_mailSort));
+  m_mailSort.SetSortOrder(CUGCTMailSort::Size);
+  m_grid->AdjustComponentSizes();
+  m_grid->RedrawAll();
+  Pump();
+  SaveShot("mailsort.png");
+  RECT cell;
+  m_grid->GetCellRect(1, -1, &cell);
+  POINT right{cell.right - 20, (cell.top + cell.bottom) / 2}, left{cell.left + 20, right.y};
+  RECT copy = cell;
+  EXPECT_EQ(m_mailSort.OnLClicked(1, -1, 1, &copy, &right), 1);
+  EXPECT_TRUE(m_mailSort.GetIsSortAscending());
+  EXPECT_EQ(m_mailSort.OnLClicked(1, -1, 1, &copy, &left), 0);
+  EXPECT_TRUE(m_mailSort.GetIsSortAscending()) << "the field name does not flip the direction";
+  const std::string id = std::to_string(Id(&m_mailSort));
+  ASSERT_EQ(m_notes.size(), 2u);
+  EXPECT_EQ(m_notes[0].substr(0, id.size() + 8), id + " 1 -1 1 ");
+  EXPECT_EQ(m_notes[1].substr(0, id.size() + 8), id + " 1 -1 0 ");
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ class CUGDropListType : public CUGCellType {
   // are then swallowed. The date-time picker shares both.
   static bool IsDropKey(UINT key);
   static bool IsDropChar(UINT ch) { return ch == '\r' || ch == 0x28; }
+  // The arrow of a drop button: a black triangle on paper, else a small arrow, grey and engraved
+  // for a read-only cell.
+  static void DrawDropArrow(CDC* dc, const RECT& strip, bool readOnly);
 
  protected:
   void DrawButton(CDC* dc, const RECT& strip, bool pressed, bool readOnly);
