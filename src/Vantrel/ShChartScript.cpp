@@ -164,12 +164,7 @@ int CShChart::fnMakeLayout(void* args, const char* format, void*& result) {
   return Answer(1, result);
 }
 
-int CShChart::fnAddIndicator(void*, const char*, void*& result) {
-  if (ChkDisable(0x20) || ChkDisable(0x2)) return Answer(0, result);
-  CSheet* sheet = GetSheet();
-  CSubFrame* frame = sheet && sheet->GetFrameCnt() > 0 ? sheet->GetFrame(0) : nullptr;
-  return Answer(frame ? frame->ProcessAppendGraph() : 0, result);
-}
+int CShChart::fnAddIndicator(void*, const char*, void*& result) { return Answer(AddIndicator(), result); }
 
 // The first pane of the chart (sheets in list order, panes in order) holding a graph of the kind.
 CSubFrame* CShChart::FindFrameWithGraph(const char* kind, CGraphBase** found) {

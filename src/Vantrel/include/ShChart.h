@@ -17,6 +17,7 @@
 #include "platform/mfc.h"
 #include "platform/tooltip.h"
 
+class CChartPropData;
 class CContextMenu;
 class CFormInterface;
 class CGraphBase;
@@ -111,6 +112,13 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   // A chart dialog made through the form's application, and given back.
   IComDialog* CreateChartDialog(const char* id, HWND parent);
   void DestroyChartDialog(const char* id, IComDialog* dialog);
+
+  // Adding an indicator: the add-indicator dialog (and the indicator property dialog when it
+  // asks for it) chooses a definition, which goes where it belongs: a sheet whose X axis suits
+  // it, then the pane of its Y-axis group or a new pane. AddIndicator answers 0 when adding is
+  // refused, nothing was chosen or the property dialog was cancelled, else 1.
+  int AddIndicator();
+  void ProcessAppendIndex(CChartPropData* definition);
 
   // Raises the script event with one text argument.
   void CallEvent(const CString& name, const CString& argument);
@@ -228,6 +236,13 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   bool ReadArgs(int parsed);
   int Answer(int code, void*& result);
   CSubFrame* FindFrameWithGraph(const char* kind, CGraphBase** found);
+  // The property dialog on a copy of a chosen definition; false when it was cancelled.
+  bool EditChosenDefinition(CChartPropData& definition, CSheet* sheet);
+  // The sheet an indicator needing the X axis element `wanted` goes to; `lastPane` the last pane
+  // looked at.
+  CSheet* FindIndexSheet(const CString& wanted, CSubFrame*& lastPane);
+  // Within a sheet: the pane holding the indicator's Y-axis group, or a pane of its own.
+  void PlaceInSheet(CSheet* sheet, CChartPropData* definition, const CString& wanted);
   int RunGraphCommand(const char* kind, int command);
   void MakeMemoryDC(int cx, int cy);
   CSheet* NewSheet();
