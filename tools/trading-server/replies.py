@@ -162,6 +162,41 @@ def _history(rule, request):
     return Reply(body=bf.build_cat_reply([[[code, name]], bars], delimiter))
 
 
+_board_steps = {}
+
+
+def board_quotes(codes, step, seed=1):
+    """The quote board after `step` requests: per code (code -> [name, previous close]) its name,
+    price, change from the previous close, volume, bid and ask. Each step moves every price by a
+    random tick or two; the same codes, step and seed always give the same board."""
+    rows = []
+    for code, (name, close) in codes.items():
+        rng = random.Random(f"{code}/{seed}")
+        unit = max(1, close // 1000)
+        price, volume = close, 0
+        for _ in range(step + 1):
+            price = max(price + rng.choice((-2, -1, -1, 0, 1, 1, 2)) * unit, unit)
+            volume += rng.randint(1, 90) * 10
+        rows.append([code, name, price, price - close, volume, price - unit, price + unit])
+    return rows
+
+
+@builder("board", codes=dict, seed=int)
+def _board(rule, request):
+    """A live quote board: reads a Vertical JSON request and answers the record "Board" with the
+    columns Code, Name, Price, Change, Volume, Bid and Ask; every request moves the prices on."""
+    try:
+        bf.parse_json_request(request.body, "vertical")
+    except bf.BodyError as err:
+        return Reply(error=f"bad JSON request: {err}")
+    step = _board_steps.get(request.service, 0)
+    _board_steps[request.service] = step + 1
+    rows = board_quotes(rule.get("codes", {}), step, rule.get("seed", 1))
+    names = ("Code", "Name", "Price", "Change", "Volume", "Bid", "Ask")
+    reply = {"Board": {name: [row[i] for row in rows] for i, name in enumerate(names)}}
+    return Reply(body=json.dumps(reply, ensure_ascii=False, separators=(",", ":")).encode("utf-8"))
+
+
 @builder("json", form=str, reply=dict, layout=list, raw=list)
 def _json(rule, request):
     """Reads the JSON request in its form and answers the template, "{rec.field}" (Horizontal,

@@ -108,6 +108,20 @@ class Builders(unittest.TestCase):
         with self.assertRaises(ValueError):
             ReplyTable(services={"S": dict(rule, start=[2024, 2, 30])})
 
+    def test_board_moves_every_quote_on_each_request(self):
+        rule = {"kind": "board", "codes": {"005930": ["Samsung", 70000], "000660": ["SK", 120000]}}
+        first = json.loads(self.answer(rule, b'{"In":{"Market":[""]}}').body)["Board"]
+        self.assertEqual(first["Code"], ["005930", "000660"])
+        self.assertEqual(first["Name"], ["Samsung", "SK"])
+        for i, close in enumerate((70000, 120000)):
+            price = first["Price"][i]
+            self.assertEqual(first["Change"][i], price - close)
+            self.assertLess(first["Bid"][i], price)
+            self.assertGreater(first["Ask"][i], price)
+        second = json.loads(self.answer(rule, b'{"In":{"Market":[""]}}').body)["Board"]
+        self.assertTrue(all(v2 > v1 for v1, v2 in zip(first["Volume"], second["Volume"])), "volume only grows")
+        self.assertIn("bad JSON request", self.answer(rule, b"[").error)
+
 
 if __name__ == "__main__":
     unittest.main()
