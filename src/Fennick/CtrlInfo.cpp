@@ -7,6 +7,7 @@
 #include "Quillon/Log.h"
 #include "platform/dynlib.h"
 #include "platform/error.h"
+#include "platform/fileapi.h"
 #include "platform/path.h"
 
 namespace {
@@ -36,10 +37,10 @@ void CCtrlInfo::Read(orvex::XmlNode element) {
     else if (name == "WindowLess") m_nWindowLess = ReadInt(value);
     else if (name == "Icon") m_strIcon = value;
   }
-  if (!module.IsEmpty()) LoadModule(module);
+  if (!module.IsEmpty()) FindModule(module);
 }
 
-void CCtrlInfo::LoadModule(const CString& fileName) {
+void CCtrlInfo::FindModule(const CString& fileName) {
   const CString bin = CMemoryImpl::GetBinDir();
   // Only a library of the bin folder itself: a registry must not make the process run code
   // from anywhere else.
@@ -49,6 +50,19 @@ void CCtrlInfo::LoadModule(const CString& fileName) {
     INFO_LOG("Control library %s is not a file of the bin folder", fileName.c_str());
     return;
   }
+  const DWORD attributes = GetFileAttributesA(orvex::MapLibraryName(path));
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    INFO_LOG("%s DLL Load Fail(%d)", path.c_str(), static_cast<int>(ERROR_MOD_NOT_FOUND));
+    return;
+  }
+  m_strModulePath = path;
+}
+
+void CCtrlInfo::LoadModule() {
+  if (m_hModule || m_strModulePath.IsEmpty()) return;
+  // Tried once: a library that does not load is logged once, not at every creation.
+  const CString path = m_strModulePath;
+  m_strModulePath.Empty();
   m_hModule = LoadLibraryA(path);
   if (!m_hModule) {
     INFO_LOG("%s DLL Load Fail(%d)", path.c_str(), static_cast<int>(GetLastError()));
@@ -62,6 +76,7 @@ void CCtrlInfo::LoadModule(const CString& fileName) {
 }
 
 ITypeImpl* CCtrlInfo::Create() {
+  LoadModule();
   if (!m_fnCreate) {
     INFO_LOG(m_nActiveX ? "m_fnCreate is NULL for ActiveX" : "m_fnCreate is NULL");
     return nullptr;

@@ -100,6 +100,20 @@ TEST_F(Factory, UnknownNamesAndMissingLibrariesAreLoggedAndCreateNothing) {
   EXPECT_EQ(CCtrlFactory::GetCtrlFactoryArray().GetSize(), 0);
 }
 
+// Reading the registry loads no library: the first control of an entry loads that entry's, so
+// a process pays only for the libraries its forms use.
+TEST_F(Factory, LibraryIsLoadedByTheFirstControlMadeFromIt) {
+  ASSERT_EQ(Registry(std::string("<Standard><Timer ") + kTimer + "/><Clock " + kTimer + "/></Standard>"), 1);
+  CCtrlInfo* timer = CCtrlFactory::GetCtrlFactoryArray()[0];
+  CCtrlInfo* clock = CCtrlFactory::GetCtrlFactoryArray()[1];
+  EXPECT_EQ(timer->m_hModule, nullptr);
+  ITypeImpl* control = CCtrlFactory::CreateControlFromFactory("Timer");
+  ASSERT_NE(control, nullptr);
+  EXPECT_NE(timer->m_hModule, nullptr);
+  EXPECT_EQ(clock->m_hModule, nullptr);
+  CCtrlFactory::DestroyControlFromFactory("Timer", control);
+}
+
 TEST_F(Factory, LibrariesComeFromTheBinFolderOnly) {
   LogCapture log;
   const std::string bin = CMemoryImpl::GetBinDir().str();

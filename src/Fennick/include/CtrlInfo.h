@@ -1,6 +1,7 @@
 // CCtrlInfo: one entry of the control registry: the element name form files use for a control,
-// the ProgID its library makes, the library itself (loaded from the bin folder when the entry
-// is read) with its two entry points, and the options of a control hosted by a wrapper.
+// the ProgID its library makes, the library itself (a file of the bin folder, loaded when the
+// first control of the entry is made, so that a process loads only the libraries its forms use)
+// with its two entry points, and the options of a control hosted by a wrapper.
 #pragma once
 
 #include "TypeImpl.h"
@@ -20,10 +21,10 @@ class CCtrlInfo {
   CCtrlInfo(const CCtrlInfo&) = delete;
   CCtrlInfo& operator=(const CCtrlInfo&) = delete;
 
-  // Reads the entry from its element and loads its library. The entry stays usable as a
-  // registry entry whatever failed; creation then fails.
+  // Reads the entry from its element and finds its library (a missing one is logged here). The
+  // entry stays usable as a registry entry whatever failed; creation then fails.
   void Read(orvex::XmlNode element);
-  // A new control, or null (logged).
+  // A new control, or null (logged). The first call loads the library.
   ITypeImpl* Create();
   void Destroy(ITypeImpl* control);
 
@@ -34,13 +35,15 @@ class CCtrlInfo {
   CString m_strIcon;
   PFN_CreateFormControl m_fnCreate = nullptr;
   PFN_DestroyFormControl m_fnDestroy = nullptr;
-  HMODULE m_hModule = nullptr;
+  HMODULE m_hModule = nullptr;  // null until the first control is made
   int m_nActiveX = 0;
   int m_nPersist = 0;
   int m_nWindowLess = 0;
 
  private:
-  void LoadModule(const CString& fileName);
+  CString m_strModulePath;  // the library still to load
+  void FindModule(const CString& fileName);
+  void LoadModule();
   // The ProgID the library is asked for: the wrapper's for a hosted control.
   const CString& ModuleProgID() const { return m_nActiveX ? m_strWrapCtrl : m_strProgID; }
 };
