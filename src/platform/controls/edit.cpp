@@ -189,7 +189,7 @@ LRESULT EditControl::OnEraseBkgnd(WPARAM wParam, LPARAM) {
 
 LRESULT EditControl::OnSetFocus(WPARAM, LPARAM) {
   m_focused = true;
-  ::CreateCaret(m_hwnd, nullptr, 1, m_lineHeight);
+  ::CreateCaret(m_hwnd, nullptr, 1, LineHeight());
   UpdateCaret();
   ::ShowCaret(m_hwnd);
   Redraw();

@@ -148,8 +148,12 @@ class EditControl : public ControlBase {
   RECT DefaultFormatRect() const;
   int FormatWidth() const { return m_format.right - m_format.left; }
   int VisibleLines() const;
+  int LastTopLine() const { return std::max(0, static_cast<int>(m_lines.size()) - VisibleLines()); }
   int LineLeft(const Shown& shown) const;
-  int LineTop(int line) const { return m_format.top + (line - m_topLine) * m_lineHeight; }
+  int LineTop(int line) const { return m_format.top + (line - m_topLine) * LineHeight(); }
+  // The font's line height, measured when first needed: an edit is made with the default font
+  // and given its own at once, and a single-line edit needs no height until it paints.
+  int LineHeight() const;
   POINT PosOf(int offset) const;
   int HitTest(POINT pt) const;
   int OffsetAtX(int line, int x) const;
@@ -173,7 +177,7 @@ class EditControl : public ControlBase {
   bool m_modified = false;
   HFONT m_font = nullptr;
   HDC m_measure = nullptr;
-  int m_lineHeight = 16;
+  mutable int m_lineHeight = 0;  // 0: not measured for this font yet
   RECT m_format{};
   bool m_formatSet = false;
   int m_marginLeft = 2, m_marginRight = 2;

@@ -62,7 +62,7 @@ bool EditControl::Fits(const std::string& text) const {
     return ShownOf(text, 0, static_cast<int>(text.size())).width <= FormatWidth();
   }
   if (style & (ES_AUTOVSCROLL | WS_VSCROLL)) return true;
-  int rows = std::max(1, (m_format.bottom - m_format.top) / m_lineHeight);
+  int rows = std::max(1, (m_format.bottom - m_format.top) / LineHeight());
   return static_cast<int>(LayoutOf(text).size()) <= rows;
 }
 

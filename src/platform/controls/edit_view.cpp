@@ -62,7 +62,12 @@ RECT EditControl::DefaultFormatRect() const {
   return r;
 }
 
-int EditControl::VisibleLines() const { return std::max(1, (m_format.bottom - m_format.top) / m_lineHeight); }
+int EditControl::VisibleLines() const { return std::max(1, (m_format.bottom - m_format.top) / LineHeight()); }
+
+int EditControl::LineHeight() const {
+  if (!m_lineHeight) m_lineHeight = LineHeightOf(m_font);
+  return m_lineHeight;
+}
 
 int EditControl::LineLeft(const Shown& shown) const {
   int left = m_format.left - m_xOffset;
@@ -101,7 +106,8 @@ int EditControl::OffsetAtX(int line, int x) const {
 
 int EditControl::HitTest(POINT pt) const {
   int dy = pt.y - m_format.top;
-  int row = dy >= 0 ? dy / m_lineHeight : -1 - (-dy - 1) / m_lineHeight;
+  const int height = LineHeight();
+  int row = dy >= 0 ? dy / height : -1 - (-dy - 1) / height;
   int line = std::clamp(m_topLine + row, 0, static_cast<int>(m_lines.size()) - 1);
   return OffsetAtX(line, pt.x);
 }
@@ -113,8 +119,9 @@ void EditControl::Relayout() {
   m_widest = 0;
   if (Style() & WS_HSCROLL)
     for (int i = 0; i < static_cast<int>(m_lines.size()); ++i) m_widest = std::max(m_widest, ShownLine(i).width);
-  int lastTop = std::max(0, static_cast<int>(m_lines.size()) - VisibleLines());
-  m_topLine = m_multiline ? std::clamp(m_topLine, 0, lastTop) : 0;
+  // The first line is always a top line: no need to know how many lines show (nor to measure
+  // the font for that).
+  m_topLine = m_multiline && m_topLine > 0 ? std::clamp(m_topLine, 0, LastTopLine()) : 0;
 }
 
 void EditControl::TextChanged(bool notify) {
@@ -134,15 +141,18 @@ void EditControl::TextChanged(bool notify) {
 void EditControl::ScrollCaretIntoView() {
   int top = m_topLine, x = 0;
   int line = LineOf(m_caret);
-  if (m_multiline) {
+  if (m_multiline && line != top) {
     int visible = VisibleLines();
     if (line < top) top = line;
     else if (line >= top + visible) top = line - visible + 1;
   }
-  if (!Wraps() && (m_multiline || (Style() & ES_AUTOHSCROLL))) {
+  int at = std::clamp(m_caret - m_lines[line].start, 0, m_lines[line].length);
+  // A caret at the start of its line, nothing composed and nothing scrolled, stays in view
+  // without measuring the line (every edit is made that way).
+  bool atStart = at == 0 && m_composition.empty() && m_xOffset == 0 && FormatWidth() > 0;
+  if (!Wraps() && (m_multiline || (Style() & ES_AUTOHSCROLL)) && !atStart) {
     Shown s = ShownLine(line);
     int width = FormatWidth();
-    int at = std::clamp(m_caret - m_lines[line].start, 0, m_lines[line].length);
     int cx = s.XOf(s.compTo >= 0 ? s.compTo : s.map[at]);
     x = m_xOffset;
     if (cx < x) x = std::max(0, cx - width / 4);
@@ -153,8 +163,7 @@ void EditControl::ScrollCaretIntoView() {
 }
 
 void EditControl::ScrollTo(int topLine, int xOffset, bool notifyVert, bool notifyHorz) {
-  int lastTop = std::max(0, static_cast<int>(m_lines.size()) - VisibleLines());
-  topLine = m_multiline ? std::clamp(topLine, 0, lastTop) : 0;
+  topLine = m_multiline && topLine > 0 ? std::clamp(topLine, 0, LastTopLine()) : 0;
   xOffset = std::max(0, xOffset);
   if (topLine == m_topLine && xOffset == m_xOffset) return;
   if (notifyVert && topLine != m_topLine) {
@@ -202,14 +211,14 @@ void EditControl::UpdateCaret() {
 void EditControl::SetFont(HFONT font) {
   m_font = font;
   ::SelectObject(m_measure, FontOr(font));
-  m_lineHeight = LineHeightOf(font);
+  m_lineHeight = 0;
   if (!m_formatSet) m_format = DefaultFormatRect();
   Relayout();
   ScrollCaretIntoView();
   UpdateScrollBars();
   if (m_focused) {
     ::DestroyCaret();
-    ::CreateCaret(m_hwnd, nullptr, 1, m_lineHeight);
+    ::CreateCaret(m_hwnd, nullptr, 1, LineHeight());
     UpdateCaret();
     ::ShowCaret(m_hwnd);
   }
@@ -249,7 +258,7 @@ void EditControl::PaintLine(HDC dc, int line, COLORREF textColor, bool showSelec
   ::SetTextColor(dc, textColor);
   ::TextOut(dc, left, top, s.text.data(), count);
   auto inverted = [&](int fromShown, int toShown, int back, int fore) {
-    RECT r{left + s.XOf(fromShown), top, left + s.XOf(toShown), top + m_lineHeight};
+    RECT r{left + s.XOf(fromShown), top, left + s.XOf(toShown), top + LineHeight()};
     if (r.right <= r.left) return;
     ::FillRect(dc, &r, ::GetSysColorBrush(back));
     int saved = ::SaveDC(dc);
