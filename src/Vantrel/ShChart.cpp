@@ -116,6 +116,7 @@ BOOL CShChart::Create(HWND parent, IFormCtrl* form, UINT id) {
     m_ToolTip.AddTool(this, "", &none, 1);
   }
 
+  InitDir();
   m_LayoutMgr.Create(this, &m_arrSheet);
   const CRect area = GetSheetArea();
   m_LayoutMgr.SetPropA("RECT", area);

@@ -348,6 +348,7 @@ void CShChart::OnContextMenu(CContextMenu* menu, CPoint& point) {
       if (GetSheet(i)->MakeupRMenu(menu, client, runMode)) break;
   menu->AddRMenu("", -1, MENU_BOTH, this);
   menu->AddRMenu("Property...", 1002, MENU_DESIGN, this, &CShChart::ExecuteRMenu);
+  if (!ChkDisable(0x8000)) menu->AddRMenu("Return to the default chart", 1120, MENU_BOTH, this, &CShChart::ExecuteRMenu);
 }
 
 int CShChart::ExecuteRMenu(int id, const char*, CPoint& point) {
@@ -364,6 +365,7 @@ int CShChart::ExecuteRMenu(int id, const char*, CPoint& point) {
     case 1002: ModalChartSetDlg(nullptr); return 1;
     case 1021: DeleteAllTrendLine(this); return 1;
     case 1030: case 1031: case 1032: case 1033: MakeLayout(id - 1030 + 1); return 1;
+    case 1120: ReturnToDefaultChart(); return 1;
     default: return 0;
   }
 }

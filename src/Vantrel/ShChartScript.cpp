@@ -32,6 +32,9 @@ void CShChart::InitTypeLibrary() {
   AddMethod("SetProp", "(strProp, strValue)", "ss", &CShChart::fnSetProp, "Set Chart Detail Property");
   AddMethod("GetProp", "(strProp)", "s", &CShChart::fnGetProp, "Get Chart Detail Property");
   AddMethod("MakeLayOut", "(nLayout)", "i", &CShChart::fnMakeLayout, "Make Layout");
+  AddMethod("SaveTemplate", "(strFileName)", "s", &CShChart::fnSaveTemplate, "Save as template file");
+  AddMethod("LoadTemplate", "(strFileName)", "s", &CShChart::fnLoadTemplate, "Load a selected template file");
+  AddMethod("LoadDefTemplate", "(strFileName)", "s", &CShChart::fnLoadDefTemplate, "Load a default template file");
   AddMethod("AddIndicator", "()", "", &CShChart::fnAddIndicator, "Add Indicator");
   AddMethod("RunSysReport1", "()", "", &CShChart::fnRunSysReport1, "Run SysReport1");
   AddMethod("RunSysReport2", "()", "", &CShChart::fnRunSysReport2, "Run SysReport2");

@@ -88,6 +88,11 @@ void CSheet::InitProperty() {
   AppendProperty(PROP_SWITCH, "USEFRAMEFUNCBTN", &CSheet::GetPropUseFrameFuncBtn, &CSheet::SetPropUseFrameFuncBtn);
   AppendProperty(PROP_COMMAND, "UPDATETHIS", "", &CSheet::SetPropUpdateThis);
   AppendProperty(PROP_COMMAND, "SHOWRANGE", "", &CSheet::SetPropShowRange);
+  AppendProperty(PROP_COMMAND, "LOADTEMPLATE", "", &CSheet::SetPropLoadTemplate);
+  AppendProperty(PROP_COMMAND, "SAVETEMPLATE", "", &CSheet::SetPropSaveTemplate);
+  AppendProperty(PROP_COMMAND, "LOADDATAFROMDB", "", &CSheet::SetPropLoadDataFromDB);
+  AppendProperty(PROP_COMMAND, "LOADTRENDLINE", "", &CSheet::SetPropLoadTrendLine);
+  AppendProperty(PROP_COMMAND, "SAVETRENDLINE", "", &CSheet::SetPropSaveTrendLine);
 }
 
 CString CSheet::GetPropFrameAlign() { return CString::Formatted("%d", m_nFrameAlign); }

@@ -257,7 +257,15 @@ void CSheet::AddOwnMenu(CContextMenu* menu) {
                            {1033, "-Cross Layout(+)", false},
                            {-1, "-", false},
                            {1020, "-Delete all the trend lines in Sheet", m_arrTrendLine.IsEmpty() != 0},
-                           {1001, "-Delete Sheet", sheets <= shown}};
+                           {1001, "-Delete Sheet", sheets <= shown},
+                           {-1, "", false},
+                           {1034, "Save as CSV file...", false},
+                           {1051, "Load Saved TrendLines...", false},
+                           {1050, "Save TrendLines...", false},
+                           {1041, "Load Saved Sheet...", false},
+                           {1040, "Save Sheet...", false},
+                           {-1, "", false},
+                           {1110, "Set Default Color", false}};
   menu->AddRMenu("Sheet", 0, CContextMenu::kBoth, m_pChart);
   for (const Entry& e : entries) {
     if (e.id < 0) {
@@ -279,10 +287,18 @@ int CSheet::ExecuteRMenu(int id, CPoint& pt) {
     if (m_arrTrendLine[i]->ExecuteRMenu(id, pt)) return 1;
   for (INT_PTR i = 0; i < m_arrFrame.GetSize(); ++i)
     if (m_arrFrame[i]->ExecuteRMenu(id, pt)) return 1;
-  if (id == 1020 && m_pChart) {
-    m_pChart->DeleteAllTrendLine(this);
-    InvalidateChart();
-    return 1;
+  switch (id) {
+    case 1020:
+      if (m_pChart) m_pChart->DeleteAllTrendLine(this);
+      InvalidateChart();
+      return 1;
+    case 1034: ProcessSaveCSV(pt); return 1;
+    case 1040: ProcessSaveTemplate(); return 1;
+    case 1041: ProcessLoadTemplate(); return 1;
+    // A press beside the panes saves and loads the tools through the first pane.
+    case 1050: return GetFrameCnt() > 0 ? GetFrame(0)->ProcessSaveTrendLine(nullptr) : 0;
+    case 1051: return GetFrameCnt() > 0 ? GetFrame(0)->ProcessLoadTrendLine(nullptr) : 0;
+    case 1110: ProcessApplyDefColor(); return 1;
+    default: return 0;
   }
-  return 0;
 }

@@ -99,6 +99,7 @@ int CSubFrame::ReadDataHook(orvex::XmlNode node) {
     AppendProperty(graph, 0);
     return 1;
   }
+  if (name.CompareNoCase("TRENDLINE") == 0) NewTrendLineFromXML(node);
   return 1;
 }
 

@@ -347,7 +347,9 @@ int CSubFrame::OnDragWhichGap(const CPoint& pt) {
 int CSubFrame::OnLButtonDown(UINT flags, const CPoint& pt) {
   if (!HitTest(pt)) return 0;
   if (OnLBtnDownFrameFuncBtn(pt)) return 1;
-  if (GetChartBrush() == 0) {
+  const int brush = GetChartBrush();
+  if (brush == 1 || brush == 400) return PlaceTrendLine(pt);
+  if (brush == 0) {
     if (OnLBtnDownWhichGap(pt)) return 1;
     for (int i = 0; i < GetGraphCnt(); ++i) {
       CGraphBase* graph = m_arrGraph[i];
@@ -358,6 +360,7 @@ int CSubFrame::OnLButtonDown(UINT flags, const CPoint& pt) {
     m_ptPress = pt;
     m_bPressed = 1;
   }
+  DropToolInProgress();
   return 0;
 }
 
@@ -608,6 +611,12 @@ int CSubFrame::ExecuteRMenu(int id, CPoint& pt) {
     case 1019:
       if (chart) chart->DeleteAllTrendLine(this);
       return done();
+    case 1050:
+      m_nFocusPart = FOCUS_PANE;
+      return WithFocus([this] { return ProcessSaveTrendLine(nullptr); });
+    case 1051:
+      m_nFocusPart = FOCUS_PANE;
+      return WithFocus([this] { return ProcessLoadTrendLine(nullptr); });
     default: return 0;
   }
 }

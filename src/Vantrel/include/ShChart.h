@@ -65,6 +65,9 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   int fnSetProp(void* args, const char* format, void*& result);
   int fnGetProp(void* args, const char* format, void*& result);
   int fnMakeLayout(void* args, const char* format, void*& result);
+  int fnSaveTemplate(void* args, const char* format, void*& result);
+  int fnLoadTemplate(void* args, const char* format, void*& result);
+  int fnLoadDefTemplate(void* args, const char* format, void*& result);
   int fnAddIndicator(void* args, const char* format, void*& result);
   int fnRunSysReport1(void* args, const char* format, void*& result);
   int fnRunSysReport2(void* args, const char* format, void*& result);
@@ -107,6 +110,16 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   void ModalChartSetDlg(CPropertyObject* initial);
   // The drawing tools of a pane (its bag), of a sheet, or of every sheet (any other bag); 1.
   int DeleteAllTrendLine(CPropertyObject* bag);
+  // Chart templates: a folder of sheet templates TMPL0.xml, TMPL1.xml ... one per pager tab.
+  // Folders and files named by scripts stay inside the chart folders.
+  void SetPropSaveTemplate(const CString& folder);
+  void SetPropLoadTemplate(const CString& folder);
+  // One sheet, layout 1, and the sheet template file in it (a dialog when the name is empty).
+  void SetPropLoadDefTemplate(const CString& file);
+  // "Return to the default chart": the screen's own template, once the user agrees.
+  void ReturnToDefaultChart();
+  // The chart folders under the user-data folder, made when missing.
+  static void InitDir();
   // Moves a dropped graph into the pane under the point; 1 when it moved.
   int ProcessDragAndDrop(CGraphBase* graph, CPoint point);
   // A chart dialog made through the form's application, and given back.

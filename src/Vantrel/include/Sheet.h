@@ -82,6 +82,19 @@ class CSheet : public CShObject {
   BOOL LoadDataFromCSV(const CString& name, const CString& path, CFormInterface* request);
   BOOL LoadDataFromDAT(const CString& name, const CString& path, CFormInterface* request);
 
+  // Sheet templates (root SHEETSAVE): the sheet's whole content written to a file, and read back
+  // in place of what the sheet holds. SaveTemplate and LoadTemplate take a full path; a file
+  // that is no readable sheet template is refused with a message and changes nothing.
+  BOOL SaveTemplate(const CString& path);
+  BOOL LoadTemplate(const CString& path);
+  // The "Save Sheet..." and "Load Saved Sheet..." commands: a dialog, then the file; 1 with a path.
+  int ProcessSaveTemplate();
+  int ProcessLoadTemplate();
+  // "Save as CSV file...": the prices behind the pane at pt into a CSV file chosen in a dialog.
+  void ProcessSaveCSV(CPoint pt);
+  // "Set Default Color": the default colours and scales of the sheet and its request's period.
+  void ProcessApplyDefColor();
+
   // Lists.
   CShChart* GetChart() const { return m_pChart; }
   int GetChartBrush() const;
@@ -182,6 +195,13 @@ class CSheet : public CShObject {
   void SetPropUpdateThis(const CString& text);
   // "start,end": the first pane's X axis shows those slots (everything for fewer than five).
   void SetPropShowRange(const CString& text);
+  // A template file named by a script (inside the user's template folder), or asked for.
+  void SetPropLoadTemplate(const CString& text);
+  void SetPropSaveTemplate(const CString& text);
+  // "table,any,lastDate,count,factor": prices of the local database into the first request.
+  void SetPropLoadDataFromDB(const CString& text);
+  void SetPropLoadTrendLine(const CString& text);
+  void SetPropSaveTrendLine(const CString& text);
 
  private:
   void InvalidateChart();

@@ -180,6 +180,25 @@ class CSubFrame : public CShObject {
   int ProcessAppendGraphNewFrame(CChartPropData* prop);
   int ProcessAppendGraphNewSheet(CChartPropData* prop);
 
+  // Drawing tools: a new tool of a kind (the three-click tool in progress for 729 and 730), the
+  // left press that places one with the drawing-tool or cross brush, reading one from a
+  // TRENDLINE element, and the sheet's trend-line files (a name inside the user's trend-line
+  // folder, or a dialog without one); 1 when a file was written or read.
+  CTrendLineBase* GetTrendLine(int type);
+  int PlaceTrendLine(const CPoint& pt);
+  void UpdateTrendLineInsertMode();
+  void NewTrendLineFromXML(orvex::XmlNode node);
+  int ProcessSaveTrendLine(const char* name);
+  int ProcessLoadTrendLine(const char* name);
+  CString ModalTrendLineSaveDlg();
+  CString ModalTrendLineOpenDlg();
+  // base + "(" + period prefix + code + ")", or base when the sheet's code is empty.
+  CString GetFileName(const CString& base);
+  // The unfinished three-click tool, while the sheet still holds it.
+  CTrendLineBase* GetToolInProgress() const;
+  // Deletes an unfinished three-click tool when another press ends its placing.
+  void DropToolInProgress();
+
   CString GetPropBorderColor();
   void SetPropBorderColor(const CString& text);
   CString GetPropGraphBgColor();

@@ -1,0 +1,44 @@
+// The chart's own files: the chart folders under the user-data folder (sheet templates, trend
+// lines, CSV exports, system trading), the names scripts and files give for them, kept inside
+// those folders, the file dialogs that choose them, and the head every chart XML file starts with.
+#pragma once
+
+#include "platform/cstring.h"
+#include "platform/types.h"
+
+class CFile;
+class CWnd;
+
+namespace vantrel {
+
+// The user-data folder followed by "/Chart" and, when given, the sub-folder ("SheetTemplate").
+CString UserChartDir(const char* sub = nullptr);
+// The installation's chart folder (data folder + "/Chart") with the sub-folder when given.
+CString DataChartDir(const char* sub = nullptr);
+
+enum class ChartAccess { Read, Write };
+
+// The file a script or a file names for the chart: a relative name goes under the user's chart
+// sub-folder `sub` (and may not climb out of it); an absolute path must lie inside the user's
+// chart folder, or for reading also inside the installation's chart folder. Anything else is
+// refused with a message box naming it; false then, and `full` stays empty.
+bool ResolveChartPath(const CString& given, const char* sub, ChartAccess access, CString& full);
+
+// A file open or save dialog of the chart; the chosen path, or empty when cancelled.
+struct FileDialogSpec {
+  BOOL open;
+  const char* title;
+  CString folder;
+  CString defaultName;
+  const char* defaultExt;
+  const char* filter;
+};
+CString AskFilePath(const FileDialogSpec& spec, CWnd* parent);
+
+// The UTF-16 byte-order mark and the line <?xml version="1.0" encoding="UTF-16"?> CR LF.
+BOOL StartXmlFile(CFile& file);
+
+// Refuses a file that cannot be read with a message box saying what is wrong with it.
+void ReportBadFile(const char* what, const CString& path, const CString& reason);
+
+}  // namespace vantrel

@@ -1,0 +1,41 @@
+// The drawing-tool kinds by number. Every kind is a CTrendLineBase that carries its number; a
+// kind with drawing of its own takes its place in this table.
+#include "tools/TrendLineBase.h"
+
+namespace {
+
+struct ToolKind {
+  int type;
+  CTrendLineBase* (*create)();
+};
+
+template <int Type>
+CTrendLineBase* Plain() {
+  auto* tool = new CTrendLineBase;
+  tool->SetObjType(Type);
+  return tool;
+}
+
+constexpr ToolKind kKinds[] = {
+    {701, Plain<701>}, {702, Plain<702>}, {703, Plain<703>}, {704, Plain<704>}, {705, Plain<705>},
+    {706, Plain<706>}, {707, Plain<707>}, {708, Plain<708>}, {709, Plain<709>}, {710, Plain<710>},
+    {711, Plain<711>}, {712, Plain<712>}, {713, Plain<713>}, {714, Plain<714>}, {715, Plain<715>},
+    {716, Plain<716>}, {717, Plain<717>}, {718, Plain<718>}, {719, Plain<719>}, {720, Plain<720>},
+    {722, Plain<722>}, {723, Plain<723>}, {724, Plain<724>}, {725, Plain<725>}, {726, Plain<726>},
+    {727, Plain<727>}, {728, Plain<728>}, {729, Plain<729>}, {730, Plain<730>}, {731, Plain<731>},
+    {732, Plain<732>}, {733, Plain<733>}, {734, Plain<734>},
+    // The cross indicator's line is the cross line.
+    {900, Plain<703>},
+};
+
+}  // namespace
+
+namespace vantrel {
+
+CTrendLineBase* NewTrendLine(int type) {
+  for (const ToolKind& kind : kKinds)
+    if (kind.type == type) return kind.create();
+  return nullptr;
+}
+
+}  // namespace vantrel
