@@ -22,6 +22,12 @@ UINT ZoomId(int zoom) { return 91000 + static_cast<UINT>(zoom); }
 
 }  // namespace
 
+CChildFrame* CChildFrame::FromWindow(HWND window) {
+  for (HWND h = window; h; h = ::GetParent(h))
+    if (auto* frame = dynamic_cast<CChildFrame*>(CWnd::FromHandlePermanent(h))) return frame;
+  return nullptr;
+}
+
 CCastimerView* CChildFrame::GetFormView() const { return dynamic_cast<CCastimerView*>(m_pViewActive); }
 
 BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs) {

@@ -21,11 +21,16 @@ class CChildFrame : public CMDIChildWnd {
     ID_CAPTURE_SCREEN = 57654,
   };
 
+  // The child frame that holds the window, or null.
+  static CChildFrame* FromWindow(HWND window);
+
   CCastimerView* GetFormView() const;
   // The zoom items of the system menu: the one of `zoom` checked and disabled.
   void UpdateZoomMenu(int zoom);
   // Screen n (1..4): the frame stays visible only when n is the screen it was on.
   void MoveToScreen(int screen);
+  // The system menu's screen items check the screen the frame is on.
+  void UpdateScreenMenu();
   // The form goes into a modeless form dialog on the desktop and this frame closes.
   void FloatForm();
   // The frame's whole window as it shows (caption and border included), in a new bitmap the
@@ -49,5 +54,4 @@ class CChildFrame : public CMDIChildWnd {
 
  private:
   void BuildSystemMenu();
-  void UpdateScreenMenu();
 };

@@ -22,7 +22,6 @@ constexpr UINT_PTR kWatchTimer = 100;
 constexpr UINT kWatchInterval = 1000;
 constexpr int kIdleHookTicks = 60;
 constexpr char kConfigFile[] = "config.xml";
-constexpr char kPaneLayoutSection[] = "GlimmetLayout";
 constexpr char kNetworkClosed[] = "Network connection is closed, please re-start this program";
 constexpr char kNoOptions[] = "The options dialog is not available in this installation.";
 
@@ -33,6 +32,8 @@ enum : UINT {
   ID_TOGGLE_TABROW = 32782,
   ID_SCREEN_FIRST = 32786,
   ID_SCREEN_LAST = 32789,
+  ID_SAVE_WORKSPACE = 32795,
+  ID_LOAD_WORKSPACE = 32796,
 };
 enum : UINT { kUserMenuPane = 4000, kMenuTreePane = 4001 };
 
@@ -75,6 +76,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   }
   // Read once the application has loaded the configuration: before, the value is never there.
   if (CMemoryImpl::GetValue("Application", "MDI").CompareNoCase("NO") == 0) m_bMDIMode = 0;
+  ReadStartScreen();
   LoadMainIcon();
   if (m_hMainIcon) SetIcon(m_hMainIcon, FALSE);
   if (!application->Login(m_hWnd)) return -1;
@@ -211,6 +213,14 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_BROWSER_STARTED:
       OnStarted();
       return 0;
+    case WM_SHOWWINDOW:
+      if (wParam && !IsWindowVisible() && !m_bShownOnce) {
+        m_bShownOnce = true;
+        const LRESULT result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
+        OnFirstShow();
+        return result;
+      }
+      break;
     case WM_BROWSER_REFRESHUSERMENU:
       if (wParam == 0 && m_wndUserMenuTree.m_hWnd) {
         IApplication* application = GetApplication();
@@ -241,6 +251,8 @@ BOOL CMainFrame::OnScreenCommand(UINT id, int code, void* extra) {
     case ID_SHOW_MENUTREE: m_paneManager.ShowPane(kMenuTreePane); return TRUE;
     case ID_SHOW_USERMENU: m_paneManager.ShowPane(kUserMenuPane); return TRUE;
     case ID_TOGGLE_TABROW: ShowTabRow(!IsTabRowShown()); return TRUE;
+    case ID_SAVE_WORKSPACE: OnSaveWorkspace(); return TRUE;
+    case ID_LOAD_WORKSPACE: OnLoadWorkspace(); return TRUE;
     case ID_CONFIG: {
       IApplication* application = GetApplication();
       IComDialog* dialog = application ? application->CreateComDialog("Thessal.DlgEnvOption.1", 0, this) : nullptr;
@@ -286,12 +298,6 @@ void CMainFrame::OnClose() {
   if (m_bPrintPreview) m_bPrintPreview = 0;
   else SaveLayouts();
   CMDIFrameWnd::OnClose();
-}
-
-CString CMainFrame::PaneLayoutFile() const { return CMemoryImpl::GetUserDataDir() + "/CastimerPaneLayout.xml"; }
-
-void CMainFrame::SaveLayouts() {
-  if (m_bPanesInstalled) m_paneManager.SaveLayout(PaneLayoutFile(), kPaneLayoutSection);
 }
 
 void CMainFrame::OnDestroy() {

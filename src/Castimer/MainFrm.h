@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Harnish/StartScreen.h"
 #include "platform/combobox.h"
 #include "platform/dockpanemanager.h"
 #include "platform/mdiframewnd.h"
@@ -23,6 +24,9 @@ class CMainFrame : public CMDIFrameWnd {
   DECLARE_DYNAMIC(CMainFrame)
 
  public:
+  // Height of the non-MDI strip below its caption and menu.
+  static constexpr int kStripHeight = 70;
+
   CMainFrame();
   ~CMainFrame() override;
 
@@ -43,6 +47,9 @@ class CMainFrame : public CMDIFrameWnd {
   UINT_PTR GetTimerId() const { return m_nTimerId; }
   // The frame's own dealings with the channel manager's window and the idle hook, one tick.
   void OnWatchTick();
+  // The layout the user saved under the name; FALSE when there is none or it holds no layout.
+  BOOL LoadUserLayout(const char* name);
+  const harnish::StartScreen& GetStartScreen() const { return m_startScreen; }
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL PreTranslateMessage(MSG* msg) override;
@@ -61,8 +68,16 @@ class CMainFrame : public CMDIFrameWnd {
   void OnStarted();
   void CallApplicationHook(const char* function, const char* format, int value);
   BOOL OnHotKey(const MSG* msg);
+  // MainFrmLayout.cpp
+  void ReadStartScreen();
+  void OnFirstShow();
   void SaveLayouts();
+  void OnSaveWorkspace();
+  void OnLoadWorkspace();
   CString PaneLayoutFile() const;
+  // FormLayoutMgr.cpp
+  void SaveMainWindowPosition();
+  void LoadMainWindowPosition();
   // MainFrmBars.cpp
   void LoadMainIcon();
   BOOL CreateStatusBar();
@@ -90,6 +105,8 @@ class CMainFrame : public CMDIFrameWnd {
   int m_bMDIMode = 1;
   int m_bPrintPreview = 0;
   bool m_bPanesInstalled = false;
+  bool m_bShownOnce = false;
+  harnish::StartScreen m_startScreen;
   UINT_PTR m_nTimerId = 0;
 };
 

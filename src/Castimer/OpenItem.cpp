@@ -48,12 +48,6 @@ IMenuItemData* FindOrComplain(HWND owner, const char* trCode) {
   return item;
 }
 
-CChildFrame* FrameOfWindow(HWND window) {
-  for (HWND h = window; h; h = ::GetParent(h))
-    if (auto* frame = dynamic_cast<CChildFrame*>(CWnd::FromHandlePermanent(h))) return frame;
-  return nullptr;
-}
-
 }  // namespace
 
 CChildFrame* CMainFrame::OpenFormByTrCode(const char* trCode, const char* argument, int zoom) {
@@ -68,15 +62,15 @@ CChildFrame* CMainFrame::OpenFormByTrCode(const char* trCode, const char* argume
   }
   CChildFrame* frame = CreateChildFrame(nullptr, item, FormPath(item), item->GetCaption(), argument);
   if (!frame) return nullptr;
-  IFormCtrl* form = frame->GetFormView() ? frame->GetFormView()->GetForm() : nullptr;
-  if (form && zoom != 100 && zoom != 0) form->SetZoom(zoom);
+  CCastimerView* view = frame->GetFormView();
+  if (view && view->GetForm() && zoom != 100 && zoom != 0) view->SetZoom(zoom);
   return frame;
 }
 
 void CMainFrame::RaiseOpenForm(IFormCtrl* form, const char* argument) {
   form->SetArgument(argument ? argument : "");
   const HWND window = form->GetFormHwnd();
-  if (CChildFrame* frame = FrameOfWindow(window)) {
+  if (CChildFrame* frame = CChildFrame::FromWindow(window)) {
     frame->MoveToScreen(m_nVirtualScreen);  // its system menu checks the screen it is on now
     frame->ShowWindow(SW_SHOW);
     if (frame->IsIconic()) MDIRestore(frame);

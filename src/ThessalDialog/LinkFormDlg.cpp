@@ -1,32 +1,11 @@
 #include "LinkFormDlg.h"
 
-#include "ImageListRes.h"
+#include "MenuTrees.h"
 #include "Memory/MemoryImpl.h"
 #include "api/Application.h"
 #include "api/MenuManager.h"
 
-namespace {
-
-// Pre-order: the first child, else the next sibling, else the next sibling of the nearest
-// ancestor that has one.
-HTREEITEM NextPreOrder(const CTreeCtrl& tree, HTREEITEM item) {
-  if (HTREEITEM child = tree.GetChildItem(item)) return child;
-  for (HTREEITEM at = item; at; at = tree.GetParentItem(at))
-    if (HTREEITEM next = tree.GetNextSiblingItem(at)) return next;
-  return nullptr;
-}
-
-// The theme's tree pictures as the image list tree views draw from.
-void MakeTreeImages(CImageList& images) {
-  CImageListRes source;
-  source.FromID(0);
-  if (source.IsEmpty() || !source.GetPicture().GetBitmap()) return;
-  const CSize size = source.GetImageSize();
-  if (!images.Create(size.cx, size.cy, ILC_COLOR24 | ILC_MASK, source.GetImageCount(), source.GetGrow())) return;
-  images.Add(source.GetPicture().GetBitmap(), source.GetMaskColor());
-}
-
-}  // namespace
+using thessal::NextPreOrder;
 
 int CLinkFormDlg::SetValuePtr(const char* name, void* value) {
   const CString key(name ? name : "");
@@ -44,7 +23,7 @@ BOOL CLinkFormDlg::OnInitDialog() {
   CComDialogBase::OnInitDialog();
   m_menuTree.SubclassDlgItem(IDC_MENU_TREE, this);
   m_linkTree.SubclassDlgItem(IDC_LINK_TREE, this);
-  MakeTreeImages(m_images);
+  thessal::MakeTreeImages(m_images);
   if (m_images.GetSafeHandle()) {
     m_menuTree.SetImageList(&m_images, TVSIL_NORMAL);
     m_linkTree.SetImageList(&m_images, TVSIL_NORMAL);

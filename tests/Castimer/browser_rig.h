@@ -6,10 +6,18 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "CastimerApp.h"
+#include "ChildFrm.h"
+#include "MainFrm.h"
 #include "Memory/MemoryImpl.h"
 #include "platform/dialogtemplate.h"
+#include "platform/display.h"
+#include "platform/messagebox.h"
 #include "platform/win.h"
 
 namespace castimer_test {
@@ -64,6 +72,55 @@ inline void Pump() {
     if (App().PreTranslateMessage(&msg)) continue;
     ::TranslateMessage(&msg);
     ::DispatchMessage(&msg);
+  }
+}
+
+// The child frames on the desktop, in window order.
+inline std::vector<CChildFrame*> Children(CMainFrame* main) {
+  std::vector<CChildFrame*> out;
+  for (HWND h = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+    if (auto* frame = dynamic_cast<CChildFrame*>(CWnd::FromHandlePermanent(h))) out.push_back(frame);
+  return out;
+}
+
+// Everything the installation's log folder holds.
+inline std::string LogText() {
+  std::string all;
+  for (const auto& entry : std::filesystem::directory_iterator("UserData/Log")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return all;
+}
+
+// The channel manager's stand-in for browsers started one after another: the application asks
+// it to close when it ends, and a real channel manager would not go for that while this
+// process still runs a browser; here it simply stays.
+inline HWND MakeLastingChannelWindow(const char* className, const char* title) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    return message == WM_CLOSE ? 0 : ::DefWindowProc(hwnd, message, wParam, lParam);
+  };
+  wc.lpszClassName = className;
+  ::RegisterClass(&wc);
+  return ::CreateWindowEx(0, className, title, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+}
+
+// The browser goes the way a user ends it: the close is confirmed.
+inline void CloseBrowser() {
+  CMainFrame* main = GetMainFrame();
+  const HWND frame = main ? main->m_hWnd : nullptr;
+  if (frame) {
+    orvex::test::PushMessageBoxAnswer(IDYES);
+    main->SendMessage(WM_CLOSE);
+    orvex::display::PumpUntil([&] { Pump(); return !::IsWindow(frame); }, 5000);
+  }
+  // An answer the close did not take (the browser had not started its watch yet) goes too.
+  orvex::test::ClearAnswers();
+  orvex::test::TakeMessageBoxTexts();
+  castimer::ReleaseApplication();
+  MSG quit;
+  while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
   }
 }
 

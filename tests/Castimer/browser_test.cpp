@@ -56,23 +56,10 @@ BOOL Start(std::vector<const char*> args) {
   return App().InitInstance();
 }
 
-std::string LogText() {
-  std::string all;
-  for (const auto& entry : fs::directory_iterator("UserData/Log")) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  return all;
-}
-
 std::vector<CString> Boxes() { return orvex::test::TakeMessageBoxTexts(); }
 
-std::vector<CChildFrame*> Children(CMainFrame* main) {
-  std::vector<CChildFrame*> out;
-  for (HWND h = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
-    if (auto* frame = dynamic_cast<CChildFrame*>(CWnd::FromHandlePermanent(h))) out.push_back(frame);
-  return out;
-}
+using castimer_test::Children;
+using castimer_test::LogText;
 
 CString TrCodeOf(CChildFrame* frame) {
   CCastimerView* view = frame ? frame->GetFormView() : nullptr;

@@ -37,15 +37,10 @@ namespace {
 constexpr char kChannelTitle[] = "Castimer screen test channel manager";
 
 using castimer_test::App;
+using castimer_test::Children;
+using castimer_test::CloseBrowser;
 using castimer_test::Pump;
 using castimer_test::StartOffline;
-
-std::vector<CChildFrame*> Children(CMainFrame* main) {
-  std::vector<CChildFrame*> out;
-  for (HWND h = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
-    if (auto* frame = dynamic_cast<CChildFrame*>(CWnd::FromHandlePermanent(h))) out.push_back(frame);
-  return out;
-}
 
 CRect WindowRectOf(HWND window) {
   CRect rect;
@@ -88,25 +83,11 @@ void PickFromContextMenu(HWND window, int x, int y, int position) {
   Pump();
 }
 
-// The channel manager's stand-in for browsers started one after another: the application asks
-// it to close when it ends, and a real channel manager would not go for that while this
-// process still runs a browser; here it simply stays.
-HWND MakeLastingChannelWindow() {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-    return message == WM_CLOSE ? 0 : ::DefWindowProc(hwnd, message, wParam, lParam);
-  };
-  wc.lpszClassName = "CastimerScreenTestChannel";
-  ::RegisterClass(&wc);
-  return ::CreateWindowEx(0, wc.lpszClassName, kChannelTitle, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                          nullptr);
-}
-
 class ScreenTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(castimer_test::UseFreshInstallation("screen-install", kChannelTitle));
-    s_channel = MakeLastingChannelWindow();
+    s_channel = castimer_test::MakeLastingChannelWindow("CastimerScreenTestChannel", kChannelTitle);
     // Each test starts the browser anew, which loads the configuration again: the stand-in's
     // title must be there, or the application would start a real channel manager.
     SetApplicationValue("Brevant", kChannelTitle);
@@ -116,24 +97,6 @@ class ScreenTest : public testing::Test {
 
   static void TearDownTestSuite() {
     if (::IsWindow(s_channel)) ::DestroyWindow(s_channel);
-  }
-
-  // The browser goes the way a user ends it: the close is confirmed.
-  static void CloseBrowser() {
-    CMainFrame* main = GetMainFrame();
-    const HWND frame = main ? main->m_hWnd : nullptr;
-    if (frame) {
-      orvex::test::PushMessageBoxAnswer(IDYES);
-      main->SendMessage(WM_CLOSE);
-      orvex::display::PumpUntil([&] { Pump(); return !::IsWindow(frame); }, 5000);
-    }
-    // An answer the close did not take (the browser had not started its watch yet) goes too.
-    orvex::test::ClearAnswers();
-    orvex::test::TakeMessageBoxTexts();
-    castimer::ReleaseApplication();
-    MSG quit;
-    while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
   }
 
   static HWND s_channel;

@@ -1,0 +1,226 @@
+#include "FormLayoutMgr.h"
+
+#include <string>
+#include <vector>
+
+#include "ChildFrm.h"
+#include "FormLayoutFile.h"
+#include "MainFrm.h"
+#include "Memory/MemoryImpl.h"
+#include "Quillon/Log.h"
+#include "api/Application.h"
+#include "api/FormCtrl.h"
+#include "api/MenuManager.h"
+#include "platform/file.h"
+#include "platform/fileapi.h"
+#include "platform/path.h"
+#include "platform/window.h"
+
+namespace castimer {
+
+CString UserDataFile(const char* name) {
+  CString path;
+  path.Format("%s/%s", CMemoryImpl::GetUserDataDir().GetString(), name);
+  return path;
+}
+
+// Each missing level of the path is made; one that cannot be made for another reason than
+// being there already stops it.
+CString LayoutFolder() {
+  const CString folder = orvex::path::Normalize(CMemoryImpl::GetUserDataDir() + "\\Layout\\");
+  CString made;
+  int at = 0;
+  while (at <= folder.GetLength()) {
+    int next = folder.Find('/', at == 0 ? 1 : at);
+    if (next < 0) next = folder.GetLength();
+    made = folder.Left(next);
+    at = next + 1;
+    if (made.IsEmpty() || ::GetFileAttributes(made) != INVALID_FILE_ATTRIBUTES) continue;
+    if (!::CreateDirectory(made, nullptr) && ::GetFileAttributes(made) == INVALID_FILE_ATTRIBUTES) return CString();
+  }
+  return orvex::path::Normalize(folder);
+}
+
+CString UserLayoutFile(const char* name) {
+  CString full;
+  const CString folder = LayoutFolder();
+  if (folder.IsEmpty() || !name) return CString();
+  const CString file = CString(name) + ".xml";
+  if (!orvex::path::ConfinedJoin(folder, file, orvex::path::NameRule::BareFileName, full)) return CString();
+  return full;
+}
+
+}  // namespace castimer
+
+namespace {
+
+using castimer::FormLayoutEntry;
+using castimer::LayoutPlacement;
+
+LayoutPlacement FromWindowPlacement(const WINDOWPLACEMENT& wp) {
+  LayoutPlacement p;
+  p.flags = static_cast<int>(wp.flags);
+  p.showCmd = static_cast<int>(wp.showCmd);
+  p.minPosition = wp.ptMinPosition;
+  p.maxPosition = wp.ptMaxPosition;
+  p.normal = wp.rcNormalPosition;
+  return p;
+}
+
+WINDOWPLACEMENT ToWindowPlacement(const LayoutPlacement& p) {
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof(WINDOWPLACEMENT);
+  wp.flags = static_cast<UINT>(p.flags);
+  wp.showCmd = static_cast<UINT>(p.showCmd);
+  wp.ptMinPosition = p.minPosition;
+  wp.ptMaxPosition = p.maxPosition;
+  wp.rcNormalPosition = p.normal;
+  return wp;
+}
+
+bool ReadBytes(const char* path, std::string& bytes) {
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::typeBinary)) return false;
+  // A layout holds a few lines per screen; anything far larger is no layout.
+  constexpr ULONGLONG kLargest = 4 << 20;
+  const ULONGLONG length = file.GetLength();
+  if (length > kLargest) return false;
+  bytes.resize(static_cast<std::size_t>(length));
+  return file.Read(bytes.data(), static_cast<UINT>(length)) == length;
+}
+
+bool WriteBytes(const char* path, const std::string& bytes) {
+  CFile file;
+  if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return false;
+  return file.Write(bytes.data(), static_cast<UINT>(bytes.size())) && file.Close();
+}
+
+// The window that holds a screen's form: its child frame, or the form dialog it floats in.
+HWND HolderOf(IFormCtrl* form, int& screen) {
+  const HWND window = form->GetFormHwnd();
+  if (!::IsWindow(window)) return nullptr;
+  if (CChildFrame* frame = CChildFrame::FromWindow(window)) {
+    screen = frame->m_nVirtualScreen;
+    return frame->m_hWnd;
+  }
+  screen = -1;
+  const HWND root = ::GetAncestor(window, GA_ROOT);
+  // A form in a bar or pane of the main window is part of the desktop, not a screen.
+  return root && root != AfxGetMainWnd()->GetSafeHwnd() ? root : nullptr;
+}
+
+std::vector<IFormCtrl*> ScreenForms(IApplication* application) {
+  std::vector<IFormCtrl*> forms;
+  CArray<IFormCtrl*, IFormCtrl*>* all = application ? application->GetForms() : nullptr;
+  for (INT_PTR i = all ? all->GetSize() - 1 : -1; i >= 0; --i)
+    if (!(*all)[i]->GetTrCode().IsEmpty()) forms.push_back((*all)[i]);
+  return forms;
+}
+
+void CloseScreens(IApplication* application) {
+  std::vector<HWND> holders;
+  for (IFormCtrl* form : ScreenForms(application)) {
+    int screen = 0;
+    if (HWND holder = HolderOf(form, screen)) holders.push_back(holder);
+  }
+  for (HWND holder : holders)
+    if (::IsWindow(holder)) ::DestroyWindow(holder);
+}
+
+void OpenEntry(CMainFrame* main, const FormLayoutEntry& entry) {
+  WINDOWPLACEMENT placement = ToWindowPlacement(entry.placement);
+  if (entry.screen != -1 && main->IsMDIMode()) {
+    CChildFrame* frame = main->OpenFormByTrCode(entry.trCode, nullptr, entry.zoom);
+    if (!frame) return;
+    frame->m_nVirtualScreen = entry.screen;
+    if (entry.hasRect) frame->SetWindowPlacement(&placement);
+    if (entry.screen != main->GetVirtualScreen()) frame->ShowWindow(SW_HIDE);
+    frame->UpdateScreenMenu();
+    return;
+  }
+  const HWND window = main->OpenFormDialogByTrCode(entry.trCode, nullptr);
+  if (!window || !entry.hasRect) return;
+  ::SetWindowPlacement(window, &placement);
+  ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+}  // namespace
+
+BOOL SaveFormLayout(const char* path, IApplication* application) {
+  std::vector<FormLayoutEntry> entries;
+  for (IFormCtrl* form : ScreenForms(application)) {
+    FormLayoutEntry entry;
+    const HWND holder = HolderOf(form, entry.screen);
+    WINDOWPLACEMENT placement{};
+    if (!holder || !::GetWindowPlacement(holder, &placement)) continue;
+    entry.trCode = form->GetTrCode();
+    entry.placement = FromWindowPlacement(placement);
+    entry.zoom = form->GetZoom();
+    entries.push_back(entry);
+  }
+  if (WriteBytes(path, castimer::WriteFormLayout(entries))) return TRUE;
+  ORVEX_LOG(CLog::Warning, "File open error when saving forms layout");
+  return FALSE;
+}
+
+BOOL LoadFormLayout(CMainFrame* frame, const char* path, IApplication* application) {
+  std::string bytes;
+  castimer::FormLayoutRead layout;
+  if (!frame || !ReadBytes(path, bytes) || !castimer::ReadFormLayout(bytes, layout)) {
+    ORVEX_LOG(CLog::Warning, "FormLayoutMgr : %s holds no layout", path);
+    return FALSE;
+  }
+  if (layout.damaged)
+    ORVEX_LOG(CLog::Warning, "FormLayoutMgr : %s is damaged; %d screens are read from what remains", path,
+              static_cast<int>(layout.entries.size()));
+  if (layout.skipped)
+    ORVEX_LOG(CLog::Warning, "FormLayoutMgr : %d entries of %s lack a TR code or a window place", layout.skipped, path);
+  CloseScreens(application);
+  for (const FormLayoutEntry& entry : layout.entries) {
+    IMenuManager* menu = application ? application->GetMenuManager() : nullptr;
+    if (menu && !menu->FindItem(entry.trCode, 0))
+      ORVEX_LOG(CLog::Warning, "FormLayoutMgr : %s names the screen %s, which the menu no longer has", path,
+                entry.trCode.GetString());
+    OpenEntry(frame, entry);
+  }
+  return TRUE;
+}
+
+// The main frame's own place and virtual screen, beside the form layouts because it is written
+// and read with them.
+void CMainFrame::SaveMainWindowPosition() {
+  WINDOWPLACEMENT placement{};
+  if (!GetWindowPlacement(&placement)) return;
+  castimer::MainWindowPosition position;
+  position.placement = FromWindowPlacement(placement);
+  position.screen = m_nVirtualScreen;
+  // A file that cannot be made is passed over: the next start keeps the window as created.
+  WriteBytes(castimer::UserDataFile("CastimerLayout.xml"), castimer::WriteMainWindowPosition(position));
+}
+
+void CMainFrame::LoadMainWindowPosition() {
+  if (!m_bMDIMode) {
+    // Without a desktop of its own the frame is a strip of menus and bars across the top.
+    if (IsZoomed()) ShowWindow(SW_RESTORE);
+    ModifyStyle(WS_THICKFRAME | WS_MAXIMIZEBOX, 0);
+    CRect window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    const int nonClient = window.Height() - client.Height();
+    SetWindowPos(nullptr, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), nonClient + kStripHeight,
+                 SWP_NOZORDER | SWP_FRAMECHANGED);
+    return;
+  }
+  std::string bytes;
+  castimer::MainWindowPosition position;
+  if (!ReadBytes(castimer::UserDataFile("CastimerLayout.xml"), bytes) ||
+      !castimer::ReadMainWindowPosition(bytes, position))
+    return;
+  ShowVirtualScreen(position.screen);
+  WINDOWPLACEMENT placement = ToWindowPlacement(position.placement);
+  // The browser comes back on the desktop, not as an icon.
+  if (placement.showCmd == SW_SHOWMINIMIZED || placement.showCmd == SW_MINIMIZE || placement.showCmd == SW_SHOWMINNOACTIVE)
+    placement.showCmd = SW_SHOWNORMAL;
+  const RECT& r = placement.rcNormalPosition;
+  if (r.right > r.left && r.bottom > r.top) SetWindowPlacement(&placement);
+}
