@@ -194,6 +194,18 @@ TEST(IndexTree, ReturnAddsTheIndicatorWhereItsYAxisGroupPutsIt) {
   EXPECT_EQ(sheet->GetFrameCnt(), 3) << "the button adds as Return does";
 }
 
+TEST(IndexTree, ADoubleClickAddsTheItemUnderThePointer) {
+  TreeForm form;
+  CRect item;
+  ASSERT_TRUE(form.Tree().GetItemRect(form.Item(4), &item, TRUE));
+  const CPoint at = item.CenterPoint();
+  orvex::display::Click(form.Tree().m_hWnd, at.x, at.y);
+  orvex::display::Click(form.Tree().m_hWnd, at.x, at.y);
+  Pump();
+  EXPECT_EQ(form.Selected(), "Exponential Moving Average");
+  EXPECT_EQ(form.pane.sheet->GetFrame(0)->GetGraphCnt(), 2) << "into the candle pane, as its group says";
+}
+
 TEST(IndexTree, ChartControlIsAScriptPropertyAndAnUnknownNameAddsNothing) {
   TreeForm form;
   std::u16string name;

@@ -1,7 +1,8 @@
 // charthost: one chart control in a window of its own, or headless, the way a form shows it.
 //
 //   charthost FILE.xml [--config FILE] [--chart NAME] [--csv PRICES.csv] [--push N] [--push-ms MS]
-//                      [--layout N] [--size WxH] [--events FILE] [--png FILE] [--save FILE] [--log FILE]
+//                      [--layout N] [--size WxH] [--events FILE] [--png FILE] [--form-png FILE]
+//                      [--save FILE] [--log FILE]
 //
 //   FILE.xml        a chart element (any root element: the chart's child elements inside it), shown
 //                   on a form of its own with a price source "Prices"; or a form file (root "Form"),
@@ -16,12 +17,13 @@
 //   --size WxH      the chart's size (default: the element's, else 640x400)
 //   --events FILE   recorded input played into the window (the form host's replay format)
 //   --png FILE      a picture of the chart's window after the input and the pushes
+//   --form-png FILE the same of the whole form (the chart and the controls beside it)
 //   --save FILE     the chart element as the form writes it (UTF-16 with byte-order mark)
 //   --log FILE      the log file
 //
 // The chart's script events are printed as "event NAME ARGUMENTS"; pushes as "push N ...". With
-// --png or --save the run is headless (SDL_VIDEODRIVER=offscreen unless set) and ends when the
-// files are written; otherwise the window stays until it is closed. Exit codes: 0 done, 1 the chart
+// --png, --form-png or --save the run is headless (SDL_VIDEODRIVER=offscreen unless set) and ends
+// when the files are written; otherwise the window stays until it is closed. Exit codes: 0 done, 1 the chart
 // did not show or a step failed, 2 bad arguments or a missing configuration, library or display.
 #include <unistd.h>
 
@@ -64,6 +66,7 @@ struct Options {
   const char* csv = nullptr;
   const char* events = nullptr;
   const char* png = nullptr;
+  const char* formPng = nullptr;
   const char* save = nullptr;
   const char* log = nullptr;
   int pushes = 0;
@@ -74,14 +77,14 @@ struct Options {
   int width = 0;
   int height = 0;
 
-  bool Headless() const { return png || save; }
+  bool Headless() const { return png || formPng || save; }
 };
 
 int Usage(const char* why) {
   std::fprintf(stderr,
                "charthost: %s\nusage: charthost FILE.xml [--config FILE] [--chart NAME] [--csv FILE] [--push N]\n"
                "                 [--push-ms MS] [--layout N] [--view N] [--tool cross] [--size WxH]\n"
-               "                 [--events FILE] [--png FILE] [--save FILE] [--log FILE]\n",
+               "                 [--events FILE] [--png FILE] [--form-png FILE] [--save FILE] [--log FILE]\n",
                why);
   return 2;
 }
@@ -101,7 +104,7 @@ std::string Parse(int argc, char** argv, Options& o) {
                                            {"--push", &pushes},   {"--push-ms", &pushMs},  {"--layout", &layout},
                                            {"--view", &view},     {"--tool", &tool},       {"--size", &size},
                                            {"--events", &o.events}, {"--png", &o.png},     {"--save", &o.save},
-                                           {"--log", &o.log}};
+                                           {"--log", &o.log},     {"--form-png", &o.formPng}};
   const std::string problem = formhost::ParseCommandLine(argc, argv, valued, &o.file, "chart or form file");
   if (!problem.empty()) return problem;
   o.config = config ? config : formhost::DefaultConfig(ORVEX_SOURCE_DIR);
@@ -290,6 +293,9 @@ class CChartHost {
     const HWND window = m_pChart->GetSafeHwnd();
     if (m_o.png && !orvex::display::CapturePng(window, m_o.png, true)) return Fail(1, "cannot write %s", m_o.png);
     if (m_o.png) std::printf("charthost: wrote %s\n", m_o.png);
+    if (m_o.formPng && !orvex::display::CapturePng(m_host.m_hWnd, m_o.formPng, true))
+      return Fail(1, "cannot write %s", m_o.formPng);
+    if (m_o.formPng) std::printf("charthost: wrote %s\n", m_o.formPng);
     if (m_o.save && !Save()) return Fail(1, "cannot save the chart to %s", m_o.save);
     if (m_o.Headless()) return 0;
     if (formhost::ShowsNothing(orvex::display::DriverName())) {
