@@ -97,6 +97,7 @@ CString CXAxisCandleVolume::GetData(double dIdx) {
 double CXAxisCandleVolume::GetSpanChange(int n) { return n * m_dAvgVolume; }
 
 void CXAxisCandleVolume::DrawDateAxis(CDC* dc, const CRect& a, const CRect& frame, int flag) {
+  if (!dc || !m_pDataSet) return;
   const int bars = BarCnt();
   const CArray<double, double>& dates = m_pDataSet->m_arrDate;
   const int first = std::max(m_nShowStart, m_nRightSpan);

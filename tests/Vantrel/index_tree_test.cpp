@@ -131,11 +131,15 @@ TEST(IndexTree, ReadsGroupsImagesAndTheStartSelection) {
   EXPECT_EQ(tree.GetItemData(form.Item(2)), 0u);
 }
 
-TEST(IndexTree, TheDesignerReadsItsOwnFileAndAMissingFileLeavesTheTreeEmpty) {
+TEST(IndexTree, TheDesignerReadsItsOwnFileAndAMissingOrBrokenFileLeavesTheTreeEmpty) {
   TreeForm designer(kTree, "ChartIndexTreeFD.xml", false);
   EXPECT_EQ(designer.Tree().GetCount(), 10u);
   TreeForm runTime(kTree, "ChartIndexTreeFD.xml", true);
   EXPECT_EQ(runTime.Tree().GetCount(), 0u) << "not even the Indicator item";
+  TreeForm broken("<CHARTINDEXTREE><GROUP TEXT='Cut off'><INDEX ANAL='MA'>Moving");
+  EXPECT_EQ(broken.Tree().GetCount(), 0u) << "a truncated file reads as none";
+  TreeForm otherRoot("<INDEXTREE><INDEX ANAL='MA'>Moving Average</INDEX></INDEXTREE>");
+  EXPECT_EQ(otherRoot.Tree().GetCount(), 1u) << "another root element: the Indicator item alone";
   TreeForm noSelection(std::string(kTree).replace(std::string(kTree).find("<SEQ>1"), 6, "<SEQ>5"));
   EXPECT_EQ(noSelection.Selected(), "(none)") << "SEQ 5: no sixth MACD";
 }
