@@ -31,6 +31,7 @@ std::vector<CString> Fields(const char* text) {
 }  // namespace
 
 CUGCTMail::CUGCTMail() {
+  m_canOverLap = 0;
   m_white.CreateSolidBrush(RGB(255, 255, 255));
   m_linePen.CreatePen(PS_SOLID, 1, RGB(234, 225, 226));
   m_selection.CreateSolidBrush(RGB(49, 106, 197));

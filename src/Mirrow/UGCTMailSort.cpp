@@ -38,6 +38,7 @@ const SortTexts& TextsOf(CUGCTMailSort::sortBy field) {
 }  // namespace
 
 CUGCTMailSort::CUGCTMailSort() {
+  m_canOverLap = 0;
   m_whitePen.CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
   m_greyPen.CreatePen(PS_SOLID, 1, RGB(172, 168, 153));
   m_font.CreateFont(14, 0, 0, 0, 500, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");

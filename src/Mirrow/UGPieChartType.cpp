@@ -19,7 +19,8 @@ constexpr double kRadians = -3.14159 / 180;  // y grows downwards
 
 }  // namespace
 
-CUGPieChartType::CUGPieChartType() : m_swatchWidth(::GetSystemMetrics(SM_CXVSCROLL)) {}
+// The text names a block of cells: it is never shown, so it never runs into a neighbour.
+CUGPieChartType::CUGPieChartType() : m_swatchWidth(::GetSystemMetrics(SM_CXVSCROLL)) { m_canOverLap = 0; }
 
 const UGID* CUGPieChartType::GetUGID() { return &kPieId; }
 

@@ -30,6 +30,7 @@ void HLine(CDC* dc, CPen* pen, int x1, int x2, int y) {
 
 CUGSliderType::CUGSliderType() {
   m_canTextEdit = 0;
+  m_canOverLap = 0;
   m_lightPen.CreatePen(PS_SOLID, 1, RGB(200, 200, 200));
   m_darkPen.CreatePen(PS_SOLID, 1, RGB(100, 100, 100));
 }

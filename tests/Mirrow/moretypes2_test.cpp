@@ -2,8 +2,13 @@
 // labels, multiple fonts, notes and outlook headings, looked at on a recording DC and driven by
 // mouse and keys through the display layer.
 #include <cmath>
+#include <cstdlib>
 #include <map>
+#include <set>
+#include <string>
 
+#include "Gallery.h"
+#include "HostGrid.h"
 #include "UGAutoFontType.h"
 #include "UGCTAutoSize.h"
 #include "UGCTOutlookHeader.h"
@@ -259,6 +264,37 @@ TEST_F(TextTypes, OutlookHeadingsFadeFromLightToDarkBlueWithWhiteText) {
   bool written = false;
   for (const GdiRecord& r : dc->Find("ExtText")) written |= r.text == "Inbox" && r.textColor == RGB(255, 255, 255);
   EXPECT_TRUE(written);
+}
+
+}  // namespace
+
+namespace {
+
+// The grid host's gallery registers each further type once and shows one in each row.
+TEST(TypeGallery, EveryTypeIsRegisteredAndShown) {
+  static const char* cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
+  HWND host = ::CreateWindowEx(0, cls, "gallery", WS_POPUP | WS_VISIBLE, 0, 0, 900, 640, nullptr, nullptr, nullptr,
+                               nullptr);
+  ASSERT_TRUE(host);
+  {
+    gridhost::CHostGrid grid;
+    grid.m_quiet = true;
+    gridhost::CTypeGallery gallery;
+    ASSERT_TRUE(grid.CreateGrid(WS_CHILD | WS_VISIBLE, RECT{0, 0, 900, 640}, CWnd::FromHandle(host), 1));
+    gallery.SetUp(grid);
+    display::PumpUntilIdle();
+    std::set<CUGCellType*> shown;
+    for (long r = 0; r < grid.GetNumberRows(); ++r)
+      for (int c = 1; c < grid.GetNumberCols(); ++c)
+        if (CUGCellType* type = grid.GetCellType(c, r, 0); type != grid.GetCellType(UGCT_NORMAL)) shown.insert(type);
+    EXPECT_EQ(shown.size(), 17u);
+    for (CUGCellType* type : shown) EXPECT_GE(grid.GetCellType(type), 0) << "registered with AddCellType";
+    if (const char* folder = std::getenv("ORVEX_TEST_SHOTS"))
+      display::CapturePng(host, (std::string(folder) + "/gallery.png").c_str(), true);
+    grid.DestroyWindow();
+  }
+  ::DestroyWindow(host);
+  display::PumpUntilIdle();
 }
 
 }  // namespace

@@ -183,6 +183,7 @@ int CHostGrid::OnCellTypeNotify(long id, int col, long row, long msg, long param
           reinterpret_cast<CString*>(param)->GetString());
   } else {
     Print(m_quiet, "OnCellTypeNotify %ld %d %ld %ld", id, col, row, msg);
+    if (m_typeAnswer) return m_typeAnswer(id, col, row, msg, param);
   }
   return 1;
 }

@@ -5,6 +5,7 @@
 // row or column, sheet tabs switch sheets, and text dropped on the cells is taken in.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "Field.h"
@@ -25,6 +26,8 @@ class CHostGrid : public CQuoteGrid {
   bool m_quiet = false;
   bool m_acceptDrops = false;
   CString m_refusedText;  // an edit ending with this text is refused and goes on
+  // Answers the cell type notifications it is set for (after they are printed); else 1.
+  std::function<int(long id, int col, long row, long msg, long param)> m_typeAnswer;
 
   // The stock, order-book and marquee types as the form grid registers them (ids 7, 8, 9), and
   // the controls' painter for push buttons.

@@ -2,7 +2,7 @@
 // rows or with a showcase of every cell type, for looking at the grid, driving it and watching
 // what it tells its owner.
 //
-//   gridhost [--csv FILE | --rows N | --showcase] [--korean] [--size WxH] [--events FILE]
+//   gridhost [--csv FILE | --rows N | --showcase | --gallery] [--korean] [--size WxH] [--events FILE]
 //            [--png FILE] [--double-buffer] [--multi-select] [--lock-cols N] [--zoom PERCENT]
 //            [--swap] [--sheets N] [--scroll-tips] [--cell-tips] [--drop] [--refuse TEXT] [--quiet]
 //            [--pdf FILE [--print-scale PERCENT]]
@@ -11,6 +11,9 @@
 //   --rows N         N rows of generated quotes (default 10000), Korean names with --korean
 //   --showcase       ten rows of check boxes, drop lists, buttons, dates, stock arrows, order-book
 //                    bars, a marquee and side arrows
+//   --gallery        a row for each of the further cell types of the grid library (pie, progress,
+//                    radio, slider, spin, drop-down grid, mail list and the rest), each registered
+//                    with AddCellType
 //   --size WxH       the window's client size (default 1600x900)
 //   --events FILE    input played into the grid once it shows (format: GridReplay.h)
 //   --png FILE       a picture of the grid after the input; the run is then headless
@@ -41,6 +44,7 @@
 #include <random>
 #include <string>
 
+#include "Gallery.h"
 #include "GridCsv.h"
 #include "GridPrint.h"
 #include "GridReplay.h"
@@ -65,13 +69,13 @@ struct Options {
   long rows = 10000;
   int width = 1600, height = 900;
   int lockCols = 0, zoom = 100, sheets = 0;
-  bool korean = false, doubleBuffer = false, multiSelect = false, quiet = false, showcase = false;
+  bool korean = false, doubleBuffer = false, multiSelect = false, quiet = false, showcase = false, gallery = false;
   bool swap = false, scrollTips = false, cellTips = false, drop = false;
 };
 
 int Usage(const char* why) {
   std::fprintf(stderr,
-               "gridhost: %s\nusage: gridhost [--csv FILE | --rows N | --showcase] [--korean] [--size WxH]\n"
+               "gridhost: %s\nusage: gridhost [--csv FILE | --rows N | --showcase | --gallery] [--korean] [--size WxH]\n"
                "                [--events FILE] [--png FILE] [--double-buffer] [--multi-select] [--lock-cols N]\n"
                "                [--zoom PERCENT] [--swap] [--sheets N] [--scroll-tips] [--cell-tips] [--drop]\n"
                "                [--refuse TEXT] [--quiet] [--pdf FILE [--print-scale PERCENT]]\n",
@@ -116,6 +120,8 @@ std::string Parse(int argc, char** argv, Options& o) {
       if (!v || std::sscanf(v, "%d", &o.sheets) != 1 || o.sheets < 1 || o.sheets > 64) return "--sheets takes 1 to 64";
     } else if (flag == "--showcase") {
       o.showcase = true;
+    } else if (flag == "--gallery") {
+      o.gallery = true;
     } else if (flag == "--swap") {
       o.swap = true;
     } else if (flag == "--scroll-tips") {
@@ -216,10 +222,12 @@ int main(int argc, char** argv) {
   grid.m_zoom = o.zoom;
   CRect client;
   host.GetClientRect(&client);
-  if (!o.showcase) grid.SetQuotes(source.get(), rows);
+  if (!o.showcase && !o.gallery) grid.SetQuotes(source.get(), rows);
   grid.CreateGrid(WS_CHILD | WS_VISIBLE | WS_TABSTOP, client, &host, 1);
   grid.RegisterTradingTypes();
   if (o.showcase) grid.SetUpShowcase();
+  gridhost::CTypeGallery gallery;
+  if (o.gallery) gallery.SetUp(grid);
   host.m_grid = &grid;
   if (o.csv) {
     grid.SetNumberCols(cols, 0);
