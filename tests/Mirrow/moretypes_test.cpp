@@ -9,6 +9,7 @@
 #include "UGCTDropGrid.h"
 #include "UGCTMail.h"
 #include "UGCTMailSort.h"
+#include "UGEdit.h"
 #include "UGEllipsisType.h"
 #include "UGPieChartType.h"
 #include "UGProgressType.h"
@@ -328,6 +329,24 @@ TEST_F(MoreTypes, SpinButtonsAskTheOwnerToStepTheValue) {
   const RECT upper{r.right - 17, r.top + 1, r.right - 1, (r.top + r.bottom) / 2};
   EXPECT_GT(gridtest::CountDifferentPixels(*pressed, *left, upper), 0) << "the pressed look goes as the pointer leaves";
   SaveShot("spin.png");
+}
+
+TEST_F(MoreTypes, SpinCellsTakeTypedValuesInAnEditorBesideTheirButtons) {
+  m_grid->typingEdits = true;
+  Put(1, 6, &m_spin, "10");
+  m_grid->GotoCell(1, 6);
+  Pump();
+  display::Text("25");
+  Pump();
+  ASSERT_TRUE(m_grid->m_editInProgress);
+  RECT editor;
+  ::GetWindowRect(m_grid->m_CUGEdit->m_hWnd, &editor);
+  ::MapWindowPoints(nullptr, Area(), reinterpret_cast<POINT*>(&editor), 2);
+  EXPECT_LE(editor.right, Rect(1, 6).right - ::GetSystemMetrics(SM_CXVSCROLL)) << "the buttons stay free";
+  display::KeyPress(VK_RETURN);
+  display::KeyPress(VK_ESCAPE);
+  Pump();
+  EXPECT_STREQ(Text(1, 6), "25");
 }
 
 TEST_F(MoreTypes, EllipsisButtonsReportAClickThatEndsOnThem) {
