@@ -174,8 +174,8 @@ int CUGCTDropGrid::ShowPopupGridWnd() {
     m_dropGrid->DestroyWindow();
     m_dropGrid.reset();
     m_pressed = 0;
-    Forget();
     m_ctrl->RedrawCell(m_openCol, m_openRow);
+    Forget();
     return 1;
   }
   m_dropGrid->m_parentGrid = m_ctrl;

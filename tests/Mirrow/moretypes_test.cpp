@@ -447,18 +447,21 @@ TEST_F(DropGrid, ARefusedOpeningShowsNothingAndEscapeClosesWithoutAPick) {
   EXPECT_FALSE(Shown());
   EXPECT_FALSE(m_dropGrid.GetDropDownGrid());
   auto refused = Shot();
-  m_open = true;
   const RECT cell = Rect(1, 3);
+  const RECT button{cell.right - 17, cell.top, cell.right - 1, cell.bottom - 1};
+  Click(cell.right - 5, (cell.top + cell.bottom) / 2);
+  EXPECT_FALSE(Shown());
+  EXPECT_EQ(gridtest::CountDifferentPixels(*refused, *Shot(), button), 0) << "a refused button is not left pressed";
+  m_open = true;
   Click(cell.right - 5, (cell.top + cell.bottom) / 2);
   ASSERT_TRUE(Shown()) << "the button opens it";
   auto open = Shot();
-  const RECT button{cell.right - 17, cell.top, cell.right - 1, cell.bottom - 1};
   EXPECT_GT(gridtest::CountDifferentPixels(*refused, *open, button), 0) << "only an open drop-down shows its button pressed";
   Key(VK_ESCAPE);
   EXPECT_FALSE(Shown());
   EXPECT_STREQ(Text(1, 3), "Apple");
   const std::string id = std::to_string(Id(&m_dropGrid));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{id + " 1 3 100", id + " 1 3 100", id + " 1 3 101"}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{id + " 1 3 100", id + " 1 3 100", id + " 1 3 100", id + " 1 3 101"}));
 }
 
 TEST_F(DropGrid, APopUpNearTheCornerStaysInsideTheGridUnlessTheCellLetsItOut) {
