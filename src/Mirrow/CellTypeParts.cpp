@@ -66,4 +66,19 @@ CFont* CellFont(CUGCtrl* ctrl, CUGCell* cell) {
   return ctrl ? ctrl->m_GI->m_defFont : nullptr;
 }
 
+FontScope::FontScope(CDC* dc, CFont* font, double printScale) : m_dc(dc), m_old(nullptr) {
+  if (font && dc->IsPrinting() && printScale != 1.0) {
+    LOGFONT lf{};
+    font->GetLogFont(&lf);
+    lf.lfHeight = static_cast<LONG>(lf.lfHeight * printScale);
+    m_scaled = std::make_unique<CFont>();
+    if (m_scaled->CreateFontIndirect(&lf)) font = m_scaled.get();
+  }
+  if (font) m_old = dc->SelectObject(font);
+}
+
+FontScope::~FontScope() {
+  if (m_old) m_dc->SelectObject(m_old);
+}
+
 }  // namespace mirrow

@@ -3,6 +3,8 @@
 // button strip at a cell's right end with its face and small arrows.
 #pragma once
 
+#include <memory>
+
 #include "platform/gdi.h"
 
 class CUGCtrl;
@@ -32,5 +34,20 @@ void SmallArrow(CDC* dc, const RECT& box, COLORREF color, bool up);
 HWND GridWindow(CUGCtrl* ctrl);
 // The font the cell's text is drawn in: its own or the grid's default.
 CFont* CellFont(CUGCtrl* ctrl, CUGCell* cell);
+
+// A type's own font selected for a scope: on paper scaled by the print scale, as the cell's own
+// font is; the font before it is selected back at the end.
+class FontScope {
+ public:
+  FontScope(CDC* dc, CFont* font, double printScale);
+  ~FontScope();
+  FontScope(const FontScope&) = delete;
+  FontScope& operator=(const FontScope&) = delete;
+
+ private:
+  CDC* m_dc;
+  std::unique_ptr<CFont> m_scaled;
+  CFont* m_old;
+};
 
 }  // namespace mirrow

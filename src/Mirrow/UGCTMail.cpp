@@ -137,15 +137,18 @@ void CUGCTMail::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, in
   const COLORREF textColor = marked ? RGB(255, 255, 255) : RGB(0, 0, 0);
   dc->SetTextColor(textColor);
   const int x = rect->left + ImageWidth(m_items) + 12, end = rect->right - flagWidth;
-  CFont* old = dc->SelectObject(item.read ? &m_font : &m_boldFont);
-  RECT sender{x, rect->top + 4, end, rect->bottom};
-  dc->DrawText(item.sender, &sender, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-  const CSize timeSize = mirrow::TextExtent(dc, item.timeText);
-  const int timeX = std::max<int>(end - timeSize.cx - 4, x + mirrow::TextExtent(dc, item.sender).cx + 4);
-  RECT time{timeX, rect->top + 4, end, rect->bottom};
-  dc->DrawText(item.timeText, &time, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-
-  RECT subject{x, rect->bottom - std::max<int>(timeSize.cy, dc->GetTextExtent("X", 1).cy) - 4, end, rect->bottom};
+  CSize timeSize;
+  {
+    const mirrow::FontScope font(dc, item.read ? &m_font : &m_boldFont, m_printScale);
+    RECT sender{x, rect->top + 4, end, rect->bottom};
+    dc->DrawText(item.sender, &sender, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    timeSize = mirrow::TextExtent(dc, item.timeText);
+    const int timeX = std::max<int>(end - timeSize.cx - 4, x + mirrow::TextExtent(dc, item.sender).cx + 4);
+    RECT time{timeX, rect->top + 4, end, rect->bottom};
+    dc->DrawText(item.timeText, &time, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    timeSize.cy = std::max<int>(timeSize.cy, dc->GetTextExtent("X", 1).cy);
+  }
+  RECT subject{x, rect->bottom - timeSize.cy - 4, end, rect->bottom};
   BITMAP info{};
   if (!item.attachment.IsEmpty() && m_attachment && m_attachment->GetBitmap(&info)) {
     CDC memory;
@@ -157,14 +160,15 @@ void CUGCTMail::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, in
     }
     subject.right -= info.bmWidth;
   }
-  dc->SelectObject(&m_font);
-  dc->DrawText(item.subject, &subject, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+  {
+    const mirrow::FontScope font(dc, &m_font, m_printScale);
+    dc->DrawText(item.subject, &subject, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+  }
   CPen* oldPen = dc->SelectObject(&m_linePen);
   dc->MoveTo(rect->left, rect->bottom - 1);
   dc->LineTo(rect->right - 1, rect->bottom - 1);
   dc->LineTo(rect->right - 1, rect->top - 1);
   dc->SelectObject(oldPen);
-  dc->SelectObject(old);
 }
 
 bool CUGCTMail::OnFlag(const RECT& rect, POINT point) const {

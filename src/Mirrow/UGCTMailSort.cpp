@@ -56,7 +56,7 @@ void CUGCTMailSort::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell
   dc->FillSolidRect(L, B - 3, R - L, 3, RGB(220, 216, 200));
   dc->FillSolidRect(L, B - 2, R - L, 2, RGB(210, 207, 190));
   dc->FillSolidRect(L, B - 1, R - L, 1, RGB(197, 194, 178));
-  CFont* oldFont = dc->SelectObject(&m_font);
+  const mirrow::FontScope font(dc, &m_font, m_printScale);
   dc->SetBkMode(TRANSPARENT);
   dc->SetTextColor(RGB(0, 0, 0));
   const char* heading = Heading(m_sortBy);
@@ -82,7 +82,6 @@ void CUGCTMailSort::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell
   dc->MoveTo(x - 1, m_ascending ? y + 4 : y - 1);
   dc->LineTo(x + 8, m_ascending ? y + 4 : y - 1);
   dc->SelectObject(oldPen);
-  dc->SelectObject(oldFont);
 }
 
 int CUGCTMailSort::OnLClicked(int col, long row, int updn, RECT* rect, POINT* point) {

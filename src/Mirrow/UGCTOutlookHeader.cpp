@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "CellTypeParts.h"
 #include "UGCtrl.h"
 
 CUGCTOutlookHeader::CUGCTOutlookHeader() {
@@ -14,10 +15,9 @@ void CUGCTOutlookHeader::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell*
                           {rect->right, rect->bottom, 3 << 8, 56 << 8, 147 << 8, 0}};
   GRADIENT_RECT mesh{0, 1};
   dc->GradientFill(corners, 2, &mesh, 1, GRADIENT_FILL_RECT_V);
-  CFont* old = dc->SelectObject(&m_font);
+  const mirrow::FontScope font(dc, &m_font, m_printScale);
   dc->SetBkMode(TRANSPARENT);
   dc->SetTextColor(RGB(255, 255, 255));
   const char* text = cell->GetText();
   if (text && *text) dc->ExtTextOut(rect->left + 6, rect->top + 4, ETO_CLIPPED, rect, text, std::strlen(text), nullptr);
-  dc->SelectObject(old);
 }

@@ -156,13 +156,12 @@ void CUGExpandType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell
   const RECT glyph = GlyphBox(*rect);
   MakeBitmap(dc, glyph, expanded);
   dc->FillSolidRect(rect->left, rect->bottom - 2, rect->right - rect->left, 2, RGB(123, 163, 224));
-  CFont* old = dc->SelectObject(&m_font);
+  const mirrow::FontScope font(dc, &m_font, m_printScale);
   dc->SetBkMode(TRANSPARENT);
   dc->SetTextColor(marked ? RGB(255, 255, 255) : RGB(55, 104, 185));
   RECT text{glyph.right + 8, rect->top, rect->right, rect->bottom - 2};
   if (const char* shown = cell->GetText(); shown && *shown)
     dc->DrawText(shown, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
-  dc->SelectObject(old);
 }
 
 void CUGExpandType::GetBestSize(CDC* dc, CSize* size, CUGCell* cell) {

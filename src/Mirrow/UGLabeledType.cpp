@@ -39,15 +39,15 @@ void CUGLabeledType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cel
   DrawBackground(dc, &inner, marked ? cell->GetHBackColor() : cell->GetBackColor(), static_cast<int>(row), col, cell,
                  current > 0, selected > 0);
   dc->SetBkMode(TRANSPARENT);
+  const int labelHeight = dc->IsPrinting() ? mirrow::Scaled(m_labelHeight, m_printScale) : m_labelHeight;
   if (const char* label = cell->GetLabelText(); label && *label) {
-    CFont* old = dc->SelectObject(&m_labelFont);
+    const mirrow::FontScope font(dc, &m_labelFont, m_printScale);
     dc->SetTextColor(m_labelColor);
-    const RECT strip{inner.left, inner.top, inner.right, std::min<int>(inner.bottom, inner.top + m_labelHeight)};
+    const RECT strip{inner.left, inner.top, inner.right, std::min<int>(inner.bottom, inner.top + labelHeight)};
     dc->ExtTextOut(inner.left + 1, inner.top, ETO_CLIPPED, &strip, label, std::strlen(label), nullptr);
-    dc->SelectObject(old);
   }
   RECT text = inner;
-  text.top = std::min<int>(inner.bottom, inner.top + m_labelHeight);
+  text.top = std::min<int>(inner.bottom, inner.top + labelHeight);
   if (text.bottom > text.top) DrawText(dc, &text, 0, col, row, cell, selected, current);
   dc->SetBkMode(OPAQUE);
 }
