@@ -74,13 +74,13 @@ TEST(GraphElement, ChangedDefinitionReadsBackIdentical) {
 
 TEST(GraphElement, KindsThisChartCannotDrawAreKeptAsRead) {
   orvex::test::PushMessageBoxAnswer(IDOK);
-  Pane pane("<GRAPH IDX='4' TYPE='GraphTower' DATATYPE='Tower' XAXIS='0' YAXIS='0'><VISIBLE>1</VISIBLE>"
+  Pane pane("<GRAPH IDX='4' TYPE='GraphHologram' DATATYPE='Tower' XAXIS='0' YAXIS='0'><VISIBLE>1</VISIBLE>"
             "<CHARTDATA><PYTHON><![CDATA[a<b]]></PYTHON></CHARTDATA></GRAPH>"
             "<GRAPH IDX='5' DATATYPE='NotInTheCatalog'/>");
-  EXPECT_EQ(orvex::test::TakeMessageBoxTexts(), std::vector<CString>{"CreateGraphTower Load Fail."});
+  EXPECT_EQ(orvex::test::TakeMessageBoxTexts(), std::vector<CString>{"CreateGraphHologram Load Fail."});
   EXPECT_EQ(pane.frame->GetGraphCnt(), 0);
   const std::string xml = vantrel_test::WriteObject(*pane.frame);
-  EXPECT_NE(xml.find("<GRAPH IDX=\"4\" TYPE=\"GraphTower\" DATATYPE=\"Tower\" XAXIS=\"0\" YAXIS=\"0\">"), std::string::npos)
+  EXPECT_NE(xml.find("<GRAPH IDX=\"4\" TYPE=\"GraphHologram\" DATATYPE=\"Tower\" XAXIS=\"0\" YAXIS=\"0\">"), std::string::npos)
       << xml;
   EXPECT_NE(xml.find("<PYTHON>a&lt;b</PYTHON>"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<GRAPH IDX=\"5\" DATATYPE=\"NotInTheCatalog\">"), std::string::npos) << xml;

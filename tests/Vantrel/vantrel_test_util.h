@@ -175,9 +175,15 @@ struct Pane {
   CSubFrame* frame = nullptr;
 
   explicit Pane(const std::string& graphs, int bars = 60, const std::string& frameProps = "")
-      : chart("<Chart Name=\"Chart1\" Left=\"0\" Top=\"0\" Width=\"400\" Height=\"300\"><SHEET IDX='0'>"
-              "<RECT>0,0,400,300</RECT><XAXIS IDX='0'><RIGHTSPAN>2</RIGHTSPAN></XAXIS><YAXIS IDX='0'><ALIGN>2</ALIGN></YAXIS>"
-              "<SUBFRAME IDX='0'><RECT>0,0,400,300</RECT>" + frameProps + graphs + "</SUBFRAME></SHEET></Chart>") {
+      : Pane(WholeChart{"<Chart Name=\"Chart1\" Left=\"0\" Top=\"0\" Width=\"400\" Height=\"300\"><SHEET IDX='0'>"
+                        "<RECT>0,0,400,300</RECT><XAXIS IDX='0'><RIGHTSPAN>2</RIGHTSPAN></XAXIS><YAXIS IDX='0'><ALIGN>2</ALIGN></YAXIS>"
+                        "<SUBFRAME IDX='0'><RECT>0,0,400,300</RECT>" + frameProps + graphs + "</SUBFRAME></SHEET></Chart>"},
+             bars) {}
+  // A chart element as a form holds it (a saved chart, say), fed the same bars.
+  struct WholeChart {
+    std::string xml;
+  };
+  Pane(const WholeChart& whole, int bars) : chart(whole.xml) {
     sheet = chart->GetSheet(0);
     frame = sheet->GetFrame(0);
     Feed(bars);

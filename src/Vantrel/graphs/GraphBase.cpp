@@ -185,6 +185,27 @@ CString CGraphBase::GetWhichYDataFromProp(const CChartPropData* def) {
 
 CString CGraphBase::GetWhichData() const { return CString::Formatted("%x", m_nWhichData); }
 
+int CGraphBase::SeriesOfBit(int bit) const {
+  int n = 0;
+  for (int b = 1; b <= 128; b <<= 1) {
+    if (!(m_nWhichData & b)) continue;
+    if (b == bit) return n;
+    ++n;
+  }
+  return -1;
+}
+
+bool CGraphBase::GetMaTypeValue(CString& value) const {
+  const CChartPropData& def = m_PropData;
+  for (INT_PTR i = 0; i < def.m_arrMaTypeList.GetSize(); ++i) {
+    if (def.m_arrMaTypeList[i] != def.m_strMaType) continue;
+    if (i >= def.m_arrMaTypeValue.GetSize()) return false;
+    value = def.m_arrMaTypeValue[i];
+    return true;
+  }
+  return false;
+}
+
 CString CGraphBase::GetWhichYAxisData() const {
   return m_nWhichYData == m_nWhichData ? CString() : CString::Formatted("%x", m_nWhichYData);
 }

@@ -8,68 +8,20 @@
 #include "XAxis.h"
 #include "YAxis.h"
 #include "data/DataSet.h"
+#include "graphs/GraphDrawKit.h"
 #include "platform/dc.h"
 #include "platform/gdi.h"
 
+using vantrel::BarWidth;
+using vantrel::BodyEdges;
+using vantrel::CKeepPenBrush;
 using vantrel::Cut;
+using vantrel::MakeBrush;
+using vantrel::Normalised;
 
 namespace {
 
 constexpr int kFocusedPenStyle = PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_BEVEL;
-
-// Bar geometry of a slot width: bar width W (a pixel of gap when there is room) and half h.
-struct BarWidth {
-  int W, h;
-  explicit BarWidth(double slot) {
-    W = Cut(slot);
-    if (W < 1) W = 1;
-    else if (W > 1) W -= 1;
-    h = W / 2;
-  }
-};
-
-// The body of a bar centred at x, kept inside the graph rectangle.
-void BodyEdges(const BarWidth& bar, int x, const CRect& r, int& left, int& right) {
-  left = std::max(x - bar.h, static_cast<int>(r.left));
-  right = std::min(x - bar.h + bar.W, static_cast<int>(r.right));
-}
-
-CRect Normalised(int l, int t, int r, int b) {
-  CRect rect(l, t, r, b);
-  rect.NormalizeRect();
-  return rect;
-}
-
-// Selects a pen and a brush when given, and puts the previous ones back at the end of a scope.
-class CKeepPenBrush {
- public:
-  explicit CKeepPenBrush(CDC* dc) : m_dc(dc), m_pen(dc->GetCurrentPen()), m_brush(dc->GetCurrentBrush()) {}
-  ~CKeepPenBrush() {
-    m_dc->SelectObject(m_pen);
-    m_dc->SelectObject(m_brush);
-  }
-  void Use(CPen* pen, CBrush* brush) {
-    if (pen) m_dc->SelectObject(pen);
-    if (brush) m_dc->SelectObject(brush);
-  }
-  CKeepPenBrush(const CKeepPenBrush&) = delete;
-  CKeepPenBrush& operator=(const CKeepPenBrush&) = delete;
-
- private:
-  CDC* m_dc;
-  CPen* m_pen;
-  CBrush* m_brush;
-};
-
-// A solid brush of the colour, or a hollow one.
-void MakeBrush(CBrush& brush, bool fill, COLORREF colour) {
-  if (fill) {
-    brush.CreateSolidBrush(colour);
-  } else {
-    LOGBRUSH hollow{BS_NULL, 0, 0};
-    brush.CreateBrushIndirect(&hollow);
-  }
-}
 
 // One pixel column of bars too narrow to draw one by one.
 struct Column {
@@ -109,11 +61,8 @@ int CGraphCandle::SteadyDirection(int u, double open) const {
 
 void CGraphCandle::UpdateProp() {
   CGraphBase::UpdateProp();
-  for (INT_PTR i = 0; i < m_PropData.m_arrMaTypeList.GetSize(); ++i)
-    if (m_PropData.m_arrMaTypeList[i] == m_PropData.m_strMaType) {
-      if (i < m_PropData.m_arrMaTypeValue.GetSize()) m_nDrawStyle = std::atoi(m_PropData.m_arrMaTypeValue[i]);
-      break;
-    }
+  CString style;
+  if (GetMaTypeValue(style)) m_nDrawStyle = std::atoi(style);
 }
 
 void CGraphCandle::DefaultDraw(CDC* dc) { DrawStyle(dc, false); }
@@ -385,16 +334,10 @@ void CGraphStick::CheckFillColor() {
 
 void CGraphStick::UpdateProp() {
   CGraphBase::UpdateProp();
-  m_nOpenIdx = m_nHighIdx = m_nCloseIdx = m_nValueIdx = -1;
-  int n = 0;
-  for (int bit = 1; bit <= 128; bit <<= 1) {
-    if (!(m_nWhichData & bit)) continue;
-    if (bit == SERIES_OPEN) m_nOpenIdx = n;
-    if (bit == SERIES_HIGH) m_nHighIdx = n;
-    if (bit == SERIES_CLOSE) m_nCloseIdx = n;
-    if (bit == m_nWhichYData) m_nValueIdx = n;
-    ++n;
-  }
+  m_nOpenIdx = SeriesOfBit(SERIES_OPEN);
+  m_nHighIdx = SeriesOfBit(SERIES_HIGH);
+  m_nCloseIdx = SeriesOfBit(SERIES_CLOSE);
+  m_nValueIdx = GetYDataSeriesIdx();
   m_nColorMode = 0;
   INT_PTR i = 0;
   while (i < m_PropData.m_arrMaTypeList.GetSize() && m_PropData.m_arrMaTypeList[i] != m_PropData.m_strMaType) ++i;

@@ -6,6 +6,10 @@
 #include "graphs/GraphBaseLine.h"
 #include "graphs/GraphCandle.h"
 #include "graphs/GraphLine.h"
+#include "graphs/GraphPointAndFigure.h"
+#include "graphs/GraphThreeLineBreak.h"
+#include "graphs/GraphTower.h"
+#include "graphs/GraphVolumeAtPrice.h"
 
 // Each kind is exported as CreateGraph<kind> and DestroyGraph<kind>; the table below names the
 // same functions, and only those.
@@ -20,6 +24,10 @@ VANTREL_GRAPH_KIND(GraphMultiLine, CGraphMultiLine)
 VANTREL_GRAPH_KIND(GraphOfflineIndicator, CGraphOfflineIndicator)
 VANTREL_GRAPH_KIND(GraphBaseLine, CGraphBaseLine)
 VANTREL_GRAPH_KIND(GraphCurPrice, CGraphCurPrice)
+VANTREL_GRAPH_KIND(GraphPointAndFigure, CGraphPointAndFigure)
+VANTREL_GRAPH_KIND(GraphThreeLineBreak, CGraphThreeLineBreak)
+VANTREL_GRAPH_KIND(GraphTower, CGraphTower)
+VANTREL_GRAPH_KIND(GraphVolumeAtPrice, CGraphVolumeAtPrice)
 
 namespace vantrel {
 
@@ -33,6 +41,10 @@ const GraphKind kKinds[] = {
     {"GraphOfflineIndicator", &CreateGraphOfflineIndicator, &DestroyGraphOfflineIndicator},
     {"GraphBaseLine", &CreateGraphBaseLine, &DestroyGraphBaseLine},
     {"GraphCurPrice", &CreateGraphCurPrice, &DestroyGraphCurPrice},
+    {"GraphPointAndFigure", &CreateGraphPointAndFigure, &DestroyGraphPointAndFigure},
+    {"GraphThreeLineBreak", &CreateGraphThreeLineBreak, &DestroyGraphThreeLineBreak},
+    {"GraphTower", &CreateGraphTower, &DestroyGraphTower},
+    {"GraphVolumeAtPrice", &CreateGraphVolumeAtPrice, &DestroyGraphVolumeAtPrice},
 };
 
 struct Analysis {

@@ -262,15 +262,7 @@ CString CGraphLineBase::ValueAtMouse(int index) {
 
 CGraphLine::CGraphLine() { m_nObjType = GRAPH_LINE; }
 
-int CGraphLine::FindYAxisSeries() const {
-  int n = 0;
-  for (int bit = 1; bit <= 128; bit <<= 1) {
-    if (!(m_nWhichData & bit)) continue;
-    if (bit == m_nWhichYData) return n;
-    ++n;
-  }
-  return -1;
-}
+int CGraphLine::FindYAxisSeries() const { return GetYDataSeriesIdx(); }
 
 void CGraphLine::UpdateProp() {
   CGraphBase::UpdateProp();

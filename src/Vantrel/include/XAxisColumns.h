@@ -18,6 +18,11 @@ class CXAxisColumns : public CXAxis {
   void AppendColumn(int direction, int firstBar, int lastBar);
   int GetColumnCnt() const { return static_cast<int>(m_arrColumn.GetSize()); }
   const CColumn& GetColumn(int i) const { return m_arrColumn[i]; }
+  // The column a slot shows, by the list alone (as the graph builds it); null outside the columns.
+  const CColumn* ColumnAtSlot(int slot) const {
+    const int j = slot - m_nRightSpan;
+    return j < 0 || j >= GetColumnCnt() ? nullptr : &m_arrColumn[GetColumnCnt() - 1 - j];
+  }
 
   using CXAxis::GetData;
   CString GetData(int slot) override;

@@ -29,9 +29,19 @@ enum : int {
   GRAPH_LINE = 501,
   GRAPH_STICK = 502,
   GRAPH_CANDLE = 503,
+  GRAPH_POINTANDFIGURE = 505,
+  GRAPH_REVERSECURVE = 506,
+  GRAPH_CANDLEVOLUME = 507,
+  GRAPH_THREELINEBREAK = 509,
+  GRAPH_ICHIMOKU = 510,
+  GRAPH_VOLUMEATPRICE = 511,
   GRAPH_BASELINE = 513,
+  GRAPH_CANDLEPATTERN = 514,
+  GRAPH_INDUSTRYUPDOWN = 515,
   GRAPH_OFFLINEINDICATOR = 516,
+  GRAPH_TOWER = 517,
   GRAPH_CURPRICE = 519,
+  GRAPH_EVENTSIGNAL = 520,
 };
 
 // Context-menu commands of a graph.
@@ -116,6 +126,14 @@ class CGraphBase : public CShObject {
   static CString GetWhichDataFromProp(const CChartPropData* def);
   static CString GetWhichYDataFromProp(const CChartPropData* def);
   CString GetWhichData() const;
+  // The result series that holds a which-data bit (series are filled one per set bit, in bit
+  // order); -1 when the bit is not a single bit of the which-data mask.
+  int SeriesOfBit(int bit) const;
+  // The value of the MATYPE choice: the entry of the value list at the selected name's first
+  // place in the name list; false when the name is not listed or that place has no value.
+  bool GetMaTypeValue(CString& value) const;
+  // The result series of the Y data.
+  int GetYDataSeriesIdx() const { return SeriesOfBit(m_nWhichYData); }
   CString GetWhichYAxisData() const;
   CString GetXAxisIdx();
   CString GetYAxisIdx();

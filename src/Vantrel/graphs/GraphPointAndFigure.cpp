@@ -1,0 +1,281 @@
+#include "graphs/GraphPointAndFigure.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "ChartFunc.h"
+#include "ChartMath.h"
+#include "Sheet.h"
+#include "XAxisPointAndFigure.h"
+#include "YAxis.h"
+#include "data/DataSet.h"
+#include "data/FormInterface.h"
+#include "graphs/GraphDrawKit.h"
+
+using vantrel::CKeepPenBrush;
+using vantrel::Cut;
+using vantrel::Normalised;
+
+namespace {
+
+enum : int { kFalling = 0, kRising = 1 };
+
+}  // namespace
+
+CGraphPointAndFigure::CGraphPointAndFigure() { m_nObjType = GRAPH_POINTANDFIGURE; }
+
+double CGraphPointAndFigure::BoxLevel(int i) const {
+  if (m_nPriceIdx < 0) return CHART_NODATA;
+  const CArray<double, double>& prices = m_arrResult[m_nPriceIdx];
+  if (i < 0 || i >= prices.GetSize()) return CHART_NODATA;
+  if (m_dBoxSize == 0) return 0.0;
+  return m_dBoxSize * Cut(prices[i] / m_dBoxSize + 0.5);
+}
+
+double CGraphPointAndFigure::DefaultBoxSize() const {
+  if (m_nPriceIdx < 0 || m_arrResult[m_nPriceIdx].IsEmpty()) return 0.0;
+  const CArray<double, double>& prices = m_arrResult[m_nPriceIdx];
+  const auto [low, high] = std::minmax_element(prices.GetData(), prices.GetData() + prices.GetSize());
+  return (*high - *low) * 0.025;
+}
+
+void CGraphPointAndFigure::BuildColumns() {
+  if (m_nPriceIdx < 0 || !m_pColumnAxis || m_arrResult[m_nPriceIdx].IsEmpty()) return;
+  m_pColumnAxis->RemoveAllColumns();
+  const int n = static_cast<int>(m_arrResult[m_nPriceIdx].GetSize());
+  const double base = BoxLevel(n - 1);
+  double high = base, low = base;
+  m_dHighest = m_dLowest = base;
+  int first = n - 1, last = -1, direction = kRising;
+  for (int j = n - 2; j >= 0 && last < 0; --j) {
+    const double v = BoxLevel(j);
+    if (v == base) continue;
+    direction = v > base ? kRising : kFalling;
+    (direction == kRising ? high : low) = v;
+    last = j;
+  }
+  if (last < 0) return;
+  const double turn = (m_nReversal + 1) * m_dBoxSize;
+  // The bars after the one that decided the direction; those before it lie on the first level.
+  for (int k = last - 1; k >= 0; --k) {
+    const double m = BoxLevel(k);
+    if (direction == kRising) {
+      if (high - m >= turn) {
+        m_pColumnAxis->AppendColumn(kRising, first, last);
+        direction = kFalling;
+        first = last;
+        last = k;
+        low = m;
+        high -= m_dBoxSize;
+      } else if (m > high) {
+        high = m;
+        last = k;
+      }
+    } else {
+      if (m - low >= turn) {
+        m_pColumnAxis->AppendColumn(kFalling, first, last);
+        direction = kRising;
+        first = last;
+        last = k;
+        high = m;
+        low += m_dBoxSize;
+      } else if (m < low) {
+        low = m;
+        last = k;
+      }
+    }
+    m_dHighest = std::max(m_dHighest, high);
+    m_dLowest = std::min(m_dLowest, low);
+  }
+  m_pColumnAxis->AppendColumn(direction, first, last);
+}
+
+void CGraphPointAndFigure::UpdateProp() {
+  CGraphBase::UpdateProp();
+  m_nPriceIdx = GetYDataSeriesIdx();
+  if (m_pXAxis && m_pXAxis->GetObjType() == SHOBJ_XAXIS_POINTANDFIGURE)
+    m_pColumnAxis = static_cast<CXAxisPointAndFigure*>(m_pXAxis);
+  m_dBoxSize = m_PropData.m_dArg[1];
+  m_nReversal = m_PropData.m_nArg[0];
+  const CArray<CFillColor, const CFillColor&>& fill = m_PropData.m_arrFillColor;
+  if (fill.GetSize() > 0) m_clrX = fill[0].m_clrColor;
+  if (fill.GetSize() > 1) {
+    m_clrO = fill[1].m_clrColor;
+    m_nOFill = fill[1].m_nFill;
+  }
+  CString square;
+  if (GetMaTypeValue(square) && (square == "0" || square == "1")) m_nSquare = std::atoi(square);
+  BuildColumns();
+  if (!m_pColumnAxis) return;
+  const int total = m_pColumnAxis->GetColumnCnt() + m_pColumnAxis->GetRightSpan();
+  if (total == m_pColumnAxis->GetTotalCnt()) return;
+  m_pColumnAxis->SetTotalCnt(total);
+  m_pColumnAxis->SetShowStart(0);
+  m_pColumnAxis->SetShowEnd(total - 1);
+  if (CSheet* sheet = GetSheet()) sheet->UpdateAxis(nullptr);
+}
+
+int CGraphPointAndFigure::Update() {
+  CGraphBase::Update();
+  CFormInterface* request = GetRequest();
+  const CString code = request ? request->GetReqCode() : CString();
+  const int termType = request ? request->GetTermType() : 0;
+  if (!m_bUpdated || code != m_strReqCode || termType != m_nTermType || m_dBoxSize == 0) {
+    m_dBoxSize = DefaultBoxSize();
+    m_PropData.m_dArg[1] = m_dBoxSize;
+    UpdateRemark();
+  }
+  BuildColumns();
+  if (m_nSquare) SquareBoxFit();
+  m_strReqCode = code;
+  m_nTermType = termType;
+  m_bUpdated = true;
+  return 1;
+}
+
+void CGraphPointAndFigure::RTUpdate(int unused) {
+  CGraphBase::RTUpdate(unused);
+  BuildColumns();
+  // A column that the push started shows at once, as a new bar does.
+  int first, last, count;
+  if (!m_pColumnAxis || !GetAxisInfo(first, last, count)) return;
+  const int added = count - m_pColumnAxis->GetTotalCnt();
+  if (added > 0 && m_pColumnAxis->GetPendingNewBars() < added) m_pColumnAxis->SetPendingNewBars(added);
+}
+
+void CGraphPointAndFigure::SquareBoxFit() {
+  if (!m_pColumnAxis || m_dBoxSize == 0) return;
+  const int boxes = Cut((m_dHighest - m_dLowest) / m_dBoxSize);
+  const CRect r = GetRect();
+  if (boxes <= 0 || r.Height() <= 0) return;
+  const double pixels = static_cast<double>(r.Height()) / boxes;
+  const int span = Cut(r.Width() / pixels - m_pColumnAxis->GetColumnCnt());
+  if (span <= 0) return;
+  if (CSheet* sheet = GetSheet()) sheet->SetXAxisSpan(m_pColumnAxis, 0, span);
+}
+
+int CGraphPointAndFigure::GetAxisInfo(int& first, int& last, int& count) {
+  if (!m_pColumnAxis || m_pColumnAxis->GetColumnCnt() == 0) return 0;
+  first = 0;
+  last = m_pColumnAxis->GetColumnCnt() + m_pColumnAxis->GetRightSpan() + m_pColumnAxis->GetLeftSpan() - 1;
+  count = last + 1;
+  return 1;
+}
+
+int CGraphPointAndFigure::GetMinMax(double& minimum, double& maximum) {
+  if (!m_pColumnAxis) return 0;
+  CXAxisPointAndFigure& axis = *m_pColumnAxis;
+  const int edge = axis.GetTotalCnt() - axis.GetLeftSpan();
+  const int from = std::max(0, edge - axis.GetShowEnd() - 1);
+  const int to = std::min(edge - axis.GetShowStart() - 1, axis.GetColumnCnt() - 1);
+  bool any = false;
+  double low = 0, high = 0;
+  for (int i = from; i <= to; ++i) {
+    const double a = BoxLevel(axis.GetColumn(i).firstBar), b = BoxLevel(axis.GetColumn(i).lastBar);
+    if (IsNoData(a) || IsNoData(b)) continue;
+    low = any ? std::min({low, a, b}) : std::min(a, b);
+    high = any ? std::max({high, a, b}) : std::max(a, b);
+    any = true;
+  }
+  minimum = m_dMinVal = low;
+  maximum = m_dMaxVal = high + m_dBoxSize;
+  return 1;
+}
+
+void CGraphPointAndFigure::DefaultDraw(CDC* dc) { Paint(dc, false); }
+void CGraphPointAndFigure::FocusedDraw(CDC* dc) { Paint(dc, true); }
+
+void CGraphPointAndFigure::Paint(CDC* dc, bool focused) {
+  if (!dc || !m_pDataSet || m_pDataSet->m_arrClose.IsEmpty() || !m_pColumnAxis || m_nPriceIdx < 0 || !m_pYAxis ||
+      m_dBoxSize <= 0)
+    return;
+  const CRect r = GetRect();
+  CXAxisPointAndFigure& axis = *m_pColumnAxis;
+  const double w = axis.GetFact(r.Width());
+  const int width = focused ? 2 : 1;
+  const COLORREF x = focused ? DarkenColor(m_clrX) : m_clrX, o = focused ? DarkenColor(m_clrO) : m_clrO;
+  CPen xPen(PS_SOLID, width, x), oPen(PS_SOLID, width, o);
+  CBrush oBrush(o);
+  CKeepPenBrush keep(dc);
+  if (m_nOFill == 1) keep.Use(nullptr, &oBrush);
+  const double yFact = m_pYAxis->GetFact(r.Height());
+  auto box = [&](int right, double level) {
+    CRect b = Normalised(right - Cut(w), m_pYAxis->GetPos(r.bottom, yFact, level), right,
+                         m_pYAxis->GetPos(r.bottom, yFact, level + m_dBoxSize));
+    return CRect(b.left + 1, b.top + 1, b.right - 2, b.bottom - 2);
+  };
+  // Boxes smaller than a pixel row: every box would land on the same rows, so a column draws at
+  // most two boxes per row of the rectangle.
+  auto stride = [&](int boxes) { return std::max(1, boxes / (2 * std::max(1, r.Height()))); };
+  for (int slot = axis.GetShowStart(); slot <= axis.GetShowEnd(); ++slot) {
+    if (slot < axis.GetRightSpan()) continue;
+    const CXAxisColumns::CColumn* column = axis.ColumnAtSlot(slot);
+    if (!column) break;
+    const int right = axis.GetPos(r.right, w, slot);
+    const double v = BoxLevel(column->firstBar);
+    const double end = BoxLevel(column->lastBar);
+    if (column->direction == kRising) {
+      keep.Use(&xPen, nullptr);
+      const int boxes = Cut((end - v) / m_dBoxSize + 0.5);
+      for (int i = 0; i < boxes; i += stride(boxes)) {
+        const CRect b = box(right, v + (i + 1) * m_dBoxSize);
+        dc->MoveTo(b.left, b.top);
+        dc->LineTo(b.right, b.bottom);
+        dc->MoveTo(b.right, b.top);
+        dc->LineTo(b.left, b.bottom);
+      }
+    } else {
+      keep.Use(&oPen, nullptr);
+      const int boxes = Cut((v - end) / m_dBoxSize + 0.5);
+      for (int i = 0; i < boxes; i += stride(boxes)) {
+        const CRect b = box(right, v - (i + 1) * m_dBoxSize);
+        dc->Ellipse(&b);
+      }
+    }
+  }
+}
+
+bool CGraphPointAndFigure::ColumnRect(int slot, CRect& rect) {
+  if (!m_pColumnAxis || !m_pYAxis) return false;
+  const CXAxisColumns::CColumn* column = m_pColumnAxis->ColumnAtSlot(slot);
+  if (!column) return false;
+  const CRect r = GetRect();
+  const double w = m_pColumnAxis->GetFact(r.Width());
+  const int right = m_pColumnAxis->GetPos(r.right, w, slot);
+  const double start = BoxLevel(column->firstBar) + (column->direction == kRising ? m_dBoxSize : -m_dBoxSize);
+  rect = Normalised(right - Cut(w), m_pYAxis->GetPos(r, start), right, m_pYAxis->GetPos(r, BoxLevel(column->lastBar)));
+  return true;
+}
+
+int CGraphPointAndFigure::HitTest(CPoint pt) {
+  if (!m_pColumnAxis) return 0;
+  if (CGraphBase::HitTest(pt)) return 1;
+  CRect rect;
+  return ColumnRect(m_pColumnAxis->GetIdx(GetRect(), pt.x), rect) && rect.PtInRect(pt) ? 1 : 0;
+}
+
+CRect CGraphPointAndFigure::GetToolTipChkRect() {
+  CRect rect;
+  if (!ColumnRect(m_nMouseOverIdx, rect)) return CRect(0, 0, 0, 0);
+  rect.InflateRect(1, 1);
+  return rect;
+}
+
+bool CGraphPointAndFigure::MouseRange(CString& text) const {
+  if (!m_pColumnAxis || !m_pYAxis || m_nPriceIdx < 0) return false;
+  const CXAxisColumns::CColumn* column = m_pColumnAxis->ColumnAtSlot(m_nMouseOverIdx);
+  const CArray<double, double>& prices = m_arrResult[m_nPriceIdx];
+  if (!column || column->firstBar >= prices.GetSize() || column->lastBar >= prices.GetSize()) return false;
+  text = m_pYAxis->GetFormattedStr(prices[column->firstBar]) + "~" + m_pYAxis->GetFormattedStr(prices[column->lastBar]);
+  return true;
+}
+
+CString CGraphPointAndFigure::GetToolTipText() {
+  CString range;
+  return MouseRange(range) ? CGraphBase::GetToolTipText() + range : CString();
+}
+
+CString CGraphPointAndFigure::GetRemarkString(int index) {
+  CString range;
+  return MouseRange(range) ? CGraphBase::GetRemarkString(index) + "(" + range + ")" : CGraphBase::GetRemarkString(index);
+}

@@ -1,0 +1,202 @@
+#include "graphs/GraphThreeLineBreak.h"
+
+#include <algorithm>
+
+#include "ChartFunc.h"
+#include "ChartMath.h"
+#include "XAxisThreeLineBreak.h"
+#include "YAxis.h"
+#include "data/DataSet.h"
+#include "graphs/GraphDrawKit.h"
+
+using vantrel::CKeepPenBrush;
+using vantrel::Cut;
+using vantrel::MakeBrush;
+using vantrel::Normalised;
+
+namespace {
+
+enum : int { kFalling = 0, kRising = 1 };
+
+}  // namespace
+
+CGraphThreeLineBreak::CGraphThreeLineBreak() { m_nObjType = GRAPH_THREELINEBREAK; }
+
+double CGraphThreeLineBreak::Price(int i) const {
+  if (m_nPriceIdx < 0 || i < 0 || i >= m_arrResult[m_nPriceIdx].GetSize()) return CHART_NODATA;
+  return m_arrResult[m_nPriceIdx][i];
+}
+
+void CGraphThreeLineBreak::BuildBricks() {
+  if (m_nPriceIdx < 0 || !m_pBrickAxis) return;
+  CXAxisThreeLineBreak& axis = *m_pBrickAxis;
+  axis.RemoveAllColumns();
+  const int n = static_cast<int>(m_arrResult[m_nPriceIdx].GetSize());
+  if (n < 2) return;
+  const double a = Price(n - 1);
+  // The first brick ends at the first price that differs from the oldest (bar 0 only when
+  // there are just two bars).
+  int end = -1;
+  for (int j = n - 2; j >= (n == 2 ? 0 : 1); --j)
+    if (Price(j) != a) {
+      end = j;
+      break;
+    }
+  if (end < 0) return;
+  m_nDirection = a < Price(end) ? kRising : kFalling;
+  axis.AppendColumn(m_nDirection, n - 1, end);
+  // The newest bar is still moving: bricks are made of finished bars only.
+  for (int i = std::min(end - 1, n - 3); i >= 1; --i) {
+    const double v = Price(i);
+    const CXAxisColumns::CColumn last = axis.GetColumn(axis.GetColumnCnt() - 1);
+    const bool rising = m_nDirection == kRising;
+    if (rising ? Price(last.lastBar) < v : Price(last.lastBar) > v) {
+      axis.AppendColumn(m_nDirection, last.lastBar, i);
+      continue;
+    }
+    bool breaks = true;
+    const int count = axis.GetColumnCnt();
+    for (int k = std::max(0, count - m_nBreakCount); k < count && breaks; ++k) {
+      const CXAxisColumns::CColumn& brick = axis.GetColumn(k);
+      const double p = Price(brick.firstBar), q = Price(brick.lastBar);
+      breaks = rising ? v < p && v < q : v > p && v > q;
+    }
+    if (!breaks) continue;
+    m_nDirection = rising ? kFalling : kRising;
+    axis.AppendColumn(m_nDirection, last.firstBar, i);
+  }
+}
+
+void CGraphThreeLineBreak::UpdateProp() {
+  CGraphBase::UpdateProp();
+  m_nPriceIdx = GetYDataSeriesIdx();
+  m_nBreakCount = m_PropData.m_nArg[0];
+  if (m_pXAxis && m_pXAxis->GetObjType() == SHOBJ_XAXIS_THREELINEBREAK)
+    m_pBrickAxis = static_cast<CXAxisThreeLineBreak*>(m_pXAxis);
+  BuildBricks();
+}
+
+int CGraphThreeLineBreak::Update() {
+  CGraphBase::Update();
+  BuildBricks();
+  return 1;
+}
+
+void CGraphThreeLineBreak::RTUpdate(int unused) {
+  CGraphBase::RTUpdate(unused);
+  BuildBricks();
+  int first, last, count;
+  if (!m_pBrickAxis || !GetAxisInfo(first, last, count)) return;
+  const int added = count - m_pBrickAxis->GetTotalCnt();
+  if (added > 0 && m_pBrickAxis->GetPendingNewBars() < added) m_pBrickAxis->SetPendingNewBars(added);
+}
+
+int CGraphThreeLineBreak::GetAxisInfo(int& first, int& last, int& count) {
+  if (!m_pBrickAxis) return 0;
+  first = 0;
+  last = m_pBrickAxis->GetColumnCnt() + m_pBrickAxis->GetRightSpan() + m_pBrickAxis->GetLeftSpan() - 1;
+  count = last + 1;
+  return 1;
+}
+
+int CGraphThreeLineBreak::GetMinMax(double& minimum, double& maximum) {
+  if (!m_pBrickAxis) return 0;
+  CXAxisThreeLineBreak& axis = *m_pBrickAxis;
+  const int edge = axis.GetTotalCnt() - axis.GetLeftSpan();
+  const int from = std::max(0, edge - axis.GetShowEnd() - 1);
+  const int to = std::min(edge - axis.GetShowStart() - 1, axis.GetColumnCnt() - 1);
+  bool any = false;
+  double low = 0, high = 0;
+  for (int i = from; i <= to; ++i) {
+    const double a = Price(axis.GetColumn(i).firstBar), b = Price(axis.GetColumn(i).lastBar);
+    low = any ? std::min({low, a, b}) : std::min(a, b);
+    high = any ? std::max({high, a, b}) : std::max(a, b);
+    any = true;
+  }
+  minimum = m_dMinVal = low;
+  maximum = m_dMaxVal = high;
+  return 1;
+}
+
+void CGraphThreeLineBreak::DefaultDraw(CDC* dc) { Paint(dc, false); }
+void CGraphThreeLineBreak::FocusedDraw(CDC* dc) { Paint(dc, true); }
+
+void CGraphThreeLineBreak::Paint(CDC* dc, bool focused) {
+  if (!dc || !m_pDataSet || m_pDataSet->m_arrClose.IsEmpty() || !m_pBrickAxis || m_nPriceIdx < 0 || !m_pYAxis) return;
+  const CArray<CFillColor, const CFillColor&>& fill = m_PropData.m_arrFillColor;
+  CPen pens[2];
+  CBrush brushes[2];
+  for (int i = 0; i < 2; ++i) {
+    // A definition of fewer colours draws red rising and blue falling bricks.
+    const COLORREF base = i < fill.GetSize() ? static_cast<COLORREF>(fill[i].m_clrColor) : (i ? RGB(0, 0, 255) : RGB(255, 0, 0));
+    const COLORREF colour = focused ? DarkenColor(base) : base;
+    pens[i].CreatePen(PS_SOLID, focused ? 2 : 1, colour);
+    MakeBrush(brushes[i], i < fill.GetSize() ? fill[i].m_nFill != 0 : true, colour);
+  }
+  CXAxisThreeLineBreak& axis = *m_pBrickAxis;
+  const CRect r = GetRect();
+  const double w = axis.GetFact(r.Width());
+  const double yFact = m_pYAxis->GetFact(r.Height());
+  CKeepPenBrush keep(dc);
+  for (int slot = axis.GetShowStart(); slot <= axis.GetShowEnd(); ++slot) {
+    if (slot < axis.GetRightSpan()) continue;
+    const CXAxisColumns::CColumn* brick = axis.ColumnAtSlot(slot);
+    if (!brick) break;
+    const int xc = axis.GetPos(r.right, w, slot);
+    const int left = xc - Cut(0.5 * w) - 1;
+    CRect rect = Normalised(left, m_pYAxis->GetPos(r.bottom, yFact, Price(brick->firstBar)), left + Cut(w) + 1,
+                            m_pYAxis->GetPos(r.bottom, yFact, Price(brick->lastBar)));
+    if (focused) {
+      rect.left += 1;
+      rect.right += 2;
+      rect.bottom += 1;
+    }
+    const int d = brick->direction == kRising ? 0 : 1;
+    keep.Use(&pens[d], &brushes[d]);
+    dc->Rectangle(&rect);
+  }
+}
+
+bool CGraphThreeLineBreak::BrickRect(int slot, CRect& rect) {
+  if (!m_pBrickAxis || !m_pYAxis) return false;
+  const CXAxisColumns::CColumn* brick = m_pBrickAxis->ColumnAtSlot(slot);
+  if (!brick) return false;
+  const CRect r = GetRect();
+  const double w = m_pBrickAxis->GetFact(r.Width());
+  const int right = m_pBrickAxis->GetPos(r.right, w, slot) + Cut(0.5 * w);
+  rect = Normalised(right - Cut(w), m_pYAxis->GetPos(r, Price(brick->firstBar)), right,
+                    m_pYAxis->GetPos(r, Price(brick->lastBar)));
+  return true;
+}
+
+int CGraphThreeLineBreak::HitTest(CPoint pt) {
+  if (!m_pBrickAxis) return 0;
+  if (CGraphBase::HitTest(pt)) return 1;
+  CRect rect;
+  return BrickRect(m_pBrickAxis->GetIdx(GetRect(), pt.x), rect) && rect.PtInRect(pt) ? 1 : 0;
+}
+
+CRect CGraphThreeLineBreak::GetToolTipChkRect() {
+  CRect rect;
+  if (!BrickRect(m_nMouseOverIdx, rect)) return CRect(0, 0, 0, 0);
+  rect.InflateRect(1, 1);
+  return rect;
+}
+
+bool CGraphThreeLineBreak::MouseRange(CString& text) const {
+  if (!m_pBrickAxis || !m_pYAxis) return false;
+  const CXAxisColumns::CColumn* brick = m_pBrickAxis->ColumnAtSlot(m_nMouseOverIdx);
+  if (!brick) return false;
+  text = m_pYAxis->GetFormattedStr(Price(brick->firstBar)) + "~" + m_pYAxis->GetFormattedStr(Price(brick->lastBar));
+  return true;
+}
+
+CString CGraphThreeLineBreak::GetToolTipText() {
+  CString range;
+  return MouseRange(range) ? CGraphBase::GetToolTipText() + range : CGraphBase::GetToolTipText();
+}
+
+CString CGraphThreeLineBreak::GetRemarkString(int index) {
+  CString range;
+  return MouseRange(range) ? CGraphBase::GetRemarkString(index) + "(" + range + ")" : CGraphBase::GetRemarkString(index);
+}

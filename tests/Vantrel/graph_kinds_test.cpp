@@ -1,0 +1,313 @@
+// The special graph kinds: point and figure, three-line break, tower and volume at price (and,
+// below, the other kinds of the chart's gallery): their builds on the vectors traders check them
+// by, their drawing on a recording DC, their saved elements and their real-time updates.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Sheet.h"
+#include "SubFrame.h"
+#include "XAxis.h"
+#include "XAxisPointAndFigure.h"
+#include "XAxisThreeLineBreak.h"
+#include "YAxis.h"
+#include "data/DataSet.h"
+#include "graphs/GraphPointAndFigure.h"
+#include "graphs/GraphThreeLineBreak.h"
+#include "graphs/GraphTower.h"
+#include "graphs/GraphVolumeAtPrice.h"
+#include "platform/dcrecord.h"
+#include "platform/gdi.h"
+#include "vantrel_test_util.h"
+
+namespace {
+
+using vantrel_test::Fill;
+using vantrel_test::Pane;
+
+struct Col {
+  int direction, first, last;
+  bool operator==(const Col&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Col& c) {
+  return out << "(" << c.direction << "," << c.first << "," << c.last << ")";
+}
+
+std::vector<Col> Columns(const CXAxisColumns& axis) {
+  std::vector<Col> out;
+  for (int i = 0; i < axis.GetColumnCnt(); ++i)
+    out.push_back(Col{axis.GetColumn(i).direction, axis.GetColumn(i).firstBar, axis.GetColumn(i).lastBar});
+  return out;
+}
+
+// Prices given oldest first become the data set's close (and open, high, low) series.
+void SetCloses(Pane& pane, std::vector<double> oldestFirst) {
+  std::reverse(oldestFirst.begin(), oldestFirst.end());
+  CDataSet& data = pane.Data();
+  std::vector<double> dates, opens;
+  for (std::size_t i = 0; i < oldestFirst.size(); ++i) {
+    dates.push_back(20240228 - static_cast<double>(i));
+    opens.push_back(oldestFirst[i] - 0.5);
+  }
+  Fill(data.m_arrDate, dates);
+  Fill(data.m_arrOpen, opens);
+  Fill(data.m_arrHigh, oldestFirst);
+  Fill(data.m_arrLow, opens);
+  Fill(data.m_arrClose, oldestFirst);
+  Fill(data.m_arrVolume, std::vector<double>(oldestFirst.size(), 100));
+  data.SetChangedNewest(-1);
+  pane.sheet->UpdateThis();
+  pane.sheet->UpdateAxis(nullptr);
+}
+
+}  // namespace
+
+TEST(PointAndFigure, ColumnsTurnOnReversalPlusOneBoxes) {
+  struct Case {
+    const char* name;
+    std::vector<double> closes;
+    std::vector<Col> columns;
+  };
+  const Case cases[] = {
+      {"a fall of three boxes waits, four turn", {100, 110, 120, 90, 80}, {{1, 4, 2}, {0, 2, 0}}},
+      {"a turn exactly at the threshold", {100, 110, 120, 80}, {{1, 3, 1}, {0, 1, 0}}},
+      {"two bars on two levels", {100, 70}, {{0, 1, 0}}},
+      {"one bar", {100}, {}},
+      {"all bars on one level", {100, 101, 99, 104}, {}},
+      {"a newer bar decides the direction", {100, 100, 130, 80}, {{1, 3, 1}, {0, 1, 0}}},
+  };
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"PointAndFigure\" XAXIS='0' YAXIS='0'/>");
+  auto* pnf = dynamic_cast<CGraphPointAndFigure*>(pane.Graph(0));
+  ASSERT_NE(pnf, nullptr);
+  ASSERT_NE(pnf->GetColumnAxis(), nullptr) << "the catalog names the point-and-figure axis";
+  for (const Case& c : cases) {
+    pnf->GetPropData().m_dArg[1] = 10;
+    pnf->GetPropData().m_nArg[0] = 3;
+    pnf->UpdateProp();
+    SetCloses(pane, c.closes);
+    EXPECT_EQ(pnf->GetBoxSize(), 10) << c.name;
+    EXPECT_EQ(Columns(*pnf->GetColumnAxis()), c.columns) << c.name;
+    int first, last, count;
+    EXPECT_EQ(pnf->GetAxisInfo(first, last, count), c.columns.empty() ? 0 : 1) << c.name;
+  }
+}
+
+TEST(PointAndFigure, DrawsCrossesFromOneBoxPastTheTurnAndSizesBoxesFromTheRange) {
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"PointAndFigure\" XAXIS='0' YAXIS='0'/>");
+  auto* pnf = dynamic_cast<CGraphPointAndFigure*>(pane.Graph(0));
+  pnf->GetPropData().m_dArg[1] = 10;
+  pnf->UpdateProp();
+  SetCloses(pane, {100, 110, 120, 90, 80});
+  CXAxisPointAndFigure* axis = pnf->GetColumnAxis();
+  double low, high;
+  ASSERT_TRUE(pnf->GetMinMax(low, high));
+  EXPECT_EQ(low, 80);
+  EXPECT_EQ(high, 130) << "the top box reaches one box above the highest level";
+  CRecordingDC dc(420, 320);
+  pnf->Draw(&dc);
+  EXPECT_EQ(dc.Find("Ellipse").size(), 4u) << "circles at 110, 100, 90 and 80";
+  EXPECT_EQ(dc.Find("Line").size(), 4u) << "crosses at 110 and 120; the turning level 100 is not drawn";
+  EXPECT_EQ(dc.Find("Line")[0].penColor, RGB(0xD8, 0, 0));
+  // The newest column next to the right span; its tooltip gives the first and last prices.
+  pnf->SetMouseOverIdx(axis->GetRightSpan());
+  EXPECT_NE(pnf->GetRemarkString(0).Find("(120.00~80.00)"), -1) << pnf->GetRemarkString(0).str();
+  pnf->SetMouseOverIdx(axis->GetRightSpan() + 5);
+  EXPECT_EQ(pnf->GetToolTipText(), "") << "an empty slot";
+  // A box size of 0 is replaced by 2.5 % of the series range at the next update.
+  pnf->GetPropData().m_dArg[1] = 0;
+  pnf->UpdateProp();
+  pane.sheet->UpdateThis();
+  EXPECT_DOUBLE_EQ(pnf->GetBoxSize(), (120 - 80) * 0.025);
+  EXPECT_DOUBLE_EQ(pnf->GetPropData().m_dArg[1], 1.0);
+}
+
+TEST(ThreeLineBreak, BricksContinueAndTurnOnlyPastTheLastThree) {
+  struct Case {
+    const char* name;
+    std::vector<double> closes;
+    std::vector<Col> bricks;
+  };
+  const Case cases[] = {
+      {"a fall below all three bricks turns from where the last started",
+       {10, 11, 12, 13, 9, 5},
+       {{1, 5, 4}, {1, 4, 3}, {1, 3, 2}, {0, 3, 1}}},
+      {"a fall inside the last three adds nothing", {10, 11, 12, 13, 11.5, 5}, {{1, 5, 4}, {1, 4, 3}, {1, 3, 2}}},
+      {"with two bricks a turn breaks both", {10, 11, 12, 9.5, 5}, {{1, 4, 3}, {1, 3, 2}, {0, 3, 1}}},
+      {"two bricks not broken", {10, 11, 12, 10.5, 5}, {{1, 4, 3}, {1, 3, 2}}},
+      {"a close equal to the last end adds nothing", {10, 11, 11, 5}, {{1, 3, 2}}},
+      {"two bars give one brick", {10, 11}, {{1, 1, 0}}},
+      {"three bars give the first brick only", {10, 11, 12}, {{1, 2, 1}}},
+      {"a flat series has none", {10, 10, 10, 10}, {}},
+  };
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"ThreeLineBreak\" XAXIS='0' YAXIS='0'/>");
+  auto* tlb = dynamic_cast<CGraphThreeLineBreak*>(pane.Graph(0));
+  ASSERT_NE(tlb, nullptr);
+  ASSERT_NE(tlb->GetBrickAxis(), nullptr);
+  for (const Case& c : cases) {
+    SetCloses(pane, c.closes);
+    EXPECT_EQ(Columns(*tlb->GetBrickAxis()), c.bricks) << c.name;
+  }
+  double low = 1, high = 1;
+  EXPECT_TRUE(tlb->GetMinMax(low, high));
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 0) << "no brick in view";
+}
+
+TEST(ThreeLineBreak, BricksDrawInTheirDirectionsColoursAndLabelTheirDates) {
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"ThreeLineBreak\" XAXIS='0' YAXIS='0'/>");
+  auto* tlb = dynamic_cast<CGraphThreeLineBreak*>(pane.Graph(0));
+  SetCloses(pane, {10, 11, 12, 13, 9, 5});
+  CRecordingDC dc(420, 320);
+  tlb->Draw(&dc);
+  std::vector<COLORREF> colours;
+  for (const GdiRecord& r : dc.Find("Rectangle")) colours.push_back(r.brushColor);
+  EXPECT_EQ(colours, (std::vector<COLORREF>{RGB(0, 0x40, 0xC8), RGB(0xD8, 0, 0), RGB(0xD8, 0, 0), RGB(0xD8, 0, 0)}))
+      << "newest brick first";
+  CXAxisThreeLineBreak* axis = tlb->GetBrickAxis();
+  const int newest = axis->GetRightSpan();
+  EXPECT_EQ(axis->GetData(newest), "2024.02.26 - 2024.02.27") << "a turning brick starts at the last bar of the one before";
+  EXPECT_EQ(axis->GetData(newest + 1), "2024.02.25 - 2024.02.26");
+  EXPECT_EQ(axis->GetDate(newest), 20240227);
+}
+
+TEST(Tower, KindsAToDFollowTheCloses) {
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"Tower\" XAXIS='0' YAXIS='0'/>");
+  auto* tower = dynamic_cast<CGraphTower*>(pane.Graph(0));
+  ASSERT_NE(tower, nullptr);
+  SetCloses(pane, {10, 12, 11, 9, 13});
+  struct Want {
+    int kind;
+    double open, close, turn;
+  };
+  const Want want[] = {{4, 9, 13, 11}, {3, 12, 9, 11}, {2, 12, 11, 0}, {1, 10, 12, 0}, {0, 0, 0, 0}};
+  ASSERT_EQ(tower->GetRecordCount(), 5);
+  for (int i = 0; i < 5; ++i) {
+    const CGraphTower::Record* r = tower->GetRecord(i);
+    EXPECT_EQ(r->kind, want[i].kind) << "bar " << i;
+    EXPECT_EQ(r->open, want[i].open) << "bar " << i;
+    EXPECT_EQ(r->close, want[i].close) << "bar " << i;
+    EXPECT_EQ(r->turn, want[i].turn) << "bar " << i;
+  }
+  // The turning bars draw a rising and a falling block each.
+  CRecordingDC dc(420, 320);
+  tower->Draw(&dc);
+  std::vector<COLORREF> blocks;
+  for (const GdiRecord& r : dc.Find("Rectangle")) blocks.push_back(r.brushColor);
+  const COLORREF up = RGB(0xD8, 0, 0), down = RGB(0, 0x40, 0xC8);
+  EXPECT_EQ(blocks, (std::vector<COLORREF>{up, up, up, down, up, down}));
+  tower->SetMouseOverIdx(tower->GetXAxis()->GetRightSpan());
+  EXPECT_NE(tower->GetToolTipText().Find("D\nC:13.00\nT:11.00\nO:9.00"), -1) << tower->GetToolTipText().str();
+}
+
+TEST(VolumeAtPrice, VolumeGoesToTheBandOfItsPrice) {
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"VolumeAtPrice\" XAXIS='0' YAXIS='0'/>");
+  auto* vap = dynamic_cast<CGraphVolumeAtPrice*>(pane.Graph(0));
+  ASSERT_NE(vap, nullptr);
+  SetCloses(pane, {100, 113, 106.5, 113});
+  CDataSet& data = pane.Data();
+  Fill(data.m_arrVolume, {30, 20, 20, 40});  // newest first
+  data.SetChangedNewest(-1);
+  pane.sheet->UpdateThis();
+  pane.sheet->UpdateAxis(nullptr);
+  double low, high;
+  ASSERT_TRUE(vap->GetMinMax(low, high));
+  ASSERT_EQ(vap->GetBands().size(), 13u);
+  EXPECT_EQ(vap->GetBands()[12], 50) << "113 in the top band";
+  EXPECT_EQ(vap->GetBands()[0], 40) << "100 in the lowest";
+  EXPECT_EQ(vap->GetBands()[6], 20);
+  EXPECT_EQ(vap->GetLargestBand(), 12);
+  EXPECT_EQ(vap->GetSmallestBand(), 1);
+  EXPECT_EQ(vap->BandLabel(12), "45.45%");
+  CRecordingDC dc(420, 320);
+  vap->Draw(&dc);
+  const std::vector<GdiRecord> bars = dc.Find("RoundRect");
+  ASSERT_EQ(bars.size(), 13u);
+  EXPECT_EQ(bars[12].coords[2] - bars[12].coords[0], vap->GetRect().Width()) << "the largest band spans the graph";
+  EXPECT_EQ(bars[12].brushColor, RGB(0xF0, 0xA0, 0x40));
+  EXPECT_EQ(bars[0].brushColor, RGB(0xB4, 0xC4, 0xE0));
+  // All prices equal: every volume in band 0.
+  SetCloses(pane, {105, 105, 105});
+  ASSERT_TRUE(vap->GetMinMax(low, high));
+  EXPECT_EQ(vap->GetBands()[0], 300);
+  EXPECT_EQ(vap->GetTotalVolume(), 300);
+}
+
+namespace {
+
+// What a graph puts on the screen, as primitives.
+std::vector<std::string> Drawing(CGraphBase* graph) {
+  CRecordingDC dc(420, 320);
+  graph->Draw(&dc);
+  std::vector<std::string> out;
+  for (const GdiRecord& r : dc.GetRecords()) {
+    std::string line = r.op.str();
+    for (int c : r.coords) line += " " + std::to_string(c);
+    out.push_back(line + " " + std::to_string(r.penColor) + " " + std::to_string(r.brushColor) + " " + r.text.str());
+  }
+  return out;
+}
+
+// A push that opens a new bar and moves its close far above every bar, as the sheet runs it.
+void Tick(Pane& pane) {
+  CDataSet& data = pane.Data();
+  for (CArray<double, double>* s :
+       {&data.m_arrDate, &data.m_arrOpen, &data.m_arrHigh, &data.m_arrLow, &data.m_arrClose, &data.m_arrVolume})
+    s->InsertAt(0, (*s)[0] + 1);
+  // The bar that closed and the new one: the three-line break reads finished bars only.
+  data.m_arrClose[0] = data.m_arrHigh[0] = data.m_arrClose[1] = data.m_arrHigh[1] = 400;
+  data.m_arrVolume[0] += 500;
+  data.SetChangedNewest(2);
+  for (int f = 0; f < pane.sheet->GetFrameCnt(); ++f) pane.sheet->GetFrame(f)->RTUpdate(1);
+  for (int a = 0; a < pane.sheet->GetXAxisCnt(); ++a) pane.sheet->GetXAxis(a)->RTUpdate(1);
+  pane.sheet->UpdateAxis(nullptr);
+}
+
+struct Kind {
+  const char* dataType;
+  const char* chartData;  // what the graph's element changes
+};
+
+std::string GraphElement(const Kind& kind) {
+  return std::string("<GRAPH IDX='0' DATATYPE=\"") + kind.dataType + "\" XAXIS='0' YAXIS='0'>" + kind.chartData +
+         "</GRAPH>";
+}
+
+class EveryKind : public testing::TestWithParam<Kind> {};
+
+}  // namespace
+
+TEST_P(EveryKind, SavesAndReloadsIdentical) {
+  Pane pane(GraphElement(GetParam()));
+  ASSERT_NE(pane.Graph(0), nullptr);
+  const std::string saved = pane.chart.Save();
+  Pane reloaded(Pane::WholeChart{saved}, 60);
+  EXPECT_EQ(reloaded.chart.Save(), saved);
+  EXPECT_EQ(Drawing(reloaded.Graph(0)), Drawing(pane.Graph(0)));
+}
+
+TEST_P(EveryKind, ARealTimeTickDrawsAsAFullUpdate) {
+  Pane pane(GraphElement(GetParam()));
+  CGraphBase* graph = pane.Graph(0);
+  const std::vector<std::string> before = Drawing(graph);
+  ASSERT_FALSE(before.empty());
+  Tick(pane);
+  const std::vector<std::string> ticked = Drawing(graph);
+  EXPECT_NE(ticked, before);
+  pane.sheet->UpdateThis();
+  pane.sheet->UpdateAxis(nullptr);
+  EXPECT_EQ(ticked, Drawing(graph));
+}
+
+INSTANTIATE_TEST_SUITE_P(GraphKinds, EveryKind,
+                         testing::Values(
+                             // Square boxes refit the view at full updates only; free boxes keep it.
+                             Kind{"PointAndFigure",
+                                  "<CHARTDATA><FORMULAR><MATYPE TEXT='Boxes' LIST='Square,Free' VALUE='1,0'>Free</MATYPE>"
+                                  "</FORMULAR></CHARTDATA>"},
+                             Kind{"ThreeLineBreak", ""}, Kind{"Tower", ""},
+                             Kind{"VolumeAtPrice", ""}),
+                         [](const testing::TestParamInfo<Kind>& info) {
+                           return std::string(info.param.dataType) + (*info.param.chartData ? "Changed" : "");
+                         });
