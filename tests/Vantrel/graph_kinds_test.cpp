@@ -13,7 +13,13 @@
 #include "XAxisThreeLineBreak.h"
 #include "YAxis.h"
 #include "data/DataSet.h"
+#include "ChartFunc.h"
+#include "XAxisCandleVolume.h"
+#include "XAxisReverseCurve.h"
+#include "graphs/GraphCandleVolume.h"
+#include "graphs/GraphIchimokuLine.h"
 #include "graphs/GraphPointAndFigure.h"
+#include "graphs/GraphReverseCurve.h"
 #include "graphs/GraphThreeLineBreak.h"
 #include "graphs/GraphTower.h"
 #include "graphs/GraphVolumeAtPrice.h"
@@ -306,8 +312,152 @@ INSTANTIATE_TEST_SUITE_P(GraphKinds, EveryKind,
                              Kind{"PointAndFigure",
                                   "<CHARTDATA><FORMULAR><MATYPE TEXT='Boxes' LIST='Square,Free' VALUE='1,0'>Free</MATYPE>"
                                   "</FORMULAR></CHARTDATA>"},
-                             Kind{"ThreeLineBreak", ""}, Kind{"Tower", ""},
-                             Kind{"VolumeAtPrice", ""}),
+                             Kind{"ThreeLineBreak", ""}, Kind{"Tower", ""}, Kind{"VolumeAtPrice", ""},
+                             Kind{"CandleVolume", ""}, Kind{"EquiVolume", ""}, Kind{"Ichimoku", ""},
+                             Kind{"ReverseCurve", ""}),
                          [](const testing::TestParamInfo<Kind>& info) {
                            return std::string(info.param.dataType) + (*info.param.chartData ? "Changed" : "");
                          });
+
+TEST(CandleVolume, BarsAreAsWideAsTheirVolumes) {
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"CandleVolume\" XAXIS='0' YAXIS='0'/>", 4);
+  auto* graph = dynamic_cast<CGraphCandleVolume*>(pane.Graph(0));
+  ASSERT_NE(graph, nullptr);
+  ASSERT_NE(graph->GetVolumeAxis(), nullptr);
+  CDataSet& data = pane.Data();
+  Fill(data.m_arrOpen, {10, 12, 10, 9});
+  Fill(data.m_arrClose, {12, 12, 11, 9});
+  Fill(data.m_arrHigh, {13, 12, 12, 11});
+  Fill(data.m_arrLow, {9, 12, 8, 8});
+  Fill(data.m_arrVolume, {100, 0, 1234567, 200});
+  data.SetChangedNewest(-1);
+  pane.sheet->UpdateThis();
+  CXAxisCandleVolume* axis = graph->GetVolumeAxis();
+  axis->SetRightSpan(2);
+  EXPECT_EQ(axis->GetTotalVolume(), 1234867);
+  EXPECT_DOUBLE_EQ(axis->GetAvgVolume(), 1234867 / 4.0);
+  axis->SetShowStart(0);
+  axis->SetShowEnd(3 + axis->GetRightSpan());
+  graph->SetRect(CRect(0, 0, 600, 100));
+  double low, high;
+  ASSERT_TRUE(graph->GetMinMax(low, high));
+  EXPECT_EQ(low, 8);
+  EXPECT_EQ(high, 13) << "the volume is not a price";
+  EXPECT_EQ(axis->GetVisibleVolume(), 1234867);
+  // Empty slots at either edge take the average volume's width; a bar of no volume takes none.
+  const double f = 600 / (1234867 + axis->GetAvgVolume() * 2);
+  const std::vector<CGraphCandleVolume::Bar> bars = graph->Layout();
+  ASSERT_EQ(bars.size(), 3u);
+  double xr = 600 - axis->GetAvgVolume() * 2 * f;
+  const double volumes[] = {100, 0, 1234567, 200};
+  for (const CGraphCandleVolume::Bar& bar : bars) {
+    const double width = f * volumes[bar.g];
+    EXPECT_EQ(bar.right, static_cast<int>(xr)) << bar.g;
+    const int left = static_cast<int>(xr - width);
+    EXPECT_EQ(bar.left, bar.right - left > 1 ? left + 1 : left) << "a pixel of gap on wide bars only";
+    xr -= width;
+  }
+  // The oldest bar opens at its close: a black flat line and its wick (mode 1), nothing (mode 2).
+  pane.sheet->GetYAxis(0)->SetMinMax(0, 20);
+  CRecordingDC dc(620, 120);
+  graph->Draw(&dc);
+  int black = 0;
+  for (const GdiRecord& r : dc.Find("Line")) black += r.penColor == RGB(0, 0, 0);
+  EXPECT_EQ(black, 2);
+  graph->SetMode(2);
+  dc.ClearRecords();
+  graph->Draw(&dc);
+  EXPECT_EQ(dc.Find("Line").size(), 0u) << "equi-volume boxes have no wicks";
+  EXPECT_EQ(dc.Find("Rectangle").size(), 2u) << "the rising and the falling bar; the oldest steady bar draws nothing";
+  graph->SetMouseOverIdx(axis->GetRightSpan() + 2);
+  EXPECT_NE(graph->GetToolTipText().Find("\nV:1,234,567"), -1) << graph->GetToolTipText().str();
+}
+
+TEST(Ichimoku, CloudTakesTheColourOfTheSpanOnTopAndSplitsAtTheCrossing) {
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"Ichimoku\" XAXIS='0' YAXIS='0'/>", 60);
+  auto* graph = dynamic_cast<CGraphIchimokuLine*>(pane.Graph(0));
+  ASSERT_NE(graph, nullptr);
+  EXPECT_EQ(graph->GetShift(), 25) << "the third argument 52";
+  graph->GetPropData().m_nArg[2] = 2;
+  EXPECT_EQ(graph->GetShift(), 0);
+  const int S = graph->GetLinePSS(), L = graph->GetLinePSL();
+  ASSERT_GE(S, 0);
+  ASSERT_GE(L, 0);
+  Fill(graph->GetResult(S), {10, 10, 10, 10});
+  Fill(graph->GetResult(L), {12, 12, 8, 8});
+  CXAxis* axis = graph->GetXAxis();
+  axis->SetShowStart(0);
+  axis->SetShowEnd(5);
+  graph->GetYAxis()->SetMinMax(0, 20);
+  graph->SetRect(CRect(0, 0, 60, 200));
+  CRecordingDC dc(80, 220);
+  graph->DefaultDraw(&dc);
+  const CChartPropData& def = graph->GetPropData();
+  const COLORREF cloudS = AdjustColor(60, def.m_arrSubGraph[S].m_clrColor1);
+  const COLORREF cloudL = AdjustColor(60, def.m_arrSubGraph[L].m_clrColor1);
+  const std::vector<GdiRecord> fills = dc.Find("Polygon");
+  std::vector<COLORREF> colours;
+  for (const GdiRecord& r : fills) colours.push_back(r.brushColor);
+  // Newest first: PSL above PSS, then the crossing, then PSS above.
+  EXPECT_EQ(colours, (std::vector<COLORREF>{cloudL, cloudL, cloudS, cloudS}));
+  ASSERT_EQ(fills.size(), 4u);
+  ASSERT_EQ(fills[1].coords.size(), 6u) << "a triangle on each side of the crossing";
+  const int crossX = fills[1].coords[2], crossY = fills[1].coords[3];
+  EXPECT_EQ(fills[2].coords[2], crossX);
+  EXPECT_EQ(fills[2].coords[3], crossY);
+  EXPECT_EQ(crossY, graph->GetYAxis()->GetPos(graph->GetRect(), 10.0)) << "on the constant span";
+  const int x3 = axis->GetPos(graph->GetRect(), 3), x4 = axis->GetPos(graph->GetRect(), 4);
+  EXPECT_GT(crossX, x4);
+  EXPECT_LT(crossX, x3);
+}
+
+TEST(Ichimoku, LinesAreFoundByExactNames) {
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"Ichimoku\" XAXIS='0' YAXIS='0'/>", 60);
+  auto* graph = dynamic_cast<CGraphIchimokuLine*>(pane.Graph(0));
+  EXPECT_EQ(graph->GetLineES(), 0);
+  CGraphIchimokuLine fresh;
+  fresh.GetPropData() = graph->GetPropData();
+  fresh.GetPropData().m_arrSubGraph[0].m_strName = "es";
+  fresh.UpdateProp();
+  EXPECT_EQ(fresh.GetLineES(), -1);
+  double low, high;
+  EXPECT_FALSE(fresh.GetMinMax(low, high)) << "no range while a line is missing";
+}
+
+TEST(ReverseCurve, ColoursChangeWithTheMonthAndTheTooltipNamesTheNearestBar) {
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"ReverseCurve\" XAXIS='0' YAXIS='0'/>", 6);
+  auto* graph = dynamic_cast<CGraphReverseCurve*>(pane.Graph(0));
+  ASSERT_NE(graph, nullptr);
+  ASSERT_NE(graph->GetValueAxis(), nullptr);
+  EXPECT_EQ(graph->GetDrawType(), 1);
+  EXPECT_EQ(graph->GetXAxis()->GetRightSpan(), 0);
+  CDataSet& data = pane.Data();
+  Fill(data.m_arrDate, {20240305, 20240301, 20240215, 20240201, 20240115, 20240102});
+  Fill(graph->GetResult(0), {106, 105, 104, 103, 102, 101});
+  Fill(graph->GetResult(1), {1234567.8, 1100000, 1000000, 900000, 800000, 700000});
+  CXAxis* axis = graph->GetXAxis();
+  axis->SetShowStart(0);
+  axis->SetShowEnd(5);
+  axis->SetTotalCnt(6);  // six bars are too few for the catalog's averages: the test gives them
+  axis->SetTermType(2);
+  double low, high;
+  ASSERT_TRUE(graph->GetMinMax(low, high));
+  EXPECT_EQ(graph->GetValueAxis()->GetMaximum(), 1234567.8);
+  graph->GetYAxis()->SetMinMax(low, high);
+  graph->SetRect(CRect(0, 0, 300, 200));
+  graph->SetGraphFrameRect(CRect(0, 0, 300, 200));
+  CRecordingDC dc(320, 220);
+  graph->DefaultDraw(&dc);
+  std::vector<COLORREF> colours;
+  for (const GdiRecord& r : dc.Find("Line"))
+    if (colours.empty() || colours.back() != r.penColor) colours.push_back(r.penColor);
+  const COLORREF* c = CGraphReverseCurve::kPeriodColours;
+  EXPECT_EQ(colours, (std::vector<COLORREF>{c[1], c[2], c[3]})) << "January starts with the second colour";
+  const std::vector<CGraphReverseCurve::Point> curve = graph->Curve(0);
+  ASSERT_EQ(curve.size(), 6u);
+  graph->OnMouseMove(0, CPoint(curve.back().x - 1, curve.back().y));
+  const CString tip = graph->GetToolTipText();
+  EXPECT_NE(tip.Find("[2024.03.05]\n\nC:106.00\nV:1,234,567"), -1) << tip.str();
+  graph->OnMouseMove(0, CPoint(150, 5000));
+  EXPECT_EQ(graph->GetToolTipText(), graph->GetRemarkString(0)) << "far from the curve";
+}

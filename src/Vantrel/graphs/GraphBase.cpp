@@ -278,6 +278,12 @@ void CGraphBase::RefreshCaches() {
     if (cache.m_pSeries) cache.Touch(m_nResultChanged);
 }
 
+void CGraphBase::CalcLines(int from) {
+  const INT_PTR lines = std::min<INT_PTR>(m_PropData.m_arrSubGraph.GetSize(), kResults);
+  for (INT_PTR i = 0; i < lines; ++i) m_MinMax[i].m_pSeries = &m_arrResult[i];
+  CGraphBase::Calc(from);
+}
+
 void CGraphBase::Calc(int from) {
   m_nResultChanged = -1;
   if (m_pfnAnal) m_pfnAnal(this, &from);
@@ -327,12 +333,12 @@ int CGraphBase::GetAxisInfo(int& first, int& last, int& count) {
   return 0;
 }
 
-int CGraphBase::GetMinMax(double& minimum, double& maximum, int from, int to, int series) {
+int CGraphBase::GetMinMax(double& minimum, double& maximum, int from, int to, int series, int skip) {
   const int span = m_pXAxis ? m_pXAxis->GetRightSpan() : 0;
   bool any = false;
   for (int i = 0; i < std::min(series, kResults); ++i) {
     CMinMaxCache& cache = m_MinMax[i];
-    if (!cache.m_pSeries) continue;
+    if (!cache.m_pSeries || i == skip) continue;
     double low, high;
     int lowIdx = 0, highIdx = 0;
     if (!cache.GetMinMax(from - span, to - span, low, high, lowIdx, highIdx, TRUE)) continue;

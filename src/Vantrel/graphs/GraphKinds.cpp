@@ -5,8 +5,11 @@
 
 #include "graphs/GraphBaseLine.h"
 #include "graphs/GraphCandle.h"
+#include "graphs/GraphCandleVolume.h"
+#include "graphs/GraphIchimokuLine.h"
 #include "graphs/GraphLine.h"
 #include "graphs/GraphPointAndFigure.h"
+#include "graphs/GraphReverseCurve.h"
 #include "graphs/GraphThreeLineBreak.h"
 #include "graphs/GraphTower.h"
 #include "graphs/GraphVolumeAtPrice.h"
@@ -25,9 +28,20 @@ VANTREL_GRAPH_KIND(GraphOfflineIndicator, CGraphOfflineIndicator)
 VANTREL_GRAPH_KIND(GraphBaseLine, CGraphBaseLine)
 VANTREL_GRAPH_KIND(GraphCurPrice, CGraphCurPrice)
 VANTREL_GRAPH_KIND(GraphPointAndFigure, CGraphPointAndFigure)
+VANTREL_GRAPH_KIND(GraphCandleVolume, CGraphCandleVolume)
+VANTREL_GRAPH_KIND(GraphIchimokuLine, CGraphIchimokuLine)
+VANTREL_GRAPH_KIND(GraphReverseCurve, CGraphReverseCurve)
 VANTREL_GRAPH_KIND(GraphThreeLineBreak, CGraphThreeLineBreak)
 VANTREL_GRAPH_KIND(GraphTower, CGraphTower)
 VANTREL_GRAPH_KIND(GraphVolumeAtPrice, CGraphVolumeAtPrice)
+
+// The equi-volume graph is the candle-volume class drawing boxes from high to low.
+extern "C" CGraphBase* CreateGraphEquiVolume() {
+  CGraphCandleVolume* graph = new (std::nothrow) CGraphCandleVolume;
+  if (graph) graph->SetMode(2);
+  return graph;
+}
+extern "C" void DestroyGraphEquiVolume(CGraphBase* graph) { delete graph; }
 
 namespace vantrel {
 
@@ -42,6 +56,10 @@ const GraphKind kKinds[] = {
     {"GraphBaseLine", &CreateGraphBaseLine, &DestroyGraphBaseLine},
     {"GraphCurPrice", &CreateGraphCurPrice, &DestroyGraphCurPrice},
     {"GraphPointAndFigure", &CreateGraphPointAndFigure, &DestroyGraphPointAndFigure},
+    {"GraphCandleVolume", &CreateGraphCandleVolume, &DestroyGraphCandleVolume},
+    {"GraphEquiVolume", &CreateGraphEquiVolume, &DestroyGraphEquiVolume},
+    {"GraphIchimokuLine", &CreateGraphIchimokuLine, &DestroyGraphIchimokuLine},
+    {"GraphReverseCurve", &CreateGraphReverseCurve, &DestroyGraphReverseCurve},
     {"GraphThreeLineBreak", &CreateGraphThreeLineBreak, &DestroyGraphThreeLineBreak},
     {"GraphTower", &CreateGraphTower, &DestroyGraphTower},
     {"GraphVolumeAtPrice", &CreateGraphVolumeAtPrice, &DestroyGraphVolumeAtPrice},

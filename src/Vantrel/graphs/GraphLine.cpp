@@ -348,12 +348,7 @@ CString CGraphLine::GetToolTipText() {
 
 CGraphMultiLine::CGraphMultiLine() { m_nObjType = GRAPH_LINE; }
 
-void CGraphMultiLine::Calc(int from) {
-  for (int i = 0; i < std::min(LineCount(), static_cast<int>(kResults)); ++i) m_MinMax[i].m_pSeries = &m_arrResult[i];
-  m_nResultChanged = -1;
-  if (m_pfnAnal) m_pfnAnal(this, &from);
-  RefreshCaches();
-}
+void CGraphMultiLine::Calc(int from) { CalcLines(from); }
 
 int CGraphMultiLine::GetMinMax(double& minimum, double& maximum) {
   if (!m_pXAxis || m_pXAxis->GetShowStart() < 0 || m_pXAxis->GetShowEnd() < 0) return 0;

@@ -114,9 +114,9 @@ class CGraphBase : public CShObject {
   void WriteDataExtra(CFile& file, int indent) override;
   int ReadDataHook(orvex::XmlNode node) override;
 
-  // The extremes of the first `series` result series (all by default) over the X-axis slots
-  // from..to.
-  int GetMinMax(double& minimum, double& maximum, int from, int to, int series = kResults);
+  // The extremes of the first `series` result series (all by default, but `skip`) over the
+  // X-axis slots from..to.
+  int GetMinMax(double& minimum, double& maximum, int from, int to, int series = kResults, int skip = -1);
   void InitResultInfo();
   // Fills the empty fields of target from source, as a saved definition is completed.
   static void FillEmptyProp(CChartPropData* target, const CChartPropData* source);
@@ -217,6 +217,9 @@ class CGraphBase : public CShObject {
   void LinkMinMaxCaches();
   // The caches drop (or, after a real-time change of the newest bars, rescan) what changed.
   void RefreshCaches();
+  // Calc of the kinds that draw one result series per line of the definition: the value-range
+  // caches follow the lines' series.
+  void CalcLines(int from);
   // The slot width and the bar geometry shared by the price kinds.
   double SlotWidth() const;
   // The slots of the view whose bars can reach the device context's clip box, newest first

@@ -1,0 +1,55 @@
+// CGraphCandleVolume: every visible bar as wide as its volume, on the candle-volume X axis that
+// lays its slots out the same way. Mode 1 ("GraphCandleVolume") draws a candle body from open to
+// close with its wicks; mode 2 ("GraphEquiVolume") a box from high to low. The graph keeps the
+// volume totals the axis needs in the axis.
+#pragma once
+
+#include "graphs/GraphBase.h"
+
+class CXAxisCandleVolume;
+
+class CGraphCandleVolume : public CGraphBase {
+ public:
+  // One bar as the layout places it.
+  struct Bar {
+    int g;  // data index
+    int left, right, mid;
+  };
+
+  CGraphCandleVolume();
+
+  int Update() override;
+  void RTUpdate(int unused) override;
+  int HitTest(CPoint pt) override;
+  int GetMinMax(double& minimum, double& maximum) override;
+  CString GetRemarkString(int index) override;
+  void DefaultDraw(CDC* dc) override;
+  void FocusedDraw(CDC* dc) override;
+  void UpdateProp() override;
+  CString GetToolTipText() override;
+  CRect GetToolTipChkRect() override;
+
+  // Stores the sum and the average of all volumes in the X axis.
+  void UpdateTotalVolume();
+  // Stores the volume of the bars in view in the X axis.
+  void UpdateVisibleVolume();
+  // The visible bars from the newest, each as wide as its volume; bars of no volume take no room.
+  std::vector<Bar> Layout();
+  void SetMode(int mode) { m_nMode = mode; }
+  int GetMode() const { return m_nMode; }
+  CXAxisCandleVolume* GetVolumeAxis() const { return m_pVolumeAxis; }
+
+ private:
+  void Paint(CDC* dc, bool focused);
+  // The data index under the mouse when all five series hold it; -1 otherwise.
+  int MouseBar() const;
+  const CArray<double, double>& Series(int idx) const { return m_arrResult[idx]; }
+
+  int m_nMode = 1;
+  int m_nOpenIdx = 0;
+  int m_nHighIdx = 0;
+  int m_nLowIdx = 0;
+  int m_nCloseIdx = 0;
+  int m_nVolumeIdx = 0;
+  CXAxisCandleVolume* m_pVolumeAxis = nullptr;
+};
