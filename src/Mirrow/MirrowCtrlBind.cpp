@@ -1,0 +1,301 @@
+// Cells bound to data-source fields: "col;row;Name" keys or a whole record, the full update that
+// passes each binding down its run of rows with the next value index, the real-time update that
+// repaints only the changed cells, and the change marks that the timer clears three ticks later.
+#include <algorithm>
+
+#include "Field.h"
+#include "IScript.h"
+#include "MirrowCtrl.h"
+#include "RecordInfo.h"
+#include "UGGrid.h"
+#include "UtilFunc.h"
+#include "api/FormCtrl.h"
+
+namespace {
+
+// The items a cell binds, in the order of the keys; each sets one field of the cell.
+struct BindItem {
+  const char* name;
+  int (CUGCell::*set)(IField*);
+  IField* (CUGCell::*get)() const;
+};
+constexpr BindItem kBindItems[] = {
+    {"Text", &CUGCell::SetFieldText, &CUGCell::GetFieldText},
+    {"ForeColor", &CUGCell::SetFieldForeColor, &CUGCell::GetFieldForeColor},
+    {"BackColor", &CUGCell::SetFieldBackColor, &CUGCell::GetFieldBackColor},
+    {"DrawInfo", &CUGCell::SetFieldDrawInfo, &CUGCell::GetFieldDrawInfo},
+    {"DragDrop", &CUGCell::SetFieldDragDrop, &CUGCell::GetFieldDragDrop},
+};
+
+bool AnyBound(const CUGCell& cell) {
+  return std::any_of(std::begin(kBindItems), std::end(kBindItems),
+                     [&](const BindItem& item) { return (cell.*item.get)() != nullptr; });
+}
+
+void CopyBindings(const CUGCell& from, CUGCell& to) {
+  for (const BindItem& item : kBindItems) (to.*item.set)((from.*item.get)());
+}
+
+// A step below 1 would divide by zero or stand still; such a cell steps one row.
+int IndexStep(const CUGCell& cell) { return std::max(1, cell.GetIncIndex()); }
+
+bool Changed(IField* field, int index) { return field && field->IsRealTimeChanged(index); }
+
+}  // namespace
+
+void CMirrowCtrl::FindBindables() {
+  // Every stored key is an item of its own: the grid has no fixed list.
+  for (INT_PTR i = 0; i < m_arrBindKeys.GetSize(); ++i) {
+    AddBindable(m_arrBindKeys[i], 0);
+    m_mapItems.SetAt(m_arrBindKeys[i], nullptr);
+  }
+  CCtrlBindableBase::FindBindables();
+}
+
+CString CMirrowCtrl::FindBindablesByPoint(CPoint& point) {
+  if (!m_hWnd || !m_CUGGrid->GetSafeHwnd()) return CString();
+  CPoint inGrid = point;
+  ::MapWindowPoints(m_hWnd, m_CUGGrid->GetSafeHwnd(), &inGrid, 1);
+  int col = 0;
+  long row = 0;
+  if (GetCellFromPoint(inGrid.x, inGrid.y, &col, &row) != 0) return CString();
+  CString items;
+  for (const BindItem& item : kBindItems) {
+    CString key;
+    key.Format("%s%d;%ld;%s", items.IsEmpty() ? "" : ",", col, row, item.name);
+    items += key;
+  }
+  return items;
+}
+
+int CMirrowCtrl::SetBind(const char* key, IField* field) {
+  CStringArray parts;
+  if (!key || CUtilFunc::GetArgs(key, parts, ';') != 3 || parts.GetSize() != 3) return 0;
+  const int col = std::atoi(parts[0].c_str());
+  const long row = std::atol(parts[1].c_str());
+  if (col < 0 || col >= GetNumberCols() || row < 0 || row >= m_nRows) return 0;
+  const CString& name = parts[2];
+  if (IsRunTime()) {
+    CUGCell cell;
+    GetBoundCell(col, row, &cell);
+    for (const BindItem& item : kBindItems)
+      if (name == item.name) (cell.*item.set)(field);
+    cell.SetCurIndex(0);
+    SetBoundCell(col, row, &cell);
+  } else if (name == "Text" && field) {
+    CString heading;
+    QuickGetText(col, -1, &heading);
+    if (heading.IsEmpty()) QuickSetText(col, -1, field->GetBindingName());
+  }
+  AddBindable(key, 0);
+  CCtrlBindableBase::SetBind(key, field);
+  if (IsRunTime())
+    Update();
+  else
+    ReDraw();
+  return 1;
+}
+
+int CMirrowCtrl::SetBind(IFeedwell* source) {
+  if (!source) return 0;
+  CRecordInfo* record = GetRecord(source);
+  if (!record) return 0;
+  m_nCols = record->GetFieldCount();
+  SetNumberCols(m_nCols, 1);
+  for (int i = 0; i < m_nCols; ++i) {
+    IField* field = record->GetField(i);
+    if (!field) continue;
+    if (!IsLoading()) QuickSetText(i, -1, field->GetBindingName());
+    if (!IsRunTime()) continue;
+    CUGCell cell;
+    GetBoundCell(i, 0, &cell);
+    cell.SetFieldText(field);
+    cell.SetCurIndex(0);
+    SetBoundCell(i, 0, &cell);
+  }
+  if (IsRunTime()) Update();
+  return 1;
+}
+
+int CMirrowCtrl::DeleteBind(IFeedwell* source) { return CCtrlBindableBase::DeleteBind(source); }
+
+void CMirrowCtrl::BeforeUpdate() { EnableUpdate(0); }
+
+int CMirrowCtrl::GetMaxRows() {
+  long most = m_nRowsAtLoad;
+  CUGCell cell;
+  for (int col = 0; col < GetNumberCols(); ++col) {
+    for (long row = 0; row < (m_virtualMode ? 1 : m_nRows); ++row) {
+      GetBoundCell(col, row, &cell);
+      if (IField* field = cell.GetFieldText())
+        most = std::max(most, (field->GetCount() - cell.GetStartIndex()) * static_cast<long>(IndexStep(cell)));
+    }
+  }
+  return static_cast<int>(most);
+}
+
+int CMirrowCtrl::Update() {
+  if (!m_hWnd) return 1;
+  if (m_bAllowSort && m_nSortCol != m_nCheckBoxColumn) QuickSetCellType(m_nSortCol, -1, 0);
+  if (!m_bTableMode) {
+    const int rows = GetMaxRows();
+    SetNumberRows(rows, 1);
+    m_nRows = rows;
+  }
+  if (m_bTableMode || m_virtualMode) {
+    EnableUpdate(1);
+    CUGCtrl::Update();
+    return 1;
+  }
+  const long rows = GetNumberRows();
+  CUGCell cell, next;
+  for (int col = 0; col < GetNumberCols(); ++col) {
+    int run = 0;
+    for (long row = 0; row < rows; ++row) {
+      GetCell(col, row, &cell);
+      if (!AnyBound(cell)) {
+        run = 0;
+        continue;
+      }
+      const int step = IndexStep(cell);
+      if (run == 0) {
+        cell.SetCurIndex(cell.GetStartIndex());
+        SetCell(col, row, &cell);
+      }
+      const long target = row + step;
+      if ((target < cell.GetEndIndex() || cell.GetEndIndex() < 0) && target < rows) {
+        GetCell(col, target, &next);
+        next.SetCurIndex(run / step + cell.GetStartIndex() + 1);
+        next.SetStartIndex(cell.GetStartIndex());
+        next.SetEndIndex(cell.GetEndIndex());
+        CopyBindings(cell, next);
+        SetCell(col, target, &next);
+      }
+      ++run;
+    }
+  }
+  EnableUpdate(1);
+  AdjustComponentSizes();
+  return 1;
+}
+
+int CMirrowCtrl::Livetick(int full) {
+  if (full) return Update();
+  if (!m_hWnd) return 1;
+  const long rows = m_bTableMode ? GetNumberRows() : GetMaxRows();
+  const bool visible = IsWindowVisible() != FALSE;
+  CUGDrawHint& hints = m_CUGGrid->m_drawHint;
+  bool changed = false;
+  // A changed text is marked for three ticks, or cleared at once where no mark can be seen.
+  const auto markText = [&](IField* field, int col, long row, int index) {
+    hints.AddHint(col, row);
+    if (m_bUseLivetickColor && visible)
+      AddToAutoUpdateCell(col, row, field, index);
+    else
+      field->ClearRealChangeFlag(index);
+    changed = true;
+  };
+  CUGCell cell;
+  if (rows == GetNumberRows()) {
+    for (int col = 0; col < GetNumberCols(); ++col) {
+      for (long row = 0; row < rows; ++row) {
+        GetBoundCell(col, row, &cell);
+        const int index = m_virtualMode ? static_cast<int>(row) : cell.GetCurIndex();
+        if (Changed(cell.GetFieldText(), index)) markText(cell.GetFieldText(), col, row, index);
+        if (Changed(cell.GetFieldForeColor(), index) || Changed(cell.GetFieldBackColor(), index)) {
+          hints.AddHint(col, row);
+          changed = true;
+        }
+      }
+    }
+    if (changed) {
+      if (visible)
+        m_CUGGrid->PaintDrawHintsNow(nullptr);
+      else
+        hints.ClearHints();
+    }
+    return 1;
+  }
+
+  EnableUpdate(0);
+  const long oldRows = GetNumberRows();
+  SetNumberRows(rows, 1);
+  m_nRows = static_cast<int>(rows);
+  if (m_virtualMode) {
+    for (int col = 0; col < GetNumberCols(); ++col) {
+      GetColDefault(col, &cell);
+      IField* text = cell.GetFieldText();
+      if (!text) continue;
+      for (long row = oldRows; row < rows; ++row) {
+        if (Changed(text, static_cast<int>(row))) markText(text, col, row, static_cast<int>(row));
+        changed = true;
+      }
+    }
+  } else {
+    CUGCell next;
+    for (int col = 0; col < GetNumberCols(); ++col) {
+      for (long row = std::max(0L, oldRows - 1); row < rows;) {
+        GetCell(col, row, &cell);
+        if (!cell.GetFieldText() && !cell.GetFieldForeColor() && !cell.GetFieldBackColor() && !cell.GetFieldDrawInfo()) {
+          ++row;
+          continue;
+        }
+        const int step = IndexStep(cell);
+        cell.SetCurIndex(cell.GetCurIndex() + step);
+        const long target = row + step;
+        if ((target < cell.GetEndIndex() || cell.GetEndIndex() < 0) && target < rows) {
+          SetCell(col, target, &cell);
+          hints.AddHint(col, target);
+        }
+        row = target;
+        if (row >= rows) break;
+        GetCell(col, row, &next);
+        const int index = next.GetCurIndex();
+        if (Changed(next.GetFieldText(), index)) markText(next.GetFieldText(), col, row, index);
+        if (Changed(next.GetFieldForeColor(), index) || Changed(next.GetFieldBackColor(), index) ||
+            Changed(next.GetFieldDrawInfo(), index)) {
+          hints.AddHint(col, row);
+          changed = true;
+        }
+      }
+    }
+  }
+  if (changed) {
+    Moved();
+    if (!visible) hints.ClearHints();
+  }
+  return 1;
+}
+
+void CMirrowCtrl::AddToAutoUpdateCell(int col, long row, IField* field, int index) {
+  for (AutoUpdateCell& record : m_arrAutoUpdate) {
+    if (record.col == col && record.row == row) {
+      record.field = field;
+      record.index = index;
+      return;
+    }
+  }
+  AutoUpdateCell record;
+  record.col = col;
+  record.row = row;
+  record.index = index;
+  record.field = field;
+  m_arrAutoUpdate.push_back(record);
+}
+
+void CMirrowCtrl::OnTimer(UINT_PTR) {
+  bool expired = false;
+  for (std::size_t i = m_arrAutoUpdate.size(); i-- > 0;) {
+    AutoUpdateCell& record = m_arrAutoUpdate[i];
+    if (record.col == -1) {
+      m_arrAutoUpdate.erase(m_arrAutoUpdate.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    if (--record.countdown > 0) continue;
+    if (record.field) record.field->ClearRealChangeFlag(record.index);
+    m_CUGGrid->m_drawHint.AddHint(record.col, record.row);
+    m_arrAutoUpdate.erase(m_arrAutoUpdate.begin() + static_cast<std::ptrdiff_t>(i));
+    expired = true;
+  }
+  if (expired) m_CUGGrid->PaintDrawHintsNow(nullptr);
+}
