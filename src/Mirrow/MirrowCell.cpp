@@ -189,7 +189,7 @@ int CCellType::fnSetComboFile(void* args, const char* format, void*&) {
   const bool confined = orvex::path::ConfinedJoin(folder, name, orvex::path::NameRule::RelativePath, path);
   std::ifstream file;
   if (confined) file.open(path.c_str(), std::ios::binary);
-  if (!file) {
+  if (!file.is_open()) {
     ORVEX_LOG(CLog::Error, "File Open Error(%s)", confined ? path.c_str() : orvex::path::Join(folder, name).c_str());
     return 0;
   }

@@ -147,6 +147,9 @@ int CMirrowCtrl::Update() {
     CUGCtrl::Update();
     return 1;
   }
+  // Each bound cell hands its binding on to the cell IncIndex rows down with the next value: a
+  // cell's CurIndex counts the steps below its template row, and it shows the value that many
+  // places past its StartIndex.
   const long rows = GetNumberRows();
   CUGCell cell, next;
   for (int col = 0; col < GetNumberCols(); ++col) {
@@ -159,13 +162,13 @@ int CMirrowCtrl::Update() {
       }
       const int step = IndexStep(cell);
       if (run == 0) {
-        cell.SetCurIndex(cell.GetStartIndex());
+        cell.SetCurIndex(0);
         SetCell(col, row, &cell);
       }
       const long target = row + step;
       if ((target < cell.GetEndIndex() || cell.GetEndIndex() < 0) && target < rows) {
         GetCell(col, target, &next);
-        next.SetCurIndex(run / step + cell.GetStartIndex() + 1);
+        next.SetCurIndex(run / step + 1);
         next.SetStartIndex(cell.GetStartIndex());
         next.SetEndIndex(cell.GetEndIndex());
         CopyBindings(cell, next);
@@ -200,7 +203,7 @@ int CMirrowCtrl::Livetick(int full) {
     for (int col = 0; col < GetNumberCols(); ++col) {
       for (long row = 0; row < rows; ++row) {
         GetBoundCell(col, row, &cell);
-        const int index = m_virtualMode ? static_cast<int>(row) : cell.GetCurIndex();
+        const int index = FieldIndex(cell, row);
         if (Changed(cell.GetFieldText(), index)) markText(cell.GetFieldText(), col, row, index);
         if (Changed(cell.GetFieldForeColor(), index) || Changed(cell.GetFieldBackColor(), index)) {
           hints.AddHint(col, row);
@@ -241,7 +244,7 @@ int CMirrowCtrl::Livetick(int full) {
           continue;
         }
         const int step = IndexStep(cell);
-        cell.SetCurIndex(cell.GetCurIndex() + step);
+        cell.SetCurIndex(cell.GetCurIndex() + 1);
         const long target = row + step;
         if ((target < cell.GetEndIndex() || cell.GetEndIndex() < 0) && target < rows) {
           SetCell(col, target, &cell);
@@ -250,7 +253,7 @@ int CMirrowCtrl::Livetick(int full) {
         row = target;
         if (row >= rows) break;
         GetCell(col, row, &next);
-        const int index = next.GetCurIndex();
+        const int index = next.BoundIndex();
         if (Changed(next.GetFieldText(), index)) markText(next.GetFieldText(), col, row, index);
         if (Changed(next.GetFieldForeColor(), index) || Changed(next.GetFieldBackColor(), index) ||
             Changed(next.GetFieldDrawInfo(), index)) {

@@ -20,10 +20,10 @@ namespace {
 
 constexpr int kSortArrowUp = 16;
 constexpr int kSortArrowDown = 32;
-constexpr int kDropList = 1;
-constexpr int kCheckBox = 2;
-constexpr int kButton = 5;
-constexpr int kDateTime = 6;
+constexpr int kDropListType = 1;
+constexpr int kCheckBoxType = 2;
+constexpr int kButtonType = 5;
+constexpr int kDateTimeType = 6;
 constexpr long kCheckBoxChanged = 53;
 constexpr long kListItemChosen = 102;
 constexpr long kButtonClicked = 1;
@@ -39,6 +39,10 @@ CString FieldName(IField* field) {
 
 }  // namespace
 
+int CMirrowCtrl::FieldIndex(const CUGCell& cell, long row) const {
+  return m_virtualMode ? static_cast<int>(row) + cell.GetStartIndex() : cell.BoundIndex();
+}
+
 BOOL CMirrowCtrl::InRunMode() const { return !m_pScript || m_pScript->IsInitialized(); }
 
 // ---- clicks in the cell area ----
@@ -51,8 +55,10 @@ void CMirrowCtrl::OnLClicked(int col, long row, int updn, RECT*, POINT*, int) {
   CUGCell cell;
   if (GetBoundCell(col, row, &cell) != 0) return;
   IField* field = cell.GetFieldText();
-  const int index = m_virtualMode ? static_cast<int>(row) : cell.GetCurIndex();
-  if (field && index < field->GetCount()) EventCall("OnFieldClicked", nullptr, "si", FieldName(field).c_str(), index);
+  const int index = FieldIndex(cell, row);
+  if (!field || index >= field->GetCount()) return;
+  CString name = FieldName(field);
+  EventCall("OnFieldClicked", nullptr, "si", &name, index);
 }
 
 void CMirrowCtrl::OnDClicked(int col, long row, RECT*, POINT*, int) {
@@ -61,9 +67,10 @@ void CMirrowCtrl::OnDClicked(int col, long row, RECT*, POINT*, int) {
   CUGCell cell;
   if (GetBoundCell(col, row, &cell) != 0) return;
   IField* field = cell.GetFieldText();
-  const int index = m_virtualMode ? static_cast<int>(row) : cell.GetCurIndex();
-  if (field && index < field->GetCount())
-    EventCall("OnFieldDoubleClicked", nullptr, "si", FieldName(field).c_str(), index);
+  const int index = FieldIndex(cell, row);
+  if (!field || index >= field->GetCount()) return;
+  CString name = FieldName(field);
+  EventCall("OnFieldDoubleClicked", nullptr, "si", &name, index);
 }
 
 void CMirrowCtrl::OnRClicked(int col, long row, int updn, RECT*, POINT*, int) {
@@ -173,7 +180,7 @@ void CMirrowCtrl::OnCharDown(UINT* key, int) {
   CUGCell cell;
   if (GetCellIndirect(GetCurrentCol(), GetCurrentRow(), &cell) != 0) return;
   const int type = cell.IsPropertySet(UGCELL_CELLTYPE_SET) ? cell.GetCellType() : -1;
-  if (cell.GetReadOnly() || type == kDateTime || type == kDropList) return;
+  if (cell.GetReadOnly() || type == kDateTimeType || type == kDropListType) return;
   StartEdit(static_cast<int>(*key));
 }
 
@@ -196,23 +203,23 @@ int CMirrowCtrl::OnEditStart(int col, long row, CWnd** editor) {
 int CMirrowCtrl::OnCellTypeNotify(long cellTypeId, int col, long row, long message, long param) {
   const char* text = nullptr;
   long value = param;
-  if (cellTypeId == kDropList && message == kListItemChosen) {
+  if (cellTypeId == kDropListType && message == kListItemChosen) {
     text = "ListBoxSelected";
-  } else if (cellTypeId == kCheckBox && message == kCheckBoxChanged) {
+  } else if (cellTypeId == kCheckBoxType && message == kCheckBoxChanged) {
     text = "CheckBoxClick";
     if (col == m_nCheckBoxColumn && row < 0) {
       CUGCell heading;
       GetCell(col, row, &heading);
-      if (heading.GetCellType() == kCheckBox) {
+      if (heading.GetCellType() == kCheckBoxType) {
         CString state;
         state.Format("%ld", param);
         for (long body = 0; body < GetNumberRows(); ++body) QuickSetText(col, body, state);
         RedrawCol(col);
       }
     }
-  } else if (cellTypeId == kButton && message == kButtonClicked) {
+  } else if (cellTypeId == kButtonType && message == kButtonClicked) {
     text = "ButtonClick";
-  } else if (cellTypeId == kDateTime && message == kDatePicked) {
+  } else if (cellTypeId == kDateTimeType && message == kDatePicked) {
     auto* picked = reinterpret_cast<UGCTCONVERTDATE*>(param);
     if (!picked) return 1;
     picked->text = picked->date.Format("%Y%m%d");
@@ -221,7 +228,9 @@ int CMirrowCtrl::OnCellTypeNotify(long cellTypeId, int col, long row, long messa
   } else if (cellTypeId == -1 && message == 0) {
     text = "CellChanged";
   }
-  if (text) EventCall("OnCellEvent", nullptr, "iisi", col, static_cast<int>(row), text, static_cast<int>(value));
+  if (!text) return 1;
+  CString eventText = text;
+  EventCall("OnCellEvent", nullptr, "iisi", col, static_cast<int>(row), &eventText, static_cast<int>(value));
   return 1;
 }
 
@@ -242,7 +251,7 @@ void CMirrowCtrl::OnMouseMove(int col, long row, POINT* point, UINT flags, int) 
   CUGCell cell;
   if (GetCell(col, row, &cell) != 0) return;
   IField* field = cell.GetFieldDragDrop();
-  const int index = cell.GetCurIndex();
+  const int index = cell.BoundIndex();
   if (!field || index >= field->GetCount()) return;
   CString text;
   text.Format("%s=%s", cell.GetMask(), field->GetFmtAt(index));
@@ -260,7 +269,8 @@ int CMirrowCtrl::CallDragDrop(const char* text, CPoint& point) {
   int col = 0;
   long row = 0;
   if (GetCellFromPoint(inGrid.x, inGrid.y, &col, &row) != 0) return 0;
-  return EventCall("DragDrop", nullptr, "sii", text ? text : "", col, static_cast<int>(row));
+  CString dropped = text ? text : "";
+  return EventCall("DragDrop", nullptr, "sii", &dropped, col, static_cast<int>(row));
 }
 
 // ---- look ----

@@ -1,0 +1,216 @@
+// Grid cells bound to data-source fields: bind keys, rows that follow the data, record binding,
+// real-time pushes that repaint and mark only the changed cells, and the marks' three ticks.
+#include <gtest/gtest.h>
+
+#include "FeedwellImpl.h"
+#include "RecordInfo.h"
+#include "UGGrid.h"
+#include "mirrow_ctrl_fixture.h"
+#include "platform/display.h"
+
+namespace {
+
+using mirrowtest::GridForm;
+
+std::string Text(CMirrowCtrl* grid, int col, long row) {
+  CString text;
+  grid->QuickGetText(col, row, &text);
+  return text.str();
+}
+
+// A form with a data source "DS" (output records Quote and Ticks) and a grid bound to it by the
+// keys and values given.
+struct BoundGrid {
+  GridForm host;
+  CFeedwellImpl ds;
+  CField* price = nullptr;
+  CField* volume = nullptr;
+  CField* name = nullptr;
+  CMirrowCtrl* grid = nullptr;
+
+  // `cells` is the grid's <cells> block; the field values arrive after the form has loaded.
+  explicit BoundGrid(const std::string& binds, const std::string& attributes = "", int values = 25,
+                     bool runTime = true, const std::string& cells = "")
+      : host(runTime) {
+    CRecordInfo* ticks = ds.AddRecord("Ticks", 0, TRUE);
+    price = ds.AddField(ticks, "Price", FIELD_STRING);
+    volume = ds.AddField(ticks, "Volume", FIELD_STRING);
+    name = ds.AddField(ds.AddRecord("Quote", 1, TRUE), "Name", FIELD_STRING);
+    price->SetBindingName("Price");
+    volume->SetBindingName("Volume");
+    ds.SetName("DS");
+    host.form.Place(&ds, 1001);
+    grid = mirrowtest::LoadGrid(host.form, "<Grid Name=\"Grid1\" Width=\"400\" Height=\"300\" Cols=\"3\" " + attributes +
+                                               ">" + cells + "<binds>" + binds + "</binds></Grid>");
+    for (int i = 0; i < values; ++i) {
+      price->Add(std::to_string(1000 + i).c_str());
+      volume->Add(std::to_string(i).c_str());
+    }
+  }
+  ~BoundGrid() {
+    mirrowtest::UnloadGrid(host.form, grid);
+    host.form.RemoveControl(&ds);
+  }
+  void Deliver() {
+    ds.SetIsNeedFullUpdate(1);
+    ds.UpdateField();
+  }
+};
+
+std::string Bind(const char* key, const char* value) {
+  return std::string("<bind key=\"") + key + "\" value=\"" + value + "\" />";
+}
+
+TEST(MirrowBindKeys, KeysOutsideTheBodyOrNotOfThreePartsAreRefused) {
+  BoundGrid bound("");
+  const struct {
+    const char* key;
+    int result;
+  } cases[] = {{"3;0;Text", 0}, {"0;10;Text", 0}, {"-1;0;Text", 0}, {"0;0;Text;x", 0}, {"0;0", 0},
+               {"0;0;text", 1}, {"2;9;BackColor", 1}};
+  for (const auto& c : cases) EXPECT_EQ(bound.grid->SetBind(c.key, bound.price), c.result) << c.key;
+  CUGCell cell;
+  bound.grid->GetCell(0, 0, &cell);
+  EXPECT_EQ(cell.GetFieldText(), nullptr) << "item names are compared exactly";
+  bound.grid->GetCell(2, 9, &cell);
+  EXPECT_EQ(cell.GetFieldBackColor(), bound.price);
+}
+
+TEST(MirrowBindKeys, ThePointNamesEveryItemOfTheCellUnderIt) {
+  BoundGrid bound("");
+  RECT rect{};
+  bound.grid->GetCellRect(2, 5, &rect);
+  CPoint point(rect.left + 3, rect.top + 3);
+  ::MapWindowPoints(bound.grid->m_CUGGrid->GetSafeHwnd(), bound.grid->GetSafeHwnd(), &point, 1);
+  EXPECT_EQ(bound.grid->FindBindablesByPoint(point), "2;5;Text,2;5;ForeColor,2;5;BackColor,2;5;DrawInfo,2;5;DragDrop");
+  CPoint outside(395, 295);
+  EXPECT_EQ(bound.grid->FindBindablesByPoint(outside), "");
+}
+
+TEST(MirrowBindUpdate, ATemplateCellRunsDownAsManyRowsAsTheFieldHasValues) {
+  BoundGrid bound(Bind("0;0;Text", "DS.Ticks.Price") + Bind("1;0;Text", "DS.Ticks.Volume"));
+  bound.Deliver();
+  ASSERT_EQ(bound.grid->GetNumberRows(), 25) << "more values than the 10 rows of the form";
+  for (long row : {0L, 1L, 9L, 24L}) {
+    EXPECT_EQ(Text(bound.grid, 0, row), std::to_string(1000 + row)) << row;
+    EXPECT_EQ(Text(bound.grid, 1, row), std::to_string(row)) << row;
+  }
+  // Fewer values: the rows of the form stay.
+  bound.price->RemoveAll();
+  bound.volume->RemoveAll();
+  bound.price->Add("7");
+  bound.Deliver();
+  EXPECT_EQ(bound.grid->GetNumberRows(), 10);
+  EXPECT_EQ(Text(bound.grid, 0, 0), "7");
+}
+
+TEST(MirrowBindUpdate, EndIndexStopsTheRunAndIncIndexSpacesIt) {
+  BoundGrid bound(Bind("0;0;Text", "DS.Ticks.Price"), "", 25, true,
+                  "<cells><cell col=\"0\"  row=\"0\" endindex=\"5\" /></cells>");
+  bound.Deliver();
+  for (long row = 1; row <= 4; ++row) EXPECT_EQ(Text(bound.grid, 0, row), std::to_string(1000 + row));
+  CUGCell cell;
+  bound.grid->GetCell(0, 5, &cell);
+  EXPECT_EQ(cell.GetFieldText(), nullptr) << "row 5 stays unbound";
+
+  BoundGrid spaced(Bind("0;0;Text", "DS.Ticks.Price"), "", 4, true,
+                   "<cells><cell col=\"0\"  row=\"0\" startindex=\"1\" incindex=\"2\" /></cells>");
+  spaced.Deliver();
+  EXPECT_EQ(Text(spaced.grid, 0, 0), "1001") << "the run starts at StartIndex";
+  EXPECT_EQ(Text(spaced.grid, 0, 1), "");
+  EXPECT_EQ(Text(spaced.grid, 0, 2), "1002");
+  EXPECT_EQ(Text(spaced.grid, 0, 4), "1003");
+}
+
+TEST(MirrowBindUpdate, AnIncrementBelowOneStepsOneRow) {
+  BoundGrid bound(Bind("0;0;Text", "DS.Ticks.Price"), "", 3, true,
+                  "<cells><cell col=\"0\"  row=\"0\" incindex=\"0\" /></cells>");
+  bound.Deliver();
+  EXPECT_EQ(Text(bound.grid, 0, 2), "1002");
+}
+
+TEST(MirrowBindUpdate, ARecordBindingFillsOneColumnPerField) {
+  BoundGrid bound("", "BindType=\"1\" Feedwell=\"DS\" Record=\"Ticks\"");
+  EXPECT_EQ(bound.grid->GetNumberCols(), 2);
+  EXPECT_EQ(Text(bound.grid, 1, -1), "") << "a form that loads keeps its own titles";
+  EXPECT_EQ(bound.grid->SetBind(&bound.ds), 1);
+  EXPECT_EQ(Text(bound.grid, 1, -1), "Volume");
+  bound.Deliver();
+  EXPECT_EQ(bound.grid->GetNumberRows(), 25);
+  EXPECT_EQ(Text(bound.grid, 0, 3), "1003");
+  EXPECT_EQ(Text(bound.grid, 1, 24), "24");
+}
+
+TEST(MirrowBindUpdate, TheDesignerTitlesTheColumnWithTheFieldsBindingName) {
+  BoundGrid bound(Bind("1;0;Text", "DS.Ticks.Volume"), "", 25, false);
+  EXPECT_EQ(Text(bound.grid, 1, -1), "Volume");
+  CUGCell cell;
+  bound.grid->GetCell(1, 0, &cell);
+  EXPECT_EQ(cell.GetFieldText(), nullptr) << "cells are bound at run time only";
+}
+
+class MirrowLivetick : public ::testing::Test {
+ protected:
+  BoundGrid bound{Bind("0;0;Text", "DS.Ticks.Price") + Bind("1;0;Text", "DS.Ticks.Volume")};
+  void SetUp() override {
+    bound.Deliver();
+    ASSERT_EQ(bound.grid->GetNumberRows(), 25);
+  }
+  void Tick() { ::SendMessage(bound.grid->GetSafeHwnd(), WM_TIMER, CMirrowCtrl::kMarkTimer, 0); }
+};
+
+TEST_F(MirrowLivetick, AChangedCellIsMarkedForThreeTicks) {
+  bound.price->SetAtReal(2, "2002");
+  bound.ds.UpdateFieldReal(0);
+  ASSERT_EQ(bound.grid->GetAutoUpdateCells().size(), 1u);
+  EXPECT_EQ(bound.grid->GetAutoUpdateCells()[0].row, 2);
+  EXPECT_EQ(Text(bound.grid, 0, 2), "2002");
+  // A second push to the same cell before the mark runs out keeps the one record.
+  bound.price->SetAtReal(2, "3002");
+  bound.ds.UpdateFieldReal(0);
+  EXPECT_EQ(bound.grid->GetAutoUpdateCells().size(), 1u);
+  Tick();
+  Tick();
+  EXPECT_TRUE(bound.price->IsRealTimeChanged(2));
+  Tick();
+  EXPECT_FALSE(bound.price->IsRealTimeChanged(2)) << "cleared on the third tick";
+  EXPECT_TRUE(bound.grid->GetAutoUpdateCells().empty());
+}
+
+TEST_F(MirrowLivetick, AMarkedCellShowsTheChangeColourUntilItExpires) {
+  bound.grid->ShowWindow(SW_SHOW);
+  bound.price->SetAtReal(4, "99");
+  bound.ds.UpdateFieldReal(0);
+  RECT rect{};
+  bound.grid->GetCellRect(0, 4, &rect);
+  const HWND area = bound.grid->m_CUGGrid->GetSafeHwnd();
+  const COLORREF marked = orvex::display::Capture(area, true)->GetPixel(rect.right - 3, rect.top + 3);
+  const COLORREF plain = orvex::display::Capture(area, true)->GetPixel(rect.right - 3, rect.bottom + 3);
+  EXPECT_NE(marked, plain);
+  for (int i = 0; i < CMirrowCtrl::kMarkTicks; ++i) Tick();
+  EXPECT_EQ(orvex::display::Capture(area, true)->GetPixel(rect.right - 3, rect.top + 3), plain);
+}
+
+TEST_F(MirrowLivetick, AHiddenGridClearsChangesAtOnce) {
+  bound.grid->ShowWindow(SW_HIDE);
+  bound.price->SetAtReal(1, "1");
+  bound.ds.UpdateFieldReal(0);
+  EXPECT_TRUE(bound.grid->GetAutoUpdateCells().empty());
+  EXPECT_FALSE(bound.price->IsRealTimeChanged(1));
+}
+
+TEST_F(MirrowLivetick, NewValuesAddRowsExceptInTableMode) {
+  bound.price->SetAtReal(25, "1025");
+  bound.volume->SetAtReal(25, "25");
+  bound.ds.UpdateFieldReal(0);
+  ASSERT_EQ(bound.grid->GetNumberRows(), 26);
+  EXPECT_EQ(Text(bound.grid, 0, 25), "1025");
+  EXPECT_EQ(Text(bound.grid, 1, 25), "25");
+
+  bound.grid->GetTypeInfo("TableMode")->setPropAsString(bound.grid, u"1");
+  bound.price->SetAtReal(26, "1026");
+  bound.ds.UpdateFieldReal(0);
+  EXPECT_EQ(bound.grid->GetNumberRows(), 26);
+}
+
+}  // namespace
