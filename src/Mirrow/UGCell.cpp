@@ -671,8 +671,13 @@ void* CUGCell::AllocExtraMem(long size) {
   return m_extraMem.get();
 }
 
-void* CUGCell::GetExtraMemPtr() const { return m_extraMem.get(); }
-long CUGCell::GetExtraMemSize() const { return m_extraMem ? m_extraMemSize : 0; }
+// A cell cleared for reuse keeps its old buffer with the bit unset: the buffer is not its own.
+void* CUGCell::GetExtraMemPtr() const {
+  return (m_propertyFlags & UGCELL_EXTRAMEMORY_SET) ? m_extraMem.get() : nullptr;
+}
+long CUGCell::GetExtraMemSize() const {
+  return (m_propertyFlags & UGCELL_EXTRAMEMORY_SET) && m_extraMem ? m_extraMemSize : 0;
+}
 
 int CUGCell::ClearExtraMem() {
   m_extraMem.reset();

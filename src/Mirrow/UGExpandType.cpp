@@ -31,7 +31,7 @@ RECT CUGExpandType::GlyphBox(const RECT& rect) {
 CUGExpandType::GroupData* CUGExpandType::GetCellData(int col, long row) {
   CUGCell cell;
   if (m_ctrl->GetCell(col, row, &cell) != UG_SUCCESS) return nullptr;
-  if (!cell.IsPropertySet(UGCELL_EXTRAMEMORY_SET) || cell.GetExtraMemSize() < static_cast<long>(sizeof(GroupData))) {
+  if (cell.GetExtraMemSize() < static_cast<long>(sizeof(GroupData))) {
     auto* data = static_cast<GroupData*>(cell.AllocExtraMem(sizeof(GroupData)));
     if (!data) return nullptr;
     *data = GroupData{0, 1, 0, 0, 0};
@@ -149,9 +149,7 @@ void CUGExpandType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell
   dc->IntersectClipRect(rect);
   const bool marked = selected > 0 || current > 0;
   dc->FillSolidRect(rect, marked ? RGB(49, 106, 197) : RGB(255, 255, 255));
-  // A reused cell keeps an old buffer: only a set flag says the buffer is this cell's.
-  const bool own = cell->IsPropertySet(UGCELL_EXTRAMEMORY_SET) &&
-                   cell->GetExtraMemSize() >= static_cast<long>(sizeof(GroupData));
+  const bool own = cell->GetExtraMemSize() >= static_cast<long>(sizeof(GroupData));
   const bool expanded = !own || static_cast<const GroupData*>(cell->GetExtraMemPtr())->expanded;
   const RECT glyph = GlyphBox(*rect);
   MakeBitmap(dc, glyph, expanded);

@@ -150,6 +150,11 @@ TEST(Cell, ExtraMemoryIsSharedByCopiesAndOutlivesTheCellThatMadeIt) {
   EXPECT_EQ(static_cast<char*>(copy.GetExtraMemPtr())[0], 'x');
   copy.ClearExtraMem();
   EXPECT_EQ(copy.GetExtraMemPtr(), nullptr);
+  CUGCell reused;
+  reused.AllocExtraMem(8);
+  reused.ClearAll();
+  EXPECT_EQ(reused.GetExtraMemPtr(), nullptr) << "a cell cleared for reuse has no extra memory";
+  EXPECT_EQ(reused.GetExtraMemSize(), 0);
 }
 
 TEST(Cell, InitialStateRestoresTheCellRepeatedly) {
