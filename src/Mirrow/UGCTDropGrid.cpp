@@ -162,7 +162,8 @@ int CUGCTDropGrid::ShowPopupGridWnd() {
   }
   if (!m_host.m_hWnd) {
     static const char* cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
-    m_host.CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, cls, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr);
+    // Owned by the grid: the pop-up goes when the grid does.
+    m_host.CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, cls, "", WS_POPUP, 0, 0, 0, 0, m_ctrl->m_hWnd, nullptr);
   }
   for (auto* grid : {m_dropGrid.get(), m_closedGrid.get()})
     if (grid && grid->m_hWnd) grid->DestroyWindow();
@@ -224,6 +225,9 @@ void CUGCTDropGrid::OnClosePopup() {
   m_closedCol = m_openCol;
   m_closedRow = m_openRow;
   Forget();
-  m_ctrl->m_CUGGrid->Invalidate();
-  m_ctrl->m_CUGGrid->SetFocus();
+  // The grid may be going away itself, which is what took the focus from the pop-up.
+  if (m_ctrl->m_CUGGrid && ::IsWindow(m_ctrl->m_CUGGrid->m_hWnd)) {
+    m_ctrl->m_CUGGrid->Invalidate();
+    m_ctrl->m_CUGGrid->SetFocus();
+  }
 }

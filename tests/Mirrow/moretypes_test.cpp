@@ -464,6 +464,15 @@ TEST_F(DropGrid, ARefusedOpeningShowsNothingAndEscapeClosesWithoutAPick) {
   EXPECT_EQ(Messages(), (std::vector<std::string>{id + " 1 3 100", id + " 1 3 100", id + " 1 3 100", id + " 1 3 101"}));
 }
 
+TEST_F(DropGrid, AWindowClosedWhileItsPopUpIsOpenTakesThePopUpWithIt) {
+  Key(VK_RETURN);
+  ASSERT_TRUE(Shown());
+  ::DestroyWindow(m_host);
+  Pump();
+  EXPECT_FALSE(Shown());
+  EXPECT_FALSE(m_dropGrid.GetDropDownGrid());
+}
+
 TEST_F(DropGrid, APopUpNearTheCornerStaysInsideTheGridUnlessTheCellLetsItOut) {
   m_grid->SetColWidth(4, 60);
   m_grid->AdjustComponentSizes();
