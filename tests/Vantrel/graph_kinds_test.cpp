@@ -16,8 +16,11 @@
 #include "ChartFunc.h"
 #include "XAxisCandleVolume.h"
 #include "XAxisReverseCurve.h"
+#include "graphs/GraphCandlePattern.h"
 #include "graphs/GraphCandleVolume.h"
+#include "graphs/GraphEventSignal.h"
 #include "graphs/GraphIchimokuLine.h"
+#include "graphs/GraphIndustryUpDown.h"
 #include "graphs/GraphPointAndFigure.h"
 #include "graphs/GraphReverseCurve.h"
 #include "graphs/GraphThreeLineBreak.h"
@@ -25,6 +28,8 @@
 #include "graphs/GraphVolumeAtPrice.h"
 #include "platform/dcrecord.h"
 #include "platform/gdi.h"
+#include "FeedwellImpl.h"
+#include "platform/messagebox.h"
 #include "vantrel_test_util.h"
 
 namespace {
@@ -314,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(GraphKinds, EveryKind,
                                   "</FORMULAR></CHARTDATA>"},
                              Kind{"ThreeLineBreak", ""}, Kind{"Tower", ""}, Kind{"VolumeAtPrice", ""},
                              Kind{"CandleVolume", ""}, Kind{"EquiVolume", ""}, Kind{"Ichimoku", ""},
-                             Kind{"ReverseCurve", ""}),
+                             Kind{"ReverseCurve", ""}, Kind{"EventSignal", ""}, Kind{"CandlePattern", ""}),
                          [](const testing::TestParamInfo<Kind>& info) {
                            return std::string(info.param.dataType) + (*info.param.chartData ? "Changed" : "");
                          });
@@ -460,4 +465,208 @@ TEST(ReverseCurve, ColoursChangeWithTheMonthAndTheTooltipNamesTheNearestBar) {
   EXPECT_NE(tip.Find("[2024.03.05]\n\nC:106.00\nV:1,234,567"), -1) << tip.str();
   graph->OnMouseMove(0, CPoint(150, 5000));
   EXPECT_EQ(graph->GetToolTipText(), graph->GetRemarkString(0)) << "far from the curve";
+}
+
+namespace {
+
+// The arrows of a drawing: polygons, each with its tip (first point) and fill colour.
+struct Arrow {
+  int x, y;
+  COLORREF colour;
+  bool up;
+};
+
+std::vector<Arrow> Arrows(CGraphBase* graph) {
+  CRecordingDC dc(420, 320);
+  graph->Draw(&dc);
+  std::vector<Arrow> out;
+  for (const GdiRecord& r : dc.Find("Polygon"))
+    out.push_back(Arrow{r.coords[0], r.coords[1], r.brushColor, r.coords[3] > r.coords[1]});
+  return out;
+}
+
+}  // namespace
+
+TEST(EventSignal, WholeValuesOfTheFirstLineMarkTheBars) {
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"EventSignal\" XAXIS='0' YAXIS='0'/>", 6);
+  auto* graph = dynamic_cast<CGraphEventSignal*>(pane.Graph(0));
+  ASSERT_NE(graph, nullptr);
+  CChartPropData& def = graph->GetPropData();
+  const CGraphLineProp first = def.m_arrSubGraph[0];
+  def.m_arrSubGraph.Add(first);
+  Fill(graph->GetResult(0), {0.4, -0.4, 0.6, -0.6, 0, CHART_NODATA});
+  // Six bars are too few for the catalog's averages: the test gives the view.
+  graph->GetXAxis()->SetShowEnd(7);
+  graph->GetXAxis()->SetTotalCnt(8);
+  Fill(graph->GetResult(1), {1, 1, 1, 1, 1, 1});
+  const std::vector<Arrow> arrows = Arrows(graph);
+  ASSERT_EQ(arrows.size(), 2u) << "0.4 and -0.4 are no events; only the first line is drawn";
+  const CRect r = graph->GetRect();
+  CYAxis* y = graph->GetYAxis();
+  EXPECT_TRUE(arrows[0].up);
+  EXPECT_EQ(arrows[0].y, y->GetPos(r, pane.Data().m_arrLow[2]) + 4) << "under the bar's low";
+  EXPECT_EQ(arrows[0].colour, static_cast<COLORREF>(def.m_arrSubGraph[0].m_clrColor1));
+  EXPECT_FALSE(arrows[1].up);
+  EXPECT_EQ(arrows[1].y, y->GetPos(r, pane.Data().m_arrHigh[3]) - 4) << "over the bar's high";
+  EXPECT_EQ(arrows[1].colour, static_cast<COLORREF>(def.m_arrSubGraph[0].m_clrColor2));
+  EXPECT_EQ(arrows[0].x, graph->GetXAxis()->GetPos(r, 2 + graph->GetXAxis()->GetRightSpan()));
+}
+
+TEST(CandlePattern, RoundedValuesMarkBarsAndPythonNamesThePatterns) {
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"CandlePattern\" XAXIS='0' YAXIS='0'/>", 6);
+  auto* graph = dynamic_cast<CGraphCandlePattern*>(pane.Graph(0));
+  ASSERT_NE(graph, nullptr);
+  CDataSet& data = pane.Data();
+  Fill(data.m_arrOpen, {10234.6, 100, 100, 100, 100, 100});
+  Fill(data.m_arrHigh, {10300.2, 110, 110, 110, 110, 110});
+  Fill(data.m_arrLow, {10100.4, 90, 90, 90, 90, 90});
+  Fill(data.m_arrClose, {10250.0, 100, 100, 100, 100, 100});
+  EXPECT_EQ(graph->PatternStatement(0), "_ret_strcandle_ = getcandlename( 10235, 10100, 10300, 10250 )");
+  for (int line = 1; line < graph->GetPropData().m_arrSubGraph.GetSize(); ++line) graph->GetResult(line).RemoveAll();
+  Fill(graph->GetResult(0), {0.5, 0.49, -0.6, -1.6, 0, 0});
+  graph->GetYAxis()->SetMinMax(0, 11000);
+  const std::vector<Arrow> arrows = Arrows(graph);
+  ASSERT_EQ(arrows.size(), 2u) << "0.5 and -1.6 round to whole numbers other than 0";
+  EXPECT_TRUE(arrows[0].up);
+  EXPECT_TRUE(arrows[1].up) << "a negative value is marked like a positive one";
+  // Pointing at the newest arrow selects it; its tooltip names the bar's patterns from Python.
+  graph->SetGraphFrameRect(graph->GetRect());
+  const CPoint tip(arrows[0].x, arrows[0].y + 5);
+  graph->OnMouseMove(0, tip);
+  EXPECT_EQ(graph->GetHoverLine(), 0);
+  EXPECT_EQ(graph->GetHitBar(), graph->GetXAxis()->GetRightSpan());
+  const CString text = graph->GetToolTipText();
+  EXPECT_NE(text.Find("]\n\nDoji, White Candle"), -1) << text.str();
+  EXPECT_NE(text.Right(2), ", ") << "the last separator goes";
+  // The context command: the dialog when the chart dialogs are there, else a plain stand-in.
+  CPoint at = tip;
+  ASSERT_TRUE(graph->HitTest(at));
+  orvex::test::PushMessageBoxAnswer(IDOK);
+  EXPECT_TRUE(graph->ExecuteRMenu(ID_GRAPH_CANDLEPATTERN, at));
+  const std::vector<CString> boxes = orvex::test::TakeMessageBoxTexts();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].Find("White Candle"), -1) << boxes[0].str();
+  long arrow = -1;
+  CString names;
+  pane.chart.host.app.SetDialogHandler("Vantrel.CandlePatternDlg.1", [&](FakeComDialog& dialog) {
+    arrow = dialog.Long("ARROWIDX");
+    names = *static_cast<CString*>(dialog.Ptr("PATTERNSTRING"));
+    return 1;
+  });
+  EXPECT_TRUE(graph->ExecuteRMenu(ID_GRAPH_CANDLEPATTERN, at));
+  EXPECT_EQ(arrow, graph->GetHitBar());
+  EXPECT_NE(names.Find("White Candle"), -1) << names.str();
+}
+
+namespace {
+
+// A chart beside a data source "Industry" of names and rates.
+struct IndustryChart {
+  vantrel_test::ChartForm host;
+  CFeedwellImpl source;
+  CShChart* chart = nullptr;
+  CGraphIndustryUpDown* graph = nullptr;
+
+  IndustryChart() {
+    source.SetName("Industry");
+    CRecordInfo* record = source.AddRecord("OutRec", 0, TRUE);
+    source.AddField(record, "Name", FIELD_STRING);
+    source.AddField(record, "Rate", FIELD_STRING);
+    host.form.Place(&source, 1001);
+    chart = vantrel_test::LoadBoundChart(
+        host.form,
+        "<Chart Name=\"Chart1\" Left=\"0\" Top=\"0\" Width=\"400\" Height=\"300\"><SHEET IDX='0'><RECT>0,0,400,300</RECT>"
+        "<XAXIS IDX='0'/><YAXIS IDX='0'/><SUBFRAME IDX='0'><RECT>0,0,400,300</RECT>"
+        "<GRAPH IDX='0' DATATYPE=\"IndustryUpDown\" XAXIS='0' YAXIS='0'><INDUSTRY_NAMEVAR>Industry.OutRec.Name"
+        "</INDUSTRY_NAMEVAR><UPDOWNVAR>Industry.OutRec.Rate</UPDOWNVAR></GRAPH></SUBFRAME></SHEET></Chart>");
+    graph = dynamic_cast<CGraphIndustryUpDown*>(chart->GetSheet(0)->GetFrame(0)->GetGraphByInsertOrder(0));
+  }
+  ~IndustryChart() { vantrel_test::UnloadChart(host.form, chart); }
+  void Set(const std::vector<const char*>& names, const std::vector<double>& rates) {
+    IField* name = source.GetField("Industry.OutRec.Name");
+    IField* rate = source.GetField("Industry.OutRec.Rate");
+    name->RemoveAll();
+    rate->RemoveAll();
+    for (const char* n : names) name->Add(n);
+    for (double r : rates) rate->Add(CString::Formatted("%g", r));
+    graph->Update();
+  }
+  int TextHeight() const {
+    CDC* dc = chart->GetMemDC();
+    CFont* old = dc->SelectObject(chart->GetFont());
+    const int h = dc->GetTextExtent("0").cy;
+    dc->SelectObject(old);
+    return h;
+  }
+};
+
+}  // namespace
+
+TEST(IndustryUpDown, TheValueAxisStepsInRoundUnits) {
+  IndustryChart industry;
+  ASSERT_NE(industry.graph, nullptr);
+  CChartPropData& def = industry.graph->GetPropData();
+  def.m_dArg[0] = 0.01;
+  def.m_dArg[1] = 0.01;
+  industry.graph->UpdateProp();
+  // A plot 200 pixels high under one-letter names.
+  const int h = industry.TextHeight();
+  industry.graph->SetRect(CRect(0, 0, 300, 200 + 5 + 5 + h + 8));
+  industry.Set({"A", "B"}, {0, 7.5});
+  ASSERT_TRUE(industry.graph->IsReady());
+  EXPECT_EQ(industry.graph->GetAxisRect().Height(), 200);
+  std::vector<std::string> labels;
+  std::vector<long long> values;
+  for (const CGraphIndustryUpDown::Tick& tick : industry.graph->AxisTicks(12)) {
+    labels.push_back(tick.label.str());
+    values.push_back(tick.value);
+  }
+  EXPECT_EQ(values, (std::vector<long long>{0, 100, 200, 300, 400, 500, 600, 700}));
+  EXPECT_EQ(labels.front(), "0.00%");
+  EXPECT_EQ(labels.back(), "0.07%");
+}
+
+TEST(IndustryUpDown, BarsStandOnTheZeroLineUnderTheirNamesWrittenDownwards) {
+  int count = 0;
+  EXPECT_EQ(CGraphIndustryUpDown::VerticalText("ABC", count), "A\nB\nC\n");
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(CGraphIndustryUpDown::VerticalText("\xea\xb0\x80\xeb\x82\x98", count), "\xea\xb0\x80\n\xeb\x82\x98\n");
+  EXPECT_EQ(count, 2) << "a character of several bytes counts once";
+  IndustryChart industry;
+  industry.Set({"Steel", "Banks", "Chips"}, {2.5, -1.25, 0});
+  EXPECT_EQ(industry.graph->GetMin(), -1.25);
+  EXPECT_EQ(industry.graph->GetNames()[0], "S\nt\ne\ne\nl\n");
+  CRecordingDC dc(420, 320);
+  industry.graph->Draw(&dc);
+  std::vector<COLORREF> bars;
+  for (const GdiRecord& r : dc.Find("ExtText"))
+    if (r.bkColor == RGB(255, 0, 0) || r.bkColor == RGB(0, 0, 255)) bars.push_back(r.bkColor);
+  EXPECT_EQ(bars, (std::vector<COLORREF>{RGB(255, 0, 0), RGB(0, 0, 255)})) << "a rate of 0 has no bar";
+  EXPECT_EQ(dc.Find("DrawText").size(), 3u);
+  // All rates positive: the zero line lies at the bottom of the plot; all negative: at its top.
+  industry.Set({"A", "B"}, {1, 2});
+  EXPECT_EQ(industry.graph->ValueRow(0), industry.graph->GetPlotRect().bottom - 4);
+  industry.Set({"A", "B"}, {-1, -2});
+  EXPECT_EQ(industry.graph->ValueRow(0), industry.graph->GetPlotRect().top);
+  // The industry under the mouse names itself and its rate in the legend.
+  industry.Set({"Steel", "Banks", "Chips"}, {2.5, -1.25, 0});
+  const CRect names = industry.graph->GetNamesRect();
+  industry.graph->OnMouseMove(0, CPoint(names.left + (names.Width() - 4) / 3 + 2, names.top + 2));
+  EXPECT_EQ(industry.graph->GetRemarkItems()[0].m_strText, "Banks(-1.25%)");
+}
+
+TEST(IndustryUpDown, SavesItsFieldsAndFollowsANewRate) {
+  IndustryChart industry;
+  industry.Set({"Steel", "Banks"}, {2.5, -1.25});
+  const std::string saved = vantrel_test::WriteObject(*industry.graph);
+  EXPECT_NE(saved.find("<INDUSTRY_NAMEVAR>Industry.OutRec.Name</INDUSTRY_NAMEVAR>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<UPDOWNVAR>Industry.OutRec.Rate</UPDOWNVAR>"), std::string::npos) << saved;
+  // A chart saved where the source is missing keeps the names of its fields.
+  CGraphIndustryUpDown alone;
+  vantrel_test::ReadObject(alone, "<GRAPH><INDUSTRY_NAMEVAR>Industry.OutRec.Name</INDUSTRY_NAMEVAR></GRAPH>");
+  EXPECT_EQ(alone.GetPropNameVar(), "Industry.OutRec.Name");
+  industry.source.GetField("Industry.OutRec.Rate")->SetAt(1, "3");
+  industry.graph->RTUpdate(1);
+  EXPECT_EQ(industry.graph->GetMin(), 0) << "the push is read at once";
+  EXPECT_EQ(industry.graph->GetMax(), 3);
 }

@@ -162,3 +162,33 @@ TEST_F(ChartHostTest, BadArgumentsAndFilesAreRefused) {
 }
 
 }  // namespace
+
+TEST_F(ChartHostTest, TheGraphKindSamplesShowEveryKindThroughPushesAndASave) {
+  struct Sample {
+    const char* file;
+    const char* layout;
+    std::vector<std::string> kinds;
+  };
+  const Sample samples[] = {
+      {"kinds.xml", "4", {"PointAndFigure", "ThreeLineBreak", "Tower", "Candle", "VolumeAtPrice"}},
+      {"kinds2.xml", "4", {"CandleVolume", "EquiVolume", "Candle", "Ichimoku", "ReverseCurve"}},
+      {"signals.xml", "2", {"Candle", "EventSignal", "Candle", "CandlePattern"}},
+  };
+  for (const Sample& sample : samples) {
+    const fs::path png = Temp("kinds.png"), saved = Temp("kinds.xml");
+    const ProgramRun run = Host({(kSource / "tools" / "charthost" / "samples" / sample.file).string(), "--csv",
+                                 kPrices.string(), "--layout", sample.layout, "--push", "3", "--push-ms", "0", "--png",
+                                 png.string(), "--save", saved.string()});
+    ASSERT_EQ(run.code, 0) << sample.file << run.output << run.log;
+    EXPECT_EQ(run.log.find("Fail"), std::string::npos) << sample.file << run.log;
+    orvex::XmlDocument doc;
+    std::vector<std::string> kinds;
+    for (const orvex::XmlNode& sheet : LoadSaved(doc, saved).SelectChildren("SHEET"))
+      for (const orvex::XmlNode& frame : sheet.SelectChildren("SUBFRAME"))
+        for (const orvex::XmlNode& graph : frame.SelectChildren("GRAPH")) kinds.push_back(graph.GetAttribute("DATATYPE").str());
+    EXPECT_EQ(kinds, sample.kinds) << sample.file;
+    auto image = CSurface::LoadPng(png.c_str());
+    ASSERT_NE(image, nullptr);
+    EXPECT_GT(Colours(*image), 20) << sample.file << ": every sheet draws its kind";
+  }
+}

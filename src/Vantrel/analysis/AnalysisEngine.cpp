@@ -69,6 +69,31 @@ class CPythonLock {
   PyGILState_STATE m_state;
 };
 
+}  // namespace
+
+bool EvaluateText(CSheet* sheet, const CString& statement, const char* variable, CString& text) {
+  IScript* engine = sheet ? sheet->GetScriptAnal() : nullptr;
+  if (!engine || !Py_IsInitialized()) return false;
+  engine->LoadScript(statement);
+  if (!engine->Run(WindowOf(sheet->GetChart()))) return false;
+  CPythonLock lock;
+  PyObject* module = static_cast<PyObject*>(engine->GetScriptObject());
+  PyObject* value = module ? PyDict_GetItemString(PyModule_GetDict(module), variable) : nullptr;  // borrowed
+  const char* utf8 = value && PyUnicode_Check(value) ? PyUnicode_AsUTF8(value) : nullptr;
+  if (utf8) text = utf8;
+  Py_XDECREF(module);
+  PyErr_Clear();
+  return utf8 != nullptr;
+}
+
+void* PythonMainModule() {
+  if (!Py_IsInitialized()) return nullptr;
+  CPythonLock lock;
+  return PyImport_AddModule("__main__");
+}
+
+namespace {
+
 // The series type of the analysis module, taken from one of its series once it is imported. Only
 // objects of exactly this type are read as series: a script's own class of the same name is not.
 PyTypeObject* SeriesType() {

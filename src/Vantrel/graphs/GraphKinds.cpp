@@ -5,8 +5,11 @@
 
 #include "graphs/GraphBaseLine.h"
 #include "graphs/GraphCandle.h"
+#include "graphs/GraphCandlePattern.h"
 #include "graphs/GraphCandleVolume.h"
+#include "graphs/GraphEventSignal.h"
 #include "graphs/GraphIchimokuLine.h"
+#include "graphs/GraphIndustryUpDown.h"
 #include "graphs/GraphLine.h"
 #include "graphs/GraphPointAndFigure.h"
 #include "graphs/GraphReverseCurve.h"
@@ -31,6 +34,9 @@ VANTREL_GRAPH_KIND(GraphPointAndFigure, CGraphPointAndFigure)
 VANTREL_GRAPH_KIND(GraphCandleVolume, CGraphCandleVolume)
 VANTREL_GRAPH_KIND(GraphIchimokuLine, CGraphIchimokuLine)
 VANTREL_GRAPH_KIND(GraphReverseCurve, CGraphReverseCurve)
+VANTREL_GRAPH_KIND(GraphEventSignal, CGraphEventSignal)
+VANTREL_GRAPH_KIND(GraphIndustryUpDown, CGraphIndustryUpDown)
+VANTREL_GRAPH_KIND(GraphCandlePattern, CGraphCandlePattern)
 VANTREL_GRAPH_KIND(GraphThreeLineBreak, CGraphThreeLineBreak)
 VANTREL_GRAPH_KIND(GraphTower, CGraphTower)
 VANTREL_GRAPH_KIND(GraphVolumeAtPrice, CGraphVolumeAtPrice)
@@ -60,6 +66,9 @@ const GraphKind kKinds[] = {
     {"GraphEquiVolume", &CreateGraphEquiVolume, &DestroyGraphEquiVolume},
     {"GraphIchimokuLine", &CreateGraphIchimokuLine, &DestroyGraphIchimokuLine},
     {"GraphReverseCurve", &CreateGraphReverseCurve, &DestroyGraphReverseCurve},
+    {"GraphEventSignal", &CreateGraphEventSignal, &DestroyGraphEventSignal},
+    {"GraphIndustryUpDown", &CreateGraphIndustryUpDown, &DestroyGraphIndustryUpDown},
+    {"GraphCandlePattern", &CreateGraphCandlePattern, &DestroyGraphCandlePattern},
     {"GraphThreeLineBreak", &CreateGraphThreeLineBreak, &DestroyGraphThreeLineBreak},
     {"GraphTower", &CreateGraphTower, &DestroyGraphTower},
     {"GraphVolumeAtPrice", &CreateGraphVolumeAtPrice, &DestroyGraphVolumeAtPrice},

@@ -5,7 +5,10 @@
 // length of one run and read each line's result series straight from it.
 #pragma once
 
+#include "platform/cstring.h"
+
 class CShChart;
+class CSheet;
 class IScript;
 
 namespace vantrel {
@@ -16,5 +19,10 @@ IScript* AcquireAnalysisEngine(CShChart* chart);
 void PrepareAnalysisEngine(IScript* engine, CShChart* chart);
 // Gives the engine back to the application.
 void ReleaseAnalysisEngine(IScript* engine, CShChart* chart);
+// Runs a statement in the sheet's engine and reads the text that it left in `variable`; false
+// when there is no engine, the statement fails or the variable holds no text.
+bool EvaluateText(CSheet* sheet, const CString& statement, const char* variable, CString& text);
+// The interpreter's "__main__" module, null while there is no interpreter (borrowed).
+void* PythonMainModule();
 
 }  // namespace vantrel

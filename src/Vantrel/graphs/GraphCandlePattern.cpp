@@ -1,0 +1,145 @@
+#include "graphs/GraphCandlePattern.h"
+
+#include "ChartFunc.h"
+#include "ChartMath.h"
+#include "ShChart.h"
+#include "Sheet.h"
+#include "SubFrame.h"
+#include "YAxis.h"
+#include "analysis/AnalysisEngine.h"
+#include "api/Application.h"
+#include "api/ComDialog.h"
+#include "api/FormCtrl.h"
+#include "data/DataSet.h"
+#include "graphs/GraphDrawKit.h"
+#include "platform/messagebox.h"
+
+using vantrel::Cut;
+
+namespace {
+
+constexpr UINT kMenuSeparator = 2048;
+
+}  // namespace
+
+CGraphCandlePattern::CGraphCandlePattern() { m_nObjType = GRAPH_CANDLEPATTERN; }
+
+void CGraphCandlePattern::InitDefault() {
+  CGraphBase::InitDefault();
+  m_pMainModule = vantrel::PythonMainModule();
+  // Only tells that the interpreter is there; the queries run in the sheet's engine.
+  m_pMainDict = m_pMainModule;
+}
+
+void CGraphCandlePattern::DefaultDraw(CDC* dc) {
+  if (!m_pDataSet) return;
+  for (int line = LineCount() - 1; line >= 0; --line) DrawLine(dc, line, false);
+}
+
+void CGraphCandlePattern::FocusedDraw(CDC* dc) {
+  if (!m_pDataSet) return;
+  // The selected line last, over the others.
+  for (int line = LineCount() - 1; line >= 0; --line)
+    if (line != m_nSelLine) DrawLine(dc, line, true);
+  if (m_nSelLine >= 0) DrawLine(dc, m_nSelLine, true);
+}
+
+void CGraphCandlePattern::DrawLine(CDC* dc, int line, bool focused) {
+  if (!dc || line < 0 || line >= LineCount() || !m_pXAxis || !m_pYAxis || !m_pDataSet) return;
+  const CGraphLineProp& def = m_PropData.m_arrSubGraph[line];
+  const COLORREF colour =
+      focused && line == m_nSelLine ? DarkenColor(def.m_clrColor1) : static_cast<COLORREF>(def.m_clrColor1);
+  CPen pen(PS_SOLID, 1, colour);
+  CBrush brush(colour);
+  CPen shadow(PS_SOLID, 1, InvertColor(m_pFrame ? m_pFrame->GetGraphBg() : RGB(255, 255, 255)));
+  const CRect r = GetRect();
+  vantrel::CKeepPenBrush keep(dc);
+  keep.Use(&pen, &brush);
+  ForEachBar(m_arrResult[line], [&](int slot, int d, double value) {
+    if (Cut(value + 0.5) == 0) return;
+    const int s = focused && slot == m_nHitBar ? 6 : 4;
+    DrawArrow(dc, m_pXAxis->GetPos(r, slot), PriceRow(m_pDataSet->m_arrLow, d), s, true, &shadow);
+  });
+}
+
+int CGraphCandlePattern::OnMouseMove(UINT flags, const CPoint& pt) {
+  const int line = m_nSelLine, remark = m_nSelRemark;
+  const int result = CGraphBase::OnMouseMove(flags, pt);
+  m_nHoverLine = m_nSelLine;
+  m_nSelLine = line;
+  m_nSelRemark = remark;
+  return result;
+}
+
+CString CGraphCandlePattern::PatternStatement(int d) const {
+  // The bar's open, low, high and close, rounded, as getcandlename takes them.
+  auto price = [&](const CArray<double, double>& s) { return d < s.GetSize() ? s[d] : 0.0; };
+  return CString::Formatted("_ret_strcandle_ = getcandlename( %.f, %.f, %.f, %.f )", price(m_pDataSet->m_arrOpen),
+                            price(m_pDataSet->m_arrLow), price(m_pDataSet->m_arrHigh), price(m_pDataSet->m_arrClose));
+}
+
+bool CGraphCandlePattern::QueryPatterns(int d, CString& names) {
+  if (!m_pMainModule || !m_pMainDict || !m_pDataSet) return false;
+  return vantrel::EvaluateText(GetSheet(), PatternStatement(d), "_ret_strcandle_", names);
+}
+
+CString CGraphCandlePattern::GetToolTipText() {
+  if (m_nHoverLine < 0 || m_nHitBar < 0 || !m_pXAxis) return CString();
+  const CString title = m_nHoverLine < m_arrRemarkItem.GetSize() ? m_arrRemarkItem[m_nHoverLine].m_strText
+                                                                  : m_PropData.m_strName;
+  CString text = title + "\n[" + m_pXAxis->GetData(m_nHitBar) + "]\n\n";
+  const int d = m_nHitBar - m_pXAxis->GetRightSpan();
+  CString names;
+  if (m_nHoverLine < LineCount() && d >= 0 && d < m_arrResult[m_nHoverLine].GetSize() && QueryPatterns(d, names)) {
+    text += names;
+    // Each name ends in ", ": the last separator goes.
+    if (text.Right(2) == ", ") text = text.Left(text.GetLength() - 2);
+  }
+  return text;
+}
+
+CString CGraphCandlePattern::GetPatternString() {
+  if (m_nSelLine < 0 || m_nSelLine >= LineCount() || m_nHitBar < 0 || !m_pXAxis) return CString();
+  const int d = m_nHitBar - m_pXAxis->GetRightSpan();
+  CString names;
+  if (d < 0 || d >= m_arrResult[m_nSelLine].GetSize() || !QueryPatterns(d, names)) return CString();
+  return names;
+}
+
+int CGraphCandlePattern::MakeupRMenu(CContextMenu* menu, CPoint& pt, int runMode) {
+  CSheet* sheet = GetSheet();
+  if (!sheet || !HitTest(pt)) return 0;
+  sheet->AppendMenuA(menu, 0, ID_GRAPH_CANDLEPATTERN, "Candle Stick Pattern...");
+  sheet->AppendMenuA(menu, kMenuSeparator, 0, "");
+  return CGraphBase::MakeupRMenu(menu, pt, runMode);
+}
+
+int CGraphCandlePattern::ExecuteRMenu(int command, CPoint& pt) {
+  if (!HitTest(pt)) return 0;
+  if (command != ID_GRAPH_CANDLEPATTERN) return CGraphBase::ExecuteRMenu(command, pt);
+  CShChart* chart = GetChart();
+  IFormCtrl* form = chart ? chart->GetForm() : nullptr;
+  static constexpr const char* kId = "Vantrel.CandlePatternDlg.1";
+  IComDialog* dialog = form ? chart->CreateChartDialog(kId, form->GetFormHwnd()) : nullptr;
+  if (!dialog) {
+    ShowPatternsPlainly();
+    return TRUE;
+  }
+  // The text must outlive the dialog that reads it.
+  CString patterns = GetPatternString();
+  dialog->SetValuePtr("SUBFRAME", m_pFrame);
+  dialog->SetValueLong("ARROWIDX", m_nHitBar);
+  dialog->SetValueLong("PATTERNIDX", m_nSelLine);
+  dialog->SetValuePtr("PATTERNSTRING", &patterns);
+  dialog->DoModalDlg();
+  chart->DestroyChartDialog(kId, dialog);
+  return TRUE;
+}
+
+void CGraphCandlePattern::ShowPatternsPlainly() {
+  CString names = GetPatternString();
+  if (names.Right(2) == ", ") names = names.Left(names.GetLength() - 2);
+  const CString bar = m_pXAxis && m_nHitBar >= 0 ? m_pXAxis->GetData(m_nHitBar) : CString();
+  ::MessageBox(nullptr, "[" + bar + "]\n" + (names.IsEmpty() ? CString("No candle pattern") : names),
+               "Candle Stick Pattern", MB_OK);
+}

@@ -1,0 +1,51 @@
+#include "graphs/GraphEventSignal.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "ChartFunc.h"
+#include "SubFrame.h"
+#include "YAxis.h"
+#include "data/DataSet.h"
+#include "graphs/GraphDrawKit.h"
+
+CGraphEventSignal::CGraphEventSignal() { m_nObjType = GRAPH_EVENTSIGNAL; }
+
+void CGraphEventSignal::DefaultDraw(CDC* dc) {
+  if (m_pDataSet) DrawLine(dc, 0, false);
+}
+
+void CGraphEventSignal::FocusedDraw(CDC* dc) {
+  if (m_pDataSet) DrawLine(dc, 0, true);
+}
+
+void CGraphEventSignal::DrawLine(CDC* dc, int line, bool focused) {
+  if (!dc || line >= LineCount() || !m_pXAxis || !m_pYAxis) return;
+  const CGraphLineProp& def = m_PropData.m_arrSubGraph[line];
+  const COLORREF up = focused ? DarkenColor(def.m_clrColor1) : static_cast<COLORREF>(def.m_clrColor1);
+  const COLORREF down = focused ? DarkenColor(def.m_clrColor2) : static_cast<COLORREF>(def.m_clrColor2);
+  CPen upPen(PS_SOLID, 1, up), downPen(PS_SOLID, 1, down);
+  CBrush upBrush(up), downBrush(down);
+  CPen shadow(PS_SOLID, 1, InvertColor(m_pFrame ? m_pFrame->GetGraphBg() : RGB(255, 255, 255)));
+  const CRect r = GetRect();
+  vantrel::CKeepPenBrush keep(dc);
+  ForEachBar(m_arrResult[line], [&](int slot, int d, double value) {
+    // The value as "%.f" writes it: 0.4 and -0.4 are no event.
+    char text[400];
+    std::snprintf(text, sizeof text, "%.f", value);
+    const long v = std::strtol(text, nullptr, 10);
+    if (v == 0) return;
+    const int s = focused && slot == m_nHitBar ? 6 : 4;
+    const int x = m_pXAxis->GetPos(r, slot);
+    keep.Use(v > 0 ? &upPen : &downPen, v > 0 ? &upBrush : &downBrush);
+    DrawArrow(dc, x, PriceRow(v > 0 ? m_pDataSet->m_arrLow : m_pDataSet->m_arrHigh, d), s, v > 0, &shadow);
+  });
+}
+
+int CGraphEventSignal::MakeupRMenu(CContextMenu* menu, CPoint& pt, int runMode) {
+  return HitTest(pt) ? CGraphBase::MakeupRMenu(menu, pt, runMode) : 0;
+}
+
+int CGraphEventSignal::ExecuteRMenu(int command, CPoint& pt) {
+  return HitTest(pt) ? CGraphBase::ExecuteRMenu(command, pt) : 0;
+}

@@ -1,0 +1,41 @@
+// CGraphCandlePattern ("GraphCandlePattern"): marks the bars where candle patterns occur. Each
+// line of the definition is a pattern computed like any indicator; a bar whose value rounds to
+// a whole number other than 0 gets an up arrow under it in the line's colour. Pointing at an
+// arrow asks the sheet's Python engine (getcandlename) which patterns the bar shows; the context
+// menu opens the candle-pattern dialog for the bar.
+#pragma once
+
+#include "graphs/GraphSignalBase.h"
+
+// The context command of the graph.
+enum : int { ID_GRAPH_CANDLEPATTERN = 1080 };
+
+class CGraphCandlePattern : public CGraphSignalBase {
+ public:
+  CGraphCandlePattern();
+
+  void InitDefault() override;
+  void DefaultDraw(CDC* dc) override;
+  void FocusedDraw(CDC* dc) override;
+  int OnMouseMove(UINT flags, const CPoint& pt) override;
+  CString GetToolTipText() override;
+  int MakeupRMenu(CContextMenu* menu, CPoint& pt, int runMode) override;
+  int ExecuteRMenu(int command, CPoint& pt) override;
+
+  void DrawLine(CDC* dc, int line, bool focused);
+  // The pattern names of the marked bar; empty when no bar is marked or the query fails.
+  CString GetPatternString();
+  // The statement that asks for the patterns of bar d.
+  CString PatternStatement(int d) const;
+  int GetHoverLine() const { return m_nHoverLine; }
+
+ private:
+  // The names of bar d from the Python side; false when the query fails.
+  bool QueryPatterns(int d, CString& names);
+  // Without the chart dialogs' library: the bar and its pattern names in a message box.
+  void ShowPatternsPlainly();
+
+  int m_nHoverLine = -1;
+  void* m_pMainModule = nullptr;
+  void* m_pMainDict = nullptr;
+};

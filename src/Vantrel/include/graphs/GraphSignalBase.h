@@ -1,0 +1,53 @@
+// CGraphSignalBase: what the event-signal and candle-pattern graphs share: arrows that mark bars
+// under their low (or over their high), hit tests on those arrows line by line, and a Y range
+// that follows the highs in view. Each line of the definition is an indicator computed like any
+// other; the kinds decide which bars of which lines get arrows.
+#pragma once
+
+#include <algorithm>
+
+#include "XAxis.h"
+#include "graphs/GraphBase.h"
+
+class CPen;
+
+class CGraphSignalBase : public CGraphBase {
+ public:
+  int HitTest(CPoint pt) override;
+  int GetMinMax(double& minimum, double& maximum) override;
+  void Calc(int from) override { CalcLines(from); }
+  // Whether the point lies on an arrow of line `line`; a hit selects the line and the bar.
+  virtual BOOL HitTestLine(int x, int y, int line);
+
+  // An arrow at centre x with its tip at row y (pointing up, below the bar) or at row y
+  // pointing down (above the bar), s pixels large, filled with the selected pen and brush and
+  // edged by the shadow pen.
+  static void DrawArrow(CDC* dc, int x, int y, int s, bool up, CPen* shadow);
+
+  int GetHitBar() const { return m_nHitBar; }
+  int GetSelLine() const { return m_nSelLine; }
+
+ protected:
+  int LineCount() const { return static_cast<int>(std::min<INT_PTR>(m_PropData.m_arrSubGraph.GetSize(), kResults)); }
+  // The X-axis slots whose bars may carry arrows, with the data index of each: calls `visit`
+  // for each slot from the first visible one, up to the end of the series.
+  template <typename Visit>
+  void ForEachBar(const CArray<double, double>& series, Visit visit) const;
+  // The row of a data-set price of bar d (low or high), for the arrows' anchors.
+  int PriceRow(const CArray<double, double>& prices, int d) const;
+
+  int m_nHitBar = -1;
+  int m_nSelLine = -1;
+};
+
+template <typename Visit>
+void CGraphSignalBase::ForEachBar(const CArray<double, double>& series, Visit visit) const {
+  if (!m_pXAxis) return;
+  const int R = m_pXAxis->GetRightSpan();
+  for (int slot = m_pXAxis->GetShowStart(); slot <= m_pXAxis->GetShowEnd(); ++slot) {
+    const int d = slot - R;
+    if (d < 0) continue;
+    if (d >= series.GetSize()) break;
+    if (!IsNoData(series[d])) visit(slot, d, series[d]);
+  }
+}
