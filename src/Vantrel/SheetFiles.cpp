@@ -87,6 +87,9 @@ BOOL CSheet::LoadTemplate(const CString& path) {
   for (orvex::XmlNode child = root.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling())
     ReadDataHook(child);
   if (m_pChart) m_pChart->Update();
+  // Prices as a form's sheet gets them: its default file, and the sources its requests name.
+  LoadDefData();
+  if (m_pChart) m_pChart->FollowRequestSources();
 
   // As a new sheet: no name, a request and the layout manager's node where the template had
   // none. The template's own requests are kept as they were, so that saving and loading a
@@ -109,8 +112,11 @@ BOOL CSheet::LoadTemplate(const CString& path) {
   }
   if (m_pChart) m_pChart->Update();
 
+  // The panes come in where the template's sheet had them and move into this sheet's place.
+  const CRect fromTemplate = GetRect();
   SetRect(rect);
   SetOrgRect(org.left, org.top, org.right, org.bottom);
+  if (!fromTemplate.IsRectEmpty()) ChangeRect(fromTemplate, rect);
   if (m_pChart) {
     m_pChart->CalcRect();
     m_pChart->Invalidate();

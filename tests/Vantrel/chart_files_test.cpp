@@ -304,6 +304,24 @@ TEST_F(ChartFiles, DatabasePricesLoadThroughTheSheetCommand) {
   EXPECT_EQ(pane.frame->GetXAxis()->GetTotalCnt() - pane.frame->GetXAxis()->GetRightSpan(), 200);
 }
 
+TEST_F(ChartFiles, DefaultColoursSwitchTheScalesOfTheRequestsPeriod) {
+  Pane pane(kTwoPanes);
+  CSheet* sheet = pane.sheet;
+  for (const char* scale : {"SCALEYEAR", "SCALEMONTH", "SCALEWEEK", "SCALETIME"})
+    sheet->SetPropA(CString("XAXIS[0].SCALEPROP[0].") + scale, "0");
+  sheet->GetFormInterface(0)->SetPropA("TERMTYPE", "3");
+  CPoint inside = pane.frame->GetGraphRect().CenterPoint();
+  EXPECT_EQ(sheet->ExecuteRMenu(1110, inside), 1);
+  EXPECT_EQ(sheet->GetPropA("BACKCOLOR"), "res:24");
+  EXPECT_EQ(sheet->GetPropA("SUBFRAME[0].GRAPHBGCOLOR"), "res:26");
+  EXPECT_EQ(sheet->GetPropA("YAXIS[0].TEXTCOLOR"), "res:30");
+  EXPECT_EQ(sheet->GetPropA("YAXIS[0].GRID"), "1");
+  EXPECT_EQ(sheet->GetPropA("USEFRAMEFUNCBTN"), "0");
+  for (const char* scale : {"SCALEYEAR", "SCALEMONTH", "SCALEWEEK"})
+    EXPECT_EQ(sheet->GetPropA(CString("XAXIS[0].SCALEPROP[0].") + scale), "1") << scale;
+  EXPECT_EQ(sheet->GetPropA("XAXIS[0].SCALEPROP[0].SCALETIME"), "0");
+}
+
 // ---- trend lines ----
 
 struct ToolPane : Pane {

@@ -116,6 +116,26 @@ TEST_F(ChartHostTest, TheFormScriptDrivesTheChartAndGetsItsPriceReports) {
   EXPECT_GE(Colours(*image), 4);
 }
 
+TEST_F(ChartHostTest, ASheetSavedAsATemplateLoadsIntoTheOtherSheetAndLooksTheSame) {
+  const fs::path png = Temp("template.png");
+  const ProgramRun run = Host({(kFixtures / "template_form.xml").string(), "--png", png.string()});
+  ASSERT_EQ(run.code, 0) << run.output << run.log;
+  for (const char* line : {"save 1\n", "load 1\n", "panes True back #FFF0D0\n", "chart 1\n"})
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+  const fs::path folder = Temp("UserData") / "Chart" / "SheetTemplate";
+  EXPECT_TRUE(fs::exists(folder / "daily.xml"));
+  EXPECT_TRUE(fs::exists(folder / "whole" / "TMPL0.xml") && fs::exists(folder / "whole" / "TMPL1.xml"));
+  // Side by side, the loaded sheet draws what the saved one draws, its panes and prices alike.
+  auto image = CSurface::LoadPng(png.c_str());
+  ASSERT_NE(image, nullptr);
+  const int half = image->Width() / 2;
+  int same = 0, total = 0;
+  for (int y = 0; y < image->Height() - 20; ++y)
+    for (int x = 4; x < half - 4; ++x, ++total) same += (image->Row(y)[x] & 0xFFFFFF) == (image->Row(y)[x + half] & 0xFFFFFF);
+  EXPECT_GT(same, total * 9 / 10) << same << " of " << total;
+  EXPECT_GE(Colours(*image), 6);
+}
+
 TEST_F(ChartHostTest, ViewShowsTheNewestBarsAndIsSaved) {
   const fs::path saved = Temp("view.xml");
   const ProgramRun run = Host({kSample.string(), "--csv", kPrices.string(), "--view", "40", "--tool", "cross", "--save",
