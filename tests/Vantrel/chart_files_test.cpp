@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ContextMenu.h"
 #include "FeedwellImpl.h"
 #include "Field.h"
 #include "Memory/MemoryImpl.h"
@@ -320,6 +321,44 @@ TEST_F(ChartFiles, DefaultColoursSwitchTheScalesOfTheRequestsPeriod) {
   for (const char* scale : {"SCALEYEAR", "SCALEMONTH", "SCALEWEEK"})
     EXPECT_EQ(sheet->GetPropA(CString("XAXIS[0].SCALEPROP[0].") + scale), "1") << scale;
   EXPECT_EQ(sheet->GetPropA("XAXIS[0].SCALEPROP[0].SCALETIME"), "0");
+}
+
+TEST_F(ChartFiles, TheSheetsFileMenuSavesAndLoadsThroughItsDialogs) {
+  Pane pane(kTwoPanes);
+  pane.chart.host.engine->SetInitialized(0);  // the form designer: no entry is disabled
+  CSheet* sheet = pane.sheet;
+  CPoint inside = pane.frame->GetGraphRect().CenterPoint();
+  CContextMenu menu;
+  sheet->MakeupRMenu(&menu, inside, 0);
+  std::vector<std::pair<int, std::string>> files;
+  for (int i = 0; i < menu.GetCount(); ++i)
+    if (menu.GetEntry(i).id >= 1034 && (menu.GetEntry(i).id < 1060 || menu.GetEntry(i).id == 1110))
+      files.emplace_back(static_cast<int>(menu.GetEntry(i).id), menu.GetEntry(i).text.str());
+  EXPECT_EQ(files, (std::vector<std::pair<int, std::string>>{{1034, "Save as CSV file..."},
+                                                             {1051, "Load Saved TrendLines..."},
+                                                             {1050, "Save TrendLines..."},
+                                                             {1041, "Load Saved Sheet..."},
+                                                             {1040, "Save Sheet..."},
+                                                             {1110, "Set Default Color"}}));
+  CContextMenu chartMenu;
+  CPoint screen = inside;
+  pane.chart->ClientToScreen(&screen);
+  pane.chart->OnContextMenu(&chartMenu, screen);
+  EXPECT_EQ(chartMenu.GetEntry(chartMenu.GetCount() - 1).text, "Return to the default chart");
+
+  // "Save Sheet..." with the suggested name, "Load Saved Sheet..." with that file.
+  sheet->SetPropA("BACKCOLOR", "#224466");
+  orvex::test::PushAnswer("IDOK");
+  EXPECT_EQ(sheet->ExecuteRMenu(1040, inside), 1);
+  EXPECT_TRUE(fs::exists(UserChart("SheetTemplate") / "TMPL.xml"));
+  sheet->SetPropA("BACKCOLOR", "#000000");
+  orvex::test::PushAnswer("TMPL.xml");
+  EXPECT_EQ(sheet->ExecuteRMenu(1041, inside), 1);
+  EXPECT_EQ(pane.chart->GetSheet(0)->GetPropA("BACKCOLOR"), "#224466");
+  // A cancelled dialog does nothing.
+  orvex::test::PushAnswer("cancel");
+  EXPECT_EQ(pane.chart->GetSheet(0)->ExecuteRMenu(1041, inside), 1);
+  EXPECT_TRUE(Messages().empty());
 }
 
 // ---- trend lines ----
