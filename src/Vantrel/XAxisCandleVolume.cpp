@@ -104,10 +104,8 @@ void CXAxisCandleVolume::DrawDateAxis(CDC* dc, const CRect& a, const CRect& fram
   const int last = std::min({m_nShowEnd, m_nRightSpan + bars - 1, m_nRightSpan + static_cast<int>(dates.GetSize()) - 1});
   if (bars == 0 || first > last) return;
   const double fact = GetFact(a.Width());
-  CPen* oldPen = dc->GetCurrentPen();
   const UINT oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
-  const COLORREF oldText = dc->GetTextColor();
   dc->MoveTo(a.left, a.top + 1);
   dc->LineTo(a.right, a.top + 1);
 
@@ -120,32 +118,14 @@ void CXAxisCandleVolume::DrawDateAxis(CDC* dc, const CRect& a, const CRect& fram
   const bool weeks = years && slotWidth > 20.0 / 3;
   const int left = GetPos(a.right, fact, last), right = a.right;
   CRect lastBox;
-  // Week labels need the room left of the axis end and a week end later in the same month.
-  auto mark = [&](int level, int x, int tick, const CString& text, bool bold, bool labelled) {
-    const CXScalePropNode::CLevel& l = *levels[level];
-    if (l.grid) {
-      CPen grid(l.lineType, l.lineWidth, l.lineColor);
-      dc->SelectObject(&grid);
-      dc->MoveTo(x, frame.top);
-      dc->LineTo(x, frame.bottom);
-      dc->SelectObject(oldPen);
-    }
-    if (!flag) return;
-    CPen pen(PS_SOLID, 1, l.lineColor);
-    dc->SelectObject(&pen);
-    dc->MoveTo(x, a.top);
-    dc->LineTo(x, a.top + tick);
-    dc->SelectObject(oldPen);
+  // Labels start at their mark; week labels need the room left of the axis end and a week end
+  // later in the same month.
+  auto mark = [&](int level, int x, int tick, CString text, bool labelled) {
     const CSize size = dc->GetTextExtent(text);
     CRect box(x, a.top + 5, x + size.cx, a.top + 5 + size.cy + 2);
     AdjustScaleTextRect(box, left, right);
-    CRect both;
-    if (!labelled || (level == 2 && box.right >= a.right)) return;
-    if (!lastBox.IsRectEmpty() && both.IntersectRect(&box, &lastBox)) return;
-    dc->SetTextColor(l.textColor);
-    dc->TextOut(box.left, box.top, text);
-    if (bold) dc->TextOut(box.left + 1, box.top, text);
-    lastBox = box;
+    if (!labelled || (level == 2 && box.right >= a.right)) text.Empty();
+    DrawLevelMark(dc, *levels[level], x, a, frame, flag, tick, text, box, level != 2, lastBox);
   };
   int previous = Whole(dates[last - m_nRightSpan]);
   int weekEnd = GetNextFriday(previous);
@@ -155,16 +135,15 @@ void CXAxisCandleVolume::DrawDateAxis(CDC* dc, const CRect& a, const CRect& fram
     const int date = Whole(dates[k]);
     const int x = GetPos(a.right, fact, i);
     if (years && date / 10000 != previous / 10000) {
-      mark(0, x, 7, CString::Formatted("%d", date / 10000), true, true);
+      mark(0, x, 7, CString::Formatted("%d", date / 10000), true);
     } else if (months && date / 100 % 100 != previous / 100 % 100) {
-      mark(1, x, 5, CString::Formatted("%d", date / 100 % 100), true, true);
+      mark(1, x, 5, CString::Formatted("%d", date / 100 % 100), true);
     } else if (weeks && date > weekEnd) {
-      mark(2, x, 3, CString::Formatted("%d", date % 100), false, GetNextFriday(date) % 100 - date % 100 > 0);
+      mark(2, x, 3, CString::Formatted("%d", date % 100), GetNextFriday(date) % 100 - date % 100 > 0);
     }
     if (date > weekEnd) weekEnd = GetNextFriday(date);
     previous = date;
   }
-  dc->SetTextColor(oldText);
   dc->SetBkMode(oldMode);
   dc->SetTextAlign(oldAlign);
   if (!flag) return;

@@ -390,6 +390,26 @@ void CXAxis::DrawEndLabels(CDC* dc, const CRect& a, double fact, int s, int e, b
   else if (m_ScaleProp.GetBoxRight()) DrawEndLabel(dc, a, fact, e, false, true);
 }
 
+void CXAxis::DrawLevelMark(CDC* dc, const CXScalePropNode::CLevel& level, int x, const CRect& a, const CRect& frame,
+                           int flag, int tick, const CString& text, const CRect& box, bool bold, CRect& last) {
+  CPen* oldPen = dc->GetCurrentPen();
+  if (level.grid) {
+    CPen grid(level.lineType, level.lineWidth, level.lineColor);
+    VLine(dc, grid, x, frame.top, frame.bottom);
+  }
+  if (flag) {
+    CPen tickPen(PS_SOLID, 1, level.lineColor);
+    VLine(dc, tickPen, x, a.top, a.top + tick);
+  }
+  dc->SelectObject(oldPen);
+  if (!flag || text.IsEmpty() || Meets(box, last)) return;
+  const COLORREF oldText = dc->SetTextColor(level.textColor);
+  dc->TextOut(box.left, box.top, text);
+  if (bold) dc->TextOut(box.left + 1, box.top, text);
+  dc->SetTextColor(oldText);
+  last = box;
+}
+
 void CXAxis::DrawLeftEndPost(CDC* dc, const CRect& a, double fact, int slot) {
   if (slot >= m_nRightSpan) DrawEndLabel(dc, a, fact, slot, true, true);
 }

@@ -16,11 +16,8 @@ void CXAxisPointAndFigure::DrawDateAxis(CDC* dc, const CRect& a, const CRect& fr
   if (first > last) return;
   const double fact = GetFact(a.Width());
   const CXScalePropNode::CLevel& year = m_ScaleProp.GetLevel(CXScalePropNode::kYear);
-  CPen* oldPen = dc->GetCurrentPen();
   const UINT oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
-  const COLORREF oldText = dc->SetTextColor(year.textColor);
-  CPen gridPen(year.lineType, year.lineWidth, year.lineColor), tickPen(PS_SOLID, 1, year.lineColor);
   CRect lastBox;
   int previous = -1;
   for (int i = last; i >= first; --i) {
@@ -28,31 +25,15 @@ void CXAxisPointAndFigure::DrawDateAxis(CDC* dc, const CRect& a, const CRect& fr
     const int y = column < 0 ? -1 : BarDate(m_arrColumn[column].lastBar) / 10000;
     if (y < 0) continue;
     if (previous >= 0 && y != previous) {
+      // At the centre of the column's slot.
       const int x = GetPos(a.right, fact, i + 0.5);
-      if (year.grid) {
-        dc->SelectObject(&gridPen);
-        dc->MoveTo(x, frame.top);
-        dc->LineTo(x, frame.bottom);
-      }
-      if (flag) {
-        dc->SelectObject(&tickPen);
-        dc->MoveTo(x, a.top);
-        dc->LineTo(x, a.top + 5);
-        const CString text = CString::Formatted("%d", y);
-        const CSize size = dc->GetTextExtent(text);
-        CRect box(x - size.cx / 2, a.top + 5, x - size.cx / 2 + size.cx, a.top + 5 + size.cy);
-        CRect both;
-        if (lastBox.IsRectEmpty() || !both.IntersectRect(&box, &lastBox)) {
-          dc->TextOut(box.left, box.top, text);
-          dc->TextOut(box.left + 1, box.top, text);
-          lastBox = box;
-        }
-      }
+      const CString text = CString::Formatted("%d", y);
+      const CSize size = dc->GetTextExtent(text);
+      const CRect box(x - size.cx / 2, a.top + 5, x - size.cx / 2 + size.cx, a.top + 5 + size.cy);
+      DrawLevelMark(dc, year, x, a, frame, flag, 5, text, box, true, lastBox);
     }
     previous = y;
   }
-  dc->SelectObject(oldPen);
-  dc->SetTextColor(oldText);
   dc->SetBkMode(oldMode);
   dc->SetTextAlign(oldAlign);
   if (!flag) return;

@@ -29,34 +29,15 @@ void CXAxisThreeLineBreak::Draw(CDC* dc, const CRect& a, const CRect& frame, int
   const double fact = static_cast<double>(a.Width() - 1) / (m_nShowEnd - m_nShowStart + 1);
   const CXScalePropNode::CLevel& year = m_ScaleProp.GetLevel(CXScalePropNode::kYear);
   const CXScalePropNode::CLevel& month = m_ScaleProp.GetLevel(CXScalePropNode::kMonth);
-  CPen* oldPen = dc->GetCurrentPen();
   const UINT oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
-  const COLORREF oldText = dc->GetTextColor();
   CRect lastBox;
+  // Labels centred on their mark at top + 5, kept inside the axis's right edge.
   auto mark = [&](const CXScalePropNode::CLevel& level, int x, const CString& text, bool bold) {
-    if (level.grid) {
-      CPen grid(level.lineType, level.lineWidth, level.lineColor);
-      dc->SelectObject(&grid);
-      dc->MoveTo(x, frame.top);
-      dc->LineTo(x, frame.bottom);
-      dc->SelectObject(oldPen);
-    }
-    if (!flag) return;
-    CPen tick(PS_SOLID, 1, level.lineColor);
-    dc->SelectObject(&tick);
-    dc->MoveTo(x, a.top);
-    dc->LineTo(x, a.top + 5);
-    dc->SelectObject(oldPen);
     const CSize size = dc->GetTextExtent(text);
     CRect box(x - size.cx / 2, a.top + 5, x - size.cx / 2 + size.cx, a.top + 5 + size.cy);
     if (box.right > a.right) box.OffsetRect(a.right - box.right, 0);
-    CRect both;
-    if (!lastBox.IsRectEmpty() && both.IntersectRect(&box, &lastBox)) return;
-    dc->SetTextColor(level.textColor);
-    dc->TextOut(box.left, box.top, text);
-    if (bold) dc->TextOut(box.left + 1, box.top, text);
-    lastBox = box;
+    DrawLevelMark(dc, level, x, a, frame, flag, 5, text, box, bold, lastBox);
   };
   int previous = -1;
   for (int i = last; i >= first; --i) {
@@ -68,7 +49,6 @@ void CXAxisThreeLineBreak::Draw(CDC* dc, const CRect& a, const CRect& frame, int
       mark(month, x, CString::Formatted("%d", date / 100 % 100), false);
     previous = date;
   }
-  dc->SetTextColor(oldText);
   dc->SetBkMode(oldMode);
   dc->SetTextAlign(oldAlign);
   if (!flag) return;

@@ -160,6 +160,11 @@ class CXAxis : public CAxisBase {
   void DrawLeftEndPost(CDC* dc, const CRect& axisRect, double fact, int slot);
   void DrawRightEndPost(CDC* dc, const CRect& axisRect, double fact, int slot);
   void DrawEndLabel(CDC* dc, const CRect& a, double fact, int slot, bool left, bool boxed);
+  // A mark of one scale level at x: its grid line across the frame and, when labels are drawn, a
+  // tick from the axis top and the text in its box (twice, a pixel apart, when bold) unless the
+  // text is empty or the box meets the last label drawn. Text goes out left-aligned at the top.
+  static void DrawLevelMark(CDC* dc, const CXScalePropNode::CLevel& level, int x, const CRect& a, const CRect& frame,
+                            int flag, int tick, const CString& text, const CRect& box, bool bold, CRect& last);
 
  private:
   // The drawable slots of a pass: e (rightmost slot with a bar) and s (leftmost); false when
