@@ -216,6 +216,9 @@ TEST(IndexTree, ChartControlIsAScriptPropertyAndAnUnknownNameAddsNothing) {
   form.tree->getChartControl(name);
   EXPECT_EQ(name, u"Chart1") << "read from the control's element";
   EXPECT_EQ(form.tree->GetChart(), form.pane.chart.chart);
+  CMemFile file;
+  form.tree->SaveXML(file, 0);
+  EXPECT_NE(vantrel_test::FileText(file).find("ChartControl=\"Chart1\""), std::string::npos) << "kept in the form file";
   form.tree->setChartControl(u"Nowhere");
   EXPECT_EQ(form.tree->GetChart(), nullptr);
   form.Type("macd");
