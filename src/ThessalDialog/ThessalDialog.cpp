@@ -2,11 +2,11 @@
 #include <cstring>
 #include <new>
 
+#include "EnvOptionDlg.h"
 #include "FormDialog.h"
 #include "FormDownloadDlg.h"
 #include "LinkFormDlg.h"
 #include "PromptDialog.h"
-#include "Quillon/Log.h"
 #include "platform/dialogtemplate.h"
 
 namespace {
@@ -18,14 +18,14 @@ CComDialogBase* Make(CWnd* parent) {
 
 struct DialogEntry {
   const char* id;
-  CComDialogBase* (*make)(CWnd* parent);  // null for a dialog not built yet
+  CComDialogBase* (*make)(CWnd* parent);
 };
 
 const DialogEntry kDialogs[] = {
     {"Thessal.FormDialog.1", &Make<CFormDialog>},
     {"Thessal.PromptDialog.1", &Make<CPromptDialog>},
     {"Thessal.LinkFormDlg.1", &Make<CLinkFormDlg>},
-    {"Thessal.DlgEnvOption.1", nullptr},
+    {"Thessal.DlgEnvOption.1", &Make<CEnvOptionDlg>},
     {"Thessal.DlgFormDownload.1", &Make<CFormDownloadDlg>},
 };
 
@@ -46,16 +46,12 @@ void UseOurLayouts() {
 extern "C" IComDialog* CreateComDialog(const char* id, CWnd* parent) {
   const DialogEntry* dialog = FindDialog(id);
   if (!dialog) return nullptr;
-  if (!dialog->make) {
-    ORVEX_LOG(CLog::Info, "ThessalDialog : %s is not available", id);
-    return nullptr;
-  }
   UseOurLayouts();
   return dialog->make(parent);
 }
 
 extern "C" void DestroyComDialog(const char* id, IComDialog* dialog) {
   const DialogEntry* entry = FindDialog(id);
-  if (!entry || !entry->make || !dialog) return;
+  if (!entry || !dialog) return;
   delete static_cast<CComDialogBase*>(dialog->AsCDialog());
 }

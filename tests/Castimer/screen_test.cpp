@@ -1,6 +1,6 @@
 // A screen of the real browser as a user handles it, in this process: zoom from the system menu
 // and back, the message strip under the form, the system menu after raising another screen,
-// floating a screen out and attaching it back, the options command, and the non-MDI mode that
+// floating a screen out and attaching it back, and the non-MDI mode that
 // the configuration asks for.
 #include <gtest/gtest.h>
 
@@ -253,17 +253,6 @@ TEST_F(ScreenTest, NonMdiModeFromTheConfigurationOpensScreensAsDialogs) {
   EXPECT_TRUE(::IsWindowVisible(dialog));
   ::SendMessage(dialog, WM_CLOSE, 0, 0);
   Pump();
-  CloseBrowser();
-}
-
-TEST_F(ScreenTest, ConfigSaysWhyWhenTheOptionsDialogIsMissing) {
-  ASSERT_TRUE(StartOffline());
-  CMainFrame* main = GetMainFrame();
-  orvex::test::TakeMessageBoxTexts();
-  orvex::test::PushMessageBoxAnswer(IDOK);
-  main->SendMessage(WM_COMMAND, 32772);  // File > Config...
-  EXPECT_EQ(orvex::test::TakeMessageBoxTexts(),
-            std::vector<CString>{"The options dialog is not available in this installation."});
   CloseBrowser();
 }
 

@@ -19,26 +19,17 @@ class BaseTest : public DialogTest {};
 TEST_F(BaseTest, ServesItsDialogsByExactIdAndNothingElse) {
   ASSERT_NE(Dialogs().create, nullptr);
   ASSERT_NE(Dialogs().destroy, nullptr);
-  for (const char* id : {"Thessal.FormDialog.1", "Thessal.PromptDialog.1", "Thessal.LinkFormDlg.1", "Thessal.DlgFormDownload.1"}) {
+  for (const char* id : {"Thessal.FormDialog.1", "Thessal.PromptDialog.1", "Thessal.LinkFormDlg.1",
+                         "Thessal.DlgEnvOption.1", "Thessal.DlgFormDownload.1"}) {
     IComDialog* dialog = Make(id);
     ASSERT_NE(dialog, nullptr) << id;
     EXPECT_NE(dialog->AsCDialog(), nullptr);
     Free(id, dialog);
   }
-  // Later dialogs of this library, other letter case, other libraries' IDs, nothing.
-  for (const char* id : {"Thessal.DlgEnvOption.1", "thessal.formdialog.1",
+  // Other letter case, other libraries' IDs, nothing.
+  for (const char* id : {"thessal.formdialog.1",
                          "Thessal.FormDialog.2", "Vantrel.ChartSet.1", "", static_cast<const char*>(nullptr)})
     EXPECT_EQ(Make(id), nullptr) << (id ? id : "null");
-}
-
-TEST_F(BaseTest, DialogsNotBuiltYetAreLogged) {
-  const std::string log = Env().i18nDir + "/capture.log";
-  CLog::SetLogFile(log.c_str(), FALSE);
-  EXPECT_EQ(Make("Thessal.DlgEnvOption.1"), nullptr);
-  CLog::SetLogFile("", FALSE);
-  std::ifstream in(log);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("Thessal.DlgEnvOption.1"), std::string::npos) << text;
 }
 
 // Exit stores the text and the pointer; 1 confirms, any other code is what the modal run returns.
