@@ -4,12 +4,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "Field.h"
 #include "IScript.h"
 #include "Memory/MemoryImpl.h"
 #include "MirrowCtrl.h"
 #include "Quillon/Log.h"
-#include "RecordInfo.h"
 #include "UtilFunc.h"
 #include "platform/codepage.h"
 #include "platform/path.h"
@@ -126,12 +124,7 @@ int CCellType::setAlign(const std::u16string& text) {
 int CCellType::getFieldName(std::u16string& out) {
   CUGCell cell;
   if (!GetCell(&cell)) return 0;
-  IField* field = cell.GetFieldText();
-  if (!field) return ReturnStr(out, "");
-  CString name;
-  name.Format("%s.%s", field->GetRecordInfo() ? field->GetRecordInfo()->GetName().c_str() : "",
-              field->GetFieldName());
-  return ReturnStr(out, name);
+  return ReturnStr(out, CMirrowCtrl::BoundFieldName(cell.GetFieldText()));
 }
 
 int CCellType::getCurIndex(std::u16string& out) {

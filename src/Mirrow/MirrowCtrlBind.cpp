@@ -43,6 +43,14 @@ bool Changed(IField* field, int index) { return field && field->IsRealTimeChange
 
 }  // namespace
 
+CString CMirrowCtrl::BoundFieldName(IField* field) {
+  if (!field) return CString();
+  CRecordInfo* record = field->GetRecordInfo();
+  CString name;
+  name.Format("%s.%s", record ? record->GetName().c_str() : "", field->GetFieldName());
+  return name;
+}
+
 void CMirrowCtrl::FindBindables() {
   // Every stored key is an item of its own: the grid has no fixed list.
   for (INT_PTR i = 0; i < m_arrBindKeys.GetSize(); ++i) {

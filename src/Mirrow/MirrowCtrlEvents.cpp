@@ -9,7 +9,6 @@
 #include "Field.h"
 #include "IScript.h"
 #include "MirrowCtrl.h"
-#include "RecordInfo.h"
 #include "UGCTDateTimePicker.h"
 #include "UGGrid.h"
 #include "UGTopHdg.h"
@@ -28,14 +27,6 @@ constexpr long kCheckBoxChanged = 53;
 constexpr long kListItemChosen = 102;
 constexpr long kButtonClicked = 1;
 constexpr long kDatePicked = 200;
-
-// "Field" names in events: the record's name, ".", the field's.
-CString FieldName(IField* field) {
-  CString name;
-  CRecordInfo* record = field->GetRecordInfo();
-  name.Format("%s.%s", record ? record->GetName().c_str() : "", field->GetFieldName());
-  return name;
-}
 
 }  // namespace
 
@@ -57,7 +48,7 @@ void CMirrowCtrl::OnLClicked(int col, long row, int updn, RECT*, POINT*, int) {
   IField* field = cell.GetFieldText();
   const int index = FieldIndex(cell, row);
   if (!field || index >= field->GetCount()) return;
-  CString name = FieldName(field);
+  CString name = BoundFieldName(field);
   EventCall("OnFieldClicked", nullptr, "si", &name, index);
 }
 
@@ -69,7 +60,7 @@ void CMirrowCtrl::OnDClicked(int col, long row, RECT*, POINT*, int) {
   IField* field = cell.GetFieldText();
   const int index = FieldIndex(cell, row);
   if (!field || index >= field->GetCount()) return;
-  CString name = FieldName(field);
+  CString name = BoundFieldName(field);
   EventCall("OnFieldDoubleClicked", nullptr, "si", &name, index);
 }
 

@@ -168,6 +168,38 @@ TEST(MirrowLayout, ElementsWithoutTheirPlaceAreSkippedAndAGridDefaultReplacesThe
   EXPECT_EQ(bare->GetColTranslation(0), 0) << "no cells block: nothing read";
 }
 
+TEST(MirrowControl, ZoomScalesTheGridItsFontAndCellsWithFontsOfTheirOwn) {
+  Grid grid("<Grid Name=\"Grid1\" Left=\"0\" Top=\"0\" Width=\"400\" Height=\"200\" Cols=\"2\">"
+            "<cells><cell col=\"1\"  row=\"0\" font=\"res:1\" /></cells></Grid>");
+  const int columnWidth = grid->GetColWidth(0);
+  grid.host.form.SetZoomValue(150);
+  grid->OnParentZoom(1.5);
+  EXPECT_EQ(grid->m_zoom, 150);
+  EXPECT_EQ(grid->GetColWidth(0), columnWidth * 3 / 2) << "widths are given out zoomed";
+  CRect client;
+  ::GetClientRect(grid->GetSafeHwnd(), &client);
+  EXPECT_GE(client.Width(), 598);
+  CUGCell cell;
+  grid->GetCell(1, 0, &cell);
+  ASSERT_NE(cell.GetFontRes(), nullptr);
+  EXPECT_EQ(cell.GetFontRes()->GetZoom(), 150);
+  EXPECT_EQ(cell.GetFontRes()->ToPropertyString(), "res:1") << "the form file keeps the designed font";
+}
+
+TEST(MirrowControl, ScrollBarChoicesAndFullRowSelectReachTheEngine) {
+  Grid grid;
+  grid->GetTypeInfo("ScrollBar")->setPropAsString(grid.grid, u"3");
+  EXPECT_EQ(grid->GetVS_Width(), 0);
+  EXPECT_EQ(grid->GetHS_Height(), 0);
+  grid->GetTypeInfo("ScrollBar")->setPropAsString(grid.grid, u"2");
+  EXPECT_GT(grid->GetVS_Width(), 0);
+  EXPECT_EQ(grid->GetHS_Height(), 0);
+  EXPECT_EQ(grid->GetTypeInfo("ScrollBar")->setPropAsString(grid.grid, u"7"), 0);
+  grid->GetTypeInfo("FullRowSelect")->setPropAsString(grid.grid, u"1");
+  EXPECT_EQ(grid->m_GI->m_highlightRowFlag, 1);
+  EXPECT_EQ(grid->m_GI->m_multiSelectFlag, 0);
+}
+
 TEST(MirrowDrawing, ShowsHeadingsAndCellsOnTheForm) {
   Grid grid(Fixture("grid_layout.xml"));
   ::UpdateWindow(grid->GetSafeHwnd());

@@ -11,6 +11,7 @@
 #include "UGCTDateTimePicker.h"
 #include "UGGrid.h"
 #include "UGTopHdg.h"
+#include "UTMaskedEdit.h"
 #include "mirrow_ctrl_fixture.h"
 #include "platform/display.h"
 #include "support/LogCapture.h"
@@ -273,6 +274,57 @@ TEST(MirrowEvents, KeysReachTheScriptAndCtrlArrowsSizeColumnsInTheDesigner) {
   EXPECT_EQ(key, 0u);
   EXPECT_EQ(designer->GetRealColWidth(1), before + 1);
   EXPECT_EQ(designer->GetRealColWidth(2), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MirrowInput, CellsOfParameter1008EditThroughTheMaskedEditor) {
+  Grid grid("<Grid Name=\"Grid1\" Width=\"300\" Height=\"160\" Cols=\"3\" Rows=\"4\"/>", false);
+  grid->ShowWindow(SW_SHOW);
+  CUGCell cell;
+  grid->GetCell(1, 1, &cell);
+  cell.SetMask("##-##");
+  cell.SetParam(CMirrowCtrl::kMaskedParam);
+  grid->SetCell(1, 1, &cell);
+  grid->GotoCell(1, 1);
+  ASSERT_EQ(grid->StartEdit(), 0);
+  orvex::display::PumpUntilIdle();
+  CWnd* editor = CWnd::FromHandle(::GetFocus());
+  ASSERT_NE(dynamic_cast<CUTMaskedEdit*>(CWnd::FromHandlePermanent(::GetFocus())), nullptr);
+  EXPECT_EQ(::GetDlgCtrlID(editor->GetSafeHwnd()), static_cast<int>(CMirrowCtrl::kMaskedEditId));
+  orvex::display::Text("1234");
+  orvex::display::KeyPress(VK_RETURN);
+  orvex::display::PumpUntilIdle();
+  EXPECT_EQ(Text(grid.grid, 1, 1), "1234") << "the grid keeps the input positions";
+
+  // A plain cell edits through the grid's own editor.
+  grid->EditCancel();
+  grid->GotoCell(2, 2);
+  ASSERT_EQ(grid->StartEdit(), 0);
+  orvex::display::PumpUntilIdle();
+  EXPECT_EQ(dynamic_cast<CUTMaskedEdit*>(CWnd::FromHandlePermanent(::GetFocus())), nullptr);
+  grid->EditCancel();
+}
+
+TEST(MirrowInput, TooltipsFieldClicksAndDropsGoToTheScript) {
+  ScriptedGrid grid;
+  ASSERT_TRUE(grid.Run(
+      "def Grid1_OnTooltip(self, col, row, tail):\n"
+      "    return 'tip %d %d %d' % (col, row, tail) if col == 1 else ''\n"
+      "def Grid1_DragDrop(self, text, col, row):\n"
+      "    self.Tooltip = 'drop %s %d %d' % (text, col, row)\n"));
+  CString tip;
+  EXPECT_EQ(grid->OnHint(1, 2, UG_GRID, &tip), 1);
+  EXPECT_EQ(tip, "tip 1 2 0");
+  EXPECT_EQ(grid->OnHint(0, 2, UG_GRID, &tip), 0) << "an empty answer shows no tip";
+
+  const CPoint centre = grid.CellCentre(2, 3);
+  CPoint point = centre;
+  ::MapWindowPoints(grid.Area(), grid->GetSafeHwnd(), &point, 1);
+  grid->CallDragDrop("005930=Samsung", point);
+  EXPECT_EQ(grid.Log(), "drop 005930=Samsung 2 3");
 }
 
 }  // namespace

@@ -255,6 +255,8 @@ class CMirrowCtrl : public CUGCtrl, public CCtrlBindableBase {
   // The body cell, or the column default of col in VirtualMode (what bindings live on).
   int GetBoundCell(int col, long row, CUGCell* cell);
   int SetBoundCell(int col, long row, CUGCell* cell);
+  // How events and cell objects name a bound field: its record's name, ".", its own name.
+  static CString BoundFieldName(IField* field);
   // The index of the field value a bound cell read by GetBoundCell shows.
   int FieldIndex(const CUGCell& cell, long row) const;
   // Marks column col as the check-box column with cell type `type` and extended type `typeEx`.

@@ -1,0 +1,177 @@
+// A screen with a form grid, every part a real process on 127.0.0.1: the form host opens it as
+// the browser does and starts the channel manager, whose socket channel asks the test trading
+// server. The reply fills the CAT data source and the grid bound to it by "col;row;Name" keys;
+// the screen's Python script hears the grid's double clicks and heading sorts and sets cells
+// through the cell object; the grid's <cells> block survives the form being saved.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "child_process.h"
+#include "platform/surface.h"
+#include "support/NoProcessLeftBehind.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The UTF-16LE text of a saved form as UTF-8 (the form's texts here are ASCII and Korean).
+std::string FromUtf16(const std::string& bytes) {
+  std::string out;
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    const unsigned code = static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8;
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | code >> 6);
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | code >> 12);
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The screen: a code, a Send button, the CAT data source of the quote request, a status line and
+// a grid of two columns whose first column runs down the ticks and whose second shows the name.
+const char kScreen[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Form Name="Ticks" Left="0" Top="0" Width="360" Height="200" Title="Ticks" ScriptLanguage="0">
+	<controls>
+		<self >
+			<Cat Name="QuoteDS" Left="300" Top="8" Width="48" Height="20" DefFile="Quote.xml" Service="CATQ">
+			</Cat>
+			<Edit Name="Code" Left="12" Top="12" Width="120" Height="22" TabOrder="1">
+				<binds>
+					<bind key="TextField" value="QuoteDS.In.Code" />
+				</binds>
+			</Edit>
+			<Button Name="Send" Left="144" Top="12" Width="60" Height="22" Text="Send" TabOrder="2">
+			</Button>
+			<Grid Name="Board" Left="12" Top="44" Width="336" Height="120" Cols="2" Rows="2">
+				<cells>
+					<column>0,1</column>
+					<coldefault col="0"  row="0" width="90" />
+					<coldefault col="1"  row="0" width="120" />
+					<cell col="0"  row="-1" text="Tick &amp; &lt;price&gt;" />
+					<cell col="1"  row="-1" text="&quot;Name&quot;" />
+				</cells>
+				<binds>
+					<bind key="0;0;Text" value="QuoteDS.Ticks.Price" />
+					<bind key="1;0;Text" value="QuoteDS.Quote.Name" />
+				</binds>
+			</Grid>
+			<Label Name="Status" Left="12" Top="172" Width="336" Height="22" Text="Press Send">
+			</Label>
+		</self>
+	</controls>
+	<script>
+<![CDATA[
+def Send_OnClick(self):
+    QuoteDS.SendAndReceive(0)
+
+
+def QuoteDS_OnReceived(self):
+    Status.Text = "Received"
+
+
+def Board_OnBodyDoubleClicked(self, col, row):
+    cell = self.GetCell(col, row)
+    cell.BackColor = "#FFD700"
+    Status.Text = "Picked %s" % self.GetText(col, row)
+
+
+def Board_OnSort(self, col, row):
+    Status.Text = "Sorted %d" % col
+    return False
+]]>
+	</script>
+</Form>
+)";
+
+class GridScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_folder = fs::absolute(fs::path("e2e_gridform") / ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_folder);
+    fs::create_directories(m_folder);
+    // A copy of the installation, so that its log and user files stay in the test's folder.
+    fs::copy(fs::path(ORVEX_SOURCE_DIR) / "dist", m_folder / "inst", fs::copy_options::recursive);
+    std::ofstream(m_folder / "inst" / "Form" / "Ticks.xml") << kScreen;
+    ASSERT_TRUE(m_server.Start({"/usr/bin/python3", std::string(ORVEX_SOURCE_DIR) + "/tools/trading-server/trading_server.py",
+                                "--port", "0", "--keys-from", (m_folder / "inst" / "config.xml").string(),
+                                "--exit-on-eof", "-q"}));
+    const std::string port = m_server.WaitLine([](const std::string&) { return true; });
+    ASSERT_FALSE(port.empty()) << "the trading server did not start";
+    std::string config = ReadText(m_folder / "inst" / "config.xml");
+    config = std::regex_replace(config, std::regex(R"(<Value Key="Brevant">[^<]*<)"),
+                                "<Value Key=\"Brevant\">Grid screen test " + std::to_string(getpid()) + "<");
+    config = std::regex_replace(config, std::regex(R"(<Value Key="Port">9100<)"), "<Value Key=\"Port\">" + port + "<");
+    std::ofstream(m_folder / "inst" / "config.xml", std::ios::trunc) << config;
+  }
+
+  void TearDown() override {
+    m_server.WriteLine("quit");
+    m_server.WaitExit(5000);
+    // A failed run keeps its folder (picture, logs) to look at.
+    if (!HasFailure()) fs::remove_all(m_folder.parent_path());
+  }
+
+  fs::path m_folder;
+  e2e::ChildProcess m_server;
+};
+
+}  // namespace
+
+TEST_F(GridScreen, TheReplyFillsTheBoundGridAndTheScriptHearsIt) {
+  // Grid rows are 18 pixels high under an 18-pixel heading; the grid starts at (12, 44) inside
+  // its one-pixel border. The ticks arrive as 70100, 70000, 69900. The first column starts as the
+  // sort column, ascending: its first heading click sorts it down, the second up.
+  std::ofstream(m_folder / "grid.events") << "click 40 23\ntext 005930\nidle\nclick 174 23\n"
+                                             "await Status Text Received 15000\n"
+                                             "await Board Rows 3\n"
+                                             "dblclick 50 91\n"
+                                             "await Status Text \"Picked 70000\"\n"
+                                             "click 40 54\n"
+                                             "await Status Text \"Sorted 0\"\n"
+                                             "click 60 54\n"
+                                             "dblclick 50 73\n"
+                                             "await Status Text \"Picked 69900\"\n";
+  e2e::ChildProcess host;
+  ASSERT_TRUE(host.Start({std::string(ORVEX_BIN_DIR) + "/formhost", "Form/Ticks.xml", "--config", "config.xml",
+                          "--events", (m_folder / "grid.events").string(), "--png", (m_folder / "Ticks.png").string(),
+                          "--save", (m_folder / "Saved.xml").string(), "--log", (m_folder / "formhost.log").string()},
+                         (m_folder / "inst").string()));
+  ASSERT_EQ(host.WaitExit(60000), 0) << ReadText(m_folder / "formhost.log");
+
+  auto image = CSurface::LoadPng((m_folder / "Ticks.png").c_str());
+  ASSERT_NE(image, nullptr);
+  // The cell double-clicked first took the colour its handler gave it (the one clicked last is
+  // the current cell, drawn as selected); the third row kept its own.
+  EXPECT_EQ(image->GetPixel(90, 93), RGB(0xFF, 0xD7, 0x00));
+  EXPECT_NE(image->GetPixel(90, 111), RGB(0xFF, 0xD7, 0x00));
+
+  // The saved screen keeps the grid's block, its texts escaped as they were.
+  const std::string saved = FromUtf16(ReadText(m_folder / "Saved.xml"));
+  // The heading keeps the sort arrow of the last sort.
+  EXPECT_NE(saved.find("<cell col=\"0\"  row=\"-1\" text=\"Tick &amp; &lt;price&gt;\" celltype=\"4\" />"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<cell col=\"0\"  row=\"0\" backcolor=\"#FFD700\" />"), std::string::npos);
+  EXPECT_NE(saved.find("<cell col=\"1\"  row=\"-1\" text=\"&quot;Name&quot;\" />"), std::string::npos);
+  EXPECT_NE(saved.find("<bind key=\"0;0;Text\" value=\"QuoteDS.Ticks.Price\" />"), std::string::npos);
+  const std::string log = ReadText(m_folder / "formhost.log");
+  EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
+}
