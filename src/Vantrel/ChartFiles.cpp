@@ -60,6 +60,12 @@ CString AskFilePath(const FileDialogSpec& spec, CWnd* parent) {
   return dialog.GetPathName();
 }
 
+BOOL CreateChartFile(CFile& file, const CString& path) {
+  if (!path.IsEmpty() && file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return TRUE;
+  ::MessageBox(nullptr, "File Create Error(" + path + ")", nullptr, MB_OK);
+  return FALSE;
+}
+
 BOOL StartXmlFile(CFile& file) {
   return CXMLData::StartUniCode(file) &&
          CXMLData::WriteString(file, "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n", 0);

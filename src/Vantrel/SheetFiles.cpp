@@ -39,10 +39,7 @@ CWnd* FormWindow(CShChart* chart) {
 
 BOOL CSheet::SaveTemplate(const CString& path) {
   CFile file;
-  if (path.IsEmpty() || !file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
-    ::MessageBox(nullptr, "File Create Error(" + path + ")", nullptr, MB_OK);
-    return FALSE;
-  }
+  if (!vantrel::CreateChartFile(file, path)) return FALSE;
   vantrel::StartXmlFile(file);
   CXMLData::WriteHeader(file, 0, 1, "SHEETSAVE", "NAME", GetName().c_str(), nullptr);
   WriteDataExtra(file, 0);
@@ -63,13 +60,20 @@ BOOL CSheet::LoadTemplate(const CString& path) {
     return FALSE;
   }
   const CRect rect = GetRect(), org = GetOrgRect();
+  ClearContent();
+  InitProperty();
+  for (orvex::XmlNode child = root.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling())
+    ReadDataHook(child);
+  CompleteTemplate(rect, org);
+  return TRUE;
+}
 
-  // Everything the sheet holds goes; the template brings it all back.
-  if (m_pChart) m_pChart->SetFocusedObj(nullptr);
-  for (INT_PTR i = 0; i < m_arrObj.GetSize(); ++i)
-    if (m_pChart) m_pChart->ReleaseCapture(m_arrObj[i]);
-  for (INT_PTR i = 0; i < m_arrFrame.GetSize(); ++i)
-    if (m_pChart) m_pChart->ReleaseCapture(m_arrFrame[i]);
+void CSheet::ClearContent() {
+  if (m_pChart) {
+    m_pChart->SetFocusedObj(nullptr);
+    for (INT_PTR i = 0; i < m_arrObj.GetSize(); ++i) m_pChart->ReleaseCapture(m_arrObj[i]);
+    for (INT_PTR i = 0; i < m_arrFrame.GetSize(); ++i) m_pChart->ReleaseCapture(m_arrFrame[i]);
+  }
   RemoveAllTrendLine();
   for (INT_PTR i = 0; i < m_arrFrame.GetSize(); ++i) delete m_arrFrame[i];
   m_arrFrame.RemoveAll();
@@ -82,10 +86,9 @@ BOOL CSheet::LoadTemplate(const CString& path) {
   ReomveAllProperty();
   for (INT_PTR i = 0; i < m_arrRequest.GetSize(); ++i) delete m_arrRequest[i];
   m_arrRequest.RemoveAll();
-  InitProperty();
+}
 
-  for (orvex::XmlNode child = root.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling())
-    ReadDataHook(child);
+void CSheet::CompleteTemplate(const CRect& rect, const CRect& org) {
   if (m_pChart) m_pChart->Update();
   // Prices as a form's sheet gets them: its default file, and the sources its requests name.
   LoadDefData();
@@ -121,7 +124,6 @@ BOOL CSheet::LoadTemplate(const CString& path) {
     m_pChart->CalcRect();
     m_pChart->Invalidate();
   }
-  return TRUE;
 }
 
 int CSheet::ProcessSaveTemplate() {

@@ -101,7 +101,7 @@ int CSubFrame::PlaceTrendLine(const CPoint& pt) {
   tool->SetSubFrame(this);
   m_pSheet->AppendTrendLine(tool, 1);
   AppendProperty(tool, 1);
-  if (!cross) UpdateTrendLineInsertMode();
+  UpdateTrendLineInsertMode();
   DropToolInProgress();
   chart->Invalidate();
   return 0;
@@ -197,10 +197,7 @@ int CSubFrame::ProcessSaveTrendLine(const char* name) {
   if (path.IsEmpty() || m_pSheet->GetTrendLineCnt() == 0) return 0;
   orvex::CreateFolders(orvex::path::Folder(path));
   CFile file;
-  if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
-    ::MessageBox(nullptr, "File Create Error(" + path + ")", nullptr, MB_OK);
-    return 0;
-  }
+  if (!vantrel::CreateChartFile(file, path)) return 0;
   CFormInterface* request = m_pSheet->GetFormInterfaceCnt() > 0 ? m_pSheet->GetFormInterface(0) : nullptr;
   const CString code = request ? request->GetCode() : CString();
   vantrel::StartXmlFile(file);

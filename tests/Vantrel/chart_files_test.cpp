@@ -21,6 +21,8 @@
 #include "YAxis.h"
 #include "data/DataSet.h"
 #include "data/FormInterface.h"
+#include "ChartMessages.h"
+#include "platform/display.h"
 #include "platform/messagebox.h"
 #include "tools/TrendLineBase.h"
 #include "vantrel_test_util.h"
@@ -413,6 +415,26 @@ TEST_F(ChartFiles, ToolsArePlacedByKindAndThreeClickToolsWaitForTheirClicks) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"Unknown trendline."});
   EXPECT_NE(pane.frame->GetTrendLine(900), nullptr);
   delete pane.frame->GetTrendLine(900);
+}
+
+TEST_F(ChartFiles, ClicksPlaceToolsAndCtrlKeepsTheToolForTheNextClick) {
+  ToolPane pane;
+  HWND window = pane.chart->m_hWnd;
+  ASSERT_NE(window, nullptr);
+  ::SendMessage(window, WM_CHART_SETTRENDLINEBRUSH, 0, 704);
+  const CPoint at = pane.frame->GetGraphRect().CenterPoint();
+  orvex::display::Key(VK_CONTROL, true);
+  orvex::display::Click(window, at.x, at.y);
+  orvex::display::PumpUntilIdle();
+  orvex::display::Key(VK_CONTROL, false);
+  EXPECT_EQ(pane.chart->GetChartBrush(), 1) << "Ctrl keeps the tool";
+  orvex::display::Click(window, at.x + 30, at.y);
+  orvex::display::PumpUntilIdle();
+  EXPECT_EQ(pane.Types(), (std::vector<int>{704, 704}));
+  EXPECT_EQ(pane.chart->GetChartBrush(), 0) << "without Ctrl the chart selects again";
+  orvex::display::Click(window, at.x, at.y + 20);
+  orvex::display::PumpUntilIdle();
+  EXPECT_EQ(pane.sheet->GetTrendLineCnt(), 2);
 }
 
 TEST_F(ChartFiles, TrendLinesAreWrittenNewestFirstAndReadBackInFileOrder) {

@@ -35,6 +35,10 @@ struct FileDialogSpec {
 };
 CString AskFilePath(const FileDialogSpec& spec, CWnd* parent);
 
+// Creates (or empties) a file for writing; "File Create Error(path)" in a message box when it
+// cannot be made.
+BOOL CreateChartFile(CFile& file, const CString& path);
+
 // The UTF-16 byte-order mark and the line <?xml version="1.0" encoding="UTF-16"?> CR LF.
 BOOL StartXmlFile(CFile& file);
 
