@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -73,6 +74,31 @@ TEST_F(TextTest, KoreanTextRendersInNanumGothic) {
   }
   Use(-16, "Arial");
   EXPECT_EQ(gdi::RenderedFamilies(gdi::Lookup<gdi::FontObj>(m_font)->Instance(1.0), "Ab"), "DejaVu Sans");
+}
+
+// ASCII is laid out with the face alone only where that cannot change a pixel: the face is the
+// one asked for and draws all of ASCII itself. An unknown name keeps the list with the Korean
+// face (alone, fontconfig would put its own default in its place), and so does other text.
+TEST_F(TextTest, AsciiTakesTheFaceAloneOnlyWhereItDrawsEveryCharacter) {
+  const std::pair<const char*, bool> cases[] = {
+      {"Arial", true}, {"Courier New", true}, {"굴림", true}, {"Some Other Face", false}};
+  PangoContext* context = gdi::TextContext::ForThread(true).Pango();
+  for (auto [face, alone] : cases) {
+    for (int weight : {FW_NORMAL, FW_BOLD}) {
+      Use(-13, face, weight);
+      const gdi::FontInstance& font = gdi::Lookup<gdi::FontObj>(m_font)->Instance(1.0);
+      EXPECT_EQ(font.DescFor("Ab 1,234.5") != font.Desc(), alone) << face;
+      EXPECT_EQ(font.DescFor("Ab 한글"), font.Desc()) << face;
+      // The metrics are the ones the list with the Korean face gives.
+      PangoFontMetrics* full = pango_context_get_metrics(context, font.Desc(), pango_language_from_string("en"));
+      auto px = [](int units) { return static_cast<int>(std::lround(units / double(PANGO_SCALE))); };
+      const gdi::FontMetrics& metrics = font.Metrics(true);
+      EXPECT_EQ(metrics.ascent, px(pango_font_metrics_get_ascent(full))) << face;
+      EXPECT_EQ(metrics.descent, px(pango_font_metrics_get_descent(full))) << face;
+      EXPECT_EQ(metrics.aveCharWidth, px(pango_font_metrics_get_approximate_char_width(full))) << face;
+      pango_font_metrics_unref(full);
+    }
+  }
 }
 
 TEST_F(TextTest, MetricsFollowTheSignOfTheHeight) {

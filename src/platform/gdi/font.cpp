@@ -25,13 +25,25 @@ std::string PangoFamilies(const std::string& family) {
   return family + ",NanumGothic";
 }
 
-PangoFontDescription* MakeDesc(const std::string& family, double em, int weight, bool italic) {
+// `families`: one family or a comma-separated list. The gravity is the one Pango's layouts give
+// horizontal text, so that measuring and laying out ask Pango for the same set of faces.
+PangoFontDescription* MakeDesc(const std::string& families, double em, int weight, bool italic) {
   PangoFontDescription* desc = pango_font_description_new();
-  pango_font_description_set_family(desc, PangoFamilies(family).c_str());
+  pango_font_description_set_family(desc, families.c_str());
   pango_font_description_set_absolute_size(desc, em * PANGO_SCALE);
   pango_font_description_set_weight(desc, static_cast<PangoWeight>(std::clamp(weight, 100, 1000)));
   pango_font_description_set_style(desc, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_font_description_set_gravity(desc, PANGO_GRAVITY_SOUTH);
   return desc;
+}
+
+gboolean TakeFirstFont(PangoFontset*, PangoFont* font, gpointer first) {
+  *static_cast<PangoFont**>(first) = font;
+  return TRUE;  // stop
+}
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Cell height (ascent + descent) per em of a face, for LOGFONTs that give a cell height.
@@ -45,7 +57,7 @@ double CellPerEm(const std::string& family, int weight, bool italic) {
     if (it != cache.end()) return it->second;
   }
   constexpr double kProbeEm = 1000;
-  PangoFontDescription* desc = MakeDesc(family, kProbeEm, weight, italic);
+  PangoFontDescription* desc = MakeDesc(PangoFamilies(family), kProbeEm, weight, italic);
   PangoFontMetrics* m = pango_context_get_metrics(TextContext::ForThread(false).Pango(), desc, MetricsLanguage());
   double cell = (pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / double(PANGO_SCALE);
   pango_font_metrics_unref(m);
@@ -73,14 +85,41 @@ const FontInstance& Intern(const std::string& family, double em, int weight, boo
 
 FontInstance::FontInstance(std::string family, double em, int weight, bool italic, bool underline, bool strikeOut,
                            bool symbol)
-    : m_desc(MakeDesc(family, em, weight, italic)),
+    : m_desc(MakeDesc(PangoFamilies(family), em, weight, italic)),
+      m_plainDesc(MakeDesc(family, em, weight, italic)),
       m_em(em),
       m_underline(underline),
       m_strikeOut(strikeOut),
       m_symbol(symbol),
       m_id(g_nextFontId.fetch_add(1)) {}
 
-FontInstance::~FontInstance() { pango_font_description_free(m_desc); }
+FontInstance::~FontInstance() {
+  pango_font_description_free(m_desc);
+  pango_font_description_free(m_plainDesc);
+}
+
+const PangoFontDescription* FontInstance::DescFor(std::string_view text) const {
+  std::call_once(m_plainOnce, [&] {
+    // The face must be the one asked for (not a substitute fontconfig found for an unknown
+    // name, where the list with the Korean face would find that face first) and draw all of
+    // printable ASCII itself.
+    PangoContext* context = TextContext::ForThread(true).Pango();
+    PangoFontset* fontset =
+        pango_font_map_load_fontset(pango_context_get_font_map(context), context, m_plainDesc, MetricsLanguage());
+    PangoFont* first = nullptr;
+    pango_fontset_foreach(fontset, &TakeFirstFont, &first);
+    if (first) {
+      PangoFontDescription* described = pango_font_describe(first);
+      const char* family = pango_font_description_get_family(described);
+      bool draws = family && g_ascii_strcasecmp(family, pango_font_description_get_family(m_plainDesc)) == 0;
+      for (gunichar c = 0x20; draws && c < 0x7f; ++c) draws = pango_font_has_char(first, c);
+      m_plainDrawsAscii = draws;
+      pango_font_description_free(described);
+    }
+    g_object_unref(fontset);
+  });
+  return m_plainDrawsAscii && IsAscii(text) ? m_plainDesc : m_desc;
+}
 
 const FontMetrics& FontInstance::Metrics(bool hinted) const {
   int slot = hinted ? 0 : 1;
@@ -95,7 +134,8 @@ FontMetrics FontInstance::Measure(bool hinted) const {
     fm.height = fm.ascent = fm.aveCharWidth = fm.maxCharWidth = em;
     return fm;
   }
-  PangoFontMetrics* m = pango_context_get_metrics(TextContext::ForThread(hinted).Pango(), m_desc, MetricsLanguage());
+  // The metrics' sample text is ASCII.
+  PangoFontMetrics* m = pango_context_get_metrics(TextContext::ForThread(hinted).Pango(), DescFor("A"), MetricsLanguage());
   auto px = [](int units) { return static_cast<int>(std::lround(units / double(PANGO_SCALE))); };
   fm.ascent = px(pango_font_metrics_get_ascent(m));
   fm.descent = px(pango_font_metrics_get_descent(m));
@@ -288,11 +328,16 @@ double NumberGlyphs::Place(std::string_view text, cairo_glyph_t* out) const {
 
 PangoLayout* TextContext::Build(const FontInstance& font, std::string_view text, const LayoutOptions& options) const {
   PangoLayout* layout = pango_layout_new(m_context);
-  pango_layout_set_font_description(layout, font.Desc());
+  pango_layout_set_font_description(layout, font.DescFor(text));
   pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
   PangoAttrList* attrs = pango_attr_list_new();
   // Every line is one cell high, as the metrics say, even when a fallback face is taller.
   pango_attr_list_insert(attrs, pango_attr_line_height_new_absolute(font.Metrics(m_hinted).height * PANGO_SCALE));
+  // Plain ASCII is tagged with the metrics' language: digits and signs alone would otherwise take
+  // the context's Korean and load a second set of faces (and their metrics) for each font. The
+  // faces that draw ASCII are the same under either language.
+  if (IsAscii(text))
+    pango_attr_list_insert(attrs, pango_attr_language_new(MetricsLanguage()));
   if (font.Underline()) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
   if (font.StrikeOut()) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
   if (options.mnemonic >= 0 && options.mnemonic < static_cast<int>(text.size())) {

@@ -38,6 +38,10 @@ class FontInstance {
   FontInstance& operator=(const FontInstance&) = delete;
 
   const PangoFontDescription* Desc() const { return m_desc; }
+  // The description to lay out `text` with: the face alone for ASCII where the face is installed
+  // and draws every ASCII character (then the Korean fallback can play no part, and the face's
+  // metrics, which Pango takes with the face alone, share its faces), else Desc().
+  const PangoFontDescription* DescFor(std::string_view text) const;
   double Em() const { return m_em; }
   bool Underline() const { return m_underline; }
   bool StrikeOut() const { return m_strikeOut; }
@@ -51,6 +55,9 @@ class FontInstance {
   FontMetrics Measure(bool hinted) const;
 
   PangoFontDescription* m_desc;
+  PangoFontDescription* m_plainDesc;  // the face alone
+  mutable std::once_flag m_plainOnce;
+  mutable bool m_plainDrawsAscii = false;
   double m_em;
   bool m_underline, m_strikeOut, m_symbol;
   std::uint64_t m_id;
