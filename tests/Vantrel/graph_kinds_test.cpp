@@ -126,6 +126,19 @@ TEST(PointAndFigure, DrawsCrossesFromOneBoxPastTheTurnAndSizesBoxesFromTheRange)
   EXPECT_NE(pnf->GetRemarkString(0).Find("(120.00~80.00)"), -1) << pnf->GetRemarkString(0).str();
   pnf->SetMouseOverIdx(axis->GetRightSpan() + 5);
   EXPECT_EQ(pnf->GetToolTipText(), "") << "an empty slot";
+  // Square boxes: few columns widen the right span until a column is as wide as a box is high.
+  pnf->GetPropData().m_strMaType = "Free";
+  pnf->UpdateProp();
+  pane.sheet->SetXAxisSpan(axis, 0, 1);
+  pane.sheet->UpdateThis();
+  const int span = axis->GetRightSpan();
+  EXPECT_EQ(span, 1) << "free boxes leave the span alone";
+  pnf->GetPropData().m_strMaType = "Square";
+  pnf->UpdateProp();
+  pane.sheet->UpdateThis();
+  const CRect r = pnf->GetRect();
+  EXPECT_EQ(axis->GetRightSpan(), static_cast<int>(r.Width() / (r.Height() / 4.0) - 2)) << "four boxes, two columns";
+  EXPECT_GT(axis->GetRightSpan(), span);
   // A box size of 0 is replaced by 2.5 % of the series range at the next update.
   pnf->GetPropData().m_dArg[1] = 0;
   pnf->UpdateProp();
@@ -238,6 +251,13 @@ TEST(VolumeAtPrice, VolumeGoesToTheBandOfItsPrice) {
   EXPECT_EQ(bars[12].coords[2] - bars[12].coords[0], vap->GetRect().Width()) << "the largest band spans the graph";
   EXPECT_EQ(bars[12].brushColor, RGB(0xF0, 0xA0, 0x40));
   EXPECT_EQ(bars[0].brushColor, RGB(0xB4, 0xC4, 0xE0));
+  // A band count below 1 keeps one band.
+  vap->GetPropData().m_nArg[0] = 0;
+  vap->UpdateProp();
+  ASSERT_TRUE(vap->GetMinMax(low, high));
+  EXPECT_EQ(vap->GetBands(), std::vector<double>{110});
+  vap->GetPropData().m_nArg[0] = 13;
+  vap->UpdateProp();
   // All prices equal: every volume in band 0.
   SetCloses(pane, {105, 105, 105});
   ASSERT_TRUE(vap->GetMinMax(low, high));
@@ -414,6 +434,15 @@ TEST(Ichimoku, CloudTakesTheColourOfTheSpanOnTopAndSplitsAtTheCrossing) {
   const int x3 = axis->GetPos(graph->GetRect(), 3), x4 = axis->GetPos(graph->GetRect(), 4);
   EXPECT_GT(crossX, x4);
   EXPECT_LT(crossX, x3);
+  // A hidden span keeps its cloud and loses its line.
+  dc.ClearRecords();
+  graph->DefaultDraw(&dc);
+  const size_t lines = dc.Find("Polyline").size() + dc.Find("Line").size();
+  graph->GetPropData().m_arrSubGraph[S].m_bVisible = 0;
+  dc.ClearRecords();
+  graph->DefaultDraw(&dc);
+  EXPECT_EQ(dc.Find("Polygon").size(), 4u);
+  EXPECT_LT(dc.Find("Polyline").size() + dc.Find("Line").size(), lines);
 }
 
 TEST(Ichimoku, LinesAreFoundByExactNames) {

@@ -51,8 +51,10 @@ void CGraphIchimokuLine::Paint(CDC* dc, bool focused) {
                       selected ? DarkenColor(line.m_clrColor1) : static_cast<COLORREF>(line.m_clrColor1));
   }
   CKeepPenBrush keep(dc);
+  // A line the user hid is not drawn; the cloud between the spans stays.
+  auto shown = [&](int k) { return k >= 0 && k < lines && m_PropData.m_arrSubGraph[k].m_bVisible; };
   auto polyline = [&](int k, const std::vector<POINT>& points) {
-    if (k < 0 || k >= lines || points.size() < 2) return;
+    if (!shown(k) || points.size() < 2) return;
     keep.Use(&pens[k], nullptr);
     dc->Polyline(points.data(), static_cast<int>(points.size()));
   };
@@ -70,6 +72,7 @@ void CGraphIchimokuLine::Paint(CDC* dc, bool focused) {
       dc->Polygon(shape.begin(), static_cast<int>(shape.size()));
     };
     auto segment = [&](int k, POINT from, POINT to) {
+      if (!shown(k)) return;
       keep.Use(&pens[k], nullptr);
       dc->MoveTo(from.x, from.y);
       dc->LineTo(to.x, to.y);

@@ -24,12 +24,13 @@ enum : int { kFalling = 0, kRising = 1 };
 
 CGraphPointAndFigure::CGraphPointAndFigure() { m_nObjType = GRAPH_POINTANDFIGURE; }
 
+CXAxisPointAndFigure* CGraphPointAndFigure::GetColumnAxis() const { return static_cast<CXAxisPointAndFigure*>(m_pColumns); }
+
 double CGraphPointAndFigure::BoxLevel(int i) const {
-  if (m_nPriceIdx < 0) return CHART_NODATA;
-  const CArray<double, double>& prices = m_arrResult[m_nPriceIdx];
-  if (i < 0 || i >= prices.GetSize()) return CHART_NODATA;
+  const double price = Price(i);
+  if (IsNoData(price)) return CHART_NODATA;
   if (m_dBoxSize == 0) return 0.0;
-  return m_dBoxSize * Cut(prices[i] / m_dBoxSize + 0.5);
+  return m_dBoxSize * Cut(price / m_dBoxSize + 0.5);
 }
 
 double CGraphPointAndFigure::DefaultBoxSize() const {
@@ -40,8 +41,8 @@ double CGraphPointAndFigure::DefaultBoxSize() const {
 }
 
 void CGraphPointAndFigure::BuildColumns() {
-  if (m_nPriceIdx < 0 || !m_pColumnAxis || m_arrResult[m_nPriceIdx].IsEmpty()) return;
-  m_pColumnAxis->RemoveAllColumns();
+  if (m_nPriceIdx < 0 || !m_pColumns || m_arrResult[m_nPriceIdx].IsEmpty()) return;
+  m_pColumns->RemoveAllColumns();
   const int n = static_cast<int>(m_arrResult[m_nPriceIdx].GetSize());
   const double base = BoxLevel(n - 1);
   double high = base, low = base;
@@ -61,7 +62,7 @@ void CGraphPointAndFigure::BuildColumns() {
     const double m = BoxLevel(k);
     if (direction == kRising) {
       if (high - m >= turn) {
-        m_pColumnAxis->AppendColumn(kRising, first, last);
+        m_pColumns->AppendColumn(kRising, first, last);
         direction = kFalling;
         first = last;
         last = k;
@@ -73,7 +74,7 @@ void CGraphPointAndFigure::BuildColumns() {
       }
     } else {
       if (m - low >= turn) {
-        m_pColumnAxis->AppendColumn(kFalling, first, last);
+        m_pColumns->AppendColumn(kFalling, first, last);
         direction = kRising;
         first = last;
         last = k;
@@ -87,14 +88,13 @@ void CGraphPointAndFigure::BuildColumns() {
     m_dHighest = std::max(m_dHighest, high);
     m_dLowest = std::min(m_dLowest, low);
   }
-  m_pColumnAxis->AppendColumn(direction, first, last);
+  m_pColumns->AppendColumn(direction, first, last);
 }
 
 void CGraphPointAndFigure::UpdateProp() {
   CGraphBase::UpdateProp();
   m_nPriceIdx = GetYDataSeriesIdx();
-  if (m_pXAxis && m_pXAxis->GetObjType() == SHOBJ_XAXIS_POINTANDFIGURE)
-    m_pColumnAxis = static_cast<CXAxisPointAndFigure*>(m_pXAxis);
+  TakeColumnAxis(SHOBJ_XAXIS_POINTANDFIGURE);
   m_dBoxSize = m_PropData.m_dArg[1];
   m_nReversal = m_PropData.m_nArg[0];
   const CArray<CFillColor, const CFillColor&>& fill = m_PropData.m_arrFillColor;
@@ -106,12 +106,12 @@ void CGraphPointAndFigure::UpdateProp() {
   CString square;
   if (GetMaTypeValue(square) && (square == "0" || square == "1")) m_nSquare = std::atoi(square);
   BuildColumns();
-  if (!m_pColumnAxis) return;
-  const int total = m_pColumnAxis->GetColumnCnt() + m_pColumnAxis->GetRightSpan();
-  if (total == m_pColumnAxis->GetTotalCnt()) return;
-  m_pColumnAxis->SetTotalCnt(total);
-  m_pColumnAxis->SetShowStart(0);
-  m_pColumnAxis->SetShowEnd(total - 1);
+  if (!m_pColumns) return;
+  const int total = m_pColumns->GetColumnCnt() + m_pColumns->GetRightSpan();
+  if (total == m_pColumns->GetTotalCnt()) return;
+  m_pColumns->SetTotalCnt(total);
+  m_pColumns->SetShowStart(0);
+  m_pColumns->SetShowEnd(total - 1);
   if (CSheet* sheet = GetSheet()) sheet->UpdateAxis(nullptr);
 }
 
@@ -133,50 +133,26 @@ int CGraphPointAndFigure::Update() {
   return 1;
 }
 
-void CGraphPointAndFigure::RTUpdate(int unused) {
-  CGraphBase::RTUpdate(unused);
-  BuildColumns();
-  // A column that the push started shows at once, as a new bar does.
-  int first, last, count;
-  if (!m_pColumnAxis || !GetAxisInfo(first, last, count)) return;
-  const int added = count - m_pColumnAxis->GetTotalCnt();
-  if (added > 0 && m_pColumnAxis->GetPendingNewBars() < added) m_pColumnAxis->SetPendingNewBars(added);
-}
-
 void CGraphPointAndFigure::SquareBoxFit() {
-  if (!m_pColumnAxis || m_dBoxSize == 0) return;
+  if (!m_pColumns || m_dBoxSize == 0) return;
   const int boxes = Cut((m_dHighest - m_dLowest) / m_dBoxSize);
   const CRect r = GetRect();
   if (boxes <= 0 || r.Height() <= 0) return;
   const double pixels = static_cast<double>(r.Height()) / boxes;
-  const int span = Cut(r.Width() / pixels - m_pColumnAxis->GetColumnCnt());
+  const int span = Cut(r.Width() / pixels - m_pColumns->GetColumnCnt());
   if (span <= 0) return;
-  if (CSheet* sheet = GetSheet()) sheet->SetXAxisSpan(m_pColumnAxis, 0, span);
+  if (CSheet* sheet = GetSheet()) sheet->SetXAxisSpan(m_pColumns, 0, span);
 }
 
 int CGraphPointAndFigure::GetAxisInfo(int& first, int& last, int& count) {
-  if (!m_pColumnAxis || m_pColumnAxis->GetColumnCnt() == 0) return 0;
-  first = 0;
-  last = m_pColumnAxis->GetColumnCnt() + m_pColumnAxis->GetRightSpan() + m_pColumnAxis->GetLeftSpan() - 1;
-  count = last + 1;
-  return 1;
+  if (!m_pColumns || m_pColumns->GetColumnCnt() == 0) return 0;
+  return CGraphColumnBase::GetAxisInfo(first, last, count);
 }
 
 int CGraphPointAndFigure::GetMinMax(double& minimum, double& maximum) {
-  if (!m_pColumnAxis) return 0;
-  CXAxisPointAndFigure& axis = *m_pColumnAxis;
-  const int edge = axis.GetTotalCnt() - axis.GetLeftSpan();
-  const int from = std::max(0, edge - axis.GetShowEnd() - 1);
-  const int to = std::min(edge - axis.GetShowStart() - 1, axis.GetColumnCnt() - 1);
-  bool any = false;
+  if (!m_pColumns) return 0;
   double low = 0, high = 0;
-  for (int i = from; i <= to; ++i) {
-    const double a = BoxLevel(axis.GetColumn(i).firstBar), b = BoxLevel(axis.GetColumn(i).lastBar);
-    if (IsNoData(a) || IsNoData(b)) continue;
-    low = any ? std::min({low, a, b}) : std::min(a, b);
-    high = any ? std::max({high, a, b}) : std::max(a, b);
-    any = true;
-  }
+  VisibleRange([this](int bar) { return BoxLevel(bar); }, low, high);
   minimum = m_dMinVal = low;
   maximum = m_dMaxVal = high + m_dBoxSize;
   return 1;
@@ -186,11 +162,11 @@ void CGraphPointAndFigure::DefaultDraw(CDC* dc) { Paint(dc, false); }
 void CGraphPointAndFigure::FocusedDraw(CDC* dc) { Paint(dc, true); }
 
 void CGraphPointAndFigure::Paint(CDC* dc, bool focused) {
-  if (!dc || !m_pDataSet || m_pDataSet->m_arrClose.IsEmpty() || !m_pColumnAxis || m_nPriceIdx < 0 || !m_pYAxis ||
+  if (!dc || !m_pDataSet || m_pDataSet->m_arrClose.IsEmpty() || !m_pColumns || m_nPriceIdx < 0 || !m_pYAxis ||
       m_dBoxSize <= 0)
     return;
   const CRect r = GetRect();
-  CXAxisPointAndFigure& axis = *m_pColumnAxis;
+  CXAxisColumns& axis = *m_pColumns;
   const double w = axis.GetFact(r.Width());
   const int width = focused ? 2 : 1;
   const COLORREF x = focused ? DarkenColor(m_clrX) : m_clrX, o = focused ? DarkenColor(m_clrO) : m_clrO;
@@ -236,46 +212,25 @@ void CGraphPointAndFigure::Paint(CDC* dc, bool focused) {
 }
 
 bool CGraphPointAndFigure::ColumnRect(int slot, CRect& rect) {
-  if (!m_pColumnAxis || !m_pYAxis) return false;
-  const CXAxisColumns::CColumn* column = m_pColumnAxis->ColumnAtSlot(slot);
+  if (!m_pColumns || !m_pYAxis) return false;
+  const CXAxisColumns::CColumn* column = m_pColumns->ColumnAtSlot(slot);
   if (!column) return false;
   const CRect r = GetRect();
-  const double w = m_pColumnAxis->GetFact(r.Width());
-  const int right = m_pColumnAxis->GetPos(r.right, w, slot);
+  const double w = m_pColumns->GetFact(r.Width());
+  const int right = m_pColumns->GetPos(r.right, w, slot);
   const double start = BoxLevel(column->firstBar) + (column->direction == kRising ? m_dBoxSize : -m_dBoxSize);
   rect = Normalised(right - Cut(w), m_pYAxis->GetPos(r, start), right, m_pYAxis->GetPos(r, BoxLevel(column->lastBar)));
   return true;
 }
 
 int CGraphPointAndFigure::HitTest(CPoint pt) {
-  if (!m_pColumnAxis) return 0;
+  if (!m_pColumns) return 0;
   if (CGraphBase::HitTest(pt)) return 1;
   CRect rect;
-  return ColumnRect(m_pColumnAxis->GetIdx(GetRect(), pt.x), rect) && rect.PtInRect(pt) ? 1 : 0;
-}
-
-CRect CGraphPointAndFigure::GetToolTipChkRect() {
-  CRect rect;
-  if (!ColumnRect(m_nMouseOverIdx, rect)) return CRect(0, 0, 0, 0);
-  rect.InflateRect(1, 1);
-  return rect;
-}
-
-bool CGraphPointAndFigure::MouseRange(CString& text) const {
-  if (!m_pColumnAxis || !m_pYAxis || m_nPriceIdx < 0) return false;
-  const CXAxisColumns::CColumn* column = m_pColumnAxis->ColumnAtSlot(m_nMouseOverIdx);
-  const CArray<double, double>& prices = m_arrResult[m_nPriceIdx];
-  if (!column || column->firstBar >= prices.GetSize() || column->lastBar >= prices.GetSize()) return false;
-  text = m_pYAxis->GetFormattedStr(prices[column->firstBar]) + "~" + m_pYAxis->GetFormattedStr(prices[column->lastBar]);
-  return true;
+  return ColumnRect(m_pColumns->GetIdx(GetRect(), pt.x), rect) && rect.PtInRect(pt) ? 1 : 0;
 }
 
 CString CGraphPointAndFigure::GetToolTipText() {
   CString range;
   return MouseRange(range) ? CGraphBase::GetToolTipText() + range : CString();
-}
-
-CString CGraphPointAndFigure::GetRemarkString(int index) {
-  CString range;
-  return MouseRange(range) ? CGraphBase::GetRemarkString(index) + "(" + range + ")" : CGraphBase::GetRemarkString(index);
 }

@@ -22,14 +22,11 @@ enum : int { kFalling = 0, kRising = 1 };
 
 CGraphThreeLineBreak::CGraphThreeLineBreak() { m_nObjType = GRAPH_THREELINEBREAK; }
 
-double CGraphThreeLineBreak::Price(int i) const {
-  if (m_nPriceIdx < 0 || i < 0 || i >= m_arrResult[m_nPriceIdx].GetSize()) return CHART_NODATA;
-  return m_arrResult[m_nPriceIdx][i];
-}
+CXAxisThreeLineBreak* CGraphThreeLineBreak::GetBrickAxis() const { return static_cast<CXAxisThreeLineBreak*>(m_pColumns); }
 
-void CGraphThreeLineBreak::BuildBricks() {
-  if (m_nPriceIdx < 0 || !m_pBrickAxis) return;
-  CXAxisThreeLineBreak& axis = *m_pBrickAxis;
+void CGraphThreeLineBreak::BuildColumns() {
+  if (m_nPriceIdx < 0 || !m_pColumns) return;
+  CXAxisColumns& axis = *m_pColumns;
   axis.RemoveAllColumns();
   const int n = static_cast<int>(m_arrResult[m_nPriceIdx].GetSize());
   if (n < 2) return;
@@ -71,48 +68,20 @@ void CGraphThreeLineBreak::UpdateProp() {
   CGraphBase::UpdateProp();
   m_nPriceIdx = GetYDataSeriesIdx();
   m_nBreakCount = m_PropData.m_nArg[0];
-  if (m_pXAxis && m_pXAxis->GetObjType() == SHOBJ_XAXIS_THREELINEBREAK)
-    m_pBrickAxis = static_cast<CXAxisThreeLineBreak*>(m_pXAxis);
-  BuildBricks();
+  TakeColumnAxis(SHOBJ_XAXIS_THREELINEBREAK);
+  BuildColumns();
 }
 
 int CGraphThreeLineBreak::Update() {
   CGraphBase::Update();
-  BuildBricks();
-  return 1;
-}
-
-void CGraphThreeLineBreak::RTUpdate(int unused) {
-  CGraphBase::RTUpdate(unused);
-  BuildBricks();
-  int first, last, count;
-  if (!m_pBrickAxis || !GetAxisInfo(first, last, count)) return;
-  const int added = count - m_pBrickAxis->GetTotalCnt();
-  if (added > 0 && m_pBrickAxis->GetPendingNewBars() < added) m_pBrickAxis->SetPendingNewBars(added);
-}
-
-int CGraphThreeLineBreak::GetAxisInfo(int& first, int& last, int& count) {
-  if (!m_pBrickAxis) return 0;
-  first = 0;
-  last = m_pBrickAxis->GetColumnCnt() + m_pBrickAxis->GetRightSpan() + m_pBrickAxis->GetLeftSpan() - 1;
-  count = last + 1;
+  BuildColumns();
   return 1;
 }
 
 int CGraphThreeLineBreak::GetMinMax(double& minimum, double& maximum) {
-  if (!m_pBrickAxis) return 0;
-  CXAxisThreeLineBreak& axis = *m_pBrickAxis;
-  const int edge = axis.GetTotalCnt() - axis.GetLeftSpan();
-  const int from = std::max(0, edge - axis.GetShowEnd() - 1);
-  const int to = std::min(edge - axis.GetShowStart() - 1, axis.GetColumnCnt() - 1);
-  bool any = false;
+  if (!m_pColumns) return 0;
   double low = 0, high = 0;
-  for (int i = from; i <= to; ++i) {
-    const double a = Price(axis.GetColumn(i).firstBar), b = Price(axis.GetColumn(i).lastBar);
-    low = any ? std::min({low, a, b}) : std::min(a, b);
-    high = any ? std::max({high, a, b}) : std::max(a, b);
-    any = true;
-  }
+  VisibleRange([this](int bar) { return Price(bar); }, low, high);
   minimum = m_dMinVal = low;
   maximum = m_dMaxVal = high;
   return 1;
@@ -122,7 +91,7 @@ void CGraphThreeLineBreak::DefaultDraw(CDC* dc) { Paint(dc, false); }
 void CGraphThreeLineBreak::FocusedDraw(CDC* dc) { Paint(dc, true); }
 
 void CGraphThreeLineBreak::Paint(CDC* dc, bool focused) {
-  if (!dc || !m_pDataSet || m_pDataSet->m_arrClose.IsEmpty() || !m_pBrickAxis || m_nPriceIdx < 0 || !m_pYAxis) return;
+  if (!dc || !m_pDataSet || m_pDataSet->m_arrClose.IsEmpty() || !m_pColumns || m_nPriceIdx < 0 || !m_pYAxis) return;
   const CArray<CFillColor, const CFillColor&>& fill = m_PropData.m_arrFillColor;
   CPen pens[2];
   CBrush brushes[2];
@@ -133,7 +102,7 @@ void CGraphThreeLineBreak::Paint(CDC* dc, bool focused) {
     pens[i].CreatePen(PS_SOLID, focused ? 2 : 1, colour);
     MakeBrush(brushes[i], i < fill.GetSize() ? fill[i].m_nFill != 0 : true, colour);
   }
-  CXAxisThreeLineBreak& axis = *m_pBrickAxis;
+  CXAxisColumns& axis = *m_pColumns;
   const CRect r = GetRect();
   const double w = axis.GetFact(r.Width());
   const double yFact = m_pYAxis->GetFact(r.Height());
@@ -157,46 +126,26 @@ void CGraphThreeLineBreak::Paint(CDC* dc, bool focused) {
   }
 }
 
-bool CGraphThreeLineBreak::BrickRect(int slot, CRect& rect) {
-  if (!m_pBrickAxis || !m_pYAxis) return false;
-  const CXAxisColumns::CColumn* brick = m_pBrickAxis->ColumnAtSlot(slot);
+bool CGraphThreeLineBreak::ColumnRect(int slot, CRect& rect) {
+  if (!m_pColumns || !m_pYAxis) return false;
+  const CXAxisColumns::CColumn* brick = m_pColumns->ColumnAtSlot(slot);
   if (!brick) return false;
   const CRect r = GetRect();
-  const double w = m_pBrickAxis->GetFact(r.Width());
-  const int right = m_pBrickAxis->GetPos(r.right, w, slot) + Cut(0.5 * w);
+  const double w = m_pColumns->GetFact(r.Width());
+  const int right = m_pColumns->GetPos(r.right, w, slot) + Cut(0.5 * w);
   rect = Normalised(right - Cut(w), m_pYAxis->GetPos(r, Price(brick->firstBar)), right,
                     m_pYAxis->GetPos(r, Price(brick->lastBar)));
   return true;
 }
 
 int CGraphThreeLineBreak::HitTest(CPoint pt) {
-  if (!m_pBrickAxis) return 0;
+  if (!m_pColumns) return 0;
   if (CGraphBase::HitTest(pt)) return 1;
   CRect rect;
-  return BrickRect(m_pBrickAxis->GetIdx(GetRect(), pt.x), rect) && rect.PtInRect(pt) ? 1 : 0;
-}
-
-CRect CGraphThreeLineBreak::GetToolTipChkRect() {
-  CRect rect;
-  if (!BrickRect(m_nMouseOverIdx, rect)) return CRect(0, 0, 0, 0);
-  rect.InflateRect(1, 1);
-  return rect;
-}
-
-bool CGraphThreeLineBreak::MouseRange(CString& text) const {
-  if (!m_pBrickAxis || !m_pYAxis) return false;
-  const CXAxisColumns::CColumn* brick = m_pBrickAxis->ColumnAtSlot(m_nMouseOverIdx);
-  if (!brick) return false;
-  text = m_pYAxis->GetFormattedStr(Price(brick->firstBar)) + "~" + m_pYAxis->GetFormattedStr(Price(brick->lastBar));
-  return true;
+  return ColumnRect(m_pColumns->GetIdx(GetRect(), pt.x), rect) && rect.PtInRect(pt) ? 1 : 0;
 }
 
 CString CGraphThreeLineBreak::GetToolTipText() {
   CString range;
   return MouseRange(range) ? CGraphBase::GetToolTipText() + range : CGraphBase::GetToolTipText();
-}
-
-CString CGraphThreeLineBreak::GetRemarkString(int index) {
-  CString range;
-  return MouseRange(range) ? CGraphBase::GetRemarkString(index) + "(" + range + ")" : CGraphBase::GetRemarkString(index);
 }
