@@ -67,9 +67,11 @@ void CUGSpinButtonType::SetPressed(bool up, bool down) {
 
 int CUGSpinButtonType::OnLClicked(int col, long row, int updn, RECT* rect, POINT* point) {
   if (!updn) {
-    if (!m_upPressed && !m_downPressed) return 0;
+    const bool wasPressed = m_upPressed || m_downPressed;
     SetPressed(false, false);
-    return 1;
+    m_pressedCol = -1;
+    m_pressedRow = -1;
+    return wasPressed ? 1 : 0;
   }
   if (point->x <= rect->right - m_btnWidth) return 0;
   const int middle = (rect->top + rect->bottom) / 2;

@@ -328,6 +328,8 @@ TEST_F(MoreTypes, SpinButtonsAskTheOwnerToStepTheValue) {
   Pump();
   const RECT upper{r.right - 17, r.top + 1, r.right - 1, (r.top + r.bottom) / 2};
   EXPECT_GT(gridtest::CountDifferentPixels(*pressed, *left, upper), 0) << "the pressed look goes as the pointer leaves";
+  Drag(POINT{r.left - 40, r.top + 3}, POINT{x, r.top + 3});
+  EXPECT_EQ(gridtest::CountDifferentPixels(*left, *Shot(), upper), 0) << "a drag from elsewhere presses no button";
   SaveShot("spin.png");
 }
 
