@@ -207,6 +207,9 @@ TEST(IndexTree, ADoubleClickAddsTheItemUnderThePointer) {
   orvex::display::Click(form.Tree().m_hWnd, at.x, at.y);
   Pump();
   EXPECT_EQ(form.Selected(), "Exponential Moving Average");
+  CString typed;
+  form.tree->GetSearchEdit().GetWindowText(typed);
+  EXPECT_EQ(typed, "Exponential Moving Average") << "a click gives the tree the focus; its choice shows in the edit";
   EXPECT_EQ(form.pane.sheet->GetFrame(0)->GetGraphCnt(), 2) << "into the candle pane, as its group says";
 }
 
