@@ -3,6 +3,7 @@
 // by, their drawing on a recording DC, their saved elements and their real-time updates.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,7 @@ TEST(PointAndFigure, ColumnsTurnOnReversalPlusOneBoxes) {
       {"one bar", {100}, {}},
       {"all bars on one level", {100, 101, 99, 104}, {}},
       {"a newer bar decides the direction", {100, 100, 130, 80}, {{1, 3, 1}, {0, 1, 0}}},
+      {"bars without a price take no part", {CHART_NODATA, 100, 110, CHART_NODATA, 120, 90, 80}, {{1, 5, 2}, {0, 2, 0}}},
   };
   Pane pane("<GRAPH IDX='0' DATATYPE=\"PointAndFigure\" XAXIS='0' YAXIS='0'/>");
   auto* pnf = dynamic_cast<CGraphPointAndFigure*>(pane.Graph(0));
@@ -163,6 +165,7 @@ TEST(ThreeLineBreak, BricksContinueAndTurnOnlyPastTheLastThree) {
       {"a close equal to the last end adds nothing", {10, 11, 11, 5}, {{1, 3, 2}}},
       {"two bars give one brick", {10, 11}, {{1, 1, 0}}},
       {"three bars give the first brick only", {10, 11, 12}, {{1, 2, 1}}},
+      {"bars without a price take no part", {CHART_NODATA, 10, 11, CHART_NODATA, 12, 5}, {{1, 4, 3}, {1, 3, 1}}},
       {"a flat series has none", {10, 10, 10, 10}, {}},
   };
   Pane pane("<GRAPH IDX='0' DATATYPE=\"ThreeLineBreak\" XAXIS='0' YAXIS='0'/>");
@@ -596,7 +599,11 @@ struct IndustryChart {
   CShChart* chart = nullptr;
   CGraphIndustryUpDown* graph = nullptr;
 
-  IndustryChart() {
+  static constexpr const char* kGraph =
+      "<GRAPH IDX='0' DATATYPE=\"IndustryUpDown\" XAXIS='0' YAXIS='0'><INDUSTRY_NAMEVAR>Industry.OutRec.Name"
+      "</INDUSTRY_NAMEVAR><UPDOWNVAR>Industry.OutRec.Rate</UPDOWNVAR></GRAPH>";
+
+  explicit IndustryChart(const std::string& graphElement = kGraph) {
     source.SetName("Industry");
     CRecordInfo* record = source.AddRecord("OutRec", 0, TRUE);
     source.AddField(record, "Name", FIELD_STRING);
@@ -605,9 +612,8 @@ struct IndustryChart {
     chart = vantrel_test::LoadBoundChart(
         host.form,
         "<Chart Name=\"Chart1\" Left=\"0\" Top=\"0\" Width=\"400\" Height=\"300\"><SHEET IDX='0'><RECT>0,0,400,300</RECT>"
-        "<XAXIS IDX='0'/><YAXIS IDX='0'/><SUBFRAME IDX='0'><RECT>0,0,400,300</RECT>"
-        "<GRAPH IDX='0' DATATYPE=\"IndustryUpDown\" XAXIS='0' YAXIS='0'><INDUSTRY_NAMEVAR>Industry.OutRec.Name"
-        "</INDUSTRY_NAMEVAR><UPDOWNVAR>Industry.OutRec.Rate</UPDOWNVAR></GRAPH></SUBFRAME></SHEET></Chart>");
+        "<XAXIS IDX='0'/><YAXIS IDX='0'/><SUBFRAME IDX='0'><RECT>0,0,400,300</RECT>" +
+            graphElement + "</SUBFRAME></SHEET></Chart>");
     graph = dynamic_cast<CGraphIndustryUpDown*>(chart->GetSheet(0)->GetFrame(0)->GetGraphByInsertOrder(0));
   }
   ~IndustryChart() { vantrel_test::UnloadChart(host.form, chart); }
@@ -677,6 +683,9 @@ TEST(IndustryUpDown, BarsStandOnTheZeroLineUnderTheirNamesWrittenDownwards) {
   EXPECT_EQ(industry.graph->ValueRow(0), industry.graph->GetPlotRect().bottom - 4);
   industry.Set({"A", "B"}, {-1, -2});
   EXPECT_EQ(industry.graph->ValueRow(0), industry.graph->GetPlotRect().top);
+  // Rates no number can hold still give a bounded axis.
+  industry.Set({"A", "B", "C"}, {1e300, -1e300, NAN});
+  EXPECT_LE(industry.graph->AxisTicks(12).size(), 20u);
   // The industry under the mouse names itself and its rate in the legend.
   industry.Set({"Steel", "Banks", "Chips"}, {2.5, -1.25, 0});
   const CRect names = industry.graph->GetNamesRect();
@@ -690,6 +699,9 @@ TEST(IndustryUpDown, SavesItsFieldsAndFollowsANewRate) {
   const std::string saved = vantrel_test::WriteObject(*industry.graph);
   EXPECT_NE(saved.find("<INDUSTRY_NAMEVAR>Industry.OutRec.Name</INDUSTRY_NAMEVAR>"), std::string::npos) << saved;
   EXPECT_NE(saved.find("<UPDOWNVAR>Industry.OutRec.Rate</UPDOWNVAR>"), std::string::npos) << saved;
+  IndustryChart reloaded(saved);
+  reloaded.Set({"Steel", "Banks"}, {2.5, -1.25});
+  EXPECT_EQ(vantrel_test::WriteObject(*reloaded.graph), saved);
   // A chart saved where the source is missing keeps the names of its fields.
   CGraphIndustryUpDown alone;
   vantrel_test::ReadObject(alone, "<GRAPH><INDUSTRY_NAMEVAR>Industry.OutRec.Name</INDUSTRY_NAMEVAR></GRAPH>");

@@ -110,6 +110,7 @@ void CGraphIndustryUpDown::LayoutValues(CDC* dc, IField* values) {
   for (long i = 0; i < values->GetCount(); ++i) m_arrValues.Add(values->GetAtDouble(static_cast<int>(i)));
   m_dMin = m_dMax = 0;
   for (INT_PTR i = 0; i < m_arrValues.GetSize(); ++i) {
+    if (std::isnan(m_arrValues[i])) m_arrValues[i] = 0;
     m_dMin = std::min(m_dMin, m_arrValues[i]);
     m_dMax = std::max(m_dMax, m_arrValues[i]);
   }
@@ -144,11 +145,23 @@ int CGraphIndustryUpDown::ValueRow(double value) const {
   return m_rcPlot.bottom - 4 - Cut((m_rcPlot.Height() - 4) / range * (value - m_dMin));
 }
 
+namespace {
+
+// A scaled value as a whole number toward zero; values of a field beyond any rate stop at the
+// limits, and what is not a number reads as 0.
+long long Whole64(double v) {
+  if (std::isnan(v)) return 0;
+  constexpr double kLimit = 1.0e15;  // far beyond any rate, and steps of it stay within 64 bits
+  return static_cast<long long>(std::clamp(v, -kLimit, kLimit));
+}
+
+}  // namespace
+
 std::vector<CGraphIndustryUpDown::Tick> CGraphIndustryUpDown::AxisTicks(int textHeight) const {
   std::vector<Tick> ticks;
   // A step factor of 0 or above 1 still steps by whole label units.
-  const long long k = m_dStepFactor > 0 && m_dStepFactor <= 1 ? static_cast<long long>(1 / m_dStepFactor) : 1;
-  const long long hi = static_cast<long long>(k * m_dMax + 0.00001), lo = static_cast<long long>(k * m_dMin + 0.00001);
+  const long long k = m_dStepFactor > 0 && m_dStepFactor <= 1 ? std::max(1LL, Whole64(1 / m_dStepFactor)) : 1;
+  const long long hi = Whole64(k * m_dMax + 0.00001), lo = Whole64(k * m_dMin + 0.00001);
   const long long count = std::max(2, m_rcAxis.Height() / (textHeight + 4));
   const long long raw = (hi - lo) / count;
   long long m = 1;

@@ -34,23 +34,30 @@ double CGraphPointAndFigure::BoxLevel(int i) const {
 }
 
 double CGraphPointAndFigure::DefaultBoxSize() const {
-  if (m_nPriceIdx < 0 || m_arrResult[m_nPriceIdx].IsEmpty()) return 0.0;
-  const CArray<double, double>& prices = m_arrResult[m_nPriceIdx];
-  const auto [low, high] = std::minmax_element(prices.GetData(), prices.GetData() + prices.GetSize());
-  return (*high - *low) * 0.025;
+  if (m_nPriceIdx < 0) return 0.0;
+  // Bars without a price do not count: the no-data mark would make one box of the whole range.
+  CMinMaxCache range;
+  range.m_pSeries = const_cast<CArray<double, double>*>(&m_arrResult[m_nPriceIdx]);
+  double low, high;
+  int lowIdx, highIdx;
+  if (!range.Calc(0, static_cast<int>(range.m_pSeries->GetSize()) - 1, low, high, lowIdx, highIdx)) return 0.0;
+  return (high - low) * 0.025;
 }
 
 void CGraphPointAndFigure::BuildColumns() {
   if (m_nPriceIdx < 0 || !m_pColumns || m_arrResult[m_nPriceIdx].IsEmpty()) return;
   m_pColumns->RemoveAllColumns();
-  const int n = static_cast<int>(m_arrResult[m_nPriceIdx].GetSize());
-  const double base = BoxLevel(n - 1);
+  // Bars without a price take no part: the oldest priced bar starts the first column.
+  int oldest = static_cast<int>(m_arrResult[m_nPriceIdx].GetSize()) - 1;
+  while (oldest >= 0 && IsNoData(BoxLevel(oldest))) --oldest;
+  if (oldest < 0) return;
+  const double base = BoxLevel(oldest);
   double high = base, low = base;
   m_dHighest = m_dLowest = base;
-  int first = n - 1, last = -1, direction = kRising;
-  for (int j = n - 2; j >= 0 && last < 0; --j) {
+  int first = oldest, last = -1, direction = kRising;
+  for (int j = oldest - 1; j >= 0 && last < 0; --j) {
     const double v = BoxLevel(j);
-    if (v == base) continue;
+    if (v == base || IsNoData(v)) continue;
     direction = v > base ? kRising : kFalling;
     (direction == kRising ? high : low) = v;
     last = j;
@@ -60,6 +67,7 @@ void CGraphPointAndFigure::BuildColumns() {
   // The bars after the one that decided the direction; those before it lie on the first level.
   for (int k = last - 1; k >= 0; --k) {
     const double m = BoxLevel(k);
+    if (IsNoData(m)) continue;
     if (direction == kRising) {
       if (high - m >= turn) {
         m_pColumns->AppendColumn(kRising, first, last);

@@ -30,21 +30,25 @@ void CGraphThreeLineBreak::BuildColumns() {
   axis.RemoveAllColumns();
   const int n = static_cast<int>(m_arrResult[m_nPriceIdx].GetSize());
   if (n < 2) return;
-  const double a = Price(n - 1);
+  // Bars without a price take no part.
+  int oldest = n - 1;
+  while (oldest > 0 && IsNoData(Price(oldest))) --oldest;
+  const double a = Price(oldest);
   // The first brick ends at the first price that differs from the oldest (bar 0 only when
   // there are just two bars).
   int end = -1;
-  for (int j = n - 2; j >= (n == 2 ? 0 : 1); --j)
-    if (Price(j) != a) {
+  for (int j = oldest - 1; j >= (n == 2 ? 0 : 1); --j)
+    if (Price(j) != a && !IsNoData(Price(j))) {
       end = j;
       break;
     }
-  if (end < 0) return;
+  if (end < 0 || IsNoData(a)) return;
   m_nDirection = a < Price(end) ? kRising : kFalling;
-  axis.AppendColumn(m_nDirection, n - 1, end);
+  axis.AppendColumn(m_nDirection, oldest, end);
   // The newest bar is still moving: bricks are made of finished bars only.
   for (int i = std::min(end - 1, n - 3); i >= 1; --i) {
     const double v = Price(i);
+    if (IsNoData(v)) continue;
     const CXAxisColumns::CColumn last = axis.GetColumn(axis.GetColumnCnt() - 1);
     const bool rising = m_nDirection == kRising;
     if (rising ? Price(last.lastBar) < v : Price(last.lastBar) > v) {
