@@ -13,27 +13,37 @@
 
 namespace {
 
-// The items a cell binds, in the order of the keys; each sets one field of the cell.
+// The items a cell binds, in the order of the keys; each sets one field of the cell and its flag.
 struct BindItem {
   const char* name;
+  long flag;
   int (CUGCell::*set)(IField*);
   IField* (CUGCell::*get)() const;
 };
-constexpr BindItem kBindItems[] = {
-    {"Text", &CUGCell::SetFieldText, &CUGCell::GetFieldText},
-    {"ForeColor", &CUGCell::SetFieldForeColor, &CUGCell::GetFieldForeColor},
-    {"BackColor", &CUGCell::SetFieldBackColor, &CUGCell::GetFieldBackColor},
-    {"DrawInfo", &CUGCell::SetFieldDrawInfo, &CUGCell::GetFieldDrawInfo},
-    {"DragDrop", &CUGCell::SetFieldDragDrop, &CUGCell::GetFieldDragDrop},
-};
+constexpr BindItem kText{"Text", UGCELLEX_FIELDTEXT_SET, &CUGCell::SetFieldText, &CUGCell::GetFieldText};
+constexpr BindItem kForeColor{"ForeColor", UGCELLEX_FIELDFORECOLOR_SET, &CUGCell::SetFieldForeColor,
+                              &CUGCell::GetFieldForeColor};
+constexpr BindItem kBackColor{"BackColor", UGCELLEX_FIELDBACKCOLOR_SET, &CUGCell::SetFieldBackColor,
+                              &CUGCell::GetFieldBackColor};
+constexpr BindItem kDrawInfo{"DrawInfo", UGCELLEX_FIELDDRAWINFO_SET, &CUGCell::SetFieldDrawInfo,
+                             &CUGCell::GetFieldDrawInfo};
+constexpr BindItem kDragDrop{"DragDrop", UGCELLEX_FIELDDRAGDROP_SET, &CUGCell::SetFieldDragDrop,
+                             &CUGCell::GetFieldDragDrop};
+constexpr BindItem kBindItems[] = {kText, kForeColor, kBackColor, kDrawInfo, kDragDrop};
+
+// The field bound to the item; a read that found no stored cell leaves the pointers of the cell
+// read before, so only the cell's flags tell.
+IField* Bound(const CUGCell& cell, const BindItem& item) {
+  return cell.IsPropertySetEx(item.flag) ? (cell.*item.get)() : nullptr;
+}
 
 bool AnyBound(const CUGCell& cell) {
   return std::any_of(std::begin(kBindItems), std::end(kBindItems),
-                     [&](const BindItem& item) { return (cell.*item.get)() != nullptr; });
+                     [&](const BindItem& item) { return Bound(cell, item) != nullptr; });
 }
 
 void CopyBindings(const CUGCell& from, CUGCell& to) {
-  for (const BindItem& item : kBindItems) (to.*item.set)((from.*item.get)());
+  for (const BindItem& item : kBindItems) (to.*item.set)(Bound(from, item));
 }
 
 // A step below 1 would divide by zero or stand still; such a cell steps one row.
@@ -83,7 +93,7 @@ int CMirrowCtrl::SetBind(const char* key, IField* field) {
   const long row = std::atol(parts[1].c_str());
   if (col < 0 || col >= GetNumberCols() || row < 0 || row >= m_nRows) return 0;
   const CString& name = parts[2];
-  if (IsRunTime()) {
+  if (InRunMode()) {
     CUGCell cell;
     GetBoundCell(col, row, &cell);
     for (const BindItem& item : kBindItems)
@@ -97,7 +107,7 @@ int CMirrowCtrl::SetBind(const char* key, IField* field) {
   }
   AddBindable(key, 0);
   CCtrlBindableBase::SetBind(key, field);
-  if (IsRunTime())
+  if (InRunMode())
     Update();
   else
     ReDraw();
@@ -114,14 +124,14 @@ int CMirrowCtrl::SetBind(IFeedwell* source) {
     IField* field = record->GetField(i);
     if (!field) continue;
     if (!IsLoading()) QuickSetText(i, -1, field->GetBindingName());
-    if (!IsRunTime()) continue;
+    if (!InRunMode()) continue;
     CUGCell cell;
     GetBoundCell(i, 0, &cell);
     cell.SetFieldText(field);
     cell.SetCurIndex(0);
     SetBoundCell(i, 0, &cell);
   }
-  if (IsRunTime()) Update();
+  if (InRunMode()) Update();
   return 1;
 }
 
@@ -135,7 +145,7 @@ int CMirrowCtrl::GetMaxRows() {
   for (int col = 0; col < GetNumberCols(); ++col) {
     for (long row = 0; row < (m_virtualMode ? 1 : m_nRows); ++row) {
       GetBoundCell(col, row, &cell);
-      if (IField* field = cell.GetFieldText())
+      if (IField* field = Bound(cell, kText))
         most = std::max(most, (field->GetCount() - cell.GetStartIndex()) * static_cast<long>(IndexStep(cell)));
     }
   }
@@ -209,11 +219,13 @@ int CMirrowCtrl::Livetick(int full) {
   CUGCell cell;
   if (rows == GetNumberRows()) {
     for (int col = 0; col < GetNumberCols(); ++col) {
+      // In VirtualMode every row shows the column default's fields: it is read once.
+      if (m_virtualMode) GetColDefault(col, &cell);
       for (long row = 0; row < rows; ++row) {
-        GetBoundCell(col, row, &cell);
+        if (!m_virtualMode) GetCell(col, row, &cell);
         const int index = FieldIndex(cell, row);
-        if (Changed(cell.GetFieldText(), index)) markText(cell.GetFieldText(), col, row, index);
-        if (Changed(cell.GetFieldForeColor(), index) || Changed(cell.GetFieldBackColor(), index)) {
+        if (Changed(Bound(cell, kText), index)) markText(Bound(cell, kText), col, row, index);
+        if (Changed(Bound(cell, kForeColor), index) || Changed(Bound(cell, kBackColor), index)) {
           hints.AddHint(col, row);
           changed = true;
         }
@@ -235,7 +247,7 @@ int CMirrowCtrl::Livetick(int full) {
   if (m_virtualMode) {
     for (int col = 0; col < GetNumberCols(); ++col) {
       GetColDefault(col, &cell);
-      IField* text = cell.GetFieldText();
+      IField* text = Bound(cell, kText);
       if (!text) continue;
       for (long row = oldRows; row < rows; ++row) {
         if (Changed(text, static_cast<int>(row))) markText(text, col, row, static_cast<int>(row));
@@ -247,7 +259,7 @@ int CMirrowCtrl::Livetick(int full) {
     for (int col = 0; col < GetNumberCols(); ++col) {
       for (long row = std::max(0L, oldRows - 1); row < rows;) {
         GetCell(col, row, &cell);
-        if (!cell.GetFieldText() && !cell.GetFieldForeColor() && !cell.GetFieldBackColor() && !cell.GetFieldDrawInfo()) {
+        if (!Bound(cell, kText) && !Bound(cell, kForeColor) && !Bound(cell, kBackColor) && !Bound(cell, kDrawInfo)) {
           ++row;
           continue;
         }
@@ -262,9 +274,9 @@ int CMirrowCtrl::Livetick(int full) {
         if (row >= rows) break;
         GetCell(col, row, &next);
         const int index = next.BoundIndex();
-        if (Changed(next.GetFieldText(), index)) markText(next.GetFieldText(), col, row, index);
-        if (Changed(next.GetFieldForeColor(), index) || Changed(next.GetFieldBackColor(), index) ||
-            Changed(next.GetFieldDrawInfo(), index)) {
+        if (Changed(Bound(next, kText), index)) markText(Bound(next, kText), col, row, index);
+        if (Changed(Bound(next, kForeColor), index) || Changed(Bound(next, kBackColor), index) ||
+            Changed(Bound(next, kDrawInfo), index)) {
           hints.AddHint(col, row);
           changed = true;
         }

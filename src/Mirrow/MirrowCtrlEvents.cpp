@@ -144,9 +144,10 @@ void CMirrowCtrl::OnColSwapped(int fromCol, int toCol) {
 void CMirrowCtrl::OnKeyDown(UINT* key, int) {
   const int cols = GetNumberCols();
   if (*key == VK_TAB && cols > 0) {
+    // From the cell that moves (with Shift held the current cell stays the selection's anchor).
     const bool back = ::GetKeyState(VK_SHIFT) < 0;
-    const int col = GetCurrentCol();
-    GotoCell(back ? (col <= 0 ? cols - 1 : col - 1) : (col >= cols - 1 ? 0 : col + 1), GetCurrentRow());
+    const int col = m_GI->m_dragCol;
+    GotoCell(back ? (col <= 0 ? cols - 1 : col - 1) : (col >= cols - 1 ? 0 : col + 1), m_GI->m_dragRow);
   }
   if (!m_pFormCtrl || !m_pScript) return;
   if (!m_pScript->IsInitialized() && (*key == VK_LEFT || *key == VK_RIGHT) && ::GetKeyState(VK_CONTROL) < 0) {

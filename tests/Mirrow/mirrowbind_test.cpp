@@ -113,13 +113,33 @@ TEST(MirrowBindUpdate, EndIndexStopsTheRunAndIncIndexSpacesIt) {
   bound.grid->GetCell(0, 5, &cell);
   EXPECT_EQ(cell.GetFieldText(), nullptr) << "row 5 stays unbound";
 
-  BoundGrid spaced(Bind("0;0;Text", "DS.Ticks.Price"), "", 4, true,
-                   "<cells><cell col=\"0\"  row=\"0\" startindex=\"1\" incindex=\"2\" /></cells>");
+  // A record of two rows: price above volume, each template stepping two rows per value.
+  BoundGrid spaced(Bind("0;0;Text", "DS.Ticks.Price") + Bind("0;1;Text", "DS.Ticks.Volume"), "", 4, true,
+                   "<cells><cell col=\"0\"  row=\"0\" startindex=\"1\" incindex=\"2\" />"
+                   "<cell col=\"0\"  row=\"1\" startindex=\"1\" incindex=\"2\" /></cells>");
   spaced.Deliver();
-  EXPECT_EQ(Text(spaced.grid, 0, 0), "1001") << "the run starts at StartIndex";
-  EXPECT_EQ(Text(spaced.grid, 0, 1), "");
-  EXPECT_EQ(Text(spaced.grid, 0, 2), "1002");
-  EXPECT_EQ(Text(spaced.grid, 0, 4), "1003");
+  const char* shown[] = {"1001", "1", "1002", "2", "1003", "3", ""};
+  for (long row = 0; row < 7; ++row) EXPECT_EQ(Text(spaced.grid, 0, row), shown[row]) << row;
+}
+
+TEST(MirrowBindUpdate, VirtualModeBindsTheColumnDefaultAndShowsRowsByIndex) {
+  BoundGrid bound(Bind("0;0;Text", "DS.Ticks.Price"), "VirtualMode=\"1\"");
+  bound.Deliver();
+  ASSERT_EQ(bound.grid->GetNumberRows(), 25);
+  EXPECT_EQ(Text(bound.grid, 0, 17), "1017");
+  CUGCell cell;
+  bound.grid->GetColDefault(0, &cell);
+  EXPECT_EQ(cell.GetFieldText(), bound.price);
+  EXPECT_EQ(bound.grid->GetCellStore().GetCell(0, 17, &cell), 1) << "no cell is stored per row";
+
+  bound.grid->ShowWindow(SW_SHOW);
+  bound.price->SetAtReal(17, "17");
+  bound.price->SetAtReal(25, "25");
+  bound.ds.UpdateFieldReal(0);
+  EXPECT_EQ(bound.grid->GetNumberRows(), 26);
+  EXPECT_EQ(Text(bound.grid, 0, 25), "25");
+  bound.ds.UpdateFieldReal(0);
+  ASSERT_EQ(bound.grid->GetAutoUpdateCells().size(), 2u) << "both changed rows are marked";
 }
 
 TEST(MirrowBindUpdate, AnIncrementBelowOneStepsOneRow) {
@@ -191,6 +211,15 @@ TEST_F(MirrowLivetick, AMarkedCellShowsTheChangeColourUntilItExpires) {
   EXPECT_EQ(orvex::display::Capture(area, true)->GetPixel(rect.right - 3, rect.top + 3), plain);
 }
 
+TEST_F(MirrowLivetick, TheGridsOwnTimerClearsTheMark) {
+  bound.grid->ShowWindow(SW_SHOW);
+  bound.price->SetAtReal(6, "66");
+  bound.ds.UpdateFieldReal(0);
+  ASSERT_EQ(bound.grid->GetAutoUpdateCells().size(), 1u);
+  EXPECT_TRUE(orvex::display::PumpUntil([&] { return bound.grid->GetAutoUpdateCells().empty(); }, 5000));
+  EXPECT_FALSE(bound.price->IsRealTimeChanged(6));
+}
+
 TEST_F(MirrowLivetick, AHiddenGridClearsChangesAtOnce) {
   bound.grid->ShowWindow(SW_HIDE);
   bound.price->SetAtReal(1, "1");
@@ -211,6 +240,41 @@ TEST_F(MirrowLivetick, NewValuesAddRowsExceptInTableMode) {
   bound.price->SetAtReal(26, "1026");
   bound.ds.UpdateFieldReal(0);
   EXPECT_EQ(bound.grid->GetNumberRows(), 26);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MirrowBindEvents, ClicksOnABoundCellNameItsFieldAndValue) {
+  BoundGrid bound(Bind("0;0;Text", "DS.Ticks.Price"), "", 5);
+  bound.Deliver();
+  ASSERT_TRUE(bound.host.engine->LoadScript(
+      "def Grid1_OnFieldClicked(self, name, index):\n"
+      "    self.Tooltip = (self.Tooltip or '') + 'click %s %d;' % (name, index)\n"
+      "def Grid1_OnFieldDoubleClicked(self, name, index):\n"
+      "    self.Tooltip = (self.Tooltip or '') + 'dbl %s %d;' % (name, index)\n"));
+  ASSERT_TRUE(bound.host.engine->Run(nullptr));
+  bound.grid->OnLClicked(0, 3, 1, nullptr, nullptr, 0);
+  bound.grid->OnDClicked(0, 4, nullptr, nullptr, 0);
+  bound.grid->OnLClicked(1, 3, 1, nullptr, nullptr, 0);  // an unbound cell: no field event
+  bound.grid->OnLClicked(0, -1, 1, nullptr, nullptr, 0);  // a heading: no body event
+  EXPECT_EQ(bound.grid->GetTypeInfo("Tooltip")->GetPropText(bound.grid), "click Ticks.Price 3;dbl Ticks.Price 4;");
+}
+
+TEST(MirrowBindEvents, TheSortColumnFollowsMovedColumns) {
+  const struct {
+    int sortCol, from, to, expected;
+  } cases[] = {{2, 2, 4, 4}, {3, 1, 4, 2}, {2, 4, 1, 3}, {0, 2, 4, 0}, {2, -1, 1, 2}};
+  for (const auto& c : cases) {
+    CMirrowCtrl grid;
+    grid.OnSetup();
+    // Column 0, the first sort column, moved to where the case wants the sort column.
+    grid.OnColSwapped(0, c.sortCol);
+    ASSERT_EQ(grid.GetSortCol(), c.sortCol);
+    grid.OnColSwapped(c.from, c.to);
+    EXPECT_EQ(grid.GetSortCol(), c.expected) << c.sortCol << " " << c.from << "->" << c.to;
+  }
 }
 
 }  // namespace

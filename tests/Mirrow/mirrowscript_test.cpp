@@ -308,6 +308,23 @@ TEST(MirrowInput, CellsOfParameter1008EditThroughTheMaskedEditor) {
   grid->EditCancel();
 }
 
+TEST(MirrowInput, TabWrapsAroundTheRow) {
+  ScriptedGrid grid;
+  ::SetFocus(grid.Area());
+  grid->GotoCell(2, 1);
+  UINT key = VK_TAB;
+  grid->OnKeyDown(&key, 0);
+  EXPECT_EQ(grid->GetCurrentCol(), 0);
+  EXPECT_EQ(grid->GetCurrentRow(), 1);
+  orvex::display::Key(VK_SHIFT, true);
+  orvex::display::PumpUntilIdle();
+  key = VK_TAB;
+  grid->OnKeyDown(&key, 0);
+  orvex::display::Key(VK_SHIFT, false);
+  orvex::display::PumpUntilIdle();
+  EXPECT_EQ(grid->m_GI->m_dragCol, 2) << "Shift+Tab goes back round to the last column";
+}
+
 TEST(MirrowInput, TooltipsFieldClicksAndDropsGoToTheScript) {
   ScriptedGrid grid;
   ASSERT_TRUE(grid.Run(
