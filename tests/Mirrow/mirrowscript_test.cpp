@@ -308,6 +308,28 @@ TEST(MirrowInput, CellsOfParameter1008EditThroughTheMaskedEditor) {
   grid->EditCancel();
 }
 
+TEST(MirrowInput, TypingStartsAnEditOnlyInEditableTextCells) {
+  Grid grid("<Grid Name=\"Grid1\" Width=\"300\" Height=\"160\" Cols=\"3\" Rows=\"4\"/>", false);
+  grid->ShowWindow(SW_SHOW);
+  grid->QuickSetCellType(1, 1, 1);
+  const struct {
+    int col;
+    bool edits;
+  } cases[] = {{0, true}, {1, false}};
+  for (const auto& c : cases) {
+    grid->GotoCell(c.col, 1);
+    UINT key = 'x';
+    grid->OnCharDown(&key, 0);
+    EXPECT_EQ(grid->m_editInProgress != 0, c.edits) << c.col;
+    grid->EditCancel();
+  }
+  Grid runTime("<Grid Name=\"Grid1\" Width=\"300\" Height=\"160\" Cols=\"3\" Rows=\"4\"/>");
+  runTime->GotoCell(0, 1);
+  UINT key = 'x';
+  runTime->OnCharDown(&key, 0);
+  EXPECT_EQ(runTime->m_editInProgress, 0) << "run-time cells are read-only";
+}
+
 TEST(MirrowInput, TabWrapsAroundTheRow) {
   ScriptedGrid grid;
   ::SetFocus(grid.Area());
