@@ -478,6 +478,22 @@ TEST_F(ChartFiles, TrendLinesAreWrittenNewestFirstAndReadBackInFileOrder) {
   EXPECT_FALSE(fs::exists(UserChart("TrendLine") / "lines.xml"));
 }
 
+TEST_F(ChartFiles, ToolsSavedInTheFormComeBackOnThePriceAxis) {
+  Pane pane("<GRAPH IDX='0' DATATYPE='Candle' XAXIS='0' YAXIS='0'/>"
+            "<TRENDLINE IDX='3' LINETYPE='704'><LINEWIDTH>4</LINEWIDTH><LINECOLOR>#00FF00</LINECOLOR></TRENDLINE>"
+            "<TRENDLINE IDX='4' LINETYPE='721'/>");
+  ASSERT_EQ(pane.sheet->GetTrendLineCnt(), 1);
+  CTrendLineBase* tool = pane.sheet->GetTrendLine(0);
+  EXPECT_EQ(tool->GetObjType(), 704);
+  EXPECT_EQ(tool->GetPropA("LINEWIDTH"), "4");
+  EXPECT_EQ(tool->GetSubFrame(), pane.frame);
+  EXPECT_EQ(tool->GetYAxis(), pane.frame->GetYAxis());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Unknown trendline."});
+  const std::string saved = pane.chart.Save();
+  EXPECT_NE(saved.find("<TRENDLINE IDX='0' LINETYPE='704'>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<LINEWIDTH>4</LINEWIDTH>"), std::string::npos);
+}
+
 TEST_F(ChartFiles, BadTrendLineFilesAndOutsideNamesAreRefusedWithAMessage) {
   ToolPane pane;
   const CRect g = pane.frame->GetGraphRect();
