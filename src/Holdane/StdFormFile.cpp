@@ -11,6 +11,7 @@
 #include "Zellow/CompressImpl.h"
 #include "api/Application.h"
 #include "platform/file.h"
+#include "platform/fontalias.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ CString ParseProblem(CXMLParser& parser) {
 int CStdFormContainer::Open(HWND parent, const char* path) {
   m_strOpenError.Empty();
   if (!path || !*path) return OpenFailed("", "no form file named");
+  // The first form of a process is the first text: the fonts load while the file is read and
+  // the controls are made.
+  StartLoadingFonts();
   CFile file;
   CFileException error;
   if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &error)) {

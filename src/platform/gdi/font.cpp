@@ -386,3 +386,5 @@ std::string_view CleanText(std::string_view text, std::string& storage) {
 }
 
 }  // namespace gdi
+
+void StartLoadingFonts() { gdi::TextContext::ForThread(true); }

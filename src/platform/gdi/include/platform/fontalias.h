@@ -12,6 +12,11 @@ CString ResolveFontFace(const char* face);
 // True when the name is drawn with our shape glyphs instead of a font ("Marlett").
 bool IsSymbolShapeFace(const char* face);
 
+// Starts this thread's text engine loading the installed fonts in the background (nothing once
+// they are loaded), so that code about to lay out text, a form being opened, waits at its first
+// text only for what is left of the loading.
+void StartLoadingFonts();
+
 // A face a font chooser offers.
 struct FontFaceInfo {
   CString name;
