@@ -2,10 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <vector>
 
 namespace gdi {
+
 namespace {
+
+// A run of one pixel value. A long run goes to the C library's wide fill (wchar_t is 32 bits
+// here), which writes whole vector registers where a plain loop stores one pixel at a time.
+static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+void FillPixels(std::uint32_t* first, int count, std::uint32_t pixel) {
+  if (count >= 32) std::wmemset(reinterpret_cast<wchar_t*>(first), static_cast<wchar_t>(pixel), count);
+  else std::fill(first, first + std::max(count, 0), pixel);
+}
 
 // ---- Raster operation tables --------------------------------------------------------------------
 
@@ -152,7 +162,7 @@ class DirectSink {
     int rop = m_rop;
     ForEachClippedSpan(m_dc, rc, [&](std::uint32_t* row, int l, int r, int) {
       if (rop == R2_COPYPEN) {
-        std::fill(row + l, row + r, pen);
+        FillPixels(row + l, r - l, pen);
       } else {
         for (int x = l; x < r; ++x) row[x] = Rop2(rop, pen, row[x]);
       }
@@ -705,7 +715,7 @@ void FillSolid(DcObj& dc, const RECT& rc, COLORREF color) {
   }
   std::uint32_t pixel = ToPixel(color);
   dc.BeginPixels();
-  ForEachClippedSpan(dc, rc, [&](std::uint32_t* row, int l, int r, int) { std::fill(row + l, row + r, pixel); });
+  ForEachClippedSpan(dc, rc, [&](std::uint32_t* row, int l, int r, int) { FillPixels(row + l, r - l, pixel); });
   dc.EndPixels();
 }
 
