@@ -80,6 +80,7 @@ void InstallModules() {
     PyErr_Clear();
     ORVEX_LOG(CLog::Error, "Python scripts run without a time limit: its exception cannot be made");
   }
+  StartScriptWatchdog();
 }
 
 }  // namespace

@@ -33,7 +33,16 @@ struct Watch {
   std::map<unsigned long, ThreadRun> threads;  // by Python thread id
   unsigned long long nextRun = 1;
   bool watching = false;
+  // When the watchdog wakes next by itself (max: only when told). An entry needs to tell it only
+  // of a deadline before that: host calls, which pause and resume the clock many times a second,
+  // wake nobody.
+  Clock::time_point wakesAt = Clock::time_point::max();
 };
+
+// Wakes the watchdog when `deadline` comes before the time it wakes at by itself.
+void Tell(Watch& w, Clock::time_point deadline) {
+  if (deadline < w.wakesAt) w.changed.notify_all();
+}
 
 Watch& W() {
   static Watch* watch = new Watch();
@@ -73,15 +82,18 @@ void WatchLoop() {
         firstThread = thread;
       }
     if (!first) {
+      w.wakesAt = Clock::time_point::max();
       w.changed.wait(hold);
       continue;
     }
     // A copy: the entry may be gone by the time the wait looks at its deadline again.
     const Clock::time_point deadline = first->deadline;
     if (Clock::now() < deadline) {
+      w.wakesAt = deadline;
       w.changed.wait_until(hold, deadline);
       continue;
     }
+    w.wakesAt = Clock::time_point::min();  // busy stopping: looks again before it waits
     const unsigned long long run = first->run;
     hold.unlock();
     Stop(firstThread, run);
@@ -112,6 +124,11 @@ bool CreateScriptTimeLimitError() {
   return g_timeLimitError != nullptr;
 }
 
+void StartScriptWatchdog() {
+  std::lock_guard<std::mutex> hold(W().lock);
+  EnsureWatching();
+}
+
 CScriptRun::CScriptRun() : m_limitMs(CMemoryImpl::GetScriptTimeLimitMs()) {
   std::lock_guard<std::mutex> hold(W().lock);
   ThreadRun& entry = Current();
@@ -126,8 +143,10 @@ CScriptRun::CScriptRun() : m_limitMs(CMemoryImpl::GetScriptTimeLimitMs()) {
   entry.ticking = m_limitMs > 0;
   entry.stopped = false;
   entry.deadline = Clock::now() + std::chrono::milliseconds(m_limitMs);
-  if (entry.ticking) EnsureWatching();
-  W().changed.notify_all();
+  if (entry.ticking) {
+    EnsureWatching();
+    Tell(W(), entry.deadline);
+  }
 }
 
 bool CScriptRun::Finish() {
@@ -144,8 +163,8 @@ bool CScriptRun::Finish() {
   const auto remaining = std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(m_savedRemainingNs));
   entry.remaining = remaining;
   entry.deadline = Clock::now() + remaining;
+  if (entry.ticking) Tell(W(), entry.deadline);
   if (!entry.run) W().threads.erase(entry.state->thread_id);
-  W().changed.notify_all();
   }
   if (m_stopped)
     ORVEX_LOG(CLog::Error, "The script ran longer than its time limit of %g seconds and was stopped",
@@ -160,7 +179,7 @@ CHostCall::CHostCall() {
   it->second.remaining = it->second.deadline - Clock::now();
   it->second.ticking = false;
   m_paused = true;
-  W().changed.notify_all();
+  // The watchdog, if it wakes for this deadline, finds the clock stopped and waits on.
 }
 
 CHostCall::~CHostCall() {
@@ -170,5 +189,5 @@ CHostCall::~CHostCall() {
   if (it == W().threads.end()) return;
   it->second.deadline = Clock::now() + it->second.remaining;
   it->second.ticking = true;
-  W().changed.notify_all();
+  Tell(W(), it->second.deadline);
 }

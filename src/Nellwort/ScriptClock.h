@@ -10,6 +10,8 @@
 
 // Makes the exception type (at the interpreter's start, with the interpreter lock held).
 bool CreateScriptTimeLimitError();
+// Starts the watchdog with the interpreter, so that no script entry waits for a thread to start.
+void StartScriptWatchdog();
 
 // One entry into the interpreter; made and ended with the interpreter lock held.
 class CScriptRun {
