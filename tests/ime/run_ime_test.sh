@@ -88,9 +88,11 @@ expect() {
 }
 
 # ---- the X display, window manager and session bus --------------------------------------------
-display_number=$((90 + $$ % 100))
-export DISPLAY=":$display_number"
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+# The server takes a free display number and writes it once it accepts connections: the suites
+# of other checkouts on this machine run displays of their own at the same time.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+wait_until 10 test -s "$WORK/display" || { echo "ime_korean: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -1 "$WORK/display")"
 x_up() { xwininfo -root >/dev/null 2>&1; }
 wait_until 10 x_up || { echo "ime_korean: Xvfb did not start"; exit 1; }
 openbox >"$WORK/openbox.log" 2>&1 &
