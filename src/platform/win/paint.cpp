@@ -61,13 +61,28 @@ void SubtractTouching(HRGN rgn, const RECT& box, const RECT& r) {
   if (IntersectRect(&overlap, &box, &r)) Subtract(rgn, r);
 }
 
+// Where the children of `parent` lie in the surface: each one's rect moved by this, found once
+// for all the children a region is cut by instead of walking up from each of them.
+POINT ClientOriginInSurface(Window* parent) {
+  POINT o = WindowOriginInSurface(parent);
+  return POINT{o.x + parent->client.left, o.y + parent->client.top};
+}
+
+RECT ChildRectInSurface(Window* child, POINT parentClientOrigin) {
+  if (!child->IsChild()) return SurfaceRectOf(child, false);
+  RECT r = child->rect;
+  OffsetRect(&r, parentClientOrigin.x, parentClientOrigin.y);
+  return r;
+}
+
 void SubtractHigherSiblings(HRGN rgn, Window* w, Window* parent) {
   RECT box{};
   if (GetRgnBox(rgn, &box) == NULLREGION) return;
+  const POINT origin = ClientOriginInSurface(parent);
   for (HWND s : parent->children) {
     if (s == w->hwnd) break;
     Window* sw = Find(s);
-    if (sw && sw->Visible()) SubtractTouching(rgn, box, SurfaceRectOf(sw, false));
+    if (sw && sw->Visible()) SubtractTouching(rgn, box, ChildRectInSurface(sw, origin));
   }
 }
 
@@ -94,9 +109,10 @@ HRGN VisibleRegion(Window* w, bool clientArea) {
   }
   RECT box{};
   if (clientArea && (w->style & WS_CLIPCHILDREN) && GetRgnBox(rgn, &box) != NULLREGION) {
+    const POINT origin = ClientOriginInSurface(w);
     for (HWND c : w->children) {
       Window* cw = Find(c);
-      if (cw && cw->Visible()) SubtractTouching(rgn, box, SurfaceRectOf(cw, false));
+      if (cw && cw->Visible()) SubtractTouching(rgn, box, ChildRectInSurface(cw, origin));
     }
   }
   Window* top = TopLevelOf(w);
