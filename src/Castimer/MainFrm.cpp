@@ -159,10 +159,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN) {
     const HWND box = m_wndTrCode.m_hWnd;
     if (msg->wParam == VK_RETURN && box && (msg->hwnd == box || ::IsChild(box, msg->hwnd))) {
-      CString code;
-      m_wndTrCode.GetWindowText(code);
-      code.Trim();
-      if (!code.IsEmpty()) SendMessage(WM_BROWSER_OPENITEM, reinterpret_cast<WPARAM>(code.GetString()), 0);
+      m_wndTrCode.OnEnter();
       return TRUE;
     }
     OnHotKey(msg);
@@ -222,17 +219,18 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_BROWSER_REFRESHUSERMENU:
-      if (wParam == 0 && m_wndUserMenuTree.m_hWnd) {
-        IApplication* application = GetApplication();
-        m_wndUserMenuTree.DeleteAllItems();
-        if (IUserMenu* user = application ? application->GetUserMenu() : nullptr) user->FillTree(&m_wndUserMenuTree);
-      }
+      if (wParam == 0) RefreshUserMenuTree();
       return 0;
   }
   return CMDIFrameWnd::WindowProc(message, wParam, lParam);
 }
 
 BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
+  if (id == ID_TRCODE_BOX && !extra && (code == CBN_EDITCHANGE || code == CBN_SELCHANGE)) {
+    if (code == CBN_EDITCHANGE) m_wndTrCode.OnEditChange();
+    else m_wndTrCode.OnSelectHistory();
+    return TRUE;
+  }
   if (id >= ID_MENUITEM_FIRST && id <= ID_MENUITEM_LAST) return OnMenuItemCommand(id, code, extra);
   if (id >= ID_TOOLITEM_FIRST && id <= ID_TOOLITEM_LAST) return OnToolItemCommand(id, code, extra);
   if (OnScreenCommand(id, code, extra)) return TRUE;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Harnish/StartScreen.h"
-#include "platform/combobox.h"
+#include "TrCodeCombo.h"
 #include "platform/dockpanemanager.h"
 #include "platform/mdiframewnd.h"
 #include "platform/statusbar.h"
@@ -42,7 +42,9 @@ class CMainFrame : public CMDIFrameWnd {
   int GetVirtualScreen() const { return m_nVirtualScreen; }
   int IsMDIMode() const { return m_bMDIMode; }
   HICON GetMainIcon() const { return m_hMainIcon; }
-  CComboBox& GetTrCodeBox() { return m_wndTrCode; }
+  CTrCodeCombo& GetTrCodeBox() { return m_wndTrCode; }
+  CTreeCtrl& GetMenuTree() { return m_wndMenuTree; }
+  CTreeCtrl& GetUserMenuTree() { return m_wndUserMenuTree; }
   CStatusBar& GetStatusBar() { return m_wndStatusBar; }
   UINT_PTR GetTimerId() const { return m_nTimerId; }
   // The frame's own dealings with the channel manager's window and the idle hook, one tick.
@@ -55,6 +57,7 @@ class CMainFrame : public CMDIFrameWnd {
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;
@@ -85,6 +88,11 @@ class CMainFrame : public CMDIFrameWnd {
   BOOL CreateMenuBar();
   BOOL CreateToolBar();
   void CreatePanes();
+  // MainFrmTrees.cpp
+  void RefreshUserMenuTree();
+  void AddUserLayoutFolder();
+  void OnTreeDoubleClick(UINT id);
+  LRESULT OnTreeCustomDraw(UINT id, NMTVCUSTOMDRAW* draw);
   // OpenItem.cpp
   BOOL OnMenuItemCommand(UINT id, int code, void* extra);
   BOOL OnToolItemCommand(UINT id, int code, void* extra);
@@ -96,7 +104,7 @@ class CMainFrame : public CMDIFrameWnd {
 
   CStatusBar m_wndStatusBar;
   CToolBar m_wndToolBar;
-  CComboBox m_wndTrCode;
+  CTrCodeCombo m_wndTrCode;
   CDockPaneManager m_paneManager;
   CTreeCtrl m_wndUserMenuTree;
   CTreeCtrl m_wndMenuTree;

@@ -17,7 +17,6 @@
 namespace {
 
 enum : UINT { kUserMenuPane = 4000, kMenuTreePane = 4001 };
-enum : UINT { ID_TRCODE_BOX = 4100, ID_MENUTREE = 4101, ID_USERMENUTREE = 4102 };
 constexpr UINT kPane1 = 59145, kPane2 = 59144, kPane3 = 59143, kPane4 = 59146;
 constexpr int kTrCodeBoxWidth = 90;
 constexpr COLORREF kMainIconMask = RGB(255, 0, 255);
@@ -153,8 +152,11 @@ BOOL CMainFrame::CreateToolBar() {
   CRect rect;
   m_wndToolBar.GetItemRect(boxIndex, &rect);
   rect.bottom = rect.top + 200;
-  return m_wndTrCode.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, rect,
-                            &m_wndToolBar, ID_TRCODE_BOX);
+  if (!m_wndTrCode.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, rect, &m_wndToolBar,
+                          ID_TRCODE_BOX))
+    return FALSE;
+  m_wndTrCode.SetApplication(application);
+  return TRUE;
 }
 
 void CMainFrame::CreatePanes() {
@@ -173,7 +175,7 @@ void CMainFrame::CreatePanes() {
   }
   if (userPane && m_wndUserMenuTree.Create(style, CRect(0, 0, 0, 0), this, ID_USERMENUTREE)) {
     userPane->SetTitle(CMemoryImpl::I18N("User Menu"));
-    if (IUserMenu* user = application ? application->GetUserMenu() : nullptr) user->FillTree(&m_wndUserMenuTree);
+    RefreshUserMenuTree();
     userPane->Attach(&m_wndUserMenuTree);
   }
   m_paneManager.LoadLayout(PaneLayoutFile(), "GlimmetLayout");

@@ -94,12 +94,12 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
   return done();
 }
 
-// The TR-code box by keys only: F12 selects its text, the code replaces it, Enter opens it.
+// The TR-code box by keys only: F12 selects its text, and the code typed over it opens at its
+// fourth character.
 void TypeTrCode(const char* code) {
   orvex::display::KeyPress(VK_F12);
   Pump();
   orvex::display::Text(code);
-  orvex::display::KeyPress(VK_RETURN);
   Pump();
 }
 
@@ -209,7 +209,8 @@ TEST_F(BrowserTest, OpensScreensAndClosesWhenTheChannelManagerGoes) {
   EXPECT_EQ(view->GetZoom(), 15);
   view->SetZoom(100);
 
-  // A screen that allows several copies opens twice; an unknown code says so and opens nothing.
+  // A screen that allows several copies opens twice; a code that is neither a screen nor a saved
+  // layout says so and opens nothing.
   TypeTrCode("0103");
   TypeTrCode("0103");
   EXPECT_EQ(Children(main).size(), 3u);
@@ -223,7 +224,7 @@ TEST_F(BrowserTest, OpensScreensAndClosesWhenTheChannelManagerGoes) {
   EXPECT_EQ(Children(main).size(), 3u);
   const std::vector<CString> boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_STREQ(boxes[0], "Invalid Trcode : 9999");
+  EXPECT_STREQ(boxes[0], "Unknown TR code");
 
   // The single-copy screen is raised, not opened again: by code and by its hot key Ctrl+S.
   TypeTrCode("0101");

@@ -11,6 +11,7 @@
 
 #include "CastimerView.h"
 #include "FormLayoutFile.h"
+#include "TrCodeCombo.h"
 #include "Harnish/StartScreen.h"
 #include "api/Application.h"
 #include "api/FormCtrl.h"
@@ -292,6 +293,58 @@ TEST_F(LayoutTest, AWorkspaceSavedUnderANameLoadsLater) {
   EXPECT_TRUE(main->LoadUserLayout("Trading"));
   EXPECT_FALSE(main->LoadUserLayout("../LastFormLayout"));
   EXPECT_FALSE(main->LoadUserLayout("Missing"));
+}
+
+TEST_F(LayoutTest, TheTrCodeBoxAndTheUserMenuOpenScreensAndLayouts) {
+  WriteStartScreen(harnish::START_BLANK, "");
+  fs::create_directories("UserData/Layout");
+  WriteLayout("UserData/Layout/Desk.xml", {"0104", "0301"});
+  CMainFrame* main = Start();
+  ASSERT_NE(main, nullptr);
+  auto type = [&](const char* text) {
+    orvex::display::KeyPress(VK_F12);
+    Pump();
+    orvex::display::Text(text);
+    Pump();
+  };
+
+  // A code opens at its fourth character; the history keeps each caption once, newest first.
+  for (const char* code : {"0101", "0201", "0101"}) type(code);
+  CTrCodeCombo& box = main->GetTrCodeBox();
+  ASSERT_EQ(box.GetCount(), 2);
+  CString line;
+  box.GetLBText(0, line);
+  EXPECT_EQ(line.Mid(1, 4), "0101");
+  box.GetLBText(1, line);
+  EXPECT_EQ(line.Mid(1, 4), "0201");
+  EXPECT_EQ(OpenCodes(main), (std::vector<std::string>{"0101", "0201"}));
+
+  // A layout's name: every shorter text of four characters or more is unknown first.
+  type("Desk");
+  EXPECT_EQ(OpenCodes(main), (std::vector<std::string>{"0104", "0301"}));
+  type("Deskx");
+  EXPECT_EQ(orvex::test::TakeMessageBoxTexts(), (std::vector<CString>{"Unknown TR code"}));
+
+  // The user menu lists the layouts under "User Layout"; a double click loads one, another
+  // opens a screen from the menu tree.
+  CTreeCtrl& user = main->GetUserMenuTree();
+  HTREEITEM folder = user.GetNextSiblingItem(user.GetRootItem());
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(user.GetItemText(folder), "User Layout");
+  HTREEITEM desk = user.GetChildItem(folder);
+  ASSERT_NE(desk, nullptr);
+  EXPECT_EQ(user.GetItemText(desk), "Desk");
+  for (CChildFrame* frame : Children(main)) frame->DestroyWindow();
+  Pump();
+  CRect rect;
+  user.EnsureVisible(desk);
+  user.GetItemRect(desk, &rect, TRUE);
+  orvex::display::Click(user.m_hWnd, rect.CenterPoint().x, rect.CenterPoint().y);
+  orvex::display::MouseButton(user.m_hWnd, rect.CenterPoint().x, rect.CenterPoint().y, 1, true);
+  orvex::display::MouseButton(user.m_hWnd, rect.CenterPoint().x, rect.CenterPoint().y, 1, false);
+  Pump();
+  EXPECT_EQ(OpenCodes(main), (std::vector<std::string>{"0104", "0301"}));
+  orvex::display::CapturePng(main->m_hWnd, "layout-user-menu.png");
 }
 
 }  // namespace

@@ -34,6 +34,19 @@ void CDockPane::SetTitle(LPCSTR title) {
   InvalidateRect(&caption, FALSE);
 }
 
+BOOL CDockPane::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (CWnd::OnCommand(wParam, lParam)) return TRUE;
+  ::SendMessage(m_pManager->m_hWndFrame, WM_COMMAND, wParam, lParam);
+  return TRUE;
+}
+
+BOOL CDockPane::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header && header->hwndFrom && ReflectLastMsg(header->hwndFrom, result)) return TRUE;
+  *result = ::SendMessage(m_pManager->m_hWndFrame, WM_NOTIFY, wParam, lParam);
+  return TRUE;
+}
+
 void CDockPane::Attach(CWnd* child) { Attach(child ? child->m_hWnd : nullptr); }
 
 void CDockPane::Attach(HWND child) {

@@ -1,6 +1,7 @@
 // CDockPane: one docking pane: a caption with its title and a close button over one child window
 // (a tree, a list, a form) that fills the rest. Panes sit in the docking areas of a frame
 // (CDockPaneManager); closing a pane hides it until CDockPaneManager::ShowPane brings it back.
+// The commands and notifications of the hosted window go on to the frame, as from a bar.
 #pragma once
 
 #include "platform/wnd.h"
@@ -30,6 +31,8 @@ class CDockPane : public CWnd {
   BOOL OnEraseBkgnd(CDC* dc) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnLButtonDown(UINT flags, CPoint pt) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
  private:
   friend class CDockPaneManager;

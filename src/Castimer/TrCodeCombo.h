@@ -1,0 +1,30 @@
+// CTrCodeCombo: the TR-code box of the "Standard" tool bar. A text of four characters or more
+// opens the screen with that TR code as it is typed (or the user layout of that name), Enter
+// opens it again, and the captions of the screens opened from here stay in a history of eleven,
+// newest first, from which a line opens its screen once more.
+#pragma once
+
+#include "platform/combobox.h"
+
+class CMainFrame;
+class IApplication;
+
+class CTrCodeCombo : public CComboBox {
+ public:
+  static constexpr int kHistory = 11;
+
+  void SetApplication(IApplication* application) { m_pApplication = application; }
+  // The screen of the code, else the user layout of that name; says why when neither opens.
+  void OpenTrCodeText(const CString& text);
+  // The box's own edit change, history choice and Enter, as the frame hands them on.
+  void OnEditChange();
+  void OnSelectHistory();
+  void OnEnter();
+
+ private:
+  void AddHistory(const CString& caption, const CString& trCode);
+  void SetTextQuietly(const CString& text);
+
+  IApplication* m_pApplication = nullptr;
+  bool m_bSettingText = false;
+};
