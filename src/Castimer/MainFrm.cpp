@@ -99,6 +99,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
     return -1;
   }
   CreatePanes();
+  InstallColorThemes();
   CLog::SetRealTime(TRUE, m_hWnd);
   AfxGetApp()->m_pMainWnd = this;
   PostMessage(WM_BROWSER_STARTED);
@@ -233,7 +234,7 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
   }
   if (id >= ID_MENUITEM_FIRST && id <= ID_MENUITEM_LAST) return OnMenuItemCommand(id, code, extra);
   if (id >= ID_TOOLITEM_FIRST && id <= ID_TOOLITEM_LAST) return OnToolItemCommand(id, code, extra);
-  if (OnScreenCommand(id, code, extra)) return TRUE;
+  if (OnScreenCommand(id, code, extra) || OnThemeCommand(id, code, extra)) return TRUE;
   return CMDIFrameWnd::OnCmdMsg(id, code, extra, handlerInfo);
 }
 
@@ -302,6 +303,8 @@ void CMainFrame::OnDestroy() {
   if (m_nTimerId) KillTimer(m_nTimerId);
   m_nTimerId = 0;
   CLog::SetRealTime(FALSE, nullptr);
+  if (orvex::bars::GetPaintTheme() == &m_barTheme) orvex::bars::SetPaintTheme(nullptr);
+  m_theme.Stop();
   CMDIFrameWnd::OnDestroy();
   // The child frames, destroyed after this, only keep the handle; a destroyed icon is not drawn.
   if (m_hMainIcon) ::DestroyIcon(m_hMainIcon);

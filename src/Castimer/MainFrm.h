@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "GradientBarTheme.h"
 #include "Harnish/StartScreen.h"
+#include "ThemeHelper.h"
 #include "TrCodeCombo.h"
 #include "platform/dockpanemanager.h"
 #include "platform/mdiframewnd.h"
@@ -40,6 +42,10 @@ class CMainFrame : public CMDIFrameWnd {
   // Shows the child frames of screen n (1..4) and hides the others; 0 re-applies the current one.
   void ShowVirtualScreen(int screen);
   int GetVirtualScreen() const { return m_nVirtualScreen; }
+  // Colour theme 1 to 4 (View > Color): the forms' resources, the frame and the bars change.
+  void ApplyColorTheme(int theme);
+  int GetColorTheme() const { return m_nColorTheme; }
+  const CGradientBarTheme& GetBarTheme() const { return m_barTheme; }
   int IsMDIMode() const { return m_bMDIMode; }
   HICON GetMainIcon() const { return m_hMainIcon; }
   CTrCodeCombo& GetTrCodeBox() { return m_wndTrCode; }
@@ -88,6 +94,10 @@ class CMainFrame : public CMDIFrameWnd {
   BOOL CreateMenuBar();
   BOOL CreateToolBar();
   void CreatePanes();
+  // MainFrmTheme.cpp
+  void InstallColorThemes();
+  void SetCommandBarColors();
+  BOOL OnThemeCommand(UINT id, int code, void* extra);
   // MainFrmTrees.cpp
   void RefreshUserMenuTree();
   void AddUserLayoutFolder();
@@ -110,6 +120,9 @@ class CMainFrame : public CMDIFrameWnd {
   CTreeCtrl m_wndMenuTree;
   HICON m_hMainIcon = nullptr;
   int m_nVirtualScreen = 1;
+  int m_nColorTheme = 1;
+  CThemeHelper m_theme;
+  CGradientBarTheme m_barTheme;
   int m_bMDIMode = 1;
   int m_bPrintPreview = 0;
   bool m_bPanesInstalled = false;

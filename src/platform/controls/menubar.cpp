@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/barpaint.h"
 #include "menu_internal.h"
 
 namespace orvex::menu {
@@ -203,7 +204,7 @@ void PaintBar(HWND hwnd, int hot, bool open) {
   HDC dc = GetWindowDC(hwnd);
   if (!dc) return;
   RECT bar = BarRect(hwnd);
-  FillRect(dc, &bar, GetSysColorBrush(COLOR_MENU));
+  orvex::bars::FillBackground(dc, bar, CBarPaintTheme::barMenuBar, CBarPaintTheme::sideTop, COLOR_MENU);
   HGDIOBJ oldFont = SelectObject(dc, Font());
   SetBkMode(dc, TRANSPARENT);
   for (size_t i = 0; i < items.size(); ++i) {
@@ -213,7 +214,7 @@ void PaintBar(HWND hwnd, int hot, bool open) {
     if (isHot && open) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
     COLORREF color = !items[i].Enabled() ? GetSysColor(COLOR_GRAYTEXT)
                      : (isHot && !open)  ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                                         : GetSysColor(COLOR_MENUTEXT);
+                                         : orvex::bars::TextColor(CBarPaintTheme::barMenuBar, COLOR_MENUTEXT);
     SetTextColor(dc, color);
     CString label, accel;
     SplitLabel(items[i].text, &label, &accel);

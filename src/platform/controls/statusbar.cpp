@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/barpaint.h"
 #include "commonctl_classes.h"
 #include "commonctl_support.h"
 #include "platform/statusbar.h"
@@ -283,12 +284,16 @@ LRESULT StatusBarControl::OnPaint(WPARAM wParam, LPARAM) {
 void StatusBarControl::Paint(HDC dc) {
   RECT client;
   ::GetClientRect(m_hwnd, &client);
-  HBRUSH back = ::CreateSolidBrush(ColorOr(m_back, COLOR_BTNFACE));
-  ::FillRect(dc, &client, back);
-  ::DeleteObject(back);
+  if (m_back == CLR_DEFAULT || m_back == CLR_INVALID) {
+    orvex::bars::FillBackground(dc, client, CBarPaintTheme::barStatusBar, CBarPaintTheme::sideBottom, COLOR_BTNFACE);
+  } else {
+    HBRUSH back = ::CreateSolidBrush(m_back);
+    ::FillRect(dc, &client, back);
+    ::DeleteObject(back);
+  }
   HGDIOBJ oldFont = ::SelectObject(dc, FontOr(m_font));
   ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+  ::SetTextColor(dc, orvex::bars::TextColor(CBarPaintTheme::barStatusBar, COLOR_BTNTEXT));
   if (m_simple) {
     PaintPart(dc, SB_SIMPLEID, m_simpleText, PartRect(0));
   } else {

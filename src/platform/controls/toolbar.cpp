@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/barpaint.h"
 #include "commonctl_classes.h"
 #include "commonctl_support.h"
 #include "imagelist_internal.h"
@@ -893,7 +894,7 @@ LRESULT ToolBarControl::OnPaint(WPARAM wParam, LPARAM) {
 void ToolBarControl::Paint(HDC dc) {
   RECT client;
   ::GetClientRect(m_hwnd, &client);
-  ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+  orvex::bars::FillBackground(dc, client, CBarPaintTheme::barToolBar, CBarPaintTheme::sideTop, COLOR_BTNFACE);
   if (!(Style() & CCS_NODIVIDER)) {
     RECT line{0, 0, client.right, kDivider};
     ::DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
@@ -970,7 +971,7 @@ void ToolBarControl::PaintButton(HDC dc, int index) {
     DrawDisabledText(dc, b.text.c_str(), static_cast<int>(b.text.size()), &textRect, format);
     return;
   }
-  ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+  ::SetTextColor(dc, orvex::bars::TextColor(CBarPaintTheme::barToolBar, COLOR_BTNTEXT));
   ::DrawText(dc, b.text.c_str(), static_cast<int>(b.text.size()), &textRect, format);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/barpaint.h"
 #include "platform/dockpanemanager.h"
 #include "platform/windowdc.h"
 
@@ -82,14 +83,14 @@ void CDockPane::OnPaint() {
   CRect client;
   GetClientRect(&client);
   CRect caption(client.left, client.top, client.right, client.top + kCaptionHeight);
-  dc.FillSolidRect(&caption, ::GetSysColor(COLOR_INACTIVECAPTION));
+  orvex::bars::FillBackground(dc.m_hDC, caption, CBarPaintTheme::barPaneCaption, CBarPaintTheme::sideLeft, COLOR_INACTIVECAPTION);
   dc.FillSolidRect(caption.left, caption.bottom - 1, caption.Width(), 1, ::GetSysColor(COLOR_3DSHADOW));
   CRect text = caption;
   text.left += 6;
   text.right = CloseRect().left - 4;
   HGDIOBJ old = dc.SelectObject(static_cast<HGDIOBJ>(CaptionFont()));
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(::GetSysColor(COLOR_INACTIVECAPTIONTEXT));
+  dc.SetTextColor(orvex::bars::TextColor(CBarPaintTheme::barPaneCaption, COLOR_INACTIVECAPTIONTEXT));
   dc.DrawText(m_strTitle, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   dc.SelectObject(old);
   CRect close = CloseRect();

@@ -1,3 +1,4 @@
+#include "platform/barpaint.h"
 #include "platform/mditabrow.h"
 
 #include <algorithm>
@@ -164,7 +165,8 @@ void CMDITabRow::OnPaint() {
   CPaintDC dc(this);
   CRect client;
   GetClientRect(&client);
-  dc.FillSolidRect(&client, m_back == CLR_INVALID ? ::GetSysColor(COLOR_BTNFACE) : m_back);
+  if (m_back == CLR_INVALID) orvex::bars::FillBackground(dc.m_hDC, client, CBarPaintTheme::barTabRow, CBarPaintTheme::sideTop, COLOR_BTNFACE);
+  else dc.FillSolidRect(&client, m_back);
   dc.FillSolidRect(client.left, client.bottom - 1, client.Width(), 1, ::GetSysColor(COLOR_3DSHADOW));
   for (const Tab& tab : m_tabs)
     if (tab.child != m_active) DrawTab(dc, tab, false);
