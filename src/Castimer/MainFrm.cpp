@@ -99,8 +99,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
     return -1;
   }
   CreatePanes();
-  InstallColorThemes();
   CLog::SetRealTime(TRUE, m_hWnd);
+  CreateTickerBar();
+  InstallColorThemes();
   AfxGetApp()->m_pMainWnd = this;
   PostMessage(WM_BROWSER_STARTED);
   return 0;
@@ -304,6 +305,8 @@ void CMainFrame::OnDestroy() {
   m_nTimerId = 0;
   CLog::SetRealTime(FALSE, nullptr);
   if (orvex::bars::GetPaintTheme() == &m_barTheme) orvex::bars::SetPaintTheme(nullptr);
+  if (m_pTickerForm && GetApplication()) GetApplication()->CloseForm(m_pTickerForm);
+  m_pTickerForm = nullptr;
   m_theme.Stop();
   CMDIFrameWnd::OnDestroy();
   // The child frames, destroyed after this, only keep the handle; a destroyed icon is not drawn.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GradientBarTheme.h"
+#include "MyXTPDialogBar.h"
 #include "Harnish/StartScreen.h"
 #include "ThemeHelper.h"
 #include "TrCodeCombo.h"
@@ -46,6 +47,9 @@ class CMainFrame : public CMDIFrameWnd {
   void ApplyColorTheme(int theme);
   int GetColorTheme() const { return m_nColorTheme; }
   const CGradientBarTheme& GetBarTheme() const { return m_barTheme; }
+  // The "Ticker" bar with the form "File" "DialogBar" names; null when there is none.
+  CMyXTPDialogBar* GetTickerBar() const { return m_pTickerBar.get(); }
+  IFormCtrl* GetTickerForm() const { return m_pTickerForm; }
   int IsMDIMode() const { return m_bMDIMode; }
   HICON GetMainIcon() const { return m_hMainIcon; }
   CTrCodeCombo& GetTrCodeBox() { return m_wndTrCode; }
@@ -70,6 +74,7 @@ class CMainFrame : public CMDIFrameWnd {
   void OnClose() override;
   void OnDestroy() override;
   void OnTimer(UINT_PTR id) override;
+  void OnSize(UINT type, int cx, int cy) override;
   BOOL OnEraseBkgnd(CDC* dc) override;
 
  private:
@@ -94,6 +99,8 @@ class CMainFrame : public CMDIFrameWnd {
   BOOL CreateMenuBar();
   BOOL CreateToolBar();
   void CreatePanes();
+  void CreateTickerBar();
+  void FitTickerForm();
   // MainFrmTheme.cpp
   void InstallColorThemes();
   void SetCommandBarColors();
@@ -123,6 +130,8 @@ class CMainFrame : public CMDIFrameWnd {
   int m_nColorTheme = 1;
   CThemeHelper m_theme;
   CGradientBarTheme m_barTheme;
+  std::unique_ptr<CMyXTPDialogBar> m_pTickerBar;
+  IFormCtrl* m_pTickerForm = nullptr;
   int m_bMDIMode = 1;
   int m_bPrintPreview = 0;
   bool m_bPanesInstalled = false;

@@ -3,11 +3,13 @@
 #include <vector>
 
 #include "BitmapRes.h"
+#include "CtrlBase.h"
 #include "BrowserMessages.h"
 #include "MainFrm.h"
 #include "Memory/MemoryImpl.h"
 #include "Quillon/Log.h"
 #include "api/Application.h"
+#include "api/FormCtrl.h"
 #include "api/MenuManager.h"
 #include "platform/dockpane.h"
 #include "platform/imagelist.h"
@@ -19,6 +21,7 @@ namespace {
 enum : UINT { kUserMenuPane = 4000, kMenuTreePane = 4001 };
 constexpr UINT kPane1 = 59145, kPane2 = 59144, kPane3 = 59143, kPane4 = 59146;
 constexpr int kTrCodeBoxWidth = 90;
+constexpr UINT kTickerBar = 0xE810;
 constexpr COLORREF kMainIconMask = RGB(255, 0, 255);
 // The data manager's folders go after the browser's own "File" and "View".
 constexpr UINT kFirstDataMenu = 2;
@@ -179,4 +182,52 @@ void CMainFrame::CreatePanes() {
     userPane->Attach(&m_wndUserMenuTree);
   }
   m_paneManager.LoadLayout(PaneLayoutFile(), "GlimmetLayout");
+}
+
+// The form the configuration names sits in a bar across the bottom, as high as the form and as
+// wide as the frame. A form that cannot be opened leaves no bar.
+void CMainFrame::CreateTickerBar() {
+  const CString file = CMemoryImpl::GetValue("File", "DialogBar");
+  IApplication* application = GetApplication();
+  if (file.IsEmpty() || !application) return;
+  CString path;
+  if (!orvex::path::ConfinedJoin(CMemoryImpl::GetFormDir(), file, orvex::path::NameRule::RelativePath, path)) {
+    ORVEX_LOG(CLog::Error, "File::DialogBar names a form outside the form folder : %s", file.GetString());
+    return;
+  }
+  auto bar = std::make_unique<CMyXTPDialogBar>();
+  if (!bar->Create(this, "Ticker", kTickerBar)) return;
+  bar->ShowCaption(FALSE);
+  m_pTickerForm = application->OpenForm(bar->m_hWnd, path, 1, nullptr, nullptr, nullptr);
+  CCtrlBase* control = m_pTickerForm ? m_pTickerForm->FindControl(nullptr) : nullptr;
+  if (!control) {
+    ORVEX_LOG(CLog::Error, "CMainFrame : the Ticker form %s can not be opened", path.GetString());
+    if (m_pTickerForm) application->CloseForm(m_pTickerForm);
+    m_pTickerForm = nullptr;
+    bar->DestroyWindow();
+    return;
+  }
+  RECT rect{};
+  control->GetRect(&rect);
+  bar->SetChildHeight(rect.bottom - rect.top);
+  bar->SetChild(m_pTickerForm->GetFormHwnd());
+  m_pTickerBar = std::move(bar);
+  RecalcLayout();
+  FitTickerForm();
+}
+
+void CMainFrame::FitTickerForm() {
+  CCtrlBase* control = m_pTickerForm ? m_pTickerForm->FindControl(nullptr) : nullptr;
+  if (!control || !m_pTickerBar || !m_pTickerBar->m_hWnd) return;
+  RECT rect{};
+  control->GetRect(&rect);
+  CRect client;
+  GetClientRect(&client);
+  RECT fitted{0, 0, client.Width(), rect.bottom - rect.top};
+  control->SetRect(&fitted);
+}
+
+void CMainFrame::OnSize(UINT type, int cx, int cy) {
+  CMDIFrameWnd::OnSize(type, cx, cy);
+  FitTickerForm();
 }
