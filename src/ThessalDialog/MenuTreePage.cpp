@@ -41,9 +41,10 @@ BOOL CMenuTreePage::OnInitDialog() {
 }
 
 BOOL CMenuTreePage::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (HIWORD(wParam) != BN_CLICKED) return CComDialogBase::OnCommand(wParam, lParam);
-  if (LOWORD(wParam) == IDC_FIND) OnFind();
-  else OnButton(LOWORD(wParam));
+  const UINT id = LOWORD(wParam);
+  if (HIWORD(wParam) != BN_CLICKED || id == IDOK || id == IDCANCEL) return CComDialogBase::OnCommand(wParam, lParam);
+  if (id == IDC_FIND) OnFind();
+  else OnButton(id);
   return TRUE;
 }
 
@@ -53,8 +54,6 @@ BOOL CMenuTreePage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     BeginDrag(reinterpret_cast<const NMTREEVIEW*>(lParam));
   return CComDialogBase::OnNotify(wParam, lParam, result);
 }
-
-void CMenuTreePage::OnCancel() { GetParent()->SendMessage(WM_COMMAND, IDCANCEL); }
 
 void CMenuTreePage::Say(const char* text) { MessageBox(CMemoryImpl::I18N(text)); }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "DragDrop.h"
+#include "MenuTrees.h"
 #include "ThessalDialog/ComDialogBase.h"
 #include "platform/imagelist.h"
 #include "platform/treeview.h"
@@ -43,8 +44,7 @@ class CMenuTreePage : public CComDialogBase, public IDragSupport {
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override {}
-  // Escape belongs to the dialog around the page.
-  void OnCancel() override;
+  void OnCancel() override { thessal::PassEscapeOn(this); }
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 

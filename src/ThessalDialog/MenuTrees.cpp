@@ -37,4 +37,8 @@ HTREEITEM FindMenuItemByCode(const CTreeCtrl& tree, const CString& trCode) {
   return nullptr;
 }
 
+void PassEscapeOn(CWnd* page) {
+  if (CWnd* dialog = page ? page->GetParent() : nullptr) dialog->SendMessage(WM_COMMAND, IDCANCEL);
+}
+
 }  // namespace thessal

@@ -1,5 +1,5 @@
 // What the dialogs with menu trees share: the walk every search takes through a tree, the theme's
-// tree pictures, and the first item whose text or TR code matches.
+// tree pictures, the first item whose text or TR code matches, and Escape from a page.
 #pragma once
 
 #include "platform/imagelist.h"
@@ -20,5 +20,7 @@ HTREEITEM FindItemByText(const CTreeCtrl& tree, HTREEITEM from, const CString& n
 HTREEITEM FindMenuItemByCode(const CTreeCtrl& tree, const CString& trCode);
 // The menu item of a menu tree's item, or null.
 IMenuItemData* MenuItemOf(const CTreeCtrl& tree, HTREEITEM item);
+// A page inside another dialog: Escape in it closes the dialog around it.
+void PassEscapeOn(CWnd* page);
 
 }  // namespace thessal

@@ -4,6 +4,7 @@
 // screen of the menu tree picks it.
 #pragma once
 
+#include "MenuTrees.h"
 #include "ThessalDialog/ComDialogBase.h"
 #include "platform/imagelist.h"
 #include "platform/treeview.h"
@@ -30,7 +31,7 @@ class CCStartScreenDlg : public CComDialogBase {
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override {}
-  void OnCancel() override {}
+  void OnCancel() override { thessal::PassEscapeOn(this); }
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   void OnDestroy() override;
 

@@ -1,6 +1,6 @@
 // File > Config... as a user works it: a hot key given to a screen on the "Hotkey" page opens
 // that screen from the keyboard afterwards, a screen dragged from the menu into a new group of
-// the favourites stays there when the dialog is cancelled, and the start screen picked by a double click is
+// the favourites stays there after Escape, and the start screen picked by a double click is
 // what the next start opens.
 #include <gtest/gtest.h>
 
@@ -160,7 +160,7 @@ TEST_F(OptionsTest, AHotKeySetInTheDialogOpensItsScreen) {
   EXPECT_EQ(TrCodeOf(Children(m_main)[0]), "0104");
 }
 
-TEST_F(OptionsTest, AScreenDraggedIntoANewGroupStaysWhenTheDialogIsCancelled) {
+TEST_F(OptionsTest, AScreenDraggedIntoANewGroupStaysAfterEscape) {
   CString group;
   orvex::test::PushAnswer([](HWND dialog) { ClickItem(Shown(dialog, kUserTree), "User Menu"); });
   orvex::test::PushAnswer([](HWND dialog) { ClickCentre(Shown(dialog, kNewGroup)); });
@@ -178,14 +178,14 @@ TEST_F(OptionsTest, AScreenDraggedIntoANewGroupStaysWhenTheDialogIsCancelled) {
   });
   orvex::test::PushAnswer([](HWND dialog) {
     orvex::display::CapturePng(dialog, "options-favourites.png");
-    ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    orvex::display::KeyPress(VK_ESCAPE);
   });
   m_main->SendMessage(WM_COMMAND, kConfig);
   Pump();
   EXPECT_EQ(group, "New Group");
   EXPECT_TRUE(orvex::test::TakeMessageBoxTexts().empty());
 
-  // Saved although the dialog was cancelled, and shown in the browser's own user-menu tree.
+  // Saved although the dialog went by Escape, and shown in the browser's own user-menu tree.
   IUserMenu* user = GetApplication()->GetUserMenu();
   ASSERT_NE(user, nullptr);
   CUserMenuItemList& top = user->GetRoot()->GetChildren();

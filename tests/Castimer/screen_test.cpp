@@ -243,6 +243,14 @@ TEST_F(ScreenTest, NonMdiModeFromTheConfigurationOpensScreensAsDialogs) {
   CMainFrame* main = GetMainFrame();
   ASSERT_NE(main, nullptr);
   EXPECT_FALSE(main->IsMDIMode());
+  // The main window is a strip across the top of the screen: its menu and bars, 70 pixels more.
+  CRect strip, client;
+  main->GetWindowRect(&strip);
+  main->GetClientRect(&client);
+  EXPECT_EQ(strip.TopLeft(), CPoint(0, 0));
+  EXPECT_EQ(strip.Width(), ::GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(client.Height(), CMainFrame::kStripHeight);
+  EXPECT_FALSE(main->GetStyle() & (WS_THICKFRAME | WS_MAXIMIZEBOX));
   main->SendMessage(WM_USER + 1, reinterpret_cast<WPARAM>("0103"), 0);
   Pump();
   EXPECT_TRUE(Children(main).empty());
