@@ -347,4 +347,46 @@ TEST_F(LayoutTest, TheTrCodeBoxAndTheUserMenuOpenScreensAndLayouts) {
   orvex::display::CapturePng(main->m_hWnd, "layout-user-menu.png");
 }
 
+TEST_F(LayoutTest, AFloatedScreenComesBackFloatingWhereItWas) {
+  WriteStartScreen(harnish::START_BLANK, "");
+  CMainFrame* main = Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_NE(main->OpenFormByTrCode("0104", nullptr, 100), nullptr);
+  CChildFrame* floated = main->OpenFormByTrCode("0103", nullptr, 100);
+  ASSERT_NE(floated, nullptr);
+  floated->SendMessage(WM_SYSCOMMAND, CChildFrame::ID_FLOATING);
+  Pump();
+  auto dialogOf = [](const char* code) -> HWND {
+    CArray<IFormCtrl*, IFormCtrl*>* forms = GetApplication()->GetForms();
+    for (INT_PTR i = 0; i < forms->GetSize(); ++i)
+      if ((*forms)[i]->GetTrCode() == code) return ::GetAncestor((*forms)[i]->GetFormHwnd(), GA_ROOT);
+    return nullptr;
+  };
+  HWND dialog = dialogOf("0103");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(dialog, main->m_hWnd);
+  ::SetWindowPos(dialog, nullptr, 320, 210, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  CRect before;
+  ::GetWindowRect(dialog, &before);
+
+  orvex::test::PushAnswer("Floating");
+  main->SendMessage(WM_COMMAND, 32795);
+  Pump();
+  castimer::FormLayoutRead read;
+  ASSERT_TRUE(castimer::ReadFormLayout(ReadFile("UserData/Layout/Floating.xml"), read));
+  ASSERT_EQ(read.entries.size(), 2u);
+
+  ASSERT_TRUE(main->LoadUserLayout("Floating"));
+  Pump();
+  EXPECT_EQ(OpenCodes(main), (std::vector<std::string>{"0104"})) << "the other screen in its frame";
+  dialog = dialogOf("0103");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_NE(dialog, main->m_hWnd) << "a form dialog again";
+  CRect after;
+  ::GetWindowRect(dialog, &after);
+  EXPECT_EQ(after, before);
+  ::SendMessage(dialog, WM_CLOSE, 0, 0);
+  Pump();
+}
+
 }  // namespace
