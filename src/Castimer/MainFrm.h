@@ -12,6 +12,7 @@
 #include "Harnish/StartScreen.h"
 #include "ThemeHelper.h"
 #include "TrCodeCombo.h"
+#include "XTPToolBarNoExp.h"
 #include "platform/dockpanemanager.h"
 #include "platform/mdiframewnd.h"
 #include "platform/statusbar.h"
@@ -53,6 +54,7 @@ class CMainFrame : public CMDIFrameWnd {
   int IsMDIMode() const { return m_bMDIMode; }
   HICON GetMainIcon() const { return m_hMainIcon; }
   CTrCodeCombo& GetTrCodeBox() { return m_wndTrCode; }
+  CXTPToolBarNoExp& GetToolBar() { return m_wndToolBar; }
   CTreeCtrl& GetMenuTree() { return m_wndMenuTree; }
   CTreeCtrl& GetUserMenuTree() { return m_wndUserMenuTree; }
   CStatusBar& GetStatusBar() { return m_wndStatusBar; }
@@ -120,7 +122,7 @@ class CMainFrame : public CMDIFrameWnd {
   BOOL OnScreenCommand(UINT id, int code, void* extra);
 
   CStatusBar m_wndStatusBar;
-  CToolBar m_wndToolBar;
+  CXTPToolBarNoExp m_wndToolBar;
   CTrCodeCombo m_wndTrCode;
   CDockPaneManager m_paneManager;
   CTreeCtrl m_wndUserMenuTree;

@@ -156,7 +156,8 @@ BOOL CMainFrame::CreateToolBar() {
   m_wndToolBar.GetItemRect(boxIndex, &rect);
   rect.bottom = rect.top + 200;
   if (!m_wndTrCode.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, rect, &m_wndToolBar,
-                          ID_TRCODE_BOX))
+                          ID_TRCODE_BOX) ||
+      !m_wndToolBar.CreateExpandButton())
     return FALSE;
   m_wndTrCode.SetApplication(application);
   return TRUE;

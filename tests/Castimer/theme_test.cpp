@@ -107,4 +107,31 @@ TEST_F(ThemeTest, AColourThemeChangesEveryBarAndPane) {
     EXPECT_EQ(ColourAt(main->m_hWnd, parts[i]), before[i]) << parts[i].name;
 }
 
+TEST_F(ThemeTest, TheExpandButtonHoldsTheToolBarButtonsThatDoNotFit) {
+  ASSERT_TRUE(StartOffline());
+  CMainFrame* main = GetMainFrame();
+  ASSERT_NE(main, nullptr);
+  CXTPToolBarNoExp& bar = main->GetToolBar();
+  main->SetWindowPos(nullptr, 0, 0, 900, 500, SWP_NOZORDER);
+  Pump();
+  EXPECT_TRUE(bar.HiddenButtons().empty());
+  EXPECT_FALSE(bar.GetExpandButton().IsWindowVisible());
+
+  // Too narrow for "Events" and "Dialog": the expand button offers them.
+  CRect sample;
+  bar.GetItemRect(0, &sample);
+  main->SetWindowPos(nullptr, 0, 0, sample.right + CXTPToolBarNoExp::kExpandWidth + 20, 500, SWP_NOZORDER);
+  Pump();
+  EXPECT_EQ(bar.HiddenButtons().size(), 2u);
+  ASSERT_TRUE(bar.GetExpandButton().IsWindowVisible());
+  orvex::display::CapturePng(main->m_hWnd, "toolbar-expand.png");
+  orvex::test::PushAnswer("Events");
+  CRect expand;
+  bar.GetExpandButton().GetClientRect(&expand);
+  orvex::display::Click(bar.GetExpandButton().m_hWnd, expand.CenterPoint().x, expand.CenterPoint().y);
+  Pump();
+  ASSERT_EQ(Children(main).size(), 1u);
+  EXPECT_EQ(Children(main)[0]->GetFormView()->GetForm()->GetTrCode(), "0102");
+}
+
 }  // namespace
