@@ -194,6 +194,13 @@ TEST_F(OptionsTest, AScreenDraggedIntoANewGroupStaysAfterEscape) {
   ASSERT_EQ(top[0]->GetChildren().GetSize(), 1);
   EXPECT_EQ(top[0]->GetChildren()[0]->GetTrCode(), "0301");
   EXPECT_TRUE(std::filesystem::exists("UserData/UserMenu.xml"));
+  CTreeCtrl& tree = m_main->GetUserMenuTree();
+  HTREEITEM shownGroup = tree.GetChildItem(tree.GetRootItem());
+  ASSERT_NE(shownGroup, nullptr);
+  EXPECT_EQ(tree.GetItemText(shownGroup), "New Group");
+  HTREEITEM shownScreen = tree.GetChildItem(shownGroup);
+  ASSERT_NE(shownScreen, nullptr);
+  EXPECT_EQ(tree.GetItemText(shownScreen), "Quote");
 }
 
 TEST_F(OptionsTest, AStartScreenPickedByDoubleClickOpensAtTheNextStart) {
