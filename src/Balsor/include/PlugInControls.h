@@ -1,0 +1,43 @@
+// The table behind a control plug-in's CreateFormControl and DestroyFormControl: one row per
+// ProgID with the routines that make and delete that control class.
+#pragma once
+
+#include <cstring>
+#include <new>
+
+#include "CtrlBase.h"
+
+namespace plugin {
+
+template <class T>
+ITypeImpl* MakeControl() {
+  T* control = new (std::nothrow) T();
+  return control ? static_cast<CTypeImpl*>(static_cast<CCtrlBase*>(control)) : nullptr;
+}
+
+template <class T>
+void DeleteControl(ITypeImpl* object) {
+  delete static_cast<T*>(static_cast<CCtrlBase*>(static_cast<CTypeImpl*>(object)));
+}
+
+struct ControlRow {
+  const char* progId;
+  ITypeImpl* (*create)();
+  void (*destroy)(ITypeImpl*);
+};
+
+template <class T>
+constexpr ControlRow Row(const char* progId) {
+  return {progId, &MakeControl<T>, &DeleteControl<T>};
+}
+
+// The row of the ProgID; null for an unknown one.
+template <size_t N>
+const ControlRow* FindRow(const ControlRow (&rows)[N], const char* progId) {
+  if (!progId) return nullptr;
+  for (const ControlRow& row : rows)
+    if (std::strcmp(row.progId, progId) == 0) return &row;
+  return nullptr;
+}
+
+}  // namespace plugin

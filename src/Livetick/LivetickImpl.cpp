@@ -1,0 +1,364 @@
+#include "LivetickImpl.h"
+
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "Field.h"
+#include "IScript.h"
+#include "Memory/MemoryImpl.h"
+#include "Parser.h"
+#include "Quillon/Log.h"
+#include "RecordInfo.h"
+#include "api/FormCtrl.h"
+
+namespace {
+
+std::vector<CString> SplitConfig(const char* section, const char* key) {
+  std::vector<CString> parts;
+  const std::string text = CMemoryImpl::GetValue(section, key).GetString();
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = text.find(',', start);
+    parts.emplace_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start).c_str());
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return parts;
+}
+
+bool HasValues(IField* field) { return field && field->GetCount() > 0; }
+
+// The market filter of the insert and chart controls.
+bool OtherMarket(IField* marketField, const char* market) {
+  return HasValues(marketField) && market && *market && std::strcmp(marketField->GetAtStr(0), market) != 0;
+}
+
+}  // namespace
+
+CLivetickManager& TheLivetickManager() {
+  static CLivetickManager manager;
+  return manager;
+}
+
+CLivetickImpl::CLivetickImpl() : m_pManager(&TheLivetickManager()) {
+  DefineClass("{D914A0F1-4F5D-4a4d-A103-17362FF2759A}", "Livetick.Update.1");
+}
+
+CLivetickImpl::~CLivetickImpl() {
+  if (m_pManager) m_pManager->UnregisterControl(this);
+}
+
+void CLivetickImpl::InitTypeLibrary() {
+  CCtrlBindableBase::InitTypeLibrary();
+  CString choices = CMemoryImpl::GetValue("Livetick", "Values");
+  choices.Replace(",", "\n");
+  AddProperty("RealType", "Livetick", "i", EDITOR_LIST, choices, "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||",
+              &CLivetickImpl::getRealType, &CLivetickImpl::setRealType, "data definition filename");
+  AddProperty("RealTimer", "Livetick", "i", EDITOR_CHECK, "", "", &CLivetickImpl::getRealTimer,
+              &CLivetickImpl::setRealTimer, "RealTimer Interval");
+  AddEvent("OnBeforeLivetick", "(self, strType, strkey)", "Invoked before livetick");
+  AddEvent("OnRealUpdating", "(self, strType, strkey)", "Invoked doing livetick");
+  AddEvent("OnAfterLivetick", "(self, strType, strkey)", "Invoked after livetick");
+  AddMethod("RegRealTime", "(strType, strKey)", "ss", &CLivetickImpl::fnRegRealTime,
+            "Call this function when you want to reg register to server withoout query");
+  AddMethod("UnRegRealTime", "(strType, strKey)", "ss", &CLivetickImpl::fnUnRegRealTime,
+            "Call this function when you want to un-register realtime to server withoout query");
+}
+
+int CLivetickImpl::getRealType(std::u16string& out) { return ReturnInt(out, m_nRealType); }
+int CLivetickImpl::setRealType(const std::u16string& text) { return SetRealType(ToInt(text)); }
+int CLivetickImpl::getRealTimer(std::u16string& out) { return ReturnInt(out, m_bRealTimer); }
+int CLivetickImpl::setRealTimer(const std::u16string& text) {
+  m_bRealTimer = ToInt(text);
+  return 1;
+}
+
+BOOL CLivetickImpl::SetRealType(int index) {
+  if (index == 0) {
+    m_nRealType = 0;
+    m_definition.setDefFile(u"");
+    return TRUE;
+  }
+  const std::vector<CString> files = SplitConfig("Livetick", "Files");
+  if (index < 0 || index >= static_cast<int>(files.size())) {
+    ORVEX_LOG(CLog::Error, "No realtime file information. check config.xml Livetick::Files");
+    return FALSE;
+  }
+  const std::string file = files[index].GetString();
+  const int loaded = m_definition.setDefFile(std::u16string(file.begin(), file.end()));
+  if (m_definition.GetParseInfo()->GetOutput().GetSize() == 0 && m_definition.GetParseInfo()->GetInput().GetSize() == 0)
+    return FALSE;
+  m_nRealType = index;
+  ClearAllBinding();
+  m_arrItemNames.RemoveAll();
+  m_mapItems.RemoveAll();
+  AddTypeBindables();
+  std::u16string type;
+  m_definition.getType(type);
+  m_strType = CString(std::string(type.begin(), type.end()).c_str());
+  return loaded;
+}
+
+void CLivetickImpl::AddTypeBindables() {
+  CArray<CRecordInfo*, CRecordInfo*>& output = m_definition.GetParseInfo()->GetOutput();
+  for (INT_PTR r = 0; r < output.GetSize(); ++r)
+    for (int f = 0; f < output[r]->GetFieldCount(); ++f) AddBindable(output[r]->GetField(f)->GetBindingName(), 0);
+  AddBindable("KeyField", 0);
+  AddBindable("KeyMarket", 0);
+}
+
+void CLivetickImpl::FindBindables() {
+  CCtrlBindableBase::FindBindables();
+  IScript* script = m_pFormCtrl ? m_pFormCtrl->GetScript() : nullptr;
+  if (!script || !script->IsInitialized()) return;
+  m_pKeyField = GetBind("KeyField");
+  if (m_pKeyField && m_pKeyField->GetFeedwell()) {
+    IFeedwell* source = m_pKeyField->GetFeedwell();
+    source->SetLivetick(this);
+    if (m_pManager) m_pManager->SetParser(source->GetRealtimeParser());
+  }
+  m_pMarketField = GetBind("KeyMarket");
+}
+
+int CLivetickImpl::RegisterKeys(int on) {
+  if (!m_pManager) return 1;
+  for (long i = 0; m_pKeyField && i < m_pKeyField->GetCount(); ++i) {
+    const char* value = m_pKeyField->GetAtStr(static_cast<int>(i));
+    if (!value || !*value) break;
+    m_pManager->Register(m_strType, value, this, on);
+  }
+  m_pManager->Flush(on);
+  return 1;
+}
+
+int CLivetickImpl::Registration(void* args, int on) {
+  IScript* script = GetScript();
+  char* type = nullptr;
+  char* key = nullptr;
+  if (!script || !script->ParseArgs(args, "ss", &type, &key)) {
+    ORVEX_LOG(CLog::Error, "Argument Parsing Error");
+    return FALSE;
+  }
+  if (m_pManager) {
+    m_pManager->Register(type, key, this, on);
+    m_pManager->Flush(on);
+  }
+  return TRUE;
+}
+
+int CLivetickImpl::fnRegRealTime(void* args, const char*, void*&) { return Registration(args, 1); }
+int CLivetickImpl::fnUnRegRealTime(void* args, const char*, void*&) { return Registration(args, 0); }
+
+bool CLivetickImpl::IsLive() const {
+  if (!m_pFormCtrl || !m_pFormCtrl->GetFormHwnd()) return false;
+  IScript* script = m_pFormCtrl->GetScript();
+  return script && script->IsInitialized() && m_pKeyField;
+}
+
+int CLivetickImpl::HandleRealData(const char* type, const char* key, const char* market,
+                                  CArray<CRecordInfo*, CRecordInfo*>& records) {
+  if (!ProcessRealData(type, key, market, records)) return 0;
+  CString t(type), k(key);
+  EventCall("OnBeforeLivetick", nullptr, "ss", &t, &k);
+  std::set<IFeedwell*> sources;
+  for (INT_PTR i = 0; i < m_arrItemNames.GetSize(); ++i)
+    if (IField* field = GetBind(m_arrItemNames[i]))
+      if (field->GetFeedwell()) sources.insert(field->GetFeedwell());
+  for (IFeedwell* source : sources) source->SetIsLivetick(1);
+  EventCall("OnRealUpdating", nullptr, "ss", &t, &k);
+  for (IFeedwell* source : sources) source->SetIsLivetick(0);
+  if (m_bRealTimer) {
+    m_pendingKeys.Add(k);
+    m_pendingTypes.Add(t);
+  } else {
+    if (m_pKeyField && m_pKeyField->GetFeedwell()) m_pKeyField->GetFeedwell()->UpdateFieldReal(0);
+    EventCall("OnAfterLivetick", nullptr, "ss", &t, &k);
+  }
+  return 1;
+}
+
+void CLivetickImpl::TimerFlush() {
+  if (!m_bRealTimer || m_pendingKeys.GetSize() == 0) return;
+  if (m_pKeyField && m_pKeyField->GetFeedwell()) m_pKeyField->GetFeedwell()->UpdateFieldReal(0);
+  CString t = m_pendingTypes[m_pendingTypes.GetSize() - 1], k = m_pendingKeys[m_pendingKeys.GetSize() - 1];
+  m_pendingKeys.RemoveAll();
+  m_pendingTypes.RemoveAll();
+  EventCall("OnAfterLivetick", nullptr, "ss", &t, &k);
+}
+
+int CLivetickImpl::ProcessRealData(const char*, const char* key, const char* market,
+                                   CArray<CRecordInfo*, CRecordInfo*>& records) {
+  if (!IsLive() || !HasValues(m_pKeyField)) return 0;
+  std::vector<int> rows;
+  for (long i = 0; i < m_pKeyField->GetCount(); ++i) {
+    const int row = static_cast<int>(i);
+    if (std::strcmp(m_pKeyField->GetAtStr(row), key) != 0) continue;
+    if (m_pMarketField && row < m_pMarketField->GetCount() && market && *market &&
+        std::strcmp(m_pMarketField->GetAtStr(row), market) != 0)
+      continue;
+    rows.push_back(row);
+  }
+  if (rows.empty()) return 0;
+  for (INT_PTR r = 0; r < records.GetSize(); ++r) {
+    for (int f = 0; f < records[r]->GetFieldCount(); ++f) {
+      IField* pushed = records[r]->GetField(f);
+      IField* bound = pushed->GetBindingName() ? GetBind(pushed->GetBindingName()) : nullptr;
+      if (!bound || !HasValues(pushed)) continue;
+      const CString value = pushed->GetFmtAt(0);
+      for (int row : rows) bound->SetAtReal(row, value);
+    }
+  }
+  return 1;
+}
+
+// ---- insert ----
+
+CLivetickInsertCtrl::CLivetickInsertCtrl() {
+  DefineClass("{5605CED0-E482-4f13-9FD5-5A150C7E731A}", "Livetick.Insert.1");
+}
+
+void CLivetickInsertCtrl::AddTypeBindables() {
+  CLivetickImpl::AddTypeBindables();
+  AddBindable("BaseRecordField", 0);
+}
+
+int CLivetickInsertCtrl::ProcessRealData(const char*, const char*, const char* market,
+                                         CArray<CRecordInfo*, CRecordInfo*>& records) {
+  if (!IsLive() || OtherMarket(m_pMarketField, market)) return 0;
+  IField* base = GetBind("BaseRecordField");
+  if (!base || !base->GetRecordInfo()) {
+    ORVEX_LOG(CLog::Warning, "No size filed for insert update");
+    return 0;
+  }
+  CRecordInfo* record = base->GetRecordInfo();
+  for (int f = 0; f < record->GetFieldCount(); ++f) record->GetField(f)->InsertAt(0, "");
+  for (INT_PTR r = 0; r < records.GetSize(); ++r) {
+    for (int f = 0; f < records[r]->GetFieldCount(); ++f) {
+      IField* pushed = records[r]->GetField(f);
+      IField* bound = pushed->GetBindingName() ? GetBind(pushed->GetBindingName()) : nullptr;
+      if (bound && HasValues(pushed)) bound->SetAt(0, pushed->GetAtStr(0));
+    }
+  }
+  if (m_pKeyField->GetFeedwell()) m_pKeyField->GetFeedwell()->SetIsNeedFullUpdate(1);
+  return 1;
+}
+
+// ---- rolling ----
+
+CLivetickRollingCtrl::CLivetickRollingCtrl() {
+  DefineClass("{5188BF22-DE0F-4cda-BB72-5833CF24AC0A}", "Livetick.Rolling.1");
+}
+
+void CLivetickRollingCtrl::InitTypeLibrary() {
+  CLivetickImpl::InitTypeLibrary();
+  AddProperty("RollingCount", "Livetick", "i", EDITOR_TEXT, "", "", &CLivetickRollingCtrl::getRollingCount,
+              &CLivetickRollingCtrl::setRollingCount, "Rolling Count");
+  AddEvent("OnFilter", "(self, Filter, Value)", "Invoked for checking filtering data");
+}
+
+int CLivetickRollingCtrl::getRollingCount(std::u16string& out) { return ReturnInt(out, m_nRollingCount); }
+int CLivetickRollingCtrl::setRollingCount(const std::u16string& text) {
+  m_nRollingCount = ToInt(text);
+  return 1;
+}
+
+int CLivetickRollingCtrl::ProcessRealData(const char*, const char*, const char*,
+                                          CArray<CRecordInfo*, CRecordInfo*>& records) {
+  if (!IsLive()) return 0;
+  // A ring of no rows has no place for a push.
+  if (m_nRollingCount <= 0) return 0;
+  const int row = m_nCounter % m_nRollingCount;
+  for (INT_PTR r = 0; r < records.GetSize(); ++r) {
+    CRecordInfo* record = records[r];
+    for (int f = 0; f < record->GetFieldCount(); ++f) {
+      IField* field = record->GetField(f);
+      if (!HasValues(field)) continue;
+      CString name = field->GetBindingName(), value = field->GetAtStr(0), answer;
+      const int ran = EventCall("OnFilter", &answer, "ss", &name, &value);
+      if (ran && !answer.IsEmpty() && answer != "1" && answer != "True") continue;
+      ++m_nCounter;
+      for (int g = 0; g < record->GetFieldCount(); ++g) {
+        IField* pushed = record->GetField(g);
+        IField* bound = pushed->GetBindingName() ? GetBind(pushed->GetBindingName()) : nullptr;
+        if (!bound || !HasValues(pushed)) continue;
+        bound->SetAtReal(row, "");
+        bound->SetAtReal(row, pushed->GetAtStr(0));
+      }
+      break;
+    }
+  }
+  return 1;
+}
+
+// ---- chart ----
+
+namespace {
+const char* const kChartItems[] = {"ChartTime", "ChartOpen", "ChartHigh", "ChartLow",
+                                   "ChartClose", "ChartVolume", "ChartMoney"};
+}
+
+CLivetickChartCtrl::CLivetickChartCtrl() {
+  DefineClass("{002050C8-6F78-4085-A71F-EF426C528F2F}", "Livetick.Vantrel.1");
+}
+
+void CLivetickChartCtrl::AddTypeBindables() {
+  CLivetickImpl::AddTypeBindables();
+  for (const char* item : kChartItems) AddBindable(item, 0);
+}
+
+void CLivetickChartCtrl::FindBindables() {
+  CLivetickImpl::FindBindables();
+  IScript* script = m_pFormCtrl ? m_pFormCtrl->GetScript() : nullptr;
+  if (!script || !script->IsInitialized()) return;
+  IField** fields[] = {&m_bars.chartTime, &m_bars.chartOpen, &m_bars.chartHigh, &m_bars.chartLow,
+                       &m_bars.chartClose, &m_bars.chartVolume, &m_bars.chartMoney};
+  for (size_t i = 0; i < std::size(kChartItems); ++i) *fields[i] = GetBind(kChartItems[i]);
+}
+
+void CLivetickChartCtrl::InitTypeLibrary() {
+  CLivetickImpl::InitTypeLibrary();
+  AddProperty("Term", "Chart", "i", EDITOR_TEXT, "", "", &CLivetickChartCtrl::getTerm, &CLivetickChartCtrl::setTerm,
+              "Term Interval minute");
+  AddProperty("StartTime", "Chart", "i", EDITOR_TEXT, "", "", &CLivetickChartCtrl::getStartTime,
+              &CLivetickChartCtrl::setStartTime, "Market Start Time");
+  AddProperty("Action", "Chart", "i", EDITOR_LIST, "Time\nTick", "", &CLivetickChartCtrl::getAction,
+              &CLivetickChartCtrl::setAction, "Update Action Type");
+  AddProperty("Remains", "Chart", "i", EDITOR_TEXT, "", "", &CLivetickChartCtrl::getRemains,
+              &CLivetickChartCtrl::setRemains, "remains ticks");
+  AddProperty("FillEmpty", "Chart", "b", EDITOR_CHECK, "", "", &CLivetickChartCtrl::getFillEmpty,
+              &CLivetickChartCtrl::setFillEmpty, "fill empty minute record");
+}
+
+int CLivetickChartCtrl::getTerm(std::u16string& out) { return ReturnInt(out, static_cast<int>(m_bars.term)); }
+int CLivetickChartCtrl::setTerm(const std::u16string& text) {
+  m_bars.term = ToInt(text);
+  return 1;
+}
+int CLivetickChartCtrl::getStartTime(std::u16string& out) { return ReturnInt(out, static_cast<int>(m_bars.startTime)); }
+int CLivetickChartCtrl::setStartTime(const std::u16string& text) {
+  m_bars.SetStartTime(ToInt(text));
+  return 1;
+}
+int CLivetickChartCtrl::getAction(std::u16string& out) { return ReturnInt(out, m_bars.action); }
+int CLivetickChartCtrl::setAction(const std::u16string& text) {
+  m_bars.action = ToInt(text);
+  return 1;
+}
+int CLivetickChartCtrl::getRemains(std::u16string& out) { return ReturnInt(out, static_cast<int>(m_bars.remains)); }
+int CLivetickChartCtrl::setRemains(const std::u16string& text) {
+  m_bars.remains = ToInt(text);
+  return 1;
+}
+int CLivetickChartCtrl::getFillEmpty(std::u16string& out) { return ReturnBool(out, m_bars.fillEmpty); }
+int CLivetickChartCtrl::setFillEmpty(const std::u16string& text) {
+  m_bars.fillEmpty = ToBool(text);
+  return 1;
+}
+
+int CLivetickChartCtrl::ProcessRealData(const char*, const char*, const char* market,
+                                        CArray<CRecordInfo*, CRecordInfo*>& records) {
+  if (!IsLive() || !HasValues(m_pKeyField) || OtherMarket(m_pMarketField, market)) return 0;
+  m_bars.TakePushFields(records.GetData(), static_cast<int>(records.GetSize()));
+  return m_bars.Apply();
+}

@@ -1,0 +1,135 @@
+#include "LivetickPlugIn.h"
+
+#include <memory>
+#include <vector>
+
+#include "api/Channel.h"
+#include "LivetickImpl.h"
+#include "Memory/MemoryImpl.h"
+#include "platform/crossprocess.h"
+#include "platform/winapp.h"
+#include "platform/wnd.h"
+#include "PlugInControls.h"
+#include "Quillon/Log.h"
+
+namespace {
+
+constexpr UINT kPushMessage = 2024;  // a copied push re-posted to the manager's own window
+constexpr UINT_PTR kTimerId = 1000;
+constexpr UINT kWindowId = 1000;
+
+HWND FindChannelManager() {
+  CString title = CMemoryImpl::GetValue("Application::Brevant");
+  if (title.IsEmpty()) title = "Brevant";
+  return FindWindow(nullptr, title);
+}
+
+// The manager's hidden window: pushes arrive here from the channel manager.
+class CLivetickWnd : public CWnd {
+ public:
+  explicit CLivetickWnd(CLivetickManager& manager) : m_manager(manager) {}
+
+ protected:
+  BOOL OnCopyData(CWnd*, COPYDATASTRUCT* data) override {
+    // Only the channel manager of this user speaks for the server; any other program's
+    // block would put made-up prices on the screens.
+    DWORD managerProcess = 0;
+    if (HWND manager = FindChannelManager()) GetWindowThreadProcessId(manager, &managerProcess);
+    const orvex::MessageSender sender = orvex::GetMessageSender();
+    if (!managerProcess || sender.processId != managerProcess) {
+      ORVEX_LOG(CLog::Warning, "push from process %lu dropped: not the channel manager",
+                static_cast<unsigned long>(sender.processId));
+      return FALSE;
+    }
+    if (!data || !data->lpData || data->cbData < sizeof(ChannelPacketHeader)) return FALSE;
+    auto* block = new (std::nothrow) std::vector<BYTE>(static_cast<const BYTE*>(data->lpData),
+                                                       static_cast<const BYTE*>(data->lpData) + data->cbData);
+    if (!block) return FALSE;
+    if (!PostMessage(kPushMessage, 0, reinterpret_cast<LPARAM>(block))) delete block;
+    return TRUE;
+  }
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kPushMessage) {
+      // Our own copy, posted by OnCopyData; other processes cannot post this number here.
+      std::unique_ptr<std::vector<BYTE>> block(reinterpret_cast<std::vector<BYTE>*>(lParam));
+      if (block) m_manager.OnPush(block->data(), block->size());
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+
+  void OnTimer(UINT_PTR id) override {
+    if (id == kTimerId) m_manager.OnTimer();
+    else CWnd::OnTimer(id);
+  }
+
+ private:
+  CLivetickManager& m_manager;
+};
+
+CLivetickWnd* g_window = nullptr;
+
+constexpr plugin::ControlRow kRows[] = {
+    plugin::Row<CLivetickImpl>("Livetick.Update.1"),
+    plugin::Row<CLivetickInsertCtrl>("Livetick.Insert.1"),
+    plugin::Row<CLivetickRollingCtrl>("Livetick.Rolling.1"),
+    plugin::Row<CLivetickChartCtrl>("Livetick.Vantrel.1"),
+};
+
+}  // namespace
+
+namespace livetick {
+
+HWND EnsureManagerWindow() {
+  CLivetickManager& manager = TheLivetickManager();
+  if (g_window && ::IsWindow(g_window->GetSafeHwnd())) return g_window->GetSafeHwnd();
+  delete g_window;
+  g_window = new CLivetickWnd(manager);
+  LPCSTR className = "Orvex.Livetick.1";
+  WNDCLASS existing{};
+  if (!GetClassInfo(nullptr, className, &existing)) {
+    WNDCLASS wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = className;
+    RegisterClass(&wc);
+  }
+  CWnd* parent = AfxGetMainWnd();
+  const DWORD style = parent ? WS_CHILD : WS_POPUP;
+  if (!g_window->CreateEx(0, className, "RTUpdate", style, 0, 0, 0, 0, parent ? parent->GetSafeHwnd() : nullptr,
+                          reinterpret_cast<HMENU>(static_cast<UINT_PTR>(parent ? kWindowId : 0)))) {
+    delete g_window;
+    g_window = nullptr;
+    return nullptr;
+  }
+  const HWND window = g_window->GetSafeHwnd();
+  manager.SetWindow(window);
+  manager.LoadConfiguration(CMemoryImpl::GetValue("Livetick", "Keys"), CMemoryImpl::GetValue("Livetick", "Values"),
+                            CMemoryImpl::GetValue("Livetick", "Files"));
+  const int interval = std::atoi(CMemoryImpl::GetValue("Application", "RealTimeInterval"));
+  if (interval > 0) g_window->SetTimer(kTimerId, static_cast<UINT>(interval));
+  if (HWND channels = FindChannelManager()) {
+    COPYDATASTRUCT data{};
+    data.dwData = COPYDATA_REGISTER_PUSH;
+    ::SendMessage(channels, WM_COPYDATA, reinterpret_cast<WPARAM>(window), reinterpret_cast<LPARAM>(&data));
+  }
+  return window;
+}
+
+}  // namespace livetick
+
+extern "C" ITypeImpl* CreateFormControl(const char* progId) {
+  livetick::EnsureManagerWindow();
+  const plugin::ControlRow* row = plugin::FindRow(kRows, progId);
+  if (!row) {
+    ORVEX_LOG(CLog::Error, "Unknown Control %s", progId ? progId : "");
+    return nullptr;
+  }
+  return row->create();
+}
+
+extern "C" void DestroyFormControl(const char* progId, ITypeImpl* object) {
+  const plugin::ControlRow* row = plugin::FindRow(kRows, progId);
+  if (row && object) row->destroy(object);
+}

@@ -1,0 +1,119 @@
+// The real-time controls. CLivetickImpl ("Livetick.Update.1") ties a form's data source to the
+// server's pushes: the values of the field bound to "KeyField" are registered as keys with the
+// real-time manager, and each push for such a key is written into the bound fields of the rows
+// holding that key (and, with "KeyMarket" bound, that market), with three script events around
+// it. The insert, rolling and chart controls replace only the step that writes the push.
+#pragma once
+
+#include "CtrlBindableBase.h"
+#include "Feedwell.h"
+#include "LivetickBars.h"
+#include "LivetickManager.h"
+
+class CLivetickImpl : public CCtrlBindableBase, public CLivetickReceiver, public ILivetick {
+ public:
+  CLivetickImpl();
+  // Leaves every subscription (the keys no other control wants are released).
+  ~CLivetickImpl() override;
+
+  virtual int getRealType(std::u16string& out);
+  virtual int setRealType(const std::u16string& text);
+  virtual int getRealTimer(std::u16string& out);
+  virtual int setRealTimer(const std::u16string& text);
+  // Writes the push into the bound fields; 0 when nothing was written (no events follow).
+  virtual int ProcessRealData(const char* type, const char* key, const char* market,
+                              CArray<CRecordInfo*, CRecordInfo*>& records);
+
+  // CLivetickReceiver
+  int HandleRealData(const char* type, const char* key, const char* market,
+                     CArray<CRecordInfo*, CRecordInfo*>& records) override;
+  void TimerFlush() override;
+  // ILivetick: registers (on 1) or releases the key field's values up to the first empty one.
+  int RegisterKeys(int on) override;
+
+  void InitTypeLibrary() override;
+  void FindBindables() override;
+
+  const CString& GetTypeText() const { return m_strType; }
+  CLivetickSource& GetDefinition() { return m_definition; }
+  // Sets the real type from the configured definition files ("Livetick" "Files").
+  BOOL SetRealType(int index);
+  // The manager the control registers with (the plug-in's one unless a test gives another).
+  void SetManager(CLivetickManager* manager) { m_pManager = manager; }
+
+ protected:
+  // The form runs (script engine ready, window made) and a key field is bound.
+  bool IsLive() const;
+  // Adds the items of the definition's output fields after RealType was set.
+  virtual void AddTypeBindables();
+  int fnRegRealTime(void* args, const char* format, void*& result);
+  int fnUnRegRealTime(void* args, const char* format, void*& result);
+  int Registration(void* args, int on);
+
+  CLivetickManager* m_pManager = nullptr;
+  int m_nRealType = 0;
+  int m_bRealTimer = 1;
+  CLivetickSource m_definition;
+  CString m_strType;
+  IField* m_pKeyField = nullptr;
+  IField* m_pMarketField = nullptr;
+  CStringArray m_pendingKeys;
+  CStringArray m_pendingTypes;
+};
+
+// "Livetick.Insert.1": every push becomes a new first row.
+class CLivetickInsertCtrl : public CLivetickImpl {
+ public:
+  CLivetickInsertCtrl();
+  int ProcessRealData(const char* type, const char* key, const char* market,
+                      CArray<CRecordInfo*, CRecordInfo*>& records) override;
+
+ protected:
+  void AddTypeBindables() override;
+};
+
+// "Livetick.Rolling.1": accepted pushes go round a ring of RollingCount rows.
+class CLivetickRollingCtrl : public CLivetickImpl {
+ public:
+  CLivetickRollingCtrl();
+  int ProcessRealData(const char* type, const char* key, const char* market,
+                      CArray<CRecordInfo*, CRecordInfo*>& records) override;
+  void InitTypeLibrary() override;
+  virtual int getRollingCount(std::u16string& out);
+  virtual int setRollingCount(const std::u16string& text);
+
+ private:
+  int m_nRollingCount = 20;
+  int m_nCounter = 0;
+};
+
+// "Livetick.Vantrel.1": time or tick bars into the bound chart fields.
+class CLivetickChartCtrl : public CLivetickImpl {
+ public:
+  CLivetickChartCtrl();
+  int ProcessRealData(const char* type, const char* key, const char* market,
+                      CArray<CRecordInfo*, CRecordInfo*>& records) override;
+  void InitTypeLibrary() override;
+  void FindBindables() override;
+  CLivetickBarBuilder& Bars() { return m_bars; }
+
+  virtual int getTerm(std::u16string& out);
+  virtual int setTerm(const std::u16string& text);
+  virtual int getStartTime(std::u16string& out);
+  virtual int setStartTime(const std::u16string& text);
+  virtual int getAction(std::u16string& out);
+  virtual int setAction(const std::u16string& text);
+  virtual int getRemains(std::u16string& out);
+  virtual int setRemains(const std::u16string& text);
+  virtual int getFillEmpty(std::u16string& out);
+  virtual int setFillEmpty(const std::u16string& text);
+
+ protected:
+  void AddTypeBindables() override;
+
+ private:
+  CLivetickBarBuilder m_bars;
+};
+
+// The one manager of the process, made on first use.
+CLivetickManager& TheLivetickManager();

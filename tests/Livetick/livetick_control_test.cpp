@@ -1,0 +1,225 @@
+// The real-time controls on a stand-in form: row matching, the event sequence with and without
+// the batching timer, key registration, and the insert and rolling controls' rows.
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Field.h"
+#include "FieldType.h"
+#include "LivetickImpl.h"
+#include "Memory/MemoryImpl.h"
+#include "Parser.h"
+#include "RecordInfo.h"
+#include "support/FakeFormCtrl.h"
+#include "support/NullScript.h"
+
+namespace {
+
+// Runs every event as "name(args)" into a log; answers configured by function name.
+class EventScript : public NullScript {
+ public:
+  std::vector<std::string> events;
+  std::map<std::string, CString> answers;
+  CString answer;
+  int HasFunction(const char*) override { return 1; }
+  int CallFunctionV(const char* name, const char*, void** result, const char* format, va_list args) override {
+    std::string line = name;
+    line += "(";
+    for (const char* f = format; *f; ++f) {
+      const CString* text = va_arg(args, const CString*);
+      line += (f == format ? "" : ",") + std::string(text->GetString());
+    }
+    events.push_back(line + ")");
+    auto it = answers.find(name);
+    if (it != answers.end()) {
+      answer = it->second;
+      *result = &answer;
+    }
+    return 1;
+  }
+  CString ValueToString(void* value) override { return *static_cast<CString*>(value); }
+};
+
+class CountingParser : public IParser {
+ public:
+  std::vector<std::string> sent;
+  int RegisterReal(HWND, CStringArray& types, CStringArray& keys, int on) override {
+    std::string line = on ? "add" : "del";
+    for (INT_PTR i = 0; i < types.GetSize(); ++i) line += " " + std::string(keys[i].GetString());
+    sent.push_back(line);
+    return 1;
+  }
+  BYTE* BuildRequest(IFeedwell*) override { return nullptr; }
+  int ParseReply(IFeedwell*, const char*, int) override { return 0; }
+  int GetPacketLength() override { return 0; }
+};
+
+// A quote board ("DS": Code, Market, Price for six rows) and a push record (Code, Price).
+struct Board {
+  FakeFormCtrl form;
+  EventScript script;
+  CLivetickManager manager;
+  CountingParser parser;
+  CFeedwellImpl ds;
+  CField *code, *market, *price;
+  CFeedwellImpl push;
+  CField *pushCode, *pushPrice;
+  CArray<CRecordInfo*, CRecordInfo*> records;
+
+  Board() {
+    form.SetScriptEngine(&script);
+    manager.SetParser(&parser);
+    ds.SetName("DS");
+    CRecordInfo* rows = ds.AddRecord("Quote", 0, TRUE);
+    code = ds.AddField(rows, "Code", FIELD_STRING);
+    market = ds.AddField(rows, "Market", FIELD_STRING);
+    price = ds.AddField(rows, "Price", FIELD_STRING);
+    for (const char* c : {"A", "B", "C", "D", "E", "C"}) {
+      code->Add(c);
+      market->Add("KS");
+      price->Add("0");
+    }
+    CRecordInfo* record = push.AddRecord("Tick", 1, TRUE);
+    pushCode = push.AddField(record, "Code", FIELD_STRING);
+    pushPrice = push.AddField(record, "Price", FIELD_STRING);
+    pushCode->SetBindingName("Code");
+    pushPrice->SetBindingName("Price");
+    records.Add(record);
+  }
+  void Hook(CLivetickImpl& control) {
+    control.SetManager(&manager);
+    control.SetName("RT");
+    control.SetScript(&script);
+    control.AddBindable("KeyField", 0);
+    control.AddBindable("KeyMarket", 0);
+    control.AddBindable("Price", 0);
+    form.Place(&control);
+    control.SetBind("KeyField", code);
+    control.SetBind("KeyMarket", market);
+    control.SetBind("Price", price);
+    control.FindBindables();
+  }
+  void Push(CLivetickImpl& control, const char* key, const char* value, const char* mkt = "KS") {
+    pushCode->RemoveAll();
+    pushPrice->RemoveAll();
+    pushCode->Add(key);
+    pushPrice->Add(value);
+    manager.Register("S1", key, &control, 1);
+    manager.Dispatch("S1", key, mkt, records);
+  }
+  std::vector<std::string> Prices() {
+    std::vector<std::string> out;
+    for (long i = 0; i < price->GetCount(); ++i) out.push_back(price->GetAtStr(static_cast<int>(i)));
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST(LivetickUpdate, PushWritesOnlyTheRowsOfItsKeyAndMarket) {
+  Board b;
+  CLivetickImpl control;
+  b.Hook(control);
+  b.Push(control, "C", "101");
+  EXPECT_EQ(b.Prices(), (std::vector<std::string>{"0", "0", "101", "0", "0", "101"}));
+  EXPECT_TRUE(b.price->IsRealTimeChanged(2));
+  b.market->SetAt(5, "KQ");
+  b.Push(control, "C", "102");
+  EXPECT_EQ(b.Prices(), (std::vector<std::string>{"0", "0", "102", "0", "0", "101"}));
+  b.script.events.clear();
+  b.Push(control, "Z", "1");  // no row: no events
+  EXPECT_TRUE(b.script.events.empty());
+}
+
+TEST(LivetickUpdate, BatchedUpdatesFireTheAfterEventOncePerTimerTick) {
+  Board b;
+  CLivetickImpl control;
+  b.Hook(control);
+  b.Push(control, "A", "1");
+  b.Push(control, "B", "2");
+  b.Push(control, "C", "3");
+  EXPECT_EQ(b.script.events.size(), 6u);
+  b.manager.OnTimer();
+  b.manager.OnTimer();  // nothing pending any more
+  ASSERT_EQ(b.script.events.size(), 7u);
+  EXPECT_EQ(b.script.events.back(), "RT_OnAfterLivetick(S1,C)");
+  EXPECT_EQ(b.script.events[4], "RT_OnBeforeLivetick(S1,C)");
+
+  b.script.events.clear();
+  control.setRealTimer(u"0");
+  b.Push(control, "D", "4");
+  EXPECT_EQ(b.script.events, (std::vector<std::string>{"RT_OnBeforeLivetick(S1,D)", "RT_OnRealUpdating(S1,D)",
+                                                        "RT_OnAfterLivetick(S1,D)"}));
+}
+
+TEST(LivetickUpdate, KeysRegisterUpToTheFirstEmptyValueAndLeaveWithTheControl) {
+  Board b;
+  b.code->SetAt(2, "");
+  {
+    CLivetickImpl control;
+    b.Hook(control);
+    control.RegisterKeys(1);
+    ASSERT_EQ(b.parser.sent, std::vector<std::string>{"add A B"});
+    b.ds.SendRegRealPacket(0);  // the data source reaches the control through SetLivetick
+    EXPECT_EQ(b.parser.sent.back(), "del A B");
+    control.RegisterKeys(1);
+  }
+  EXPECT_EQ(b.parser.sent.back(), "del A B");
+  EXPECT_EQ(b.parser.sent.size(), 4u);
+}
+
+TEST(LivetickInsert, EveryPushBecomesTheFirstRow) {
+  Board b;
+  CLivetickInsertCtrl control;
+  b.Hook(control);
+  control.AddBindable("BaseRecordField", 0);
+  control.SetBind("BaseRecordField", b.code);
+  control.AddBindable("Code", 0);
+  control.SetBind("Code", b.code);
+  b.Push(control, "N", "7");
+  EXPECT_EQ(b.code->GetCount(), 7);
+  EXPECT_STREQ(b.code->GetAtStr(0), "N");
+  EXPECT_STREQ(b.price->GetAtStr(0), "7");
+  EXPECT_STREQ(b.market->GetAtStr(0), "");
+  b.Push(control, "N", "8", "KQ");  // another market than the board's
+  EXPECT_EQ(b.code->GetCount(), 7);
+}
+
+TEST(LivetickRolling, RingOfRowsWithFilter) {
+  Board b;
+  CLivetickRollingCtrl control;
+  b.Hook(control);
+  control.setRollingCount(u"3");
+  b.Push(control, "A", "1");
+  b.Push(control, "A", "2");
+  b.Push(control, "A", "3");
+  b.Push(control, "A", "4");  // the fourth accepted push overwrites row 0
+  EXPECT_EQ(b.Prices(), (std::vector<std::string>{"4", "2", "3", "0", "0", "0"}));
+  // A filter refusing the code is asked about the price next; refusing both skips the record.
+  b.script.answers["RT_OnFilter"] = "0";
+  b.Push(control, "A", "5");
+  EXPECT_EQ(b.Prices()[1], "2");
+  b.script.answers["RT_OnFilter"] = "True";
+  b.Push(control, "A", "6");
+  EXPECT_EQ(b.Prices()[1], "6");
+  control.setRollingCount(u"0");  // no ring: nothing written, nothing divided by zero
+  b.Push(control, "A", "7");
+  EXPECT_EQ(b.Prices(), (std::vector<std::string>{"4", "6", "3", "0", "0", "0"}));
+}
+
+TEST(LivetickUpdate, RealTypeBeyondTheConfiguredFilesLeavesTheItemsAlone) {
+  CMemoryImpl::SetValue("Livetick", "Files", ",quote.xml");
+  Board b;
+  CLivetickImpl control;
+  b.Hook(control);
+  EXPECT_FALSE(control.setRealType(u"2"));
+  EXPECT_EQ(control.GetBindableItems().GetSize(), 3);
+  EXPECT_EQ(control.GetBind("Price"), static_cast<IField*>(b.price));
+  std::u16string type;
+  control.getRealType(type);
+  EXPECT_EQ(type, u"0");
+  EXPECT_TRUE(control.setRealType(u"0"));
+}

@@ -1,0 +1,103 @@
+// The plug-in's manager window: made by the first CreateFormControl, registered with the channel
+// manager as the push window, and taking pushes from it through its own posted copy.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Field.h"
+#include "FieldType.h"
+#include "LivetickImpl.h"
+#include "LivetickPlugIn.h"
+#include "Memory/MemoryImpl.h"
+#include "Parser.h"
+#include "RecordInfo.h"
+#include "api/Channel.h"
+#include "platform/winapp.h"
+#include "platform/wnd.h"
+
+namespace {
+
+// The channel manager's window as the plug-in finds it by title.
+class ChannelsWnd : public CWnd {
+ public:
+  std::vector<std::pair<ULONG_PTR, HWND>> registrations;
+  BOOL OnCopyData(CWnd* from, COPYDATASTRUCT* data) override {
+    registrations.emplace_back(data->dwData, from ? from->GetSafeHwnd() : nullptr);
+    return TRUE;
+  }
+};
+
+class BodyParser : public IParser {
+ public:
+  int RegisterReal(HWND, CStringArray&, CStringArray&, int) override { return 1; }
+  BYTE* BuildRequest(IFeedwell*) override { return nullptr; }
+  int ParseReply(IFeedwell* source, const char* body, int length) override {
+    CRecordInfo* record = source->GetParseInfo()->GetOutput()[0];
+    record->GetField(0)->Add(std::string(body, length).c_str());
+    return 1;
+  }
+  int GetPacketLength() override { return 0; }
+};
+
+struct Receiver final : CLivetickReceiver {
+  std::vector<std::string> keys;
+  int HandleRealData(const char*, const char* key, const char*, CArray<CRecordInfo*, CRecordInfo*>&) override {
+    keys.push_back(key);
+    return 1;
+  }
+  void TimerFlush() override {}
+};
+
+}  // namespace
+
+TEST(LivetickWindow, RegistersAsPushWindowAndDispatchesPushesFromTheChannelManager) {
+  CMemoryImpl::SetValue("Application::Brevant", "Livetick test channels");
+  CMemoryImpl::SetValue("Application", "RealTimeInterval", "0");
+  ChannelsWnd channels;
+  ASSERT_TRUE(channels.CreateEx(0, AfxRegisterWndClass(0), "Livetick test channels", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                nullptr));
+
+  EXPECT_EQ(CreateFormControl("Livetick.Nope.1"), nullptr);
+  ITypeImpl* control = CreateFormControl("Livetick.Update.1");
+  ASSERT_NE(control, nullptr);
+  const HWND window = livetick::EnsureManagerWindow();
+  ASSERT_NE(window, nullptr);
+  char title[32] = {};
+  ::GetWindowText(window, title, sizeof title);
+  EXPECT_STREQ(title, "RTUpdate");
+  ASSERT_EQ(channels.registrations.size(), 1u);
+  EXPECT_EQ(channels.registrations[0].first, static_cast<ULONG_PTR>(COPYDATA_REGISTER_PUSH));
+  EXPECT_EQ(channels.registrations[0].second, window);
+
+  CLivetickManager& manager = TheLivetickManager();
+  auto source = std::make_unique<CLivetickSource>();
+  CRecordInfo* record = source->AddRecord("Tick", 1, TRUE);
+  source->AddField(record, "Code", FIELD_STRING)->SetBindingName("KeyField");
+  manager.AddSource("S1", std::move(source));
+  BodyParser parser;
+  manager.SetParser(&parser);
+  Receiver receiver;
+  manager.Register("S1", "A", &receiver, 1);
+
+  ChannelPacketHeader header{};
+  std::memcpy(header.pushKey, "S1", 2);
+  header.kind = CHANNEL_KIND_PUSH;
+  std::vector<BYTE> packet(sizeof header + 1);
+  std::memcpy(packet.data(), &header, sizeof header);
+  packet.back() = 'A';
+  COPYDATASTRUCT data{COPYDATA_CHANNEL_REPLY, static_cast<DWORD>(packet.size()), packet.data()};
+  EXPECT_TRUE(::SendMessage(window, WM_COPYDATA, reinterpret_cast<WPARAM>(channels.GetSafeHwnd()),
+                            reinterpret_cast<LPARAM>(&data)));
+  packet.back() = 'X';  // the block was copied before the call returned
+  EXPECT_TRUE(receiver.keys.empty());  // handled from the posted copy, not inside the send
+  MSG msg;
+  for (int pass = 0; pass < 100 && receiver.keys.empty() && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++pass)
+    ::DispatchMessage(&msg);
+  EXPECT_EQ(receiver.keys, std::vector<std::string>{"A"});
+
+  manager.UnregisterControl(&receiver);
+  DestroyFormControl("Livetick.Update.1", control);
+  channels.DestroyWindow();
+}
