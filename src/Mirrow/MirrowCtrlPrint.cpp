@@ -1,21 +1,114 @@
 // The grid on paper and beyond the screen: Print Grid, printing with its form, report printing,
-// Copy All, export to a spreadsheet file and the print script generator.
+// Copy All, export to a spreadsheet file and the print script generator. The work itself is in
+// MirrowOutput.cpp; this file ties it to the control's properties, events and dialogs.
+#include <algorithm>
+
 #include "MirrowCtrl.h"
+#include "MirrowOutput.h"
+#include "platform/filedialog.h"
+#include "platform/printinfo.h"
 
-void CMirrowCtrl::Print(CDC*, CPrintInfo*) {}
-void CMirrowCtrl::PreparePrinting(CPrintInfo*) {}
-void CMirrowCtrl::BeginPrinting(CDC*, CPrintInfo*) {}
-void CMirrowCtrl::EndPrinting(CDC*, CPrintInfo*) {}
-int CMirrowCtrl::ReportGetMaxPage(int) { return 0; }
-void CMirrowCtrl::ReportPrint(CDC*, CPrintInfo*, int, double, int, int) {}
-void CMirrowCtrl::ReportPrintCell(CDC*, RECT*, int, long, double) {}
-void CMirrowCtrl::Print() {}
-void CMirrowCtrl::OnBeginPrinting(CDC*, CPrintInfo*) {}
-void CMirrowCtrl::OnPrint(CDC*, CPrintInfo*) {}
-void CMirrowCtrl::CopyAll(int, int) {}
-void CMirrowCtrl::ToExcel() {}
+// ---- printing with the form -------------------------------------------------------------------------
 
-int CMirrowCtrl::fnCFCopyAll(int, const char*, CPoint&) { return 0; }
-int CMirrowCtrl::fnCFToExcel(int, const char*, CPoint&) { return 0; }
-int CMirrowCtrl::fnCFPrint(int, const char*, CPoint&) { return 0; }
-int CMirrowCtrl::fnMakeSimpleScript(int, const char*, CPoint&) { return 0; }
+void CMirrowCtrl::PreparePrinting(CPrintInfo*) {
+  PrintSetScale(m_nPrintScale);
+  m_arrSavedColWidths.clear();
+  const int count = std::min(static_cast<int>(m_arrPrintColWidths.size()), GetNumberCols());
+  for (int col = 0; col < count; ++col) {
+    m_arrSavedColWidths.push_back(m_GI->m_colInfo[col].width);
+    if (m_arrPrintColWidths[col] != 0) SetColWidth(col, m_arrPrintColWidths[col]);
+  }
+}
+
+void CMirrowCtrl::BeginPrinting(CDC* dc, CPrintInfo* info) { OnBeginPrinting(dc, info); }
+
+void CMirrowCtrl::Print(CDC* dc, CPrintInfo* info) { OnPrint(dc, info); }
+
+void CMirrowCtrl::EndPrinting(CDC*, CPrintInfo*) {
+  const int count = std::min(static_cast<int>(m_arrSavedColWidths.size()), GetNumberCols());
+  for (int col = 0; col < count; ++col)
+    if (col < static_cast<int>(m_arrPrintColWidths.size()) && m_arrPrintColWidths[col] != 0)
+      SetColWidth(col, m_arrSavedColWidths[col]);
+  m_arrSavedColWidths.clear();
+}
+
+void CMirrowCtrl::OnBeginPrinting(CDC* dc, CPrintInfo* info) { mirrow::BeginGridPrint(*this, dc, info); }
+
+void CMirrowCtrl::OnPrint(CDC* dc, CPrintInfo* info) { mirrow::PrintGridPage(*this, dc, info); }
+
+void CMirrowCtrl::Print() { mirrow::PrintGrid(*this); }
+
+// ---- report printing -------------------------------------------------------------------------------
+
+namespace {
+
+int TopOnForm(const CRealRect& rect) { return rect.top(); }
+
+}  // namespace
+
+int CMirrowCtrl::ReportGetMaxPage(int pageHeight) {
+  const mirrow::ReportPaging paging(TopOnForm(m_rcRect), pageHeight, m_GI->m_defRowHeight);
+  return paging.MaxPage(GetNumberRows(), m_nHeadRows);
+}
+
+void CMirrowCtrl::ReportPrint(CDC* dc, CPrintInfo* info, int pageHeight, double scale, int, int pane) {
+  if (!dc || !info || pageHeight <= 0) return;
+  const int top = TopOnForm(m_rcRect);
+  const mirrow::ReportPaging paging(top, pageHeight, m_GI->m_defRowHeight);
+  const int page = static_cast<int>(info->m_nCurPage);
+  long startRow = 0, endRow = 0;
+  if (!paging.PageRows(page, GetNumberRows(), m_nHeadRows, pane == -1, &startRow, &endRow)) return;
+  if (pane != -1) EventCall("OnReportPrint", nullptr, "iii", static_cast<int>(startRow), static_cast<int>(endRow), page);
+  const CRect& area = info->m_rectDraw;
+  const POINT origin{area.left + static_cast<int>(m_rcRect.left() * scale), area.top + static_cast<int>((top % pageHeight) * scale)};
+  const int rightLimit = area.left + static_cast<int>(m_rcRect.right() * scale);
+  mirrow::PrintReportRows(*this, dc, origin, rightLimit, startRow, endRow, scale);
+}
+
+void CMirrowCtrl::ReportPrintCell(CDC* dc, RECT* rect, int col, long row, double scale) {
+  mirrow::PrintReportCell(*this, dc, rect, col, row, scale);
+}
+
+// ---- Copy All, export and the print script ---------------------------------------------------------
+
+void CMirrowCtrl::CopyAll(int withHeadings, int) {
+  BeginWaitCursor();
+  CString text = mirrow::CopyAllText(*this, withHeadings != 0);
+  CopyToClipBoard(&text);
+  EndWaitCursor();
+}
+
+// No spreadsheet program is driven here: the grid goes into a workbook file the user names.
+void CMirrowCtrl::ToExcel() {
+  const CString name = GetName().IsEmpty() ? CString("Grid") : GetName();
+  CFileDialog dialog(FALSE, "xlsx", name + ".xlsx", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     "Excel Workbook (*.xlsx)|*.xlsx||", this);
+  if (dialog.DoModal() != IDOK) return;
+  CString error;
+  if (mirrow::WriteWorkbook(*this, dialog.GetPathName(), &error) != 0)
+    ::MessageBox(m_hWnd, "The workbook cannot be written: " + error, "Export to Excel", MB_OK | MB_ICONEXCLAMATION);
+}
+
+int CMirrowCtrl::fnCFCopyAll(int, const char*, CPoint&) {
+  CopyAll(1, 0);
+  return 1;
+}
+
+int CMirrowCtrl::fnCFToExcel(int, const char*, CPoint&) {
+  BeginWaitCursor();
+  ToExcel();
+  EndWaitCursor();
+  return 1;
+}
+
+int CMirrowCtrl::fnCFPrint(int, const char*, CPoint&) {
+  Print();
+  return 1;
+}
+
+int CMirrowCtrl::fnMakeSimpleScript(int, const char*, CPoint&) {
+  CString script = mirrow::SimplePrintScript(*this, GetName());
+  if (script.IsEmpty()) return 0;
+  CopyToClipBoard(&script);
+  return 1;
+}

@@ -11,6 +11,7 @@
 // printing, Copy All and export), MirrowCell.cpp (the cell object "Mirrow.Cell.1").
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,6 +127,9 @@ class CMirrowCtrl : public CUGCtrl, public CCtrlBindableBase {
   int OnCMWidthPixel(int id, const char* data, CPoint& point);
   int OnCMFieldIndex(int id, const char* data, CPoint& point);
   int fnMakeSimpleScript(int id, const char* data, CPoint& point);
+  // The body cell under a screen point; the heading or tail cell (by the command id's base).
+  bool BodyCellAt(const CPoint& point, int* col, long* row);
+  bool HeadingCellAt(int id, const CPoint& point, int* col, long* row);
 
   // ---- printing, report printing and export (MirrowCtrlPrint.cpp) ----
   void Print(CDC* dc, CPrintInfo* info) override;
@@ -278,6 +282,18 @@ class CMirrowCtrl : public CUGCtrl, public CCtrlBindableBase {
   // Text of a cell's element in the layout, or nothing when it has no attribute to write.
   void SaveCellAttrib(CFile& file, int indent, CUGCell& cell, const char* element, int col, long row, int tail);
   void MergeIfSameValue(int col, int checkLeft);
+  // Context menu parts (MirrowCtrlMenu.cpp).
+  enum BindingMove { kInsertRow, kDeleteRow, kInsertCol, kDeleteCol };
+  void AddCellEntries(CContextMenu* menu, int col, long row);
+  void AddHeadingEntries(CContextMenu* menu, int base);
+  void ChangeSelectedCells(const std::function<void(CUGCell&)>& change, bool redraw);
+  void ChangeSelectedColumns(const std::function<void(CUGCell&)>& change, bool redraw);
+  void SetCellKind(CUGCell& cell, int kind) const;
+  bool AskMask(CUGCell& cell);
+  void SetVisibleWidths(int width);
+  void FitHeadingRow(const CStringArray& texts, long row, int tail);
+  // Bind keys "col;row;item" follow the cells when a row or column comes or goes at `at`.
+  void MoveBindings(BindingMove move, int at);
   // Logs "Argument Parsing Error" and answers 0.
   int ArgumentError();
 
