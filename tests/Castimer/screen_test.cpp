@@ -327,3 +327,24 @@ TEST_F(ScreenTest, OrderEntryAndQuoteScreensWorkByKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// The quote board from the Trading menu: its grid of codes with price, change, volume, bid and
+// ask (offline nothing fills it; the end-to-end board test fills it from the trading server).
+TEST_F(ScreenTest, TheQuoteBoardOpensFromTheTradingMenuWithItsGrid) {
+  ASSERT_TRUE(StartOffline());
+  CMainFrame* main = GetMainFrame();
+  CChildFrame* board = main->OpenFormByTrCode("0303", nullptr, 100);
+  ASSERT_NE(board, nullptr);
+  Pump();
+  IFormCtrl* form = board->GetFormView()->GetForm();
+  CCtrlBase* quotes = form->FindControl("Quotes");
+  ASSERT_NE(quotes, nullptr);
+  EXPECT_STREQ(quotes->GetClassName(), "Grid.Mirrow.1");
+  EXPECT_STREQ(quotes->GetTypeInfo("Cols")->GetPropText(quotes), "7");
+  EXPECT_TRUE(::IsWindowVisible(quotes->GetHwnd()));
+  CloseBrowser();
+}
+
+}  // namespace
