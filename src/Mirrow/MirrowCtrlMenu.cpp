@@ -52,14 +52,12 @@ bool IsNumber(const CString& text) {
   return true;
 }
 
-}  // namespace
-
 // ---- dialogs -----------------------------------------------------------------------------------------
 
 // Runs a dialog of the form's application; the answer is what it hands back under the empty
 // name when the user confirmed it with something in it.
-static bool AskDialog(IFormCtrl* form, CWnd* parent, const char* id, const std::function<void(IComDialog&)>& prepare,
-                      CString* answer) {
+bool AskDialog(IFormCtrl* form, CWnd* parent, const char* id, const std::function<void(IComDialog&)>& prepare,
+               CString* answer) {
   IApplication* application = form ? form->GetApplication() : nullptr;
   IComDialog* dialog = application ? application->CreateComDialog(id, 0, parent) : nullptr;
   if (!dialog) return false;
@@ -69,17 +67,19 @@ static bool AskDialog(IFormCtrl* form, CWnd* parent, const char* id, const std::
   return confirmed;
 }
 
-static bool AskText(IFormCtrl* form, CWnd* parent, const char* label, const char* oldValue, CString* answer) {
+bool AskText(IFormCtrl* form, CWnd* parent, const char* label, const char* oldValue, CString* answer) {
   return AskDialog(form, parent, kPromptDialog, [&](IComDialog& dialog) {
     if (oldValue) dialog.SetValueString("OLDVALUE", oldValue);
     dialog.SetValueString("LAVEL", label);
   }, answer);
 }
 
-static bool AskColor(IFormCtrl* form, CWnd* parent, CColorRes* color) {
+bool AskColor(IFormCtrl* form, CWnd* parent, CColorRes* color) {
   CString answer;
   return AskDialog(form, parent, kColorDialog, nullptr, &answer) && color->FromPropertyString(answer);
 }
+
+}  // namespace
 
 // ---- the menu ------------------------------------------------------------------------------------------
 

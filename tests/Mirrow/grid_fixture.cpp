@@ -170,4 +170,15 @@ int CountDifferentPixels(const CSurface& a, const CSurface& b, const RECT& area)
   return differ;
 }
 
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
 }  // namespace gridtest

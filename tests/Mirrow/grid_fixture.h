@@ -91,5 +91,7 @@ class GridTest : public ::testing::Test {
 bool SameArea(const CSurface& a, const CSurface& b, const RECT& area);
 // Rectangles (of `cell` size) whose pixels differ between the two pictures.
 int CountDifferentPixels(const CSurface& a, const CSurface& b, const RECT& area);
+// What a shell command prints (pdfinfo, pdftotext, python3 reading files the grid wrote).
+std::string CommandOutput(const std::string& command);
 
 }  // namespace gridtest

@@ -15,6 +15,7 @@
 #include "Field.h"
 #include "UGGrid.h"
 #include "UGTopHdg.h"
+#include "grid_fixture.h"
 #include "mirrow_ctrl_fixture.h"
 #include "platform/display.h"
 #include "platform/printdc.h"
@@ -25,17 +26,6 @@ namespace {
 
 using mirrowtest::Grid;
 namespace fs = std::filesystem;
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
 
 // A grid of 5 columns and 10 rows, shown, in the designer or at run time.
 struct MenuGrid : Grid {
@@ -318,10 +308,10 @@ TEST_F(MirrowOutput, PrintGridAndExportGoToTheFilesTheUserNames) {
   const std::string pdf = Path("grid.pdf"), xlsx = Path("grid.xlsx");
   orvex::test::PushAnswer(("file=" + pdf + "; dpi=150; paper=A4").c_str());
   ASSERT_TRUE(grid.Pick(grid.CellPoint(0, 0), "Print Grid", true));
-  EXPECT_NE(Shell("pdftotext '" + pdf + "' -").find("R9"), std::string::npos);
+  EXPECT_NE(gridtest::CommandOutput("pdftotext '" + pdf + "' -").find("R9"), std::string::npos);
   orvex::test::PushAnswer(xlsx.c_str());
   ASSERT_TRUE(grid.Pick(grid.CellPoint(0, 0), "Export to Excel", true));
-  EXPECT_EQ(Shell("python3 -c \"import zipfile; print(b'R9' in zipfile.ZipFile('" + xlsx +
+  EXPECT_EQ(gridtest::CommandOutput("python3 -c \"import zipfile; print(b'R9' in zipfile.ZipFile('" + xlsx +
                   "').read('xl/sharedStrings.xml'))\""),
             "True\n");
   orvex::test::PushAnswer("cancel");
@@ -370,7 +360,7 @@ TEST_F(MirrowOutput, ReportPagesRaiseOnReportPrint) {
   ASSERT_GT(dc.EndDoc(), 0);
   dc.DeleteDC();
   EXPECT_EQ(grid->GetTypeInfo("Tooltip")->GetPropText(grid.grid), "-1..43@1 44..88@2 89..99@3 ");
-  const std::string second = Shell("pdftotext -f 2 -l 2 '" + pdf + "' -");
+  const std::string second = gridtest::CommandOutput("pdftotext -f 2 -l 2 '" + pdf + "' -");
   EXPECT_NE(second.find("row 44"), std::string::npos);
   EXPECT_EQ(second.find("row 43"), std::string::npos);
 }

@@ -20,17 +20,6 @@ namespace {
 
 using gridtest::GridTest;
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
 bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
 class GridOutput : public GridTest {
@@ -66,7 +55,7 @@ class GridOutput : public GridTest {
   std::string Python(const std::string& script) {
     const std::string file = Path("check.py");
     std::ofstream(file) << script;
-    return Shell("python3 '" + file + "' 2>&1");
+    return gridtest::CommandOutput("python3 '" + file + "' 2>&1");
   }
 
   // cols x rows of texts "c,r".
@@ -274,7 +263,7 @@ TEST_F(GridOutput, ReportPagesPrintTheirRowsToPdf) {
   }
   ASSERT_GT(dc.EndDoc(), 0);
   dc.DeleteDC();
-  auto page = [&](int n) { return Shell("pdftotext -layout -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" + pdf + "' -"); };
+  auto page = [&](int n) { return gridtest::CommandOutput("pdftotext -layout -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" + pdf + "' -"); };
   const std::string first = page(1), second = page(2), third = page(3);
   EXPECT_TRUE(Has(first, "HEAD"));
   EXPECT_TRUE(Has(first, "0,43"));
@@ -293,12 +282,12 @@ TEST_F(GridOutput, PrintGridWritesEveryPageOfTheGrid) {
   const std::string pdf = Path("grid.pdf");
   orvex::test::PushAnswer(("file=" + pdf + "; dpi=150; paper=A4").c_str());
   ASSERT_TRUE(mirrow::PrintGrid(*m_grid));
-  const std::string info = Shell("pdfinfo '" + pdf + "'");
+  const std::string info = gridtest::CommandOutput("pdfinfo '" + pdf + "'");
   const std::size_t at = info.find("Pages:");
   ASSERT_NE(at, std::string::npos);
   const int pages = std::atoi(info.c_str() + at + 6);
   EXPECT_GE(pages, 2);
-  const std::string last = Shell("pdftotext -layout -f " + std::to_string(pages) + " -l " + std::to_string(pages) + " '" + pdf + "' -");
+  const std::string last = gridtest::CommandOutput("pdftotext -layout -f " + std::to_string(pages) + " -l " + std::to_string(pages) + " '" + pdf + "' -");
   EXPECT_TRUE(Has(last, "2,149"));
   EXPECT_TRUE(Has(last, "Price")) << "the heading on every page";
   orvex::test::PushAnswer("cancel");

@@ -17,17 +17,6 @@ namespace {
 
 using gridtest::GridTest;
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
 bool Has(const std::string& text, const char* what) { return text.find(what) != std::string::npos; }
 
 class Printing : public GridTest {
@@ -86,12 +75,12 @@ class Printing : public GridTest {
     return pdf;
   }
   static int Pages(const std::string& pdf) {
-    const std::string info = Output("pdfinfo '" + pdf + "'");
+    const std::string info = gridtest::CommandOutput("pdfinfo '" + pdf + "'");
     const std::size_t at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
   }
   static std::string PageText(const std::string& pdf, int page) {
-    return Output("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -");
+    return gridtest::CommandOutput("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -");
   }
 
   std::filesystem::path m_dir;

@@ -4,28 +4,15 @@
 // the chart bound to it, and the screen's timer keeps asking, each reply moving the newest candle.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <regex>
 #include <string>
 
-#include "child_process.h"
+#include "installed_screen.h"
 #include "platform/surface.h"
 #include "support/NoProcessLeftBehind.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Pixels of exactly this colour (0xRRGGBB) inside the rectangle.
 int CountColour(const CSurface& image, std::uint32_t rgb, int left, int top, int right, int bottom) {
@@ -35,44 +22,9 @@ int CountColour(const CSurface& image, std::uint32_t rgb, int left, int top, int
   return n;
 }
 
-class ChartScreen : public ::testing::Test {
+class ChartScreen : public e2e::InstalledScreenTest {
  protected:
-  void SetUp() override {
-    m_folder = fs::absolute(fs::path("e2e_chart") / ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_folder);
-    fs::create_directories(m_folder);
-    // A copy of the installation, so that its log and user files stay in the test's folder.
-    fs::copy(fs::path(ORVEX_SOURCE_DIR) / "dist", m_folder / "inst", fs::copy_options::recursive);
-    ASSERT_TRUE(m_server.Start({"/usr/bin/python3", std::string(ORVEX_SOURCE_DIR) + "/tools/trading-server/trading_server.py",
-                                "--port", "0", "--keys-from", (m_folder / "inst" / "config.xml").string(),
-                                "--exit-on-eof", "-q"}));
-    const std::string port = m_server.WaitLine([](const std::string&) { return true; });
-    ASSERT_FALSE(port.empty()) << "the trading server did not start";
-    // The channel manager the form host starts reads this configuration from its working folder.
-    std::string config = ReadText(m_folder / "inst" / "config.xml");
-    config = std::regex_replace(config, std::regex(R"(<Value Key="Brevant">[^<]*<)"),
-                                "<Value Key=\"Brevant\">Chart screen test " + std::to_string(getpid()) + "<");
-    config = std::regex_replace(config, std::regex(R"(<Value Key="Port">9100<)"), "<Value Key=\"Port\">" + port + "<");
-    std::ofstream(m_folder / "inst" / "config.xml", std::ios::trunc) << config;
-  }
-
-  void TearDown() override {
-    m_server.WriteLine("quit");
-    m_server.WaitExit(5000);
-    // A failed run keeps its folder (picture, logs) to look at.
-    if (!HasFailure()) fs::remove_all(m_folder.parent_path());
-  }
-
-  // The server's counter `name` (from its status line).
-  int Counter(const std::string& name) {
-    m_server.WriteLine("status");
-    const std::string status = m_server.WaitLineWith("ok status");
-    std::smatch match;
-    return std::regex_search(status, match, std::regex(" " + name + "=(\\d+)")) ? std::stoi(match[1]) : -1;
-  }
-
-  fs::path m_folder;
-  e2e::ChildProcess m_server;
+  ChartScreen() : InstalledScreenTest("chart") {}
 };
 
 }  // namespace
@@ -90,7 +42,7 @@ TEST_F(ChartScreen, LoadsTheHistoryFromTheServerAndStaysLive) {
                           "--events", (m_folder / "chart.events").string(), "--png", (m_folder / "Chart.png").string(),
                           "--log", (m_folder / "formhost.log").string()},
                          (m_folder / "inst").string()));
-  ASSERT_EQ(host.WaitExit(60000), 0) << ReadText(m_folder / "formhost.log");
+  ASSERT_EQ(host.WaitExit(60000), 0) << e2e::ReadText(m_folder / "formhost.log");
   EXPECT_GE(Counter("requests"), 3);
 
   auto image = CSurface::LoadPng((m_folder / "Chart.png").c_str());
@@ -100,6 +52,6 @@ TEST_F(ChartScreen, LoadsTheHistoryFromTheServerAndStaysLive) {
   EXPECT_GT(CountColour(*image, 0x0040C8, 0, 60, 690, 340), 500) << "falling candles";
   // Volume sticks in the lower pane.
   EXPECT_GT(CountColour(*image, 0xE06060, 0, 360, 690, 480), 500) << "volume sticks";
-  const std::string log = ReadText(m_folder / "formhost.log");
+  const std::string log = e2e::ReadText(m_folder / "formhost.log");
   EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
 }
