@@ -85,7 +85,10 @@ void CMirrowCtrl::ToExcel() {
                      "Excel Workbook (*.xlsx)|*.xlsx||", this);
   if (dialog.DoModal() != IDOK) return;
   CString error;
-  if (mirrow::WriteWorkbook(*this, dialog.GetPathName(), &error) != 0)
+  BeginWaitCursor();
+  const int failed = mirrow::WriteWorkbook(*this, dialog.GetPathName(), &error);
+  EndWaitCursor();
+  if (failed)
     ::MessageBox(m_hWnd, "The workbook cannot be written: " + error, "Export to Excel", MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -95,9 +98,7 @@ int CMirrowCtrl::fnCFCopyAll(int, const char*, CPoint&) {
 }
 
 int CMirrowCtrl::fnCFToExcel(int, const char*, CPoint&) {
-  BeginWaitCursor();
   ToExcel();
-  EndWaitCursor();
   return 1;
 }
 
