@@ -55,7 +55,8 @@ TEST_F(MenuTest, TheShippedMenuFindsItsScreensByCodeFileAndCommand) {
   EXPECT_EQ(menu->FindItemById(1005)->GetTrCode(), "0902");
   EXPECT_EQ(menu->FindItemById(1007)->GetTrCode(), "0301");
   EXPECT_EQ(menu->FindItemById(1008)->GetTrCode(), "0302");
-  EXPECT_EQ(menu->FindItemById(1009), nullptr);
+  EXPECT_EQ(menu->FindItemById(1009)->GetTrCode(), "0303");
+  EXPECT_EQ(menu->FindItemById(1010), nullptr);
 
   const CMenuItemList& top = menu->GetItems();
   EXPECT_EQ(Names(top), (std::vector<CString>{"Screens", "Tools", "Trading"}));
