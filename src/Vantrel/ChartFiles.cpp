@@ -2,6 +2,8 @@
 
 #include "Memory/MemoryImpl.h"
 #include "Quillon/Log.h"
+#include "ShChart.h"
+#include "api/FormCtrl.h"
 #include "XMLData.h"
 #include "platform/file.h"
 #include "platform/filedialog.h"
@@ -48,6 +50,17 @@ bool ResolveChartPath(const CString& given, const char* sub, ChartAccess access,
   ORVEX_LOG(CLog::Warning, "%s", text.c_str());
   ::MessageBox(nullptr, text, nullptr, MB_OK);
   return false;
+}
+
+CString ResolveChartPath(const CString& given, const char* sub, ChartAccess access) {
+  CString full;
+  ResolveChartPath(given, sub, access, full);
+  return full;
+}
+
+CWnd* FormWindow(CShChart* chart) {
+  IFormCtrl* form = chart ? chart->GetForm() : nullptr;
+  return form ? CWnd::FromHandle(form->GetFormHwnd()) : nullptr;
 }
 
 CString AskFilePath(const FileDialogSpec& spec, CWnd* parent) {

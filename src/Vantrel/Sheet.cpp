@@ -35,6 +35,12 @@ CSheet::CSheet() {
 }
 
 CSheet::~CSheet() {
+  DeleteContent();
+  vantrel::ReleaseAnalysisEngine(m_pScriptAnal, m_pChart);
+}
+
+void CSheet::DeleteContent() {
+  RemoveAllTrendLine();
   for (INT_PTR i = 0; i < m_arrFrame.GetSize(); ++i) delete m_arrFrame[i];
   m_arrFrame.RemoveAll();
   for (INT_PTR i = 0; i < m_arrXAxis.GetSize(); ++i) delete m_arrXAxis[i];
@@ -45,9 +51,6 @@ CSheet::~CSheet() {
   m_arrObj.RemoveAll();
   for (INT_PTR i = 0; i < m_arrRequest.GetSize(); ++i) delete m_arrRequest[i];
   m_arrRequest.RemoveAll();
-  for (INT_PTR i = 0; i < m_arrTrendLine.GetSize(); ++i) delete m_arrTrendLine[i];
-  m_arrTrendLine.RemoveAll();
-  vantrel::ReleaseAnalysisEngine(m_pScriptAnal, m_pChart);
 }
 
 int CSheet::Create(const CString& name, CShChart* chart, CRect rect, int visible) {

@@ -14,7 +14,6 @@
 #include "XMLData.h"
 #include "XMLParser.h"
 #include "YAxis.h"
-#include "api/FormCtrl.h"
 #include "data/FormInterface.h"
 #include "graphs/GraphBase.h"
 #include "platform/file.h"
@@ -27,11 +26,6 @@ namespace {
 
 constexpr const char* kTemplateFolder = "SheetTemplate";
 constexpr const char* kXmlFilter = "xml (*.xml)|*.xml|All Files (*.*)|*.*||";
-
-CWnd* FormWindow(CShChart* chart) {
-  IFormCtrl* form = chart ? chart->GetForm() : nullptr;
-  return form ? CWnd::FromHandle(form->GetFormHwnd()) : nullptr;
-}
 
 }  // namespace
 
@@ -74,18 +68,8 @@ void CSheet::ClearContent() {
     for (INT_PTR i = 0; i < m_arrObj.GetSize(); ++i) m_pChart->ReleaseCapture(m_arrObj[i]);
     for (INT_PTR i = 0; i < m_arrFrame.GetSize(); ++i) m_pChart->ReleaseCapture(m_arrFrame[i]);
   }
-  RemoveAllTrendLine();
-  for (INT_PTR i = 0; i < m_arrFrame.GetSize(); ++i) delete m_arrFrame[i];
-  m_arrFrame.RemoveAll();
-  for (INT_PTR i = 0; i < m_arrXAxis.GetSize(); ++i) delete m_arrXAxis[i];
-  m_arrXAxis.RemoveAll();
-  for (INT_PTR i = 0; i < m_arrYAxis.GetSize(); ++i) delete m_arrYAxis[i];
-  m_arrYAxis.RemoveAll();
-  for (INT_PTR i = 0; i < m_arrObj.GetSize(); ++i) delete m_arrObj[i];
-  m_arrObj.RemoveAll();
+  DeleteContent();
   ReomveAllProperty();
-  for (INT_PTR i = 0; i < m_arrRequest.GetSize(); ++i) delete m_arrRequest[i];
-  m_arrRequest.RemoveAll();
 }
 
 void CSheet::CompleteTemplate(const CRect& rect, const CRect& org) {
@@ -130,7 +114,7 @@ int CSheet::ProcessSaveTemplate() {
   CSubFrame* first = GetFrameCnt() > 0 ? GetFrame(0) : nullptr;
   const CString path = vantrel::AskFilePath({FALSE, "Save Template", vantrel::UserChartDir(kTemplateFolder),
                                              first ? first->GetFileName("TMPL") : CString("TMPL"), "xml", kXmlFilter},
-                                            FormWindow(m_pChart));
+                                            vantrel::FormWindow(m_pChart));
   if (path.IsEmpty()) return 0;
   SaveTemplate(path);
   return 1;
@@ -138,7 +122,7 @@ int CSheet::ProcessSaveTemplate() {
 
 int CSheet::ProcessLoadTemplate() {
   const CString path = vantrel::AskFilePath(
-      {TRUE, "Load Template", vantrel::UserChartDir(kTemplateFolder), "*.xml", "xml", kXmlFilter}, FormWindow(m_pChart));
+      {TRUE, "Load Template", vantrel::UserChartDir(kTemplateFolder), "*.xml", "xml", kXmlFilter}, vantrel::FormWindow(m_pChart));
   if (path.IsEmpty()) return 0;
   LoadTemplate(path);
   return 1;
@@ -174,7 +158,7 @@ void CSheet::ProcessSaveCSV(CPoint pt) {
   if (!request) return;
   const CString path = vantrel::AskFilePath({FALSE, "Save as CSV", vantrel::UserChartDir("CSV"),
                                              frame->GetFileName("DATA"), "csv", "CSV (*.csv)|*.csv|All Files (*.*)|*.*||"},
-                                            FormWindow(m_pChart));
+                                            vantrel::FormWindow(m_pChart));
   if (path.IsEmpty() || !request->SaveDataToCSV(path)) return;
   // The file the user chose, which need not be the name the dialog suggested.
   ::MessageBox(nullptr, orvex::path::FileName(path) + " Saved", nullptr, MB_OK);

@@ -11,7 +11,6 @@
 #include "SubFrame.h"
 #include "XMLData.h"
 #include "XMLParser.h"
-#include "api/FormCtrl.h"
 #include "data/FormInterface.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
@@ -171,29 +170,22 @@ CString CSubFrame::GetFileName(const CString& base) {
 }
 
 CString CSubFrame::ModalTrendLineSaveDlg() {
-  CShChart* chart = GetChart();
-  IFormCtrl* form = chart ? chart->GetForm() : nullptr;
   return vantrel::AskFilePath({FALSE, "save line study", vantrel::UserChartDir(kTrendLineFolder),
                                GetFileName("TRENDLINE"), "xml", kXmlFilter},
-                              form ? CWnd::FromHandle(form->GetFormHwnd()) : nullptr);
+                              vantrel::FormWindow(GetChart()));
 }
 
 CString CSubFrame::ModalTrendLineOpenDlg() {
-  CShChart* chart = GetChart();
-  IFormCtrl* form = chart ? chart->GetForm() : nullptr;
   return vantrel::AskFilePath({TRUE, "Load line study", vantrel::UserChartDir(kTrendLineFolder),
                                GetFileName("*") + ".xml", "xml", kXmlFilter},
-                              form ? CWnd::FromHandle(form->GetFormHwnd()) : nullptr);
+                              vantrel::FormWindow(GetChart()));
 }
 
 int CSubFrame::ProcessSaveTrendLine(const char* name) {
   if (!m_pSheet) return 0;
-  CString path;
-  if (name && *name) {
-    if (!vantrel::ResolveChartPath(name, kTrendLineFolder, vantrel::ChartAccess::Write, path)) return 0;
-  } else {
-    path = ModalTrendLineSaveDlg();
-  }
+  const CString path = name && *name
+                           ? vantrel::ResolveChartPath(name, kTrendLineFolder, vantrel::ChartAccess::Write)
+                           : ModalTrendLineSaveDlg();
   if (path.IsEmpty() || m_pSheet->GetTrendLineCnt() == 0) return 0;
   orvex::CreateFolders(orvex::path::Folder(path));
   CFile file;
@@ -218,12 +210,9 @@ int CSubFrame::ProcessSaveTrendLine(const char* name) {
 
 int CSubFrame::ProcessLoadTrendLine(const char* name) {
   if (!m_pSheet) return 0;
-  CString path;
-  if (name && *name) {
-    if (!vantrel::ResolveChartPath(name, kTrendLineFolder, vantrel::ChartAccess::Read, path)) return 0;
-  } else {
-    path = ModalTrendLineOpenDlg();
-  }
+  const CString path = name && *name
+                           ? vantrel::ResolveChartPath(name, kTrendLineFolder, vantrel::ChartAccess::Read)
+                           : ModalTrendLineOpenDlg();
   if (path.IsEmpty()) return 0;
   CXMLParser parser;
   if (!parser.Open(path, 0)) {

@@ -7,6 +7,7 @@
 #include "platform/types.h"
 
 class CFile;
+class CShChart;
 class CWnd;
 
 namespace vantrel {
@@ -23,6 +24,11 @@ enum class ChartAccess { Read, Write };
 // chart folder, or for reading also inside the installation's chart folder. Anything else is
 // refused with a message box naming it; false then, and `full` stays empty.
 bool ResolveChartPath(const CString& given, const char* sub, ChartAccess access, CString& full);
+// The same with the path as the result, empty when refused.
+CString ResolveChartPath(const CString& given, const char* sub, ChartAccess access);
+
+// The form's window, the parent of the chart's dialogs; null without a form.
+CWnd* FormWindow(CShChart* chart);
 
 // A file open or save dialog of the chart; the chosen path, or empty when cancelled.
 struct FileDialogSpec {

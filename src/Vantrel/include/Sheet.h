@@ -224,8 +224,9 @@ class CSheet : public CShObject {
   // The pane trades places with the one before (up) or after it, the ends wrapping round.
   void MoveFrame(CSubFrame* frame, bool up);
   // Template loading: everything the sheet holds goes; what a template brought is made whole
-  // and put back into the sheet's rectangles.
+  // and put back into the sheet's rectangles. DeleteContent only destroys the sheet's objects.
   void ClearContent();
+  void DeleteContent();
   void CompleteTemplate(const CRect& rect, const CRect& org);
   // Takes one more child of a kind while the file stays within the chart's limits.
   bool Accept(const char* kind, INT_PTR count);
