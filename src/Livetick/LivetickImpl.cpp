@@ -11,6 +11,8 @@
 #include "Quillon/Log.h"
 #include "RecordInfo.h"
 #include "api/FormCtrl.h"
+#include "platform/windowdc.h"
+#include "platform/winapp.h"
 
 namespace {
 
@@ -210,6 +212,51 @@ int CLivetickImpl::ProcessRealData(const char*, const char* key, const char* mar
     }
   }
   return 1;
+}
+
+BOOL CLivetickImpl::Create(HWND parent, IFormCtrl* form, UINT id) {
+  CCtrlBindableBase::Create(parent, form, id);
+  if (m_hWnd) DestroyWindow();
+  LPCSTR windowClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+                                           static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  if (!windowClass || !*windowClass) {
+    AfxMessageBox("AfxRegisterWndClass( class )");
+    return FALSE;
+  }
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_BORDER;
+  if (IsDesignMode()) style |= WS_VISIBLE;
+  CRealRect rect = m_rcRect;
+  if (form) form->AdjustZoom(rect);
+  const CRect r = rect.GetRect();
+  if (!CreateEx(0, windowClass, "RTUpdate", style, r.left, r.top, r.Width(), r.Height(), parent,
+                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)))) {
+    ORVEX_LOG(CLog::Error, "Cannot Create %s", GetClassName().c_str());
+    return FALSE;
+  }
+  m_hCtrlWnd = m_hWnd;
+  return TRUE;
+}
+
+BOOL CLivetickImpl::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CLivetickImpl::OnPaint() {
+  CPaintDC paint(this);
+  CRect client;
+  GetClientRect(&client);
+  // Drawn off screen first so that the name never flickers over a cleared window.
+  CDC buffer;
+  CBitmap bitmap;
+  if (!buffer.CreateCompatibleDC(&paint) || !bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height()))
+    return;
+  CBitmap* oldBitmap = buffer.SelectObject(&bitmap);
+  buffer.FillSolidRect(&client, RGB(255, 255, 255));
+  CFont* oldFont = buffer.SelectObject(m_ZoomFont.GetFont());
+  buffer.SetBkMode(TRANSPARENT);
+  buffer.SetTextColor(RGB(0, 0, 0));
+  buffer.DrawText(m_strName, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  paint.BitBlt(0, 0, client.Width(), client.Height(), &buffer, 0, 0, SRCCOPY);
+  if (oldFont) buffer.SelectObject(oldFont);
+  buffer.SelectObject(oldBitmap);
 }
 
 // ---- insert ----

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "Parser.h"
 #include "RecordInfo.h"
 #include "api/Channel.h"
+#include "platform/display.h"
+#include "support/FakeFormCtrl.h"
+#include "support/NullScript.h"
 #include "platform/winapp.h"
 #include "platform/wnd.h"
 
@@ -100,4 +104,51 @@ TEST(LivetickWindow, RegistersAsPushWindowAndDispatchesPushesFromTheChannelManag
   manager.UnregisterControl(&receiver);
   DestroyFormControl("Livetick.Update.1", control);
   channels.DestroyWindow();
+}
+
+namespace {
+class DesignScript : public NullScript {
+ public:
+  int IsInitialized() override { return 0; }
+};
+}  // namespace
+
+TEST(LivetickWindow, DesignerShowsTheControlNameCentredAndRunTimeHidesIt) {
+  FakeFormCtrl form(200, 100);
+  DesignScript design;
+  form.SetScriptEngine(&design);
+  CLivetickImpl control;
+  control.SetName("Quotes");
+  control.SetScript(&design);
+  RECT r{20, 20, 180, 60};
+  control.SetRect(&r);
+  ASSERT_TRUE(form.Place(&control));
+  EXPECT_TRUE(control.IsWindowVisible());
+  control.Invalidate();
+  control.UpdateWindow();
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "livetick-design.png";
+  ASSERT_TRUE(orvex::display::CapturePng(form.GetWindow(), path.string().c_str(), true));
+  // Dark pixels of the name lie in the middle band of the control only.
+  HDC dc = ::GetDC(control.GetSafeHwnd());
+  CRect client;
+  control.GetClientRect(&client);
+  int dark = 0, darkOutside = 0;
+  for (int y = 0; y < client.Height(); ++y)
+    for (int x = 0; x < client.Width(); ++x) {
+      const COLORREF c = ::GetPixel(dc, x, y);
+      if (GetRValue(c) > 128) continue;
+      ++dark;
+      if (x < client.Width() / 4 || x > client.Width() * 3 / 4) ++darkOutside;
+    }
+  ::ReleaseDC(control.GetSafeHwnd(), dc);
+  EXPECT_GT(dark, 20);
+  EXPECT_EQ(darkOutside, 0);
+  std::filesystem::remove(path);
+
+  NullScript run;  // initialized: the form runs
+  CLivetickImpl hidden;
+  hidden.SetScript(&run);
+  form.SetScriptEngine(&run);
+  ASSERT_TRUE(form.Place(&hidden));
+  EXPECT_FALSE(hidden.IsWindowVisible());
 }

@@ -6,11 +6,12 @@
 #pragma once
 
 #include "CtrlBindableBase.h"
+#include "platform/wnd.h"
 #include "Feedwell.h"
 #include "LivetickBars.h"
 #include "LivetickManager.h"
 
-class CLivetickImpl : public CCtrlBindableBase, public CLivetickReceiver, public ILivetick {
+class CLivetickImpl : public CWnd, public CCtrlBindableBase, public CLivetickReceiver, public ILivetick {
  public:
   CLivetickImpl();
   // Leaves every subscription (the keys no other control wants are released).
@@ -33,6 +34,8 @@ class CLivetickImpl : public CCtrlBindableBase, public CLivetickReceiver, public
 
   void InitTypeLibrary() override;
   void FindBindables() override;
+  // A bordered window showing the control's name, visible in the designer only.
+  BOOL Create(HWND parent, IFormCtrl* form, UINT id) override;
 
   const CString& GetTypeText() const { return m_strType; }
   CLivetickSource& GetDefinition() { return m_definition; }
@@ -49,6 +52,8 @@ class CLivetickImpl : public CCtrlBindableBase, public CLivetickReceiver, public
   int fnRegRealTime(void* args, const char* format, void*& result);
   int fnUnRegRealTime(void* args, const char* format, void*& result);
   int Registration(void* args, int on);
+  void OnPaint() override;
+  BOOL OnEraseBkgnd(CDC* dc) override;
 
   CLivetickManager* m_pManager = nullptr;
   int m_nRealType = 0;
