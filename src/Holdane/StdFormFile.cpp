@@ -48,9 +48,8 @@ CString ParseProblem(CXMLParser& parser) {
 int CStdFormContainer::Open(HWND parent, const char* path) {
   m_strOpenError.Empty();
   if (!path || !*path) return OpenFailed("", "no form file named");
-  // The first form of a process is the first text: the fonts load while the file is read and
-  // the controls are made.
-  StartLoadingFonts();
+  // The first form of a process is often its first text.
+  PrepareFonts();
   CFile file;
   CFileException error;
   if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &error)) {

@@ -1,5 +1,7 @@
 #include "font.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -387,4 +389,10 @@ std::string_view CleanText(std::string_view text, std::string& storage) {
 
 }  // namespace gdi
 
-void StartLoadingFonts() { gdi::TextContext::ForThread(true); }
+// The configuration is read on the calling thread: Pango would read it on a thread of its own
+// and have the first text wait for that thread, which on a busy machine waits for a processor
+// as well.
+void PrepareFonts() {
+  FcInit();
+  gdi::TextContext::ForThread(true);
+}

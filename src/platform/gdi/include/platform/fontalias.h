@@ -12,10 +12,9 @@ CString ResolveFontFace(const char* face);
 // True when the name is drawn with our shape glyphs instead of a font ("Marlett").
 bool IsSymbolShapeFace(const char* face);
 
-// Starts this thread's text engine loading the installed fonts in the background (nothing once
-// they are loaded), so that code about to lay out text, a form being opened, waits at its first
-// text only for what is left of the loading.
-void StartLoadingFonts();
+// Reads the font configuration and starts this thread's text engine (nothing the second time),
+// for code about to lay out text: a form being opened.
+void PrepareFonts();
 
 // A face a font chooser offers.
 struct FontFaceInfo {
