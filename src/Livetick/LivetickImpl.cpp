@@ -96,9 +96,16 @@ BOOL CLivetickImpl::SetRealType(int index) {
   m_arrItemNames.RemoveAll();
   m_mapItems.RemoveAll();
   AddTypeBindables();
-  std::u16string type;
-  m_definition.getType(type);
-  m_strType = CString(std::string(type.begin(), type.end()).c_str());
+  // Keys register under the configured push key of the definition, the key its pushes come
+  // back with; the data source's own Type is a number that says nothing about pushes.
+  const std::vector<CString> keys = SplitConfig("Livetick", "Keys");
+  if (index < static_cast<int>(keys.size())) {
+    m_strType = keys[index];
+  } else {
+    std::u16string type;
+    m_definition.getType(type);
+    m_strType = CString(std::string(type.begin(), type.end()).c_str());
+  }
   return loaded;
 }
 

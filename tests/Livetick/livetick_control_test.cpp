@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -222,4 +224,30 @@ TEST(LivetickUpdate, RealTypeBeyondTheConfiguredFilesLeavesTheItemsAlone) {
   control.getRealType(type);
   EXPECT_EQ(type, u"0");
   EXPECT_TRUE(control.setRealType(u"0"));
+}
+
+TEST(LivetickUpdate, RealTypeOffersTheDefinitionsFieldsAndRegistersUnderItsPushKey) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "livetick-request";
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream file(folder / "quote.xml");
+    file << "<definition Name=\"Quote\"><output><record Name=\"Tick\" Single=\"1\">"
+            "<field Name=\"Code\" Type=\"1\" Binding=\"Code\"/><field Name=\"Price\" Type=\"1\" Binding=\"Price\"/>"
+            "</record></output></definition>";
+  }
+  CMemoryImpl::SetValue("Directory", "Request", folder.string().c_str());
+  CMemoryImpl::SetValue("Livetick", "Keys", "0,S1");
+  CMemoryImpl::SetValue("Livetick", "Files", ",quote.xml");
+  Board b;
+  CLivetickImpl control;
+  control.SetManager(&b.manager);
+  EXPECT_TRUE(control.setRealType(u"1"));
+  const CStringArray& items = control.GetBindableItems();
+  ASSERT_EQ(items.GetSize(), 4);
+  EXPECT_EQ(items[0], "Code");
+  EXPECT_EQ(items[1], "Price");
+  EXPECT_EQ(items[2], "KeyField");
+  EXPECT_EQ(control.GetTypeText(), "S1");
+  std::filesystem::remove_all(folder);
+  CMemoryImpl::SetValue("Directory", "Request", "");
 }
