@@ -414,5 +414,11 @@ int CLivetickChartCtrl::ProcessRealData(const char*, const char*, const char* ma
                                         CArray<CRecordInfo*, CRecordInfo*>& records) {
   if (!IsLive() || !HasValues(m_pKeyField) || OtherMarket(m_pMarketField, market)) return 0;
   m_bars.TakePushFields(records.GetData(), static_cast<int>(records.GetSize()));
+  // A form without a bound ChartTime cannot take time bars; said in the log, not in a message
+  // box that every following push would raise again.
+  if (m_bars.action == CLivetickBarBuilder::Time && !m_bars.chartTime) {
+    ORVEX_LOG(CLog::Error, "Critical2 ProcessRealData");
+    return 0;
+  }
   return m_bars.Apply();
 }

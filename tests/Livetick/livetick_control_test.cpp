@@ -251,3 +251,40 @@ TEST(LivetickUpdate, RealTypeOffersTheDefinitionsFieldsAndRegistersUnderItsPushK
   std::filesystem::remove_all(folder);
   CMemoryImpl::SetValue("Directory", "Request", "");
 }
+
+TEST(LivetickChart, PushesOfTheBoardsMarketBuildBarsInTheBoundChartFields) {
+  Board b;
+  CRecordInfo* bars = b.ds.AddRecord("Bars", 0, TRUE);
+  CField* time = b.ds.AddField(bars, "Time", FIELD_STRING);
+  CField* close = b.ds.AddField(bars, "Close", FIELD_STRING);
+  CField* pushTime = b.push.AddField(b.records[0], "Time", FIELD_STRING);
+  pushTime->SetBindingName("Time");
+  CLivetickChartCtrl control;
+  control.AddBindable("ChartTime", 0);
+  control.AddBindable("ChartClose", 0);
+  control.SetBind("ChartTime", time);
+  control.SetBind("ChartClose", close);
+  b.Hook(control);
+  control.setTerm(u"100");
+  const struct {
+    const char* time;
+    const char* price;
+    const char* market;
+  } pushes[] = {{"93000", "10", "KS"}, {"93030", "11", "KS"}, {"93045", "50", "KQ"}, {"93101", "12", "KS"}};
+  for (const auto& p : pushes) {
+    pushTime->RemoveAll();
+    pushTime->Add(p.time);
+    b.Push(control, "A", p.price, p.market);
+  }
+  ASSERT_EQ(time->GetCount(), 3);  // the other market's push is left out
+  EXPECT_STREQ(time->GetAtStr(0), "93200");
+  EXPECT_STREQ(time->GetAtStr(1), "93100");
+  EXPECT_DOUBLE_EQ(close->GetAtDouble(1), 11);
+
+  b.manager.UnregisterControl(&control);
+  CLivetickChartCtrl unbound;  // time bars without ChartTime: nothing applied, no events
+  b.Hook(unbound);
+  b.script.events.clear();
+  b.Push(unbound, "A", "13");
+  EXPECT_TRUE(b.script.events.empty());
+}
