@@ -131,6 +131,7 @@ void CLivetickImpl::FindBindables() {
 }
 
 int CLivetickImpl::RegisterKeys(int on) {
+  m_nIndexedCount = -1;  // the source's rows came or went
   if (!m_pManager) return 1;
   for (long i = 0; m_pKeyField && i < m_pKeyField->GetCount(); ++i) {
     const char* value = m_pKeyField->GetAtStr(static_cast<int>(i));
@@ -196,13 +197,43 @@ void CLivetickImpl::TimerFlush() {
   EventCall("OnAfterLivetick", nullptr, "ss", &t, &k);
 }
 
+int CLivetickImpl::UpdateBinded() {
+  m_nIndexedCount = -1;
+  return CCtrlBindableBase::UpdateBinded();
+}
+
+void CLivetickImpl::IndexRows() {
+  m_rowIndex.clear();
+  m_pIndexedField = m_pKeyField;
+  m_nIndexedCount = m_pKeyField ? m_pKeyField->GetCount() : 0;
+  for (long i = 0; i < m_nIndexedCount; ++i)
+    m_rowIndex[m_pKeyField->GetAtStr(static_cast<int>(i))].push_back(static_cast<int>(i));
+}
+
+const std::vector<int>& CLivetickImpl::RowsOf(const char* key) {
+  static const std::vector<int> none;
+  bool fresh = false;
+  if (m_pIndexedField != m_pKeyField || m_nIndexedCount != m_pKeyField->GetCount()) {
+    IndexRows();
+    fresh = true;
+  }
+  for (;;) {
+    auto it = m_rowIndex.find(key);
+    bool valid = it != m_rowIndex.end();
+    for (size_t i = 0; valid && i < it->second.size(); ++i)
+      valid = std::strcmp(m_pKeyField->GetAtStr(it->second[i]), key) == 0;
+    // A script may have changed key values without a reply: look again over every row.
+    if (valid || fresh) return valid ? it->second : none;
+    IndexRows();
+    fresh = true;
+  }
+}
+
 int CLivetickImpl::ProcessRealData(const char*, const char* key, const char* market,
                                    CArray<CRecordInfo*, CRecordInfo*>& records) {
   if (!IsLive() || !HasValues(m_pKeyField)) return 0;
   std::vector<int> rows;
-  for (long i = 0; i < m_pKeyField->GetCount(); ++i) {
-    const int row = static_cast<int>(i);
-    if (std::strcmp(m_pKeyField->GetAtStr(row), key) != 0) continue;
+  for (int row : RowsOf(key)) {
     if (m_pMarketField && row < m_pMarketField->GetCount() && market && *market &&
         std::strcmp(m_pMarketField->GetAtStr(row), market) != 0)
       continue;

@@ -134,6 +134,17 @@ TEST(LivetickUpdate, PushWritesOnlyTheRowsOfItsKeyAndMarket) {
   b.script.events.clear();
   b.Push(control, "Z", "1");  // no row: no events
   EXPECT_TRUE(b.script.events.empty());
+
+  // Keys changed by a script: a new key is found at once, and a key moved to another row is
+  // found there once the keys are registered again.
+  b.code->SetAt(3, "Q");
+  b.Push(control, "Q", "7");
+  EXPECT_EQ(b.Prices()[3], "7");
+  b.code->SetAt(0, "C");
+  b.code->SetAt(2, "X");
+  control.RegisterKeys(1);
+  b.Push(control, "C", "103", "");
+  EXPECT_EQ(b.Prices(), (std::vector<std::string>{"103", "0", "102", "7", "0", "103"}));
 }
 
 TEST(LivetickUpdate, BatchedUpdatesFireTheAfterEventOncePerTimerTick) {

@@ -5,6 +5,10 @@
 // it. The insert, rolling and chart controls replace only the step that writes the push.
 #pragma once
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "CtrlBindableBase.h"
 #include "platform/wnd.h"
 #include "Feedwell.h"
@@ -34,6 +38,8 @@ class CLivetickImpl : public CWnd, public CCtrlBindableBase, public CLivetickRec
 
   void InitTypeLibrary() override;
   void FindBindables() override;
+  // A reply filled the bound sources: the rows of the keys may have changed.
+  int UpdateBinded() override;
   // A bordered window showing the control's name, visible in the designer only.
   BOOL Create(HWND parent, IFormCtrl* form, UINT id) override;
 
@@ -52,6 +58,9 @@ class CLivetickImpl : public CWnd, public CCtrlBindableBase, public CLivetickRec
   int fnRegRealTime(void* args, const char* format, void*& result);
   int fnUnRegRealTime(void* args, const char* format, void*& result);
   int Registration(void* args, int on);
+  // The rows of the key field holding the key, in order.
+  const std::vector<int>& RowsOf(const char* key);
+  void IndexRows();
   void OnPaint() override;
   BOOL OnEraseBkgnd(CDC* dc) override;
 
@@ -64,6 +73,14 @@ class CLivetickImpl : public CWnd, public CCtrlBindableBase, public CLivetickRec
   IField* m_pMarketField = nullptr;
   CStringArray m_pendingKeys;
   CStringArray m_pendingTypes;
+
+ private:
+  // The rows of each key value, so that a push does not compare its key with every row. Built
+  // again after a reply, when the keys are registered again, when the key field's length
+  // changed, and when a row listed no longer holds its key or a key is not found.
+  std::unordered_map<std::string, std::vector<int>> m_rowIndex;
+  IField* m_pIndexedField = nullptr;
+  long m_nIndexedCount = -1;
 };
 
 // "Livetick.Insert.1": every push becomes a new first row.
