@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "UGCTDateTimePicker.h"
+#include "platform/printdc.h"
 
 namespace gridtest {
 
@@ -179,6 +182,27 @@ std::string CommandOutput(const std::string& command) {
     pclose(pipe);
   }
   return out;
+}
+
+OutputFolder::OutputFolder(const char* prefix)
+    : m_path(std::filesystem::temp_directory_path() / (std::string(prefix) + "-" + std::to_string(::getpid()))) {
+  std::filesystem::create_directories(m_path);
+}
+
+OutputFolder::~OutputFolder() {
+  std::error_code error;
+  if (const char* keep = std::getenv("ORVEX_TEST_SHOTS"))
+    for (const auto& file : std::filesystem::directory_iterator(m_path, error))
+      std::filesystem::copy_file(file.path(), std::filesystem::path(keep) / file.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing, error);
+  std::filesystem::remove_all(m_path, error);
+}
+
+bool StartPdf(CDC& dc, const std::string& file, int dpi) {
+  PrintSettings settings;
+  settings.dpi = dpi;
+  settings.outputFile = file.c_str();
+  return dc.Attach(CreatePrinterDC(settings)) && dc.StartDoc("grid test") > 0;
 }
 
 }  // namespace gridtest

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,5 +94,23 @@ bool SameArea(const CSurface& a, const CSurface& b, const RECT& area);
 int CountDifferentPixels(const CSurface& a, const CSurface& b, const RECT& area);
 // What a shell command prints (pdfinfo, pdftotext, python3 reading files the grid wrote).
 std::string CommandOutput(const std::string& command);
+
+// A folder of its own for the files a test writes, removed with it; with ORVEX_TEST_SHOTS set,
+// its files are first copied there for a person to look at.
+class OutputFolder {
+ public:
+  explicit OutputFolder(const char* prefix);
+  ~OutputFolder();
+  OutputFolder(const OutputFolder&) = delete;
+  OutputFolder& operator=(const OutputFolder&) = delete;
+  std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+  std::string Path(const std::string& name) const { return (m_path / name).string(); }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+// Starts a document on a printer DC that writes the PDF file at `dpi` dots per inch.
+bool StartPdf(CDC& dc, const std::string& file, int dpi);
 
 }  // namespace gridtest

@@ -25,7 +25,6 @@
 namespace {
 
 using mirrowtest::Grid;
-namespace fs = std::filesystem;
 
 // A grid of 5 columns and 10 rows, shown, in the designer or at run time.
 struct MenuGrid : Grid {
@@ -293,13 +292,8 @@ TEST(MirrowMenu, SelectAllAndCopyAll) {
 
 class MirrowOutput : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("mirrowout-" + std::to_string(::getpid()));
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-  std::string Path(const char* name) const { return (m_dir / name).string(); }
-  fs::path m_dir;
+  std::string Path(const char* name) const { return m_dir.Path(name); }
+  gridtest::OutputFolder m_dir{"mirrowout"};
 };
 
 TEST_F(MirrowOutput, PrintGridAndExportGoToTheFilesTheUserNames) {
@@ -341,12 +335,8 @@ TEST_F(MirrowOutput, ReportPagesRaiseOnReportPrint) {
               grid.host.engine->Run(nullptr));
   EXPECT_EQ(grid->ReportGetMaxPage(1000), 3);
   const std::string pdf = Path("report.pdf");
-  PrintSettings settings;
-  settings.dpi = 96;
-  settings.outputFile = pdf.c_str();
   CDC dc;
-  ASSERT_TRUE(dc.Attach(CreatePrinterDC(settings)));
-  ASSERT_GT(dc.StartDoc("report"), 0);
+  ASSERT_TRUE(gridtest::StartPdf(dc, pdf, 96));
   CPrintInfo info;
   info.m_rectDraw.SetRect(20, 20, 700, 1100);
   for (UINT page = 1; page <= 3; ++page) {

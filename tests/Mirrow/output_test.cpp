@@ -27,17 +27,9 @@ class GridOutput : public GridTest {
   void SetUp() override {
     GridTest::SetUp();
     m_grid->SetDefFeedwell(m_grid->AddFeedwell(&m_store));
-    m_dir = std::filesystem::temp_directory_path() / ("gridoutput-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(m_dir);
     orvex::test::ClearAnswers();
   }
   void TearDown() override {
-    // The files for a person to look at, only where one asks for them.
-    if (const char* keep = std::getenv("ORVEX_TEST_SHOTS"))
-      for (const auto& file : std::filesystem::directory_iterator(m_dir))
-        std::filesystem::copy_file(file.path(), std::filesystem::path(keep) / file.path().filename(),
-                                   std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::remove_all(m_dir);
     orvex::test::ClearAnswers();
     GridTest::TearDown();
   }
@@ -51,7 +43,7 @@ class GridOutput : public GridTest {
     m_grid->QuickSetText(0, 0, "100");
     m_grid->QuickSetText(1, 0, "A");
   }
-  std::string Path(const char* name) const { return (m_dir / name).string(); }
+  std::string Path(const char* name) const { return m_dir.Path(name); }
   std::string Python(const std::string& script) {
     const std::string file = Path("check.py");
     std::ofstream(file) << script;
@@ -67,7 +59,7 @@ class GridOutput : public GridTest {
   }
 
   CUGFilterDS m_store;  // the form grid's cell store, which keeps tail rows
-  std::filesystem::path m_dir;
+  gridtest::OutputFolder m_dir{"gridoutput"};
 };
 
 TEST_F(GridOutput, CopyAllGivesTabbedRowsWithHeadingsAndTail) {
@@ -247,12 +239,8 @@ TEST_F(GridOutput, ReportPagesPrintTheirRowsToPdf) {
   m_grid->QuickSetText(0, -1, "HEAD");
   m_grid->SetDefRowHeight(20);
   const std::string pdf = Path("report.pdf");
-  PrintSettings settings;
-  settings.dpi = 96;
-  settings.outputFile = pdf.c_str();
   CDC dc;
-  ASSERT_TRUE(dc.Attach(CreatePrinterDC(settings)));
-  ASSERT_GT(dc.StartDoc("report"), 0);
+  ASSERT_TRUE(gridtest::StartPdf(dc, pdf, 96));
   const mirrow::ReportPaging paging(100, 1000, 20);
   for (int page = 1; page <= paging.MaxPage(100, 1); ++page) {
     long start = 0, end = 0;

@@ -35,17 +35,9 @@ class Printing : public GridTest {
     m_grid->SetSH_ColWidth(-1, 40);
     m_grid->PrintSetOption(UG_PRINT_TOPHEADING, 1);
     m_grid->PrintSetOption(UG_PRINT_SIDEHEADING, 1);
-    m_dir = std::filesystem::temp_directory_path() / ("gridprint-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(m_dir);
     orvex::test::ClearAnswers();
   }
   void TearDown() override {
-    // The pages for a person to look at, only where one asks for them.
-    if (const char* keep = std::getenv("ORVEX_TEST_SHOTS"))
-      for (const auto& file : std::filesystem::directory_iterator(m_dir))
-        std::filesystem::copy_file(file.path(), std::filesystem::path(keep) / file.path().filename(),
-                                   std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::remove_all(m_dir);
     orvex::test::ClearAnswers();
     GridTest::TearDown();
   }
@@ -83,7 +75,7 @@ class Printing : public GridTest {
     return gridtest::CommandOutput("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -");
   }
 
-  std::filesystem::path m_dir;
+  gridtest::OutputFolder m_dir{"gridprint"};
   std::vector<int> m_bottoms;
 };
 
