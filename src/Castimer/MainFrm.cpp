@@ -77,6 +77,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   // Read once the application has loaded the configuration: before, the value is never there.
   if (CMemoryImpl::GetValue("Application", "MDI").CompareNoCase("NO") == 0) m_bMDIMode = 0;
   ReadStartScreen();
+  if (m_hWndMDIClient && m_wndTabClient.SubclassWindow(m_hWndMDIClient))
+    m_wndTabClient.LoadWall(CMemoryImpl::GetImageDir() + "\\Theme\\BackWall.jpg");
   LoadMainIcon();
   if (m_hMainIcon) SetIcon(m_hMainIcon, FALSE);
   if (!application->Login(m_hWnd)) return -1;

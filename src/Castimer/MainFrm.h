@@ -12,6 +12,7 @@
 #include "Harnish/StartScreen.h"
 #include "ThemeHelper.h"
 #include "TrCodeCombo.h"
+#include "WallTabClientWnd.h"
 #include "XTPToolBarNoExp.h"
 #include "platform/dockpanemanager.h"
 #include "platform/mdiframewnd.h"
@@ -58,6 +59,7 @@ class CMainFrame : public CMDIFrameWnd {
   CTreeCtrl& GetMenuTree() { return m_wndMenuTree; }
   CTreeCtrl& GetUserMenuTree() { return m_wndUserMenuTree; }
   CStatusBar& GetStatusBar() { return m_wndStatusBar; }
+  CWallTabClientWnd& GetTabClient() { return m_wndTabClient; }
   UINT_PTR GetTimerId() const { return m_nTimerId; }
   // The frame's own dealings with the channel manager's window and the idle hook, one tick.
   void OnWatchTick();
@@ -121,6 +123,7 @@ class CMainFrame : public CMDIFrameWnd {
                                 const char* argument);
   BOOL OnScreenCommand(UINT id, int code, void* extra);
 
+  CWallTabClientWnd m_wndTabClient;
   CStatusBar m_wndStatusBar;
   CXTPToolBarNoExp m_wndToolBar;
   CTrCodeCombo m_wndTrCode;

@@ -16,6 +16,8 @@ enum : UINT { ID_THEME_FIRST = 32790, ID_THEME_LAST = 32793 };
 constexpr int kThemeCount = 4;
 constexpr const char* kResourceSets[kThemeCount] = {"Resource", "Resource1", "Resource2", "Resource3"};
 constexpr const char* kFrameThemes[kThemeCount] = {"Theme", "Theme1", "Theme2", "Theme3"};
+constexpr const char* kWalls[kThemeCount] = {"\\Theme\\backwall.jpg", "\\Theme1\\backwall.jpg", "\\Theme2\\backwall.jpg",
+                                             "\\Theme3\\backwall.jpg"};
 constexpr int kBarColor = 31, kAccentColor = 33;
 
 // Each channel halved and raised by 128.
@@ -47,6 +49,7 @@ void CMainFrame::ApplyColorTheme(int theme) {
   m_nColorTheme = theme;
   if (theme >= 1 && theme <= kThemeCount) {
     CResourceFactory::OnThemeChange(kResourceSets[theme - 1]);
+    m_wndTabClient.LoadWall(CMemoryImpl::GetImageDir() + kWalls[theme - 1]);
     if (m_theme.IsStarted()) m_theme.DoThemeChange(kFrameThemes[theme - 1]);
   }
   if (IApplication* application = GetApplication()) application->RedrawForms();

@@ -3,7 +3,11 @@
 // back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <vector>
 
 #include "CastimerView.h"
 #include "ResourceFactory.h"
@@ -11,6 +15,8 @@
 #include "browser_rig.h"
 #include "platform/display.h"
 #include "platform/testhook.h"
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -42,6 +48,45 @@ COLORREF ColourAt(HWND main, const Part& part) {
 void PickColour(CMainFrame* main, int theme) {
   main->SendMessage(WM_COMMAND, kFirstThemeItem + static_cast<UINT>(theme) - 1);
   Pump();
+}
+
+// A JPEG file of one colour.
+bool WriteJpeg(const std::filesystem::path& file, int width, int height, COLORREF colour) {
+  std::filesystem::create_directories(file.parent_path());
+  jpeg_compress_struct info;
+  jpeg_error_mgr err;
+  info.err = jpeg_std_error(&err);
+  jpeg_create_compress(&info);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &out, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
+  for (int x = 0; x < width; ++x) {
+    row[x * 3] = GetRValue(colour);
+    row[x * 3 + 1] = GetGValue(colour);
+    row[x * 3 + 2] = GetBValue(colour);
+  }
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&info, &r, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(out), static_cast<std::streamsize>(size));
+  std::free(out);
+  return std::filesystem::file_size(file) == size;
+}
+
+bool Near(COLORREF a, COLORREF b) {
+  return std::abs(GetRValue(a) - GetRValue(b)) < 12 && std::abs(GetGValue(a) - GetGValue(b)) < 12 &&
+         std::abs(GetBValue(a) - GetBValue(b)) < 12;
 }
 
 class ThemeTest : public testing::Test {
@@ -105,6 +150,80 @@ TEST_F(ThemeTest, AColourThemeChangesEveryBarAndPane) {
   PickColour(main, 1);
   for (size_t i = 0; i < std::size(parts); ++i)
     EXPECT_EQ(ColourAt(main->m_hWnd, parts[i]), before[i]) << parts[i].name;
+}
+
+// The wall picture of each theme sits centred behind the screens, on the client's usual fill; a
+// theme without a picture shows the fill alone.
+TEST_F(ThemeTest, TheWallPictureOfTheThemeSitsCentredBehindTheScreens) {
+  namespace fs = std::filesystem;
+  const fs::path image = fs::current_path() / "Image";
+  constexpr COLORREF kRed = RGB(220, 30, 30), kBlue = RGB(30, 40, 210);
+  struct Wall {
+    const char* file;
+    CSize size;
+    COLORREF colour;
+  };
+  // The installation names the first theme's picture in its own case; the browser asks for both.
+  const Wall walls[] = {{"Theme/BackWall.jpg", CSize(60, 40), kRed}, {"Theme1/backwall.jpg", CSize(90, 30), kBlue}};
+  for (const Wall& wall : walls) ASSERT_TRUE(WriteJpeg(image / wall.file, wall.size.cx, wall.size.cy, wall.colour));
+  struct Cleanup {
+    fs::path image;
+    ~Cleanup() {
+      fs::remove_all(image / "Theme");
+      fs::remove_all(image / "Theme1");
+    }
+  } cleanup{image};
+
+  ASSERT_TRUE(StartOffline());
+  CMainFrame* main = GetMainFrame();
+  ASSERT_NE(main, nullptr);
+  for (CChildFrame* child : Children(main)) child->DestroyWindow();
+  main->SetWindowPos(nullptr, 0, 0, 900, 640, SWP_NOZORDER);
+  Pump();
+  const HWND client = main->m_hWndMDIClient;
+  const COLORREF fill = ::GetSysColor(COLOR_APPWORKSPACE);
+
+  // Picture inside its rectangle, fill just outside it, centred in the client as it is now.
+  auto expectWall = [&](const Wall* wall, const char* shot) {
+    orvex::display::PumpUntil([&] { Pump(); return !::GetUpdateRect(client, nullptr, FALSE); }, 2000);
+    orvex::display::CapturePng(main->m_hWnd, shot);
+    CRect area;
+    ::GetClientRect(client, &area);
+    const CPoint centre = area.CenterPoint();
+    if (!wall) {
+      EXPECT_EQ(ColourAt(main->m_hWnd, {"middle", client, centre}), fill) << shot;
+      return;
+    }
+    const int halfW = wall->size.cx / 2, halfH = wall->size.cy / 2;
+    const Part inside[] = {{"middle", client, centre},
+                           {"left edge", client, CPoint(centre.x - halfW + 2, centre.y)},
+                           {"right edge", client, CPoint(centre.x + halfW - 3, centre.y)},
+                           {"top edge", client, CPoint(centre.x, centre.y - halfH + 2)},
+                           {"bottom edge", client, CPoint(centre.x, centre.y + halfH - 3)}};
+    const Part outside[] = {{"left of it", client, CPoint(centre.x - halfW - 3, centre.y)},
+                            {"right of it", client, CPoint(centre.x + halfW + 3, centre.y)},
+                            {"above it", client, CPoint(centre.x, centre.y - halfH - 3)},
+                            {"below it", client, CPoint(centre.x, centre.y + halfH + 3)},
+                            {"corner", client, CPoint(2, 2)}};
+    for (const Part& part : inside)
+      EXPECT_TRUE(Near(ColourAt(main->m_hWnd, part), wall->colour)) << shot << " " << part.name;
+    for (const Part& part : outside) EXPECT_EQ(ColourAt(main->m_hWnd, part), fill) << shot << " " << part.name;
+  };
+  ASSERT_FALSE(main->GetTabClient().GetWall().IsEmpty());
+  expectWall(&walls[0], "wall-theme-1.png");
+  // A new size keeps it in the middle.
+  main->SetWindowPos(nullptr, 0, 0, 700, 520, SWP_NOZORDER);
+  expectWall(&walls[0], "wall-theme-1-smaller.png");
+
+  PickColour(main, 2);
+  expectWall(&walls[1], "wall-theme-2.png");
+  // No picture for this theme: the fill alone, and nothing said about it.
+  PickColour(main, 3);
+  EXPECT_TRUE(main->GetTabClient().GetWall().IsEmpty());
+  expectWall(nullptr, "wall-theme-3.png");
+  PickColour(main, 1);
+  expectWall(&walls[0], "wall-theme-1-again.png");
+  EXPECT_EQ(castimer_test::LogText().find("backwall"), std::string::npos);
 }
 
 TEST_F(ThemeTest, TheExpandButtonHoldsTheToolBarButtonsThatDoNotFit) {
