@@ -4,6 +4,7 @@
 #include "BrowserMessages.h"
 #include "CastimerApp.h"
 #include "ChildFrm.h"
+#include "CustomizeSheet.h"
 #include "IScript.h"
 #include "Memory/MemoryImpl.h"
 #include "Quillon/Log.h"
@@ -11,6 +12,7 @@
 #include "api/ComDialog.h"
 #include "api/MenuManager.h"
 #include "platform/input.h"
+#include "platform/menu.h"
 #include "platform/messagebox.h"
 #include "platform/window.h"
 
@@ -255,6 +257,12 @@ BOOL CMainFrame::OnScreenCommand(UINT id, int code, void* extra) {
     case ID_TOGGLE_TABROW: ShowTabRow(!IsTabRowShown()); return TRUE;
     case ID_SAVE_WORKSPACE: OnSaveWorkspace(); return TRUE;
     case ID_LOAD_WORKSPACE: OnLoadWorkspace(); return TRUE;
+    case CXTPToolBarNoExp::ID_CUSTOMIZE: {
+      CMenu* bar = m_hMenuDefault ? CMenu::FromHandle(m_hMenuDefault) : GetMenu();
+      CCustomizeSheet sheet(this, bar ? bar->m_hMenu : nullptr, {&m_wndToolBar});
+      sheet.DoModal();
+      return TRUE;
+    }
     case ID_CONFIG: {
       IApplication* application = GetApplication();
       IComDialog* dialog = application ? application->CreateComDialog("Thessal.DlgEnvOption.1", 0, this) : nullptr;

@@ -124,7 +124,7 @@ BOOL CMainFrame::CreateMenuBar() {
 }
 
 BOOL CMainFrame::CreateToolBar() {
-  if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_LIST, WS_CHILD | WS_VISIBLE | CBRS_TOP)) return FALSE;
+  if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_LIST, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS)) return FALSE;
   IApplication* application = GetApplication();
   IToolBar* tools = application ? application->GetToolBar() : nullptr;
   std::vector<UINT> ids;

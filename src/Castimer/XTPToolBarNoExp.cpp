@@ -42,8 +42,19 @@ void CXTPToolBarNoExp::ShowExpandPopup() {
   for (int index : HiddenButtons()) popup.AppendMenu(MF_STRING, GetItemID(index), GetButtonText(index));
   CRect button;
   m_expand.GetWindowRect(&button);
-  const UINT command = static_cast<UINT>(popup.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTALIGN, button.right,
-                                                               button.bottom, this));
+  RunPopup(popup, CPoint(button.right, button.bottom), TPM_RIGHTALIGN);
+}
+
+void CXTPToolBarNoExp::ShowContextMenu(CPoint screen) {
+  CMenu popup;
+  if (!popup.CreatePopupMenu()) return;
+  popup.AppendMenu(MF_STRING, ID_CUSTOMIZE, "&Customize...");
+  RunPopup(popup, screen, TPM_LEFTALIGN);
+}
+
+// The chosen command goes to the owner, as a button's would.
+void CXTPToolBarNoExp::RunPopup(CMenu& popup, CPoint screen, UINT align) {
+  const UINT command = static_cast<UINT>(popup.TrackPopupMenu(TPM_RETURNCMD | align, screen.x, screen.y, this));
   if (command)
     if (CWnd* owner = GetOwnerWindow()) owner->SendMessage(WM_COMMAND, command, 0);
 }
@@ -51,6 +62,16 @@ void CXTPToolBarNoExp::ShowExpandPopup() {
 LRESULT CXTPToolBarNoExp::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && LOWORD(wParam) == ID_EXPAND && HIWORD(wParam) == BN_CLICKED) {
     ShowExpandPopup();
+    return 0;
+  }
+  if (message == WM_CONTEXTMENU) {
+    CPoint at(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    if (at.x == -1 && at.y == -1) {
+      // From the keyboard: at the bar's top-left corner.
+      at = CPoint(0, 0);
+      ClientToScreen(&at);
+    }
+    ShowContextMenu(at);
     return 0;
   }
   const LRESULT result = CToolBar::WindowProc(message, wParam, lParam);

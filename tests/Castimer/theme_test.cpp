@@ -3,6 +3,7 @@
 // back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "CastimerView.h"
+#include "CustomizeSheet.h"
 #include "ResourceFactory.h"
 #include "api/FormCtrl.h"
 #include "browser_rig.h"
@@ -251,6 +253,103 @@ TEST_F(ThemeTest, TheExpandButtonHoldsTheToolBarButtonsThatDoNotFit) {
   Pump();
   ASSERT_EQ(Children(main).size(), 1u);
   EXPECT_EQ(Children(main)[0]->GetFormView()->GetForm()->GetTrCode(), "0102");
+}
+
+// The texts of a list box.
+std::vector<CString> ListTexts(HWND list) {
+  std::vector<CString> out;
+  const int n = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char text[256] = {};
+    ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    out.emplace_back(text);
+  }
+  return out;
+}
+
+bool Holds(const std::vector<CString>& texts, const char* text) {
+  return std::find(texts.begin(), texts.end(), CString(text)) != texts.end();
+}
+
+void ClickRect(HWND window, const RECT& rect) {
+  orvex::display::Click(window, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+// Customize, from the tool bar's context menu: the commands page lists the menu bar's commands by popup, all of them and the new-menu
+// category; the options page switches the tool bar's ScreenTips off; Close ends the sheet.
+TEST_F(ThemeTest, CustomizeShowsTheCommandsAndSwitchesTheScreenTips) {
+  ASSERT_TRUE(StartOffline());
+  CMainFrame* main = GetMainFrame();
+  ASSERT_NE(main, nullptr);
+  Pump();
+  CXTPToolBarNoExp& bar = main->GetToolBar();
+  ASSERT_NE(bar.GetBarStyle() & CBRS_TOOLTIPS, 0u);
+  ASSERT_NE(bar.GetToolBarCtrl().GetToolTips(), nullptr);
+
+  std::vector<CString> categories, fileCommands, viewCommands, allCommands;
+  bool commandsHiddenOnOptions = false, tipsChecked = false;
+  HWND sheetWindow = nullptr;
+  // The tool bar's context menu offers the sheet.
+  orvex::test::PushAnswer("Customize...");
+  orvex::test::PushAnswer([&](HWND sheet) {
+    sheetWindow = sheet;
+    orvex::display::CapturePng(sheet, "customize-commands.png");
+    categories = ListTexts(::GetDlgItem(sheet, CCustomizeSheet::IDC_CATEGORIES));
+    fileCommands = ListTexts(::GetDlgItem(sheet, CCustomizeSheet::IDC_COMMANDS));
+    const HWND list = ::GetDlgItem(sheet, CCustomizeSheet::IDC_CATEGORIES);
+    RECT item{};
+    ::SendMessage(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+    ClickRect(list, item);
+  });
+  orvex::test::PushAnswer([&](HWND sheet) {
+    viewCommands = ListTexts(::GetDlgItem(sheet, CCustomizeSheet::IDC_COMMANDS));
+    const HWND list = ::GetDlgItem(sheet, CCustomizeSheet::IDC_CATEGORIES);
+    RECT item{};
+    ::SendMessage(list, LB_GETITEMRECT, ::SendMessage(list, LB_GETCOUNT, 0, 0) - 2, reinterpret_cast<LPARAM>(&item));
+    ClickRect(list, item);
+  });
+  orvex::test::PushAnswer([&](HWND sheet) {
+    allCommands = ListTexts(::GetDlgItem(sheet, CCustomizeSheet::IDC_COMMANDS));
+    const HWND tabs = ::GetDlgItem(sheet, CCustomizeSheet::IDC_PAGES);
+    RECT tab{};
+    ::SendMessage(tabs, TCM_GETITEMRECT, CCustomizeSheet::kOptionsPage, reinterpret_cast<LPARAM>(&tab));
+    ClickRect(tabs, tab);
+  });
+  orvex::test::PushAnswer([&](HWND sheet) {
+    orvex::display::CapturePng(sheet, "customize-options.png");
+    commandsHiddenOnOptions = !::IsWindowVisible(::GetDlgItem(sheet, CCustomizeSheet::IDC_COMMANDS));
+    const HWND tips = ::GetDlgItem(sheet, CCustomizeSheet::IDC_SCREENTIPS);
+    tipsChecked = ::IsWindowVisible(tips) && ::SendMessage(tips, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    RECT box{};
+    ::GetClientRect(tips, &box);
+    orvex::display::Click(tips, 5, (box.bottom - box.top) / 2);
+  });
+  orvex::test::PushAnswer([&](HWND sheet) {
+    RECT close{};
+    ::GetClientRect(::GetDlgItem(sheet, IDCANCEL), &close);
+    ClickRect(::GetDlgItem(sheet, IDCANCEL), close);
+  });
+  CRect free;
+  bar.GetClientRect(&free);
+  orvex::display::Click(bar.m_hWnd, free.right - 30, free.Height() / 2, 3);  // right button
+  Pump();
+
+  ASSERT_NE(sheetWindow, nullptr);
+  EXPECT_FALSE(::IsWindow(sheetWindow));
+  ASSERT_GE(categories.size(), 4u);
+  EXPECT_EQ(categories[0], "File");
+  EXPECT_EQ(categories[1], "View");
+  EXPECT_EQ(categories[categories.size() - 2], CCustomizeSheet::kAllCommands);
+  EXPECT_EQ(categories.back(), CCustomizeSheet::kNewMenu);
+  EXPECT_TRUE(Holds(fileCommands, "Config...") && Holds(fileCommands, "Save Workspace ...") &&
+              Holds(fileCommands, "Print..."));
+  EXPECT_FALSE(Holds(fileCommands, "Green"));
+  EXPECT_TRUE(Holds(viewCommands, "Green") && Holds(viewCommands, "Screen1"));
+  EXPECT_TRUE(Holds(allCommands, "Green") && Holds(allCommands, "Config..."));
+  EXPECT_TRUE(std::is_sorted(allCommands.begin(), allCommands.end()));
+  EXPECT_TRUE(commandsHiddenOnOptions);
+  EXPECT_TRUE(tipsChecked);
+  EXPECT_EQ(bar.GetBarStyle() & CBRS_TOOLTIPS, 0u);
 }
 
 }  // namespace
