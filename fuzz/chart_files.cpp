@@ -40,17 +40,6 @@ struct Chart {
   CSubFrame* Pane() const { return Sheet()->GetFrameCnt() > 0 ? Sheet()->GetFrame(0) : nullptr; }
 };
 
-std::string ReadFile(const std::string& path) {
-  std::string bytes;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-    std::fclose(f);
-  }
-  return bytes;
-}
-
 std::string Folder(const char* sub) { return fuzz::ScratchDir() + "/Chart/" + sub; }
 
 void CheckTemplate(const std::string& bytes) {
@@ -64,7 +53,7 @@ void CheckTemplate(const std::string& bytes) {
   Chart again;
   if (!again.Sheet()->LoadTemplate(first.c_str())) fuzz::Finding("a saved sheet template does not load");
   again.Sheet()->SaveTemplate(second.c_str());
-  if (ReadFile(first) != ReadFile(second)) fuzz::Finding("a saved sheet template saves differently after loading");
+  if (fuzz::ReadFile(first) != fuzz::ReadFile(second)) fuzz::Finding("a saved sheet template saves differently after loading");
 }
 
 // A save writes the newest tool first and a load registers in file order, so each cycle turns
@@ -73,7 +62,7 @@ std::string SaveLoaded(const std::string& from, const char* to) {
   Chart chart;
   if (!chart.Pane()->ProcessLoadTrendLine(from.c_str())) fuzz::Finding("a saved trend-line file does not load");
   if (!chart.Pane()->ProcessSaveTrendLine(to)) fuzz::Finding("loaded trend lines do not save");
-  return ReadFile(Folder("TrendLine") + "/" + to);
+  return fuzz::ReadFile(Folder("TrendLine") + "/" + to);
 }
 
 void CheckTrendLines(const std::string& bytes) {
@@ -84,7 +73,7 @@ void CheckTrendLines(const std::string& bytes) {
     if (!chart.Pane()->ProcessSaveTrendLine("first.xml")) return;
   }
   SaveLoaded("first.xml", "second.xml");
-  if (SaveLoaded("second.xml", "third.xml") != ReadFile(Folder("TrendLine") + "/first.xml"))
+  if (SaveLoaded("second.xml", "third.xml") != fuzz::ReadFile(Folder("TrendLine") + "/first.xml"))
     fuzz::Finding("trend lines saved, loaded and saved twice differ from the first save");
 }
 

@@ -31,20 +31,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using vantrel_test::ReadBytes;
+using vantrel_test::WriteBytes;
+
 using vantrel_test::Chart;
 using vantrel_test::Pane;
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // A user-data folder (and, when asked, a data folder) of the test's own; both go afterwards.
 class ChartFiles : public ::testing::Test {
