@@ -14,6 +14,8 @@
 #include <string>
 
 #include "child_process.h"
+#include "installed_screen.h"
+#include "platform/window.h"
 #include "platform/surface.h"
 #include "support/NoProcessLeftBehind.h"
 
@@ -23,10 +25,7 @@ namespace {
 
 auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using e2e::ReadText;
 
 // The UTF-16LE text of a saved form as UTF-8 (the form's texts here are ASCII and Korean).
 std::string FromUtf16(const std::string& bytes) {
@@ -103,36 +102,33 @@ def Board_OnSort(self, col, row):
 </Form>
 )";
 
-class GridScreen : public ::testing::Test {
+class GridScreen : public e2e::InstalledScreenTest {
  protected:
+  GridScreen() : InstalledScreenTest("gridform") {}
+
+  std::string ManagerTitle() const { return m_area + " screen test " + std::to_string(getpid()); }
+
   void SetUp() override {
-    m_folder = fs::absolute(fs::path("e2e_gridform") / ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_folder);
-    fs::create_directories(m_folder);
-    // A copy of the installation, so that its log and user files stay in the test's folder.
-    fs::copy(fs::path(ORVEX_SOURCE_DIR) / "dist", m_folder / "inst", fs::copy_options::recursive);
+    InstalledScreenTest::SetUp();
+    if (HasFatalFailure()) return;
     std::ofstream(m_folder / "inst" / "Form" / "Ticks.xml") << kScreen;
-    ASSERT_TRUE(m_server.Start({"/usr/bin/python3", std::string(ORVEX_SOURCE_DIR) + "/tools/trading-server/trading_server.py",
-                                "--port", "0", "--keys-from", (m_folder / "inst" / "config.xml").string(),
-                                "--exit-on-eof", "-q"}));
-    const std::string port = m_server.WaitLine([](const std::string&) { return true; });
-    ASSERT_FALSE(port.empty()) << "the trading server did not start";
-    std::string config = ReadText(m_folder / "inst" / "config.xml");
-    config = std::regex_replace(config, std::regex(R"(<Value Key="Brevant">[^<]*<)"),
-                                "<Value Key=\"Brevant\">Grid screen test " + std::to_string(getpid()) + "<");
-    config = std::regex_replace(config, std::regex(R"(<Value Key="Port">9100<)"), "<Value Key=\"Port\">" + port + "<");
-    std::ofstream(m_folder / "inst" / "config.xml", std::ios::trunc) << config;
+    // Replayed clicks come faster than any user: the manager is running before the screen opens,
+    // so that the first Send finds it (the form host then uses it instead of starting one).
+    const std::string title = ManagerTitle();
+    ASSERT_TRUE(m_manager.Start({std::string(ORVEX_BIN_DIR) + "/Brevant", "-main", "-run"}, (m_folder / "inst").string()));
+    for (int waited = 0; waited < 15000 && !FindWindow(nullptr, title.c_str()); waited += 20)
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    ASSERT_NE(FindWindow(nullptr, title.c_str()), nullptr) << "the channel manager did not start";
   }
 
   void TearDown() override {
-    m_server.WriteLine("quit");
-    m_server.WaitExit(5000);
-    // A failed run keeps its folder (picture, logs) to look at.
-    if (!HasFailure()) fs::remove_all(m_folder.parent_path());
+    const std::string title = ManagerTitle();
+    if (HWND manager = FindWindow(nullptr, title.c_str())) PostMessage(manager, WM_CLOSE, 0, 0);
+    EXPECT_GE(m_manager.WaitExit(15000), 0) << "the channel manager did not end";
+    InstalledScreenTest::TearDown();
   }
 
-  fs::path m_folder;
-  e2e::ChildProcess m_server;
+  e2e::ChildProcess m_manager;
 };
 
 }  // namespace
