@@ -315,5 +315,12 @@ void CMirrowCtrl::OnThemeChanged() {
   m_threeDDarkPen.DeleteObject();
   m_threeDDarkPen.CreatePen(PS_SOLID, 1, CDrawHelpers::DarkColor(back, 20));
   ReDraw();
+}
+
+// The cells, headings and scroll bars are child windows of the control, which invalidating the
+// control's own window leaves as they were: a script's Redraw must reach them too.
+int CMirrowCtrl::ReDraw() {
+  CCtrlBindableBase::ReDraw();
   if (m_hWnd) RedrawAll();
+  return 1;
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "MirrowCell.h"
 #include "UGGrid.h"
 #include "mirrow_ctrl_fixture.h"
 #include "platform/display.h"
@@ -211,6 +212,23 @@ TEST(MirrowDrawing, ShowsHeadingsAndCellsOnTheForm) {
   grid->GetCellRect(0, -1, &heading);
   grid->GetCellRect(0, 3, &body);
   EXPECT_NE(shot->GetPixel(heading.left + 3, grid->GetTH_Height() - 3), shot->GetPixel(5, grid->GetTH_Height() + 60));
+}
+
+TEST(MirrowDrawing, RedrawShowsCellsAScriptChanged) {
+  Grid grid(Fixture("grid_layout.xml"));
+  ::UpdateWindow(grid->GetSafeHwnd());
+  RECT cellRect{};
+  grid->GetCellRect(1, 2, &cellRect);
+  const int x = cellRect.left + 4, y = grid->GetTH_Height() + cellRect.top + 4;
+  // The cell object stores the colour without repainting, as a script sets many cells at once.
+  CCellType cell(grid.grid, 1, 2, 0, nullptr);
+  cell.GetTypeInfo("BackColor")->setPropAsString(&cell, u"#00C800");
+  auto before = orvex::display::Capture(grid->GetSafeHwnd(), true);
+  grid->ReDraw();
+  auto after = orvex::display::Capture(grid->GetSafeHwnd(), true);
+  ASSERT_TRUE(before && after);
+  EXPECT_NE(before->GetPixel(x, y), RGB(0, 200, 0));
+  EXPECT_EQ(after->GetPixel(x, y), RGB(0, 200, 0)) << std::hex << after->GetPixel(x, y);
 }
 
 }  // namespace

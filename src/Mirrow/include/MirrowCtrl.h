@@ -72,6 +72,7 @@ class CMirrowCtrl : public CUGCtrl, public CCtrlBindableBase {
   int NeedTabKey() override { return 1; }
   void OnParentZoom(double factor) override;
   void OnThemeChanged() override;
+  int ReDraw() override;
   int CallDragDrop(const char* text, CPoint& point) override;
   BOOL PreTranslateMessage(MSG* msg) override;
 
