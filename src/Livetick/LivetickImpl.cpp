@@ -144,8 +144,8 @@ int CLivetickImpl::RegisterKeys(int on) {
 
 int CLivetickImpl::Registration(void* args, int on) {
   IScript* script = GetScript();
-  char* type = nullptr;
-  char* key = nullptr;
+  // The script engines fill "s" arguments into CStrings.
+  CString type, key;
   if (!script || !script->ParseArgs(args, "ss", &type, &key)) {
     ORVEX_LOG(CLog::Error, "Argument Parsing Error");
     return FALSE;
@@ -254,6 +254,8 @@ int CLivetickImpl::ProcessRealData(const char*, const char* key, const char* mar
 
 BOOL CLivetickImpl::Create(HWND parent, IFormCtrl* form, UINT id) {
   CCtrlBindableBase::Create(parent, form, id);
+  // The script knows the control by name, for RegRealTime and the push events.
+  if (form) SetScript(form->GetScript());
   if (m_hWnd) DestroyWindow();
   LPCSTR windowClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
                                            static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
