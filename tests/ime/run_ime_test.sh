@@ -192,7 +192,9 @@ run_app() {
   click_field first
   wait_until 5 app_active
   # The engine starts with the first focused field: keys sent before it runs would be lost.
-  if [ "$APP" = probe ]; then expect "the engine ready" "mode=0"; else wait_until 10 engine_running; fi
+  # A loaded machine can take well over ten seconds to start the engine.
+  if [ "$APP" = probe ]; then expect "the engine ready" "mode=0"
+  elif ! wait_until 30 engine_running; then fail "$FW/$APP: the input method engine did not start"; kill $pid; return; fi
 
   # Hangul mode, a space 1 ms after a syllable, Enter.
   keys Hangul g k s r n r space d k s s u d g k t p d y Return
