@@ -63,12 +63,12 @@ CWnd* FormWindow(CShChart* chart) {
   return form ? CWnd::FromHandle(form->GetFormHwnd()) : nullptr;
 }
 
-CString AskFilePath(const FileDialogSpec& spec, CWnd* parent) {
+CString AskFilePath(const FileDialogRequest& request, CWnd* parent) {
   DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-  if (spec.open) flags |= OFN_FILEMUSTEXIST;
-  CFileDialog dialog(spec.open, spec.defaultExt, spec.defaultName, flags, spec.filter, parent);
-  dialog.m_ofn.lpstrTitle = spec.title;
-  dialog.m_ofn.lpstrInitialDir = spec.folder;
+  if (request.open) flags |= OFN_FILEMUSTEXIST;
+  CFileDialog dialog(request.open, request.defaultExt, request.defaultName, flags, request.filter, parent);
+  dialog.m_ofn.lpstrTitle = request.title;
+  dialog.m_ofn.lpstrInitialDir = request.folder;
   if (dialog.DoModal() != IDOK) return CString();
   return dialog.GetPathName();
 }

@@ -31,7 +31,7 @@ CString ResolveChartPath(const CString& given, const char* sub, ChartAccess acce
 CWnd* FormWindow(CShChart* chart);
 
 // A file open or save dialog of the chart; the chosen path, or empty when cancelled.
-struct FileDialogSpec {
+struct FileDialogRequest {
   BOOL open;
   const char* title;
   CString folder;
@@ -39,7 +39,7 @@ struct FileDialogSpec {
   const char* defaultExt;
   const char* filter;
 };
-CString AskFilePath(const FileDialogSpec& spec, CWnd* parent);
+CString AskFilePath(const FileDialogRequest& request, CWnd* parent);
 
 // Creates (or empties) a file for writing; "File Create Error(path)" in a message box when it
 // cannot be made.
