@@ -15,7 +15,7 @@
 
 #include "child_process.h"
 #include "installed_screen.h"
-#include "platform/window.h"
+#include "running_manager.h"
 #include "platform/surface.h"
 #include "support/NoProcessLeftBehind.h"
 
@@ -106,29 +106,20 @@ class GridScreen : public e2e::InstalledScreenTest {
  protected:
   GridScreen() : InstalledScreenTest("gridform") {}
 
-  std::string ManagerTitle() const { return m_area + " screen test " + std::to_string(getpid()); }
-
   void SetUp() override {
     InstalledScreenTest::SetUp();
     if (HasFatalFailure()) return;
     std::ofstream(m_folder / "inst" / "Form" / "Ticks.xml") << kScreen;
-    // Replayed clicks come faster than any user: the manager is running before the screen opens,
-    // so that the first Send finds it (the form host then uses it instead of starting one).
-    const std::string title = ManagerTitle();
-    ASSERT_TRUE(m_manager.Start({std::string(ORVEX_BIN_DIR) + "/Brevant", "-main", "-run"}, (m_folder / "inst").string()));
-    for (int waited = 0; waited < 15000 && !FindWindow(nullptr, title.c_str()); waited += 20)
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    ASSERT_NE(FindWindow(nullptr, title.c_str()), nullptr) << "the channel manager did not start";
+    ASSERT_TRUE(m_manager.Start((m_folder / "inst").string(), m_area + " screen test " + std::to_string(getpid())))
+        << "the channel manager did not start";
   }
 
   void TearDown() override {
-    const std::string title = ManagerTitle();
-    if (HWND manager = FindWindow(nullptr, title.c_str())) PostMessage(manager, WM_CLOSE, 0, 0);
-    EXPECT_GE(m_manager.WaitExit(15000), 0) << "the channel manager did not end";
+    EXPECT_GE(m_manager.Stop(), 0) << "the channel manager did not end";
     InstalledScreenTest::TearDown();
   }
 
-  e2e::ChildProcess m_manager;
+  e2e::RunningManager m_manager;
 };
 
 }  // namespace

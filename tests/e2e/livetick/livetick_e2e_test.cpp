@@ -14,6 +14,7 @@
 
 #include "child_process.h"
 #include "installed_screen.h"
+#include "running_manager.h"
 #include "platform/win.h"
 #include "support/NoProcessLeftBehind.h"
 
@@ -93,16 +94,6 @@ def RT_OnAfterLivetick(self, strType, strKey):
 </Form>
 )";
 
-template <typename Pred>
-bool PumpUntil(Pred done, int ms) {
-  for (int waited = 0; waited < ms && !done(); waited += 20) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-  }
-  return done();
-}
-
 class LiveScreen : public e2e::InstalledScreenTest {
  protected:
   LiveScreen() : InstalledScreenTest("livetick") {}
@@ -119,20 +110,16 @@ class LiveScreen : public e2e::InstalledScreenTest {
     config = std::regex_replace(config, std::regex(R"(<Value Key="Values">None<)"), "<Value Key=\"Values\">None,Tick<");
     config = std::regex_replace(config, std::regex(R"(<Value Key="Files"><)"), "<Value Key=\"Files\">,Tick.xml<");
     std::ofstream(inst / "config.xml", std::ios::trunc) << config;
-    m_title = "livetick screen test " + std::to_string(getpid());
-    ASSERT_TRUE(m_manager.Start({std::string(ORVEX_BIN_DIR) + "/Brevant", "-main", "-run"}, inst.string()));
-    ASSERT_TRUE(PumpUntil([&] { return FindWindow(nullptr, m_title.c_str()) != nullptr; }, 10000))
+    ASSERT_TRUE(m_manager.Start(inst.string(), m_area + " screen test " + std::to_string(getpid())))
         << "the channel manager did not start";
   }
 
   void TearDown() override {
-    if (HWND manager = FindWindow(nullptr, m_title.c_str())) PostMessage(manager, WM_CLOSE, 0, 0);
-    m_manager.WaitExit(15000);
+    m_manager.Stop();
     InstalledScreenTest::TearDown();
   }
 
-  std::string m_title;
-  e2e::ChildProcess m_manager;
+  e2e::RunningManager m_manager;
 };
 
 }  // namespace
