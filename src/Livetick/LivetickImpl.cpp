@@ -48,6 +48,7 @@ CLivetickImpl::CLivetickImpl() : m_pManager(&TheLivetickManager()) {
 }
 
 CLivetickImpl::~CLivetickImpl() {
+  if (m_pHookedSource) m_pHookedSource->SetLivetick(nullptr);
   if (m_pManager) m_pManager->UnregisterControl(this);
 }
 
@@ -125,6 +126,7 @@ void CLivetickImpl::FindBindables() {
   if (m_pKeyField && m_pKeyField->GetFeedwell()) {
     IFeedwell* source = m_pKeyField->GetFeedwell();
     source->SetLivetick(this);
+    m_pHookedSource = source;
     if (m_pManager) m_pManager->SetParser(source->GetRealtimeParser());
   }
   m_pMarketField = GetBind("KeyMarket");
@@ -133,12 +135,30 @@ void CLivetickImpl::FindBindables() {
 int CLivetickImpl::RegisterKeys(int on) {
   m_nIndexedCount = -1;  // the source's rows came or went
   if (!m_pManager) return 1;
-  for (long i = 0; m_pKeyField && i < m_pKeyField->GetCount(); ++i) {
+  std::vector<KeyRegistration> wanted;
+  for (long i = 0; on && m_pKeyField && i < m_pKeyField->GetCount(); ++i) {
     const char* value = m_pKeyField->GetAtStr(static_cast<int>(i));
     if (!value || !*value) break;
-    m_pManager->Register(m_strType, value, this, on);
+    wanted.emplace_back(m_strType.GetString(), value);
   }
-  m_pManager->Flush(on);
+  const std::set<KeyRegistration> kept(wanted.begin(), wanted.end());
+  // Keys of rows that went are released before those of rows that came are added, each kind
+  // in one request; a key both in the old and the new rows stays registered at the server.
+  std::set<KeyRegistration> held;
+  for (const KeyRegistration& key : m_keyRegistrations) {
+    if (kept.count(key))
+      held.insert(key);
+    else
+      m_pManager->Register(key.first.c_str(), key.second.c_str(), this, 0);
+  }
+  m_pManager->Flush(0);
+  for (const KeyRegistration& key : wanted) {
+    // A key the script registered itself stays the script's.
+    if (held.count(key) || m_pManager->IsRegistered(key.first.c_str(), key.second.c_str(), this)) continue;
+    if (m_pManager->Register(key.first.c_str(), key.second.c_str(), this, 1)) held.insert(key);
+  }
+  m_pManager->Flush(1);
+  m_keyRegistrations = std::move(held);
   return 1;
 }
 

@@ -108,6 +108,11 @@ BOOL CLivetickManager::Register(const char* type, const char* key, CLivetickRece
   return TRUE;
 }
 
+bool CLivetickManager::IsRegistered(const char* type, const char* key, const CLivetickReceiver* control) const {
+  auto it = m_subscriptions.find(std::string(type ? type : "") + "." + (key ? key : ""));
+  return it != m_subscriptions.end() && std::find(it->second.begin(), it->second.end(), control) != it->second.end();
+}
+
 void CLivetickManager::Flush(int on) {
   if (m_pendingTypes.GetSize() == 0 || !m_pParser) return;
   m_pParser->RegisterReal(m_hWnd, m_pendingTypes, m_pendingKeys, on);

@@ -184,6 +184,32 @@ TEST(LivetickUpdate, KeysRegisterUpToTheFirstEmptyValueAndLeaveWithTheControl) {
   EXPECT_EQ(b.parser.sent.size(), 4u);
 }
 
+// The data source reports each reply: the registrations follow its rows, a key kept by both
+// replies is not sent again, and a key the script registered is left to the script.
+TEST(LivetickUpdate, RepliesOfTheKeySourceRegisterTheirRowsKeys) {
+  Board b;
+  CLivetickImpl control;
+  b.Hook(control);
+  b.manager.Register("", "E", &control, 1);  // as RT.RegRealTime does, under the control's type
+  b.manager.Flush(1);
+  b.parser.sent.clear();
+  b.ds.OnReceived();
+  EXPECT_EQ(b.parser.sent, std::vector<std::string>{"add A B C D"});
+
+  b.code->RemoveAll();
+  for (const char* c : {"B", "C", "F"}) b.code->Add(c);
+  b.ds.OnReceived();
+  EXPECT_EQ(b.parser.sent, (std::vector<std::string>{"add A B C D", "del A D", "add F"}));
+
+  b.ds.SetError(1, "failed");
+  b.ds.OnError();  // an error that left the rows as they were changes nothing
+  EXPECT_EQ(b.parser.sent.size(), 3u);
+  b.code->RemoveAll();
+  b.ds.OnError();
+  EXPECT_EQ(b.parser.sent.back(), "del B C F");
+  EXPECT_TRUE(b.manager.IsRegistered("", "E", &control));
+}
+
 TEST(LivetickInsert, EveryPushBecomesTheFirstRow) {
   Board b;
   CLivetickInsertCtrl control;

@@ -5,7 +5,9 @@
 // it. The insert, rolling and chart controls replace only the step that writes the push.
 #pragma once
 
+#include <set>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -33,7 +35,9 @@ class CLivetickImpl : public CWnd, public CCtrlBindableBase, public CLivetickRec
   int HandleRealData(const char* type, const char* key, const char* market,
                      CArray<CRecordInfo*, CRecordInfo*>& records) override;
   void TimerFlush() override;
-  // ILivetick: registers (on 1) or releases the key field's values up to the first empty one.
+  // ILivetick, called by the key field's data source as its rows come and go: on 1 registers
+  // the key field's values up to the first empty one and releases the keys registered this way
+  // whose rows went; on 0 releases them all.
   int RegisterKeys(int on) override;
 
   void InitTypeLibrary() override;
@@ -81,6 +85,11 @@ class CLivetickImpl : public CWnd, public CCtrlBindableBase, public CLivetickRec
   std::unordered_map<std::string, std::vector<int>> m_rowIndex;
   IField* m_pIndexedField = nullptr;
   long m_nIndexedCount = -1;
+  // What RegisterKeys registered (type, key), so that the next call releases only what went.
+  using KeyRegistration = std::pair<std::string, std::string>;
+  std::set<KeyRegistration> m_keyRegistrations;
+  // The data source that calls RegisterKeys; told when the control goes.
+  IFeedwell* m_pHookedSource = nullptr;
 };
 
 // "Livetick.Insert.1": every push becomes a new first row.

@@ -65,6 +65,7 @@ class CLivetickManager {
   // on 1: the control wants pushes of type.key; on 0: it no longer does. FALSE when the control
   // was already (on) or not (off) subscribed.
   BOOL Register(const char* type, const char* key, CLivetickReceiver* control, int on);
+  bool IsRegistered(const char* type, const char* key, const CLivetickReceiver* control) const;
   // Sends the registrations waiting; they keep waiting while there is no parser.
   void Flush(int on);
   // The control leaves every subscription; keys no control wants any more are released.

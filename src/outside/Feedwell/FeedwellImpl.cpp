@@ -157,6 +157,8 @@ void CFeedwellImpl::RunCallbacks(const std::vector<std::pair<FEEDWELL_CALLBACK, 
 }
 
 void CFeedwellImpl::OnReceived() {
+  // The rows' keys are registered for pushes before anyone sees the rows.
+  SendRegRealPacket(1);
   UpdateField();
   RunCallbacks(m_onReceive);
   EventCall("OnReceived", nullptr, "");
@@ -169,6 +171,7 @@ void CFeedwellImpl::OnError() {
               m_strErrorText.c_str());
   ORVEX_LOG(CLog::Warning, "%s", line.c_str());
   if (m_bShowLogMessage && m_pFormCtrl) m_pFormCtrl->AddLogMessage(m_strErrorText);
+  SendRegRealPacket(1);  // a failed reply may have cleared the rows
   RunCallbacks(m_onError);
   EventCall("OnError", nullptr, "is", static_cast<int>(m_dwErrorCode), &m_strErrorText);
   Close();
@@ -298,5 +301,6 @@ int CFeedwellImpl::fnGetField(void* args, const char* format, void*& result) {
 
 int CFeedwellImpl::fnClearOutput(void*, const char*, void*&) {
   ClearOutputRecord(1);
+  SendRegRealPacket(1);
   return 1;
 }

@@ -60,6 +60,8 @@ class CFeedwellImpl : public CCtrlBase, public IFeedwell {
   // fields count as unchanged again.
   void UpdateField() override;
   CField* AddField(CRecordInfo* record, const char* name, int type) override;
+  // The real-time control hooked to this source (SetLivetick) registers the keys of the rows:
+  // called after every reply, good or failed, and when a script clears the output.
   void SendRegRealPacket(int on) override;
   int getType(std::u16string& out) override;
   int setType(const std::u16string& text) override;
