@@ -1,0 +1,15 @@
+// The part every owner-drawn chart combo item shares: background, focus rectangle and the text
+// colour that goes with the item's state.
+#pragma once
+
+#include "platform/dc.h"
+#include "platform/gdi.h"
+#include "platform/messages.h"
+
+struct ComboItemColors {
+  COLORREF text;
+  COLORREF back;
+};
+
+// Fills the item in its state's background and frames the focused one; the colours used.
+ComboItemColors PaintComboItemBack(CDC& dc, const DRAWITEMSTRUCT& dis);
