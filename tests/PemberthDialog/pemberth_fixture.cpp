@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/edit.h"
+#include "platform/listbox.h"
 
 namespace pemberth_test {
 
@@ -85,6 +86,24 @@ std::string Capture(HWND hwnd, const char* name) {
   const std::string path = (folder / (std::string(name) + ".png")).string();
   orvex::display::CapturePng(hwnd, path.c_str());
   return path;
+}
+
+}  // namespace pemberth_test
+
+namespace pemberth_test {
+
+void ClickListRow(HWND dialog, int listId, int row) {
+  const HWND list = ::GetDlgItem(dialog, listId);
+  RECT rect{}, client{};
+  ::GetClientRect(list, &client);
+  ::SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
+  if (rect.bottom > client.bottom || rect.top < 0) {  // scrolled into view first, as the user would
+    ::SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0);
+    orvex::display::PumpUntilIdle();
+    ::SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
+  }
+  orvex::display::Click(list, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  orvex::display::PumpUntilIdle();
 }
 
 }  // namespace pemberth_test

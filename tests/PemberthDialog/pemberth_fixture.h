@@ -63,3 +63,8 @@ void TypeInto(HWND dialog, int id, const char* text);
 std::string Capture(HWND hwnd, const char* name);
 
 }  // namespace pemberth_test
+
+namespace pemberth_test {
+// Clicks row `row` of a list box of the dialog.
+void ClickListRow(HWND dialog, int listId, int row);
+}  // namespace pemberth_test
