@@ -8,6 +8,7 @@
 #include "FieldFormat.h"
 #include "data/DataSet.h"
 #include "platform/dc.h"
+#include "systrade/ChartOrderInfo.h"
 
 using vantrel::Cut;
 
@@ -161,6 +162,12 @@ BOOL ClipLineToRect(CPoint& p1, CPoint& p2, const CRect& r) {
   }
   WriteBack(p1, p2, upper, lower);
   return TRUE;
+}
+
+CString MakeSignalArg(const CChartOrderInfo& order, int) {
+  return CString::Formatted("%s,%s,%d,%d,%d,%d,%d,%d", order.m_strAccount.GetString(), "", order.m_nVolume,
+                            order.m_nBuyPriceType, order.m_nSellPriceType, order.m_nOrderPosition, order.m_nOrderTime,
+                            order.m_nApply);
 }
 
 CString MakeReportPriceArg(CDataSet* data, double multiplier, int index) {

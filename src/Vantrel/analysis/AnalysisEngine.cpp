@@ -144,6 +144,7 @@ class CAnalysisRun {
       Py_CLEAR(m_module);
     }
     m_graph->SetResultChanged(m_whole ? -1 : m_changed);
+    m_graph->SetFailedLines(m_failed);
   }
 
   CAnalysisRun(const CAnalysisRun&) = delete;
@@ -152,6 +153,18 @@ class CAnalysisRun {
   bool Ready() const { return m_module != nullptr; }
 
   Outcome Evaluate(const CString& statement, int k) {
+    const Outcome outcome = Run(statement, k);
+    if (outcome == Failed) ++m_failed;
+    return outcome;
+  }
+
+  void Empty(int k) {
+    m_graph->GetResult(k).RemoveAll();
+    m_whole = true;
+  }
+
+ private:
+  Outcome Run(const CString& statement, int k) {
     const std::string key = statement.str();
     if (StoppedStatements().count(key)) return Failed;
     const long limitMs = CMemoryImpl::GetScriptTimeLimitMs();
@@ -185,12 +198,6 @@ class CAnalysisRun {
     return Stored;
   }
 
-  void Empty(int k) {
-    m_graph->GetResult(k).RemoveAll();
-    m_whole = true;
-  }
-
- private:
   void Bind() {
     CPythonLock lock;
     PyTypeObject* type = SeriesType();
@@ -274,6 +281,7 @@ class CAnalysisRun {
   std::vector<PyObject*> m_bound;
   int m_bars = 0;
   int m_changed = 0;
+  int m_failed = 0;
   bool m_whole = false;
 };
 

@@ -13,6 +13,7 @@
 #include "graphs/GraphLine.h"
 #include "graphs/GraphPointAndFigure.h"
 #include "graphs/GraphReverseCurve.h"
+#include "graphs/GraphSysTrade.h"
 #include "graphs/GraphThreeLineBreak.h"
 #include "graphs/GraphTower.h"
 #include "graphs/GraphVolumeAtPrice.h"
@@ -40,6 +41,7 @@ VANTREL_GRAPH_KIND(GraphCandlePattern, CGraphCandlePattern)
 VANTREL_GRAPH_KIND(GraphThreeLineBreak, CGraphThreeLineBreak)
 VANTREL_GRAPH_KIND(GraphTower, CGraphTower)
 VANTREL_GRAPH_KIND(GraphVolumeAtPrice, CGraphVolumeAtPrice)
+VANTREL_GRAPH_KIND(GraphSysTrade, CGraphSysTrade)
 
 // The equi-volume graph is the candle-volume class drawing boxes from high to low.
 extern "C" CGraphBase* CreateGraphEquiVolume() {
@@ -72,6 +74,7 @@ const GraphKind kKinds[] = {
     {"GraphThreeLineBreak", &CreateGraphThreeLineBreak, &DestroyGraphThreeLineBreak},
     {"GraphTower", &CreateGraphTower, &DestroyGraphTower},
     {"GraphVolumeAtPrice", &CreateGraphVolumeAtPrice, &DestroyGraphVolumeAtPrice},
+    {"GraphSysTrade", &CreateGraphSysTrade, &DestroyGraphSysTrade},
 };
 
 struct Analysis {

@@ -10,6 +10,7 @@
 #include "platform/geometry.h"
 #include "platform/types.h"
 
+class CChartOrderInfo;
 class CDC;
 class CDataSet;
 
@@ -39,6 +40,11 @@ void DrawLowerShade(CDC* dc, const CRect& r, COLORREF c1, COLORREF c2, COLORREF 
 // Whether any part of the segment lies in r; the points become the part inside, p1 and p2
 // keeping their left-to-right order.
 BOOL ClipLineToRect(CPoint& p1, CPoint& p2, const CRect& r);
+
+// "account,password,volume,buy price,sell price,position,time,apply" of an order signal. The
+// password field stays empty: the account password never leaves the order record, so no script
+// event, trace or log can show it.
+CString MakeSignalArg(const CChartOrderInfo& order, int unused = 0);
 
 // "date,time,open,high,low,close,volume,money" of one bar, prices divided by the multiplier.
 CString MakeReportPriceArg(CDataSet* data, double multiplier, int index);

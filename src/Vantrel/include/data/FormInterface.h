@@ -42,6 +42,8 @@ class CFormInterface : public CPropertyObject {
   void CopyFrom(CFormInterface* other);
   // The instrument code: the first value of the code field, else the last one known.
   CString GetCode();
+  // The code text handed to order parameters (nothing sets it yet).
+  const CString& GetOrderCode() const { return m_strOrderCode; }
   // The data source of the code field: its full name up to the first ".".
   CString GetReqCode();
 

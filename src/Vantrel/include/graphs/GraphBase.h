@@ -35,6 +35,7 @@ enum : int {
   GRAPH_THREELINEBREAK = 509,
   GRAPH_ICHIMOKU = 510,
   GRAPH_VOLUMEATPRICE = 511,
+  GRAPH_SYSTRADE = 512,
   GRAPH_BASELINE = 513,
   GRAPH_CANDLEPATTERN = 514,
   GRAPH_INDUSTRYUPDOWN = 515,
@@ -205,6 +206,9 @@ class CGraphBase : public CShObject {
   // functions set it, the value-range caches rescan only that much.
   void SetResultChanged(int count) { m_nResultChanged = count; }
   int GetResultChanged() const { return m_nResultChanged; }
+  // How many lines failed to run in the last run of the analysis function.
+  void SetFailedLines(int count) { m_nFailedLines = count; }
+  int GetFailedLines() const { return m_nFailedLines; }
 
  protected:
   // Refreshes the legend texts from the REMARKVAR field.
@@ -260,4 +264,5 @@ class CGraphBase : public CShObject {
   double m_dMaxVal = 0.0;
   int m_bDrawMinMaxLabel = 0;
   int m_nResultChanged = -1;
+  int m_nFailedLines = 0;
 };

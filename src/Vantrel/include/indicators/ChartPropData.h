@@ -10,6 +10,8 @@
 #include "platform/cstring.h"
 #include "platform/geometry.h"
 
+class CSysTradeProp;
+
 // One line of a graph (a sub-graph).
 class CGraphLineProp {
  public:
@@ -122,4 +124,8 @@ class CChartPropData {
   // first list entry equal to the selection; FALSE when none is.
   BOOL GetMaTypeValue(CString& value) const;
   BOOL GetPriceTypeValue(CString& value) const;
+
+  // Takes a strategy's five integer arguments with their names, and its four conditions as the
+  // expressions of lines 0 to 3; a definition of fewer than four lines keeps its lines and says so.
+  CChartPropData& operator=(const CSysTradeProp& strategy);
 };
