@@ -307,7 +307,7 @@ TEST(SysTradeReport, FeesAlwaysCostTheTrader) {
   for (auto& side : sides) {
     Series longCodes = Make(side.longCodes), shortCodes = Make(side.shortCodes);
     CSysTradeReport report;
-    report.SetSeries(&longCodes, &shortCodes, const_cast<Series*>(&close), nullptr, nullptr);
+    report.SetSeries(&longCodes, &shortCodes, &close, nullptr, nullptr);
     report.m_nQuantity = 10;
     report.m_dEntryFee = 0.001;
     report.m_dExitFee = 0.002;

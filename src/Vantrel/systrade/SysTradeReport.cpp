@@ -60,7 +60,8 @@ void PeriodBounds(CDataSet* data, int termType, int& first, int& last) {
 
 }  // namespace
 
-void CSysTradeReport::SetSeries(Series* longCodes, Series* shortCodes, Series* close, Series* date, Series* time) {
+void CSysTradeReport::SetSeries(const Series* longCodes, const Series* shortCodes, const Series* close, const Series* date,
+                                const Series* time) {
   m_pLongCodes = longCodes;
   m_pShortCodes = shortCodes;
   m_pClose = close;

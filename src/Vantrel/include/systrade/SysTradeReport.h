@@ -40,7 +40,8 @@ class CSysTradeReport {
 
   // The graph's long-side and short-side code arrays and its data set's close, date and time
   // series; none is owned, any may be null.
-  void SetSeries(Series* longCodes, Series* shortCodes, Series* close, Series* date, Series* time);
+  void SetSeries(const Series* longCodes, const Series* shortCodes, const Series* close, const Series* date,
+                 const Series* time);
   // The records of the signals in the date window, their results and the statistics.
   void Build();
 
@@ -94,10 +95,10 @@ class CSysTradeReport {
   void AddRecord(int bar, int code);
 
  private:
-  Series* m_pLongCodes = nullptr;
-  Series* m_pShortCodes = nullptr;
-  Series* m_pClose = nullptr;
-  Series* m_pDate = nullptr;
-  Series* m_pTime = nullptr;
+  const Series* m_pLongCodes = nullptr;
+  const Series* m_pShortCodes = nullptr;
+  const Series* m_pClose = nullptr;
+  const Series* m_pDate = nullptr;
+  const Series* m_pTime = nullptr;
   std::vector<std::unique_ptr<CSysTradeRecord>> m_arrRecords;
 };
