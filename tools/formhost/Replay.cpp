@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -79,6 +80,11 @@ bool CheckAwait(const Step& step, std::string& why) {
 
 bool CheckNothing(const Step&, std::string&) { return true; }
 
+bool CheckPump(const Step& step, std::string& why) {
+  if (!Number(step.args[0]) || *Number(step.args[0]) < 0) return Fail(why, "MS must be a whole number of milliseconds");
+  return true;
+}
+
 // ---- playing ----
 
 CCtrlBase* FindControl(Target& t, const std::string& name) { return t.form->FindControl(name.c_str()); }
@@ -149,6 +155,20 @@ bool QuitPosted() {
   return ::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE);
 }
 
+bool PlayPump(Target& t, const Step& step, std::string&) {
+  formhost::PumpUntil(t.thread, [] { return false; }, *Number(step.args[0]));
+  t.ended = QuitPosted();
+  return true;
+}
+
+bool PlayPng(Target& t, const Step& step, std::string& why) {
+  if (!display::CapturePng(t.window, step.args[0].c_str(), true)) return Fail(why, "cannot write " + step.args[0]);
+  // Said at once, so that a program driving the form from outside knows the moment it shows.
+  std::printf("formhost: wrote %s\n", step.args[0].c_str());
+  std::fflush(stdout);
+  return true;
+}
+
 bool PlayAwait(Target& t, const Step& step, std::string& why) {
   const std::string& name = step.args[0];
   const std::string& property = step.args[1];
@@ -190,7 +210,8 @@ constexpr Verb kVerbs[] = {
     {"key", 1, kMany, CheckKeys, PlayKeys},    {"keydown", 1, 1, CheckKeys, PlayKeys},
     {"keyup", 1, 1, CheckKeys, PlayKeys},      {"text", 1, 1, CheckNothing, PlayText},
     {"focus", 1, 1, CheckNothing, PlayFocus},  {"idle", 0, 0, CheckNothing, PlayIdle},
-    {"await", 3, 4, CheckAwait, PlayAwait},
+    {"await", 3, 4, CheckAwait, PlayAwait},    {"png", 1, 1, CheckNothing, PlayPng},
+    {"pump", 1, 1, CheckPump, PlayPump},
 };
 
 const Verb* FindVerb(const std::string& name) {

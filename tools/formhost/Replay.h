@@ -20,6 +20,9 @@
 //   idle                     run the message loop until nothing is left to do now
 //   await NAME PROP VALUE [MS]  run the message loop until the named control's property reads
 //                            VALUE (the form's name: the form); fails after MS ms (default 5000)
+//   pump MS                  run the message loop for MS ms: lets the form's timers play out
+//   png FILE                 a picture of the form window's client area as it shows now; the
+//                            line "formhost: wrote FILE" goes to standard output
 //
 // A token with blanks is written in double quotes ("a b"; \" and \\ inside). Input is queued
 // like real input and handled as the loop runs: put `idle` (or `await`) where the next step

@@ -144,6 +144,7 @@ class Server(unittest.TestCase):
         self.assertEqual(self.server.command("wait registrations == 0"), "ok wait registrations=0")
         counts = self.status()
         self.assertEqual((counts["duplicate_adds"], counts["unknown_deletes"]), ("1", "1"))
+        self.assertEqual(counts["deletes"], "2")
 
     def test_replies_sent_wrong_on_purpose(self):
         def rule(name, fault, **more):

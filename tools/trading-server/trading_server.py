@@ -77,7 +77,7 @@ class Connection:
 
 
 class TradingServer:
-    COUNTERS = ("accepted", "connections", "requests", "replies", "registrations", "pushes",
+    COUNTERS = ("accepted", "connections", "requests", "replies", "registrations", "deletes", "pushes",
                 "bad_frames", "duplicate_adds", "unknown_deletes", "faults")
 
     def __init__(self, replies, keys, push):
@@ -246,6 +246,7 @@ class TradingServer:
             log.warning("conn %d: delete of %d,%s, which is not registered", conn.cid, *entry)
             return
         self.count("registrations", -1)
+        self.count("deletes")
         log.info("conn %d: delete %d,%s", conn.cid, *entry)
 
     # -- pushes --

@@ -1,8 +1,10 @@
-// The real-time update control end to end, every part a real process on 127.0.0.1: the channel
-// manager runs first, so that the form's real-time window finds it when the form host loads the
-// screen; the screen's quote reply fills a grid, its script registers the code with the control,
-// and the test trading server's pushes for that code reach the grid's price through the manager
-// and the socket channel. Closing the screen deletes the registration at the server.
+// The real-time controls end to end, every part a real process on 127.0.0.1: the channel manager
+// runs first, so that the form's real-time window finds it when the form host loads the screen.
+// The installation's quote board registers the codes of its reply and takes the test trading
+// server's pushes into its price, change and volume cells, marking the changed ones; closing it
+// releases the codes at the server, opening it again registers them again, and a restarted server
+// gets them back from the channel. A screen of its own shows the same with a CAT data source whose
+// script registers its code as well (the server still sees one registration).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,8 +16,9 @@
 
 #include "child_process.h"
 #include "installed_screen.h"
-#include "running_manager.h"
+#include "platform/surface.h"
 #include "platform/win.h"
+#include "running_manager.h"
 #include "support/NoProcessLeftBehind.h"
 
 namespace fs = std::filesystem;
@@ -106,9 +109,7 @@ class LiveScreen : public e2e::InstalledScreenTest {
     std::ofstream(inst / "Data" / "Request" / "Tick.xml") << kPushDefinition;
     // The push key "S12" (the type of registration number 12) is read with the Tick definition.
     std::string config = e2e::ReadText(inst / "config.xml");
-    config = std::regex_replace(config, std::regex(R"(<Value Key="Keys">0<)"), "<Value Key=\"Keys\">0,S12<");
-    config = std::regex_replace(config, std::regex(R"(<Value Key="Values">None<)"), "<Value Key=\"Values\">None,Tick<");
-    config = std::regex_replace(config, std::regex(R"(<Value Key="Files"><)"), "<Value Key=\"Files\">,Tick.xml<");
+    config = std::regex_replace(config, std::regex(R"(<Value Key="Files">[^<]*<)"), "<Value Key=\"Files\">,Tick.xml<");
     std::ofstream(inst / "config.xml", std::ios::trunc) << config;
     ASSERT_TRUE(m_manager.Start(inst.string(), m_area + " screen test " + std::to_string(getpid())))
         << "the channel manager did not start";
@@ -146,4 +147,159 @@ TEST_F(LiveScreen, PushesForTheRegisteredCodeChangeTheGridAndClosingUnregisters)
   EXPECT_EQ(Counter("unknown_deletes"), 0);
   const std::string log = e2e::ReadText(m_folder / "formhost.log");
   EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
+}
+
+namespace {
+
+// The installation's quote board (Form/Board.xml) in the form host, with the channel manager and
+// the test trading server. Its real-time control RT takes pushes of the key S12 (Data/Request/
+// BoardTick.xml), parsed as the board's JSON data source parses: {"Tick": {"Code": ...}}.
+class LiveBoard : public e2e::InstalledScreenTest {
+ protected:
+  LiveBoard() : InstalledScreenTest("livetick") {}
+
+  void SetUp() override {
+    InstalledScreenTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(m_manager.Start((m_folder / "inst").string(), m_area + " screen test " + std::to_string(getpid())))
+        << "the channel manager did not start";
+  }
+
+  void TearDown() override {
+    m_manager.Stop();
+    InstalledScreenTest::TearDown();
+  }
+
+  // Opens the board in a form host that plays `events` and then closes it.
+  void Open(e2e::ChildProcess& host, const std::string& name, const std::string& events) {
+    std::ofstream(m_folder / (name + ".events")) << events;
+    ASSERT_TRUE(host.Start({std::string(ORVEX_BIN_DIR) + "/formhost", "Form/Board.xml", "--config", "config.xml",
+                            "--events", (m_folder / (name + ".events")).string(), "--log",
+                            (m_folder / (name + ".log")).string(), "--png", (m_folder / (name + ".png")).string()},
+                           (m_folder / "inst").string()));
+  }
+
+  void Close(e2e::ChildProcess& host, const std::string& name) {
+    ASSERT_EQ(host.WaitExit(60000), 0) << e2e::ReadText(m_folder / (name + ".log"));
+    const std::string log = e2e::ReadText(m_folder / (name + ".log"));
+    EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
+  }
+
+  // The server's answer to `command`.
+  std::string Server(const std::string& command, int ms = 35000) {
+    m_server.WriteLine(command);
+    return m_server.WaitLine([](const std::string& l) { return l.rfind("ok ", 0) == 0 || l.rfind("error ", 0) == 0; }, ms);
+  }
+
+  void Push(const char* code, int price, int change, int volume) {
+    char text[160];
+    std::snprintf(text, sizeof text, R"(push S 12 {"Tick":{"Code":"%s","Price":%d,"Change":%d,"Volume":%d}})", code,
+                  price, change, volume);
+    ASSERT_EQ(Server(text).rfind("ok", 0), 0u) << text;
+  }
+
+  // The board's ten codes registered at the server (once each).
+  void AwaitRegistrations() {
+    ASSERT_EQ(Server("wait registrations >= 10 30").rfind("ok", 0), 0u) << "the board's codes were not registered";
+    EXPECT_EQ(Counter("duplicate_adds"), 0);
+  }
+
+  e2e::RunningManager m_manager;
+};
+
+// The board's first reply, then Live unticked so that no later reply rewrites pushed cells; the
+// picture says to the test that pushes may come.
+const std::string kOpenQuietly = "await Status Text \"Live, 1 updates\" 20000\nclick 100 20\nidle\npng opened.png\n";
+
+// The grid's body cells: columns 0 to 6 from x 9 (widths 70, 130, 90, 80, 90, 85, 85), rows of
+// 20 pixels below the heading row.
+struct CellBox {
+  int left, top, right, bottom;
+};
+CellBox Cell(int col, int row) {
+  static const int widths[] = {70, 130, 90, 80, 90, 85, 85};
+  int left = 9;
+  for (int c = 0; c < col; ++c) left += widths[c];
+  return {left + 2, 62 + 20 * row, left + widths[col] - 2, 80 + 20 * row};
+}
+
+// Whether the cell shows the change mark: most of its pixels in the mark's colour.
+bool Marked(const CSurface& image, int col, int row, std::uint32_t mark) {
+  const CellBox box = Cell(col, row);
+  int hits = 0, all = 0;
+  for (int y = box.top; y < box.bottom; ++y)
+    for (int x = box.left; x < box.right; ++x, ++all) hits += (image.Row(y)[x] & 0xFFFFFF) == mark;
+  return hits * 2 > all;
+}
+
+}  // namespace
+
+TEST_F(LiveBoard, PushesChangeAndMarkOnlyTheirCodesCellsAndTheCodesFollowTheScreen) {
+  const auto picture = [&](const char* name) { return "png " + (m_folder / name).string() + "\n"; };
+  e2e::ChildProcess host;
+  Open(host, "first",
+       kOpenQuietly + "await Status Text \"Pushed 005930 at 71,000 (1)\" 30000\n" + picture("pushed.png") +
+           "pump 700\n" + picture("settled.png") + "await Status Text \"Pushed 005930 at 71,000 (2)\" 30000\n" +
+           picture("again.png"));
+  AwaitRegistrations();
+  ASSERT_FALSE(host.WaitLineWith("opened.png", 35000).empty()) << e2e::ReadText(m_folder / "first.log");
+  Push("005930", 71000, 1000, 999990);
+  ASSERT_FALSE(host.WaitLineWith("settled.png", 35000).empty()) << e2e::ReadText(m_folder / "first.log");
+  // A code the board lacks, then the board's code with its price and change as they are.
+  Push("373220", 99999, 9999, 9999);
+  Push("005930", 71000, 1000, 999999);
+  ASSERT_FALSE(host.WaitLineWith("again.png", 35000).empty()) << e2e::ReadText(m_folder / "first.log");
+  Close(host, "first");
+
+  auto pushed = CSurface::LoadPng((m_folder / "pushed.png").c_str());
+  auto settled = CSurface::LoadPng((m_folder / "settled.png").c_str());
+  auto again = CSurface::LoadPng((m_folder / "again.png").c_str());
+  ASSERT_TRUE(pushed && settled && again);
+  // The mark's colour: the price cell of the pushed row, against the one below it.
+  const CellBox price = Cell(2, 0);
+  const std::uint32_t mark = pushed->Row(price.top + 1)[price.left + 1] & 0xFFFFFF;
+  const std::uint32_t plain = pushed->Row(price.top + 21)[price.left + 1] & 0xFFFFFF;
+  ASSERT_NE(mark, plain) << "the pushed price shows no mark";
+  for (int col = 0; col < 7; ++col)
+    for (int row = 0; row < 10; ++row) {
+      SCOPED_TRACE("cell " + std::to_string(col) + "," + std::to_string(row));
+      // Price, change and volume of 005930 marked after the first push, and no mark three grid
+      // ticks later; after the third push only the volume, the one value that changed (the push
+      // of 373220 touched nothing).
+      EXPECT_EQ(Marked(*pushed, col, row, mark), row == 0 && col >= 2 && col <= 4);
+      EXPECT_FALSE(Marked(*settled, col, row, mark));
+      EXPECT_EQ(Marked(*again, col, row, mark), row == 0 && col == 4);
+    }
+
+  // Closed: the codes are released at the server. Opened again (the form host ends the channel
+  // manager as the browser does, so a new one serves it): registered again, and pushes reach
+  // the new screen.
+  ASSERT_EQ(Server("wait deletes >= 10 30").rfind("ok", 0), 0u) << "the closed board's codes stay registered";
+  EXPECT_EQ(Counter("unknown_deletes"), 0);
+  ASSERT_EQ(Server("wait registrations == 0 30").rfind("ok", 0), 0u);
+  m_manager.Stop();
+  ASSERT_TRUE(m_manager.Start((m_folder / "inst").string(), m_area + " screen test " + std::to_string(getpid())));
+  e2e::ChildProcess reopened;
+  Open(reopened, "second", kOpenQuietly + "await Status Text \"Pushed 000660 at 121,000 (1)\" 30000\n");
+  AwaitRegistrations();
+  ASSERT_FALSE(reopened.WaitLineWith("opened.png", 35000).empty()) << e2e::ReadText(m_folder / "second.log");
+  Push("000660", 121000, 1000, 5000);
+  Close(reopened, "second");
+}
+
+TEST_F(LiveBoard, ARestartedServerGetsTheCodesBackAndTheCellsGoOnUpdating) {
+  e2e::ChildProcess host;
+  Open(host, "board",
+       kOpenQuietly + "await Status Text \"Pushed 035420 at 211,000 (1)\" 30000\npng applied.png\n"
+       "await Status Text \"Pushed 035420 at 212,000 (2)\" 60000\n");
+  AwaitRegistrations();
+  ASSERT_FALSE(host.WaitLineWith("opened.png", 35000).empty()) << e2e::ReadText(m_folder / "board.log");
+  Push("035420", 211000, 1000, 100);
+  // The restarted server knows no code; the channel reconnects and replays its table.
+  ASSERT_FALSE(host.WaitLineWith("applied.png", 35000).empty()) << e2e::ReadText(m_folder / "board.log");
+  ASSERT_EQ(Server("restart").rfind("ok", 0), 0u);
+  ASSERT_EQ(Server("wait accepted >= 2 30").rfind("ok", 0), 0u) << "the channel did not connect again";
+  AwaitRegistrations();
+  Push("035420", 212000, 2000, 200);
+  Close(host, "board");
 }
