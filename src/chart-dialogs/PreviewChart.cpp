@@ -39,7 +39,8 @@ BOOL CPreviewChart::Build(CWnd* dialog, CShChart* source, const char* flagFormat
   sheet->SetRect(whole);
   CString flag;
   flag.Format(flagFormat, kDisableFlag);
-  sheet->SetPropA("DISABLEFLAG", flag);
+  // The chart keeps its disable flag as its own property.
+  m_pChart->setDisableFlag(flag.ToUtf16());
   if (CSubFrame* frame = m_pChart->AppendEmptyFrame(sheet)) frame->SetRect(whole);
 
   CString font;

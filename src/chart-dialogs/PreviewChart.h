@@ -24,9 +24,8 @@ class CPreviewChart {
   CPreviewChart& operator=(const CPreviewChart&) = delete;
 
   // (Re)builds the chart in `dialog`'s group box for the form of `source` (the chart the dialog
-  // was opened for; may be null) and copies its font. The disable flag is written with
-  // `flagFormat` ("0x%x"; the X axis dialog writes "%x"). FALSE when the box or the window is
-  // missing.
+  // was opened for; may be null) and copies its font. The disable flag text is written with
+  // `flagFormat`. FALSE when the box or the window is missing.
   BOOL Build(CWnd* dialog, CShChart* source, const char* flagFormat = "0x%x");
   void Destroy();
 

@@ -1,6 +1,7 @@
 #include "chart_dialog_fixture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -10,6 +11,7 @@
 #include "VantrelPlugIn.h"
 #include "XMLParser.h"
 #include "data/DataSet.h"
+#include "indicators/VantrelData.h"
 
 namespace chartdlg_test {
 
@@ -36,6 +38,8 @@ struct Environment {
     std::string pattern = (std::filesystem::temp_directory_path() / "chartdlg-XXXXXX").string();
     if (mkdtemp(pattern.data())) i18nDir = pattern;
     CMemoryImpl::SetValue("Directory", "I18N", i18nDir.c_str());
+    CMemoryImpl::SetValue("Directory", "Image", ORVEX_SOURCE_DIR "/dist/Image");
+    CVantrelData::InitFrom(ORVEX_SOURCE_DIR "/dist/I18N/ChartAnal.xml");
     mainWindow.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr);
     app.m_pMainWnd = &mainWindow;
   }
@@ -59,6 +63,11 @@ const char kChartXml[] =
 }  // namespace
 
 void EnsureEnvironment() { static Environment environment; }
+
+std::string I18NDir() {
+  EnsureEnvironment();
+  return CMemoryImpl::GetI18NDir().GetString();
+}
 
 IComDialog* ChartApplication::CreateComDialog(const char* id, int reserved, CWnd* parent) {
   if (!IsChartDialog(id)) return FakeApplication::CreateComDialog(id, reserved, parent);
@@ -88,6 +97,8 @@ ChartScreen::ChartScreen(int bars) {
   chart->LoadXMLChild(parser.GetRoot());
   form.SetLoading(0);
   chart->AfterLoad();
+  // A flag of its own lifts the chart's default, which keeps its dialogs closed.
+  chart->setDisableFlag(u"0x1");
   sheet = chart->GetSheet(0);
   frame = sheet->GetFrame(0);
 
@@ -95,7 +106,9 @@ ChartScreen::ChartScreen(int bars) {
   std::mt19937 random(3);
   double price = 100;
   for (int i = 0; i < bars; ++i) {
-    date.push_back(20240101 + i);
+    const std::chrono::year_month_day day{std::chrono::sys_days{std::chrono::year{2024} / 1 / 1} + std::chrono::days{i}};
+    date.push_back(static_cast<int>(day.year()) * 10000 + static_cast<unsigned>(day.month()) * 100 +
+                   static_cast<unsigned>(day.day()));
     const double o = price, c = price + static_cast<int>(random() % 7) - 3;
     open.push_back(o);
     close.push_back(c);

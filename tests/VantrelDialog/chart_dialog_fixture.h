@@ -57,8 +57,10 @@ struct ChartScreen {
   int GraphCount() const;
 };
 
-// Program object, main window and a scratch I18N folder for the whole run.
+// Program object, main window, a scratch I18N folder for the whole run, the installation's
+// pictures and indicator catalog.
 void EnsureEnvironment();
+std::string I18NDir();
 
 // Runs `drive` with the dialog window once the modal run is idle.
 inline void OnceShown(std::function<void(HWND)> drive) { orvex::test::PushAnswer(orvex::ModalAction(std::move(drive))); }
