@@ -150,6 +150,7 @@ void DialogTest::SetUp() {
   ASSERT_NE(Dialogs().create, nullptr) << "VantrelDialog did not load";
   orvex::test::ClearAnswers();
   orvex::test::TakeMessageBoxTexts();
+  orvex::test::TakeQuestions();
 }
 
 void DialogTest::TearDown() {

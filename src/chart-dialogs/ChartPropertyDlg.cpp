@@ -1,0 +1,582 @@
+#include "ChartPropertyDlg.h"
+
+#include <cstdlib>
+#include <tuple>
+
+#include "ChartDialogRegistry.h"
+#include "Memory/MemoryImpl.h"
+#include "ShChart.h"
+#include "Sheet.h"
+#include "SubFrame.h"
+#include "TextToDouble.h"
+#include "XAxis.h"
+#include "YAxis.h"
+#include "graphs/GraphBase.h"
+#include "indicators/VantrelData.h"
+#include "platform/ddx.h"
+#include "platform/winapp.h"
+
+namespace {
+
+const bool registered = RegisterChartDialog<CChartPropertyDlg>("Vantrel.ChartProperty.1");
+
+enum : UINT {
+  IDC_FORMULA = 21212,
+  IDC_FORMULA_GROUP = 21151,
+  IDC_ARG_CAPTION1 = 21125,  // to 21129
+  IDC_MATYPE_CAPTION = 21130,
+  IDC_MATYPE = 21109,
+  IDC_PRICETYPE_CAPTION = 21131,
+  IDC_PRICETYPE = 21103,
+  IDC_LINES_GROUP = 21153,
+  IDC_LINES = 21110,
+  IDC_LINE_CAPTION1 = 21135,  // to 21140: title, type, width, draw type, colour 1, colour 2
+  IDC_LINE_TITLE = 21114,
+  IDC_LINE_TYPE = 21115,
+  IDC_LINE_WIDTH = 21116,
+  IDC_DRAW_TYPE = 21117,
+  IDC_COLOR1 = 21119,
+  IDC_COLOR2 = 21118,
+  IDC_BASE_GROUP = 21154,
+  IDC_BASELINES = 21104,
+  IDC_BASE_CAPTION1 = 21141,  // to 21145: title, value, type, width, colour
+  IDC_BASE_TITLE = 21120,
+  IDC_BASE_VALUE = 21124,
+  IDC_BASE_TYPE = 21121,
+  IDC_BASE_WIDTH = 21122,
+  IDC_BASE_COLOR = 21123,
+  IDC_BASE_DEL = 21146,
+  IDC_BASE_ADD = 21147,
+  IDC_FILL_GROUP = 21155,
+  IDC_FILL_CHECK1 = 21132,  // to 21134
+  IDC_FILL_COLOR1 = 21111,  // to 21113
+  IDC_UPLIMIT_CAPTION = 21158,
+  IDC_DNLIMIT_CAPTION = 21160,
+  IDC_UPLIMIT = 21159,
+  IDC_DNLIMIT = 21161,
+};
+
+// The argument edits, argument 1 to 5.
+constexpr UINT kArgEdits[CChartPropData::kMaxArgs] = {21102, 21105, 21106, 21107, 21108};
+constexpr const char* kDrawTypes[] = {"Line", "Dotted", "ZeroBar", "BottomBar", "ZeroFill", "BottomFill"};
+constexpr int kDrawDotted = 1;
+constexpr int kDrawZeroBar = 2;
+// A base line as "Add+" and an empty selection make it.
+constexpr int kDefaultBaseColor = 1;
+
+CBaseLineProp NewBaseLine() {
+  CBaseLineProp line;
+  line.m_strTitle = "BaseLine";
+  line.m_clrColor.FromID(kDefaultBaseColor);
+  return line;
+}
+
+template <class T>
+T* At(CArray<T, const T&>& items, INT_PTR i) {
+  return i >= 0 && i < items.GetSize() ? &items[i] : nullptr;
+}
+
+template <class T>
+const T* At(const CArray<T, const T&>& items, INT_PTR i) {
+  return i >= 0 && i < items.GetSize() ? &items[i] : nullptr;
+}
+
+}  // namespace
+
+const CChartPropertyDlg::Handler CChartPropertyDlg::kHandlers[] = {
+    {IDC_LINES, LBN_SELCHANGE, &CChartPropertyDlg::OnLineSelChange},
+    {IDC_BASELINES, LBN_SELCHANGE, &CChartPropertyDlg::OnBaseLineSelChange},
+    {IDC_LINE_TITLE, EN_CHANGE, &CChartPropertyDlg::OnLineTitleChange},
+    {IDC_LINE_TYPE, CBN_SELCHANGE, &CChartPropertyDlg::OnLineStyleChange},
+    {IDC_LINE_WIDTH, CBN_SELCHANGE, &CChartPropertyDlg::OnLineStyleChange},
+    {IDC_DRAW_TYPE, CBN_SELCHANGE, &CChartPropertyDlg::OnDrawTypeChange},
+    {IDC_COLOR1, CBN_SELCHANGE, &CChartPropertyDlg::OnLineColorChange},
+    {IDC_COLOR2, CBN_SELCHANGE, &CChartPropertyDlg::OnLineColorChange},
+    {IDC_BASE_VALUE, EN_CHANGE, &CChartPropertyDlg::OnBaseValueChange},
+    {IDC_BASE_TYPE, CBN_SELCHANGE, &CChartPropertyDlg::OnBaseStyleChange},
+    {IDC_BASE_WIDTH, CBN_SELCHANGE, &CChartPropertyDlg::OnBaseStyleChange},
+    {IDC_BASE_COLOR, CBN_SELCHANGE, &CChartPropertyDlg::OnBaseStyleChange},
+    {IDC_BASE_TITLE, EN_KILLFOCUS, &CChartPropertyDlg::OnBaseTitleKillFocus},
+    {IDC_BASE_ADD, BN_CLICKED, &CChartPropertyDlg::OnAddBaseLine},
+    {IDC_BASE_DEL, BN_CLICKED, &CChartPropertyDlg::OnDelBaseLine},
+    {IDC_MATYPE, CBN_SELCHANGE, &CChartPropertyDlg::OnChoiceChange},
+    {IDC_PRICETYPE, CBN_SELCHANGE, &CChartPropertyDlg::OnChoiceChange},
+    {kArgEdits[0], EN_CHANGE, &CChartPropertyDlg::OnValuesChange},
+    {kArgEdits[1], EN_CHANGE, &CChartPropertyDlg::OnValuesChange},
+    {kArgEdits[2], EN_CHANGE, &CChartPropertyDlg::OnValuesChange},
+    {kArgEdits[3], EN_CHANGE, &CChartPropertyDlg::OnValuesChange},
+    {kArgEdits[4], EN_CHANGE, &CChartPropertyDlg::OnValuesChange},
+    {IDC_UPLIMIT, EN_CHANGE, &CChartPropertyDlg::OnValuesChange},
+    {IDC_DNLIMIT, EN_CHANGE, &CChartPropertyDlg::OnValuesChange},
+    {IDC_FILL_CHECK1, BN_CLICKED, &CChartPropertyDlg::OnValuesChange},
+    {IDC_FILL_CHECK1 + 1, BN_CLICKED, &CChartPropertyDlg::OnValuesChange},
+    {IDC_FILL_CHECK1 + 2, BN_CLICKED, &CChartPropertyDlg::OnValuesChange},
+    {IDC_FILL_COLOR1, CBN_SELCHANGE, &CChartPropertyDlg::OnFillColorChange},
+    {IDC_FILL_COLOR1 + 1, CBN_SELCHANGE, &CChartPropertyDlg::OnFillColorChange},
+    {IDC_FILL_COLOR1 + 2, CBN_SELCHANGE, &CChartPropertyDlg::OnFillColorChange},
+};
+
+CChartPropertyDlg::CChartPropertyDlg(CWnd* parent) : CComDialogBase(IDD, parent) {}
+
+CChartPropertyDlg::~CChartPropertyDlg() = default;
+
+// ---- named values ----
+
+int CChartPropertyDlg::SetValuePtr(const char* name, void* value) {
+  const CString key = name ? name : "";
+  if (key == "CHARTPROPDATA") {
+    if (value) {
+      m_data = *static_cast<const CChartPropData*>(value);
+      m_strMaType = m_data.m_strMaType;
+      m_strPriceType = m_data.m_strPriceType;
+    }
+    return 1;
+  }
+  if (key == "DATASET") {
+    m_pDataSet = static_cast<CDataSet*>(value);
+    return 1;
+  }
+  if (key == "SHEET") {
+    m_pSheet = static_cast<CSheet*>(value);
+    return 1;
+  }
+  return 0;
+}
+
+int CChartPropertyDlg::GetValuePtr(const char* name, void*& value) {
+  if (!name || CString(name) != "CHARTPROPDATA") return 0;
+  const CChartPropData& result = BuildResult();
+  // The caller's own object takes the result; a caller without one reads the dialog's.
+  if (value) *static_cast<CChartPropData*>(value) = result;
+  else value = &m_result;
+  return 1;
+}
+
+int CChartPropertyDlg::SetValueLong(const char* name, long value) {
+  if (!name || CString(name) != "SELECTEDREMARK") return 0;
+  m_nSelectedRemark = value;
+  return 1;
+}
+
+int CChartPropertyDlg::GetValueLong(const char* name, long& value) {
+  if (!name || CString(name) != "SELECTEDREMARK") return 0;
+  value = m_nSelectedRemark;
+  return 1;
+}
+
+// ---- the result ----
+
+const CChartPropData& CChartPropertyDlg::BuildResult() {
+  const int args = std::min(m_data.m_nArgCnt, static_cast<int>(CChartPropData::kMaxArgs));
+  for (int i = 0; i < args; ++i) {
+    const CString& text = m_strArg[i];
+    const bool real = (m_data.m_nArgType >> i) & 1u;
+    if (text.GetLength() > (real ? 9 : 5)) {
+      ::MessageBox(m_hWnd, CMemoryImpl::I18N("Invalid Number : ") + text, "", MB_OK | MB_ICONWARNING);
+      continue;
+    }
+    if (real) m_data.m_dArg[i] = TextToDouble(text);
+    else m_data.m_nArg[i] = static_cast<int>(std::atol(text));
+  }
+  m_data.m_strMaType = m_strMaType;
+  m_data.m_strPriceType = m_strPriceType;
+  m_data.m_nUpLimit = static_cast<int>(std::atol(m_strUpLimit));
+  m_data.m_nDnLimit = static_cast<int>(std::atol(m_strDnLimit));
+  for (INT_PTR i = 0; i < std::min<INT_PTR>(kFillBands, m_data.m_arrFillColor.GetSize()); ++i)
+    m_data.m_arrFillColor[i].m_nFill = m_nFill[i];
+  m_result = m_data;
+  return m_result;
+}
+
+// ---- the window ----
+
+void CChartPropertyDlg::DoDataExchange(CDataExchange* dx) {
+  CComDialogBase::DoDataExchange(dx);
+  DDX_Control(dx, IDC_FORMULA, m_formula);
+  DDX_Control(dx, IDC_LINES, m_lines);
+  DDX_Control(dx, IDC_BASELINES, m_baseLines);
+  DDX_Control(dx, IDC_MATYPE, m_maType);
+  DDX_Control(dx, IDC_PRICETYPE, m_priceType);
+  DDX_Control(dx, IDC_DRAW_TYPE, m_drawType);
+  DDX_Control(dx, IDC_LINE_TYPE, m_lineType);
+  DDX_Control(dx, IDC_LINE_WIDTH, m_lineWidth);
+  DDX_Control(dx, IDC_COLOR1, m_color1);
+  DDX_Control(dx, IDC_COLOR2, m_color2);
+  DDX_Control(dx, IDC_BASE_TYPE, m_baseLineType);
+  DDX_Control(dx, IDC_BASE_WIDTH, m_baseLineWidth);
+  DDX_Control(dx, IDC_BASE_COLOR, m_baseColor);
+  for (int i = 0; i < kFillBands; ++i) {
+    DDX_Control(dx, IDC_FILL_COLOR1 + i, m_fillColor[i]);
+    DDX_Check(dx, IDC_FILL_CHECK1 + i, m_nFill[i]);
+  }
+  for (int i = 0; i < CChartPropData::kMaxArgs; ++i) DDX_Text(dx, kArgEdits[i], m_strArg[i]);
+  DDX_Text(dx, IDC_UPLIMIT, m_strUpLimit);
+  DDX_Text(dx, IDC_DNLIMIT, m_strDnLimit);
+}
+
+BOOL CChartPropertyDlg::OnInitDialog() {
+  m_bFilling = TRUE;
+  CComDialogBase::OnInitDialog();
+  m_formula.InitFormat();
+  m_pLabels = CVantrelData::GetPropData(m_data.m_strName);
+  if (!m_pLabels) m_pLabels = &m_data;
+  ShowDefinition();
+  BuildPreview();
+  m_bFilling = FALSE;
+  return TRUE;
+}
+
+void CChartPropertyDlg::OnDestroy() {
+  m_preview.Destroy();
+  CComDialogBase::OnDestroy();
+}
+
+// Control notifications, after the controls had theirs (the colour lists ask for "Others...").
+BOOL CChartPropertyDlg::OnCmdMsg(UINT id, int code, void* extra, void* info) {
+  if (!m_bFilling)
+    for (const Handler& handler : kHandlers)
+      if (handler.id == id && handler.code == static_cast<UINT>(code)) {
+        (this->*handler.run)(id);
+        return TRUE;
+      }
+  return CComDialogBase::OnCmdMsg(id, code, extra, info);
+}
+
+CString CChartPropertyDlg::ItemText(UINT id) const {
+  CString text;
+  if (CWnd* item = GetDlgItem(id)) item->GetWindowText(text);
+  return text;
+}
+
+// ---- showing a definition ----
+
+void CChartPropertyDlg::ShowDefinition() {
+  const CChartPropData& labels = *m_pLabels;
+  SetDlgItemText(IDC_FORMULA_GROUP, labels.m_strFormularText);
+  for (int i = 0; i < CChartPropData::kMaxArgs; ++i) {
+    SetDlgItemText(IDC_ARG_CAPTION1 + i, labels.m_strArgText[i]);
+    const bool shown = m_data.m_nArgCnt > i;
+    if (shown && ((m_data.m_nArgType >> i) & 1u)) m_strArg[i].Format("%.2f", m_data.m_dArg[i]);
+    else if (shown) m_strArg[i].Format("%d", m_data.m_nArg[i]);
+    GetDlgItem(kArgEdits[i])->ShowWindow(shown ? SW_SHOW : SW_HIDE);
+    GetDlgItem(IDC_ARG_CAPTION1 + i)->ShowWindow(shown ? SW_SHOW : SW_HIDE);
+  }
+  ShowChoice(m_maType, IDC_MATYPE_CAPTION, labels.m_strMaTypeText, m_data.m_arrMaTypeList, m_strMaType);
+  ShowChoice(m_priceType, IDC_PRICETYPE_CAPTION, labels.m_strPriceTypeText, m_data.m_arrPriceTypeList, m_strPriceType);
+
+  SetDlgItemText(IDC_FILL_GROUP, labels.m_strFillColorText);
+  SetDlgItemText(IDC_UPLIMIT_CAPTION, labels.m_strUpLimitText);
+  SetDlgItemText(IDC_DNLIMIT_CAPTION, labels.m_strDnLimitText);
+  m_strUpLimit.Format("%d", m_data.m_nUpLimit);
+  m_strDnLimit.Format("%d", m_data.m_nDnLimit);
+  for (const auto& [caption, edit, text] : {std::tuple{IDC_UPLIMIT_CAPTION, IDC_UPLIMIT, m_data.m_strUpLimitText},
+                                            std::tuple{IDC_DNLIMIT_CAPTION, IDC_DNLIMIT, m_data.m_strDnLimitText}}) {
+    GetDlgItem(caption)->ShowWindow(text.IsEmpty() ? SW_HIDE : SW_SHOW);
+    GetDlgItem(edit)->ShowWindow(text.IsEmpty() ? SW_HIDE : SW_SHOW);
+  }
+  for (int i = 0; i < kFillBands; ++i) {
+    const CFillColor* band = At(m_data.m_arrFillColor, i);
+    const CFillColor* label = At(labels.m_arrFillColor, i);
+    const bool shown = band && !band->m_strText.IsEmpty();
+    if (band) {
+      SetDlgItemText(IDC_FILL_CHECK1 + i, label ? label->m_strText : band->m_strText);
+      m_nFill[i] = band->m_nFill;
+      m_fillColor[i].SetSelectedColor(band->m_clrColor.ToPropertyString());
+    }
+    GetDlgItem(IDC_FILL_CHECK1 + i)->ShowWindow(shown ? SW_SHOW : SW_HIDE);
+    m_fillColor[i].ShowWindow(shown ? SW_SHOW : SW_HIDE);
+  }
+
+  SetDlgItemText(IDC_LINES_GROUP, labels.m_strChartPropText);
+  m_lines.ResetContent();
+  for (INT_PTR i = 0; i < m_data.m_arrSubGraph.GetSize(); ++i) {
+    const CGraphLineProp& line = m_data.m_arrSubGraph[i];
+    if (!line.m_bVisible) continue;
+    m_lines.SetItemData(m_lines.AddString(line.m_strTitle), static_cast<DWORD_PTR>(i));
+  }
+  // A line is always selected, so that the panel's edits go somewhere.
+  if (m_lines.SetCurSel(static_cast<int>(m_nSelectedRemark)) < 0) m_lines.SetCurSel(0);
+  ShowLinePanel();
+
+  SetDlgItemText(IDC_BASE_GROUP, labels.m_strBaseLinesText);
+  m_baseLines.ResetContent();
+  for (INT_PTR i = 0; i < m_data.m_arrBaseLine.GetSize(); ++i) m_baseLines.AddString(m_data.m_arrBaseLine[i].m_strTitle);
+  m_baseLines.SetCurSel(0);
+  ShowBaseLinePanel();
+
+  UpdateData(FALSE);
+  RefreshFormula();
+}
+
+void CChartPropertyDlg::ShowChoice(CComboBox& list, UINT captionId, const CString& caption, const CStringArray& texts,
+                                   const CString& current) {
+  SetDlgItemText(captionId, caption);
+  list.ResetContent();
+  list.ShowWindow(texts.IsEmpty() ? SW_HIDE : SW_SHOW);
+  GetDlgItem(captionId)->ShowWindow(texts.IsEmpty() ? SW_HIDE : SW_SHOW);
+  int selected = 0;
+  for (INT_PTR i = 0; i < texts.GetSize(); ++i)
+    if (list.AddString(texts[i]) >= 0 && texts[i] == current && selected == 0) selected = static_cast<int>(i);
+  list.SetCurSel(texts.IsEmpty() ? -1 : selected);
+}
+
+CGraphLineProp* CChartPropertyDlg::SelectedLine() {
+  const int entry = m_lines.GetCurSel();
+  return entry < 0 ? nullptr : At(m_data.m_arrSubGraph, static_cast<INT_PTR>(m_lines.GetItemData(entry)));
+}
+
+CBaseLineProp* CChartPropertyDlg::SelectedBaseLine() { return At(m_data.m_arrBaseLine, m_baseLines.GetCurSel()); }
+
+void CChartPropertyDlg::ShowColor2(BOOL show) {
+  GetDlgItem(IDC_LINE_CAPTION1 + 5)->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  m_color2.ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+void CChartPropertyDlg::ShowLinePanel() {
+  const BOOL filling = m_bFilling;
+  m_bFilling = TRUE;
+  const CGraphLineProp none;
+  const CGraphLineProp* line = SelectedLine();
+  if (!line) line = &none;
+  const INT_PTR at = m_lines.GetCurSel() < 0 ? -1 : static_cast<INT_PTR>(m_lines.GetItemData(m_lines.GetCurSel()));
+  const CGraphLineProp* label = At(m_pLabels->m_arrSubGraph, at);
+  if (!label) label = line;
+
+  m_drawType.ResetContent();
+  for (const char* type : kDrawTypes) m_drawType.AddString(type);
+  const CString captions[] = {label->m_strTitleText, label->m_strLineTypeText, label->m_strLineWidthText,
+                              label->m_strDrawTypeText, label->m_strColor1Text, label->m_strColor2Text};
+  for (int i = 0; i < 6; ++i) SetDlgItemText(IDC_LINE_CAPTION1 + i, captions[i]);
+  m_lineType.SetCurSel(line->m_nLineType);
+  m_lineWidth.SetCurSel(line->m_nLineWidth);
+  m_drawType.SetCurSel(line->m_nDrawType);
+  m_color1.SetSelectedColor(line->m_clrColor1.ToPropertyString());
+  m_color2.SetSelectedColor(line->m_clrColor2.ToPropertyString());
+  GetDlgItem(IDC_LINE_CAPTION1 + 4)->ShowWindow(line->m_bColor1Used ? SW_SHOW : SW_HIDE);
+  m_color1.ShowWindow(line->m_bColor1Used ? SW_SHOW : SW_HIDE);
+  ShowColor2(line->m_nDrawType >= kDrawZeroBar);
+  SetDlgItemText(IDC_LINE_TITLE, line->m_strTitle);
+  m_bFilling = filling;
+  RefreshFormula();
+  UpdatePreview();
+}
+
+void CChartPropertyDlg::ShowBaseLinePanel() {
+  const BOOL filling = m_bFilling;
+  m_bFilling = TRUE;
+  const CBaseLineProp none = [] {
+    CBaseLineProp line;
+    line.m_clrColor.FromID(kDefaultBaseColor);
+    return line;
+  }();
+  const CBaseLineProp* line = SelectedBaseLine();
+  if (!line) line = &none;
+  const int at = m_baseLines.GetCurSel();
+  const CBaseLineProp* label = At(m_pLabels->m_arrBaseLine, at);
+  if (!label) label = line;
+  const CString captions[] = {label->m_strTitleText, label->m_strValueText, label->m_strLineTypeText,
+                              label->m_strLineWidthText, label->m_strColorText};
+  for (int i = 0; i < 5; ++i) SetDlgItemText(IDC_BASE_CAPTION1 + i, captions[i]);
+  CString value;
+  value.Format("%.4f", line->m_dValue);
+  SetDlgItemText(IDC_BASE_VALUE, value);
+  m_baseLineType.SetCurSel(line->m_nLineType);
+  m_baseLineWidth.SetCurSel(line->m_nLineWidth);
+  m_baseColor.SetSelectedColor(line->m_clrColor.ToPropertyString());
+  SetDlgItemText(IDC_BASE_TITLE, line->m_strTitle);
+  m_bFilling = filling;
+  UpdatePreview();
+}
+
+void CChartPropertyDlg::RefreshFormula() {
+  const CGraphLineProp* line = SelectedLine();
+  if (!line) return;
+  CString formula = line->m_strPython;
+  formula.Trim();
+  // Real arguments are written "__dArg" in the catalog's formulas.
+  for (int i = 0; i < CChartPropData::kMaxArgs; ++i)
+    for (const char* prefix : {"__nArg", "__dArg"}) formula.Replace(CString::Formatted("%s%d", prefix, i + 1), ItemText(kArgEdits[i]));
+  formula.Replace("__matype", m_strMaType);
+  formula.Replace("__pricetype", m_strPriceType);
+  m_formula.SetWindowText(formula);
+}
+
+// ---- edits of the selected line ----
+
+void CChartPropertyDlg::OnLineSelChange(UINT) { ShowLinePanel(); }
+
+void CChartPropertyDlg::OnBaseLineSelChange(UINT) { ShowBaseLinePanel(); }
+
+void CChartPropertyDlg::OnLineTitleChange(UINT) {
+  CGraphLineProp* line = SelectedLine();
+  if (!line) return;
+  line->m_strTitle = ItemText(IDC_LINE_TITLE);
+  UpdatePreview();
+}
+
+void CChartPropertyDlg::OnLineStyleChange(UINT id) {
+  CGraphLineProp* line = SelectedLine();
+  if (!line) return;
+  const int index = std::max(0, static_cast<CComboBox*>(GetDlgItem(id))->GetCurSel());
+  (id == IDC_LINE_TYPE ? line->m_nLineType : line->m_nLineWidth) = index;
+  UpdatePreview();
+}
+
+void CChartPropertyDlg::OnDrawTypeChange(UINT) {
+  CGraphLineProp* line = SelectedLine();
+  if (!line) return;
+  line->m_nDrawType = std::max(0, m_drawType.GetCurSel());
+  if (line->m_nDrawType == kDrawDotted) line->m_bColor2Used = 0;
+  else if (line->m_nDrawType >= kDrawZeroBar) line->m_bColor2Used = 1;
+  ShowColor2(line->m_nDrawType >= kDrawZeroBar);
+  UpdatePreview();
+}
+
+void CChartPropertyDlg::OnLineColorChange(UINT id) {
+  CGraphLineProp* line = SelectedLine();
+  if (!line) return;
+  CComboBoxColor& list = id == IDC_COLOR1 ? m_color1 : m_color2;
+  (id == IDC_COLOR1 ? line->m_clrColor1 : line->m_clrColor2).FromPropertyString(list.GetSelectedColor());
+  UpdatePreview();
+}
+
+// ---- edits of the selected base line ----
+
+void CChartPropertyDlg::OnBaseValueChange(UINT) {
+  CBaseLineProp* line = SelectedBaseLine();
+  if (!line) return;
+  line->m_dValue = TextToDouble(ItemText(IDC_BASE_VALUE));
+  UpdatePreview();
+}
+
+void CChartPropertyDlg::OnBaseStyleChange(UINT id) {
+  CBaseLineProp* line = SelectedBaseLine();
+  if (!line) return;
+  if (id == IDC_BASE_COLOR) line->m_clrColor.FromPropertyString(m_baseColor.GetSelectedColor());
+  else (id == IDC_BASE_TYPE ? line->m_nLineType : line->m_nLineWidth) = std::max(0, static_cast<CComboBox*>(GetDlgItem(id))->GetCurSel());
+  UpdatePreview();
+}
+
+void CChartPropertyDlg::OnBaseTitleKillFocus(UINT) {
+  CBaseLineProp* line = SelectedBaseLine();
+  if (!line) return;
+  const int at = m_baseLines.GetCurSel();
+  line->m_strTitle = ItemText(IDC_BASE_TITLE);
+  m_baseLines.DeleteString(at);
+  m_baseLines.InsertString(at, line->m_strTitle);
+  m_baseLines.SetCurSel(at);
+  UpdatePreview();
+}
+
+void CChartPropertyDlg::OnAddBaseLine(UINT) {
+  CBaseLineProp line = NewBaseLine();
+  const int at = m_baseLines.GetCurSel();
+  if (const CBaseLineProp* selected = SelectedBaseLine()) {
+    line.m_strTitleText = selected->m_strTitleText;
+    line.m_strValueText = selected->m_strValueText;
+    line.m_strLineTypeText = selected->m_strLineTypeText;
+    line.m_strLineWidthText = selected->m_strLineWidthText;
+    line.m_strColorText = selected->m_strColorText;
+    m_data.m_arrBaseLine.InsertAt(at, line);
+    m_baseLines.InsertString(at, line.m_strTitle);
+    m_baseLines.SetCurSel(at);
+  } else {
+    line.m_strTitleText = "Name";
+    line.m_strValueText = "Value";
+    line.m_strLineTypeText = "LineType";
+    line.m_strLineWidthText = "LineWidth";
+    line.m_strColorText = "Color";
+    // Selected, so that the title typed into the focused edit goes to it.
+    m_data.m_arrBaseLine.Add(line);
+    m_baseLines.SetCurSel(m_baseLines.AddString(line.m_strTitle));
+  }
+  ShowBaseLinePanel();
+  CEdit* title = static_cast<CEdit*>(GetDlgItem(IDC_BASE_TITLE));
+  GotoDlgCtrl(title);
+  title->SetSel(0, -1);
+}
+
+void CChartPropertyDlg::OnDelBaseLine(UINT) {
+  const int at = m_baseLines.GetCurSel();
+  if (at < 0 || at >= m_data.m_arrBaseLine.GetSize()) return;
+  const bool wasLast = at == m_baseLines.GetCount() - 1;
+  m_baseLines.DeleteString(at);
+  m_data.m_arrBaseLine.RemoveAt(at);
+  // The list's own prefix search picks the entry to show next.
+  if (m_baseLines.GetCount() > 1) {
+    const int from = wasLast ? at - 2 : at - 1;
+    if (from >= 0) {
+      CString title;
+      m_baseLines.GetText(from, title);
+      m_baseLines.SelectString(from, title);
+    }
+  }
+  ShowBaseLinePanel();
+}
+
+// ---- arguments, choices, limits and fills ----
+
+void CChartPropertyDlg::OnChoiceChange(UINT id) {
+  CComboBox& list = id == IDC_MATYPE ? m_maType : m_priceType;
+  CString text;
+  if (list.GetCount() > 0) list.GetLBText(std::max(0, list.GetCurSel()), text);
+  (id == IDC_MATYPE ? m_strMaType : m_strPriceType) = text;
+  RefreshFormula();
+  UpdatePreview();
+}
+
+void CChartPropertyDlg::OnValuesChange(UINT) {
+  UpdateData(TRUE);
+  RefreshFormula();
+  UpdatePreview();
+}
+
+void CChartPropertyDlg::OnFillColorChange(UINT id) {
+  const int band = static_cast<int>(id - IDC_FILL_COLOR1);
+  if (CFillColor* fill = At(m_data.m_arrFillColor, band)) fill->m_clrColor.FromPropertyString(m_fillColor[band].GetSelectedColor());
+  UpdatePreview();
+}
+
+// ---- the preview ----
+
+void CChartPropertyDlg::BuildPreview() {
+  if (!m_preview.Build(this, m_pSheet ? m_pSheet->GetChart() : nullptr)) return;
+  CSubFrame* frame = m_preview.GetFrame();
+  if (!frame) return;
+  if (m_pSheet && m_pSheet->GetFrameCnt() > 0) frame->CopyProperty(m_pSheet->GetFrame(0));
+  frame->SetPropA("TOPGAP", "15");
+  frame->SetPropA("BOTTOMGAP", "5");
+  frame->SetAxisVisiblity(CRect(0, 0, 1, 1));
+  frame->SetGraphBorderVisiblity(CRect(1, 1, 1, 1));
+  if (m_pDataSet) m_preview.GetSheet()->CopyData(m_pDataSet);
+  UpdatePreview();
+}
+
+void CChartPropertyDlg::UpdatePreview() {
+  if (m_bFilling) return;
+  CShChart* chart = m_preview.GetChart();
+  CSheet* sheet = m_preview.GetSheet();
+  CSubFrame* frame = m_preview.GetFrame();
+  if (chart && sheet && frame && frame->GetGraphCnt() > 0) {
+    frame->RemoveGraphAt(0);
+    frame->AxisCleaning();
+    sheet->AxisCleaning();
+  }
+  CChartPropData shown = BuildResult();
+  if (!chart || !sheet || !frame) return;
+  if (CXAxis* axis = chart->AppendEmptyXAxis(sheet, "XAxis" + shown.m_strXAxisType)) {
+    axis->SetRightSpan(0);
+    axis->SetShowStart(0);
+  }
+  CGraphBase* graph = frame->CreateGraphByProp(&shown, 0, 0);
+  if (graph) frame->AppendGraph(graph);
+  sheet->UpdateThis();
+  CSubFrame* source = m_pSheet && m_pSheet->GetFrameCnt() > 0 ? m_pSheet->GetFrame(0) : nullptr;
+  if (source && graph) {
+    sheet->SetPropA("BACKCOLOR", m_pSheet->GetBgColorName());
+    if (CXAxis* axis = graph->GetXAxis()) axis->CopyProperty(source->GetXAxis() ? source->GetXAxis() : &source->GetXPropSrc());
+    if (CYAxis* axis = graph->GetYAxis()) axis->CopyScaleProp(&source->GetYPropSrc());
+  }
+  sheet->UpdateAxis(nullptr);
+  chart->Invalidate();
+}

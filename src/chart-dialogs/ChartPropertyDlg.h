@@ -1,0 +1,110 @@
+// CChartPropertyDlg ("Vantrel.ChartProperty.1"): edits a copy of one indicator definition (its
+// arguments, moving-average and price choices, the look of each line, its base lines, fill bands
+// and limits) and shows every change at once in a preview chart on the caller's price data. The
+// caller reads the edited definition back after OK.
+#pragma once
+
+#include "ComboBoxLine.h"
+#include "PreviewChart.h"
+#include "PythonEditCtrl.h"
+#include "ThessalDialog/ComDialogBase.h"
+#include "VantrelDialog/ComboBoxColor.h"
+#include "indicators/ChartPropData.h"
+#include "platform/combobox.h"
+#include "platform/listbox.h"
+
+class CDataSet;
+class CSheet;
+
+class CChartPropertyDlg : public CComDialogBase {
+ public:
+  static constexpr UINT IDD = 21002;
+  static constexpr int kFillBands = 3;
+
+  explicit CChartPropertyDlg(CWnd* parent);
+  ~CChartPropertyDlg() override;
+
+  int GetValueLong(const char* name, long& value) override;
+  int SetValueLong(const char* name, long value) override;
+  int GetValuePtr(const char* name, void*& value) override;
+  int SetValuePtr(const char* name, void* value) override;
+
+  // The edited definition with the arguments, choices, limits and fill switches of the
+  // controls; argument texts too long for their kind keep the old value and are reported.
+  const CChartPropData& BuildResult();
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnInitDialog() override;
+  BOOL OnCmdMsg(UINT id, int code, void* extra, void* info) override;
+  void OnDestroy() override;
+
+ private:
+  struct Handler {
+    UINT id;
+    UINT code;
+    void (CChartPropertyDlg::*run)(UINT id);
+  };
+  static const Handler kHandlers[];
+
+  void ShowDefinition();
+  void ShowChoice(CComboBox& list, UINT captionId, const CString& caption, const CStringArray& texts,
+                  const CString& current);
+  void ShowLinePanel();
+  void ShowBaseLinePanel();
+  void ShowColor2(BOOL show);
+  void RefreshFormula();
+  void UpdatePreview();
+  void BuildPreview();
+  // The line or base line of the selected entry; null when none is selected.
+  CGraphLineProp* SelectedLine();
+  CBaseLineProp* SelectedBaseLine();
+  CString ItemText(UINT id) const;
+
+  void OnLineSelChange(UINT);
+  void OnBaseLineSelChange(UINT);
+  void OnLineTitleChange(UINT);
+  void OnLineStyleChange(UINT id);
+  void OnDrawTypeChange(UINT);
+  void OnLineColorChange(UINT id);
+  void OnBaseValueChange(UINT);
+  void OnBaseStyleChange(UINT id);
+  void OnBaseTitleKillFocus(UINT);
+  void OnAddBaseLine(UINT);
+  void OnDelBaseLine(UINT);
+  void OnChoiceChange(UINT id);
+  void OnValuesChange(UINT);
+  void OnFillColorChange(UINT id);
+
+  CChartPropData m_data;
+  CChartPropData m_result;
+  const CChartPropData* m_pLabels = nullptr;
+  CSheet* m_pSheet = nullptr;
+  CDataSet* m_pDataSet = nullptr;
+  long m_nSelectedRemark = 0;
+  CPreviewChart m_preview;
+  // Bound to the controls.
+  CString m_strMaType;
+  CString m_strPriceType;
+  CString m_strArg[CChartPropData::kMaxArgs];
+  CString m_strUpLimit;
+  CString m_strDnLimit;
+  int m_nFill[kFillBands] = {};
+  // Set while the dialog fills its own controls: their change notifications are no edits.
+  BOOL m_bFilling = TRUE;
+
+  CPythonEditCtrl m_formula;
+  CListBox m_lines;
+  CListBox m_baseLines;
+  CComboBox m_maType;
+  CComboBox m_priceType;
+  CComboBox m_drawType;
+  CComboBoxLineType m_lineType;
+  CComboBoxLineWidth m_lineWidth;
+  CComboBoxColor m_color1;
+  CComboBoxColor m_color2;
+  CComboBoxLineType m_baseLineType;
+  CComboBoxLineWidth m_baseLineWidth;
+  CComboBoxColor m_baseColor;
+  CComboBoxColor m_fillColor[kFillBands];
+};
