@@ -47,6 +47,14 @@ class CLivetickImpl : public CWnd, public CCtrlBindableBase, public CLivetickRec
   // A bordered window showing the control's name, visible in the designer only.
   BOOL Create(HWND parent, IFormCtrl* form, UINT id) override;
 
+  // In the designer: the entry "Livetick Setting...", which binds the items in the binding dialog.
+  void OnContextMenu(CContextMenu* menu, CPoint& point) override;
+  // In the designer: a field dropped on the control; with several items to bind it to, the
+  // binding dialog over the field's data source chooses. FALSE at run time.
+  BOOL OnDrop(CWnd* window, COleDataObject* data, DWORD keyState, CPoint point) override;
+  // The binding command of the context menu.
+  virtual int fnLivetickSetting(int command, const char* text, CPoint& point);
+
   const CString& GetTypeText() const { return m_strType; }
   CLivetickSource& GetDefinition() { return m_definition; }
   // Sets the real type from the configured definition files ("Livetick" "Files").
@@ -57,6 +65,9 @@ class CLivetickImpl : public CWnd, public CCtrlBindableBase, public CLivetickRec
  protected:
   // The form runs (script engine ready, window made) and a key field is bound.
   bool IsLive() const;
+  // The designer's binding dialog over the items, showing `source` (null: the form's sources);
+  // its result, 1 after OK, 2 after Cancel, 0 when it could not be made.
+  int RunBindingDialog(CStringArray& items, IFeedwell* source);
   // Adds the items of the definition's output fields after RealType was set.
   virtual void AddTypeBindables();
   int fnRegRealTime(void* args, const char* format, void*& result);
