@@ -29,7 +29,4 @@ extern "C" ITypeImpl* CreateFormControl(const char* progId) {
   return row ? row->create() : nullptr;
 }
 
-extern "C" void DestroyFormControl(const char* progId, ITypeImpl* object) {
-  const plugin::ControlRow* row = plugin::FindRow(kRows, progId);
-  if (row && object) row->destroy(object);
-}
+extern "C" void DestroyFormControl(const char* progId, ITypeImpl* object) { plugin::Destroy(kRows, progId, object); }

@@ -2,7 +2,6 @@
 #include "PlugInControls.h"
 #include "QvCodeComboCtrl.h"
 #include "QvSpecialOrderCtrl.h"
-#include "Quillon/Log.h"
 
 namespace {
 
@@ -14,15 +13,9 @@ constexpr plugin::ControlRow kRows[] = {
 }  // namespace
 
 extern "C" ITypeImpl* CreateFormControl(const char* progId) {
-  const plugin::ControlRow* row = plugin::FindRow(kRows, progId);
-  if (!row) {
-    ORVEX_LOG(CLog::Error, "Unknown Control %s", progId ? progId : "");
-    return nullptr;
-  }
-  return row->create();
+  return plugin::Create(kRows, progId);
 }
 
 extern "C" void DestroyFormControl(const char* progId, ITypeImpl* object) {
-  const plugin::ControlRow* row = plugin::FindRow(kRows, progId);
-  if (row && object) row->destroy(object);
+  plugin::Destroy(kRows, progId, object);
 }

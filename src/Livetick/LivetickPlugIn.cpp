@@ -121,15 +121,9 @@ HWND EnsureManagerWindow() {
 
 extern "C" ITypeImpl* CreateFormControl(const char* progId) {
   livetick::EnsureManagerWindow();
-  const plugin::ControlRow* row = plugin::FindRow(kRows, progId);
-  if (!row) {
-    ORVEX_LOG(CLog::Error, "Unknown Control %s", progId ? progId : "");
-    return nullptr;
-  }
-  return row->create();
+  return plugin::Create(kRows, progId);
 }
 
 extern "C" void DestroyFormControl(const char* progId, ITypeImpl* object) {
-  const plugin::ControlRow* row = plugin::FindRow(kRows, progId);
-  if (row && object) row->destroy(object);
+  plugin::Destroy(kRows, progId, object);
 }

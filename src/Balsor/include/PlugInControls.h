@@ -6,6 +6,7 @@
 #include <new>
 
 #include "CtrlBase.h"
+#include "Quillon/Log.h"
 
 namespace plugin {
 
@@ -38,6 +39,25 @@ const ControlRow* FindRow(const ControlRow (&rows)[N], const char* progId) {
   for (const ControlRow& row : rows)
     if (std::strcmp(row.progId, progId) == 0) return &row;
   return nullptr;
+}
+
+// CreateFormControl of a plug-in: the new control of the ProgID; null, with the log line
+// "Unknown Control", for a ProgID the plug-in does not make.
+template <size_t N>
+ITypeImpl* Create(const ControlRow (&rows)[N], const char* progId) {
+  const ControlRow* row = FindRow(rows, progId);
+  if (!row) {
+    ORVEX_LOG(CLog::Error, "Unknown Control %s", progId ? progId : "");
+    return nullptr;
+  }
+  return row->create();
+}
+
+// DestroyFormControl of a plug-in: deletes a control the plug-in made for that ProgID.
+template <size_t N>
+void Destroy(const ControlRow (&rows)[N], const char* progId, ITypeImpl* object) {
+  const ControlRow* row = FindRow(rows, progId);
+  if (row && object) row->destroy(object);
 }
 
 }  // namespace plugin

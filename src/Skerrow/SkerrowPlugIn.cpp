@@ -1,0 +1,21 @@
+// The plug-in's entry points: the control factory makes and deletes its controls here.
+#include "ACStatusControl.h"
+#include "PlugInControls.h"
+#include "WBControl.h"
+
+namespace {
+
+constexpr plugin::ControlRow kRows[] = {
+    plugin::Row<CACStatusControl>("ZozUdira.ACStatus.1"),
+    plugin::Row<CWBControl>("ZozUdira.WeightBalance.1"),
+};
+
+}  // namespace
+
+extern "C" ITypeImpl* CreateFormControl(const char* progId) {
+  return plugin::Create(kRows, progId);
+}
+
+extern "C" void DestroyFormControl(const char* progId, ITypeImpl* object) {
+  plugin::Destroy(kRows, progId, object);
+}
