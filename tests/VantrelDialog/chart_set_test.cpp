@@ -1,22 +1,19 @@
 // The chart layout dialog and its property tree on a chart screen, driven by real input: opening
 // on an object, the pager switch, adding objects from the selection, editing and deleting in the
 // tree, and closing without a change.
-#include <cstring>
 #include <initializer_list>
 
 #include "AxisVisibilityDlg.h"
 #include "ChartSetDlg.h"
-#include "Memory/MemoryImpl.h"
 #include "ShSheetPager.h"
 #include "Sheet.h"
 #include "SubFrame.h"
 #include "chart_dialog_fixture.h"
 #include "graphs/GraphBase.h"
-#include "indicators/VantrelData.h"
 #include "platform/display.h"
 #include "platform/edit.h"
-#include "platform/memfile.h"
 #include "platform/surface.h"
+#include "screen_helpers.h"
 
 using namespace chartdlg_test;
 namespace display = orvex::display;
@@ -24,18 +21,6 @@ namespace display = orvex::display;
 namespace {
 
 constexpr const char* kId = "Vantrel.ChartSet.1";
-
-// The chart's element as the form would save it.
-std::string SaveChart(CShChart* chart) {
-  CMemFile file;
-  chart->SaveXML(file, 0);
-  std::string bytes(static_cast<std::size_t>(file.GetLength()), '\0');
-  file.SeekToBegin();
-  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  std::u16string text(bytes.size() / 2, u'\0');
-  std::memcpy(text.data(), bytes.data(), text.size() * 2);
-  return CString::FromUtf16(text).str();
-}
 
 // The item reached from the root by child texts.
 HTREEITEM Find(CTreeCtrl& tree, std::initializer_list<const char*> path) {
@@ -68,22 +53,6 @@ void ClickItem(CTreeCtrl& tree, HTREEITEM item) {
   tree.GetItemRect(item, &rect, TRUE);
   display::Click(tree.GetSafeHwnd(), rect.CenterPoint().x, rect.CenterPoint().y);
 }
-
-void ClickControl(HWND dialog, int id) {
-  HWND control = ::GetDlgItem(dialog, id);
-  RECT rect;
-  ::GetClientRect(control, &rect);
-  display::Click(control, rect.right / 2, rect.bottom / 2);
-}
-
-// The installation's indicator catalog, which makes the screen's graph a real one, and its
-// pictures.
-struct ShippedFiles {
-  ShippedFiles() {
-    CVantrelData::InitFrom(ORVEX_SOURCE_DIR "/dist/I18N/ChartAnal.xml");
-    CMemoryImpl::SetValue("Directory", "Image", ORVEX_SOURCE_DIR "/dist/Image");
-  }
-};
 
 class ChartSetTest : public DialogTest {
  protected:
