@@ -80,9 +80,12 @@ has_lines() {
 }
 
 # Waits for the app's state file to hold every given line.
-expect() {
-  local what=$1; shift
-  if ! wait_until 10 has_lines "$STATE" "$@"; then
+expect() { expect_within 10 "$@"; }
+
+# As expect, with the seconds to wait first.
+expect_within() {
+  local seconds=$1 what=$2; shift 2
+  if ! wait_until "$seconds" has_lines "$STATE" "$@"; then
     fail "$FW/$APP: $what: expected"; printf '    %s\n' "$@"; echo "  got:"; sed 's/^/    /' "$STATE" 2>/dev/null
   fi
 }
@@ -193,7 +196,7 @@ run_app() {
   wait_until 5 app_active
   # The engine starts with the first focused field: keys sent before it runs would be lost.
   # A loaded machine can take well over ten seconds to start the engine.
-  if [ "$APP" = probe ]; then expect "the engine ready" "mode=0"
+  if [ "$APP" = probe ]; then expect_within 30 "the engine ready" "mode=0"
   elif ! wait_until 30 engine_running; then fail "$FW/$APP: the input method engine did not start"; kill $pid; return; fi
 
   # Hangul mode, a space 1 ms after a syllable, Enter.
