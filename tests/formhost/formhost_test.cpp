@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -327,4 +328,58 @@ TEST_F(FormHostTest, DesignSessionSavesExactlyTheEditsAndTheFormReopensAtRunTime
     fs::copy_file(Temp("design.png"), fs::path(keep) / "design.png", fs::copy_options::overwrite_existing);
     fs::copy_file(Temp("runtime.png"), fs::path(keep) / "runtime.png", fs::copy_options::overwrite_existing);
   }
+}
+
+// The designer's dialogs answered by a replay's modal blocks: with the grid shown, the grid
+// configuration's "12px" gives a 12-pixel grid that a dragged control snaps to, Cancel keeps the 8-pixel grid, and the
+// first theme colour picked for a grid cell is saved as "res:0".
+TEST_F(FormHostTest, DesignDialogsTakeTheReplaysInputAndCancelChangesNothing) {
+  auto replay = [&](const char* name, const std::string& dialogKeys, const char* picture) {
+    std::ofstream(Temp(name)) << "answer \"Grid>Show/Hide\"\nclick 250 180 right\nidle\n"
+                                 "answer \"Grid>Configure...\"\nmodal\n  focus 1000\n  key ctrl+A\n  text 12px\n  idle\n"
+                                 "  focus 1001\n  key ctrl+A\n  text 12\n  idle\n  png "
+                              << Temp(picture).string() << "\n" << dialogKeys
+                              << "\nend\nclick 250 180 right\nidle\n"
+                                 "click 30 30\nidle\ndown 50 30\nmove 55 35\nmove 63 43\nup 63 43\nidle\n";
+    return Temp(name).string();
+  };
+  const std::string form = (kFixtures / "design.xml").string();
+  const HostRun twelve = Host({form, "--design", "--events", replay("ok.txt", "  key Return", "grid-dialog.png"),
+                               "--png", Temp("grid-form.png").string(), "--save", Temp("ok.xml").string()});
+  ASSERT_EQ(twelve.code, 0) << twelve.output;
+  Elements moved = ReadForm(Temp("ok.xml"));
+  EXPECT_EQ(moved["B1"].attributes["Left"], "24") << "20 + 13 snapped down to the 12-pixel grid";
+  EXPECT_EQ(moved["B1"].attributes["Top"], "24");
+
+  const HostRun cancelled = Host({form, "--design", "--events", replay("cancel.txt", "  key Escape", "cancelled.png"),
+                                  "--save", Temp("cancel.xml").string()});
+  ASSERT_EQ(cancelled.code, 0) << cancelled.output;
+  Elements kept = ReadForm(Temp("cancel.xml"));
+  EXPECT_EQ(kept["B1"].attributes["Left"], "32") << "the 8-pixel grid stays";
+
+  std::ofstream(Temp("grid.xml")) << "<F Name=\"F\" Left=\"0\" Top=\"0\" Width=\"320\" Height=\"200\"><controls><self>"
+                                     "<Grid Name=\"G\" Left=\"10\" Top=\"10\" Width=\"300\" Height=\"120\" Rows=\"3\" "
+                                     "Cols=\"3\" HeadRows=\"1\" DefRowHeight=\"20\"/></self></controls></F>";
+  std::ofstream(Temp("colour.txt")) << "click 60 45\nidle\nfocus G\nidle\nanswer \"Cells>Back Color\"\nmodal\n"
+                                       "  focus 4000\n  key Home\n  idle\n  png "
+                                    << Temp("colour-dialog.png").string()
+                                    << "\n  key Return\nend\nclick 60 45 right\nidle\n";
+  const HostRun coloured = Host({Temp("grid.xml").string(), "--design", "--events", Temp("colour.txt").string(),
+                                 "--save", Temp("coloured.xml").string()});
+  ASSERT_EQ(coloured.code, 0) << coloured.output;
+  orvex::XmlDocument saved;
+  ASSERT_TRUE(saved.Load(Temp("coloured.xml").c_str()));
+  std::vector<std::string> cellColours;
+  std::function<void(const orvex::XmlNode&)> walk = [&](const orvex::XmlNode& node) {
+    for (orvex::XmlNode child = node.GetFirstChildElement(); child; child = child.GetNextSiblingElement()) {
+      if (child.GetNodeName() == "cell" && child.HasAttribute("backcolor"))
+        cellColours.push_back(child.GetAttribute("backcolor").str());
+      walk(child);
+    }
+  };
+  walk(saved.GetDocumentNode());
+  EXPECT_EQ(cellColours, std::vector<std::string>{"res:0"});
+  if (const char* keep = std::getenv("FORMHOST_PNG_DIR"))
+    for (const char* picture : {"grid-dialog.png", "grid-form.png", "colour-dialog.png"})
+      fs::copy_file(Temp(picture), fs::path(keep) / picture, fs::copy_options::overwrite_existing);
 }

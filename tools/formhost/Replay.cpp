@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 
 #include "CtrlBase.h"
@@ -13,6 +14,7 @@
 #include "MessagePump.h"
 #include "api/FormCtrl.h"
 #include "platform/display.h"
+#include "platform/messagebox.h"
 #include "platform/win.h"
 #include "platform/winthread.h"
 
@@ -27,7 +29,12 @@ struct Target {
   CWinThread& thread;
   unsigned held = 0;    // modifiers held down by keydown steps
   bool ended = false;  // the program was told to quit: the rest is not played
+  bool inDialog = false;
+  // What went wrong inside a modal block, which plays later, inside the dialog's own loop.
+  std::shared_ptr<std::string> dialogError = std::make_shared<std::string>();
 };
+
+bool PlaySteps(Target& t, const std::vector<Step>& steps, std::string& why, int& line);
 
 using keychords::Chord;
 using keychords::Lower;
@@ -137,6 +144,13 @@ bool PlayText(Target&, const Step& step, std::string&) {
 }
 
 bool PlayFocus(Target& t, const Step& step, std::string& why) {
+  if (t.inDialog) {
+    const std::optional<int> id = Number(step.args[0]);
+    const HWND item = id ? ::GetDlgItem(t.window, *id) : nullptr;
+    if (!item) return Fail(why, "the dialog has no control " + step.args[0]);
+    ::SetFocus(item);
+    return true;
+  }
   CCtrlBase* control = FindControl(t, step.args[0]);
   if (!control) return Fail(why, "no control named \"" + step.args[0] + "\"");
   HWND window = control == t.form->FindControl(nullptr) ? t.window : control->GetHwnd();
@@ -162,7 +176,7 @@ bool PlayPump(Target& t, const Step& step, std::string&) {
 }
 
 bool PlayPng(Target& t, const Step& step, std::string& why) {
-  if (!display::CapturePng(t.window, step.args[0].c_str(), true)) return Fail(why, "cannot write " + step.args[0]);
+  if (!display::CapturePng(t.window, step.args[0].c_str(), !t.inDialog)) return Fail(why, "cannot write " + step.args[0]);
   // Said at once, so that a program driving the form from outside knows the moment it shows.
   std::printf("formhost: wrote %s\n", step.args[0].c_str());
   std::fflush(stdout);
@@ -194,6 +208,27 @@ bool PlayAwait(Target& t, const Step& step, std::string& why) {
   return false;
 }
 
+bool PlayAnswer(Target&, const Step& step, std::string&) {
+  orvex::test::PushAnswer(CString(step.args[0].c_str()));
+  return true;
+}
+
+bool PlayModal(Target& t, const Step& step, std::string&) {
+  const std::vector<Step> inner = step.inner;
+  IFormCtrl* form = t.form;
+  CWinThread* thread = &t.thread;
+  std::shared_ptr<std::string> error = t.dialogError;
+  orvex::test::PushAnswer(orvex::ModalAction([inner, form, thread, error](HWND dialog) {
+    Target inside{form, dialog, *thread};
+    inside.inDialog = true;
+    inside.dialogError = error;
+    std::string why;
+    int line = 0;
+    if (!PlaySteps(inside, inner, why, line) && error->empty()) *error = "line " + std::to_string(line) + ": " + why;
+  }));
+  return true;
+}
+
 struct Verb {
   const char* name;
   std::size_t minArgs;
@@ -211,7 +246,8 @@ constexpr Verb kVerbs[] = {
     {"keyup", 1, 1, CheckKeys, PlayKeys},      {"text", 1, 1, CheckNothing, PlayText},
     {"focus", 1, 1, CheckNothing, PlayFocus},  {"idle", 0, 0, CheckNothing, PlayIdle},
     {"await", 3, 4, CheckAwait, PlayAwait},    {"png", 1, 1, CheckNothing, PlayPng},
-    {"pump", 1, 1, CheckPump, PlayPump},
+    {"pump", 1, 1, CheckPump, PlayPump},       {"answer", 1, 1, CheckNothing, PlayAnswer},
+    {"modal", 0, 0, CheckNothing, PlayModal},
 };
 
 const Verb* FindVerb(const std::string& name) {
@@ -260,6 +296,7 @@ BOOL CReplay::Load(const char* path, CString& error) {
 BOOL CReplay::Parse(const std::string& text, CString& error) {
   m_steps.clear();
   std::vector<Step> steps;
+  Step* block = nullptr;  // the open modal block
   std::size_t start = 0;
   for (int line = 1; start <= text.size(); ++line) {
     std::size_t end = text.find('\n', start);
@@ -273,7 +310,15 @@ BOOL CReplay::Parse(const std::string& text, CString& error) {
       return FALSE;
     }
     if (tokens.empty() || tokens[0][0] == '#') continue;
-    Step step{line, Lower(tokens[0]), std::vector<std::string>(tokens.begin() + 1, tokens.end())};
+    Step step{line, Lower(tokens[0]), std::vector<std::string>(tokens.begin() + 1, tokens.end()), {}};
+    if (step.verb == "end" && step.args.empty()) {
+      if (!block) {
+        error.Format("line %d: end without modal", line);
+        return FALSE;
+      }
+      block = nullptr;
+      continue;
+    }
     const Verb* verb = FindVerb(step.verb);
     std::string why;
     if (!verb)
@@ -282,11 +327,17 @@ BOOL CReplay::Parse(const std::string& text, CString& error) {
       why = "wrong number of values";
     else
       verb->check(step, why);
-    if (!why.empty()) {
-      error.Format("line %d: %s", line, why.c_str());
+    if (!why.empty() || (block && step.verb == "modal")) {
+      error.Format("line %d: %s", line, why.empty() ? "a modal block cannot hold another" : why.c_str());
       return FALSE;
     }
-    steps.push_back(std::move(step));
+    std::vector<Step>& into = block ? block->inner : steps;
+    into.push_back(std::move(step));
+    if (into.back().verb == "modal") block = &into.back();
+  }
+  if (block) {
+    error.Format("line %d: modal without end", block->line);
+    return FALSE;
   }
   m_steps = std::move(steps);
   return TRUE;
@@ -298,14 +349,37 @@ BOOL CReplay::Play(IFormCtrl* form, CWinThread& thread, CString& error) const {
     return FALSE;
   }
   Target target{form, form->GetFormHwnd(), thread};
-  for (const Step& step : m_steps) {
-    std::string why;
-    if (!FindVerb(step.verb)->play(target, step, why)) {
-      error.Format("line %d (%s): %s", step.line, step.verb.c_str(), why.c_str());
-      return FALSE;
-    }
-    if (target.ended) return TRUE;
+  std::string why;
+  int line = 0;
+  const std::size_t waiting = orvex::test::PendingAnswers();
+  bool ok = PlaySteps(target, m_steps, why, line);
+  if (ok && !target.ended) PlayIdle(target, Step{}, why);
+  if (ok && !target.dialogError->empty()) {
+    ok = false;
+    why = "in a modal block: " + *target.dialogError;
   }
-  std::string unused;
-  return PlayIdle(target, Step{}, unused);
+  if (ok && !target.ended && orvex::test::PendingAnswers() > waiting) {
+    orvex::test::ClearAnswers();
+    error = "an answer or a modal block was never asked for";
+    return FALSE;
+  }
+  if (!ok) error.Format("line %d: %s", line, why.c_str());
+  return ok ? TRUE : FALSE;
 }
+
+namespace {
+
+bool PlaySteps(Target& t, const std::vector<Step>& steps, std::string& why, int& line) {
+  for (const Step& step : steps) {
+    line = step.line;
+    if (!FindVerb(step.verb)->play(t, step, why)) {
+      why = "(" + step.verb + ") " + why;
+      return false;
+    }
+    if (!t.dialogError->empty()) return true;  // reported by the caller
+    if (t.ended) return true;
+  }
+  return true;
+}
+
+}  // namespace

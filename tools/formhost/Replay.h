@@ -18,11 +18,20 @@
 //   focus NAME               the keyboard focus to the named control's window (the form's name:
 //                            the form window)
 //   idle                     run the message loop until nothing is left to do now
+//   answer TEXT              TEXT answers the next modal thing that asks: a popup menu (an item's
+//                            text, "Grid>Configure..." for a sub-menu), a message box (a button:
+//                            IDOK, IDYES ...), a file dialog (a file name), a colour dialog
+//                            ("#RRGGBB" or "cancel")
+//   modal ... end            the steps between are played in the next modal dialog that opens,
+//                            once it is idle: X and Y are in its client area, `focus N` takes its
+//                            control of id N; the block is queued in the order of the `answer`
+//                            steps around it, so it goes before the step that opens the dialog
 //   await NAME PROP VALUE [MS]  run the message loop until the named control's property reads
 //                            VALUE (the form's name: the form); fails after MS ms (default 5000)
 //   pump MS                  run the message loop for MS ms: lets the form's timers play out
-//   png FILE                 a picture of the form window's client area as it shows now; the
-//                            line "formhost: wrote FILE" goes to standard output
+//   png FILE                 a picture of the form window's client area as it shows now (in a
+//                            modal block: of the whole dialog); the line "formhost: wrote FILE"
+//                            goes to standard output
 //
 // A token with blanks is written in double quotes ("a b"; \" and \\ inside). Input is queued
 // like real input and handled as the loop runs: put `idle` (or `await`) where the next step
@@ -56,6 +65,7 @@ class CReplay {
     int line = 0;
     std::string verb;
     std::vector<std::string> args;
+    std::vector<Step> inner;  // the steps of a modal block
   };
   const std::vector<Step>& Steps() const { return m_steps; }
 
