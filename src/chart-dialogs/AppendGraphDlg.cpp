@@ -10,6 +10,9 @@
 #include "ShChart.h"
 #include "Sheet.h"
 #include "SubFrame.h"
+#include "XAxisPointAndFigure.h"
+#include "XAxisReverseCurve.h"
+#include "XAxisThreeLineBreak.h"
 #include "api/Application.h"
 #include "api/FormCtrl.h"
 #include "graphs/GraphBase.h"
@@ -38,6 +41,14 @@ orvex::XmlNode Child(const orvex::XmlNode& node, const char* name) {
 // Elements that put an item into the tree: a group, an indicator with a catalog name.
 bool MakesItem(const orvex::XmlNode& node) {
   return Named(node, "GROUP") || (Named(node, "INDEX") && !node.GetAttribute("ANAL", true).IsEmpty());
+}
+
+// Axes whose positions are columns made of many bars (point and figure, three-line break,
+// reverse curve): their few columns lie at the far end, so cutting the view at bar 50 would
+// show none of them.
+bool FoldsBars(CXAxis* axis) {
+  return dynamic_cast<CXAxisPointAndFigure*>(axis) || dynamic_cast<CXAxisThreeLineBreak*>(axis) ||
+         dynamic_cast<CXAxisReverseCurve*>(axis);
 }
 
 bool Matches(CString text, CString wanted, int mode) {
@@ -414,7 +425,7 @@ void CAppendGraphDlg::ShowInPreview(CChartPropData* definition) {
   if (graph) frame->AppendGraph(graph);
   sheet->UpdateThis();
   sheet->UpdateAxis(nullptr);
-  if (axis->GetTotalCnt() > kPreviewLastBar) axis->SetShowEnd(kPreviewLastBar);
+  if (!FoldsBars(axis) && axis->GetTotalCnt() > kPreviewLastBar) axis->SetShowEnd(kPreviewLastBar);
   if (m_pSheet && graph) {
     sheet->SetPropA("BACKCOLOR", m_pSheet->GetBgColorName());
     CXAxis* graphAxis = graph->GetXAxis();

@@ -227,6 +227,7 @@ TEST_F(AppendGraphTest, AppendToAndYAxisListsFollowTheChoice) {
     BOOL appendToEnabled, yAxisEnabled;
   };
   std::vector<Seen> seen;
+  bool seenColumns = false;
   OnceShown([&](HWND window) {
     auto look = [&] {
       seen.push_back({Combo(window, IDC_APPENDTO).GetCurSel(), ::IsWindowEnabled(::GetDlgItem(window, IDC_APPENDTO)),
@@ -236,6 +237,10 @@ TEST_F(AppendGraphTest, AppendToAndYAxisListsFollowTheChoice) {
     Tree(window).SelectItem(FindText(window, "Point and Figure"));
     look();
     SavePng(window, "append_graph_point_and_figure");
+    {
+      CSubFrame* frame = PreviewOf(window)->GetSheet(0)->GetFrame(0);
+      seenColumns = frame->GetGraphCnt() == 1 && frame->GetXAxis()->GetShowEnd() == frame->GetXAxis()->GetTotalCnt() - 1;
+    }
     Tree(window).SelectItem(FindText(window, "Candle"));
     look();
     // The user picks "Append", then "Overlap" again.
@@ -259,6 +264,7 @@ TEST_F(AppendGraphTest, AppendToAndYAxisListsFollowTheChoice) {
   EXPECT_EQ(seen[0].appendTo, 2) << "another kind of X axis needs a new sheet";
   EXPECT_FALSE(seen[0].appendToEnabled);
   EXPECT_FALSE(seen[0].yAxisEnabled);
+  EXPECT_TRUE(seenColumns) << "the preview shows all the point-and-figure columns";
   EXPECT_EQ(seen[1].appendTo, 0);
   EXPECT_TRUE(seen[1].appendToEnabled);
   EXPECT_TRUE(seen[1].yAxisEnabled);
