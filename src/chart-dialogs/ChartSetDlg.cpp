@@ -205,10 +205,20 @@ void CChartSetDlg::ShowNewObject(HTREEITEM parent, CPropertyObject* object, int 
   if (select) m_tree.SelectItem(item);
 }
 
-CPropertyObject* CChartSetDlg::SelectedSheet(HTREEITEM& sheetItem, const char* failure) {
-  sheetItem = FindSheetItem(m_tree.GetSelectedItem());
-  if (!sheetItem) Fail(failure);
-  return sheetItem ? m_tree.GetItemObject(sheetItem) : nullptr;
+void CChartSetDlg::AddToSheet(const char* noSheet, const char* failure,
+                              const std::function<CPropertyObject*(CPropertyObject*)>& make,
+                              const std::function<int(HTREEITEM)>& position) {
+  if (!m_pChart || !m_tree.GetSelectedItem()) return;
+  HTREEITEM sheetItem = FindSheetItem(m_tree.GetSelectedItem());
+  if (!sheetItem) return Fail(noSheet);
+  CPropertyObject* object = make(m_tree.GetItemObject(sheetItem));
+  if (!object) return Fail(failure);
+  ShowNewObject(sheetItem, object, position(sheetItem), true);
+}
+
+int CChartSetDlg::AfterLastOrAtEnd(HTREEITEM sheetItem, const char* name) const {
+  const int last = LastChildPos(sheetItem, {name}, true);
+  return last > 0 ? last : -1;
 }
 
 void CChartSetDlg::OnAddSheet() {
@@ -221,58 +231,49 @@ void CChartSetDlg::OnAddSheet() {
 }
 
 void CChartSetDlg::OnAddSubFrame() {
-  if (!m_pChart || !m_tree.GetSelectedItem()) return;
-  HTREEITEM sheetItem = nullptr;
-  CPropertyObject* sheet = SelectedSheet(sheetItem, "Invalid Sheet Selection");
-  if (!sheet) return;
-  CSubFrame* frame = m_pChart->AppendEmptyFrame(sheet);
-  if (!frame) return Fail("can not create FRAME");
-  KeepOrgRect(frame);
-  const int last = LastChildPos(sheetItem, {"SUBFRAME"}, true);
-  ShowNewObject(sheetItem, frame, last > 0 ? last : -1, true);
+  AddToSheet(
+      "Invalid Sheet Selection", "can not create FRAME",
+      [this](CPropertyObject* sheet) -> CPropertyObject* {
+        CSubFrame* frame = m_pChart->AppendEmptyFrame(sheet);
+        KeepOrgRect(frame);
+        return frame;
+      },
+      [this](HTREEITEM sheetItem) { return AfterLastOrAtEnd(sheetItem, "SUBFRAME"); });
 }
 
 void CChartSetDlg::OnAddXAxis() {
-  if (!m_pChart || !m_tree.GetSelectedItem()) return;
-  HTREEITEM sheetItem = nullptr;
-  CPropertyObject* sheet = SelectedSheet(sheetItem, "Invalid Sheet Selection");
-  if (!sheet) return;
   CString kind;
   m_cbXAxisKind.GetWindowText(kind);
-  CPropertyObject* axis = m_pChart->AppendEmptyXAxis(sheet, kind);
-  if (!axis) return Fail("Cannot Create X AXIS");
-  ShowNewObject(sheetItem, axis, LastChildPos(sheetItem, {"XAXIS"}, false), true);
+  AddToSheet(
+      "Invalid Sheet Selection", "Cannot Create X AXIS",
+      [&](CPropertyObject* sheet) -> CPropertyObject* { return m_pChart->AppendEmptyXAxis(sheet, kind); },
+      [this](HTREEITEM sheetItem) { return LastChildPos(sheetItem, {"XAXIS"}, false); });
 }
 
 void CChartSetDlg::OnAddYAxis() {
-  if (!m_pChart || !m_tree.GetSelectedItem()) return;
-  HTREEITEM sheetItem = nullptr;
-  CPropertyObject* sheet = SelectedSheet(sheetItem, "Can not find SHEET.");
-  if (!sheet) return;
-  CPropertyObject* axis = m_pChart->AppendEmptyYAxis(sheet);
-  if (!axis) return Fail("Can not Y-AXIS");
-  ShowNewObject(sheetItem, axis, LastChildPos(sheetItem, {"YAXIS", "XAXIS"}, false), true);
+  AddToSheet(
+      "Can not find SHEET.", "Can not Y-AXIS",
+      [this](CPropertyObject* sheet) -> CPropertyObject* { return m_pChart->AppendEmptyYAxis(sheet); },
+      [this](HTREEITEM sheetItem) {
+        return LastChildPos(sheetItem, {"YAXIS", "XAXIS"}, false);
+      });
 }
 
 void CChartSetDlg::OnAddScrollBar() {
-  if (!m_pChart || !m_tree.GetSelectedItem()) return;
-  HTREEITEM sheetItem = nullptr;
-  CPropertyObject* sheet = SelectedSheet(sheetItem, "Invalid sheet selection");
-  if (!sheet) return;
-  CPropertyObject* bar = m_pChart->AppendEmptyScrollBar(sheet);
-  if (!bar) return Fail("Can not create scroll bar");
-  ShowNewObject(sheetItem, bar, -1, true);
+  AddToSheet(
+      "Invalid sheet selection", "Can not create scroll bar",
+      [this](CPropertyObject* sheet) -> CPropertyObject* { return m_pChart->AppendEmptyScrollBar(sheet); },
+      [](HTREEITEM) { return -1; });
 }
 
 void CChartSetDlg::OnAddRequest() {
-  if (!m_tree.GetSelectedItem()) return;
-  HTREEITEM sheetItem = nullptr;
-  auto* sheet = dynamic_cast<CSheet*>(SelectedSheet(sheetItem, "Invalid sheet selection"));
-  if (!sheet) return;
-  CPropertyObject* request = sheet->AppendEmptyInterface();
-  if (!request) return Fail("Can not create Request");
-  const int last = LastChildPos(sheetItem, {"REQUEST"}, true);
-  ShowNewObject(sheetItem, request, last > 0 ? last : -1, true);
+  AddToSheet(
+      "Invalid sheet selection", "Can not create Request",
+      [](CPropertyObject* bag) -> CPropertyObject* {
+        auto* sheet = dynamic_cast<CSheet*>(bag);
+        return sheet ? sheet->AppendEmptyInterface() : nullptr;
+      },
+      [this](HTREEITEM sheetItem) { return AfterLastOrAtEnd(sheetItem, "REQUEST"); });
 }
 
 void CChartSetDlg::OnAddScalingBar() {

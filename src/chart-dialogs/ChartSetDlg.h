@@ -5,6 +5,7 @@
 // the dialog has no OK or Cancel and closes with its close box or Escape.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "PropertyTreeCtrl.h"
@@ -63,8 +64,14 @@ class CChartSetDlg : public CComDialogBase {
   void OnAddRequest();
   void OnAddScalingBar();
   void OnAddScalingInfo();
-  // The sheet item of the selection and its sheet's bag; shows `failure` when there is none.
-  CPropertyObject* SelectedSheet(HTREEITEM& sheetItem, const char* failure);
+  // An add under the sheet item of the selection: `make` makes the object from the sheet's bag,
+  // `position` places its item among the sheet item's children (see ShowNewObject). Says
+  // `noSheet` without a sheet and `failure` when nothing was made.
+  void AddToSheet(const char* noSheet, const char* failure,
+                  const std::function<CPropertyObject*(CPropertyObject*)>& make,
+                  const std::function<int(HTREEITEM)>& position);
+  // After the sheet item's last child named `name`, else at the end.
+  int AfterLastOrAtEnd(HTREEITEM sheetItem, const char* name) const;
   // Shows a new object under its parent's item: at `pos` (InsertNode) or at the end (pos < 0).
   void ShowNewObject(HTREEITEM parent, CPropertyObject* object, int pos, bool select);
   void Fail(const char* message);

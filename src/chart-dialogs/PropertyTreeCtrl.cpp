@@ -110,7 +110,10 @@ void CPropertyTreeCtrl::OnColorComboKillFocus() {
 void CPropertyTreeCtrl::BeginAxisVisibilityEdit(HTREEITEM item) {
   CAxisVisibilityDlg picker;
   picker.SetValue(GetItemText(item));
-  if (picker.DoModal() == IDOK) ApplyValue(picker.GetValue());
+  const INT_PTR answer = picker.DoModal();
+  // The picker has no owner to hand the focus back to.
+  SetFocus();
+  if (answer == IDOK) ApplyValue(picker.GetValue());
 }
 
 void CPropertyTreeCtrl::OnEndLabelEdit(const NMTVDISPINFO* info) {

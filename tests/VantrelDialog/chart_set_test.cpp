@@ -318,3 +318,107 @@ TEST_F(AxisVisibilityTest, ShowsSetSidesFilled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChartSetTest, ColourValueOpensTheColourListAndAppliesItWhenItCloses) {
+  Open(screen.sheet);
+  Step([&](HWND hwnd) { ClickItem(Tree(), ValueOf(Tree(), {"SHEET(0)", "BACKCOLOR"})); });
+  Step([&](HWND hwnd) { display::KeyPress(VK_RETURN); });
+  Step([&](HWND hwnd) {
+    EXPECT_EQ(Tree().GetEditControl(), nullptr);
+    HWND combo = ::GetDlgItem(Tree().GetSafeHwnd(), CPropertyTreeCtrl::kColorComboId);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(combo));
+    EXPECT_EQ(::GetFocus(), combo);
+    EXPECT_TRUE(::SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    RECT rect;
+    ::GetWindowRect(combo, &rect);
+    EXPECT_EQ(rect.right - rect.left, 170);
+    SavePng(hwnd, "chartset_colour_list");
+    display::KeyPress(VK_DOWN);
+  });
+  Step([&](HWND hwnd) { display::KeyPress(VK_RETURN); });
+  Step([&](HWND hwnd) {
+    HWND combo = ::GetDlgItem(Tree().GetSafeHwnd(), CPropertyTreeCtrl::kColorComboId);
+    EXPECT_FALSE(::IsWindowVisible(combo));
+    EXPECT_EQ(screen.sheet->GetPropA("BACKCOLOR"), "res:1");
+    EXPECT_EQ(Tree().GetItemText(ValueOf(Tree(), {"SHEET(0)", "BACKCOLOR"})), "res:1");
+  });
+  Close();
+  m_dialog->DoModalDlg();
+}
+
+TEST_F(ChartSetTest, AxisSidesOpenThePickerAndItsOkApplies) {
+  Open(screen.frame);
+  Step([&](HWND hwnd) { ClickItem(Tree(), ValueOf(Tree(), {"SHEET(0)", "SUBFRAME(0)", "AXISVISIBLITY"})); });
+  Step([&](HWND hwnd) { display::KeyPress(VK_RETURN); });
+  // The picker: the top side on, then OK.
+  Step([&](HWND picker) { display::KeyPress(VK_UP); });
+  Step([&](HWND picker) {
+    SavePng(picker, "chartset_axis_picker");
+    display::KeyPress(VK_RETURN);
+  });
+  Step([&](HWND hwnd) {
+    EXPECT_EQ(::GetFocus(), Tree().GetSafeHwnd());
+    EXPECT_EQ(screen.frame->GetPropA("AXISVISIBLITY"), "1,1,1,1");
+    EXPECT_EQ(Tree().GetItemText(ValueOf(Tree(), {"SHEET(0)", "SUBFRAME(0)", "AXISVISIBLITY"})), "1,1,1,1");
+  });
+  Close();
+  m_dialog->DoModalDlg();
+}
+
+TEST_F(ChartSetTest, RequestsScrollBarsAndScalingBarsAreAddedWhereTheyBelong) {
+  Open(screen.sheet);
+  Step([&](HWND hwnd) { ClickControl(hwnd, 6228); });  // +Request
+  Step([&](HWND hwnd) {
+    EXPECT_EQ(Tree().GetItemText(Tree().GetSelectedItem()), "REQUEST(1)");
+    const std::vector<CString> children = Children(Tree(), Find(Tree(), {"SHEET(0)"}));
+    auto at = [&](const char* text) { return std::find(children.begin(), children.end(), text) - children.begin(); };
+    EXPECT_EQ(at("REQUEST(1)"), at("REQUEST(0)") + 1);
+    ClickControl(hwnd, 6214);  // + ScrollBar: the sheet is found from the request
+  });
+  Step([&](HWND hwnd) {
+    EXPECT_EQ(Children(Tree(), Find(Tree(), {"SHEET(0)"})).back(), Tree().GetItemText(Tree().GetSelectedItem()));
+    EXPECT_EQ(Tree().GetItemText(Tree().GetSelectedItem()).Left(12), "SCROLLBAREX(");
+    ClickItem(Tree(), Find(Tree(), {"LAYOUTMGR(0)"}));
+  });
+  Step([&](HWND hwnd) { ClickControl(hwnd, 6230); });  // +ScalingBar under the layout manager
+  Step([&](HWND hwnd) {
+    EXPECT_EQ(Tree().GetItemText(Tree().GetSelectedItem()), "SCALINGBAR(0)");
+    EXPECT_EQ(screen.chart->GetLayoutMgr().GetBarCnt(), 1);
+    ClickControl(hwnd, 6229);  // +ScalingInfo under that bar
+  });
+  Step([&](HWND hwnd) {
+    HTREEITEM info = Tree().GetSelectedItem();
+    EXPECT_EQ(Tree().GetItemText(Tree().GetParentItem(info)), "SCALINGBAR(0)");
+    SavePng(hwnd, "chartset_added_objects");
+  });
+  Close();
+  m_dialog->DoModalDlg();
+  EXPECT_EQ(screen.sheet->GetFormInterfaceCnt(), 2);
+  EXPECT_TRUE(orvex::test::TakeMessageBoxTexts().empty());
+}
+
+TEST_F(ChartSetTest, RebuildMessageAndResizingFollowTheChart) {
+  Open();
+  Step([&](HWND hwnd) {
+    screen.chart->AppendEmptyFrame(screen.sheet);
+    EXPECT_EQ(::SendMessage(hwnd, CChartSetDlg::WM_REBUILD, 0, 0), 0);
+    EXPECT_NE(Find(Tree(), {"SHEET(0)", "SUBFRAME(1)"}), nullptr);
+    ::SetWindowPos(hwnd, nullptr, 0, 0, 500, 600, SWP_NOMOVE | SWP_NOZORDER);
+  });
+  Step([&](HWND hwnd) {
+    CRect client, tree;
+    ::GetClientRect(hwnd, &client);
+    ::GetWindowRect(Tree().GetSafeHwnd(), &tree);
+    ::ScreenToClient(hwnd, reinterpret_cast<POINT*>(&tree.left));
+    ::ScreenToClient(hwnd, reinterpret_cast<POINT*>(&tree.right));
+    EXPECT_EQ(tree.right, client.right - 4);
+    EXPECT_EQ(tree.bottom, client.bottom - 4);
+  });
+  Close();
+  m_dialog->DoModalDlg();
+}
+
+}  // namespace

@@ -382,3 +382,31 @@ TEST_F(YAxisDialogTest, StylesAreTriedOnThePreviewAndCancelChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chart's own commands open the dialogs through its application and give them back.
+TEST_F(PaneDialogTest, TheChartsCommandsOpenTheDialogsAndGiveThemBack) {
+  screen.chart->setDisableFlag(u"0x1");
+  struct Case {
+    const char* caption;
+    std::function<void()> open;
+  } const cases[] = {
+      {"X-Axis Setting", [&] { screen.frame->ProcessXAxisProp(); }},
+      {"Y-AXIS PROPERTY", [&] { screen.frame->ProcessYAxisProp(); }},
+      {"Chart Setting", [&] { screen.frame->ProcessColorAndBorder(); }},
+      {"Chart Property - SHCAHRT", [&] { screen.chart->ModalChartSetDlg(screen.frame); }},
+  };
+  for (const Case& c : cases) {
+    CString shown;
+    OnceShown([&](HWND hwnd) {
+      shown = TextOf(hwnd);
+      display::KeyPress(VK_ESCAPE);
+    });
+    c.open();
+    EXPECT_EQ(shown, c.caption);
+    EXPECT_EQ(screen.app.LiveChartDialogs(), 0) << c.caption;
+  }
+}
+
+}  // namespace
