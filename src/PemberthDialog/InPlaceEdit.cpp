@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "InPlaceNotify.h"
 #include "platform/windowdc.h"
 #include "platform/input.h"
 #include "platform/listview.h"
@@ -83,17 +84,7 @@ void CInPlaceEdit::OnKillFocus(CWnd* newWnd) {
   GetWindowText(text);
   CWnd* list = GetParent();
   if (list) {
-    NMLVDISPINFO info{};
-    info.hdr.hwndFrom = list->m_hWnd;
-    info.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
-    info.hdr.code = LVN_ENDLABELEDIT;
-    info.item.mask = LVIF_TEXT;
-    info.item.iItem = m_nRow;
-    info.item.iSubItem = m_nColumn;
-    info.item.pszText = m_bESC ? nullptr : const_cast<LPSTR>(text.c_str());
-    info.item.cchTextMax = text.GetLength();
-    if (CWnd* owner = list->GetParent())
-      owner->SendMessage(WM_NOTIFY, static_cast<WPARAM>(list->GetDlgCtrlID()), reinterpret_cast<LPARAM>(&info));
+    pemberth::SendEndLabelEdit(this, m_nRow, m_nColumn, m_bESC ? nullptr : text.c_str());
     // Also after Escape: the owner then writes the cell's unchanged text back.
     if (text != m_strInitText)
       list->PostMessage(kCellChanged, static_cast<WPARAM>(m_nRow), static_cast<LPARAM>(m_nColumn));
