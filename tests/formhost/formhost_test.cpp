@@ -331,8 +331,9 @@ TEST_F(FormHostTest, DesignSessionSavesExactlyTheEditsAndTheFormReopensAtRunTime
 }
 
 // The designer's dialogs answered by a replay's modal blocks: with the grid shown, the grid
-// configuration's "12px" gives a 12-pixel grid that a dragged control snaps to, Cancel keeps the 8-pixel grid, and the
-// first theme colour picked for a grid cell is saved as "res:0".
+// configuration's "12px" gives a 12-pixel grid that a dragged control snaps to, Cancel keeps the
+// 8-pixel grid, the first theme colour picked for a grid cell is saved as "res:0", and the
+// binding chosen in the list-box selection is the one deleted.
 TEST_F(FormHostTest, DesignDialogsTakeTheReplaysInputAndCancelChangesNothing) {
   auto replay = [&](const char* name, const std::string& dialogKeys, const char* picture) {
     std::ofstream(Temp(name)) << "answer \"Grid>Show/Hide\"\nclick 250 180 right\nidle\n"
@@ -379,7 +380,33 @@ TEST_F(FormHostTest, DesignDialogsTakeTheReplaysInputAndCancelChangesNothing) {
   };
   walk(saved.GetDocumentNode());
   EXPECT_EQ(cellColours, std::vector<std::string>{"res:0"});
+
+  // "Delete Binding..." offers the grid's bindings in the list-box selection; the second goes.
+  std::ofstream(Temp("bound.xml")) << "<Form Name=\"F\" Left=\"0\" Top=\"0\" Width=\"360\" Height=\"160\"><controls><self>"
+                                      "<Cat Name=\"QuoteDS\" Left=\"300\" Top=\"8\" Width=\"48\" Height=\"20\" "
+                                      "DefFile=\"Quote.xml\" Service=\"CATQ\"/>"
+                                      "<Grid Name=\"Board\" Left=\"12\" Top=\"12\" Width=\"280\" Height=\"120\" "
+                                      "Cols=\"2\" Rows=\"2\"><binds><bind key=\"0;0;Text\" value=\"QuoteDS.Ticks.Price\"/>"
+                                      "<bind key=\"1;0;Text\" value=\"QuoteDS.Quote.Name\"/></binds></Grid>"
+                                      "</self></controls></Form>";
+  std::ofstream(Temp("unbind.txt")) << "click 40 40\nidle\nfocus Board\nidle\nanswer \"Delete Binding...\"\nmodal\n"
+                                       "  focus 4012\n  key Down\n  idle\n  png "
+                                    << Temp("list-dialog.png").string() << "\n  key Return\nend\nclick 40 40 right\nidle\n";
+  const HostRun unbound = Host({Temp("bound.xml").string(), "--design", "--events", Temp("unbind.txt").string(),
+                                "--save", Temp("unbound.xml").string()});
+  ASSERT_EQ(unbound.code, 0) << unbound.output;
+  std::vector<std::string> binds;
+  std::function<void(const orvex::XmlNode&)> collectBinds = [&](const orvex::XmlNode& node) {
+    for (orvex::XmlNode child = node.GetFirstChildElement(); child; child = child.GetNextSiblingElement()) {
+      if (child.GetNodeName() == "bind") binds.push_back(child.GetAttribute("key").str());
+      collectBinds(child);
+    }
+  };
+  orvex::XmlDocument unboundForm;
+  ASSERT_TRUE(unboundForm.Load(Temp("unbound.xml").c_str()));
+  collectBinds(unboundForm.GetDocumentNode());
+  EXPECT_EQ(binds, std::vector<std::string>{"0;0;Text"});
   if (const char* keep = std::getenv("FORMHOST_PNG_DIR"))
-    for (const char* picture : {"grid-dialog.png", "grid-form.png", "colour-dialog.png"})
+    for (const char* picture : {"grid-dialog.png", "grid-form.png", "colour-dialog.png", "list-dialog.png"})
       fs::copy_file(Temp(picture), fs::path(keep) / picture, fs::copy_options::overwrite_existing);
 }
