@@ -283,7 +283,7 @@ TEST_F(AppendGraphTest, AppendToAndYAxisListsFollowTheChoice) {
 }
 
 TEST_F(AppendGraphTest, PreviewShowsTheFirstFiftyOneBars) {
-  ChartScreen screen(200);
+  ChartScreen screen;
   IComDialog* dialog = Open(screen);
   int start = -1, end = -1, graphs = -1;
   OnceShown([&](HWND window) {

@@ -1,11 +1,7 @@
 #include "chart_dialog_fixture.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
-#include <vector>
 
 #include "Memory/MemoryImpl.h"
 #include "VantrelPlugIn.h"
@@ -48,11 +44,6 @@ struct Environment {
     if (!i18nDir.empty()) std::filesystem::remove_all(i18nDir, ignored);
   }
 };
-
-void Fill(CArray<double, double>& series, const std::vector<double>& values) {
-  series.SetSize(static_cast<INT_PTR>(values.size()));
-  for (std::size_t i = 0; i < values.size(); ++i) series[static_cast<INT_PTR>(i)] = values[i];
-}
 
 const char kChartXml[] =
     "<Chart Name=\"Chart1\" Left=\"0\" Top=\"0\" Width=\"600\" Height=\"400\"><SHEET IDX='0'>"
@@ -102,31 +93,13 @@ ChartScreen::ChartScreen(int bars) {
   sheet = chart->GetSheet(0);
   frame = sheet->GetFrame(0);
 
-  std::vector<double> date, open, high, low, close, volume;
-  std::mt19937 random(3);
-  double price = 100;
-  for (int i = 0; i < bars; ++i) {
-    const std::chrono::year_month_day day{std::chrono::sys_days{std::chrono::year{2024} / 1 / 1} + std::chrono::days{i}};
-    date.push_back(static_cast<int>(day.year()) * 10000 + static_cast<unsigned>(day.month()) * 100 +
-                   static_cast<unsigned>(day.day()));
-    const double o = price, c = price + static_cast<int>(random() % 7) - 3;
-    open.push_back(o);
-    close.push_back(c);
-    high.push_back(std::max(o, c) + 1);
-    low.push_back(std::min(o, c) - 1);
-    volume.push_back(100 + static_cast<int>(random() % 50));
-    price = c;
-  }
-  // Newest bar first, as the chart keeps its series.
-  for (auto* v : {&date, &open, &high, &low, &close, &volume}) std::reverse(v->begin(), v->end());
-  CDataSet& data = *Data();
-  Fill(data.m_arrDate, date);
-  Fill(data.m_arrOpen, open);
-  Fill(data.m_arrHigh, high);
-  Fill(data.m_arrLow, low);
-  Fill(data.m_arrClose, close);
-  Fill(data.m_arrVolume, volume);
-  data.SetChangedNewest(-1);
+  const CString prices = ORVEX_SOURCE_DIR "/dist/Data/Chart/table.csv";
+  EXPECT_TRUE(sheet->LoadDataFromCSV("table.csv", prices, sheet->GetFormInterface(0)));
+  if (Data()->m_arrClose.GetSize() <= bars) return;
+  // The series hold the newest bar first: the newest `bars` stay.
+  for (unsigned bit = SERIES_OPEN; bit <= SERIES_TIME; bit <<= 1)
+    if (CArray<double, double>* series = GetDataSeries(Data(), bit)) series->SetSize(bars);
+  Data()->SetChangedNewest(-1);
   sheet->UpdateThis();
   sheet->UpdateAxis(nullptr);
 }

@@ -40,7 +40,8 @@ class ChartApplication : public FakeApplication {
   int m_nLiveChartDialogs = 0;
 };
 
-// A chart on a form at run time: one sheet, one pane with a candle graph, `bars` daily bars.
+// A chart on a form at run time: one sheet, one pane with a candle graph, and the newest `bars`
+// of the installation's 250 sample daily bars.
 struct ChartScreen {
   ChartApplication app;
   IScript* engine = nullptr;
@@ -49,7 +50,7 @@ struct ChartScreen {
   CSheet* sheet = nullptr;
   CSubFrame* frame = nullptr;
 
-  explicit ChartScreen(int bars = 60);
+  explicit ChartScreen(int bars = 250);
   ~ChartScreen();
   ChartScreen(const ChartScreen&) = delete;
   ChartScreen& operator=(const ChartScreen&) = delete;
