@@ -410,3 +410,51 @@ TEST_F(PaneDialogTest, TheChartsCommandsOpenTheDialogsAndGiveThemBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Opened with nothing to work on (no pane, no chart), every dialog shows and closes quietly.
+TEST_F(DialogTest, WithoutTheirObjectTheDialogsOpenAndClose) {
+  for (const char* id : {kSettingId, kXAxisId, kYAxisId, "Vantrel.ChartSet.1"}) {
+    IComDialog* dialog = Make(id);
+    OnceShown([](HWND hwnd) { ClickControl(hwnd, IDOK); });
+    OnceShown([](HWND hwnd) { ClickControl(hwnd, 6211); });
+    OnceShown([](HWND hwnd) { display::KeyPress(VK_ESCAPE); });
+    const int result = dialog->DoModalDlg();
+    EXPECT_TRUE(result == IDOK || result == IDCANCEL) << id;
+    orvex::test::ClearAnswers();
+    Free(id, dialog);
+  }
+  EXPECT_TRUE(orvex::test::TakeMessageBoxTexts().empty());
+}
+
+// The pane dialogs take their translated texts from the I18N folder under their class names.
+TEST_F(DialogTest, PaneDialogsTakeTheirTranslatedTexts) {
+  ShippedFiles files;
+  ChartScreen screen;
+  struct Case {
+    const char* id;
+    const char* className;
+  } const cases[] = {
+      {kSettingId, "CMiscSetChartDlg"}, {kXAxisId, "CXAxisPropertyDlg"}, {kYAxisId, "CYAxisPropertyDlg"}};
+  for (const Case& c : cases) {
+    const std::string path = std::string(CMemoryImpl::GetI18NDir().c_str()) + "/" + c.className + ".xml";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("<ITEMS><ITEM ID=\"0\" TEXT=\"Translated\" FUNCTION=\"SetWindowText\"/></ITEMS>", file);
+    std::fclose(file);
+    IComDialog* dialog = Make(c.id);
+    dialog->SetValuePtr("SUBFRAME", screen.frame);
+    CString caption;
+    OnceShown([&](HWND hwnd) {
+      caption = TextOf(hwnd);
+      display::KeyPress(VK_ESCAPE);
+    });
+    dialog->DoModalDlg();
+    Free(c.id, dialog);
+    std::remove(path.c_str());
+    EXPECT_EQ(caption, "Translated") << c.className;
+  }
+}
+
+}  // namespace
