@@ -568,16 +568,13 @@ TEST(CandlePattern, RoundedValuesMarkBarsAndPythonNamesThePatterns) {
   EXPECT_EQ(graph->GetHoverLine(), 0);
   EXPECT_EQ(graph->GetHitBar(), graph->GetXAxis()->GetRightSpan());
   const CString text = graph->GetToolTipText();
-  EXPECT_NE(text.Find("]\n\nDoji, White Candle"), -1) << text.str();
-  EXPECT_NE(text.Right(2), ", ") << "the last separator goes";
-  // The context command: the dialog when the chart dialogs are there, else a plain stand-in.
+  EXPECT_NE(text.Find("]\n\nDoji, WhiteCandle"), -1) << text.str();
+  EXPECT_EQ(text.Right(18), "\nDoji, WhiteCandle") << "the names without group digits nor the last separator";
+  // The context command opens the candle pattern dialog; without the chart dialogs, nothing.
   CPoint at = tip;
   ASSERT_TRUE(graph->HitTest(at));
-  orvex::test::PushMessageBoxAnswer(IDOK);
   EXPECT_TRUE(graph->ExecuteRMenu(ID_GRAPH_CANDLEPATTERN, at));
-  const std::vector<CString> boxes = orvex::test::TakeMessageBoxTexts();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].Find("White Candle"), -1) << boxes[0].str();
+  EXPECT_TRUE(orvex::test::TakeMessageBoxTexts().empty());
   long arrow = -1;
   CString names;
   pane.chart.host.app.SetDialogHandler("Vantrel.CandlePatternDlg.1", [&](FakeComDialog& dialog) {
@@ -587,7 +584,7 @@ TEST(CandlePattern, RoundedValuesMarkBarsAndPythonNamesThePatterns) {
   });
   EXPECT_TRUE(graph->ExecuteRMenu(ID_GRAPH_CANDLEPATTERN, at));
   EXPECT_EQ(arrow, graph->GetHitBar());
-  EXPECT_NE(names.Find("White Candle"), -1) << names.str();
+  EXPECT_EQ(names, "Doji1, WhiteCandle1, ") << "tokens of a name and its group digit";
 }
 
 namespace {

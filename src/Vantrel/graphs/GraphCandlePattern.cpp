@@ -1,5 +1,7 @@
 #include "graphs/GraphCandlePattern.h"
 
+#include <cctype>
+
 #include "ChartFunc.h"
 #include "ChartMath.h"
 #include "ShChart.h"
@@ -12,11 +14,26 @@
 #include "api/FormCtrl.h"
 #include "data/DataSet.h"
 #include "graphs/GraphDrawKit.h"
-#include "platform/messagebox.h"
 
 using vantrel::Cut;
 
 namespace {
+
+// The names of a pattern text ("Doji1, WhiteCandle1, "): its tokens without their group digits.
+CString PatternNames(CString tokens) {
+  CString names;
+  while (!tokens.IsEmpty()) {
+    const int at = tokens.Find(", ");
+    CString token = at < 0 ? tokens : tokens.Left(at);
+    tokens = at < 0 ? CString() : tokens.Mid(at + 2);
+    const int length = token.GetLength();
+    if (length > 1 && std::isdigit(static_cast<unsigned char>(token.GetString()[length - 1]))) token = token.Left(length - 1);
+    if (token.IsEmpty()) continue;
+    if (!names.IsEmpty()) names += ", ";
+    names += token;
+  }
+  return names;
+}
 
 constexpr UINT kMenuSeparator = 2048;
 
@@ -91,9 +108,7 @@ CString CGraphCandlePattern::GetToolTipText() {
   const int d = m_nHitBar - m_pXAxis->GetRightSpan();
   CString names;
   if (m_nHoverLine < LineCount() && d >= 0 && d < m_arrResult[m_nHoverLine].GetSize() && QueryPatterns(d, names)) {
-    text += names;
-    // Each name ends in ", ": the last separator goes.
-    if (text.Right(2) == ", ") text = text.Left(text.GetLength() - 2);
+    text += PatternNames(names);
   }
   return text;
 }
@@ -121,10 +136,7 @@ int CGraphCandlePattern::ExecuteRMenu(int command, CPoint& pt) {
   IFormCtrl* form = chart ? chart->GetForm() : nullptr;
   static constexpr const char* kId = "Vantrel.CandlePatternDlg.1";
   IComDialog* dialog = form ? chart->CreateChartDialog(kId, form->GetFormHwnd()) : nullptr;
-  if (!dialog) {
-    ShowPatternsPlainly();
-    return TRUE;
-  }
+  if (!dialog) return TRUE;
   // The text must outlive the dialog that reads it.
   CString patterns = GetPatternString();
   dialog->SetValuePtr("SUBFRAME", m_pFrame);
@@ -134,12 +146,4 @@ int CGraphCandlePattern::ExecuteRMenu(int command, CPoint& pt) {
   dialog->DoModalDlg();
   chart->DestroyChartDialog(kId, dialog);
   return TRUE;
-}
-
-void CGraphCandlePattern::ShowPatternsPlainly() {
-  CString names = GetPatternString();
-  if (names.Right(2) == ", ") names = names.Left(names.GetLength() - 2);
-  const CString bar = m_pXAxis && m_nHitBar >= 0 ? m_pXAxis->GetData(m_nHitBar) : CString();
-  ::MessageBox(nullptr, "[" + bar + "]\n" + (names.IsEmpty() ? CString("No candle pattern") : names),
-               "Candle Stick Pattern", MB_OK);
 }

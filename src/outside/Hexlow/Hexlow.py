@@ -154,27 +154,28 @@ def CROSSDOWN(a, b):
 
 
 def getcandlename(open_, low, high, close):
-    """Names of the patterns of one candle, each followed by ", " (the caller drops the last
-    separator): Doji, Marubozu, Hammer, Shooting Star, Spinning Top, White or Black Candle."""
+    """The patterns of one candle, each a name followed by its group digit (1 up trend, 2 down
+    trend, 3 up reversal, 4 down reversal) and ", " (the caller drops the last separator):
+    Doji1, SpinningTop1, WhiteMarubozu1, BlackMarubozu2, Hammer3, ShootingStar4, WhiteCandle1,
+    BlackCandle2. The candle-pattern dialog reads the descriptions of the names from the group's
+    pattern file."""
     body = _b.abs(close - open_)
     span = high - low
     upper = high - _b.max(open_, close)
     lower = _b.min(open_, close) - low
     names = []
-    if span <= 0:
-        names.append("Doji")
-    elif body <= span * 0.1:
-        names.append("Doji")
+    if span <= 0 or body <= span * 0.1:
+        names.append("Doji1")
     elif body >= span * 0.95:
-        names.append("Marubozu")
+        names.append("WhiteMarubozu1" if close > open_ else "BlackMarubozu2")
     elif lower >= body * 2 and upper <= body * 0.5:
-        names.append("Hammer")
+        names.append("Hammer3")
     elif upper >= body * 2 and lower <= body * 0.5:
-        names.append("Shooting Star")
+        names.append("ShootingStar4")
     elif body <= span * 0.3:
-        names.append("Spinning Top")
+        names.append("SpinningTop1")
     if close > open_:
-        names.append("White Candle")
+        names.append("WhiteCandle1")
     elif close < open_:
-        names.append("Black Candle")
+        names.append("BlackCandle2")
     return "".join(name + ", " for name in names)

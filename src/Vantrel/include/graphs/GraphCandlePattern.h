@@ -32,8 +32,6 @@ class CGraphCandlePattern : public CGraphSignalBase {
  private:
   // The names of bar d from the Python side; false when the query fails.
   bool QueryPatterns(int d, CString& names);
-  // Without the chart dialogs' library: the bar and its pattern names in a message box.
-  void ShowPatternsPlainly();
 
   int m_nHoverLine = -1;
   void* m_pMainModule = nullptr;
