@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "ChartFunc.h"
+#include "ContextMenu.h"
 #include "IScript.h"
 #include "Memory/MemoryImpl.h"
 #include "XAxis.h"
@@ -129,6 +133,33 @@ TEST(SysTradeStops, TheFirstRuleInOrderWins) {
   EXPECT_EQ(graph.GetStopLossB(&data, 1, 0), 32);
 }
 
+TEST(SysTradeDefinition, AStrategyFillsArgumentsAndTheFirstFourLines) {
+  CSysTradeProp strategy;
+  strategy.m_strArgName[2] = "period";
+  strategy.m_nArgValue[2] = 14;
+  strategy.m_strPythonBuy = "b";
+  strategy.m_strPythonBuySett = "bx";
+  strategy.m_strPythonSell = "s";
+  strategy.m_strPythonSellSett = "sx";
+  orvex::test::TakeMessageBoxTexts();
+  CChartPropData three;
+  three.m_arrSubGraph.SetSize(3);
+  three.m_arrSubGraph[0].m_strPython = "kept";
+  three = strategy;
+  EXPECT_EQ(orvex::test::TakeMessageBoxTexts(), (std::vector<CString>{"System Trading Require 4 lines"}));
+  EXPECT_EQ(three.m_nArgCnt, 5);
+  EXPECT_EQ(three.m_strArgText[2], "period");
+  EXPECT_EQ(three.m_nArg[2], 14);
+  EXPECT_EQ(three.m_arrSubGraph[0].m_strPython, "kept");
+  CChartPropData six;
+  six.m_arrSubGraph.SetSize(6);
+  six.m_arrSubGraph[5].m_strPython = "colour only";
+  six = strategy;
+  EXPECT_TRUE(orvex::test::TakeMessageBoxTexts().empty());
+  const char* const want[] = {"b", "bx", "s", "sx", "", "colour only"};
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(six.m_arrSubGraph[k].m_strPython, want[k]) << "line " << k;
+}
+
 // The condition series a test hands to the graph's analysis step.
 std::vector<std::vector<double>> g_conditions;
 
@@ -164,6 +195,43 @@ TEST(SysTradeFilter, PositionsOpenOnceAndCloseOnExitOrStop) {
   codes = Filter(graph, {{}, {}, {0, 1, 0, 0}, {1, 0, 0, 1}});
   EXPECT_EQ(codes.second, (std::vector<int>{0, 4, 0, 8}));
   EXPECT_EQ(codes.first, (std::vector<int>{0, 0, 0, 0}));
+}
+
+TEST(SysTradeFilter, TrailingStopsFollowTheBestCloseOfLongTrades) {
+  // A random walk of closes, a position opened at the oldest bar of each side and held until
+  // the price falls back 15 points from its best close since the entry while still in profit.
+  std::mt19937 random(7);
+  const int bars = 3000;
+  std::vector<double> close(bars);
+  double price = 1000;
+  for (double& v : close) v = price += static_cast<int>(random() % 9) - 4;  // oldest first
+  std::vector<double> once(bars, 0.0);
+  once[0] = 1;
+  CGraphSysTrade graph;
+  CSysTradeProp& strategy = graph.GetSysTradeProp();
+  strategy.m_nStopLossUse[3] = 1;
+  strategy.m_nStopLossValueType[3] = 1;
+  strategy.m_dStopLossValue[3] = 15;
+  CDataSet data;
+  vantrel_test::Fill(data.m_arrClose, std::vector<double>(close.rbegin(), close.rend()));
+  graph.SetDataSet(&data);
+  const auto codes = Filter(graph, {once, {}, once, {}});
+  // Where each trade ends, searched the plain way: the best close over every bar of the trade.
+  auto expectedExit = [&](bool isLong) {
+    for (int t = 1; t < bars; ++t) {
+      double best = close[1];
+      for (int j = 1; j <= t; ++j) best = isLong ? std::max(best, close[j]) : std::min(best, close[j]);
+      const bool fires = isLong ? close[t] < best - 15 && close[t] > close[0] : close[t] > best + 15 && close[t] < close[0];
+      if (fires) return t;
+    }
+    return -1;
+  };
+  const int longExit = expectedExit(true), shortExit = expectedExit(false);
+  ASSERT_TRUE(longExit > 0 || shortExit > 0) << "the walk ends no trade";
+  for (int t = 1; t < bars; ++t) {
+    ASSERT_EQ(codes.first[t], t == longExit ? 128 : 0) << "bar " << t;
+    ASSERT_EQ(codes.second[t], t == shortExit ? 2048 : 0) << "bar " << t;
+  }
 }
 
 // A chart of one pane with candles and the system-trading graph, its strategy folder of its own.
@@ -261,6 +329,73 @@ TEST_F(SysTradeChart, AStrategyFileNamedByTheChartDrawsItsArrows) {
   // The chart saves the strategy's name and reads it back.
   const std::string saved = m_pane->chart.Save();
   EXPECT_NE(saved.find("<WHICHDATA>Cross</WHICHDATA>"), std::string::npos) << saved;
+}
+
+TEST_F(SysTradeChart, ArrowsSelectTheirGroupAndGrowWithTheFocus) {
+  SaveStrategy(CrossStrategy());
+  CGraphSysTrade* graph = Open("Cross");
+  ASSERT_NE(graph, nullptr);
+  // The first buy in view: its up arrow's tip, 10 pixels under the bar's low.
+  std::string buyTip;
+  for (const std::string& arrow : Arrows(graph))
+    if (arrow.rfind("up", 0) == 0) buyTip = arrow;
+  ASSERT_FALSE(buyTip.empty());
+  int x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(buyTip.c_str(), "up %d %d", &x, &y), 2);
+  EXPECT_FALSE(graph->HitTest(CPoint(x, y - 3)));
+  EXPECT_EQ(graph->GetSelSig(), -1);
+  ASSERT_TRUE(graph->HitTest(CPoint(x + 2, y + 4)));
+  EXPECT_EQ(graph->GetSelSig(), 0);
+  EXPECT_EQ(graph->GetSelRemark(), 0);
+  EXPECT_EQ(graph->GetToolTipText(), "");  // the mouse is elsewhere
+  // Focused, every arrow is one size larger and the selected group's colour darker.
+  CRecordingDC dc(420, 320);
+  graph->FocusedDraw(&dc);
+  const COLORREF buyColour = graph->GetPropData().m_arrSubGraph[0].m_clrColor1;
+  int buys = 0;
+  for (const GdiRecord& r : dc.GetRecords()) {
+    if (r.op != "Polygon") continue;
+    EXPECT_EQ(std::abs(r.coords[7] - r.coords[1]), 10) << "2 s with s = 5";
+    EXPECT_NE(r.brushColor, buyColour);
+    if (r.brushColor == DarkenColor(buyColour)) ++buys;
+  }
+  EXPECT_GT(buys, 0);
+  // The context menu of an arrow: the strategy's commands, a separator, then the graph's own.
+  m_pane->chart.host.engine->SetInitialized(0);  // the form designer: no entry is disabled
+  CContextMenu menu;
+  CPoint at(x + 2, y + 4);
+  ASSERT_TRUE(graph->MakeupRMenu(&menu, at, 0));
+  std::vector<std::string> texts;
+  for (int i = 0; i < menu.GetCount(); ++i) texts.push_back(menu.GetEntry(i).text.str());
+  ASSERT_GE(texts.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 5),
+            (std::vector<std::string>{"System Trading...", "Trade History...", "Performance Report...", "",
+                                      "Save as CSV file..."}));
+}
+
+TEST_F(SysTradeChart, TheSystemTradingDialogGetsTheStrategyAndItsOrderRecord) {
+  SaveStrategy(CrossStrategy());
+  CGraphSysTrade* graph = Open("Cross");
+  ASSERT_NE(graph, nullptr);
+  CPoint none(-1, -1);
+  EXPECT_EQ(graph->ExecuteRMenu(CGraphSysTrade::ID_SYSTRADE_SET, none), 0) << "no dialog library";
+  const int signals = static_cast<int>(graph->GetBuySig().GetSize());
+  ASSERT_GT(signals, 0);
+  void* frame = nullptr;
+  void* order = nullptr;
+  m_pane->chart.host.app.SetDialogHandler("Vantrel.SysTradeSetDlg.1", [&](FakeComDialog& dialog) {
+    frame = dialog.Ptr("SUBFRAME");
+    order = dialog.Ptr("ORDERINFO");
+    CSysTradeProp edited = *static_cast<CSysTradeProp*>(dialog.Ptr("SYSTRADEPROP"));
+    edited.m_strPythonBuy = "c > 1000000";
+    edited.m_strPythonSell = "c > 1000000";
+    graph->LoadSystem(&edited);
+    return 1;
+  });
+  EXPECT_EQ(graph->ExecuteRMenu(CGraphSysTrade::ID_SYSTRADE_SET, none), 1);
+  EXPECT_EQ(frame, m_pane->frame);
+  EXPECT_EQ(order, &graph->GetOrderInfo());
+  EXPECT_TRUE(Arrows(graph).empty()) << "the graph runs the edited strategy";
 }
 
 TEST_F(SysTradeChart, NamesOutsideTheStrategyFolderAreNotRead) {

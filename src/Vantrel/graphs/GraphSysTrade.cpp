@@ -130,10 +130,13 @@ void CGraphSysTrade::Calc(int from) {
 
 void CGraphSysTrade::SignalFilter() {
   CDataSet* data = m_pXAxis && m_pXAxis->GetDataSet() ? m_pXAxis->GetDataSet() : m_pDataSet;
+  m_best = BestClose();
+  m_best.filtering = true;
   FilterSide(m_arrResult[0], m_arrResult[1], SIG_BUY, SIG_BUYEXIT, m_arrBuySig,
              [&](int entry, int current) { return GetStopLossB(data, entry, current); });
   FilterSide(m_arrResult[2], m_arrResult[3], SIG_SELL, SIG_SELLEXIT, m_arrSellSig,
              [&](int entry, int current) { return GetStopLossS(data, entry, current); });
+  m_best = BestClose();
 }
 
 namespace {
@@ -218,7 +221,7 @@ int CGraphSysTrade::StopLoss3(CDataSet* data, int entry, int current, int side) 
 int CGraphSysTrade::StopLoss4(CDataSet* data, int entry, int current, int side) {
   const CArray<double, double>* close = Closes(data, entry, current);
   if (!close) return 0;
-  const int best = side == kLong ? GetRecentHighIndex(*close, entry, current) : GetRecentLowIndex(*close, entry, current);
+  const int best = BestSinceEntry(*close, entry, current, side);
   double limit;
   if (best < 0 || !Limit(m_SysTradeProp.m_nStopLossValueType[3], m_SysTradeProp.m_dStopLossValue[3], (*close)[best],
                          side == kLong ? -1 : 1, limit))
@@ -274,6 +277,24 @@ double CGraphSysTrade::GetRecentMaxDeltaPt(const CArray<double, double>& series,
 }
 
 int CGraphSysTrade::SignalCode(double value) { return IsNoData(value) ? 0 : Cut(value + 0.5); }
+
+int CGraphSysTrade::BestSinceEntry(const CArray<double, double>& close, int entry, int current, int side) {
+  BestClose& last = m_best;
+  const bool next = last.filtering && last.series == &close && last.entry == entry && last.side == side && last.current == current + 1 &&
+                    last.best >= 0 && last.best < close.GetSize() && current >= 0 && current < close.GetSize();
+  if (next) {
+    // The search runs from the current bar: an equal close there is the one it finds first.
+    const bool better = side == kLong ? close[current] >= close[last.best] : close[current] <= close[last.best];
+    if (better) last.best = current;
+  } else {
+    last.best = side == kLong ? GetRecentHighIndex(close, entry, current) : GetRecentLowIndex(close, entry, current);
+  }
+  last.series = &close;
+  last.entry = entry;
+  last.current = current;
+  last.side = side;
+  return last.best;
+}
 
 int CGraphSysTrade::CodesAt(int bar) const {
   if (bar < 0 || bar >= m_arrBuySig.GetSize() || bar >= m_arrSellSig.GetSize()) return -1;

@@ -121,6 +121,16 @@ class CGraphSysTrade : public CGraphSignalBase {
   COLORREF KindColor(int kind, BOOL focused);
   int ShowSysTradeDialog();
   int RaiseReport(int command);
+  // The best close of a position since its entry; the filter asks bar after bar, so each step
+  // adds one bar instead of searching the whole trade again.
+  struct BestClose {
+    bool filtering = false;  // only inside one filter pass, over prices that do not change
+    const void* series = nullptr;
+    int entry = -1, current = -1, side = -1, best = -1;
+  };
+  int BestSinceEntry(const CArray<double, double>& close, int entry, int current, int side);
+
   // A strategy whose conditions do not all run gives no signals; the change is logged once.
   bool m_bFailed = false;
+  BestClose m_best;
 };
