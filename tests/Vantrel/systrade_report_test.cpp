@@ -1,7 +1,8 @@
 // The system-trading report: trades taken from the long and short code arrays inside the date
 // window, exits paired with the entry before them, fees and tax charged on both legs, the open
-// position valued at the last close, and both texts compared line for line with an independent
-// Python recomputation (fixtures/systrade_report_oracle.py) over a table of cases.
+// position valued at the last close, both texts compared line for line with an independent
+// Python recomputation (fixtures/systrade_report_oracle.py) over a table of cases, and the
+// chart's script methods raising them for its system-trading graph.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "IScript.h"
 #include "YAxis.h"
+#include "graphs/GraphSysTrade.h"
 #include "systrade/SysTradeReport.h"
 #include "vantrel_test_util.h"
 
@@ -346,6 +349,64 @@ TEST(SysTradeReport, MissingValuesAreNotTraded) {
   empty.Build();
   EXPECT_EQ(empty.GetRecordCount(), 0);
   EXPECT_EQ(empty.GetPerformanceText(nullptr), "");
+}
+
+// The condition series the system-trading graph's analysis step gives, newest bar first.
+std::vector<std::vector<double>> g_conditions;
+
+int FixedConditions(CGraphBase* graph, int*) {
+  for (std::size_t k = 0; k < g_conditions.size(); ++k) vantrel_test::Fill(graph->GetResult(static_cast<int>(k)), g_conditions[k]);
+  return 1;
+}
+
+// The text a form script's handler kept for report n; "<none>" when the event never came.
+std::string KeptReport(IScript* engine, int n) {
+  void* value = nullptr;
+  if (!engine->CallFunction(("_report" + std::to_string(n) + "_").c_str(), nullptr, &value, "")) return "<no call>";
+  const std::string text = engine->ValueToString(value).str();
+  engine->DeleteValue(value);
+  return text;
+}
+
+TEST(SysTradeReport, TheChartsScriptMethodsRaiseBothReportsForItsSystemTradingGraph) {
+  vantrel_test::Pane pane("<GRAPH IDX='0' DATATYPE=\"Candle\" XAXIS='0' YAXIS='0'/>"
+                          "<GRAPH IDX='1' DATATYPE=\"SysTrade\" XAXIS='0' YAXIS='0'/>",
+                          30);
+  auto* graph = dynamic_cast<CGraphSysTrade*>(pane.Graph(1));
+  ASSERT_NE(graph, nullptr);
+  std::vector<double> buy(30), buyExit(30), sell(30), sellExit(30);
+  for (int bar : {25, 14, 6}) buy[bar] = 1;
+  for (int bar : {20, 9}) buyExit[bar] = 1;
+  for (int bar : {22, 11}) sell[bar] = 1;
+  for (int bar : {17}) sellExit[bar] = 1;
+  g_conditions = {buy, buyExit, sell, sellExit};
+  graph->GetPropData().m_arrSubGraph.SetSize(4);
+  graph->SetAnalFunc("FixedConditions", &FixedConditions);
+  graph->Calc(-1);
+  ASSERT_EQ(graph->GetBuySig().GetSize(), 30);
+
+  IScript* engine = pane.chart.host.engine;
+  ASSERT_NE(engine, nullptr);
+  engine->LoadScript(
+      "_kept_ = {}\n"
+      "def Chart1_OnSysReport1(self, sArg):\n    _kept_[1] = sArg\n"
+      "def Chart1_OnSysReport2(self, sArg):\n    _kept_[2] = sArg\n"
+      "def _report1_():\n    return _kept_.get(1, '<none>')\n"
+      "def _report2_():\n    return _kept_.get(2, '<none>')\n");
+  ASSERT_TRUE(engine->Run(nullptr));
+  void* unused = nullptr;
+  EXPECT_EQ(pane.chart->fnRunSysReport1(nullptr, "", unused), 1);
+  EXPECT_EQ(KeptReport(engine, 2), "<none>");
+  EXPECT_EQ(pane.chart->fnRunSysReport2(nullptr, "", unused), 1);
+
+  CDataSet& data = pane.Data();
+  CSysTradeReport report;
+  report.SetSeries(&graph->GetBuySig(), &graph->GetSellSig(), &data.m_arrClose, &data.m_arrDate, &data.m_arrTime);
+  report.Build();
+  ASSERT_EQ(report.GetRecordCount(), 8);  // three buys, two exits, two sells, one exit
+  EXPECT_EQ(report.m_nPosition, 0);       // long and short both open at the end
+  EXPECT_EQ(KeptReport(engine, 1), report.GetHistoryText(graph).str());
+  EXPECT_EQ(KeptReport(engine, 2), report.GetPerformanceText(graph).str());
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "data/DataSet.h"
 #include "data/FormInterface.h"
 #include "platform/file.h"
+#include "systrade/SysTradeReport.h"
 
 using vantrel::Cut;
 
@@ -390,5 +391,17 @@ int CGraphSysTrade::ShowSysTradeDialog() {
 }
 
 // The trade history (1061) and the performance text (1062) are made from the code arrays and
-// the data set's close, date and time series.
-int CGraphSysTrade::RaiseReport(int) { return 0; }
+// the close, date and time series of the X axis's data set.
+int CGraphSysTrade::RaiseReport(int command) {
+  CShChart* chart = GetChart();
+  if (!chart) return 0;
+  CDataSet* data = m_pXAxis && m_pXAxis->GetDataSet() ? m_pXAxis->GetDataSet() : m_pDataSet;
+  CSysTradeReport report;
+  if (data) report.SetSeries(&m_arrBuySig, &m_arrSellSig, &data->m_arrClose, &data->m_arrDate, &data->m_arrTime);
+  report.Build();
+  if (command == ID_SYSTRADE_HISTORY)
+    chart->CallEvent("OnSysReport1", report.GetHistoryText(this));
+  else
+    chart->CallEvent("OnSysReport2", report.GetPerformanceText(this));
+  return 1;
+}
