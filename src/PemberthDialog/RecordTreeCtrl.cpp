@@ -289,21 +289,30 @@ CRecordTreeItem* CRecordTreeCtrl::MoveFieldNode(CRecordTreeItem* dragged, CRecor
 
 CString CRecordTreeCtrl::FitText(CDC* dc, const CString& text, int width, int margin) {
   if (text.IsEmpty() || dc->GetTextExtent(text).cx + margin < width) return text;
-  std::string rest(text.c_str(), std::min<std::size_t>(text.GetLength(), kMaxText - 1));
-  while (!rest.empty() && IsContinuationByte(rest[rest.size() - 1]) && rest.size() == kMaxText - 1) rest.pop_back();
-  const int dots = dc->GetTextExtent("...").cx;
-  // Whole characters go, never half of one, down to the first character.
-  auto firstEnd = [&] {
-    std::size_t end = 1;
-    while (end < rest.size() && IsContinuationByte(rest[end])) ++end;
-    return end;
-  };
-  while (rest.size() > firstEnd() &&
-         margin + dots + dc->GetTextExtent(rest.c_str(), static_cast<int>(rest.size())).cx >= width) {
-    std::size_t end = rest.size() - 1;
-    while (end > 0 && IsContinuationByte(rest[end])) --end;
+  std::string rest(text.c_str(), text.GetLength());
+  if (rest.size() > kMaxText - 1) {
+    std::size_t end = kMaxText - 1;
+    while (end > 0 && IsContinuationByte(rest[end])) --end;  // a character cut by the buffer goes whole
     rest.resize(end);
   }
+  const int dots = dc->GetTextExtent("...").cx;
+  // Whole characters go, never half of one, down to the first character. Prefix widths grow
+  // with the prefix, so the longest one that fits is found by halving.
+  std::vector<std::size_t> ends;
+  for (std::size_t at = 1; at <= rest.size(); ++at)
+    if (at == rest.size() || !IsContinuationByte(rest[at])) ends.push_back(at);
+  auto fits = [&](std::size_t end) {
+    return margin + dots + dc->GetTextExtent(rest.c_str(), static_cast<int>(end)).cx < width;
+  };
+  std::size_t low = 0, high = ends.size() - 1;  // ends[low] is kept even when nothing fits
+  while (low < high) {
+    const std::size_t middle = (low + high + 1) / 2;
+    if (fits(ends[middle]))
+      low = middle;
+    else
+      high = middle - 1;
+  }
+  rest.resize(ends[low]);
   return CString(rest.c_str()) + "...";
 }
 

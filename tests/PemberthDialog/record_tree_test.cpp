@@ -287,6 +287,12 @@ TEST_F(RecordTreeTest, FitTextKeepsWholeLeadingCharactersBeforeTheDots) {
     EXPECT_EQ(korean.Left(head.GetLength()), head);
     EXPECT_GE(head.GetLength(), 3) << "the first character always stays";
   }
+  // A text longer than the 260-byte buffer loses the character the buffer would cut in half.
+  CString longKorean;
+  for (int i = 0; i < 10; ++i) longKorean += korean;  // 420 bytes
+  const CString cut = CRecordTreeCtrl::FitText(&dc, longKorean, dc.GetTextExtent(longKorean).cx, 4);
+  EXPECT_EQ(cut.GetLength(), 258 + 3);
+  EXPECT_EQ(cut.Left(258), longKorean.Left(258));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "ColorRes.h"
 #include "ResourceFactory.h"
 #include "pemberth_fixture.h"
+#include "platform/gdi.h"
 #include "platform/listbox.h"
 
 using namespace pemberth_test;
@@ -30,6 +31,7 @@ TEST_F(SelectColorTest, ListsTheThemeColoursThenOtherAndGivesTheRowIndex) {
   int rows = 0, selected = 99;
   CString firstName, lastName;
   DWORD_PTR firstColour = 0, otherColour = 0;
+  COLORREF swatch = 0, background = 0;
   OnceShown([&](HWND dialog) {
     const HWND list = ::GetDlgItem(dialog, kList);
     rows = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
@@ -41,6 +43,12 @@ TEST_F(SelectColorTest, ListsTheThemeColoursThenOtherAndGivesTheRowIndex) {
     lastName = text;
     firstColour = ::SendMessage(list, LB_GETITEMDATA, 0, 0);
     otherColour = ::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(rows - 1), 0);
+    ClickListRow(dialog, kList, 3);
+    RECT row{};
+    ::SendMessage(list, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&row));
+    const auto picture = orvex::display::Capture(list, true);
+    swatch = picture->GetPixel(row.left + 11, (row.top + row.bottom) / 2);
+    background = picture->GetPixel(row.right - 4, (row.top + row.bottom) / 2);
     ClickListRow(dialog, kList, 0);
     Capture(dialog, "select-color-row0");
     ClickItem(dialog, IDOK);
@@ -52,6 +60,8 @@ TEST_F(SelectColorTest, ListsTheThemeColoursThenOtherAndGivesTheRowIndex) {
   EXPECT_EQ(lastName, "Other...");
   EXPECT_EQ(firstColour, CResourceFactory::GetColor(0));
   EXPECT_EQ(otherColour, RGB(0x10, 0x20, 0x30)) << "\"Other...\" shows the colour given";
+  EXPECT_EQ(swatch, CResourceFactory::GetColor(3)) << "a selected row's swatch keeps its colour";
+  EXPECT_EQ(background, ::GetSysColor(COLOR_HIGHLIGHT));
   EXPECT_EQ(Value(), "res:0");
 
   OnceShown([&](HWND dialog) {
