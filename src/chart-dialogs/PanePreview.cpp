@@ -33,8 +33,5 @@ CXAxis* CPanePreview::GetXAxis() const {
 }
 
 void CPanePreview::Refresh() const {
-  CShChart* chart = GetChart();
-  if (!chart || !chart->GetSafeHwnd()) return;
-  const CRect area = chart->GetRect();
-  ::InvalidateRect(chart->GetSafeHwnd(), &area, FALSE);
+  if (CShChart* chart = GetChart()) chart->InvalidateRect(chart->GetRect());
 }

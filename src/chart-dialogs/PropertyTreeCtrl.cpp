@@ -48,9 +48,7 @@ CPropertyNode* CPropertyTreeCtrl::FindEditableNode(HTREEITEM item, CPropertyObje
 }
 
 void CPropertyTreeCtrl::RefreshChart() {
-  if (!m_pChart || !m_pChart->GetSafeHwnd()) return;
-  const CRect area = m_pChart->GetRect();
-  ::InvalidateRect(m_pChart->GetSafeHwnd(), &area, FALSE);
+  if (m_pChart) m_pChart->InvalidateRect(m_pChart->GetRect());
 }
 
 BOOL CPropertyTreeCtrl::ApplyValue(const CString& value) {
@@ -192,10 +190,11 @@ void CPropertyTreeCtrl::DeleteChartItem(HTREEITEM item) {
   if (!item) return;
   CPropertyObject* object = GetItemObject(item);
   if (!object) {
+    // Only a value is cleared: a property's name or a command stays as it is.
+    CPropertyObject* owner = nullptr;
+    if (!FindEditableNode(item, &owner)) return;
     SetItemText(item, "");
-    HTREEITEM property = GetParentItem(item);
-    CPropertyObject* owner = GetItemObject(property ? GetParentItem(property) : nullptr);
-    if (owner) owner->SetPropA(GetItemText(property), CString());
+    owner->SetPropA(GetItemText(GetParentItem(item)), CString());
     return;
   }
   const CString prompt = object->GetName() + "will be deleted";

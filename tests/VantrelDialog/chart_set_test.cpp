@@ -229,6 +229,14 @@ TEST_F(ChartSetTest, DeleteOnAValueClearsTheProperty) {
   Step([&](HWND hwnd) {
     EXPECT_EQ(Tree().GetItemText(ValueOf(Tree(), {"SHEET(0)", "NAME"})), "");
     EXPECT_EQ(screen.sheet->GetPropA("NAME"), "");
+    ClickItem(Tree(), Find(Tree(), {"SHEET(0)", "RECT"}));
+  });
+  // On a property's name, Delete changes nothing.
+  Step([&](HWND hwnd) { display::KeyPress(VK_DELETE); });
+  Step([&](HWND hwnd) {
+    EXPECT_NE(Find(Tree(), {"SHEET(0)", "RECT"}), nullptr);
+    EXPECT_EQ(Tree().GetItemText(ValueOf(Tree(), {"SHEET(0)", "RECT"})), "0,0,600,400");
+    EXPECT_EQ(screen.sheet->GetRect(), CRect(0, 0, 600, 400));
   });
   Close();
   m_dialog->DoModalDlg();
