@@ -48,7 +48,7 @@ TEST_F(BindingTest, ShowsTheItemsWithTheirFieldsAndTheRecordsOfTheSource) {
   });
   EXPECT_EQ(m_pDialog->DoModalDlg(), IDCANCEL);
   EXPECT_EQ(items, (std::vector<std::string>{"Bindables|", "Bid|", "Ask|Quote.Out.Ask", "Vol|"}));
-  EXPECT_EQ(records, (std::vector<std::string>{"input record|In", "code[Code]|Quote.In.Code", "count[Count]|Quote.In.Count",
+  EXPECT_EQ(records, (std::vector<std::string>{"input record|InRec", "code[Code]|Quote.InRec.Code", "count[Count]|Quote.InRec.Count",
                                                "output record|Out", "Bid[Bid]|Quote.Out.Bid", "Ask[Ask]|Quote.Out.Ask",
                                                "Vol[Vol]|Quote.Out.Vol"}));
   CString text = "x";

@@ -1,5 +1,5 @@
 // Data sources and a bindable control for the designer dialogs' tests: "Quote" with an input
-// record In (Code, a null entry, Count) and an output record Out (Bid, Ask, Vol), and "Other"
+// record InRec (Code, a null entry, Count) and an output record Out (Bid, Ask, Vol), and "Other"
 // with one output record R (X); the control has the items Bid, Ask and Vol.
 #pragma once
 
@@ -25,7 +25,7 @@ struct QuoteSources {
 
   QuoteSources() {
     quote.SetName("Quote");
-    in = quote.AddRecord("In", 1, FALSE);
+    in = quote.AddRecord("InRec", 1, FALSE);
     Field(in, "Code", "code");
     in->AddField(nullptr);
     Field(in, "Count", "count");

@@ -44,7 +44,7 @@ TEST_F(FieldPickerTest, ShowsRecordsAndFieldsAndAnswersTheChosenRow) {
     ClickItem(dialog, IDOK);  // nothing selected
   });
   EXPECT_EQ(m_picker.DoModalDlg(), IDOK);
-  EXPECT_EQ(rows, (std::vector<std::string>{"input record|In", "code|In.Code", "count|In.Count", "output record|Out",
+  EXPECT_EQ(rows, (std::vector<std::string>{"input record|InRec", "code|InRec.Code", "count|InRec.Count", "output record|Out",
                                             "Bid|Out.Bid", "Ask|Out.Ask", "Vol|Out.Vol"}));
   EXPECT_EQ(Result(), "");
 
@@ -88,7 +88,7 @@ class RecordInformTest : public DialogTest {
 TEST_F(RecordInformTest, UntilEndShowsNoLengthAndOkKeepsTheLengthRule) {
   m_record->SetLengthType(CRecordInfo::LENGTH_UNTILEND);
   m_record->SetFixedCount(7);
-  IField* count = m_sources.quote.GetField("Quote.In.Count");
+  IField* count = m_sources.quote.GetField("Quote.InRec.Count");
   m_record->SetLengthField(count);
   CString type, length, name;
   OnceShown([&](HWND dialog) {
@@ -129,7 +129,7 @@ TEST_F(RecordInformTest, ThePickedFieldIsLookedUpUnderTheSourceAndTheTypedNameIs
     TypeInto(dialog, kNameEdit, "Quotes");
     ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(kPickButton, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, kPickButton)));
   });
-  // The picker: Count of In.
+  // The picker: Count of InRec.
   OnceShown([](HWND picker) {
     CTreeListCtrl& list = TreeList(picker, kRecordList);
     list.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -142,28 +142,28 @@ TEST_F(RecordInformTest, ThePickedFieldIsLookedUpUnderTheSourceAndTheTypedNameIs
     ClickItem(dialog, IDOK);
   });
   EXPECT_EQ(m_pDialog->DoModalDlg(), IDOK);
-  EXPECT_EQ(shownLength, "In.Count");
+  EXPECT_EQ(shownLength, "InRec.Count");
   EXPECT_EQ(shownName, "Quotes");
   EXPECT_EQ(m_record->GetName(), "Quotes");
   EXPECT_EQ(m_record->GetLengthType(), CRecordInfo::LENGTH_FIELD);
-  EXPECT_EQ(m_record->GetLengthField(), m_sources.quote.GetField("Quote.In.Count"));
-  EXPECT_EQ(m_record->GetLengthFieldName(), "In.Count");
+  EXPECT_EQ(m_record->GetLengthField(), m_sources.quote.GetField("Quote.InRec.Count"));
+  EXPECT_EQ(m_record->GetLengthFieldName(), "InRec.Count");
 }
 
 TEST_F(RecordInformTest, ALengthFieldThatIsNoFieldKeepsTheOldName) {
   m_record->SetLengthType(CRecordInfo::LENGTH_FIELD);
-  m_record->SetLengthField(m_sources.quote.GetField("Quote.In.Count"));
-  m_record->SetLengthFieldName("In.Count");
+  m_record->SetLengthField(m_sources.quote.GetField("Quote.InRec.Count"));
+  m_record->SetLengthFieldName("InRec.Count");
   CString shown;
   OnceShown([&](HWND dialog) {
     shown = Shown(dialog, kLengthEdit);
-    TypeInto(dialog, kLengthEdit, "In.Nothing");
+    TypeInto(dialog, kLengthEdit, "InRec.Nothing");
     ClickItem(dialog, IDOK);
   });
   EXPECT_EQ(m_pDialog->DoModalDlg(), IDOK);
-  EXPECT_EQ(shown, "In.Count");
+  EXPECT_EQ(shown, "InRec.Count");
   EXPECT_EQ(m_record->GetLengthField(), nullptr);
-  EXPECT_EQ(m_record->GetLengthFieldName(), "In.Count");
+  EXPECT_EQ(m_record->GetLengthFieldName(), "InRec.Count");
 }
 
 TEST_F(RecordInformTest, CancelChangesNothing) {
