@@ -347,7 +347,14 @@ TEST_F(SysTradeChart, ArrowsSelectTheirGroupAndGrowWithTheFocus) {
   ASSERT_TRUE(graph->HitTest(CPoint(x + 2, y + 4)));
   EXPECT_EQ(graph->GetSelSig(), 0);
   EXPECT_EQ(graph->GetSelRemark(), 0);
-  EXPECT_EQ(graph->GetToolTipText(), "");  // the mouse is elsewhere
+  // Moving the mouse keeps the selection; over the selected arrow's bar the tooltip names it.
+  graph->OnMouseMove(0, CPoint(x, y + 4));
+  EXPECT_EQ(graph->GetSelSig(), 0);
+  EXPECT_EQ(graph->GetSelRemark(), 0);
+  const CString tip = graph->GetToolTipText();
+  EXPECT_EQ(tip.Left(5), "Buy\n[") << tip.str();
+  graph->SetMouseOverIdx(graph->GetXAxis()->GetRightSpan());  // the newest bar: no buy there
+  EXPECT_EQ(graph->GetToolTipText(), "");
   // Focused, every arrow is one size larger and the selected group's colour darker.
   CRecordingDC dc(420, 320);
   graph->FocusedDraw(&dc);
