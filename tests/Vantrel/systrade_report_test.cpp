@@ -117,6 +117,10 @@ const ReportCase kCases[] = {
      .termType = 4,
      .tick = 5,
      .scaleType = 2},
+    {.name = "BarsWithoutValuesAreNotTraded",
+     .longCodes = {0, CHART_NODATA, 2, 0, 1, 0, 2, 0, 1, 0, 0, 0},
+     .shortCodes = {4, 0, 0, CHART_NODATA, 0, 0, 0, 0, 0},
+     .close = {108.5, 104, 103, 101.25, 99, 100, 102, CHART_NODATA, 98, 100, 96, 95}},
 };
 
 // A chart of one pane with a candle graph on request 0, fed the case's closes with dates and
