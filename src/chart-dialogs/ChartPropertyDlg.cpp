@@ -221,8 +221,8 @@ BOOL CChartPropertyDlg::OnInitDialog() {
   m_pLabels = CVantrelData::GetPropData(m_data.m_strName);
   if (!m_pLabels) m_pLabels = &m_data;
   ShowDefinition();
-  BuildPreview();
   m_bFilling = FALSE;
+  BuildPreview();
   return TRUE;
 }
 

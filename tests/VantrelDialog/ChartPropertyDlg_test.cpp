@@ -48,6 +48,13 @@ CString ColourOf(HWND dialog, int id) {
   return combo ? combo->GetSelectedColor() : CString("?");
 }
 
+// The pane of the preview chart inside the dialog's group box.
+CSubFrame* PreviewFrame(HWND dialog) {
+  auto* chart = dynamic_cast<CShChart*>(CWnd::FromHandlePermanent(::GetWindow(Item(dialog, 21285), GW_CHILD)));
+  CSheet* sheet = chart ? chart->GetSheet(0) : nullptr;
+  return sheet && sheet->GetFrameCnt() > 0 ? sheet->GetFrame(0) : nullptr;
+}
+
 class PropertyDialog : public DialogTest {
  protected:
   void SetUp() override {
@@ -277,6 +284,10 @@ TEST_F(PropertyDialog, GraphPropertiesChangeTheChart) {
     EXPECT_EQ(Entries(dialog, kBaseLines), (std::vector<CString>{"Level"}));
     EXPECT_EQ(TextOf(Item(dialog, kBaseValue)), "115.0000");
     EXPECT_EQ(ColourOf(dialog, kBaseColor), "res:1");
+    CSubFrame* preview = PreviewFrame(dialog);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetGraphCnt(), 1);
+    SavePng(dialog, "chart_property_reopened");
     Pick(dialog, kColor1, 0);
     ClickButton(dialog, kBaseDel);
     ClickButton(dialog, IDCANCEL);

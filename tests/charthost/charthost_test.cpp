@@ -212,3 +212,36 @@ TEST_F(ChartHostTest, TheGraphKindSamplesShowEveryKindThroughPushesAndASave) {
     EXPECT_GT(Colours(*image), 20) << sample.file << ": every sheet draws its kind";
   }
 }
+
+// A graph's properties through the chart's dialog, played by a user: a double click on the
+// moving average's legend opens them; a colour from the chooser and a base line, OK, and the
+// chart draws both and saves them. Opened again and cancelled after deleting the base line,
+// the chart keeps it.
+TEST_F(ChartHostTest, GraphPropertiesChangeTheLineAndAddABaseLine) {
+  const fs::path png = Temp("properties.png"), saved = Temp("properties.xml");
+  const ProgramRun run = Host({(kFixtures / "property_chart.xml").string(), "--csv", kPrices.string(), "--events",
+                               (kFixtures / "graph_properties.events").string(), "--png", png.string(), "--save",
+                               saved.string()});
+  ASSERT_EQ(run.code, 0) << run.output << run.log;
+  orvex::XmlDocument doc;
+  orvex::XmlNode frame = LoadSaved(doc, saved).GetFirstChildElement("SHEET").GetFirstChildElement("SUBFRAME");
+  orvex::XmlNode average;
+  for (const orvex::XmlNode& graph : frame.SelectChildren("GRAPH"))
+    if (graph.GetAttribute("DATATYPE") == "MA") average = graph.GetFirstChildElement("CHARTDATA");
+  ASSERT_FALSE(average.IsNull());
+  orvex::XmlNode line = average.GetFirstChildElement("CHARTPROPERTY").GetFirstChildElement("SUBGRAPH");
+  EXPECT_EQ(line.GetFirstChildElement("COLOR1").GetText(), "#00C800");
+  orvex::XmlNode level = average.GetFirstChildElement("BASELINES").GetFirstChildElement("SUBLINE");
+  EXPECT_EQ(level.GetFirstChildElement("TITLE").GetText(), "Level");
+  EXPECT_EQ(std::atof(level.GetFirstChildElement("VALUE").GetText()), 95000.0);
+  auto image = CSurface::LoadPng(png.c_str());
+  ASSERT_NE(image, nullptr);
+  // The selected graph draws in a darker shade of its colour: count pixels that are plainly green.
+  int green = 0;
+  for (int y = 0; y < image->Height(); ++y)
+    for (int x = 0; x < image->Width(); ++x) {
+      const COLORREF c = image->GetPixel(x, y);
+      green += GetGValue(c) >= 100 && GetRValue(c) < 40 && GetBValue(c) < 40;
+    }
+  EXPECT_GT(green, 200) << "the average in its new colour";
+}
