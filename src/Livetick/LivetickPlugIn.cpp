@@ -1,5 +1,6 @@
 #include "LivetickPlugIn.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -29,14 +30,18 @@ class CLivetickWnd : public CWnd {
  public:
   explicit CLivetickWnd(CLivetickManager& manager) : m_manager(manager) {}
 
+  // The timer's period; 0 runs no timer.
+  void StartTimer(int interval) {
+    m_interval = std::chrono::milliseconds(interval > 0 ? interval : 0);
+    if (interval > 0) SetTimer(kTimerId, static_cast<UINT>(interval));
+  }
+
  protected:
   BOOL OnCopyData(CWnd*, COPYDATASTRUCT* data) override {
     // Only the channel manager of this user speaks for the server; any other program's
     // block would put made-up prices on the screens.
-    DWORD managerProcess = 0;
-    if (HWND manager = FindChannelManager()) GetWindowThreadProcessId(manager, &managerProcess);
     const orvex::MessageSender sender = orvex::GetMessageSender();
-    if (!managerProcess || sender.processId != managerProcess) {
+    if (!FromChannelManager(sender.processId)) {
       ORVEX_LOG(CLog::Warning, "push from process %lu dropped: not the channel manager",
                 static_cast<unsigned long>(sender.processId));
       return FALSE;
@@ -54,18 +59,46 @@ class CLivetickWnd : public CWnd {
       // Our own copy, posted by OnCopyData; other processes cannot post this number here.
       std::unique_ptr<std::vector<BYTE>> block(reinterpret_cast<std::vector<BYTE>*>(lParam));
       if (block) m_manager.OnPush(block->data(), block->size());
+      // Posted messages go before timers: under a stream of pushes that never lets the queue
+      // run empty the timer would never come, and batched updates would never be shown.
+      TickWhenDue();
       return 0;
     }
     return CWnd::WindowProc(message, wParam, lParam);
   }
 
   void OnTimer(UINT_PTR id) override {
-    if (id == kTimerId) m_manager.OnTimer();
+    if (id == kTimerId) TickWhenDue();
     else CWnd::OnTimer(id);
   }
 
  private:
+  // Ticks come from the timer and from pushes; a period apart at least, so the batched
+  // updates repaint the screens once a period.
+  void TickWhenDue() {
+    const auto now = std::chrono::steady_clock::now();
+    if (m_interval.count() <= 0 || now - m_lastTick < m_interval) return;
+    m_lastTick = now;
+    m_manager.OnTimer();
+  }
+
+  // Finding the manager's window asks other processes, too slow for every push of thousands a
+  // second: its process is looked up again at most once a second, and at once for a push from
+  // any other process (a manager started anew).
+  bool FromChannelManager(DWORD process) {
+    const auto now = std::chrono::steady_clock::now();
+    if (process && process == m_managerProcess && now < m_managerCheckedUntil) return true;
+    m_managerProcess = 0;
+    if (HWND manager = FindChannelManager()) GetWindowThreadProcessId(manager, &m_managerProcess);
+    m_managerCheckedUntil = now + std::chrono::seconds(1);
+    return m_managerProcess && process == m_managerProcess;
+  }
+
   CLivetickManager& m_manager;
+  std::chrono::milliseconds m_interval{0};
+  std::chrono::steady_clock::time_point m_lastTick;
+  DWORD m_managerProcess = 0;
+  std::chrono::steady_clock::time_point m_managerCheckedUntil;
 };
 
 CLivetickWnd* g_window = nullptr;
@@ -107,8 +140,7 @@ HWND EnsureManagerWindow() {
   manager.SetWindow(window);
   manager.LoadConfiguration(CMemoryImpl::GetValue("Livetick", "Keys"), CMemoryImpl::GetValue("Livetick", "Values"),
                             CMemoryImpl::GetValue("Livetick", "Files"));
-  const int interval = std::atoi(CMemoryImpl::GetValue("Application", "RealTimeInterval"));
-  if (interval > 0) g_window->SetTimer(kTimerId, static_cast<UINT>(interval));
+  g_window->StartTimer(std::atoi(CMemoryImpl::GetValue("Application", "RealTimeInterval")));
   if (HWND channels = FindChannelManager()) {
     COPYDATASTRUCT data{};
     data.dwData = COPYDATA_REGISTER_PUSH;

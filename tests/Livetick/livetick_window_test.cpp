@@ -2,7 +2,9 @@
 // manager as the push window, and taking pushes from it through its own posted copy.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,14 +47,31 @@ class BodyParser : public IParser {
   int GetPacketLength() override { return 0; }
 };
 
+// The process's manager keeps the first parser offered, so every test offers this one.
+BodyParser& TheParser() {
+  static BodyParser parser;
+  return parser;
+}
+
 struct Receiver final : CLivetickReceiver {
   std::vector<std::string> keys;
+  int flushes = 0;
   int HandleRealData(const char*, const char* key, const char*, CArray<CRecordInfo*, CRecordInfo*>&) override {
     keys.push_back(key);
     return 1;
   }
-  void TimerFlush() override {}
+  void TimerFlush() override { ++flushes; }
 };
+
+std::vector<BYTE> PushFor(const char* pushKey, char key) {
+  ChannelPacketHeader header{};
+  std::memcpy(header.pushKey, pushKey, std::strlen(pushKey));
+  header.kind = CHANNEL_KIND_PUSH;
+  std::vector<BYTE> packet(sizeof header + 1);
+  std::memcpy(packet.data(), &header, sizeof header);
+  packet.back() = static_cast<BYTE>(key);
+  return packet;
+}
 
 }  // namespace
 
@@ -80,17 +99,11 @@ TEST(LivetickWindow, RegistersAsPushWindowAndDispatchesPushesFromTheChannelManag
   CRecordInfo* record = source->AddRecord("Tick", 1, TRUE);
   source->AddField(record, "Code", FIELD_STRING)->SetBindingName("KeyField");
   manager.AddSource("S1", std::move(source));
-  BodyParser parser;
-  manager.SetParser(&parser);
+  manager.SetParser(&TheParser());
   Receiver receiver;
   manager.Register("S1", "A", &receiver, 1);
 
-  ChannelPacketHeader header{};
-  std::memcpy(header.pushKey, "S1", 2);
-  header.kind = CHANNEL_KIND_PUSH;
-  std::vector<BYTE> packet(sizeof header + 1);
-  std::memcpy(packet.data(), &header, sizeof header);
-  packet.back() = 'A';
+  std::vector<BYTE> packet = PushFor("S1", 'A');
   COPYDATASTRUCT data{COPYDATA_CHANNEL_REPLY, static_cast<DWORD>(packet.size()), packet.data()};
   EXPECT_TRUE(::SendMessage(window, WM_COPYDATA, reinterpret_cast<WPARAM>(channels.GetSafeHwnd()),
                             reinterpret_cast<LPARAM>(&data)));
@@ -103,6 +116,41 @@ TEST(LivetickWindow, RegistersAsPushWindowAndDispatchesPushesFromTheChannelManag
 
   manager.UnregisterControl(&receiver);
   DestroyFormControl("Livetick.Update.1", control);
+  channels.DestroyWindow();
+}
+
+// A stream of pushes that never lets the queue run empty keeps WM_TIMER away (posted messages
+// come first); the batched updates are still flushed, once a period.
+TEST(LivetickWindow, AStreamOfPushesStillFlushesTheBatchedUpdatesOncePerPeriod) {
+  CMemoryImpl::SetValue("Application::Brevant", "Livetick stream channels");
+  CMemoryImpl::SetValue("Application", "RealTimeInterval", "10");
+  ChannelsWnd channels;
+  ASSERT_TRUE(channels.CreateEx(0, AfxRegisterWndClass(0), "Livetick stream channels", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                nullptr));
+  if (HWND old = livetick::EnsureManagerWindow()) ::DestroyWindow(old);  // made again with the 10 ms timer
+  const HWND window = livetick::EnsureManagerWindow();
+  ASSERT_NE(window, nullptr);
+  CLivetickManager& manager = TheLivetickManager();
+  auto source = std::make_unique<CLivetickSource>();
+  source->AddField(source->AddRecord("Tick", 1, TRUE), "Code", FIELD_STRING)->SetBindingName("KeyField");
+  manager.AddSource("S2", std::move(source));
+  manager.SetParser(&TheParser());
+  Receiver receiver;
+  manager.Register("S2", "B", &receiver, 1);
+
+  std::vector<BYTE> packet = PushFor("S2", 'B');
+  COPYDATASTRUCT data{COPYDATA_CHANNEL_REPLY, static_cast<DWORD>(packet.size()), packet.data()};
+  const auto start = std::chrono::steady_clock::now();
+  for (int n = 0; n < 200000 && receiver.flushes < 3; ++n) {
+    ::SendMessage(window, WM_COPYDATA, reinterpret_cast<WPARAM>(channels.GetSafeHwnd()), reinterpret_cast<LPARAM>(&data));
+    MSG msg;
+    while (::PeekMessage(&msg, window, 2024, 2024, PM_REMOVE)) ::DispatchMessage(&msg);
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(receiver.flushes, 3);
+  EXPECT_GE(elapsed, std::chrono::milliseconds(20)) << "flushed more often than once in 10 ms";
+
+  manager.UnregisterControl(&receiver);
   channels.DestroyWindow();
 }
 

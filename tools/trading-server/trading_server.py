@@ -22,6 +22,7 @@ import os
 import random
 import signal
 import sys
+import time
 import threading
 from pathlib import Path
 
@@ -48,7 +49,10 @@ class PushSettings:
         self.epoch = 0        # bumped on every change so that running push loops start over
 
     def data(self, key, number, seq):
-        text = self.fmt.format(key=key, number=number, seq=seq, price=10000 + seq % 1000)
+        # {sent}: microseconds of the system's monotonic clock, for latency measured by a client
+        # on the same machine.
+        text = self.fmt.format(key=key, number=number, seq=seq, price=10000 + seq % 1000,
+                               sent=time.monotonic_ns() // 1000)
         raw = text.encode("latin-1", "replace")
         return raw[:self.size].ljust(self.size, b" ") if self.size else raw
 
@@ -521,7 +525,7 @@ def parse_args(argv):
                    help="pushes per second per connection with registrations, or max")
     p.add_argument("--push-size", type=int, default=0, help="data bytes per push (0: as formatted)")
     p.add_argument("--push-format", default="000001|{key}|{price}|{seq}|",
-                   help="push data; fields {key} {number} {seq} {price}")
+                   help="push data; fields {key} {number} {seq} {price} {sent}")
     p.add_argument("--push-code", default="S", help="key code character of the pushes")
     p.add_argument("--push-batch", type=int, default=1, help="push records per frame")
     p.add_argument("--exit-on-eof", action="store_true", help="stop when standard input closes")
@@ -538,7 +542,7 @@ def parse_args(argv):
     if not 0 <= args.push_size <= 0xFFFF or args.push_batch < 1:
         p.error("--push-size must be 0..65535 and --push-batch 1 or more")
     try:
-        args.push_format.format(key="K", number=1, seq=1, price=1)
+        args.push_format.format(key="K", number=1, seq=1, price=1, sent=1)
     except (KeyError, IndexError, ValueError) as err:
         p.error(f"--push-format: {err}")
     return args

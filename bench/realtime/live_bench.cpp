@@ -1,0 +1,289 @@
+// The real-time road end to end on 127.0.0.1: the test trading server pushes quotes for the codes
+// of a 100-row board; the channel manager's socket channel hands them to this program's real-time
+// manager window; the update control writes each into the board's fields, and the grid bound to
+// them paints the changed cells once per tick of the manager's timer (16 ms, a display frame).
+// Latency: from the server's send (a monotonic-clock stamp in every push) to the end of the paint
+// that shows it, at 10,000 pushes a second: median and 99th percentile. Throughput: the server
+// pushes as fast as it can; pushes applied a second and paints a second.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Field.h"
+#include "FieldType.h"
+#include "LivetickImpl.h"
+#include "LivetickPlugIn.h"
+#include "Memory/MemoryImpl.h"
+#include "MirrowCtrl.h"
+#include "ParserCat.h"
+#include "RecordInfo.h"
+#include "XMLParser.h"
+#include "child_process.h"
+#include "platform/win.h"
+#include "support/FakeFormCtrl.h"
+#include "support/NullScript.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kCodes = 100;
+constexpr const char* kPushKey = "S12";  // registration number 12 of the key code S
+
+// Microseconds of the monotonic clock, the clock of the server's {sent} stamps.
+long long NowMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// The update control, noting the send stamp of every push it applies and, at the timer tick
+// that paints them, how long each waited since the server sent it.
+class TimedControl : public CLivetickImpl {
+ public:
+  int ProcessRealData(const char* type, const char* key, const char* market,
+                      CArray<CRecordInfo*, CRecordInfo*>& records) override {
+    const int applied = CLivetickImpl::ProcessRealData(type, key, market, records);
+    if (!applied) return 0;
+    ++m_applied;
+    m_waiting.push_back(std::atoll(records[0]->GetField(2)->GetAtStr(0)));
+    return applied;
+  }
+  void TimerFlush() override {
+    CLivetickImpl::TimerFlush();
+    if (m_waiting.empty()) return;
+    ++m_paints;
+    const long long now = NowMicros();
+    for (long long sent : m_waiting) m_latencyMs.push_back((now - sent) / 1000.0);
+    m_waiting.clear();
+  }
+  void Reset() {
+    m_applied = m_paints = 0;
+    m_latencyMs.clear();
+  }
+
+  long m_applied = 0;
+  long m_paints = 0;
+  std::vector<long long> m_waiting;
+  std::vector<double> m_latencyMs;
+};
+
+struct Road {
+  fs::path folder;
+  std::string title;
+  e2e::ChildProcess server;
+  e2e::ChildProcess manager;
+  HWND managerWindow = nullptr;
+  NullScript script;
+  std::unique_ptr<FakeFormCtrl> form;
+  CFeedwellImpl board;
+  CField* code = nullptr;
+  CField* price = nullptr;
+  CMirrowCtrl* grid = nullptr;
+  CParserCat parser;
+  std::unique_ptr<TimedControl> control;
+};
+Road* g_road = nullptr;
+
+std::string Server(const std::string& command) {
+  g_road->server.WriteLine(command);
+  const std::string verb = command.substr(0, command.find(' '));
+  return g_road->server.WaitLine([&](const std::string& l) { return l.find(verb) != std::string::npos; }, 40000);
+}
+
+// Waits up to `ms` for a message, then handles what is there, a bounded number so that a queue
+// that never runs empty still lets the caller look at the clock.
+void Pump(int ms) {
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
+  MSG msg;
+  for (int n = 0; n < 1000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++n) DispatchMessage(&msg);
+}
+
+void PumpFor(std::chrono::milliseconds time) {
+  for (const auto end = Clock::now() + time; Clock::now() < end;) Pump(5);
+}
+
+bool StartProcesses(Road& road) {
+  const std::string source = ORVEX_SOURCE_DIR;
+  if (!road.server.Start({"/usr/bin/python3", source + "/tools/trading-server/trading_server.py", "--port", "0",
+                          "--push-format", "000001|{key}|{price}|{sent}|", "--exit-on-eof", "-q"}))
+    return false;
+  const std::string port = road.server.WaitLine([](const std::string&) { return true; }, 30000);
+  if (port.empty()) return false;
+  road.folder = fs::temp_directory_path() / ("orvex-realtime-bench-" + std::to_string(getpid()));
+  fs::create_directories(road.folder / "Log");
+  road.title = "BrevantRealtimeBench-" + std::to_string(getpid());
+  std::ofstream(road.folder / "plugins.xml")
+      << "<PlugIns><Socket><PlugIn Channel=\"104\" ProgID=\"Channel.ProtoBuf.1\" ModuleDLL=\"Wendrake.dll\"/>"
+         "</Socket></PlugIns>\n";
+  std::ofstream(road.folder / "config.xml")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Configuration>\n"
+      << "<NameSpace Name=\"Application\"><Value Key=\"Brevant\">" << road.title << "</Value>"
+      << "<Value Key=\"ShowError\">No</Value></NameSpace>\n"
+      << "<NameSpace Name=\"Directory\"><Value Key=\"Log\">Log</Value><Value Key=\"Bin\">" << ORVEX_BIN_DIR
+      << "</Value></NameSpace>\n"
+      << "<NameSpace Name=\"File\"><Value Key=\"ChannelPlugIn\">" << (road.folder / "plugins.xml").string()
+      << "</Value></NameSpace>\n"
+      << "<NameSpace Name=\"OrvexService\"><Value Key=\"Host\">127.0.0.1</Value><Value Key=\"Port\">" << port
+      << "</Value></NameSpace>\n</Configuration>\n";
+  if (!road.manager.Start({std::string(ORVEX_BIN_DIR) + "/Brevant", "-main", "-run"}, road.folder.string()))
+    return false;
+  for (int i = 0; i < 1500 && !road.managerWindow; ++i) {
+    road.managerWindow = FindWindow(nullptr, road.title.c_str());
+    if (!road.managerWindow) Pump(10);
+  }
+  return road.managerWindow != nullptr;
+}
+
+// The board's data source with its codes, the grid bound to it as a form file binds it, and
+// the update control hooked to the codes.
+bool BuildScreen(Road& road) {
+  CMemoryImpl::SetValue("Application::Brevant", road.title.c_str());
+  CMemoryImpl::SetValue("Application", "RealTimeInterval", "16");
+  if (!livetick::EnsureManagerWindow()) return false;  // also the push window of the channel
+  CLivetickManager& manager = TheLivetickManager();
+  manager.SetParser(&road.parser);
+  auto push = std::make_unique<CLivetickSource>();
+  CRecordInfo* tick = push->AddRecord("Tick", 1, TRUE);
+  push->AddField(tick, "Code", FIELD_STRING)->SetBindingName("KeyField");
+  push->AddField(tick, "Price", FIELD_STRING)->SetBindingName("Price");
+  push->AddField(tick, "Sent", FIELD_STRING)->SetBindingName("Sent");
+  manager.AddSource(kPushKey, std::move(push));
+
+  road.form = std::make_unique<FakeFormCtrl>(420, 480);
+  road.form->SetScriptEngine(&road.script);
+  road.board.SetName("DS");
+  CRecordInfo* quote = road.board.AddRecord("Quote", 0, TRUE);
+  road.code = road.board.AddField(quote, "Code", FIELD_STRING);
+  road.price = road.board.AddField(quote, "Price", FIELD_STRING);
+  for (int i = 0; i < kCodes; ++i) {
+    road.code->Add(std::to_string(100000 + i).c_str());
+    road.price->Add("0");
+  }
+  road.form->Place(&road.board, 1001);
+
+  CXMLParser xml;
+  if (!xml.loadXML("<Grid Name=\"Board\" Left=\"0\" Top=\"0\" Width=\"400\" Height=\"460\" Cols=\"2\" Rows=\"20\"><binds>"
+                   "<bind key=\"0;0;Text\" value=\"DS.Quote.Code\" /><bind key=\"1;0;Text\" value=\"DS.Quote.Price\" />"
+                   "</binds></Grid>"))
+    return false;
+  road.grid = new CMirrowCtrl;
+  road.grid->SetTag("Grid");
+  road.grid->LoadXML(xml.GetRoot());
+  road.form->SetLoading(1);
+  road.form->Place(road.grid, 1002);
+  road.grid->LoadXMLChild(xml.GetRoot());
+  road.grid->FindBindables();
+  road.form->SetLoading(0);
+  road.grid->AfterLoad();
+  road.board.SetIsNeedFullUpdate(1);
+  road.board.UpdateField();
+  if (road.grid->GetNumberRows() != kCodes || !::IsWindowVisible(road.grid->GetSafeHwnd())) return false;
+
+  road.control = std::make_unique<TimedControl>();
+  TimedControl& control = *road.control;
+  control.SetName("RT");
+  control.SetScript(&road.script);
+  control.AddBindable("KeyField", 0);
+  control.AddBindable("Price", 0);
+  road.form->Place(&control, 1003);
+  control.SetBind("KeyField", road.code);
+  control.SetBind("Price", road.price);
+  control.FindBindables();
+  for (int i = 0; i < kCodes; ++i) manager.Register(kPushKey, road.code->GetAtStr(i), &control, 1);
+  manager.Flush(1);
+  return Server("wait registrations >= " + std::to_string(kCodes) + " 30").rfind("ok", 0) == 0;
+}
+
+void StopAll(Road& road) {
+  road.control.reset();
+  if (road.grid) {
+    road.form->RemoveControl(road.grid);
+    delete road.grid;
+  }
+  if (road.managerWindow) PostMessage(road.managerWindow, WM_CLOSE, 0, 0);
+  road.manager.WaitExit(15000);
+  road.server.WriteLine("quit");
+  road.server.WaitExit(5000);
+  std::error_code error;
+  fs::remove_all(road.folder, error);
+}
+
+// Pushes still on their way are taken in before the next benchmark.
+void Drain(TimedControl& control) {
+  for (long seen = -1; seen != control.m_applied;) {
+    seen = control.m_applied;
+    PumpFor(std::chrono::milliseconds(300));
+  }
+}
+
+double Percentile(std::vector<double> values, int percent) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, values.size() * percent / 100)];
+}
+
+// `rate` pushes a second ("max": as fast as the server can); each iteration a second of them.
+void BM_ServerToPaintedCell(benchmark::State& state, const char* rate) {
+  TimedControl& control = *g_road->control;
+  if (Server(std::string("rate ") + rate).rfind("ok", 0) != 0) {
+    state.SkipWithError("the server took no rate");
+    return;
+  }
+  PumpFor(std::chrono::seconds(1));  // warm: the first pushes meet cold caches and a busy queue
+  control.Reset();
+  const auto start = Clock::now();
+  for (auto _ : state) PumpFor(std::chrono::seconds(1));
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  Server("rate 0");
+  const long applied = control.m_applied, paints = control.m_paints;
+  const std::vector<double> latency = control.m_latencyMs;
+  Drain(control);
+  state.counters["applied/s"] = applied / seconds;
+  state.counters["paints/s"] = paints / seconds;
+  state.counters["p50_ms"] = Percentile(latency, 50);
+  state.counters["p99_ms"] = Percentile(latency, 99);
+  state.counters["max_ms"] = Percentile(latency, 100);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A session folder of its own, so the windows here never meet those of a running client. The
+  // libraries read it when they load, so the program starts itself again with it set.
+  if (!getenv("ORVEX_BENCH_SESSION")) {
+    const std::string session = fs::temp_directory_path() / ("orvex-realtime-bench-session-" + std::to_string(getpid()));
+    setenv("ORVEX_BENCH_SESSION", session.c_str(), 1);
+    setenv("ORVEX_SESSION_DIR", session.c_str(), 1);
+    if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    execv("/proc/self/exe", argv);
+    return 1;
+  }
+  const std::string session = getenv("ORVEX_BENCH_SESSION");
+  benchmark::Initialize(&argc, argv);
+  Road road;
+  g_road = &road;
+  const bool ready = StartProcesses(road) && BuildScreen(road);
+  if (!ready) {
+    std::fprintf(stderr, "bench_realtime_live: could not start the server, the channel manager and the screen\n");
+  } else {
+    benchmark::RegisterBenchmark("BM_ServerToPaintedCell/10000_per_s", BM_ServerToPaintedCell, "10000")
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ServerToPaintedCell/max", BM_ServerToPaintedCell, "max")
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+  }
+  StopAll(road);
+  std::error_code error;
+  fs::remove_all(session, error);
+  return ready ? 0 : 1;
+}
