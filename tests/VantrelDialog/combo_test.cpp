@@ -4,6 +4,7 @@
 #include "ResourceFactory.h"
 #include "VantrelDialog/ComboBoxColor.h"
 #include "chart_dialog_fixture.h"
+#include "platform/listbox.h"
 #include "platform/surface.h"
 
 using namespace chartdlg_test;
@@ -122,6 +123,20 @@ TEST_F(ComboTest, ItemsShowTheirSwatchAndLine) {
   int black = 0;
   for (int dy = -4; dy <= 4; ++dy) black += shot->GetPixel(10 + info.rcItem.left + 20, middle + dy) == RGB(0, 0, 0);
   EXPECT_GE(black, 3);
+
+  // The dropped colour list: a swatch and the name on every row.
+  m_color.SetSelectedColor("res:3");
+  m_color.ShowDropDown(TRUE);
+  orvex::display::PumpUntilIdle();
+  m_color.GetComboBoxInfo(&info);
+  ASSERT_TRUE(::IsWindowVisible(info.hwndList));
+  SavePng(info.hwndList, "combo_colour_list");
+  auto list = orvex::display::Capture(info.hwndList, true);
+  ASSERT_TRUE(list);
+  CRect row3;
+  ASSERT_NE(::SendMessage(info.hwndList, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&row3)), LB_ERR);
+  EXPECT_EQ(list->GetPixel(row3.left + 9, row3.CenterPoint().y), CResourceFactory::GetColor(3));
+  m_color.ShowDropDown(FALSE);
 }
 
 }  // namespace
