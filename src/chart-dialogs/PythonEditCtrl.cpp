@@ -249,11 +249,14 @@ LRESULT CPythonEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
       }
       break;
-    case WM_GETDLGCODE:
-      // Tab and Enter belong to the formula. The control does not take the focus here: the
-      // dialog manager asks every control when it looks for the default button.
-      return CRichEditCtrl::WindowProc(message, wParam, lParam) | DLGC_WANTARROWS | DLGC_WANTTAB |
-             DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE: {
+      // Tab and Enter belong to an editable formula; a formula only shown leaves them to the
+      // dialog. The control does not take the focus here: the dialog manager asks every control
+      // when it looks for the default button.
+      const LRESULT code = CRichEditCtrl::WindowProc(message, wParam, lParam);
+      if (GetStyle() & ES_READONLY) return code;
+      return code | DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+    }
     default: break;
   }
   return CRichEditCtrl::WindowProc(message, wParam, lParam);

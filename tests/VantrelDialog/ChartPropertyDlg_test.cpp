@@ -5,6 +5,7 @@
 #include "chart_dialog_fixture.h"
 #include "graphs/GraphBase.h"
 #include "indicators/VantrelData.h"
+#include "platform/button.h"
 #include "platform/combobox.h"
 #include "platform/listbox.h"
 #include "platform/surface.h"
@@ -154,6 +155,43 @@ TEST_F(PropertyDialog, TooLongArgumentsAreReportedAndKeepTheirValue) {
       EXPECT_EQ(boxes[0], CString("Invalid Number : ") + c.text);
     }
   }
+}
+
+TEST_F(PropertyDialog, ChoicesFillBandsAndLimitsGoIntoTheResult) {
+  ChartScreen screen;
+  CChartPropData candle = Definition("Candle");
+  candle.m_strUpLimitText = "Upper";
+  candle.m_nUpLimit = 70;
+  CChartPropData result;
+  Run(
+      screen, candle, 0,
+      [](HWND dialog) {
+        for (int band = 0; band < 3; ++band) {
+          EXPECT_TRUE(Shown(dialog, 21132 + band));
+          EXPECT_EQ(::SendMessage(Item(dialog, 21132 + band), BM_GETCHECK, 0, 0), BST_CHECKED);
+        }
+        EXPECT_EQ(TextOf(Item(dialog, 21133)), "Down");
+        EXPECT_EQ(ColourOf(dialog, 21111), "#d80000");
+        EXPECT_EQ(TextOf(Item(dialog, 21159)), "70");
+        EXPECT_TRUE(Shown(dialog, 21158));
+        EXPECT_FALSE(Shown(dialog, 21161)) << "no lower limit";
+        ClickButton(dialog, 21133);  // band 2 off
+        Pick(dialog, 21111, 2);      // band 1 in theme colour 2
+        ::SetWindowText(Item(dialog, 21159), "80");
+        Pick(dialog, kMaType, 1);    // "Bars"
+        ClickButton(dialog, 21003);  // "Default" does nothing
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+      },
+      &result);
+  ASSERT_EQ(result.m_arrFillColor.GetSize(), 3);
+  EXPECT_EQ(result.m_arrFillColor[0].m_nFill, 1);
+  EXPECT_EQ(result.m_arrFillColor[1].m_nFill, 0);
+  EXPECT_EQ(result.m_arrFillColor[0].m_clrColor.ToPropertyString(), "res:2");
+  EXPECT_EQ(result.m_nUpLimit, 80);
+  EXPECT_EQ(result.m_strMaType, "Bars");
+  CString value;
+  EXPECT_TRUE(result.GetMaTypeValue(value));
+  EXPECT_EQ(value, "1");
 }
 
 TEST_F(PropertyDialog, LinePanelFollowsTheSelectedVisibleLine) {

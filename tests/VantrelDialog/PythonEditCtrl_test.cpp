@@ -255,6 +255,9 @@ TEST_F(PythonEdit, TabStaysInTheFormula) {
   display::PumpUntilIdle();
   EXPECT_EQ(Text(), "if\tx");
   EXPECT_TRUE(Looks(0, 2, kKeyword));
+  // A formula that is only shown leaves Tab to the dialog.
+  m_edit.SetReadOnly(TRUE);
+  EXPECT_FALSE(m_edit.SendMessage(WM_GETDLGCODE) & DLGC_WANTTAB);
 }
 
 TEST_F(PythonEdit, SetTextColoursEverything) {
