@@ -185,6 +185,7 @@ void CAppendGraphDlg::OnDestroy() {
   m_Preview.Destroy();
   if (m_pScript && m_pApplication) m_pApplication->ReleaseScript(m_pScript, "Python");
   m_pScript = nullptr;
+  if (m_Tree.m_hWnd) m_Tree.SetImageList(nullptr, TVSIL_NORMAL);
   m_ImageList.DeleteImageList();
   m_arrBitmap.clear();
   m_mapTypeImage.RemoveAll();

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "IScript.h"
 #include "ShChart.h"
 #include "XMLParser.h"
 #include "chart_dialog_fixture.h"
@@ -331,6 +332,28 @@ TEST_F(AppendGraphTest, DoubleClickAndAttributeCloseWithTheirAnswers) {
   dialog->GetValueLong("MODALPROPDLG", modal);
   EXPECT_EQ(modal, 1);
   Free(kId, dialog);
+}
+
+TEST_F(AppendGraphTest, FormDesignerReadsItsOwnTreeFile) {
+  ChartScreen screen;
+  ASSERT_NE(screen.engine, nullptr);
+  screen.engine->SetInitialized(0);
+  const std::string designerFile = I18NDir() + "/ChartIndexTreeFD.xml";
+  std::ofstream(designerFile, std::ios::binary)
+      << "<chartindextree><group text=\"Designer\"><index anal=\"Candle\">Candle</index></group></chartindextree>";
+  IComDialog* dialog = Open(screen);
+  CString top, child;
+  OnceShown([&](HWND window) {
+    CTreeCtrl& tree = Tree(window);
+    top = tree.GetItemText(tree.GetRootItem());
+    child = tree.GetItemText(tree.GetChildItem(tree.GetRootItem()));
+    orvex::display::KeyPress(VK_ESCAPE);
+  });
+  EXPECT_EQ(dialog->DoModalDlg(), IDCANCEL);
+  EXPECT_EQ(top, "Designer") << "names are read in any case";
+  EXPECT_EQ(child, "Candle");
+  Free(kId, dialog);
+  std::filesystem::remove(designerFile);
 }
 
 TEST_F(AppendGraphTest, KeysOfOtherDialogsAreAnsweredWithZero) {
