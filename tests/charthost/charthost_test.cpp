@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -244,4 +245,44 @@ TEST_F(ChartHostTest, GraphPropertiesChangeTheLineAndAddABaseLine) {
       green += GetGValue(c) >= 100 && GetRValue(c) < 40 && GetBValue(c) < 40;
     }
   EXPECT_GT(green, 200) << "the average in its new colour";
+}
+
+namespace {
+
+// A strategy file as the system-trading dialog stores it (UTF-16 with byte-order mark).
+void WriteStrategy(const fs::path& path, const std::string& python) {
+  const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<SYSTEM>\n" + python + "</SYSTEM>\n";
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << "\xFF\xFE";
+  for (char c : text) out << c << '\0';  // ASCII only
+}
+
+}  // namespace
+
+// The strategy sample's chart with a breakout strategy of its own: the prices' last close is
+// 103,100 and the pushes walk it up past 104,000 on the second push; that bar signals a buy
+// once, however often the later pushes change it, and the arrows are drawn.
+TEST_F(ChartHostTest, AStrategyBuysOnceWhenAPushBreaksOut) {
+  const fs::path config = InstallationConfig();
+  WriteStrategy(Temp("UserData/Chart/SystemTrading/Strategy/MACross.xml"),
+                "<PYTHONBUY><![CDATA[c > 104000]]></PYTHONBUY>\n<PYTHONBUYSETT><![CDATA[c < 104000]]></PYTHONBUYSETT>\n"
+                "<PYTHONSELL><![CDATA[c < 0]]></PYTHONSELL>\n<PYTHONSELLSETT><![CDATA[c < 0]]></PYTHONSELLSETT>\n");
+  const fs::path png = Temp("systrade.png");
+  const ProgramRun run =
+      RunProgram("charthost", config,
+                 {(kSource / "tools" / "charthost" / "samples" / "systrade.xml").string(), "--csv", kPrices.string(),
+                  "--view", "40", "--push", "8", "--push-ms", "0", "--png", png.string()});
+  ASSERT_EQ(run.code, 0) << run.output << run.log;
+  std::vector<std::string> events;
+  std::istringstream lines(run.output);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("event On", 0) == 0 && line.find("Signal") != std::string::npos) events.push_back(line);
+  EXPECT_EQ(events, (std::vector<std::string>{"event OnBuySignal ,,0,0,0,0,0,0"})) << run.output;
+  auto image = CSurface::LoadPng(png.c_str());
+  ASSERT_NE(image, nullptr);
+  int buyArrow = 0;  // the catalog's colour of the buy line, #E67800
+  for (int y = 0; y < image->Height(); ++y)
+    for (int x = 0; x < image->Width(); ++x) buyArrow += (image->Row(y)[x] & 0xFFFFFF) == 0xE67800;
+  EXPECT_GT(buyArrow, 10) << "buy arrows under the bars";
 }
