@@ -139,6 +139,7 @@ TEST_F(RecordInformTest, ThePickedFieldIsLookedUpUnderTheSourceAndTheTypedNameIs
   OnceShown([&](HWND dialog) {
     shownName = Shown(dialog, kNameEdit);
     shownLength = Shown(dialog, kLengthEdit);
+    Capture(dialog, "record-information-picked");
     ClickItem(dialog, IDOK);
   });
   EXPECT_EQ(m_pDialog->DoModalDlg(), IDOK);
