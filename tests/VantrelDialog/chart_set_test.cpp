@@ -430,3 +430,38 @@ TEST_F(ChartSetTest, RebuildMessageAndResizingFollowTheChart) {
 }
 
 }  // namespace
+
+namespace {
+
+int CountItems(CTreeCtrl& tree, HTREEITEM first, const CString& text) {
+  int n = 0;
+  for (HTREEITEM item = first; item; item = tree.GetNextSiblingItem(item))
+    n += (tree.GetItemText(item) == text ? 1 : 0) + CountItems(tree, tree.GetChildItem(item), text);
+  return n;
+}
+
+// "+ Sheet" on a chart that has a sheet shows that sheet once more; a pane closed through one of
+// its items leaves no item of it behind in either.
+TEST_F(ChartSetTest, AnObjectShownTwiceLeavesWithBothItems) {
+  ASSERT_NE(screen.chart->AppendEmptyFrame(screen.sheet), nullptr);
+  Open(screen.frame);
+  Step([&](HWND hwnd) { ClickControl(hwnd, 6208); });
+  Step([&](HWND hwnd) {
+    EXPECT_EQ(CountItems(Tree(), Tree().GetRootItem(), "SHEET(0)"), 2);
+    EXPECT_EQ(CountItems(Tree(), Tree().GetRootItem(), "SUBFRAME(0)"), 2);
+    EXPECT_EQ(screen.chart->GetSheetCnt(), 1);
+    EXPECT_EQ(Tree().GetItemText(Tree().GetSelectedItem()), "SUBFRAME(0)");
+    ClickItem(Tree(), Tree().GetSelectedItem());
+  });
+  Step([&](HWND hwnd) { display::KeyPress(VK_DELETE); });
+  orvex::test::PushAnswer("IDYES");
+  Step([&](HWND hwnd) {
+    EXPECT_EQ(screen.sheet->GetFrameCnt(), 1);
+    EXPECT_EQ(CountItems(Tree(), Tree().GetRootItem(), "SUBFRAME(0)"), 0);
+    EXPECT_EQ(CountItems(Tree(), Tree().GetRootItem(), "SUBFRAME(1)"), 2);
+  });
+  Close();
+  m_dialog->DoModalDlg();
+}
+
+}  // namespace

@@ -458,3 +458,20 @@ TEST_F(DialogTest, PaneDialogsTakeTheirTranslatedTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fixed scale count leaves no right margin: its label goes, and at run time the edit too.
+TEST_F(XAxisDialogTest, FixedScaleCountHidesTheRightMargin) {
+  screen.frame->GetXAxis()->SetPropA("FIXEDSCALECNT", "5");
+  Open(kXAxisId, screen.frame);
+  OnceShown([&](HWND hwnd) {
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hwnd, 21365)));
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hwnd, 21366)));
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hwnd, 21367)));
+    display::KeyPress(VK_ESCAPE);
+  });
+  Run();
+}
+
+}  // namespace
