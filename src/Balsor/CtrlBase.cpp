@@ -1,5 +1,6 @@
 #include "CtrlBase.h"
 
+#include "ControlSupport.h"
 #include "IScript.h"
 #include "Quillon/Log.h"
 #include "api/ControlGrapper.h"
@@ -37,6 +38,21 @@ CCtrlBase::~CCtrlBase() = default;
 BOOL CCtrlBase::IsDesignMode() const { return m_pScript && !m_pScript->IsInitialized(); }
 BOOL CCtrlBase::IsRunTime() const { return m_pScript && m_pScript->IsInitialized(); }
 BOOL CCtrlBase::IsLoading() const { return m_pFormCtrl && m_pFormCtrl->IsLoading(); }
+
+BOOL CCtrlBase::CreateOwnWindow(CWnd& window, HWND parent, IFormCtrl* form, UINT id, const char* className,
+                                const char* title, DWORD style) {
+  m_pFormCtrl = form;
+  if (form) {
+    SetScript(form->GetScript());
+    form->AdjustZoom(m_rcRect);
+  }
+  if (window.GetSafeHwnd()) window.DestroyWindow();
+  m_hCtrlWnd = nullptr;
+  if (!CreateControlWindow(window, className, title, style, m_rcRect, parent, id, className)) return FALSE;
+  window.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_ZoomFont)), TRUE);
+  m_hCtrlWnd = window.GetSafeHwnd();
+  return TRUE;
+}
 
 void CCtrlBase::MakeZoomFont() {
   if (m_pFormCtrl) m_Font.GetZoomFont(m_ZoomFont, m_pFormCtrl->GetZoom());

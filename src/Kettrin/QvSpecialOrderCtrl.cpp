@@ -54,18 +54,8 @@ CRect CQvSpecialOrderCtrl::CellRect(int c1, int r1, int c2, int r2) {
 }
 
 BOOL CQvSpecialOrderCtrl::Create(HWND parent, IFormCtrl* form, UINT id) {
-  m_pFormCtrl = form;
-  if (form) {
-    SetScript(form->GetScript());
-    form->AdjustZoom(m_rcRect);
-  }
-  if (m_hWnd) DestroyWindow();
   // Shown and enabled whatever the properties say: the book is a display.
-  if (!CreateEx(0, kClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, m_rcRect.left(), m_rcRect.top(),
-                m_rcRect.Width(), m_rcRect.Height(), parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id))))
-    return 1;
-  m_hCtrlWnd = m_hWnd;
-  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_ZoomFont)), TRUE);
+  CreateOwnWindow(*this, parent, form, id, kClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
   return 1;
 }
 

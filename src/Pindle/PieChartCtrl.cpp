@@ -1,5 +1,6 @@
 #include "PieChartCtrl.h"
 
+#include "ControlSupport.h"
 #include "Field.h"
 #include "IScript.h"
 #include "PlugInControls.h"
@@ -30,6 +31,7 @@ CPieChartCtrl::CPieChartCtrl() {
   AddBindable("Value", 1);
   AddBindable("Text", 0);
   DefineClass(kClassId, kClassName);
+  RegisterControlClass(kClassName);
 }
 
 CPieChartCtrl::~CPieChartCtrl() {
@@ -49,21 +51,8 @@ int CPieChartCtrl::setText(const std::u16string& text) {
 }
 
 BOOL CPieChartCtrl::Create(HWND parent, IFormCtrl* form, UINT id) {
-  m_pFormCtrl = form;
-  if (form) {
-    SetScript(form->GetScript());
-    form->AdjustZoom(m_rcRect);
-  }
-  if (m_hWnd) DestroyWindow();
-  m_hCtrlWnd = nullptr;
-  const CRect rect(static_cast<int>(m_rcRect.left() + 0.5), static_cast<int>(m_rcRect.top() + 0.5),
-                   static_cast<int>(m_rcRect.right() + 0.5), static_cast<int>(m_rcRect.bottom() + 0.5));
-  if (!CreateChart(m_strTitle, WS_CHILD | WS_VISIBLE, rect, parent, id)) {
-    ORVEX_LOG(CLog::Error, "Cannot Create");
-    return 0;
-  }
-  m_hCtrlWnd = m_hWnd;
-  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_ZoomFont)), TRUE);
+  SetTitle(m_strTitle);
+  if (!CreateOwnWindow(*this, parent, form, id, kClassName, "", WS_CHILD | WS_VISIBLE)) return 0;
   SetBackColour(m_BackColor);
   if (!m_pScript || !m_pScript->IsInitialized()) {
     RemoveAllSlices();
@@ -98,5 +87,4 @@ int CPieChartCtrl::Update() {
   return 1;
 }
 
-extern "C" ITypeImpl* CreateFormControl(const char* progId) { return plugin::Create(kRows, progId); }
-extern "C" void DestroyFormControl(const char* progId, ITypeImpl* object) { plugin::Destroy(kRows, progId, object); }
+ORVEX_CONTROL_PLUGIN(kRows)

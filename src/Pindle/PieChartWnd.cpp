@@ -76,12 +76,6 @@ CPieChartWnd::~CPieChartWnd() {
   if (m_hWnd) DestroyWindow();
 }
 
-BOOL CPieChartWnd::CreateChart(const CString& title, DWORD style, const RECT& rect, HWND parent, UINT id) {
-  m_title = title;
-  return CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), "", style, rect.left, rect.top, rect.right - rect.left,
-                  rect.bottom - rect.top, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)));
-}
-
 int CPieChartWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   ModifyStyle(0, WS_CLIPCHILDREN);

@@ -42,19 +42,9 @@ void MakeBoldFont(CDC& dc, CFont& bold) {
 // ---- window ----
 
 BOOL CACStatusControl::Create(HWND parent, IFormCtrl* form, UINT id) {
-  m_pFormCtrl = form;
-  if (form) {
-    SetScript(form->GetScript());
-    form->AdjustZoom(m_rcRect);
-  }
-  if (m_hWnd) DestroyWindow();
-  m_hCtrlWnd = nullptr;
-  if (!CreateControlWindow(*this, "ZozUdira.ACStatus.1", "ACStatus",
-                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_HSCROLL | WS_VSCROLL, m_rcRect, parent, id,
-                           "ZozUdira.ACStatus.1"))
+  if (!CreateOwnWindow(*this, parent, form, id, "ZozUdira.ACStatus.1", "ACStatus",
+                       WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_HSCROLL | WS_VSCROLL))
     return 1;
-  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_ZoomFont)), TRUE);
-  m_hCtrlWnd = m_hWnd;
   m_selection = std::make_unique<CFlightSelection>(*this, m_ZoomFont);
   m_tip = std::make_unique<CFlightTipWnd>(*this, m_ZoomFont);
   UpdateScrollBars();

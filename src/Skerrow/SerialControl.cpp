@@ -47,21 +47,9 @@ void CSerialControl::InitTypeLibrary() {
 }
 
 BOOL CSerialControl::Create(HWND parent, IFormCtrl* form, UINT id) {
-  m_pFormCtrl = form;
-  if (form) {
-    SetScript(form->GetScript());
-    form->AdjustZoom(m_rcRect);
-  }
-  if (m_hWnd) DestroyWindow();
-  m_hCtrlWnd = nullptr;
-  DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
-  if (!m_pScript || !m_pScript->IsInitialized()) style |= WS_VISIBLE;  // shown in the designer only
-  if (!CreateEx(0, "STATIC", "Com", style, static_cast<int>(m_rcRect.left() + 0.5), static_cast<int>(m_rcRect.top() + 0.5),
-                static_cast<int>(m_rcRect.Width() + 0.5), static_cast<int>(m_rcRect.Height() + 0.5), parent,
-                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id))))
-    return 1;
-  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_ZoomFont)), TRUE);
-  m_hCtrlWnd = m_hWnd;
+  // Shown in the designer only: at run time the port has nothing to show.
+  const bool runTime = form && form->GetScript() && form->GetScript()->IsInitialized();
+  CreateOwnWindow(*this, parent, form, id, "STATIC", "Com", WS_CHILD | WS_CLIPSIBLINGS | (runTime ? 0 : WS_VISIBLE));
   return 1;
 }
 

@@ -14,10 +14,4 @@ constexpr plugin::ControlRow kRows[] = {
 
 }  // namespace
 
-extern "C" ITypeImpl* CreateFormControl(const char* progId) {
-  return plugin::Create(kRows, progId);
-}
-
-extern "C" void DestroyFormControl(const char* progId, ITypeImpl* object) {
-  plugin::Destroy(kRows, progId, object);
-}
+ORVEX_CONTROL_PLUGIN(kRows)

@@ -43,18 +43,7 @@ void CWBControl::InitTypeLibrary() {
 }
 
 BOOL CWBControl::Create(HWND parent, IFormCtrl* form, UINT id) {
-  m_pFormCtrl = form;
-  if (form) {
-    SetScript(form->GetScript());
-    form->AdjustZoom(m_rcRect);
-  }
-  if (m_hWnd) DestroyWindow();
-  m_hCtrlWnd = nullptr;
-  if (!CreateControlWindow(*this, kClassName, "ACStatus", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, m_rcRect, parent,
-                           id, kClassName))
-    return 1;
-  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_ZoomFont)), TRUE);
-  m_hCtrlWnd = m_hWnd;
+  CreateOwnWindow(*this, parent, form, id, kClassName, "ACStatus", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
   return 1;
 }
 

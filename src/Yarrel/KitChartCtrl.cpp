@@ -58,19 +58,8 @@ int CKitChartCtrl::setTemplateFile(const std::u16string& text) {
 }
 
 BOOL CKitChartCtrl::Create(HWND parent, IFormCtrl* form, UINT id) {
-  m_pFormCtrl = form;
-  if (form) {
-    SetScript(form->GetScript());
-    form->AdjustZoom(m_rcRect);
-  }
-  if (m_hWnd) DestroyWindow();
-  m_hCtrlWnd = nullptr;
-  if (!CreateControlWindow(*this, kWindowClass, "Chart", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, m_rcRect,
-                           parent, id, kClassName))
-    return 0;
-  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_ZoomFont)), TRUE);
-  m_hCtrlWnd = m_hWnd;
-  return 1;
+  return CreateOwnWindow(*this, parent, form, id, kWindowClass, "Chart",
+                         WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP);
 }
 
 void CKitChartCtrl::FindBindables() {
@@ -97,5 +86,4 @@ int CKitChartCtrl::Update() {
   return 1;
 }
 
-extern "C" ITypeImpl* CreateFormControl(const char* progId) { return plugin::Create(kRows, progId); }
-extern "C" void DestroyFormControl(const char* progId, ITypeImpl* object) { plugin::Destroy(kRows, progId, object); }
+ORVEX_CONTROL_PLUGIN(kRows)

@@ -50,19 +50,7 @@ int CGifCtrl::setImageFile(const std::u16string& text) {
 }
 
 BOOL CGifCtrl::Create(HWND parent, IFormCtrl* form, UINT id) {
-  m_pFormCtrl = form;
-  if (form) {
-    SetScript(form->GetScript());
-    form->AdjustZoom(m_rcRect);
-  }
-  if (m_hWnd) DestroyWindow();
-  m_hCtrlWnd = nullptr;
-  if (!CreateControlWindow(*this, kClassName, "gif", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, m_rcRect, parent, id,
-                           kClassName))
-    return 1;
-  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_ZoomFont)), TRUE);
-  m_hCtrlWnd = m_hWnd;
-  LoadImage();
+  if (CreateOwnWindow(*this, parent, form, id, kClassName, "gif", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS)) LoadImage();
   return 1;
 }
 
@@ -154,5 +142,4 @@ void CGifCtrl::Paint(CDC* target) {
   if (const CGifFrame* frame = m_image.GetFrame(m_frame)) frame->Draw(dc.GetSafeHdc(), frame->m_nLeft, frame->m_nTop);
 }
 
-extern "C" ITypeImpl* CreateFormControl(const char* progId) { return plugin::Create(kRows, progId); }
-extern "C" void DestroyFormControl(const char* progId, ITypeImpl* object) { plugin::Destroy(kRows, progId, object); }
+ORVEX_CONTROL_PLUGIN(kRows)

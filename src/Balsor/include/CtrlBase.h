@@ -181,6 +181,11 @@ class CCtrlBase : public CTypeImpl, public IDragSupport {
   // Run time proper: an engine that reports itself ready.
   BOOL IsRunTime() const;
   BOOL IsLoading() const;
+  // Create of a control with a window of its own: takes the form and its engine, scales the
+  // rectangle by the zoom, makes `window` of the class anew under the parent, gives it the zoomed
+  // font and records it as the control's window. FALSE, logged, when it cannot be made.
+  BOOL CreateOwnWindow(CWnd& window, HWND parent, IFormCtrl* form, UINT id, const char* className, const char* title,
+                       DWORD style);
   // Remakes the zoomed font at the form's zoom (needs the form).
   void MakeZoomFont();
   // Scroll positions of a window (0, 0 without one).

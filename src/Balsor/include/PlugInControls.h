@@ -61,3 +61,8 @@ void Destroy(const ControlRow (&rows)[N], const char* progId, ITypeImpl* object)
 }
 
 }  // namespace plugin
+
+// The two entry points of a plug-in that makes exactly the controls of its rows.
+#define ORVEX_CONTROL_PLUGIN(rows)                                                                   \
+  extern "C" ITypeImpl* CreateFormControl(const char* progId) { return plugin::Create(rows, progId); } \
+  extern "C" void DestroyFormControl(const char* progId, ITypeImpl* object) { plugin::Destroy(rows, progId, object); }

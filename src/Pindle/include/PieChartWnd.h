@@ -30,7 +30,8 @@ class CPieChartWnd : public CWnd {
   CPieChartWnd() = default;
   ~CPieChartWnd() override;
 
-  BOOL CreateChart(const CString& title, DWORD style, const RECT& rect, HWND parent, UINT id);
+  // The title shown from the next creation of the window on.
+  void SetTitle(const CString& title) { m_title = title; }
   // A slice with a new, non-empty key and a positive value; null otherwise.
   const PieSlice* AddSlice(const CString& key, const CString& text, double value, DWORD colour);
   void RemoveAllSlices();
