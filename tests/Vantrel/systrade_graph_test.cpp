@@ -326,9 +326,16 @@ TEST_F(SysTradeChart, AStrategyFileNamedByTheChartDrawsItsArrows) {
   for (const std::string& arrow : arrows) (arrow.rfind("up", 0) == 0 ? up : down)++;
   EXPECT_GT(up, 0);
   EXPECT_GT(down, 0);
-  // The chart saves the strategy's name and reads it back.
+  // The chart saves the strategy's name, and the saved chart runs the strategy again.
   const std::string saved = m_pane->chart.Save();
   EXPECT_NE(saved.find("<WHICHDATA>Cross</WHICHDATA>"), std::string::npos) << saved;
+  vantrel_test::Pane again(vantrel_test::Pane::WholeChart{saved.substr(saved.find('<'))}, 60);
+  auto* reloaded = dynamic_cast<CGraphSysTrade*>(again.Graph(1));
+  ASSERT_NE(reloaded, nullptr);
+  EXPECT_EQ(reloaded->GetSysTradeProp().m_strName, "Cross");
+  ASSERT_EQ(reloaded->GetBuySig().GetSize(), graph->GetBuySig().GetSize());
+  for (int bar = 0; bar < reloaded->GetBuySig().GetSize(); ++bar)
+    ASSERT_EQ(reloaded->GetBuySig()[bar], graph->GetBuySig()[bar]) << "bar " << bar;
 }
 
 TEST_F(SysTradeChart, ArrowsSelectTheirGroupAndGrowWithTheFocus) {
