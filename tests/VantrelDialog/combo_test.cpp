@@ -84,6 +84,26 @@ TEST_F(ComboTest, OthersAsksTheColourChooserAndCancelKeepsTheColour) {
   EXPECT_EQ(asked, 2);
 }
 
+TEST_F(ComboTest, CombosFillThemselvesWhenAttachedToALayoutsComboBox) {
+  const HWND raw[3] = {
+      ::CreateWindowEx(0, WC_COMBOBOX, "", kComboStyle, 170, 10, 120, 200, m_host.m_hWnd, nullptr, nullptr, nullptr),
+      ::CreateWindowEx(0, WC_COMBOBOX, "", kComboStyle, 170, 50, 120, 200, m_host.m_hWnd, nullptr, nullptr, nullptr),
+      ::CreateWindowEx(0, WC_COMBOBOX, "", kComboStyle, 170, 90, 120, 200, m_host.m_hWnd, nullptr, nullptr, nullptr)};
+  CComboBoxColor color;
+  CComboBoxLineType type;
+  CComboBoxLineWidth width;
+  ASSERT_TRUE(color.SubclassWindow(raw[0]));
+  ASSERT_TRUE(type.SubclassWindow(raw[1]));
+  ASSERT_TRUE(width.SubclassWindow(raw[2]));
+  EXPECT_EQ(color.GetCount(), m_color.GetCount());
+  EXPECT_EQ(type.GetCount(), 5);
+  EXPECT_EQ(width.GetCount(), 5);
+  for (CComboBox* combo : {static_cast<CComboBox*>(&color), static_cast<CComboBox*>(&type), static_cast<CComboBox*>(&width)}) {
+    EXPECT_EQ(combo->GetCurSel(), 0);
+    combo->DestroyWindow();
+  }
+}
+
 TEST_F(ComboTest, LineCombosOfferFiveValuesByIndex) {
   const char* const types[] = {"0 type", "1 type", "2 type", "3 type", "4 type"};
   const char* const widths[] = {"0 pt", "1 pt", "2 pt", "3 pt", "4 pt"};
