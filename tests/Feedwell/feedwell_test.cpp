@@ -168,13 +168,13 @@ namespace {
 
 const char kDefinition[] = R"(<definition Name="Quote" Description="one quote">
   <input>
-    <record Name="Query" Single="1">
+    <record Name="Query" Single="1" LenType="2" FixedCount="3">
       <field Name="Code" Type="1" Length="6" Valid="^[0-9]+$" />
       <field Name="Kind" Type="10" Length="1" Const="K" />
     </record>
   </input>
   <output>
-    <record Name="Ticks" Single="0">
+    <record Name="Ticks" Single="0" LenType="1" LenField="Query.Code">
       <field Name="Price" Type="2" Length="8" Format="#,##0" Binding="Price" Description="last price" />
     </record>
   </output>
@@ -215,6 +215,14 @@ void ExpectQuoteDefinition(CFeedwellImpl& ds) {
   EXPECT_EQ(CString(price->GetBindingName()), "Price");
   EXPECT_EQ(CString(price->GetFieldDescription()), "last price");
   EXPECT_EQ(info->GetOutput()[0]->GetArray(), 0);
+  // The length rules: a fixed count, and a field of another record.
+  EXPECT_EQ(query->GetLengthType(), CRecordInfo::LENGTH_FIXED);
+  EXPECT_EQ(query->GetFixedCount(), 3);
+  EXPECT_EQ(query->GetLengthField(), nullptr);
+  CRecordInfo* ticks = info->GetOutput()[0];
+  EXPECT_EQ(ticks->GetLengthType(), CRecordInfo::LENGTH_FIELD);
+  EXPECT_EQ(ticks->GetLengthFieldName(), "Query.Code");
+  EXPECT_EQ(ticks->GetLengthField(), query->GetField(0));
 }
 
 }  // namespace

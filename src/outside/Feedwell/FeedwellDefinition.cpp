@@ -85,9 +85,17 @@ BOOL CFeedwellImpl::LoadDefinition(orvex::XmlNode definition) {
     for (orvex::XmlNode node = list.IsNull() ? list : list.GetFirstChildElement("record"); !node.IsNull();
          node = node.GetNextSiblingElement("record")) {
       CRecordInfo* record = AddRecord(node.GetAttribute("Name"), std::atoi(node.GetAttribute("Single")), output);
+      record->SetLengthType(std::atoi(node.GetAttribute("LenType")));
+      record->SetFixedCount(std::atoi(node.GetAttribute("FixedCount")));
+      record->SetLengthFieldName(node.GetAttribute("LenField"));
       MakeFiled(record, &node);
     }
   }
+  // A length field may lie in a record read after the one it counts.
+  for (auto* list : {&m_parseInfo.GetInput(), &m_parseInfo.GetOutput()})
+    for (INT_PTR r = 0; r < list->GetSize(); ++r)
+      if (CRecordInfo* record = (*list)[r]; !record->GetLengthFieldName().IsEmpty())
+        record->SetLengthField(GetField(record->GetLengthFieldName()));
   return TRUE;
 }
 
@@ -119,7 +127,13 @@ BOOL CFeedwellImpl::SaveDefinition(CFile& file, int indent) {
     ok = CXMLData::WriteString(file, line, indent + 1) && ok;
     for (INT_PTR r = 0; r < list->GetSize(); ++r) {
       CRecordInfo* record = (*list)[r];
-      line.Format("<record Name=\"%s\" Single=\"%d\">\r\n", attr(record->GetName()).c_str(), record->GetArray() ? 1 : 0);
+      line.Format("<record Name=\"%s\" Single=\"%d\"", attr(record->GetName()).c_str(), record->GetArray() ? 1 : 0);
+      // The length rule only where there is one, so that plain records read as before.
+      if (record->GetLengthType()) line += CString::Formatted(" LenType=\"%d\"", record->GetLengthType());
+      if (record->GetFixedCount()) line += CString::Formatted(" FixedCount=\"%d\"", record->GetFixedCount());
+      if (!record->GetLengthFieldName().IsEmpty())
+        line += CString(" LenField=\"") + attr(record->GetLengthFieldName()) + "\"";
+      line += ">\r\n";
       ok = CXMLData::WriteString(file, line, indent + 2) && ok;
       for (int f = 0; f < record->GetFieldCount(); ++f) {
         IField* field = record->GetField(f);
