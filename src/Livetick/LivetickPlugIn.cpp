@@ -1,6 +1,8 @@
 #include "LivetickPlugIn.h"
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -15,7 +17,7 @@
 
 namespace {
 
-constexpr UINT kPushMessage = 2024;  // a copied push re-posted to the manager's own window
+constexpr UINT kPushMessage = 2024;  // copied pushes wait; posted to the manager's own window
 constexpr UINT_PTR kTimerId = 1000;
 constexpr UINT kWindowId = 1000;
 
@@ -47,21 +49,21 @@ class CLivetickWnd : public CWnd {
       return FALSE;
     }
     if (!data || !data->lpData || data->cbData < sizeof(ChannelPacketHeader)) return FALSE;
-    auto* block = new (std::nothrow) std::vector<BYTE>(static_cast<const BYTE*>(data->lpData),
-                                                       static_cast<const BYTE*>(data->lpData) + data->cbData);
-    if (!block) return FALSE;
-    if (!PostMessage(kPushMessage, 0, reinterpret_cast<LPARAM>(block))) delete block;
+    // The block lives only during this call: copied behind its length into the waiting pushes,
+    // and one message posted for all that wait, so that pushes arriving together are applied
+    // together and none costs an allocation or a message of its own.
+    const std::uint32_t length = data->cbData;
+    const auto* bytes = static_cast<const BYTE*>(data->lpData);
+    const auto* lengthBytes = reinterpret_cast<const BYTE*>(&length);
+    m_waiting.insert(m_waiting.end(), lengthBytes, lengthBytes + sizeof length);
+    m_waiting.insert(m_waiting.end(), bytes, bytes + length);
+    if (!m_posted) m_posted = PostMessage(kPushMessage, 0, 0);
     return TRUE;
   }
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == kPushMessage) {
-      // Our own copy, posted by OnCopyData; other processes cannot post this number here.
-      std::unique_ptr<std::vector<BYTE>> block(reinterpret_cast<std::vector<BYTE>*>(lParam));
-      if (block) m_manager.OnPush(block->data(), block->size());
-      // Posted messages go before timers: under a stream of pushes that never lets the queue
-      // run empty the timer would never come, and batched updates would never be shown.
-      TickWhenDue();
+      ApplyWaitingPushes();
       return 0;
     }
     return CWnd::WindowProc(message, wParam, lParam);
@@ -73,6 +75,27 @@ class CLivetickWnd : public CWnd {
   }
 
  private:
+  // Our own post of OnCopyData; other processes cannot post this number here. A script run by a
+  // push may pump messages, so the pushes taken are moved out first and what arrives meanwhile
+  // waits for the next post.
+  void ApplyWaitingPushes() {
+    m_posted = false;
+    std::vector<BYTE> batch;
+    batch.swap(m_waiting);
+    for (std::size_t at = 0; at + sizeof(std::uint32_t) <= batch.size();) {
+      std::uint32_t length = 0;
+      std::memcpy(&length, batch.data() + at, sizeof length);
+      at += sizeof length;
+      m_manager.OnPush(batch.data() + at, length);
+      at += length;
+      // Posted messages go before timers: under a stream of pushes that never lets the queue
+      // run empty the timer would never come, and batched updates would never be shown.
+      TickWhenDue();
+    }
+    batch.clear();
+    if (m_waiting.empty()) m_waiting.swap(batch);  // keeps the grown buffer for the next pushes
+  }
+
   // Ticks come from the timer and from pushes; a period apart at least, so the batched
   // updates repaint the screens once a period.
   void TickWhenDue() {
@@ -95,6 +118,8 @@ class CLivetickWnd : public CWnd {
   }
 
   CLivetickManager& m_manager;
+  std::vector<BYTE> m_waiting;  // pushes copied and not applied yet, each behind its length
+  bool m_posted = false;        // a message for them is on its way
   std::chrono::milliseconds m_interval{0};
   std::chrono::steady_clock::time_point m_lastTick;
   DWORD m_managerProcess = 0;

@@ -203,15 +203,28 @@ bool SetActiveCodePage(UINT codePage) {
   return true;
 }
 
+// Code pages whose bytes below 0x80 are ASCII: text of those bytes alone (codes, numbers and
+// times in packets, most of what arrives) needs no converter.
+namespace {
+bool AsciiCompatible(UINT codePage) {
+  return codePage == CP_UTF8 || codePage == 949 || codePage == 936 || codePage == 950 ||
+         (codePage >= 1250 && codePage <= 1258);
+}
+}  // namespace
+
 std::string Utf8ToCodePage(std::string_view utf8, UINT codePage) {
+  codePage = ResolveCodePage(codePage);
+  if (AsciiCompatible(codePage) && IsAscii(utf8)) return std::string(utf8);
   std::string out;
-  Convert(Utf8Encoding(), EncodingOf(ResolveCodePage(codePage)), utf8.data(), utf8.size(), out, "?");
+  Convert(Utf8Encoding(), EncodingOf(codePage), utf8.data(), utf8.size(), out, "?");
   return out;
 }
 
 CString CodePageToUtf8(std::string_view bytes, UINT codePage) {
+  codePage = ResolveCodePage(codePage);
+  if (AsciiCompatible(codePage) && IsAscii(bytes)) return CString(std::string(bytes));
   std::string out;
-  Convert(EncodingOf(ResolveCodePage(codePage)), Utf8Encoding(), bytes.data(), bytes.size(), out, "?");
+  Convert(EncodingOf(codePage), Utf8Encoding(), bytes.data(), bytes.size(), out, "?");
   return CString(std::move(out));
 }
 
