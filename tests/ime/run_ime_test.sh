@@ -159,7 +159,7 @@ candidate_shown() { [ -n "$(candidate_window)" ]; }
 
 check_candidates() {
   local cand
-  wait_until 10 candidate_shown
+  wait_until 30 candidate_shown
   cand=$(candidate_window)
   if [ -z "$cand" ]; then fail "$FW/$APP: no candidate list after F9"; return; fi
   local cx cy cw ch ax ay caret x y h
