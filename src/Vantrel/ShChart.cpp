@@ -249,6 +249,25 @@ void CShChart::OnPaint() {
   dc->SelectObject(oldBitmap);
 }
 
+CDC* CShChart::BeginOverlay() {
+  if (!m_pMemDC || !m_pMemBitmap || m_bOverlay) return nullptr;
+  m_pOverlayOld = m_pMemDC->SelectObject(m_pMemBitmap.get());
+  m_bOverlay = 1;
+  return m_pMemDC.get();
+}
+
+void CShChart::EndOverlay(const CRect& changed) {
+  if (!m_bOverlay) return;
+  if (m_hWnd && !changed.IsRectEmpty()) {
+    CClientDC client(this);
+    client.BitBlt(changed.left, changed.top, changed.Width(), changed.Height(), m_pMemDC.get(), changed.left,
+                  changed.top, SRCCOPY);
+  }
+  m_pMemDC->SelectObject(m_pOverlayOld);
+  m_pOverlayOld = nullptr;
+  m_bOverlay = 0;
+}
+
 COLORREF CShChart::GetPixelAt(CPoint pt) {
   if (!m_pMemDC || !m_pMemBitmap) return RGB(0, 0, 0);
   CBitmap* old = m_pMemDC->SelectObject(m_pMemBitmap.get());

@@ -443,11 +443,13 @@ TEST_F(ChartFiles, TrendLinesAreWrittenNewestFirstAndReadBackInFileOrder) {
   const std::string code = pane.sheet->GetFormInterface(0)->GetCode().str();
   EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<TRENDLINES CODE=\"" + code + "\" CODELEN=\"" +
                            std::to_string(code.size()) + "\">\r\n"
-                           "\t<TRENDLINE LINETYPE='704' YAXISTYPE='1'>\n\t\t<LINEWIDTH>2</LINEWIDTH>\r\n"
-                           "\t\t<LINECOLOR>#00FF00</LINECOLOR>\r\n\t</TRENDLINE>\n"
-                           "\t<TRENDLINE LINETYPE='702' YAXISTYPE='1'>\n",
+                           "\t<TRENDLINE LINETYPE='704' YAXISTYPE='1'>\n\t\t<TERMINFO>",
                        0),
             0u)
+      << text;
+  EXPECT_NE(text.find("\t\t<LINEWIDTH>2</LINEWIDTH>\r\n\t\t<LINECOLOR>#00FF00</LINECOLOR>\r\n\t</TRENDLINE>\n"
+                      "\t<TRENDLINE LINETYPE='702' YAXISTYPE='1'>\n"),
+            std::string::npos)
       << text;
   EXPECT_NE(text.find("\t</TRENDLINE>\n</TRENDLINES>\r\n"), std::string::npos);
 

@@ -200,6 +200,10 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   COLORREF GetLineFg() const { return m_clrLine; }
   int GetLineThickness() const { return m_nLineThickness; }
   CDC* GetMemDC() const { return m_pMemDC.get(); }
+  // Drawing outside a paint on the back buffer (the XOR outline of a dragged tool): Begin gives
+  // the back buffer's DC, null without one; End shows the rectangle of it on the window.
+  CDC* BeginOverlay();
+  void EndOverlay(const CRect& changed);
   CToolTipCtrl& GetToolTipCtrl() { return m_ToolTip; }
   CShSheetPager* GetPager() const { return m_pPager; }
   CShToolBar* GetToolBar() const { return m_pToolBar; }
@@ -273,6 +277,8 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   COLORREF m_clrLine = RGB(255, 0, 0);
   std::unique_ptr<CDC> m_pMemDC;
   std::unique_ptr<CBitmap> m_pMemBitmap;
+  CBitmap* m_pOverlayOld = nullptr;
+  int m_bOverlay = 0;
   int m_bLButtonDown = 0;
   CShSheetPager* m_pPager = nullptr;
   CShToolBar* m_pToolBar = nullptr;

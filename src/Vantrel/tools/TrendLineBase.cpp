@@ -1,10 +1,33 @@
+// The model of a drawing tool: its properties and TRENDLINE element, attaching to a pane, the
+// anchor position texts that tie it to the dates of its bars, and shifting and cloning.
 #include "tools/TrendLineBase.h"
 
+#include <cstdio>
+
 #include "ChartMath.h"
+#include "ShChart.h"
+#include "Sheet.h"
+#include "SubFrame.h"
+#include "XAxis.h"
+#include "YAxis.h"
+#include "data/DataSet.h"
+#include "graphs/GraphBase.h"
+
+namespace {
+
+// Clone offset in pixels, right and down.
+constexpr int kCloneOffset = 15;
+
+int RoundedTime(const CArray<double, double>& times, INT_PTR k) {
+  return k >= 0 && k < times.GetSize() ? vantrel::Cut(times[k] + 0.5) : 0;
+}
+
+}  // namespace
 
 CTrendLineBase::CTrendLineBase() {
   m_nObjType = SHOBJ_TRENDLINE;
   m_clrLine = RGB(255, 0, 0);
+  m_clrFill = RGB(255, 255, 255);
   SetName("TRENDLINE");
   InitProperty();
 }
@@ -12,6 +35,9 @@ CTrendLineBase::CTrendLineBase() {
 CTrendLineBase::~CTrendLineBase() = default;
 
 void CTrendLineBase::InitProperty() {
+  AppendProperty(PROP_TEXT, "TERMINFO", &CTrendLineBase::GetPropTermInfo, &CTrendLineBase::SetPropTermInfo);
+  AppendProperty(PROP_TEXT, "STARTPOSINFO", &CTrendLineBase::GetPropStartPosInfo, &CTrendLineBase::SetPropStartPosInfo);
+  AppendProperty(PROP_TEXT, "ENDPOSINFO", &CTrendLineBase::GetPropEndPosInfo, &CTrendLineBase::SetPropEndPosInfo);
   AppendProperty(PROP_INT, "LINEWIDTH", &CTrendLineBase::GetPropLineWidth, &CTrendLineBase::SetPropLineWidth);
   AppendProperty(PROP_COLOR, "LINECOLOR", &CTrendLineBase::GetPropLineColor, &CTrendLineBase::SetPropLineColor);
 }
@@ -23,6 +49,33 @@ CString CTrendLineBase::GetPropertyOpenTag(int idx) {
 void CTrendLineBase::SetThick(int width) { m_nLineWidth = width; }
 void CTrendLineBase::SetColor(COLORREF color) { m_clrLine = color; }
 
+// ---- properties ----
+
+CString CTrendLineBase::GetPropTermInfo() { return CString::Formatted("%d,%d", m_nTermType, m_nTermTick); }
+
+void CTrendLineBase::SetPropTermInfo(const CString& text) {
+  int numbers[2] = {0, 0};
+  if (vantrel::ScanInts(text, numbers, 2) < 2) return;
+  m_nTermType = numbers[0];
+  m_nTermTick = numbers[1];
+}
+
+CString CTrendLineBase::GetPropStartPosInfo() { return FormatPos(m_dStartIdx, m_dStartVal); }
+
+void CTrendLineBase::SetPropStartPosInfo(const CString& text) {
+  if (!m_pXAxis) return;
+  if (ParsePos(m_dStartIdx, m_dStartVal, text)) m_bPosValid = 1;
+  else m_strStartPos = text;
+}
+
+CString CTrendLineBase::GetPropEndPosInfo() { return FormatPos(m_dEndIdx, m_dEndVal); }
+
+void CTrendLineBase::SetPropEndPosInfo(const CString& text) {
+  if (!m_pXAxis) return;
+  if (ParsePos(m_dEndIdx, m_dEndVal, text)) m_bPosValid = 1;
+  else m_strEndPos = text;
+}
+
 CString CTrendLineBase::GetPropLineWidth() { return CString::Formatted("%d", m_nLineWidth); }
 
 void CTrendLineBase::SetPropLineWidth(const CString& text) {
@@ -30,16 +83,46 @@ void CTrendLineBase::SetPropLineWidth(const CString& text) {
   if (width >= 0 && width <= 6) m_nLineWidth = width;
 }
 
-void CTrendLineBase::Attach(CSheet* sheet, CXAxis* xAxis, CYAxis* yAxis, CSubFrame* frame) {
+// ---- binding ----
+
+BOOL CTrendLineBase::Attach(CSheet* sheet, CXAxis* xAxis, CYAxis* yAxis, CSubFrame* frame) {
   m_pSheet = sheet;
   m_pXAxis = xAxis;
   m_pYAxis = yAxis;
-  m_pSubFrame = frame;
+  if (!sheet || !xAxis || !yAxis) return 0;
+  m_pChartWnd = sheet->GetChart();
+  m_pFrame = frame;
+  UpdateTermInfo();
+  return 1;
 }
 
-CTrendLineBase* CTrendLineBase::Clone() { return nullptr; }
+CShChart* CTrendLineBase::GetChart() const { return m_pSheet ? m_pSheet->GetChart() : nullptr; }
 
-void CTrendLineBase::OnAxisShift(CXAxis*, int) {}
+CDataSet* CTrendLineBase::GetDataSet() const { return m_pXAxis ? m_pXAxis->GetDataSet() : nullptr; }
+
+void CTrendLineBase::UpdateTermInfo() {
+  if (!m_pXAxis) return;
+  m_nTermType = m_pXAxis->GetTermType();
+  m_nTermTick = m_pXAxis->GetTickUnit();
+}
+
+BOOL CTrendLineBase::IsInFrame(CSubFrame* frame) { return IsOnXAxis(frame) || IsOnYAxis(frame); }
+
+BOOL CTrendLineBase::IsOnXAxis(CSubFrame* frame) { return frame && m_pXAxis && frame->GetXAxis() == m_pXAxis; }
+
+BOOL CTrendLineBase::IsOnYAxis(CSubFrame* frame) {
+  if (!m_pYAxis || !frame) return 0;
+  if (frame->GetYAxis() == m_pYAxis) return 1;
+  const int type = m_pYAxis->GetYAxisType();
+  if (type != 1 && type != 2) return 0;
+  if (frame->GetGraphCnt() == 0) return 0;
+  CYAxis* first = frame->GetGraph(0)->GetYAxis();
+  return first && first->GetYAxisType() == type;
+}
+
+// ---- anchors ----
+
+void CTrendLineBase::SetAnchor(CPoint pt) { m_ptLast = pt; }
 
 void CTrendLineBase::SetStartPos(double idx, double val) {
   m_dStartIdx = idx;
@@ -50,4 +133,112 @@ void CTrendLineBase::SetStartPos(double idx, double val) {
 void CTrendLineBase::SetEndPos(double idx, double val) {
   m_dEndIdx = idx;
   m_dEndVal = val;
+}
+
+CString CTrendLineBase::FormatPos(double idx, double val) {
+  int date = 0, time = 0;
+  double offset = 0.0;
+  if (m_pXAxis) {
+    const int rightSpan = m_pXAxis->GetRightSpan();
+    const int r = m_pXAxis->DIdxToIdx(idx) - rightSpan;
+    const int bars = m_pXAxis->GetTotalCnt() - m_pXAxis->GetLeftSpan() - rightSpan;
+    CDataSet* data = GetDataSet();
+    const bool hasDates = data && !data->m_arrDate.IsEmpty();
+    if (r < 0) {
+      date = hasDates ? std::max(m_pXAxis->GetDate(rightSpan), 0) : 0;
+      time = data ? RoundedTime(data->m_arrTime, 0) : 0;
+    } else if (r < bars) {
+      date = hasDates ? std::max(m_pXAxis->GetDate(idx), 0) : 0;
+      time = data ? RoundedTime(data->m_arrTime, r) : 0;
+    }
+    offset = m_pXAxis->GetDIdxOffset(idx);
+  }
+  return CString::Formatted("%8d,%6d,%.10lf,%.10lf", date, time, offset, val);
+}
+
+BOOL CTrendLineBase::ParsePos(double& idx, double& val, const CString& text) {
+  int date = 0, time = 0;
+  double offset = 0.0, value = 0.0;
+  if (!m_pXAxis || std::sscanf(text.c_str(), "%8d,%6d,%lf,%lf", &date, &time, &offset, &value) < 4) return 0;
+  double found = 0.0;
+  if (!m_pXAxis->GetDIdx(date, time, found)) return 0;
+  idx = found + offset;
+  val = value;
+  return 1;
+}
+
+void CTrendLineBase::MakePosInfo() {
+  m_strStartPos = FormatPos(m_dStartIdx, m_dStartVal);
+  m_strEndPos = FormatPos(m_dEndIdx, m_dEndVal);
+  SetPropA("STARTPOSINFO", m_strStartPos);
+  SetPropA("ENDPOSINFO", m_strEndPos);
+}
+
+void CTrendLineBase::ApplyPosInfo() {
+  SetPropA("STARTPOSINFO", m_strStartPos);
+  SetPropA("ENDPOSINFO", m_strEndPos);
+}
+
+void CTrendLineBase::RefreshPos() {
+  m_bPosValid = 0;
+  const CString start = m_strStartPos, end = m_strEndPos;
+  if (!start.IsEmpty()) SetPropA("STARTPOSINFO", start);
+  if (!end.IsEmpty()) SetPropA("ENDPOSINFO", end);
+}
+
+int CTrendLineBase::Update() {
+  UpdateTermInfo();
+  if (!m_bPosValid && (!m_strStartPos.IsEmpty() || !m_strEndPos.IsEmpty())) RefreshPos();
+  return 0;
+}
+
+void CTrendLineBase::RTUpdate(int) {
+  if (!m_pXAxis) return;
+  ShiftIdx(m_pXAxis->GetPendingNewBars());
+}
+
+void CTrendLineBase::ShiftIdx(double d) {
+  m_dStartIdx += d;
+  m_dEndIdx += d;
+}
+
+void CTrendLineBase::OnAxisShift(CXAxis* axis, int n) {
+  if (axis && axis == m_pXAxis) ShiftIdx(axis->GetSpanChange(n));
+}
+
+// ---- copies ----
+
+BOOL CTrendLineBase::CopyAttr(CTrendLineBase* src) {
+  if (!src) return 0;
+  m_pFrame = src->m_pFrame;
+  m_bPlaced = src->m_bPlaced;
+  m_clrLine = src->m_clrLine;
+  m_clrFill = src->m_clrFill;
+  m_nPenStyle = src->m_nPenStyle;
+  m_nLineWidth = src->m_nLineWidth;
+  return 1;
+}
+
+CTrendLineBase* CTrendLineBase::InitClone(CTrendLineBase* copy) {
+  if (!copy) return nullptr;
+  CSubFrame* frame = m_pFrame ? m_pFrame : (m_pSheet && m_pSheet->GetFrameCnt() > 0 ? m_pSheet->GetFrame(0) : nullptr);
+  copy->Attach(m_pSheet, m_pXAxis, m_pYAxis, m_pFrame);
+  if (frame && m_pXAxis && m_pYAxis) {
+    const CPoint start = StartPt(frame) + CPoint(kCloneOffset, kCloneOffset);
+    const CPoint end = EndPt(frame) + CPoint(kCloneOffset, kCloneOffset);
+    copy->SetStartPos(frame->GetDIdx(m_pXAxis, start.x), frame->GetVal(m_pYAxis, start.y));
+    copy->SetEndPos(frame->GetDIdx(m_pXAxis, end.x), frame->GetVal(m_pYAxis, end.y));
+  }
+  copy->CopyAttr(this);
+  return copy;
+}
+
+CTrendLineBase* CTrendLineBase::Clone() { return nullptr; }
+
+CPoint CTrendLineBase::StartPt(CSubFrame* frame) {
+  return CPoint(frame->GetXPos(m_pXAxis, m_dStartIdx), frame->GetYPos(m_pYAxis, m_dStartVal));
+}
+
+CPoint CTrendLineBase::EndPt(CSubFrame* frame) {
+  return CPoint(frame->GetXPos(m_pXAxis, m_dEndIdx), frame->GetYPos(m_pYAxis, m_dEndVal));
 }
