@@ -1,6 +1,6 @@
 #include "LinkFormDlg.h"
 
-#include "MenuTrees.h"
+#include "ThessalDialog/MenuTrees.h"
 #include "Memory/MemoryImpl.h"
 #include "api/Application.h"
 #include "api/MenuManager.h"

@@ -1,7 +1,7 @@
 #include "MenuTreePage.h"
 
 #include "Memory/MemoryImpl.h"
-#include "MenuTrees.h"
+#include "ThessalDialog/MenuTrees.h"
 #include "api/Application.h"
 #include "api/MenuManager.h"
 

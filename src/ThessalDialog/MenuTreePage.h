@@ -6,7 +6,7 @@
 #pragma once
 
 #include "DragDrop.h"
-#include "MenuTrees.h"
+#include "ThessalDialog/MenuTrees.h"
 #include "ThessalDialog/ComDialogBase.h"
 #include "platform/imagelist.h"
 #include "platform/treeview.h"

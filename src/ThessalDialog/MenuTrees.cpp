@@ -1,4 +1,4 @@
-#include "MenuTrees.h"
+#include "ThessalDialog/MenuTrees.h"
 
 #include "ImageListRes.h"
 #include "api/MenuManager.h"

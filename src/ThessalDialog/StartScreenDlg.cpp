@@ -1,7 +1,7 @@
 #include "StartScreenDlg.h"
 
 #include "Harnish/StartScreen.h"
-#include "MenuTrees.h"
+#include "ThessalDialog/MenuTrees.h"
 #include "api/Application.h"
 #include "api/MenuManager.h"
 #include "platform/button.h"

@@ -4,7 +4,7 @@
 // screen of the menu tree picks it.
 #pragma once
 
-#include "MenuTrees.h"
+#include "ThessalDialog/MenuTrees.h"
 #include "ThessalDialog/ComDialogBase.h"
 #include "platform/imagelist.h"
 #include "platform/treeview.h"

@@ -174,3 +174,15 @@ void CMenuManager::ReadRightNames(CStringArray& names) {
 bool CMenuManager::GetCurrentRole(long& role) {
   return harnish::ParseNumber(CMemoryImpl::GetValue("Login", "ROLE"), role);
 }
+
+int CMenuManager::MayEditRights() {
+  long role = 0;
+  if (!GetCurrentRole(role)) return 0;
+  CStringArray admins;
+  harnish::SplitList(CMemoryImpl::GetValue("AccessRight", "AdminRoles"), admins);
+  for (INT_PTR i = 0; i < admins.GetSize(); ++i) {
+    long admin = 0;
+    if (harnish::ParseNumber(admins[i], admin) && admin == role) return 1;
+  }
+  return 0;
+}

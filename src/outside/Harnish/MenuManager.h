@@ -27,6 +27,8 @@ class CMenuManager : public IMenuManager {
   int FillTree(CTreeCtrl* tree, int flag) override;
   int GetRightNames(CStringArray& names) override;
   int RunProgram(IMenuItemData* item) override;
+  // The roles of "AccessRight" "AdminRoles" (a comma list of role values) may.
+  int MayEditRights() override;
 
   // The right names of the configuration, or the built-in list when it names none.
   static void ReadRightNames(CStringArray& names);

@@ -117,6 +117,9 @@ class IMenuManager {
   // Starts the program of a program item: only a program inside the bin folder, never through
   // a shell. Zero when it cannot run ("The specified file can not run.").
   virtual int RunProgram(IMenuItemData* item) { return 0; }
+  // Non-zero when the signed-in user's role may change the menu and its rights (the menu rights
+  // dialog); no role may by default.
+  virtual int MayEditRights() { return 0; }
 
  protected:
   ~IMenuManager() = default;
