@@ -30,7 +30,6 @@ constexpr DWORD kStyleBits[] = {CBS_DROPDOWNLIST, CBS_DROPDOWN, CBS_SIMPLE, 0};
 constexpr char kDel = 0x7F;
 // Data-file lines are read in pieces of at most this many bytes; each piece is a line.
 constexpr std::size_t kLinePiece = 511;
-constexpr UINT kCtlColorEdit = WM_CTLCOLOREDIT - WM_CTLCOLORMSGBOX;
 
 bool EndsWithNoCase(const CString& text, const char* tail) {
   const int n = static_cast<int>(std::strlen(tail));
@@ -102,7 +101,6 @@ CStdComboCtrl::CStdComboCtrl() {
   AddBindable("Selected", 1);
   AddBindable("Texts", 0);
   AddBindable("Values", 0);
-  RemakeEditBrush();
 }
 
 CStdComboCtrl::~CStdComboCtrl() {
@@ -250,12 +248,6 @@ int CStdComboCtrl::setShowTextOnly(const std::u16string& text) {
   return 1;
 }
 
-int CStdComboCtrl::setBackColor(const std::u16string& text) {
-  CCtrlBindableBase::setBackColor(text);
-  RemakeEditBrush();
-  return 1;
-}
-
 // ---- creation and form hooks ----
 
 BOOL CStdComboCtrl::Create(HWND parent, IFormCtrl* form, UINT id) {
@@ -314,26 +306,6 @@ int CStdComboCtrl::Update() {
   SetCurSel(m_nCurItem);
   WriteSelectedKey();
   return 1;
-}
-
-void CStdComboCtrl::OnParentZoom(double factor) {
-  CCtrlBindableBase::OnParentZoom(factor);
-  if (!m_hWnd) return;
-  const UINT height = static_cast<UINT>(ZoomedItemHeight());
-  SetItemHeight(-1, height);
-  SetItemHeight(0, height);
-}
-
-int CStdComboCtrl::NeedUpDownKey() { return m_hWnd && GetDroppedState(); }
-
-void CStdComboCtrl::GetRectForHitTest(RECT* rect) {
-  CCtrlBindableBase::GetRectForHitTest(rect);
-  rect->bottom = rect->top + FieldHeight() + 6;
-}
-
-void CStdComboCtrl::GetGrapRectForHitTest(RECT* rect) {
-  CCtrlBindableBase::GetGrapRectForHitTest(rect);
-  rect->bottom = rect->top + FieldHeight() + 6;
 }
 
 // Every item, the bound ones with their field: the designer then always asks which item a
@@ -555,19 +527,6 @@ BOOL CStdComboCtrl::SearchBackspace() {
 
 // ---- painting ----
 
-int CStdComboCtrl::ZoomedItemHeight() const {
-  int height = m_nItemHeight;
-  if (m_pFormCtrl) m_pFormCtrl->AdjustZoom(height);
-  return height & 0xFFFF;
-}
-
-int CStdComboCtrl::FieldHeight() const { return m_hWnd ? GetItemHeight(-1) : m_nItemHeight; }
-
-void CStdComboCtrl::MeasureItem(LPMEASUREITEMSTRUCT mis) {
-  const bool field = static_cast<int>(mis->itemID) == -1;
-  mis->itemHeight = static_cast<UINT>(std::max(1, field ? m_nItemHeight - 2 : m_nItemHeight));
-}
-
 void CStdComboCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
   CDC* dc = CDC::FromHandle(dis->hDC);
   CFont* oldFont = dc->SelectObject(m_ZoomFont.GetFont());
@@ -613,35 +572,7 @@ void CStdComboCtrl::OnPaint() {
   if (oldFont) dc.SelectObject(oldFont);
 }
 
-BOOL CStdComboCtrl::OnEraseBkgnd(CDC*) { return TRUE; }
-
-HBRUSH CStdComboCtrl::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
-  if (ctlColor == kCtlColorEdit) return OnCtrlColorEdit(dc);
-  return CComboBox::OnCtlColor(dc, wnd, ctlColor);
-}
-
-HBRUSH CStdComboCtrl::OnCtrlColorEdit(CDC* dc) {
-  if (IsWindowEnabled()) {
-    dc->SetTextColor(m_ForeColor);
-    dc->SetBkColor(m_BackColor);
-    return static_cast<HBRUSH>(m_brEdit.GetSafeHandle());
-  }
-  dc->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
-  dc->SetBkColor(::GetSysColor(COLOR_BTNFACE));
-  return ::GetSysColorBrush(COLOR_BTNFACE);
-}
-
-void CStdComboCtrl::RemakeEditBrush() {
-  m_brEdit.DeleteObject();
-  m_brEdit.CreateSolidBrush(m_BackColor);
-}
-
 // ---- script methods ----
-
-BOOL CStdComboCtrl::ParseFailed() {
-  ORVEX_LOG(CLog::Error, "Argument Parsing Error");
-  return FALSE;
-}
 
 int CStdComboCtrl::fnAppend(void* args, const char* format, void*&) {
   CString key, text;

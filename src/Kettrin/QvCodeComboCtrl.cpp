@@ -22,7 +22,6 @@ namespace {
 const char kClassId[] = "{CE64E42A-FDC4-4da8-B833-D7E5881375DF}";
 const char kClassName[] = "QvControl.CodeComboCtrl.1";
 const char kFormDialog[] = "Thessal.FormDialog.1";
-constexpr UINT kCtlColorEdit = WM_CTLCOLOREDIT - WM_CTLCOLORMSGBOX;
 
 bool EndsWithNoCase(const CString& text, const char* tail) {
   const int n = static_cast<int>(std::strlen(tail));
@@ -93,7 +92,6 @@ CQvCodeComboCtrl::CQvCodeComboCtrl() {
   m_szDefault = CSize(180, 200);
   m_bDragDropEvent = 1;
   AddBindable("Code", 1);
-  RemakeBackBrush();
   kettrin::LastCodes& last = kettrin::TheLastCodes();
   if (last.IsEmpty()) last.LoadOnce(kettrin::LastCodesPath());
 }
@@ -233,26 +231,6 @@ void CQvCodeComboCtrl::AfterCallOnLoad() {
 // The combo never reads its field: it only writes the chosen code.
 int CQvCodeComboCtrl::Update() { return 1; }
 
-void CQvCodeComboCtrl::OnParentZoom(double factor) {
-  CCtrlBindableBase::OnParentZoom(factor);
-  if (!m_hWnd) return;
-  const UINT height = static_cast<UINT>(ZoomedItemHeight());
-  SetItemHeight(-1, height);
-  SetItemHeight(0, height);
-}
-
-int CQvCodeComboCtrl::NeedUpDownKey() { return m_hWnd && GetDroppedState(); }
-
-void CQvCodeComboCtrl::GetRectForHitTest(RECT* rect) {
-  CCtrlBindableBase::GetRectForHitTest(rect);
-  rect->bottom = rect->top + FieldHeight() + 6;
-}
-
-void CQvCodeComboCtrl::GetGrapRectForHitTest(RECT* rect) {
-  CCtrlBindableBase::GetGrapRectForHitTest(rect);
-  rect->bottom = rect->top + FieldHeight() + 6;
-}
-
 int CQvCodeComboCtrl::CallDragDrop(const char* text, CPoint& point) {
   const CString value(text ? text : "");
   if (CCtrlBindableBase::CallDragDrop(value, point)) return 1;
@@ -266,12 +244,6 @@ int CQvCodeComboCtrl::CallDragDrop(const char* text, CPoint& point) {
 void CQvCodeComboCtrl::ReposWindow(const CRealRect& rect) {
   CCtrlBindableBase::ReposWindow(rect);
   Layout();
-}
-
-int CQvCodeComboCtrl::setBackColor(const std::u16string& text) {
-  CCtrlBindableBase::setBackColor(text);
-  RemakeBackBrush();
-  return 1;
 }
 
 // ---- list ----
@@ -523,14 +495,6 @@ void CQvCodeComboCtrl::Search() {
 
 // ---- layout and painting ----
 
-int CQvCodeComboCtrl::ZoomedItemHeight() const {
-  int height = m_nItemHeight;
-  if (m_pFormCtrl) m_pFormCtrl->AdjustZoom(height);
-  return height & 0xFFFF;
-}
-
-int CQvCodeComboCtrl::FieldHeight() const { return m_hWnd ? GetItemHeight(-1) : m_nItemHeight; }
-
 void CQvCodeComboCtrl::Layout() {
   if (!m_hWnd) return;
   CRect client;
@@ -564,11 +528,6 @@ void CQvCodeComboCtrl::Layout() {
 void CQvCodeComboCtrl::OnSize(UINT type, int cx, int cy) {
   CComboBox::OnSize(type, cx, cy);
   Layout();
-}
-
-void CQvCodeComboCtrl::MeasureItem(LPMEASUREITEMSTRUCT mis) {
-  const bool field = static_cast<int>(mis->itemID) == -1;
-  mis->itemHeight = static_cast<UINT>(std::max(1, field ? m_nItemHeight - 2 : m_nItemHeight));
 }
 
 void CQvCodeComboCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
@@ -648,34 +607,10 @@ void CQvCodeComboCtrl::OnPaint() {
   if (m_edit.GetSafeHwnd()) m_edit.Invalidate();
 }
 
-BOOL CQvCodeComboCtrl::OnEraseBkgnd(CDC*) { return TRUE; }
-
-HBRUSH CQvCodeComboCtrl::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
-  if (ctlColor != kCtlColorEdit) return CComboBox::OnCtlColor(dc, wnd, ctlColor);
-  if (IsWindowEnabled()) {
-    dc->SetTextColor(m_ForeColor);
-    dc->SetBkColor(m_BackColor);
-    return static_cast<HBRUSH>(m_brBack.GetSafeHandle());
-  }
-  dc->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
-  dc->SetBkColor(::GetSysColor(COLOR_BTNFACE));
-  return ::GetSysColorBrush(COLOR_BTNFACE);
-}
-
 COLORREF CQvCodeComboCtrl::EditTextColor() const { return m_ForeColor; }
 COLORREF CQvCodeComboCtrl::EditBackColor() const { return m_BackColor; }
 
-void CQvCodeComboCtrl::RemakeBackBrush() {
-  m_brBack.DeleteObject();
-  m_brBack.CreateSolidBrush(m_BackColor);
-}
-
 // ---- script methods ----
-
-BOOL CQvCodeComboCtrl::ParseFailed() {
-  ORVEX_LOG(CLog::Error, "Argument Parsing Error");
-  return FALSE;
-}
 
 int CQvCodeComboCtrl::fnFindKey(void* args, const char* format, void*& result) {
   CString key;

@@ -7,10 +7,8 @@
 
 #include <string>
 
-#include "CtrlBindableBase.h"
+#include "ComboCtrlBase.h"
 #include "platform/array.h"
-#include "platform/combobox.h"
-#include "platform/gdiobject.h"
 
 class IField;
 
@@ -21,7 +19,7 @@ enum : int { COMBO_KEYIN = 0, COMBO_FILE = 1, COMBO_FIELD = 2 };
 // along. FALSE, with the last error set to invalid-parameter, for fewer than two items.
 BOOL SortStringPairs(CStringArray& shown, CStringArray& keys, int count, BOOL ascending);
 
-class CStdComboCtrl : public CComboBox, public CCtrlBindableBase {
+class CStdComboCtrl : public CComboCtrlBase {
  public:
   CStdComboCtrl();
   ~CStdComboCtrl() override;
@@ -54,22 +52,16 @@ class CStdComboCtrl : public CComboBox, public CCtrlBindableBase {
 
   // Window side
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
-  void MeasureItem(LPMEASUREITEMSTRUCT mis) override;
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
   // Control side
   void InitTypeLibrary() override;
-  void GetRectForHitTest(RECT* rect) override;
   BOOL Create(HWND parent, IFormCtrl* form, UINT id) override;
   void FindBindables() override;
   void AfterLoad() override;
   int Update() override;
-  void OnParentZoom(double factor) override;
-  int NeedUpDownKey() override;
-  void GetGrapRectForHitTest(RECT* rect) override;
   CString FindBindablesByPoint(CPoint& point) override;
-  int setBackColor(const std::u16string& text) override;
 
   // Reads for the form's tests.
   const CStringArray& GetDisplayList() const { return m_arrDisplay; }
@@ -87,9 +79,6 @@ class CStdComboCtrl : public CComboBox, public CCtrlBindableBase {
   void OnKillfocus();
   void OnCloseup();
   void OnPaint() override;
-  BOOL OnEraseBkgnd(CDC* dc) override;
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) override;
-  HBRUSH OnCtrlColorEdit(CDC* dc);
 
   int fnAppend(void* args, const char* format, void*& result);
   int fnInsertAt(void* args, const char* format, void*& result);
@@ -112,10 +101,6 @@ class CStdComboCtrl : public CComboBox, public CCtrlBindableBase {
   void ClearSearch() { m_strSearch.Empty(); }
   BOOL TypeAhead(char ch);
   BOOL SearchBackspace();
-  int ZoomedItemHeight() const;
-  int FieldHeight() const;
-  void RemakeEditBrush();
-  BOOL ParseFailed();
 
   IField* m_pTextsField = nullptr;
   IField* m_pValuesField = nullptr;
@@ -123,7 +108,6 @@ class CStdComboCtrl : public CComboBox, public CCtrlBindableBase {
   CString m_strText;
   int m_nComboStyle = 0;
   int m_nCurItem = -1;
-  int m_nItemHeight = 16;
   int m_nMaxLen = -1;
   int m_bAutoHScroll = 1;
   int m_bBorder = 1;
@@ -135,5 +119,4 @@ class CStdComboCtrl : public CComboBox, public CCtrlBindableBase {
   CStringArray m_arrDisplay;
   CStringArray m_arrKeys;
   CString m_strSearch;
-  CBrush m_brEdit;
 };

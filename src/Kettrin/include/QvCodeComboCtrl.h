@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "CtrlBindableBase.h"
-#include "platform/combobox.h"
+#include "ComboCtrlBase.h"
 #include "platform/edit.h"
-#include "platform/gdiobject.h"
 
 class IField;
 class CQvCodeComboCtrl;
@@ -29,7 +27,7 @@ class CQvCodeEdit : public CEdit {
   CQvCodeComboCtrl& m_combo;
 };
 
-class CQvCodeComboCtrl : public CComboBox, public CCtrlBindableBase {
+class CQvCodeComboCtrl : public CComboCtrlBase {
  public:
   CQvCodeComboCtrl();
   ~CQvCodeComboCtrl() override;
@@ -50,7 +48,6 @@ class CQvCodeComboCtrl : public CComboBox, public CCtrlBindableBase {
 
   // Window side
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
-  void MeasureItem(LPMEASUREITEMSTRUCT mis) override;
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
@@ -61,13 +58,8 @@ class CQvCodeComboCtrl : public CComboBox, public CCtrlBindableBase {
   void AfterLoad() override;
   void AfterCallOnLoad() override;
   int Update() override;
-  void OnParentZoom(double factor) override;
-  int NeedUpDownKey() override;
-  void GetRectForHitTest(RECT* rect) override;
-  void GetGrapRectForHitTest(RECT* rect) override;
   int CallDragDrop(const char* text, CPoint& point) override;
   void ReposWindow(const CRealRect& rect) override;
-  int setBackColor(const std::u16string& text) override;
 
   // Reads for the edit child and the tests.
   int GetCurItemIndex() const { return m_nCurItem; }
@@ -81,12 +73,10 @@ class CQvCodeComboCtrl : public CComboBox, public CCtrlBindableBase {
 
  protected:
   void OnPaint() override;
-  BOOL OnEraseBkgnd(CDC* dc) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnLButtonDown(UINT flags, CPoint pt) override;
   void OnLButtonUp(UINT flags, CPoint pt) override;
   BOOL OnMouseWheel(UINT flags, short delta, CPoint pt) override;
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) override;
 
   int fnFindKey(void* args, const char* format, void*& result);
   int fnGetKey(void* args, const char* format, void*& result);
@@ -109,14 +99,9 @@ class CQvCodeComboCtrl : public CComboBox, public CCtrlBindableBase {
   BOOL TypeCharacter(char ch, const CString& text, int selStart, int selEnd);
   // Selects the first code starting with the text and shows the text again in the field.
   void PrefixSearch(const CString& text, int caret, bool openList);
-  int ZoomedItemHeight() const;
-  int FieldHeight() const;
-  void RemakeBackBrush();
-  BOOL ParseFailed();
 
   IField* m_pCodeField = nullptr;
   int m_nCurItem = -1;
-  int m_nItemHeight = 16;
   int m_nMaxLen = 6;
   int m_nCodeSize = 80;
   CString m_strCodeFile;
@@ -127,6 +112,5 @@ class CQvCodeComboCtrl : public CComboBox, public CCtrlBindableBase {
   CRect m_rcEdit, m_rcName, m_rcSearch;
   std::vector<CString> m_codes;
   std::vector<CString> m_names;
-  CBrush m_brBack;
   CQvCodeEdit m_edit{*this};
 };

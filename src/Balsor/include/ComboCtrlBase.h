@@ -1,0 +1,40 @@
+// CComboCtrlBase: what the form's combo controls share: an owner-drawn combo box that is a bindable
+// control, whose item height follows the form's zoom, whose hit rectangle is its edit field,
+// whose edit field takes the control's colours, and which holds the arrow keys while its list
+// is dropped down.
+#pragma once
+
+#include <string>
+
+#include "CtrlBindableBase.h"
+#include "platform/combobox.h"
+#include "platform/gdiobject.h"
+
+class CComboCtrlBase : public CComboBox, public CCtrlBindableBase {
+ public:
+  CComboCtrlBase();
+
+  void MeasureItem(LPMEASUREITEMSTRUCT mis) override;
+  void OnParentZoom(double factor) override;
+  int NeedUpDownKey() override;
+  void GetRectForHitTest(RECT* rect) override;
+  void GetGrapRectForHitTest(RECT* rect) override;
+  int setBackColor(const std::u16string& text) override;
+
+ protected:
+  BOOL OnEraseBkgnd(CDC* dc) override;
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) override;
+  // The item height at the form's zoom.
+  int ZoomedItemHeight() const;
+  // The edit field's height: the window's, or the item height before there is a window.
+  int FieldHeight() const;
+  // Logs a script call whose arguments did not parse; FALSE.
+  BOOL ParseFailed();
+
+  int m_nItemHeight = 16;
+  CBrush m_brEdit;  // the edit field's background
+
+ private:
+  HBRUSH OnCtrlColorEdit(CDC* dc);
+  void RemakeEditBrush();
+};
