@@ -211,6 +211,9 @@ void CFeedwellImpl::UpdateField() {
 }
 
 void CFeedwellImpl::UpdateFieldReal(int full) {
+  // A real-time control that changed the rows themselves (a row inserted on top) asked for it.
+  if (m_bNeedFullUpdate) full = 1;
+  m_bNeedFullUpdate = 0;
   const std::vector<IBindable*> subscribers = m_subscribers;
   for (IBindable* bindable : subscribers)
     if (IsSubscribed(bindable)) bindable->UpdateRealBinded(full);

@@ -303,3 +303,112 @@ TEST_F(LiveBoard, ARestartedServerGetsTheCodesBackAndTheCellsGoOnUpdating) {
   Push("035420", 212000, 2000, 200);
   Close(host, "board");
 }
+
+namespace {
+
+// Trade ticks: the insert control puts every push of the quote's code on top of the quote's tick
+// list; the rolling control writes them round a ring of three rows of a second source. Pushes are
+// read with the installation's board push definition, in the CAT form of the quote's source.
+const char kTradesScreen[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Form Name="Trades" Left="0" Top="0" Width="360" Height="260" Title="Trades" ScriptLanguage="0">
+	<controls>
+		<self >
+			<Cat Name="QuoteDS" Left="300" Top="8" Width="48" Height="20" DefFile="Quote.xml" Service="CATQ">
+			</Cat>
+			<Cat Name="RingDS" Left="300" Top="30" Width="48" Height="20" DefFile="Quote.xml" Service="CATQ">
+			</Cat>
+			<LivetickInsert Name="Ins" Left="300" Top="52" Width="48" Height="20" RealType="1" RealTimer="0">
+				<binds>
+					<bind key="KeyField" value="QuoteDS.Quote.Code" />
+					<bind key="BaseRecordField" value="QuoteDS.Ticks.Price" />
+					<bind key="Price" value="QuoteDS.Ticks.Price" />
+				</binds>
+			</LivetickInsert>
+			<LivetickRolling Name="Roll" Left="300" Top="74" Width="48" Height="20" RealType="1" RealTimer="0" RollingCount="3">
+				<binds>
+					<bind key="KeyField" value="QuoteDS.Quote.Code" />
+					<bind key="Price" value="RingDS.Ticks.Price" />
+				</binds>
+			</LivetickRolling>
+			<Edit Name="Code" Left="12" Top="12" Width="120" Height="22" TabOrder="1">
+				<binds>
+					<bind key="TextField" value="QuoteDS.In.Code" />
+				</binds>
+			</Edit>
+			<Button Name="Send" Left="144" Top="12" Width="60" Height="22" Text="Send" TabOrder="2">
+			</Button>
+			<Grid Name="Ticks" Left="12" Top="44" Width="130" Height="170" Cols="1" Rows="1">
+				<binds>
+					<bind key="0;0;Text" value="QuoteDS.Ticks.Price" />
+				</binds>
+			</Grid>
+			<Grid Name="Ring" Left="150" Top="44" Width="130" Height="170" Cols="1" Rows="1">
+				<binds>
+					<bind key="0;0;Text" value="RingDS.Ticks.Price" />
+				</binds>
+			</Grid>
+			<Label Name="Status" Left="12" Top="220" Width="336" Height="22" Text="Asking">
+			</Label>
+			<Label Name="Rolled" Left="12" Top="240" Width="336" Height="20" Text="">
+			</Label>
+		</self>
+	</controls>
+	<script>
+<![CDATA[
+def Send_OnClick(self):
+    QuoteDS.SendAndReceive(0)
+
+
+def QuoteDS_OnReceived(self):
+    # The rolling control was hooked to the quote last: the reply registers its code for it.
+    # The insert control asks for the same code itself; the server sees one registration.
+    Ins.RegRealTime("S12", Code.Text)
+    Status.Text = "%d ticks" % Ticks.Rows
+
+
+def Ins_OnAfterLivetick(self, strType, strKey):
+    Status.Text = "%d ticks, top %s" % (Ticks.Rows, Ticks.GetText(0, 0))
+
+
+def Roll_OnAfterLivetick(self, strType, strKey):
+    Ring.Update()
+    Rolled.Text = ",".join(Ring.GetText(0, row) for row in range(Ring.Rows))
+]]>
+	</script>
+</Form>
+)";
+
+}  // namespace
+
+TEST_F(LiveBoard, InsertedTradeTicksGoOnTopAndTheRollingRingKeepsTheLastThree) {
+  std::ofstream(m_folder / "inst" / "Form" / "Trades.xml") << kTradesScreen;
+  std::ofstream(m_folder / "trades.events") << "click 40 23\ntext 005930\nidle\nclick 174 23\n"
+                                               "await Status Text \"3 ticks\" 20000\npng registered.png\n"
+                                               "await Status Text \"7 ticks, top 4\" 30000\n"
+                                               "await Rolled Text \"4,2,3\" 5000\n";
+  e2e::ChildProcess host;
+  ASSERT_TRUE(host.Start({std::string(ORVEX_BIN_DIR) + "/formhost", "Form/Trades.xml", "--config", "config.xml",
+                          "--events", (m_folder / "trades.events").string(), "--log", (m_folder / "trades.log").string(),
+                          "--png", (m_folder / "trades.png").string()},
+                         (m_folder / "inst").string()));
+  ASSERT_EQ(Server("wait registrations >= 1 30").rfind("ok", 0), 0u);
+  ASSERT_FALSE(host.WaitLineWith("registered.png", 35000).empty()) << e2e::ReadText(m_folder / "trades.log");
+  for (int price = 1; price <= 4; ++price)
+    ASSERT_EQ(Server("push S 12 000001|005930|" + std::to_string(price) + "|0|0|").rfind("ok", 0), 0u);
+  ASSERT_EQ(host.WaitExit(60000), 0) << e2e::ReadText(m_folder / "trades.log");
+  const std::string log = e2e::ReadText(m_folder / "trades.log");
+  EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
+
+  // The tick list shows its seven rows (rows of 18 pixels below the heading), not the three the
+  // reply brought: the insert's full update reached the grid.
+  auto image = CSurface::LoadPng((m_folder / "trades.png").c_str());
+  ASSERT_NE(image, nullptr);
+  const auto darkPixels = [&](int row) {
+    int n = 0;
+    for (int y = 67 + 18 * row; y < 77 + 18 * row; ++y)
+      for (int x = 14; x < 86; ++x) n += (image->Row(y)[x] & 0xFF) + ((image->Row(y)[x] >> 8) & 0xFF) < 200;
+    return n;
+  };
+  for (int row = 0; row < 7; ++row) EXPECT_GT(darkPixels(row), 0) << "row " << row;
+  EXPECT_EQ(darkPixels(7), 0);
+}
