@@ -22,6 +22,7 @@
 #include "graphs/GraphBase.h"
 #include "indicators/ChartPropData.h"
 #include "indicators/VantrelData.h"
+#include "systrade/ChartOrderInfo.h"
 #include "tools/TrendLineBase.h"
 
 using vantrel::Cut;
@@ -497,6 +498,40 @@ int CSubFrame::ProcessYAxisProp() { return RunPaneDialog("Vantrel.YAxisPropertyD
 int CSubFrame::ProcessXAxisProp() { return RunPaneDialog("Vantrel.XAxisPropertyDlg.1"); }
 int CSubFrame::ProcessColorAndBorder() { return RunPaneDialog("Vantrel.MiscSetChartDlg.1"); }
 
+int CSubFrame::ProcessSysTrade() {
+  CShChart* chart = GetChart();
+  IFormCtrl* form = chart ? chart->GetForm() : nullptr;
+  static constexpr const char* kId = "Vantrel.SysTradeSetDlg.1";
+  IComDialog* dialog = form ? chart->CreateChartDialog(kId, form->GetFormHwnd()) : nullptr;
+  if (!dialog) return 0;
+  CChartOrderInfo order;
+  if (m_pSheet && m_pSheet->GetFormInterfaceCnt() > 0) order.m_strCode = m_pSheet->GetFormInterface(0)->GetOrderCode();
+  dialog->SetValuePtr("SUBFRAME", this);
+  dialog->SetValuePtr("ORDERINFO", &order);
+  if (dialog->DoModalDlg() == 1) Update();
+  chart->DestroyChartDialog(kId, dialog);
+  return 1;
+}
+
+int CSubFrame::ProcessUserIndicator() {
+  CShChart* chart = GetChart();
+  IFormCtrl* form = chart ? chart->GetForm() : nullptr;
+  static constexpr const char* kId = "Vantrel.UserIndicator.1";
+  IComDialog* dialog = form ? chart->CreateChartDialog(kId, form->GetFormHwnd()) : nullptr;
+  if (!dialog) return 0;
+  dialog->SetValuePtr("SUBFRAME", this);
+  if (dialog->DoModalDlg() == 1) {
+    CChartPropData definition;
+    void* out = &definition;
+    if (dialog->GetValuePtr("CHARTPROPDATA", out)) {
+      ProcessAppendGraphNewFrame(&definition);
+      chart->Invalidate();
+    }
+  }
+  chart->DestroyChartDialog(kId, dialog);
+  return 1;
+}
+
 // ---- context menu ----
 
 int CSubFrame::MakeupRMenu(CContextMenu* menu, CPoint& pt, int runMode) {
@@ -611,6 +646,8 @@ int CSubFrame::ExecuteRMenu(int id, CPoint& pt) {
     case 1019:
       if (chart) chart->DeleteAllTrendLine(this);
       return done();
+    case 1060: return ProcessSysTrade();
+    case 1064: return ProcessUserIndicator();
     case 1050:
       m_nFocusPart = FOCUS_PANE;
       return WithFocus([this] { return ProcessSaveTrendLine(nullptr); });

@@ -481,7 +481,8 @@ void CGraphBase::WritePropWhichData(CChartPropData* def, CChartPropData* own, CF
 int CGraphBase::CmpDefProp(int section, const CChartPropData* def, const CChartPropData* own) {
   switch (section) {
     case 0: {
-      if (def->m_nArgCnt != own->m_nArgCnt) return 1;
+      // Arguments of another kind (real for integer) are written, or a reader would lose them.
+      if (def->m_nArgCnt != own->m_nArgCnt || def->m_nArgType != own->m_nArgType) return 1;
       for (int i = 0; i < std::min(def->m_nArgCnt, CChartPropData::kMaxArgs); ++i) {
         if (def->m_strArgText[i] != own->m_strArgText[i]) return 1;
         const bool real = (def->m_nArgType >> i) & 1;

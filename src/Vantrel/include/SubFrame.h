@@ -165,6 +165,10 @@ class CSubFrame : public CShObject {
   int ProcessYAxisProp();
   int ProcessXAxisProp();
   int ProcessColorAndBorder();
+  // The system-trading dialog for this pane; the user indicator editor, whose indicator goes to a
+  // new pane. 1 when the dialog was made.
+  int ProcessSysTrade();
+  int ProcessUserIndicator();
   // A new empty pane after this one, the room taken from this pane and those above; 1.
   int ProcessAppendEmptyFrame();
   // Panes from the first down to `pane` give up room in proportion to their heights so that
