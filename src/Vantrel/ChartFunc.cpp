@@ -175,7 +175,7 @@ CString MakeReportPriceArg(CDataSet* data, double multiplier, int index) {
   int i = std::max(index, 0);
   int count = static_cast<int>(data->m_arrDate.GetSize());
   if (count == 0) count = static_cast<int>(data->m_arrTime.GetSize());
-  if (count < i) i = count - 1;
+  if (i >= count) i = count - 1;
   if (multiplier == 0) return CString();
   auto field = [i](const CArray<double, double>& series, auto format) {
     return i >= 0 && i < series.GetSize() ? format(series[i]) : CString();

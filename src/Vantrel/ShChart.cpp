@@ -337,6 +337,8 @@ int CShChart::Update() {
 
 int CShChart::Livetick(int) {
   for (INT_PTR i = 0; i < m_arrSheet.GetSize(); ++i) m_arrSheet[i]->RTUpdate(0);
+  // The crosshair reports the bar under it again.
+  for (INT_PTR i = 0; i < m_arrWndObj.GetSize(); ++i) m_arrWndObj[i]->RTUpdate(0);
   return 1;
 }
 

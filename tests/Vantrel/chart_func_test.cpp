@@ -86,7 +86,9 @@ TEST(ChartFunc, MakeReportPriceArg) {
   EXPECT_EQ(MakeReportPriceArg(&data, 10, -5), MakeReportPriceArg(&data, 10, 0));
   // The money series has one bar: the second bar's money is empty.
   EXPECT_EQ(MakeReportPriceArg(&data, 1, 1), "20240104,150000,990,1000,980,995,1,");
-  EXPECT_EQ(MakeReportPriceArg(&data, 1, 2), ",,,,,,,");
+  // Past the oldest bar the oldest bar is named.
+  EXPECT_EQ(MakeReportPriceArg(&data, 1, 2), MakeReportPriceArg(&data, 1, 1));
+  EXPECT_EQ(MakeReportPriceArg(&data, 1, 9), MakeReportPriceArg(&data, 1, 1));
   EXPECT_EQ(MakeReportPriceArg(&data, 0, 0), "");
 }
 
