@@ -2,18 +2,12 @@
 
 #include <cstdlib>
 
-#include "ColorRes.h"
+#include "DialogGrid.h"
 #include "TextToDouble.h"
 #include "systrade/SysTradeProp.h"
 
 namespace {
 
-constexpr int kHeadingBackColor = 12;
-constexpr int kHeadingTextColor = 13;
-constexpr int kEditableCellColor = 17;
-constexpr short kVCenter = 32;
-constexpr int kHeadingHeight = 18;
-constexpr int kRowHeight = 17;
 constexpr int kColumnWidths[CStopLossGrid::kColumns] = {40, 90, 84, 50, 50, 50, 50};
 // Inset of the grid in its group box: left, top (below the caption), right, bottom.
 constexpr RECT kInset{4, 15, 4, 4};
@@ -37,19 +31,7 @@ BOOL CStopLossGrid::CreateInBox(CWnd* dialog, UINT groupBoxId) {
   dialog->ScreenToClient(&rect);
   rect.DeflateRect(kInset.left, kInset.top, kInset.right, kInset.bottom);
   if (!CreateGrid(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, rect, dialog, kControlId)) return FALSE;
-  SetDefFont(dialog->GetFont());
-  SetTH_NumberRows(1);
-  SetTH_Height(kHeadingHeight);
-  SetDefRowHeight(kRowHeight);
-  setAllowSort(u"0");
-  CUGCell cell;
-  GetHeadingDefault(&cell);
-  cell.SetBackColor(CColorRes().FromID(kHeadingBackColor));
-  cell.SetTextColor(CColorRes().FromID(kHeadingTextColor));
-  SetHeadingDefault(&cell);
-  GetGridDefault(&cell);
-  cell.SetAlignment(kVCenter);
-  SetGridDefault(&cell);
+  PrepareDialogGrid(*this, dialog->GetFont(), {});
   SetNumberCols(kColumns, 0);
   for (int col = 0; col < kColumns; ++col) SetColWidth(col, kColumnWidths[col]);
   return TRUE;
@@ -62,7 +44,7 @@ void CStopLossGrid::AddStopLoss(const CSysTradeProp& prop) {
   QuickSetText(kName, -1, "Setting");
   JoinCells(kName, -1, kPeriod, -1);
   SetNumberRows(CSysTradeProp::kStopLossCount, 0);
-  const COLORREF editable = CColorRes().FromID(kEditableCellColor);
+  const COLORREF editable = EditableCellColor();
   for (long row = 0; row < CSysTradeProp::kStopLossCount; ++row) {
     CUGCell cell;
     GetCell(kUse, row, &cell);

@@ -4,7 +4,7 @@
 #include <regex>
 
 #include "ChartDialogRegistry.h"
-#include "ColorRes.h"
+#include "DialogGrid.h"
 #include "Memory/MemoryImpl.h"
 #include "UtilFunc.h"
 #include "XMLParser.h"
@@ -15,13 +15,6 @@ namespace {
 const bool registered = RegisterChartDialog<CSysTradeWizard>("Vantrel.SysTradeWizardDlg.1");
 
 constexpr UINT kGridId = 100;
-constexpr int kHeadingBackColor = 12;
-constexpr int kHeadingTextColor = 13;
-constexpr int kFixedCellColor = 14;
-constexpr int kEditableCellColor = 17;
-constexpr short kVCenter = 32;
-constexpr int kHeadingHeight = 18;
-constexpr int kRowHeight = 17;
 
 bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -32,33 +25,6 @@ CString CellText(CMirrowCtrl& grid, int col, long row) {
 }
 
 bool HasRow(CMirrowCtrl& grid, long row) { return row >= 0 && row < grid.GetNumberRows(); }
-
-// The cell a row template item makes: "E" editable text, "C" a drop list "textC(a;b;...)",
-// "T" or anything else read-only text.
-void FillCell(CUGCell& cell, const CString& item) {
-  const char kind = item.IsEmpty() ? '\0' : item[0];
-  CColorRes colors;
-  if (kind == 'E' || kind == 'C') {
-    cell.SetReadOnly(FALSE);
-    cell.SetBackColor(colors.FromID(kEditableCellColor));
-  } else {
-    cell.SetReadOnly(TRUE);
-    cell.SetBackColor(colors.FromID(kFixedCellColor));
-  }
-  cell.SetCellType(UGCT_NORMAL);
-  if (kind == 'C') {
-    const int open = item.Find('(');
-    CString choices = open < 0 ? CString() : item.Mid(open + 1);
-    choices.Replace(";", ",");
-    choices.Replace(")", ",");
-    cell.SetText(open < 0 ? item.Mid(1) : item.Mid(1, open - 1));
-    cell.SetCellType(UGCT_DROPLIST);
-    cell.SetLabelText(choices);
-    cell.SetComboKeys(choices);
-    return;
-  }
-  cell.SetText(kind == 'E' || kind == 'T' ? item.Mid(1) : item);
-}
 
 }  // namespace
 
@@ -105,29 +71,9 @@ BOOL CSysTradeWizard::OnInitDialog() {
   return TRUE;
 }
 
-void CSysTradeWizard::PrepareGrid(CMirrowCtrl& grid, const RECT& rect,
-                                  std::initializer_list<std::pair<const char*, int>> columns) {
+void CSysTradeWizard::PrepareGrid(CMirrowCtrl& grid, const RECT& rect, std::initializer_list<DialogGridColumn> columns) {
   grid.CreateGrid(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, rect, this, kGridId);
-  grid.SetDefFont(GetFont());
-  grid.SetTH_NumberRows(1);
-  grid.SetTH_Height(kHeadingHeight);
-  grid.SetDefRowHeight(kRowHeight);
-  grid.setAllowSort(u"0");
-  CUGCell cell;
-  grid.GetHeadingDefault(&cell);
-  cell.SetBackColor(CColorRes().FromID(kHeadingBackColor));
-  cell.SetTextColor(CColorRes().FromID(kHeadingTextColor));
-  grid.SetHeadingDefault(&cell);
-  grid.GetGridDefault(&cell);
-  cell.SetAlignment(kVCenter);
-  grid.SetGridDefault(&cell);
-  grid.SetNumberRows(0, 0);
-  grid.SetNumberCols(static_cast<int>(columns.size()), 0);
-  int col = 0;
-  for (const auto& [heading, width] : columns) {
-    grid.SetColWidth(col, width);
-    grid.QuickSetText(col++, -1, heading);
-  }
+  PrepareDialogGrid(grid, GetFont(), columns);
 }
 
 void CSysTradeWizard::ReadSystems(HTREEITEM root) {
@@ -196,7 +142,7 @@ void CSysTradeWizard::AppendRow(CMirrowCtrl& grid, const CString& rowTemplate) {
   for (int col = 0; col < items.GetSize() && col < grid.GetNumberCols(); ++col) {
     CUGCell cell;
     grid.GetCell(col, row, &cell);
-    FillCell(cell, items[col]);
+    FillTemplateCell(cell, items[col]);
     grid.SetCell(col, row, &cell);
   }
   grid.RedrawAll();
@@ -275,7 +221,7 @@ void CSysTradeWizard::OnAdd() {
   for (int col = 0; col < kConditionColumns; ++col) {
     CUGCell cell;
     m_conditionGrid.GetCell(col, at, &cell);
-    FillCell(cell, items[col]);
+    FillTemplateCell(cell, items[col]);
     m_conditionGrid.SetCell(col, at, &cell);
   }
   m_conditionGrid.RedrawAll();

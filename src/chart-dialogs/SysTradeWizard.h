@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "DialogGrid.h"
 #include "MirrowCtrl.h"
 #include "PythonEditCtrl.h"
 #include "ThessalDialog/ComDialogBase.h"
@@ -60,7 +61,7 @@ class CSysTradeWizard : public CComDialogBase {
   void OnOK() override;
 
  private:
-  void PrepareGrid(CMirrowCtrl& grid, const RECT& rect, std::initializer_list<std::pair<const char*, int>> columns);
+  void PrepareGrid(CMirrowCtrl& grid, const RECT& rect, std::initializer_list<DialogGridColumn> columns);
   void ReadSystems(HTREEITEM root);
   void OnSelectSystem();
   void AppendRow(CMirrowCtrl& grid, const CString& rowTemplate);
