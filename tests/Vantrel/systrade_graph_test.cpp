@@ -160,21 +160,14 @@ TEST(SysTradeDefinition, AStrategyFillsArgumentsAndTheFirstFourLines) {
   for (int k = 0; k < 6; ++k) EXPECT_EQ(six.m_arrSubGraph[k].m_strPython, want[k]) << "line " << k;
 }
 
-// The condition series a test hands to the graph's analysis step.
-std::vector<std::vector<double>> g_conditions;
-
-int FixedConditions(CGraphBase* graph, int*) {
-  for (std::size_t k = 0; k < g_conditions.size(); ++k) vantrel_test::Fill(graph->GetResult(static_cast<int>(k)), g_conditions[k]);
-  return 1;
-}
 
 // Runs the filter over conditions given oldest bar first (easier to read); gives the codes the
 // same way.
 std::pair<std::vector<int>, std::vector<int>> Filter(CGraphSysTrade& graph, std::vector<std::vector<double>> oldestFirst) {
   for (auto& series : oldestFirst) std::reverse(series.begin(), series.end());
-  g_conditions = oldestFirst;
+  vantrel_test::FixedConditionSeries() = oldestFirst;
   graph.GetPropData().m_arrSubGraph.SetSize(4);
-  graph.SetAnalFunc("FixedConditions", &FixedConditions);
+  graph.SetAnalFunc("FixedConditions", &vantrel_test::FixedConditions);
   graph.Calc(-1);
   std::vector<int> buy, sell;
   for (INT_PTR i = graph.GetBuySig().GetSize() - 1; i >= 0; --i) {

@@ -355,13 +355,6 @@ TEST(SysTradeReport, MissingValuesAreNotTraded) {
   EXPECT_EQ(empty.GetPerformanceText(nullptr), "");
 }
 
-// The condition series the system-trading graph's analysis step gives, newest bar first.
-std::vector<std::vector<double>> g_conditions;
-
-int FixedConditions(CGraphBase* graph, int*) {
-  for (std::size_t k = 0; k < g_conditions.size(); ++k) vantrel_test::Fill(graph->GetResult(static_cast<int>(k)), g_conditions[k]);
-  return 1;
-}
 
 // The text a form script's handler kept for report n; "<none>" when the event never came.
 std::string KeptReport(IScript* engine, int n) {
@@ -383,9 +376,9 @@ TEST(SysTradeReport, TheChartsScriptMethodsRaiseBothReportsForItsSystemTradingGr
   for (int bar : {20, 9}) buyExit[bar] = 1;
   for (int bar : {22, 11}) sell[bar] = 1;
   for (int bar : {17}) sellExit[bar] = 1;
-  g_conditions = {buy, buyExit, sell, sellExit};
+  vantrel_test::FixedConditionSeries() = {buy, buyExit, sell, sellExit};
   graph->GetPropData().m_arrSubGraph.SetSize(4);
-  graph->SetAnalFunc("FixedConditions", &FixedConditions);
+  graph->SetAnalFunc("FixedConditions", &vantrel_test::FixedConditions);
   graph->Calc(-1);
   ASSERT_EQ(graph->GetBuySig().GetSize(), 30);
 

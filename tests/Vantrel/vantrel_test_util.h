@@ -184,6 +184,19 @@ inline void Fill(CArray<double, double>& series, const std::vector<double>& valu
   for (std::size_t i = 0; i < values.size(); ++i) series[static_cast<INT_PTR>(i)] = values[i];
 }
 
+// The condition series a test hands to a system-trading graph's analysis step, newest bar first:
+// set them, then give the graph SetAnalFunc("FixedConditions", &FixedConditions).
+inline std::vector<std::vector<double>>& FixedConditionSeries() {
+  static std::vector<std::vector<double>> series;
+  return series;
+}
+
+inline int FixedConditions(CGraphBase* graph, int*) {
+  const auto& series = FixedConditionSeries();
+  for (std::size_t k = 0; k < series.size(); ++k) Fill(graph->GetResult(static_cast<int>(k)), series[k]);
+  return 1;
+}
+
 // A chart of one sheet and one pane holding the given GRAPH elements, fed `bars` daily bars.
 struct Pane {
   vantrel_test::Chart chart;
