@@ -22,6 +22,7 @@
 #include "api/Channel.h"
 #include "child_process.h"
 #include "cpp_server.h"
+#include "manager_folder.h"
 #include "platform/base.h"
 #include "platform/win.h"
 
@@ -121,21 +122,8 @@ LRESULT SendToManager(const Manager& manager, ULONG_PTR tag, const std::vector<B
 bool StartManager(Manager& manager, const char* server, int port) {
   manager.server = server;
   manager.folder = fs::temp_directory_path() / ("orvex-channel-bench-" + std::to_string(getpid()) + "-" + server);
-  fs::create_directories(manager.folder / "Log");
   manager.title = "BrevantBench-" + std::to_string(getpid()) + "-" + server;
-  std::ofstream(manager.folder / "plugins.xml")
-      << "<PlugIns><Socket><PlugIn Channel=\"104\" ProgID=\"Channel.ProtoBuf.1\" ModuleDLL=\"Wendrake.dll\"/>"
-         "</Socket></PlugIns>\n";
-  std::ofstream(manager.folder / "config.xml")
-      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Configuration>\n"
-      << "<NameSpace Name=\"Application\"><Value Key=\"Brevant\">" << manager.title << "</Value>"
-      << "<Value Key=\"ShowError\">No</Value></NameSpace>\n"
-      << "<NameSpace Name=\"Directory\"><Value Key=\"Log\">Log</Value><Value Key=\"Bin\">" << ORVEX_BIN_DIR
-      << "</Value></NameSpace>\n"
-      << "<NameSpace Name=\"File\"><Value Key=\"ChannelPlugIn\">" << (manager.folder / "plugins.xml").string()
-      << "</Value></NameSpace>\n"
-      << "<NameSpace Name=\"OrvexService\"><Value Key=\"Host\">127.0.0.1</Value><Value Key=\"Port\">" << port
-      << "</Value></NameSpace>\n</Configuration>\n";
+  bench::WriteManagerFolder(manager.folder, manager.title, std::to_string(port));
   if (!manager.process.Start({std::string(ORVEX_BIN_DIR) + "/Brevant", "-main", "-run"}, manager.folder.string()))
     return false;
   for (int i = 0; i < 3000 && !manager.window; ++i) {

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "RecordInfo.h"
 #include "XMLParser.h"
 #include "child_process.h"
+#include "manager_folder.h"
 #include "platform/win.h"
 #include "support/FakeFormCtrl.h"
 #include "support/NullScript.h"
@@ -118,21 +118,8 @@ bool StartProcesses(Road& road) {
   const std::string port = road.server.WaitLine([](const std::string&) { return true; }, 30000);
   if (port.empty()) return false;
   road.folder = fs::temp_directory_path() / ("orvex-realtime-bench-" + std::to_string(getpid()));
-  fs::create_directories(road.folder / "Log");
   road.title = "BrevantRealtimeBench-" + std::to_string(getpid());
-  std::ofstream(road.folder / "plugins.xml")
-      << "<PlugIns><Socket><PlugIn Channel=\"104\" ProgID=\"Channel.ProtoBuf.1\" ModuleDLL=\"Wendrake.dll\"/>"
-         "</Socket></PlugIns>\n";
-  std::ofstream(road.folder / "config.xml")
-      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Configuration>\n"
-      << "<NameSpace Name=\"Application\"><Value Key=\"Brevant\">" << road.title << "</Value>"
-      << "<Value Key=\"ShowError\">No</Value></NameSpace>\n"
-      << "<NameSpace Name=\"Directory\"><Value Key=\"Log\">Log</Value><Value Key=\"Bin\">" << ORVEX_BIN_DIR
-      << "</Value></NameSpace>\n"
-      << "<NameSpace Name=\"File\"><Value Key=\"ChannelPlugIn\">" << (road.folder / "plugins.xml").string()
-      << "</Value></NameSpace>\n"
-      << "<NameSpace Name=\"OrvexService\"><Value Key=\"Host\">127.0.0.1</Value><Value Key=\"Port\">" << port
-      << "</Value></NameSpace>\n</Configuration>\n";
+  bench::WriteManagerFolder(road.folder, road.title, port);
   if (!road.manager.Start({std::string(ORVEX_BIN_DIR) + "/Brevant", "-main", "-run"}, road.folder.string()))
     return false;
   for (int i = 0; i < 1500 && !road.managerWindow; ++i) {

@@ -97,66 +97,12 @@ def RT_OnAfterLivetick(self, strType, strKey):
 </Form>
 )";
 
-class LiveScreen : public e2e::InstalledScreenTest {
- protected:
-  LiveScreen() : InstalledScreenTest("livetick") {}
-
-  void SetUp() override {
-    InstalledScreenTest::SetUp();
-    if (HasFatalFailure()) return;
-    const fs::path inst = m_folder / "inst";
-    std::ofstream(inst / "Form" / "Live.xml") << kScreen;
-    std::ofstream(inst / "Data" / "Request" / "Tick.xml") << kPushDefinition;
-    // The push key "S12" (the type of registration number 12) is read with the Tick definition.
-    std::string config = e2e::ReadText(inst / "config.xml");
-    config = std::regex_replace(config, std::regex(R"(<Value Key="Files">[^<]*<)"), "<Value Key=\"Files\">,Tick.xml<");
-    std::ofstream(inst / "config.xml", std::ios::trunc) << config;
-    ASSERT_TRUE(m_manager.Start(inst.string(), m_area + " screen test " + std::to_string(getpid())))
-        << "the channel manager did not start";
-  }
-
-  void TearDown() override {
-    m_manager.Stop();
-    InstalledScreenTest::TearDown();
-  }
-
-  e2e::RunningManager m_manager;
-};
-
-}  // namespace
-
-TEST_F(LiveScreen, PushesForTheRegisteredCodeChangeTheGridAndClosingUnregisters) {
-  std::ofstream(m_folder / "live.events") << "click 40 23\ntext 005930\nidle\nclick 174 23\n"
-                                             "await Status Text \"Registered 005930 at 70000\" 15000\n"
-                                             "await Status Text \"S12 005930 pushed 12346\" 30000\n";
-  e2e::ChildProcess host;
-  ASSERT_TRUE(host.Start({std::string(ORVEX_BIN_DIR) + "/formhost", "Form/Live.xml", "--config", "config.xml",
-                          "--events", (m_folder / "live.events").string(), "--png", (m_folder / "Live.png").string(), "--log", (m_folder / "formhost.log").string()},
-                         (m_folder / "inst").string()));
-  // One key added at the server, then pushes for it and for a code the screen lacks.
-  m_server.WriteLine("wait registrations >= 1 20");
-  EXPECT_NE(m_server.WaitLineWith("ok wait", 25000).find("ok wait"), std::string::npos) << "no key registered";
-  m_server.WriteLine("push S 12 000001|005930|12345|1|");
-  m_server.WriteLine("push S 12 000001|000660|99999|2|");
-  m_server.WriteLine("push S 12 000001|005930|12346|3|");
-  ASSERT_EQ(host.WaitExit(60000), 0) << e2e::ReadText(m_folder / "formhost.log");
-
-  // The screen closed with the form host: its control's key is deleted at the server.
-  m_server.WriteLine("wait registrations == 0 30");
-  EXPECT_NE(m_server.WaitLineWith("ok wait", 35000).find("ok wait"), std::string::npos);
-  EXPECT_EQ(Counter("unknown_deletes"), 0);
-  const std::string log = e2e::ReadText(m_folder / "formhost.log");
-  EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
-}
-
-namespace {
-
-// The installation's quote board (Form/Board.xml) in the form host, with the channel manager and
-// the test trading server. Its real-time control RT takes pushes of the key S12 (Data/Request/
+// A screen in the form host (the installation's quote board, Form/Board.xml, unless a test writes
+// another), with the channel manager and the test trading server. Its real-time control RT takes pushes of the key S12 (Data/Request/
 // BoardTick.xml), parsed as the board's JSON data source parses: {"Tick": {"Code": ...}}.
-class LiveBoard : public e2e::InstalledScreenTest {
+class LiveTest : public e2e::InstalledScreenTest {
  protected:
-  LiveBoard() : InstalledScreenTest("livetick") {}
+  LiveTest() : InstalledScreenTest("livetick") {}
 
   void SetUp() override {
     InstalledScreenTest::SetUp();
@@ -170,10 +116,12 @@ class LiveBoard : public e2e::InstalledScreenTest {
     InstalledScreenTest::TearDown();
   }
 
-  // Opens the board in a form host that plays `events` and then closes it.
-  void Open(e2e::ChildProcess& host, const std::string& name, const std::string& events) {
+  // Opens the screen in a form host that plays `events` and then closes it; its log and last
+  // picture are `name`.log and `name`.png.
+  void Open(e2e::ChildProcess& host, const std::string& name, const std::string& events,
+            const char* screen = "Form/Board.xml") {
     std::ofstream(m_folder / (name + ".events")) << events;
-    ASSERT_TRUE(host.Start({std::string(ORVEX_BIN_DIR) + "/formhost", "Form/Board.xml", "--config", "config.xml",
+    ASSERT_TRUE(host.Start({std::string(ORVEX_BIN_DIR) + "/formhost", screen, "--config", "config.xml",
                             "--events", (m_folder / (name + ".events")).string(), "--log",
                             (m_folder / (name + ".log")).string(), "--png", (m_folder / (name + ".png")).string()},
                            (m_folder / "inst").string()));
@@ -206,6 +154,45 @@ class LiveBoard : public e2e::InstalledScreenTest {
 
   e2e::RunningManager m_manager;
 };
+
+class LiveBoard : public LiveTest {};
+
+class LiveScreen : public LiveTest {
+ protected:
+  void SetUp() override {
+    LiveTest::SetUp();
+    if (HasFatalFailure()) return;
+    const fs::path inst = m_folder / "inst";
+    std::ofstream(inst / "Form" / "Live.xml") << kScreen;
+    std::ofstream(inst / "Data" / "Request" / "Tick.xml") << kPushDefinition;
+    // The push key "S12" (the type of registration number 12) is read with the Tick definition.
+    std::string config = e2e::ReadText(inst / "config.xml");
+    config = std::regex_replace(config, std::regex(R"(<Value Key="Files">[^<]*<)"), "<Value Key=\"Files\">,Tick.xml<");
+    std::ofstream(inst / "config.xml", std::ios::trunc) << config;
+  }
+};
+
+}  // namespace
+
+TEST_F(LiveScreen, PushesForTheRegisteredCodeChangeTheGridAndClosingUnregisters) {
+  e2e::ChildProcess host;
+  Open(host, "live",
+       "click 40 23\ntext 005930\nidle\nclick 174 23\n"
+       "await Status Text \"Registered 005930 at 70000\" 15000\n"
+       "await Status Text \"S12 005930 pushed 12346\" 30000\n",
+       "Form/Live.xml");
+  // One key added at the server, then pushes for it and for a code the screen lacks.
+  ASSERT_EQ(Server("wait registrations >= 1 20").rfind("ok", 0), 0u) << "no key registered";
+  for (const char* push : {"000001|005930|12345|1|", "000001|000660|99999|2|", "000001|005930|12346|3|"})
+    ASSERT_EQ(Server(std::string("push S 12 ") + push).rfind("ok", 0), 0u);
+  Close(host, "live");
+
+  // The screen closed with the form host: its control's key is deleted at the server.
+  EXPECT_EQ(Server("wait registrations == 0 30").rfind("ok", 0), 0u);
+  EXPECT_EQ(Counter("unknown_deletes"), 0);
+}
+
+namespace {
 
 // The board's first reply, then Live unticked so that no later reply rewrites pushed cells; the
 // picture says to the test that pushes may come.
@@ -380,24 +367,20 @@ def Roll_OnAfterLivetick(self, strType, strKey):
 
 }  // namespace
 
-TEST_F(LiveBoard, InsertedTradeTicksGoOnTopAndTheRollingRingKeepsTheLastThree) {
+TEST_F(LiveTest, InsertedTradeTicksGoOnTopAndTheRollingRingKeepsTheLastThree) {
   std::ofstream(m_folder / "inst" / "Form" / "Trades.xml") << kTradesScreen;
-  std::ofstream(m_folder / "trades.events") << "click 40 23\ntext 005930\nidle\nclick 174 23\n"
-                                               "await Status Text \"3 ticks\" 20000\npng registered.png\n"
-                                               "await Status Text \"7 ticks, top 4\" 30000\n"
-                                               "await Rolled Text \"4,2,3\" 5000\n";
   e2e::ChildProcess host;
-  ASSERT_TRUE(host.Start({std::string(ORVEX_BIN_DIR) + "/formhost", "Form/Trades.xml", "--config", "config.xml",
-                          "--events", (m_folder / "trades.events").string(), "--log", (m_folder / "trades.log").string(),
-                          "--png", (m_folder / "trades.png").string()},
-                         (m_folder / "inst").string()));
+  Open(host, "trades",
+       "click 40 23\ntext 005930\nidle\nclick 174 23\n"
+       "await Status Text \"3 ticks\" 20000\npng registered.png\n"
+       "await Status Text \"7 ticks, top 4\" 30000\n"
+       "await Rolled Text \"4,2,3\" 5000\n",
+       "Form/Trades.xml");
   ASSERT_EQ(Server("wait registrations >= 1 30").rfind("ok", 0), 0u);
   ASSERT_FALSE(host.WaitLineWith("registered.png", 35000).empty()) << e2e::ReadText(m_folder / "trades.log");
   for (int price = 1; price <= 4; ++price)
     ASSERT_EQ(Server("push S 12 000001|005930|" + std::to_string(price) + "|0|0|").rfind("ok", 0), 0u);
-  ASSERT_EQ(host.WaitExit(60000), 0) << e2e::ReadText(m_folder / "trades.log");
-  const std::string log = e2e::ReadText(m_folder / "trades.log");
-  EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
+  Close(host, "trades");
 
   // The tick list shows its seven rows (rows of 18 pixels below the heading), not the three the
   // reply brought: the insert's full update reached the grid.
