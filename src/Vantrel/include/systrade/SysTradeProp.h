@@ -29,6 +29,8 @@ class CSysTradeProp {
   BOOL ReadXML(const orvex::XmlNode& system);
 
   CString m_strName;
+  // 1: a system strategy of the installation; 0: the user's own.
+  int m_nKind = 1;
   CString m_strArgName[kArgCount];
   int m_nArgValue[kArgCount] = {};
   int m_nArgMin[kArgCount] = {};
