@@ -452,43 +452,6 @@ TEST_F(SysTradeChart, ArgumentNamesAreReplacedAsWholeIdentifiers) {
 }
 
 // The order events the chart raises, as the form's script receives them.
-class SignalLog {
- public:
-  explicit SignalLog(IScript* engine) : m_engine(engine) {
-    m_engine->LoadScript(
-        "signals = []\n"
-        "def Chart1_OnBuySignal(self, arg):\n    signals.append('buy ' + arg)\n"
-        "def Chart1_OnSellSignal(self, arg):\n    signals.append('sell ' + arg)\n"
-        "def _take_():\n    text = '|'.join(signals)\n    del signals[:]\n    return text\n");
-    EXPECT_TRUE(m_engine->Run(nullptr));
-  }
-  std::string Take() {
-    void* value = nullptr;
-    if (!m_engine->CallFunction("_take_", nullptr, &value, "")) return "(no log)";
-    const std::string text = m_engine->ValueToString(value).str();
-    m_engine->DeleteValue(value);
-    return text;
-  }
-
- private:
-  IScript* m_engine;
-};
-
-// A real-time push as the sheet runs it: the newest bar's close changes, or a new bar opens with it.
-void Push(vantrel_test::Pane& pane, double close, bool newBar) {
-  CDataSet& data = pane.Data();
-  if (newBar)
-    for (CArray<double, double>* s :
-         {&data.m_arrDate, &data.m_arrOpen, &data.m_arrHigh, &data.m_arrLow, &data.m_arrClose, &data.m_arrVolume})
-      s->InsertAt(0, (*s)[0] + (s == &data.m_arrDate ? 1 : 0));
-  data.m_arrClose[0] = close;
-  data.m_arrHigh[0] = std::max(data.m_arrHigh[0], close);
-  data.m_arrLow[0] = std::min(data.m_arrLow[0], close);
-  data.SetChangedNewest(newBar ? 2 : 1);
-  for (int f = 0; f < pane.sheet->GetFrameCnt(); ++f) pane.sheet->GetFrame(f)->RTUpdate(1);
-  for (int a = 0; a < pane.sheet->GetXAxisCnt(); ++a) pane.sheet->GetXAxis(a)->RTUpdate(1);
-}
-
 CSysTradeProp LevelStrategy() {
   CSysTradeProp strategy;
   strategy.m_strName = "Levels";
@@ -507,7 +470,7 @@ TEST_F(SysTradeChart, APushThatMakesTheNewestBarABuyRaisesOnBuySignalOnce) {
   SaveStrategy(LevelStrategy());
   CGraphSysTrade* graph = Open("Levels");
   ASSERT_NE(graph, nullptr);
-  SignalLog log(m_pane->chart.host.engine);
+  vantrel_test::SignalLog log(m_pane->chart.host.engine);
   CChartOrderInfo& order = graph->GetOrderInfo();
   order.m_strAccount = "123-45";
   order.m_strPassword = "secret";
@@ -515,17 +478,17 @@ TEST_F(SysTradeChart, APushThatMakesTheNewestBarABuyRaisesOnBuySignalOnce) {
   order.m_nBuyPriceType = 1;
   order.m_nSellPriceType = 2;
   order.m_nApply = 1;
-  Push(*m_pane, 100, false);
+  vantrel_test::Push(*m_pane, 100, false);
   EXPECT_EQ(log.Take(), "") << "no signal yet";
-  Push(*m_pane, 600, false);
+  vantrel_test::Push(*m_pane, 600, false);
   EXPECT_EQ(log.Take(), "buy 123-45,,10,1,2,0,0,1") << "the password stays out of the event";
-  Push(*m_pane, 610, false);
+  vantrel_test::Push(*m_pane, 610, false);
   EXPECT_EQ(log.Take(), "") << "the same bar signals once";
   EXPECT_EQ(graph->GetLastBuySigIdx(), 0);
-  Push(*m_pane, 620, true);
+  vantrel_test::Push(*m_pane, 620, true);
   EXPECT_EQ(graph->GetLastBuySigIdx(), 1) << "the signalled bar keeps its index as bars come in front";
   EXPECT_EQ(log.Take(), "") << "still long: a new buy condition opens nothing";
-  Push(*m_pane, 5, false);
+  vantrel_test::Push(*m_pane, 5, false);
   EXPECT_EQ(log.Take(), "sell 123-45,,10,1,2,0,0,1");
 }
 
@@ -548,13 +511,13 @@ TEST_F(SysTradeChart, OrderTimeAndPositionChooseWhichBarSignals) {
     SCOPED_TRACE(c.what);
     CGraphSysTrade* graph = Open("Levels");
     ASSERT_NE(graph, nullptr);
-    SignalLog log(m_pane->chart.host.engine);
+    vantrel_test::SignalLog log(m_pane->chart.host.engine);
     graph->GetOrderInfo().m_nOrderTime = c.time;
     graph->GetOrderInfo().m_nOrderPosition = c.position;
     graph->Update();
     std::string events;
     for (const auto& [close, newBar] : c.pushes) {
-      Push(*m_pane, close, newBar);
+      vantrel_test::Push(*m_pane, close, newBar);
       const std::string taken = log.Take();
       if (!taken.empty()) events += (events.empty() ? "" : "|") + taken;
     }

@@ -6,7 +6,12 @@
 
 #include "XAxis.h"
 #include "YAxis.h"
-#include "tools/TrendLineBase.h"
+#include "ChartFunc.h"
+#include "ChartMessages.h"
+#include "tools/TrendLineBuy.h"
+#include "tools/TrendLineText.h"
+#include "platform/memfile.h"
+#include "platform/win.h"
 #include "vantrel_test_util.h"
 
 using vantrel_test::Pane;
@@ -164,4 +169,287 @@ TEST(TrendLineModel, AttachNeedsSheetAndBothAxes) {
   EXPECT_TRUE(tool->Attach(pane.sheet, pane.X(), pane.Y(), pane.frame));
   EXPECT_EQ(tool->GetSubFrame(), pane.frame);
   delete tool;
+}
+
+// ---- on screen ----
+
+namespace {
+
+void Send(CShChart* chart, UINT message, WPARAM flags, CPoint pt) {
+  ::SendMessage(chart->GetSafeHwnd(), message, flags, MAKELPARAM(pt.x, pt.y));
+}
+
+void Pump() { orvex::display::PumpUntilIdle(); }
+
+// Pixels compared within one: a row read back from a value may truncate one row off.
+#define EXPECT_PIXEL(actual, expected)                    \
+  do {                                                    \
+    const CPoint a_ = (actual), e_ = (expected);          \
+    EXPECT_LE(std::abs(a_.x - e_.x), 1) << #actual;       \
+    EXPECT_LE(std::abs(a_.y - e_.y), 1) << #actual;       \
+  } while (0)
+
+// Press, moves through the middle to `to`, release; the chart paints between the steps.
+void Drag(CShChart* chart, CPoint from, CPoint to) {
+  Send(chart, WM_LBUTTONDOWN, MK_LBUTTON, from);
+  Pump();
+  Send(chart, WM_MOUSEMOVE, MK_LBUTTON, CPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
+  Send(chart, WM_MOUSEMOVE, MK_LBUTTON, to);
+  Send(chart, WM_LBUTTONUP, 0, to);
+  Pump();
+}
+
+void Key(CShChart* chart, UINT key, bool ctrl = false) {
+  if (ctrl) {
+    orvex::display::Key(VK_CONTROL, true);
+    Pump();
+  }
+  ::SendMessage(chart->GetSafeHwnd(), WM_KEYDOWN, key, 0);
+  if (ctrl) orvex::display::Key(VK_CONTROL, false);
+  Pump();
+}
+
+// A pane whose X axis shows its 60 bars with room on the right.
+struct ScreenPane : ToolPane {
+  ScreenPane() {
+    chart->SetChartBrush(0);
+    Pump();
+  }
+  CShChart* Chart() { return chart.chart; }
+  CPoint Pixel(double idx, double val) { return CPoint(frame->GetXPos(X(), idx), frame->GetYPos(Y(), val)); }
+  // Places a tool of the kind with a press at `at` and a drag to `to`, as the user does.
+  CTrendLineBase* Place(int type, CPoint at, CPoint to) {
+    ::SendMessage(Chart()->GetSafeHwnd(), WM_CHART_SETTRENDLINEBRUSH, 0, type);
+    const int before = sheet->GetTrendLineCnt();
+    Drag(Chart(), at, to);
+    Pump();
+    return sheet->GetTrendLineCnt() > before ? sheet->GetTrendLine(sheet->GetTrendLineCnt() - 1) : nullptr;
+  }
+  int Has(CTrendLineBase* tool) {
+    for (int i = 0; i < sheet->GetTrendLineCnt(); ++i)
+      if (sheet->GetTrendLine(i) == tool) return 1;
+    return 0;
+  }
+};
+
+}  // namespace
+
+TEST(TrendLineScreen, APlacedLineIsDraggedByItsEndsAndBodyAndDeletedOffTheChart) {
+  ScreenPane pane;
+  const CRect g = pane.frame->GetGraphRect();
+  const CPoint a(g.left + 60, g.top + 60), b(g.left + 200, g.top + 150);
+  CTrendLineBase* line = pane.Place(704, a, b);
+  ASSERT_NE(line, nullptr);
+  EXPECT_PIXEL(pane.Pixel(line->GetStartIdx(), line->GetStartVal()), a);
+  EXPECT_PIXEL(pane.Pixel(line->GetEndIdx(), line->GetEndVal()), b);
+  EXPECT_EQ(pane.chart->GetChartBrush(), 0);
+
+  // A press and release within 3 pixels selects and moves nothing; 4 pixels move the end.
+  const double endIdx = line->GetEndIdx();
+  Drag(pane.Chart(), b, b + CPoint(3, 0));
+  EXPECT_EQ(line->GetEndIdx(), endIdx);
+  EXPECT_TRUE(line->IsFocused());
+  Drag(pane.Chart(), b, b + CPoint(0, 4));
+  EXPECT_PIXEL(pane.Pixel(line->GetEndIdx(), line->GetEndVal()), b + CPoint(0, 4));
+
+  // The start handle, then the body.
+  Drag(pane.Chart(), a, a + CPoint(-20, 10));
+  EXPECT_PIXEL(pane.Pixel(line->GetStartIdx(), line->GetStartVal()), a + CPoint(-20, 10));
+  const CPoint s = pane.Pixel(line->GetStartIdx(), line->GetStartVal());
+  const CPoint e = pane.Pixel(line->GetEndIdx(), line->GetEndVal());
+  const CPoint mid((s.x + e.x) / 2, (s.y + e.y) / 2);
+  Drag(pane.Chart(), mid, mid + CPoint(30, -20));
+  EXPECT_NEAR(pane.Pixel(line->GetStartIdx(), line->GetStartVal()).x, s.x + 30, 1);
+  EXPECT_NEAR(pane.Pixel(line->GetEndIdx(), line->GetEndVal()).y, e.y - 20, 1);
+  EXPECT_FALSE(line->IsDragging());
+  EXPECT_EQ(pane.chart->GetCaptureOwnerCnt(), 0);
+
+  // An end released outside the chart stays; the body released outside goes.
+  const CPoint end = pane.Pixel(line->GetEndIdx(), line->GetEndVal());
+  Drag(pane.Chart(), end, CPoint(-30, end.y));
+  ASSERT_TRUE(pane.Has(line));
+  const CPoint s2 = pane.Pixel(line->GetStartIdx(), line->GetStartVal());
+  Drag(pane.Chart(), s2, CPoint(g.left + 10, -40));
+  ASSERT_TRUE(pane.Has(line)) << "the start handle is no body either";
+
+  CTrendLineBase* other = pane.Add(704, 30, 100, 10, 100);
+  const CPoint body((pane.Pixel(30, 100).x + pane.Pixel(10, 100).x) / 2, pane.Pixel(30, 100).y);
+  ASSERT_TRUE(other->HitTest(body.x, body.y));
+  EXPECT_EQ(other->GetHitPart(), TL_HIT_BODY);
+  Drag(pane.Chart(), body, CPoint(body.x, pane.chart->GetRect().bottom + 30));
+  EXPECT_FALSE(pane.Has(other));
+}
+
+TEST(TrendLineScreen, ArrowKeysMoveByWholeBarsAndCtrlSnapsToBars) {
+  ScreenPane pane;
+  const int right = pane.X()->GetRightSpan();
+  CTrendLineBase* line = pane.Add(704, right + 3.25, 100, right - 1.5, 104);
+  line->SetFocus();
+  pane.chart->SetFocusedObj(line);
+  Key(pane.Chart(), VK_LEFT);
+  EXPECT_DOUBLE_EQ(line->GetStartIdx(), right + 4.25);
+  EXPECT_DOUBLE_EQ(line->GetEndIdx(), right - 0.5);
+  Key(pane.Chart(), VK_RIGHT);
+  Key(pane.Chart(), VK_RIGHT);
+  EXPECT_DOUBLE_EQ(line->GetStartIdx(), right + 2.25);
+  EXPECT_DOUBLE_EQ(line->GetEndIdx(), right - 2.5) << "right of the newest bar it keeps its offset";
+  Key(pane.Chart(), VK_LEFT, true);
+  EXPECT_DOUBLE_EQ(line->GetStartIdx(), right + 3);
+  EXPECT_DOUBLE_EQ(line->GetEndIdx(), pane.X()->DIdxToIdx(right - 2.5) + 1);
+
+  // Up moves both values by the value one pixel up; Delete removes the focused tool only.
+  const double before = line->GetStartVal(), gap = line->GetEndVal() - line->GetStartVal();
+  Key(pane.Chart(), VK_UP);
+  EXPECT_GT(line->GetStartVal(), before);
+  EXPECT_DOUBLE_EQ(line->GetEndVal() - line->GetStartVal(), gap);
+  CTrendLineBase* other = pane.Add(704, 5, 100, 8, 101);
+  EXPECT_EQ(other->OnKeyDown(VK_DELETE), 0) << "without the focus";
+  Key(pane.Chart(), VK_DELETE);
+  EXPECT_FALSE(pane.Has(line));
+  EXPECT_TRUE(pane.Has(other));
+}
+
+TEST(TrendLineScreen, ClonesLieFifteenPixelsOffAndKeepTheirKind) {
+  ScreenPane pane;
+  const int right = pane.X()->GetRightSpan();
+  for (int type : {701, 702, 703, 704, 705, 706, 715, 716, 732, 733, 734}) {
+    SCOPED_TRACE(type);
+    CTrendLineBase* tool = pane.Add(type, right + 20, 100, right + 8, 102);
+    const CPoint s = pane.Pixel(tool->GetStartIdx(), tool->GetStartVal());
+    std::unique_ptr<CTrendLineBase> copy(tool->Clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetObjType(), type);
+    EXPECT_PIXEL(pane.Pixel(copy->GetStartIdx(), copy->GetStartVal()), s + CPoint(15, 15));
+    EXPECT_EQ(copy->GetSubFrame(), pane.frame);
+  }
+}
+
+TEST(TrendLineScreen, ContextMenuClonesOnlyTheLineUnderThePoint) {
+  ScreenPane pane;
+  CTrendLineBase* line = pane.Add(704, 30, 100, 10, 102);
+  line->SetFocus();
+  const CPoint s = pane.Pixel(30, 100), e = pane.Pixel(10, 102);
+  CPoint mid((s.x + e.x) / 2, (s.y + e.y) / 2), beside = mid + CPoint(0, 40);
+  EXPECT_EQ(line->ExecuteRMenu(TL_CMD_CLONE, beside), 0);
+  EXPECT_EQ(pane.sheet->GetTrendLineCnt(), 1);
+  EXPECT_EQ(line->ExecuteRMenu(TL_CMD_CLONE, mid), 1);
+  EXPECT_EQ(pane.sheet->GetTrendLineCnt(), 2);
+}
+
+TEST(TrendLineGeometry, SegmentEllipseAndRayTests) {
+  const POINT a{0, 0}, b{100, 0};
+  struct Case {
+    POINT p;
+    int on;
+  };
+  for (const Case& c : {Case{{50, 2}, 1}, Case{{50, 3}, 0}, Case{{-2, 0}, 0}, Case{{-3, 1}, 0}, Case{{103, 0}, 0}}) {
+    EXPECT_EQ(PtOnSegment(&a, &b, &c.p) != 0, c.on != 0) << c.p.x << "," << c.p.y;
+  }
+  const POINT c1{0, 0}, c2{100, 50};
+  const POINT top{50, 0}, centre{50, 25};
+  EXPECT_TRUE(PtOnEllipse(&c1, &c2, &top));
+  EXPECT_FALSE(PtOnEllipse(&c1, &c2, &centre));
+  const RECT r{0, 0, 200, 100};
+  const POINT o{100, 50};
+  POINT out{-1, -1};
+  EXPECT_TRUE(ExtendToRect(&o, 0.1, &out, TRUE, &r));
+  EXPECT_EQ(out.x, 200);
+  EXPECT_EQ(out.y, 60);
+  EXPECT_TRUE(ExtendToRect(&o, -1.0, &out, TRUE, &r));
+  EXPECT_EQ(out.x, 150);
+  EXPECT_EQ(out.y, 0);
+}
+
+// ---- order lines ----
+
+TEST(OrderLine, ABuyLineSignalsOnceWhenTheCloseCrossesItAndTurnsGrey) {
+  ToolPane pane;
+  vantrel_test::SignalLog log(pane.chart.host.engine);
+  auto* buy = static_cast<CTrendLineBuy*>(pane.Add(733, 5, 100, 5, 100));
+  CChartOrderInfo order;
+  order.m_strAccount = "123-45";
+  order.m_strPassword = "secret";
+  order.m_nVolume = 10;
+  buy->SetOrderInfo(order);
+  pane.Data().m_arrClose[0] = 98;
+  vantrel_test::Push(pane, 99, true);
+  EXPECT_EQ(log.Take(), "");
+  EXPECT_FALSE(buy->IsSignalled());
+  vantrel_test::Push(pane, 101, false);
+  EXPECT_EQ(log.Take(), "buy 123-45,,10,0,0,0,0,0") << "the password stays out of the event";
+  EXPECT_TRUE(buy->IsSignalled());
+  vantrel_test::Push(pane, 99, false);
+  EXPECT_EQ(log.Take(), "") << "once in its life";
+  CMemFile file;
+  CDC* dc = pane.chart->GetMemDC();
+  ASSERT_NE(dc, nullptr);
+  buy->Draw(dc);
+  EXPECT_EQ(buy->GetLineColor(), GetGrayColor(RGB(255, 0, 0)));
+}
+
+TEST(OrderLine, CrossingsAreStrictAndNeedAVolume) {
+  struct Case {
+    const char* what;
+    int type, volume, time;
+    std::vector<std::pair<double, bool>> pushes;
+    const char* events;
+  };
+  const Case cases[] = {
+      {"a sell line signals upward crossings too", 734, 3, 0, {{101, true}}, "sell acc,,0,3,IOK"},
+      {"touching is no crossing", 733, 3, 0, {{100, true}, {101, true}}, ""},
+      {"no volume, no signal", 733, 0, 0, {{99, true}, {101, true}}, ""},
+      {"next candle looks at the bars before", 733, 3, 1, {{99, true}, {101, true}}, ""},
+      {"next candle signals on the new bar", 733, 3, 1, {{99, true}, {101, true}, {50, true}}, "buy acc,,3,0,0,0,1,0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ToolPane pane;
+    vantrel_test::SignalLog log(pane.chart.host.engine);
+    auto* line = static_cast<CTrendLineBuy*>(pane.Add(c.type, 5, 100, 5, 100));
+    CChartOrderInfo order;
+    order.m_strAccount = "acc";
+    order.m_nVolume = c.volume;
+    order.m_nOrderTime = c.time;
+    line->SetOrderInfo(order);
+    pane.Data().m_arrClose[0] = pane.Data().m_arrClose[1] = 98;
+    std::string events;
+    for (const auto& [close, newBar] : c.pushes) {
+      vantrel_test::Push(pane, close, newBar);
+      events += log.Take();
+    }
+    EXPECT_EQ(events, c.events);
+  }
+}
+
+// ---- shapes ----
+
+TEST(ShapeTools, RectangleIsGrabbedAtItsOutlineAndCornersOnly) {
+  ScreenPane pane;
+  CTrendLineBase* rect = pane.Add(706, 40, 95, 20, 105);
+  const CPoint a = pane.Pixel(40, 95), b = pane.Pixel(20, 105);
+  const CPoint centre((a.x + b.x) / 2, (a.y + b.y) / 2);
+  EXPECT_FALSE(rect->HitTest(centre.x, centre.y)) << "not in its middle";
+  ASSERT_TRUE(rect->HitTest(a.x, (a.y + b.y) / 2));
+  EXPECT_EQ(rect->GetHitPart(), TL_HIT_BODY);
+  ASSERT_TRUE(rect->HitTest(a.x, b.y));
+  EXPECT_EQ(rect->GetHitPart(), 6);
+  // Corner 6 moves the start index and the end value: the corner (x2, y1) stays.
+  Drag(pane.Chart(), CPoint(a.x, b.y), CPoint(a.x - 20, b.y - 10));
+  EXPECT_PIXEL(pane.Pixel(rect->GetStartIdx(), rect->GetEndVal()), CPoint(a.x - 20, b.y - 10));
+  EXPECT_PIXEL(pane.Pixel(rect->GetEndIdx(), rect->GetStartVal()), CPoint(b.x, a.y));
+}
+
+TEST(ShapeTools, ATextBoxKeepsMarkupCharactersThroughSaveAndLoad) {
+  ToolPane pane;
+  auto* text = static_cast<CTrendLineText*>(pane.Add(732, 30, 95, 20, 105));
+  text->SetText("a&<b>");
+  const std::string saved = pane.chart.Save();
+  EXPECT_NE(saved.find("<TEXT>a&amp;&lt;b&gt;</TEXT>"), std::string::npos) << saved;
+  Pane again(Pane::WholeChart{saved}, 60);
+  ASSERT_EQ(again.sheet->GetTrendLineCnt(), 1);
+  auto* read = dynamic_cast<CTrendLineText*>(again.sheet->GetTrendLine(0));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetText(), "a&<b>");
+  std::unique_ptr<CTrendLineBase> copy(read->Clone());
+  EXPECT_EQ(static_cast<CTrendLineText*>(copy.get())->GetText(), "a&<b>");
 }

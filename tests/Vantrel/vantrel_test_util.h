@@ -25,6 +25,7 @@
 #include "VantrelPlugIn.h"
 #include "XMLParser.h"
 #include "graphs/GraphBase.h"
+#include "tools/TrendLineBase.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
 #include "platform/memfile.h"
@@ -245,5 +246,44 @@ struct Pane {
   }
   CGraphBase* Graph(int i) { return frame->GetGraphByInsertOrder(i); }
 };
+
+// The chart's buy and sell events as the form's script sees them.
+class SignalLog {
+ public:
+  explicit SignalLog(IScript* engine) : m_engine(engine) {
+    m_engine->LoadScript(
+        "signals = []\n"
+        "def Chart1_OnBuySignal(self, arg):\n    signals.append('buy ' + arg)\n"
+        "def Chart1_OnSellSignal(self, arg):\n    signals.append('sell ' + arg)\n"
+        "def _take_():\n    text = '|'.join(signals)\n    del signals[:]\n    return text\n");
+    EXPECT_TRUE(m_engine->Run(nullptr));
+  }
+  std::string Take() {
+    void* value = nullptr;
+    if (!m_engine->CallFunction("_take_", nullptr, &value, "")) return "(no log)";
+    const std::string text = m_engine->ValueToString(value).str();
+    m_engine->DeleteValue(value);
+    return text;
+  }
+
+ private:
+  IScript* m_engine;
+};
+
+// A real-time push as the sheet runs it: the newest bar's close changes, or a new bar opens with it.
+inline void Push(Pane& pane, double close, bool newBar) {
+  CDataSet& data = pane.Data();
+  if (newBar)
+    for (CArray<double, double>* s :
+         {&data.m_arrDate, &data.m_arrOpen, &data.m_arrHigh, &data.m_arrLow, &data.m_arrClose, &data.m_arrVolume})
+      s->InsertAt(0, (*s)[0] + (s == &data.m_arrDate ? 1 : 0));
+  data.m_arrClose[0] = close;
+  data.m_arrHigh[0] = std::max(data.m_arrHigh[0], close);
+  data.m_arrLow[0] = std::min(data.m_arrLow[0], close);
+  data.SetChangedNewest(newBar ? 2 : 1);
+  for (int f = 0; f < pane.sheet->GetFrameCnt(); ++f) pane.sheet->GetFrame(f)->RTUpdate(1);
+  for (int i = 0; i < pane.sheet->GetTrendLineCnt(); ++i) pane.sheet->GetTrendLine(i)->RTUpdate(1);
+  for (int a = 0; a < pane.sheet->GetXAxisCnt(); ++a) pane.sheet->GetXAxis(a)->RTUpdate(1);
+}
 
 }  // namespace vantrel_test

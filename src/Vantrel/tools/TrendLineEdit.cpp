@@ -203,6 +203,8 @@ int CTrendLineBase::OnMouseMove(UINT, const CPoint& pt) {
 int CTrendLineBase::OnLButtonUp(UINT, const CPoint& pt) {
   if (!m_bDragging) return 0;
   if (m_bMoved) EndTrack(pt);
+  // Letting the capture go reports a capture change, which clears the hit part.
+  const int part = m_nHitPart;
   CShChart* chart = GetChart();
   if (chart) chart->ReleaseCapture(this);
   m_bMoved = 0;
@@ -210,7 +212,8 @@ int CTrendLineBase::OnLButtonUp(UINT, const CPoint& pt) {
   m_bPlaced = 1;
   m_pDownFrame = nullptr;
   if (chart && chart->GetFocusedObj() == this) chart->SetFocusedObj(nullptr);
-  if (m_nHitPart == TL_HIT_BODY && chart && !chart->GetRect().PtInRect(pt)) {
+  m_nHitPart = part;
+  if (part == TL_HIT_BODY && chart && !chart->GetRect().PtInRect(pt)) {
     DeleteSelf();
     return 1;
   }

@@ -1,6 +1,13 @@
 // The drawing-tool kinds by number. Every kind is a CTrendLineBase that carries its number; a
 // kind with drawing of its own takes its place in this table.
-#include "tools/TrendLineBase.h"
+#include "tools/TrendLineArrow.h"
+#include "tools/TrendLineBuy.h"
+#include "tools/TrendLineCross.h"
+#include "tools/TrendLineHori.h"
+#include "tools/TrendLineRect.h"
+#include "tools/TrendLineText.h"
+#include "tools/TrendLineTwoPoint.h"
+#include "tools/TrendLineVert.h"
 
 namespace {
 
@@ -8,6 +15,11 @@ struct ToolKind {
   int type;
   CTrendLineBase* (*create)();
 };
+
+template <class Kind>
+CTrendLineBase* Make() {
+  return new Kind;
+}
 
 template <int Type>
 CTrendLineBase* Plain() {
@@ -17,15 +29,41 @@ CTrendLineBase* Plain() {
 }
 
 constexpr ToolKind kKinds[] = {
-    {701, Plain<701>}, {702, Plain<702>}, {703, Plain<703>}, {704, Plain<704>}, {705, Plain<705>},
-    {706, Plain<706>}, {707, Plain<707>}, {708, Plain<708>}, {709, Plain<709>}, {710, Plain<710>},
-    {711, Plain<711>}, {712, Plain<712>}, {713, Plain<713>}, {714, Plain<714>}, {715, Plain<715>},
-    {716, Plain<716>}, {717, Plain<717>}, {718, Plain<718>}, {719, Plain<719>}, {720, Plain<720>},
-    {722, Plain<722>}, {723, Plain<723>}, {724, Plain<724>}, {725, Plain<725>}, {726, Plain<726>},
-    {727, Plain<727>}, {728, Plain<728>}, {729, Plain<729>}, {730, Plain<730>}, {731, Plain<731>},
-    {732, Plain<732>}, {733, Plain<733>}, {734, Plain<734>},
+    {701, Make<CTrendLineHori>},
+    {702, Make<CTrendLineVert>},
+    {703, Make<CTrendLineCross>},
+    {704, Make<CTrendLineTwoPoint>},
+    {705, Make<CTrendLineEllipse>},
+    {706, Make<CTrendLineRect>},
+    {707, Plain<707>},
+    {708, Plain<708>},
+    {709, Plain<709>},
+    {710, Plain<710>},
+    {711, Plain<711>},
+    {712, Plain<712>},
+    {713, Plain<713>},
+    {714, Plain<714>},
+    {715, Make<CTrendLineUpArrow>},
+    {716, Make<CTrendLineDownArrow>},
+    {717, Plain<717>},
+    {718, Plain<718>},
+    {719, Plain<719>},
+    {720, Plain<720>},
+    {722, Plain<722>},
+    {723, Plain<723>},
+    {724, Plain<724>},
+    {725, Plain<725>},
+    {726, Plain<726>},
+    {727, Plain<727>},
+    {728, Plain<728>},
+    {729, Plain<729>},
+    {730, Plain<730>},
+    {731, Plain<731>},
+    {732, Make<CTrendLineText>},
+    {733, Make<CTrendLineBuy>},
+    {734, Make<CTrendLineSell>},
     // The cross indicator's line is the cross line.
-    {900, Plain<703>},
+    {900, Make<CTrendLineCross>},
 };
 
 }  // namespace
