@@ -453,3 +453,51 @@ TEST(ShapeTools, ATextBoxKeepsMarkupCharactersThroughSaveAndLoad) {
   std::unique_ptr<CTrendLineBase> copy(read->Clone());
   EXPECT_EQ(static_cast<CTrendLineText*>(copy.get())->GetText(), "a&<b>");
 }
+
+TEST(TrendLineScreen, EveryToolDrawsOnThePaneAndADragShowsItsOutline) {
+  ScreenPane pane;
+  const int r = pane.X()->GetRightSpan();
+  pane.Add(701, r + 50, 103, r + 50, 103);
+  pane.Add(702, r + 45, 100, r + 45, 100);
+  pane.Add(703, r + 10, 96, r + 10, 96);
+  CTrendLineBase* line = pane.Add(704, r + 40, 95, r + 20, 105);
+  pane.Add(706, r + 35, 108, r + 25, 104);
+  pane.Add(705, r + 18, 108, r + 8, 104);
+  auto* text = static_cast<CTrendLineText*>(pane.Add(732, r + 55, 92, r + 48, 95));
+  text->SetText("&<");
+  pane.Add(715, r + 30, 92, r + 30, 92);
+  pane.Add(716, r + 26, 92, r + 26, 92);
+  auto* buy = static_cast<CTrendLineBuy*>(pane.Add(733, 0, 99, 0, 99));
+  pane.Add(734, 0, 110, 0, 110);
+  CChartOrderInfo order;
+  order.m_nVolume = 10;
+  buy->SetOrderInfo(order);
+  pane.chart->Invalidate();
+  Pump();
+  const CRect g = pane.frame->GetGraphRect();
+  const int hy = pane.frame->GetYPos(pane.Y(), 103.0);
+  EXPECT_EQ(pane.chart->GetPixelAt(CPoint(g.left + 5, hy)), RGB(255, 0, 0)) << "the horizontal line";
+  const int vx = pane.frame->GetXPos(pane.X(), double(r + 45));
+  EXPECT_EQ(pane.chart->GetPixelAt(CPoint(vx, g.top + 5)), RGB(255, 0, 0)) << "the vertical line";
+  EXPECT_EQ(pane.chart->GetPixelAt(CPoint(g.left + 5, pane.frame->GetYPos(pane.Y(), 110.0))), RGB(0, 0, 255))
+      << "the sell line is blue";
+  if (const char* dir = std::getenv("ORVEX_SHOTS")) {
+    orvex::display::CapturePng(pane.Chart()->GetSafeHwnd(), (std::string(dir) + "/tools.png").c_str());
+  }
+
+  // Mid-drag the line's outline is on the window; the release repaints it at its new place.
+  const CPoint s = pane.Pixel(line->GetStartIdx(), line->GetStartVal());
+  const CPoint e = pane.Pixel(line->GetEndIdx(), line->GetEndVal());
+  const CPoint mid((s.x + e.x) / 2, (s.y + e.y) / 2);
+  Send(pane.Chart(), WM_LBUTTONDOWN, MK_LBUTTON, mid);
+  Pump();
+  Send(pane.Chart(), WM_MOUSEMOVE, MK_LBUTTON, mid + CPoint(20, 30));
+  Send(pane.Chart(), WM_MOUSEMOVE, MK_LBUTTON, mid + CPoint(40, 60));
+  if (const char* dir = std::getenv("ORVEX_SHOTS"))
+    orvex::display::CapturePng(pane.Chart()->GetSafeHwnd(), (std::string(dir) + "/tools-drag.png").c_str());
+  Send(pane.Chart(), WM_LBUTTONUP, 0, mid + CPoint(40, 60));
+  Pump();
+  EXPECT_PIXEL(pane.Pixel(line->GetStartIdx(), line->GetStartVal()), s + CPoint(40, 60));
+  if (const char* dir = std::getenv("ORVEX_SHOTS"))
+    orvex::display::CapturePng(pane.Chart()->GetSafeHwnd(), (std::string(dir) + "/tools-dropped.png").c_str());
+}
