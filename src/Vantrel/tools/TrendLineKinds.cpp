@@ -3,6 +3,7 @@
 #include "tools/TrendLineArrow.h"
 #include "tools/TrendLineBuy.h"
 #include "tools/TrendLineCross.h"
+#include "tools/TrendLineEquidistant.h"
 #include "tools/TrendLineHori.h"
 #include "tools/TrendLineRect.h"
 #include "tools/TrendLineText.h"
@@ -55,7 +56,7 @@ constexpr ToolKind kKinds[] = {
     {725, Plain<725>},
     {726, Plain<726>},
     {727, Plain<727>},
-    {728, Plain<728>},
+    {728, Make<CTrendLineEquidistant>},
     {729, Plain<729>},
     {730, Plain<730>},
     {731, Plain<731>},

@@ -1,0 +1,56 @@
+#include "tools/ToolDraw.h"
+
+#include <climits>
+
+#include "tools/TrendLineBase.h"
+
+namespace vantrel {
+
+bool RayEnd(CPoint o, double slope, bool toRight, const CRect& area, CPoint& out) {
+  POINT end{INT_MIN, INT_MIN};
+  const BOOL onSide = ExtendToRect(&o, slope, &end, toRight ? TRUE : FALSE, &area);
+  if (end.x == INT_MIN || !onSide) return false;
+  out = end;
+  return true;
+}
+
+bool OnSegment(CPoint a, CPoint b, CPoint pt) { return PtOnSegment(&a, &b, &pt) != 0; }
+
+void DrawFanRays(CDC* dc, CPoint start, bool toRight, const CRect& area, const std::vector<FanRay>& rays, bool labels) {
+  for (const FanRay& ray : rays) {
+    CPoint border;
+    if (!RayEnd(start, ray.slope, toRight, area, border)) continue;
+    Segment(dc, start, border);
+    if (!labels || ray.label.IsEmpty()) continue;
+    const CPoint at = FanLabelPoint(start, border);
+    dc->TextOut(at.x, at.y, ray.label);
+  }
+}
+
+bool OnFanRays(CPoint start, bool toRight, const CRect& area, const std::vector<FanRay>& rays, CPoint pt) {
+  for (const FanRay& ray : rays) {
+    CPoint border;
+    if (RayEnd(start, ray.slope, toRight, area, border) && OnSegment(start, border, pt)) return true;
+  }
+  return false;
+}
+
+void DrawHalfArcs(CDC* dc, CPoint start, CPoint end, const std::vector<ArcSpec>& arcs, bool labels) {
+  for (const ArcSpec& spec : arcs) {
+    const HalfArc arc = MakeHalfArc(start, end, spec.radius);
+    dc->Arc(&arc.box, arc.from, arc.to);
+    if (labels) dc->TextOut(arc.label.x, arc.label.y, spec.label);
+  }
+}
+
+bool OnHalfArcs(CPoint start, CPoint end, const std::vector<ArcSpec>& arcs, CPoint pt) {
+  for (const ArcSpec& spec : arcs) {
+    if (spec.radius <= 0) continue;
+    const HalfArc arc = MakeHalfArc(start, end, spec.radius);
+    const POINT c1{arc.box.left, arc.box.top}, c2{arc.box.right, arc.box.bottom};
+    if (OnDrawnHalf(arc, end, pt) && PtOnEllipse(&c1, &c2, &pt)) return true;
+  }
+  return false;
+}
+
+}  // namespace vantrel
