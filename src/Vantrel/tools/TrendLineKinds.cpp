@@ -3,9 +3,14 @@
 #include "tools/TrendLineArrow.h"
 #include "tools/TrendLineBuy.h"
 #include "tools/TrendLineCross.h"
+#include "tools/TrendLineCycle.h"
 #include "tools/TrendLineEquidistant.h"
+#include "tools/TrendLineFibo.h"
+#include "tools/TrendLineGann.h"
 #include "tools/TrendLineHori.h"
 #include "tools/TrendLineRect.h"
+#include "tools/TrendLineRegression.h"
+#include "tools/TrendLineSpeed.h"
 #include "tools/TrendLineText.h"
 #include "tools/TrendLineTwoPoint.h"
 #include "tools/TrendLineVert.h"
@@ -36,26 +41,26 @@ constexpr ToolKind kKinds[] = {
     {704, Make<CTrendLineTwoPoint>},
     {705, Make<CTrendLineEllipse>},
     {706, Make<CTrendLineRect>},
-    {707, Plain<707>},
-    {708, Plain<708>},
-    {709, Plain<709>},
-    {710, Plain<710>},
-    {711, Plain<711>},
+    {707, Make<CTrendLineFiboFan>},
+    {708, Make<CTrendLineFiboArc>},
+    {709, Make<CTrendLineFiboRetrace>},
+    {710, Make<CTrendLineCycle>},
+    {711, Make<CTrendLineSRArc>},
     {712, Plain<712>},
     {713, Plain<713>},
-    {714, Plain<714>},
+    {714, Make<CTrendLineFiboBox>},
     {715, Make<CTrendLineUpArrow>},
     {716, Make<CTrendLineDownArrow>},
-    {717, Plain<717>},
-    {718, Plain<718>},
-    {719, Plain<719>},
-    {720, Plain<720>},
-    {722, Plain<722>},
-    {723, Plain<723>},
-    {724, Plain<724>},
-    {725, Plain<725>},
-    {726, Plain<726>},
-    {727, Plain<727>},
+    {717, Make<CTrendLineLRL>},
+    {718, Make<CTrendLineStdDevChannel>},
+    {719, Make<CTrendLineGannLine>},
+    {720, Make<CTrendLineGannFan>},
+    {722, Make<CTrendLineGannGrid>},
+    {723, Make<CTrendLineTrione>},
+    {724, Make<CTrendLineQuadrant>},
+    {725, Make<CTrendLineSRLines>},
+    {726, Make<CTrendLineStdErrChannel>},
+    {727, Make<CTrendLineRaffChannel>},
     {728, Make<CTrendLineEquidistant>},
     {729, Plain<729>},
     {730, Plain<730>},

@@ -1,0 +1,155 @@
+#include "tools/TrendLineFibo.h"
+
+#include <algorithm>
+
+#include "SubFrame.h"
+#include "tools/ToolDraw.h"
+
+using namespace vantrel;
+
+namespace {
+
+std::vector<ArcSpec> FiboArcs(CPoint start, CPoint end) {
+  const double d = AnchorDistance(start, end);
+  std::vector<ArcSpec> arcs;
+  for (double r : kFiboFanRatios) arcs.push_back({FiboArcRadius(d, r), PercentLabel(r)});
+  return arcs;
+}
+
+std::vector<FanRay> FiboFanRays(CPoint start, CPoint end) {
+  const double m = static_cast<double>(end.y - start.y) / (end.x - start.x);
+  std::vector<FanRay> rays;
+  for (double r : kFiboFanRatios) rays.push_back({FiboFanSlope(m, r), PercentLabel(r)});
+  return rays;
+}
+
+}  // namespace
+
+// Every figure needs its owner pane; the hit tests start alike: the point in the graph area,
+// then the end anchor's handle, then the start anchor's.
+#define FIBO_HIT_PREFIX                                                                       \
+  const CPoint pt(x, y);                                                                      \
+  m_nHitPart = TL_HIT_NONE;                                                                   \
+  if (!m_pXAxis || !m_pYAxis || !m_pFrame || !m_pFrame->GetGraphRect().PtInRect(pt)) return 0; \
+  const CRect g = m_pFrame->GetGraphRect();                                                   \
+  const CPoint p1 = StartPt(m_pFrame), p2 = EndPt(m_pFrame);                                  \
+  if ((m_nHitPart = AnchorHandleHit(p1, p2, pt, GrabTolerance()))) return 1
+
+CTrendLineFiboFan::CTrendLineFiboFan() { m_nObjType = 707; }
+CTrendLineFiboFan::~CTrendLineFiboFan() = default;
+CTrendLineBase* CTrendLineFiboFan::Clone() { return InitClone(new CTrendLineFiboFan); }
+
+void CTrendLineFiboFan::DrawAll(CDC* dc, int mode) {
+  if (!m_pFrame) return;
+  const CPoint p1 = StartPt(m_pFrame), p2 = EndPt(m_pFrame);
+  if (p1.x == p2.x) return;
+  const CRect g = m_pFrame->GetGraphRect();
+  ClipScope clip(dc, g);
+  Segment(dc, p1, p2);
+  DrawFanRays(dc, p1, p1.x < p2.x, g, FiboFanRays(p1, p2), mode != TL_DRAW_TRACKING);
+  if (mode == TL_DRAW_NORMAL) return;
+  FrameHandle(dc, p1, mode);
+  DrawHandle(dc, p2, mode);
+}
+
+int CTrendLineFiboFan::HitTest(int x, int y) {
+  FIBO_HIT_PREFIX;
+  if (p1 == p2) return 0;
+  if (OnSegment(p1, p2, pt)) m_nHitPart = TL_HIT_BODY;
+  if (m_nHitPart || p1.x == p2.x) return m_nHitPart;
+  if (OnFanRays(p1, p1.x < p2.x, g, FiboFanRays(p1, p2), pt)) m_nHitPart = TL_HIT_BODY;
+  return m_nHitPart;
+}
+
+CTrendLineFiboArc::CTrendLineFiboArc() { m_nObjType = 708; }
+CTrendLineFiboArc::~CTrendLineFiboArc() = default;
+CTrendLineBase* CTrendLineFiboArc::Clone() { return InitClone(new CTrendLineFiboArc); }
+
+void CTrendLineFiboArc::DrawAll(CDC* dc, int mode) {
+  if (!m_pFrame) return;
+  const CPoint p1 = StartPt(m_pFrame), p2 = EndPt(m_pFrame);
+  ClipScope clip(dc, m_pFrame->GetGraphRect());
+  Segment(dc, p1, p2);
+  DrawHalfArcs(dc, p1, p2, FiboArcs(p1, p2), mode != TL_DRAW_TRACKING);
+  if (mode == TL_DRAW_NORMAL) return;
+  FrameHandle(dc, p1, mode);
+  DrawHandle(dc, p2, mode);
+}
+
+int CTrendLineFiboArc::HitTest(int x, int y) {
+  FIBO_HIT_PREFIX;
+  if (OnSegment(p1, p2, pt)) return m_nHitPart = TL_HIT_BODY;
+  if (p1 == p2) return 0;
+  if (OnHalfArcs(p1, p2, FiboArcs(p1, p2), pt)) m_nHitPart = TL_HIT_BODY;
+  return m_nHitPart;
+}
+
+CTrendLineFiboRetrace::CTrendLineFiboRetrace() { m_nObjType = 709; }
+CTrendLineFiboRetrace::~CTrendLineFiboRetrace() = default;
+CTrendLineBase* CTrendLineFiboRetrace::Clone() { return InitClone(new CTrendLineFiboRetrace); }
+
+void CTrendLineFiboRetrace::DrawAll(CDC* dc, int mode) {
+  if (!m_pFrame) return;
+  const CPoint p1 = StartPt(m_pFrame), p2 = EndPt(m_pFrame);
+  const CRect g = m_pFrame->GetGraphRect();
+  ClipScope clip(dc, g);
+  Segment(dc, p1, p2);
+  const int left = std::min(p1.x, p2.x);
+  const std::vector<int> rows = FiboRetraceRows(p1.y, p2.y);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    Segment(dc, CPoint(left, rows[i]), CPoint(g.right, rows[i]));
+    // The anchors' own levels carry no label.
+    if (mode != TL_DRAW_TRACKING && i > 0 && i + 1 < rows.size())
+      dc->TextOut(left, rows[i], PercentLabel(kFiboRetraceRatios[i]));
+  }
+  if (mode == TL_DRAW_NORMAL) return;
+  FrameHandle(dc, p1, mode);
+  DrawHandle(dc, p2, mode);
+}
+
+int CTrendLineFiboRetrace::HitTest(int x, int y) {
+  FIBO_HIT_PREFIX;
+  if (p1 == p2) return 0;
+  if (OnSegment(p1, p2, pt)) return m_nHitPart = TL_HIT_BODY;
+  const int left = std::min(p1.x, p2.x), right = std::max(p1.x, g.right);
+  for (int row : FiboRetraceRows(p1.y, p2.y))
+    if (pt.x >= left && pt.x <= right && std::abs(pt.y - row) < 3) return m_nHitPart = TL_HIT_BODY;
+  return 0;
+}
+
+CTrendLineFiboBox::CTrendLineFiboBox() { m_nObjType = 714; }
+CTrendLineFiboBox::~CTrendLineFiboBox() = default;
+CTrendLineBase* CTrendLineFiboBox::Clone() { return InitClone(new CTrendLineFiboBox); }
+
+void CTrendLineFiboBox::DrawAll(CDC* dc, int mode) {
+  if (!m_pFrame) return;
+  const CPoint p1 = StartPt(m_pFrame), p2 = EndPt(m_pFrame);
+  ClipScope clip(dc, m_pFrame->GetGraphRect());
+  Segment(dc, p1, p2);
+  const FiboBox box = MakeFiboBox(p1, p2);
+  const bool labels = mode != TL_DRAW_TRACKING;
+  for (int i = 0; i < 6; ++i) {
+    Segment(dc, CPoint(box.corner.x, box.rows[i]), CPoint(box.right, box.rows[i]));
+    if (labels) dc->TextOut(box.corner.x, box.rows[i], kFiboBoxLevels[i].label);
+  }
+  for (int i = 0; i < 6; ++i) {
+    Segment(dc, CPoint(box.cols[i], box.corner.y), CPoint(box.cols[i], box.far));
+    if (labels) dc->TextOut(box.cols[i], box.corner.y, kFiboBoxLevels[i].label);
+  }
+  if (mode == TL_DRAW_NORMAL) return;
+  FrameHandle(dc, p1, mode);
+  DrawHandle(dc, p2, mode);
+}
+
+int CTrendLineFiboBox::HitTest(int x, int y) {
+  FIBO_HIT_PREFIX;
+  if (OnSegment(p1, p2, pt)) return m_nHitPart = TL_HIT_BODY;
+  if (p1 == p2) return 0;
+  const FiboBox box = MakeFiboBox(p1, p2);
+  for (int row : box.rows)
+    if (pt.x >= box.corner.x && pt.x <= box.right && std::abs(pt.y - row) < 3) return m_nHitPart = TL_HIT_BODY;
+  const int top = std::min(box.corner.y, box.far), bottom = std::max(box.corner.y, box.far);
+  for (int col : box.cols)
+    if (pt.y >= top && pt.y <= bottom && std::abs(pt.x - col) < 3) return m_nHitPart = TL_HIT_BODY;
+  return 0;
+}

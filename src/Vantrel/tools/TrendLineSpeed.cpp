@@ -1,0 +1,81 @@
+#include "tools/TrendLineSpeed.h"
+
+#include <utility>
+
+#include "SubFrame.h"
+#include "tools/ToolDraw.h"
+
+using namespace vantrel;
+
+namespace {
+
+std::vector<ArcSpec> Thirds(CPoint start, CPoint end) {
+  const double d = AnchorDistance(start, end);
+  return {{SpeedArcRadius(d, 1), "1/3"}, {SpeedArcRadius(d, 2), "2/3"}};
+}
+
+// The rays of the speed lines from the left-hand anchor (p1 after ordering); none while the
+// anchors share a column, where the drawn angle is undefined.
+std::vector<FanRay> SpeedRays(CPoint& p1, CPoint& p2) {
+  if (p2.x < p1.x) std::swap(p1, p2);
+  if (p1.x == p2.x) return {};
+  const double m = static_cast<double>(p2.y - p1.y) / (p2.x - p1.x);
+  return {{SpeedLineSlope(m, 1), ""}, {SpeedLineSlope(m, 2), ""}, {SpeedLineSlope(m, 3), ""}};
+}
+
+}  // namespace
+
+CTrendLineSRArc::CTrendLineSRArc() { m_nObjType = 711; }
+CTrendLineSRArc::~CTrendLineSRArc() = default;
+CTrendLineBase* CTrendLineSRArc::Clone() { return InitClone(new CTrendLineSRArc); }
+
+void CTrendLineSRArc::DrawAll(CDC* dc, int mode) {
+  if (!m_pFrame) return;
+  const CPoint p1 = StartPt(m_pFrame), p2 = EndPt(m_pFrame);
+  ClipScope clip(dc, m_pFrame->GetGraphRect());
+  Segment(dc, p1, p2);
+  if (mode != TL_DRAW_NORMAL) {
+    FrameHandle(dc, p1, mode);
+    DrawHandle(dc, p2, mode);
+  }
+  DrawHalfArcs(dc, p1, p2, Thirds(p1, p2), mode != TL_DRAW_TRACKING);
+}
+
+int CTrendLineSRArc::HitTest(int x, int y) {
+  const CPoint pt(x, y);
+  m_nHitPart = TL_HIT_NONE;
+  if (!m_pXAxis || !m_pYAxis || !m_pFrame || !m_pFrame->GetGraphRect().PtInRect(pt)) return 0;
+  const CPoint p1 = StartPt(m_pFrame), p2 = EndPt(m_pFrame);
+  if ((m_nHitPart = AnchorHandleHit(p1, p2, pt, GrabTolerance()))) return 1;
+  if (p1 == p2) return 0;
+  if (OnSegment(p1, p2, pt) || OnHalfArcs(p1, p2, Thirds(p1, p2), pt)) m_nHitPart = TL_HIT_BODY;
+  return m_nHitPart;
+}
+
+CTrendLineSRLines::CTrendLineSRLines() { m_nObjType = 725; }
+CTrendLineSRLines::~CTrendLineSRLines() = default;
+CTrendLineBase* CTrendLineSRLines::Clone() { return InitClone(new CTrendLineSRLines); }
+
+void CTrendLineSRLines::DrawAll(CDC* dc, int mode) {
+  if (!m_pFrame) return;
+  CPoint left = StartPt(m_pFrame), right = EndPt(m_pFrame);
+  const std::vector<FanRay> rays = SpeedRays(left, right);
+  const CRect g = m_pFrame->GetGraphRect();
+  ClipScope clip(dc, g);
+  DrawFanRays(dc, left, true, g, rays, false);
+  if (mode == TL_DRAW_NORMAL) return;
+  FrameHandle(dc, left, mode);
+  DrawHandle(dc, right, mode);
+}
+
+int CTrendLineSRLines::HitTest(int x, int y) {
+  const CPoint pt(x, y);
+  m_nHitPart = TL_HIT_NONE;
+  if (!m_pXAxis || !m_pYAxis || !m_pFrame || !m_pFrame->GetGraphRect().PtInRect(pt)) return 0;
+  const CPoint p1 = StartPt(m_pFrame), p2 = EndPt(m_pFrame);
+  if ((m_nHitPart = AnchorHandleHit(p1, p2, pt, GrabTolerance()))) return 1;
+  CPoint left = p1, right = p2;
+  const std::vector<FanRay> rays = SpeedRays(left, right);
+  if (OnFanRays(left, true, m_pFrame->GetGraphRect(), rays, pt)) m_nHitPart = TL_HIT_BODY;
+  return m_nHitPart;
+}
