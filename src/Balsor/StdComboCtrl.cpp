@@ -136,14 +136,7 @@ void CStdComboCtrl::InitTypeLibrary() {
   AddMethod("InsertAt", "(idx, strKeym, strValue)", "iss", &C::fnInsertAt, "Call this function to insert an item");
   AddMethod("RemoveAt", "(idx)", "i", &C::fnRemoveAt, "Call this function to delete an item");
   AddMethod("RemoveAll", "()", "", &C::fnRemoveAll, "Call this function to delete all items");
-  AddMethod("FindKey", "(strKey[, bNoSel])", "s|b", &C::fnFindKey, "fint key and locate");
-  AddMethod("GetKey", "([nIdx])", "|i", &C::fnGetKey, "get combobox key");
-  AddMethod("GetValue", "([nIdx])", "|i", &C::fnGetValue, "get combobox value");
-  AddMethod("GetCount", "()", "", &C::fnGetCount, "get number of items");
-
-  AddEvent("OnSelchange", "(self, nIdx, strKey)", "Invoked when selection is changed");
-  AddEvent("OnEnter", "(self)", "Invoked when enter key is pressed");
-  AddEvent("OnKillFocus", "(self)", "Invoked when it lose focus");
+  AddKeyListSurface(&C::fnFindKey, &C::fnGetKey, &C::fnGetValue, &C::fnGetCount);
 }
 
 // ---- properties ----

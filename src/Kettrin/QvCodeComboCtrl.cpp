@@ -118,14 +118,7 @@ void CQvCodeComboCtrl::InitTypeLibrary() {
               "Show Codename or not");
   AddProperty("MaxLen", "Appearance", "i", EDITOR_TEXT, "", "", &C::getMaxLen, &C::setMaxLen, "Max Length");
 
-  AddMethod("FindKey", "(strKey[, bNoSel])", "s|b", &C::fnFindKey, "fint key and locate");
-  AddMethod("GetKey", "([nIdx])", "|i", &C::fnGetKey, "get combobox key");
-  AddMethod("GetValue", "([nIdx])", "|i", &C::fnGetValue, "get combobox value");
-  AddMethod("GetCount", "()", "", &C::fnGetCount, "get number of items");
-
-  AddEvent("OnSelchange", "(self, nIdx, strKey)", "Invoked when selection is changed");
-  AddEvent("OnEnter", "(self)", "Invoked when enter key is pressed");
-  AddEvent("OnKillFocus", "(self)", "Invoked when it lose focus");
+  AddKeyListSurface(&C::fnFindKey, &C::fnGetKey, &C::fnGetValue, &C::fnGetCount);
   AddEvent("OnSearch", "(self, nIdx, strKey)", "Invoked when search button is clicked");
 }
 

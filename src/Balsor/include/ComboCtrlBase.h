@@ -30,6 +30,18 @@ class CComboCtrlBase : public CComboBox, public CCtrlBindableBase {
   int FieldHeight() const;
   // Logs a script call whose arguments did not parse; FALSE.
   BOOL ParseFailed();
+  // The script surface both combos share: FindKey, GetKey, GetValue, GetCount and the selection,
+  // Enter and focus events.
+  template <class H>
+  void AddKeyListSurface(H findKey, H getKey, H getValue, H getCount) {
+    AddMethod("FindKey", "(strKey[, bNoSel])", "s|b", findKey, "fint key and locate");
+    AddMethod("GetKey", "([nIdx])", "|i", getKey, "get combobox key");
+    AddMethod("GetValue", "([nIdx])", "|i", getValue, "get combobox value");
+    AddMethod("GetCount", "()", "", getCount, "get number of items");
+    AddEvent("OnSelchange", "(self, nIdx, strKey)", "Invoked when selection is changed");
+    AddEvent("OnEnter", "(self)", "Invoked when enter key is pressed");
+    AddEvent("OnKillFocus", "(self)", "Invoked when it lose focus");
+  }
 
   int m_nItemHeight = 16;
   CBrush m_brEdit;  // the edit field's background
