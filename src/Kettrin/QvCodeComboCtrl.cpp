@@ -97,7 +97,9 @@ CQvCodeComboCtrl::CQvCodeComboCtrl() {
 }
 
 CQvCodeComboCtrl::~CQvCodeComboCtrl() {
-  if (m_bLoadLastCode) kettrin::TheLastCodes().Save(kettrin::LastCodesPath());
+  // Only a combo that ran on a screen has chosen codes to keep; one made by the designer or a
+  // lookup of the plug-in writes nothing into the user's folder.
+  if (m_bLoadLastCode && IsRunTime()) kettrin::TheLastCodes().Save(kettrin::LastCodesPath());
   if (m_edit.GetSafeHwnd()) m_edit.UnsubclassWindow();
   // Destroyed here, while the whole object still answers its messages.
   if (m_hWnd) DestroyWindow();

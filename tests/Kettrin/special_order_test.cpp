@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "FeedwellImpl.h"
+#include "Memory/MemoryImpl.h"
 #include "Field.h"
 #include "QvSpecialOrderCtrl.h"
 #include "RecordInfo.h"
@@ -101,11 +102,16 @@ TEST(SpecialOrder, TheDesignerShowsEmptyFramesEvenWhenBound) {
 }
 
 TEST(KettrinPlugIn, MakesItsTwoControlsAndRefusesOthers) {
+  const auto userData = std::filesystem::temp_directory_path() / "kettrin-plugin-userdata";
+  std::filesystem::create_directories(userData);
+  CMemoryImpl::SetValue("Directory", "UserData", userData.c_str());
   for (const char* id : {"QvControl.CodeComboCtrl.1", "QvControl.SpecialOrder.1"}) {
     ITypeImpl* control = CreateFormControl(id);
     ASSERT_NE(control, nullptr) << id;
     DestroyFormControl(id, control);
   }
+  EXPECT_FALSE(std::filesystem::exists(userData / "LastCode.xml")) << "a combo that never ran keeps nothing";
+  std::filesystem::remove_all(userData);
   LogCapture log;
   EXPECT_EQ(CreateFormControl("QvControl.codecomboctrl.1"), nullptr);
   EXPECT_TRUE(log.Contains("Unknown Control QvControl.codecomboctrl.1"));
