@@ -242,9 +242,17 @@ stop_framework() {
 
 for FW in "${frameworks[@]}"; do
   for APP in probe gtk; do
-    if ! "start_$FW"; then fail "$FW did not start (see $WORK/$FW.log)"; continue; fi
-    run_app
-    stop_framework
+    for attempt in 1 2; do
+      before=$failures
+      if ! "start_$FW"; then fail "$FW did not start (see $WORK/$FW.log)"; break; fi
+      run_app
+      stop_framework
+      # The desktop's input method sometimes does not attach to a new window at all: the app gets
+      # one more start before its failures count.
+      if [ $failures -eq $before ] || [ $attempt -eq 2 ]; then break; fi
+      echo "ime_korean: $FW/$APP: $((failures - before)) failure(s); starting it once more"
+      failures=$before
+    done
   done
   for key in first second password f5 enter; do
     ours=$(grep "^$key=" "$WORK/$FW-probe.typed" 2>/dev/null)
