@@ -35,18 +35,18 @@ bool OnFanRays(CPoint start, bool toRight, const CRect& area, const std::vector<
   return false;
 }
 
-void DrawHalfArcs(CDC* dc, CPoint start, CPoint end, const std::vector<ArcSpec>& arcs, bool labels) {
-  for (const ArcSpec& spec : arcs) {
-    const HalfArc arc = MakeHalfArc(start, end, spec.radius);
+void DrawHalfArcs(CDC* dc, CPoint start, CPoint end, const std::vector<ArcLevel>& arcs, bool labels) {
+  for (const ArcLevel& level : arcs) {
+    const HalfArc arc = MakeHalfArc(start, end, level.radius);
     dc->Arc(&arc.box, arc.from, arc.to);
-    if (labels) dc->TextOut(arc.label.x, arc.label.y, spec.label);
+    if (labels) dc->TextOut(arc.label.x, arc.label.y, level.label);
   }
 }
 
-bool OnHalfArcs(CPoint start, CPoint end, const std::vector<ArcSpec>& arcs, CPoint pt) {
-  for (const ArcSpec& spec : arcs) {
-    if (spec.radius <= 0) continue;
-    const HalfArc arc = MakeHalfArc(start, end, spec.radius);
+bool OnHalfArcs(CPoint start, CPoint end, const std::vector<ArcLevel>& arcs, CPoint pt) {
+  for (const ArcLevel& level : arcs) {
+    if (level.radius <= 0) continue;
+    const HalfArc arc = MakeHalfArc(start, end, level.radius);
     const POINT c1{arc.box.left, arc.box.top}, c2{arc.box.right, arc.box.bottom};
     if (OnDrawnHalf(arc, end, pt) && PtOnEllipse(&c1, &c2, &pt)) return true;
   }

@@ -53,11 +53,11 @@ void DrawFanRays(CDC* dc, CPoint start, bool toRight, const CRect& area, const s
 bool OnFanRays(CPoint start, bool toRight, const CRect& area, const std::vector<FanRay>& rays, CPoint pt);
 
 // Half circles around the end anchor facing the start, one per radius, labelled when asked.
-struct ArcSpec {
+struct ArcLevel {
   int radius;
   CString label;
 };
-void DrawHalfArcs(CDC* dc, CPoint start, CPoint end, const std::vector<ArcSpec>& arcs, bool labels);
-bool OnHalfArcs(CPoint start, CPoint end, const std::vector<ArcSpec>& arcs, CPoint pt);
+void DrawHalfArcs(CDC* dc, CPoint start, CPoint end, const std::vector<ArcLevel>& arcs, bool labels);
+bool OnHalfArcs(CPoint start, CPoint end, const std::vector<ArcLevel>& arcs, CPoint pt);
 
 }  // namespace vantrel

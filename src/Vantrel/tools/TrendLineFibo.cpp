@@ -9,9 +9,9 @@ using namespace vantrel;
 
 namespace {
 
-std::vector<ArcSpec> FiboArcs(CPoint start, CPoint end) {
+std::vector<ArcLevel> FiboArcs(CPoint start, CPoint end) {
   const double d = AnchorDistance(start, end);
-  std::vector<ArcSpec> arcs;
+  std::vector<ArcLevel> arcs;
   for (double r : kFiboFanRatios) arcs.push_back({FiboArcRadius(d, r), PercentLabel(r)});
   return arcs;
 }

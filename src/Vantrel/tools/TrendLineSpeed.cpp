@@ -9,7 +9,7 @@ using namespace vantrel;
 
 namespace {
 
-std::vector<ArcSpec> Thirds(CPoint start, CPoint end) {
+std::vector<ArcLevel> Thirds(CPoint start, CPoint end) {
   const double d = AnchorDistance(start, end);
   return {{SpeedArcRadius(d, 1), "1/3"}, {SpeedArcRadius(d, 2), "2/3"}};
 }
