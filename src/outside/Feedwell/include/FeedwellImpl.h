@@ -109,6 +109,11 @@ class CFeedwellImpl : public CCtrlBase, public IFeedwell {
   const CString& GetNextKey() const { return m_strNextKey; }
   const CString& GetPrevKey() const { return m_strPrevKey; }
   const CString& GetDefFile() const { return m_strDefFile; }
+  // The definition's name and description (written on its <definition> element).
+  const CString& GetDefName() const { return m_strDefName; }
+  void SetDefName(const char* name) { m_strDefName = name ? name : ""; }
+  const CString& GetDefDescription() const { return m_strDefDescription; }
+  void SetDefDescription(const char* text) { m_strDefDescription = text ? text : ""; }
   int GetAutoClear() const { return m_bAutoClear; }
   int GetSubscriberCount() const { return static_cast<int>(m_subscribers.size()); }
   BOOL IsSubscribed(IBindable* bindable) const;

@@ -1,0 +1,319 @@
+#include "RequestGenDlg.h"
+
+#include <filesystem>
+
+#include "DialogRegistry.h"
+#include "FeedwellImpl.h"
+#include "Field.h"
+#include "ImageListRes.h"
+#include "InsertItemDlg.h"
+#include "Memory/MemoryImpl.h"
+#include "ParseInfo.h"
+#include "RecordInfo.h"
+#include "UtilFunc.h"
+#include "XMLData.h"
+#include "platform/clipboard.h"
+#include "platform/file.h"
+#include "platform/filedialog.h"
+#include "platform/input.h"
+#include "platform/path.h"
+
+PEMBERTH_DIALOG("Pemberth.RequestGenDlg.1", CRequestGenDlg)
+
+namespace {
+
+constexpr UINT kTemplate = 4020;
+constexpr int kNameEdit = 4001;
+constexpr int kDescriptionEdit = 1001;
+constexpr int kFileTree = 4002;
+constexpr int kGridList = 4004;
+constexpr int kAddButton = 3;
+constexpr int kDeleteButton = 4;
+constexpr int kBeanButton = 4005;
+constexpr int kInsertButton = 4023;
+constexpr int kSaveAsButton = 4021;
+constexpr int kSaveButton = 4026;
+constexpr int kMaxFolderDepth = 16;
+
+bool EndsWithXml(const CString& name, bool ignoreCase) {
+  const CString tail = name.Right(4);
+  return ignoreCase ? tail.CompareNoCase(".xml") == 0 : tail == ".xml";
+}
+
+void AppendFieldLines(CString& text, const CArray<CRecordInfo*, CRecordInfo*>& records) {
+  for (INT_PTR r = 0; r < records.GetSize(); ++r)
+    for (int f = 0; records[r] && f < records[r]->GetFieldCount(); ++f)
+      if (IField* field = records[r]->GetField(f))
+        text += CString("\tprivate String ") + field->GetFieldName() + " \t\t = \"\";\r\n";
+}
+
+}  // namespace
+
+CRequestGenDlg::CRequestGenDlg(CWnd* parent)
+    : CComDialogBase(kTemplate, parent), m_pHolder(std::make_unique<CFeedwellImpl>()) {
+  m_strRequestDir = CMemoryImpl::GetValue("Directory", "Request");
+}
+
+CRequestGenDlg::~CRequestGenDlg() = default;
+
+int CRequestGenDlg::SetValuePtr(const char* name, void* value) {
+  const CString key(name ? name : "");
+  if (key == "Application") m_pApplication = static_cast<IApplication*>(value);
+  else if (key == "Feedwell") m_pLiveSource = static_cast<IFeedwell*>(value);
+  return 1;
+}
+
+int CRequestGenDlg::SetValueString(const char*, const char* value) {
+  m_strCurrentFile = value ? value : "";
+  return 1;
+}
+
+IFeedwell* CRequestGenDlg::Shown() const { return m_pLiveSource ? m_pLiveSource : m_pHolder.get(); }
+
+BOOL CRequestGenDlg::OnInitDialog() {
+  CComDialogBase::OnInitDialog();
+  m_fileTree.SubclassDlgItem(kFileTree, this);
+  CImageListRes pictures;
+  if (pictures.FromString("MenuTree.bmp,8,16,0xff00ff") && pictures.GetPicture().GetBitmap()) {
+    const CSize size = pictures.GetImageSize();
+    if (m_treeImages.Create(size.cx, size.cy, ILC_COLOR24 | ILC_MASK, pictures.GetImageCount(), pictures.GetGrow())) {
+      m_treeImages.Add(pictures.GetPicture().GetBitmap(), pictures.GetMaskColor());
+      m_fileTree.SetImageList(&m_treeImages, TVSIL_NORMAL);
+    }
+  }
+  m_grid.SubclassDlgItem(kGridList, this);
+  m_grid.InitColumns();
+  m_grid.SetExtendedStyle(LVS_EX_GRIDLINES);
+  m_grid.SetApplication(m_pApplication);
+  if (m_pLiveSource) {
+    for (int id : {kAddButton, kDeleteButton, kSaveAsButton, kInsertButton})
+      if (CWnd* button = GetDlgItem(id)) button->ShowWindow(SW_HIDE);
+    ShowDefinition(m_pLiveSource);
+    if (auto* live = dynamic_cast<CFeedwellImpl*>(m_pLiveSource)) {
+      SetDlgItemText(kNameEdit, live->GetDefName());
+      SetDlgItemText(kDescriptionEdit, live->GetDefDescription());
+    }
+    return TRUE;
+  }
+  FillFileTree();
+  if (!m_strCurrentFile.IsEmpty()) OpenCurrentFile();
+  return TRUE;
+}
+
+void CRequestGenDlg::ShowDefinition(IFeedwell* source) {
+  m_grid.RemoveAll();
+  m_grid.Fill(source);
+  m_grid.SetExtendedStyle(LVS_EX_GRIDLINES);
+}
+
+// ---- the file tree ----
+
+void CRequestGenDlg::FillFileTree() {
+  HTREEITEM root = m_fileTree.InsertItem("XML File List", 0, 0);
+  AddFolder(root, m_strRequestDir, 0);
+  m_fileTree.Expand(root, TVE_EXPAND);
+}
+
+void CRequestGenDlg::AddFolder(HTREEITEM parent, const CString& folder, int depth) {
+  std::error_code error;
+  if (folder.IsEmpty() || depth > kMaxFolderDepth) return;
+  for (const auto& entry : std::filesystem::directory_iterator(orvex::path::Normalize(folder).c_str(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name[0] == '.') continue;
+    if (entry.is_directory(error)) {
+      HTREEITEM item = m_fileTree.InsertItem(name.c_str(), 1, 1, parent);
+      AddFolder(item, entry.path().string().c_str(), depth + 1);
+    } else if (EndsWithXml(name.c_str(), true)) {
+      HTREEITEM item = m_fileTree.InsertItem(name.c_str(), 2, 2, parent);
+      m_fileTree.SetItemData(item, 1);
+    }
+  }
+}
+
+void CRequestGenDlg::OpenSelected() {
+  if (m_pLiveSource) ShowDefinition(m_pLiveSource);
+  HTREEITEM item = m_fileTree.GetSelectedItem();
+  HTREEITEM root = m_fileTree.GetRootItem();
+  if (!item || item == root) return;
+  CString folder;
+  for (HTREEITEM at = m_fileTree.GetParentItem(item); at && at != root; at = m_fileTree.GetParentItem(at))
+    folder = "\\" + m_fileTree.GetItemText(at) + folder;
+  m_strCurrentFile = folder + "\\" + m_fileTree.GetItemText(item);
+  if (!EndsWithXml(m_strCurrentFile, false)) return;
+  OpenCurrentFile();
+}
+
+void CRequestGenDlg::OpenCurrentFile() {
+  m_pHolder->setDefFile(CString(m_strCurrentFile).ToUtf16());
+  ShowDefinition(m_pHolder.get());
+  SetDlgItemText(kNameEdit, m_pHolder->GetDefName());
+  SetDlgItemText(kDescriptionEdit, m_pHolder->GetDefDescription());
+}
+
+// ---- commands ----
+
+BOOL CRequestGenDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) != BN_CLICKED) return CComDialogBase::OnCommand(wParam, lParam);
+  switch (LOWORD(wParam)) {
+    case kAddButton: OnAdd(); return TRUE;
+    case kDeleteButton: OnDelete(); return TRUE;
+    case kBeanButton: OnBeanSource(); return TRUE;
+    case kInsertButton: OnInsert(); return TRUE;
+    case kSaveAsButton: OnSaveAs(); return TRUE;
+    case kSaveButton: OnSave(); return TRUE;
+    default: return CComDialogBase::OnCommand(wParam, lParam);
+  }
+}
+
+BOOL CRequestGenDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header && header->idFrom == kFileTree && header->code == static_cast<UINT>(NM_DBLCLK)) {
+    OpenSelected();
+    if (result) *result = 0;
+    return TRUE;
+  }
+  return CComDialogBase::OnNotify(wParam, lParam, result);
+}
+
+void CRequestGenDlg::OnAdd() {
+  m_pHolder->setDefFile(CString("emptyform.xml").ToUtf16());
+  ShowDefinition(m_pHolder.get());
+  m_bNewDefinition = 1;
+}
+
+void CRequestGenDlg::OnDelete() {
+  HTREEITEM item = m_fileTree.GetSelectedItem();
+  if (!item || item == m_fileTree.GetRootItem()) {
+    AfxMessageBox("Select file ", MB_OK);
+    return;
+  }
+  m_fileTree.DeleteItem(item);
+}
+
+void CRequestGenDlg::OnInsert() {
+  const int row = m_grid.GetSelectedRow();
+  CRecordTreeItem* node = m_grid.GetNode(row);
+  if (!node || node->GetKind() == "field") return;
+  CInsertItemDlg prompt(this);
+  if (prompt.DoModal() != IDOK) return;
+  m_grid.InsertByKind(row, prompt.m_strText);
+}
+
+int CRequestGenDlg::PasteFields(CListGrid& grid, int row, const CString& text) {
+  CRecordTreeItem* node = grid.GetNode(row);
+  if (!node || node->GetKind() != "record") return 0;
+  CStringArray lines;
+  CUtilFunc::GetArgs(text, lines, '\n');
+  int added = 0;
+  for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
+    CString line = lines[i];
+    line.TrimRight("\r");
+    CStringArray parts;
+    if (CUtilFunc::GetArgs(line, parts, '\t') != 3) continue;
+    grid.AddFieldByName(row, parts[0], parts[2].Left(6));
+    ++added;
+  }
+  return added;
+}
+
+BOOL CRequestGenDlg::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) return TRUE;
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
+    if (AfxMessageBox("Do you want to close this dialog??", MB_OKCANCEL) == IDOK) EndDialog(IDCANCEL);
+    return TRUE;
+  }
+  if (msg->message == WM_KEYDOWN && msg->wParam == 'V' && ::GetKeyState(VK_CONTROL) < 0 &&
+      ::GetFocus() == m_grid.m_hWnd) {
+    const CString text = orvex::GetClipboardText();
+    if (!text.IsEmpty()) PasteFields(m_grid, m_grid.GetSelectedRow(), text);
+    return TRUE;
+  }
+  return CComDialogBase::PreTranslateMessage(msg);
+}
+
+// ---- saving ----
+
+bool CRequestGenDlg::WriteRequestFile(const CString& path) {
+  CString name, description;
+  GetDlgItemText(kNameEdit, name);
+  GetDlgItemText(kDescriptionEdit, description);
+  CFile file;
+  m_pHolder->setType(u"1");
+  bool written = false;
+  if (file.Open(path, CFile::modeCreate | CFile::modeWrite)) {
+    CXMLData::StartUniCode(file);
+    CXMLData::WriteString(file, "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n", 0);
+    CXMLData::WriteString(file, "<?xml-stylesheet href='tableio.xsl' type='text/xsl'?>\r\n", 0);
+    m_pHolder->SetDefName(name);
+    m_pHolder->SetDefDescription(description);
+    m_pHolder->SaveXMLChild(file, 0);
+    file.Close();
+    written = true;
+  }
+  m_pHolder->setType(u"0");
+  return written;
+}
+
+void CRequestGenDlg::OnSave() {
+  if (m_pLiveSource) {
+    if (auto* live = dynamic_cast<CFeedwellImpl*>(m_pLiveSource)) {
+      CString text;
+      GetDlgItemText(kNameEdit, text);
+      live->SetDefName(text);
+      GetDlgItemText(kDescriptionEdit, text);
+      live->SetDefDescription(text);
+    }
+    EndDialog(IDCANCEL);
+    return;
+  }
+  m_strRequestDir = CMemoryImpl::GetValue("Directory", "Request");
+  if (m_bNewDefinition) {
+    OnSaveAs();
+    m_bNewDefinition = 0;
+    return;
+  }
+  if (m_strCurrentFile.IsEmpty()) return;
+  CString path;
+  // The current file is relative to the request folder and must stay inside it.
+  if (!orvex::path::ConfinedJoin(m_strRequestDir, m_strCurrentFile.Mid(m_strCurrentFile[0] == '\\' ? 1 : 0),
+                                 orvex::path::NameRule::RelativePath, path))
+    return;
+  WriteRequestFile(path);
+}
+
+void CRequestGenDlg::OnSaveAs() {
+  CFileDialog dialog(FALSE, "xml", "NoName", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLESIZING,
+                     "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||", this);
+  dialog.m_ofn.lpstrTitle = "File Save As...";
+  dialog.m_ofn.lpstrInitialDir = m_strRequestDir;
+  if (dialog.DoModal() != IDOK || dialog.GetPathName().IsEmpty()) return;
+  m_strCurrentFile = dialog.GetFileName();
+  WriteRequestFile(dialog.GetPathName());
+}
+
+CString CRequestGenDlg::MakeBeanSource(IFeedwell* source) {
+  CParseInfo* parse = source ? source->GetParseInfo() : nullptr;
+  if (!parse) return CString();
+  CString text =
+      "import javax.persistence.Entity;\r\n"
+      "import javax.persistence.Table;\r\n"
+      "\r\n"
+      "@Entity\r\n"
+      "@Table(name = \"<your table name>\")\r\n"
+      "\r\n"
+      "public class <yout databean name> {\r\n"
+      "// input \r\n";
+  AppendFieldLines(text, parse->GetInput());
+  text += "// output \r\n";
+  AppendFieldLines(text, parse->GetOutput());
+  text += "\r\n}\r\n";
+  return text;
+}
+
+void CRequestGenDlg::OnBeanSource() {
+  // The definition shown: in live mode that is the data source's, not the empty holder's.
+  const CString text = MakeBeanSource(Shown());
+  if (text.IsEmpty()) return;
+  orvex::SetClipboardText(text);
+  AfxMessageBox("Source copy to clipboard", MB_OK);
+}
