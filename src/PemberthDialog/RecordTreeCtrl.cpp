@@ -589,7 +589,15 @@ BOOL CRecordTreeCtrl::PreTranslateMessage(MSG* msg) {
     if (HWND editor = ::GetFocus(); editor && editor != m_hWnd) ::SendMessage(editor, passOn.message, passOn.wParam, passOn.lParam);
     return TRUE;
   };
-  if (msg->message == WM_CHAR) return msg->wParam >= 32 && startEdit(*msg);
+  if (msg->message == WM_CHAR) {
+    // Characters typed in one burst were all queued for the list before the first of them
+    // opened the editor: the rest go on into that editor instead of each opening a new one.
+    if (HWND editor = ::GetFocus(); editor && ::IsChild(m_hWnd, editor)) {
+      ::SendMessage(editor, msg->message, msg->wParam, msg->lParam);
+      return TRUE;
+    }
+    return msg->wParam >= 32 && startEdit(*msg);
+  }
   if (msg->message != WM_KEYDOWN) return CListCtrl::PreTranslateMessage(msg);
   switch (msg->wParam) {
     case VK_LEFT:

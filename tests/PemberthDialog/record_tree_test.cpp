@@ -1,5 +1,6 @@
 // The record tree: +/- boxes, the focused cell and the arrow keys, fields dragged between the
 // data source's records, in-place editing, and labels shortened to whole characters.
+#include <functional>
 #include <memory>
 
 #include "FeedwellImpl.h"
@@ -334,6 +335,44 @@ TEST_F(RecordTreeTest, TypingOnAFieldCellEditsItAndEnterOnARootOpensNothing) {
   orvex::display::Text("Other");
   Press(VK_ESCAPE);
   EXPECT_EQ(code->m_pInfo->GetText(2), "Price");
+}
+
+// Keys typed faster than the loop runs reach the list together; every one of them must end in
+// the one editor the first of them opens.
+TEST_F(RecordTreeTest, ABurstOfTypingAllReachesTheCellEditor) {
+  ExpandAll();
+  CRecordTreeItem* code = m_inNode->m_children[0].get();
+  const CRect row = RowRect(code);
+  struct Burst {
+    const char* name;
+    std::function<void()> type;
+    const char* expected;
+  };
+  const Burst bursts[] = {
+      {"one text event", [] { orvex::display::Text("Price"); }, "Price"},
+      {"several text events", [] { for (const char* piece : {"P", "ri", "ce"}) orvex::display::Text(piece); }, "Price"},
+      {"a committed Korean word", [] { orvex::display::Text("가격"); }, "가격"},
+      {"a correction inside the burst",
+       [] {
+         orvex::display::Text("Pq");
+         orvex::display::KeyPress(VK_BACK);
+         orvex::display::Text("rice");
+       },
+       "Price"},
+  };
+  for (const Burst& burst : bursts) {
+    SCOPED_TRACE(burst.name);
+    ClickAt(CPoint(kWidths[0] + kWidths[1] + 20, row.CenterPoint().y), 3);
+    ASSERT_EQ(m_tree.GetFocusColumn(), 2);
+    burst.type();
+    Pump();
+    const HWND editor = OpenEditor(m_tree.m_hWnd);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_STREQ(TextOf(editor).c_str(), burst.expected);
+    Press(VK_RETURN);
+    EXPECT_EQ(OpenEditor(m_tree.m_hWnd), nullptr);
+    EXPECT_STREQ(code->m_pInfo->GetText(2).c_str(), burst.expected);
+  }
 }
 
 }  // namespace
