@@ -8,6 +8,7 @@
 #include "YAxis.h"
 #include "ChartFunc.h"
 #include "ChartMessages.h"
+#include "tools/ToolGeometry.h"
 #include "tools/TrendLineBuy.h"
 #include "tools/TrendLineText.h"
 #include "platform/memfile.h"
@@ -437,6 +438,52 @@ TEST(ShapeTools, RectangleIsGrabbedAtItsOutlineAndCornersOnly) {
   Drag(pane.Chart(), CPoint(a.x, b.y), CPoint(a.x - 20, b.y - 10));
   EXPECT_PIXEL(pane.Pixel(rect->GetStartIdx(), rect->GetEndVal()), CPoint(a.x - 20, b.y - 10));
   EXPECT_PIXEL(pane.Pixel(rect->GetEndIdx(), rect->GetStartVal()), CPoint(b.x, a.y));
+}
+
+TEST(ShapeTools, SpeedFanIsPlacedByADragAndReshapedByItsCorners) {
+  ScreenPane pane;
+  const CRect g = pane.frame->GetGraphRect();
+  const CPoint a(g.left + 80, g.top + 60), b(g.left + 200, g.top + 150);
+  CTrendLineBase* fan = pane.Place(712, a, b);
+  ASSERT_NE(fan, nullptr);
+  ASSERT_EQ(fan->GetObjType(), 712);
+  // The press lands on the corner of the start anchor, so the start follows the drag.
+  EXPECT_PIXEL(pane.Pixel(fan->GetStartIdx(), fan->GetStartVal()), b);
+  EXPECT_PIXEL(pane.Pixel(fan->GetEndIdx(), fan->GetEndVal()), a);
+
+  // The corner (x2, y1) moves the end index and the start value only.
+  const CPoint p1 = pane.Pixel(fan->GetStartIdx(), fan->GetStartVal()), p2 = pane.Pixel(fan->GetEndIdx(), fan->GetEndVal());
+  const CPoint corner(p2.x, p1.y), to = corner + CPoint(-30, 20);
+  ASSERT_TRUE(fan->HitTest(corner.x, corner.y));
+  EXPECT_EQ(fan->GetHitPart(), 7);
+  Drag(pane.Chart(), corner, to);
+  EXPECT_PIXEL(pane.Pixel(fan->GetEndIdx(), fan->GetStartVal()), to);
+  EXPECT_PIXEL(pane.Pixel(fan->GetStartIdx(), fan->GetEndVal()), CPoint(p1.x, p2.y));
+
+  // A press on a third's line moves the whole box.
+  const CPoint s = pane.Pixel(fan->GetStartIdx(), fan->GetStartVal()), e = pane.Pixel(fan->GetEndIdx(), fan->GetEndVal());
+  const CPoint third(s.x - (s.x - e.x) / 3, (s.y + e.y) / 2);
+  Drag(pane.Chart(), third, third + CPoint(25, -15));
+  EXPECT_PIXEL(pane.Pixel(fan->GetStartIdx(), fan->GetStartVal()), s + CPoint(25, -15));
+  EXPECT_PIXEL(pane.Pixel(fan->GetEndIdx(), fan->GetEndVal()), e + CPoint(25, -15));
+}
+
+TEST(TrendLineScreen, TimeZonesArePlacedOnABarAndMovedWhole) {
+  ScreenPane pane;
+  const CRect g = pane.frame->GetGraphRect();
+  const int placed = pane.X()->GetRightSpan() + 45, moved = placed - 6;
+  const int y = g.top + 100;
+  // The placing press stands on the anchor's own zone line, so the drag carries the tool.
+  CTrendLineBase* zones = pane.Place(713, CPoint(pane.frame->GetXPos(pane.X(), placed), y),
+                                     CPoint(pane.frame->GetXPos(pane.X(), moved), y + 40));
+  ASSERT_NE(zones, nullptr);
+  ASSERT_EQ(zones->GetObjType(), 713);
+  EXPECT_EQ(vantrel::RoundIdx(zones->GetStartIdx()), moved);
+  // Dragged by a later zone line, anywhere in its height, it moves as a whole.
+  const int line = pane.frame->GetXPos(pane.X(), moved - 6);
+  Drag(pane.Chart(), CPoint(line, g.bottom - 5), CPoint(pane.frame->GetXPos(pane.X(), moved - 10), g.top + 5));
+  EXPECT_EQ(vantrel::RoundIdx(zones->GetStartIdx()), moved - 4);
+  EXPECT_FALSE(zones->IsDragging());
 }
 
 TEST(ShapeTools, ATextBoxKeepsMarkupCharactersThroughSaveAndLoad) {

@@ -2,9 +2,30 @@
 
 #include <climits>
 
+#include "SubFrame.h"
+#include "XAxis.h"
+#include "YAxis.h"
 #include "tools/TrendLineBase.h"
 
 namespace vantrel {
+
+bool ShowsToolAxes(CSubFrame* frame, CXAxis* xAxis, CYAxis* yAxis) {
+  if (!frame || !xAxis) return false;
+  for (int i = 0; i < frame->GetXAxisCnt(); ++i)
+    if (frame->GetXAxis(i) == xAxis) return true;
+  const int type = yAxis ? yAxis->GetYAxisType() : 0;
+  if (type != 1 && type != 2) return false;
+  for (int i = 0; i < frame->GetYAxisCnt(); ++i)
+    if (frame->GetYAxis(i)->GetYAxisType() == type) return true;
+  return false;
+}
+
+CRect XLabelArea(CSubFrame* frame, int align) {
+  const CRect shown = frame->GetAxisVisiblity();
+  if (align == XALIGN_TOP && shown.top) return frame->GetTopAxisRect();
+  if (align == XALIGN_BOTTOM && shown.bottom) return frame->GetBottomAxisRect();
+  return CRect();
+}
 
 bool RayEnd(CPoint o, double slope, bool toRight, const CRect& area, CPoint& out) {
   POINT end{INT_MIN, INT_MIN};

@@ -10,6 +10,10 @@
 #include "platform/geometry.h"
 #include "tools/ToolGeometry.h"
 
+class CSubFrame;
+class CXAxis;
+class CYAxis;
+
 namespace vantrel {
 
 // Drawing stays inside the rectangle while the scope lives.
@@ -24,6 +28,13 @@ class ClipScope {
   CDC* m_dc;
   int m_saved;
 };
+
+// Whether a pane shows a tool that draws across panes: one of its X axes is the tool's, or,
+// for a tool on a price or volume Y axis (types 1 and 2), one of its Y axes has that type.
+bool ShowsToolAxes(CSubFrame* frame, CXAxis* xAxis, CYAxis* yAxis);
+// The pane's X-axis label area on the axis's side (3 top, 4 bottom); empty while the pane hides
+// that area.
+CRect XLabelArea(CSubFrame* frame, int align);
 
 // Where the ray from o leaves the area on the asked side; false when it finds no border point.
 bool RayEnd(CPoint o, double slope, bool toRight, const CRect& area, CPoint& out);

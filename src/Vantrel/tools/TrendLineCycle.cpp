@@ -15,16 +15,7 @@ CTrendLineBase* CTrendLineCycle::Clone() { return InitClone(new CTrendLineCycle)
 
 void CTrendLineCycle::UpdateColor(CDC* dc) { m_savedLabel.Restore(dc); }
 
-BOOL CTrendLineCycle::IsInFrame(CSubFrame* frame) {
-  if (!frame || !m_pXAxis) return FALSE;
-  for (int i = 0; i < frame->GetXAxisCnt(); ++i)
-    if (frame->GetXAxis(i) == m_pXAxis) return TRUE;
-  const int type = m_pYAxis ? m_pYAxis->GetYAxisType() : 0;
-  if (type != 1 && type != 2) return FALSE;
-  for (int i = 0; i < frame->GetYAxisCnt(); ++i)
-    if (frame->GetYAxis(i)->GetYAxisType() == type) return TRUE;
-  return FALSE;
-}
+BOOL CTrendLineCycle::IsInFrame(CSubFrame* frame) { return ShowsToolAxes(frame, m_pXAxis, m_pYAxis); }
 
 void CTrendLineCycle::DrawAll(CDC* dc, int mode) {
   if (!m_pSheet || !m_pXAxis || CycleLength(m_dStartIdx, m_dEndIdx) == 0) return;
@@ -40,12 +31,7 @@ void CTrendLineCycle::DrawAll(CDC* dc, int mode) {
     const int right = g.right + 1, bottom = g.bottom + 1, mid = (g.top + bottom) / 2;
     // The label goes on the X axis's label area when the start bar is shown; the screen under
     // it is kept, as a filled box cannot be taken away by drawing it again.
-    CRect area;
-    const CRect shown = f->GetAxisVisiblity();
-    if (showStart <= b && b <= showEnd) {
-      if (align == 3 && shown.top) area = f->GetTopAxisRect();
-      if (align == 4 && shown.bottom) area = f->GetBottomAxisRect();
-    }
+    const CRect area = showStart <= b && b <= showEnd ? XLabelArea(f, align) : CRect();
     const int xb = f->GetXPos(m_pXAxis, b);
     if (!area.IsRectEmpty()) {
       CRect box = CXAxis::GetPostRect(area, dc->GetTextExtent(text), xb, align);

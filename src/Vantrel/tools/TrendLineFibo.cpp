@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "Sheet.h"
 #include "SubFrame.h"
+#include "XAxis.h"
 #include "tools/ToolDraw.h"
 
 using namespace vantrel;
@@ -151,5 +153,56 @@ int CTrendLineFiboBox::HitTest(int x, int y) {
   const int top = std::min(box.corner.y, box.far), bottom = std::max(box.corner.y, box.far);
   for (int col : box.cols)
     if (pt.y >= top && pt.y <= bottom && std::abs(pt.x - col) < 3) return m_nHitPart = TL_HIT_BODY;
+  return 0;
+}
+
+CTrendLineFiboTimeZone::CTrendLineFiboTimeZone() { m_nObjType = 713; }
+CTrendLineFiboTimeZone::~CTrendLineFiboTimeZone() = default;
+CTrendLineBase* CTrendLineFiboTimeZone::Clone() { return InitClone(new CTrendLineFiboTimeZone); }
+
+BOOL CTrendLineFiboTimeZone::IsInFrame(CSubFrame* frame) { return ShowsToolAxes(frame, m_pXAxis, m_pYAxis); }
+
+std::vector<CTrendLineFiboTimeZone::ZoneLine> CTrendLineFiboTimeZone::ZoneLines(CSubFrame* frame) {
+  const int base = RoundIdx(m_dStartIdx);
+  const int right = frame->GetGraphRect().right + 1;
+  std::vector<ZoneLine> lines;
+  for (const TimeZone& zone : FiboTimeZones()) {
+    const int x = frame->GetXPos(m_pXAxis, base - zone.offset);
+    if (x >= right) break;
+    lines.push_back({x, zone.width});
+  }
+  return lines;
+}
+
+void CTrendLineFiboTimeZone::DrawAll(CDC* dc, int mode) {
+  if (!m_pSheet || !m_pXAxis) return;
+  const int align = m_pXAxis->GetAlign();
+  for (int n = 0; n < m_pSheet->GetFrameCnt(); ++n) {
+    CSubFrame* f = m_pSheet->GetFrame(n);
+    if (!IsInFrame(f)) continue;
+    const CRect g = f->GetGraphRect();
+    const CRect labels = mode == TL_DRAW_TRACKING ? CRect() : XLabelArea(f, align);
+    for (const ZoneLine& line : ZoneLines(f)) {
+      if (line.x <= g.left) continue;
+      Segment(dc, CPoint(line.x, g.top), CPoint(line.x, g.bottom + 1));
+      // The first zones are too narrow to carry a number.
+      if (line.width >= 3 && !labels.IsRectEmpty())
+        DrawPosLabel(dc, line.x, labels, CString::Formatted("%d", line.width));
+    }
+  }
+}
+
+int CTrendLineFiboTimeZone::HitTest(int x, int) {
+  m_nHitPart = TL_HIT_NONE;
+  if (!m_pSheet || !m_pXAxis) return 0;
+  for (int n = 0; n < m_pSheet->GetFrameCnt(); ++n) {
+    CSubFrame* f = m_pSheet->GetFrame(n);
+    if (!IsInFrame(f)) continue;
+    const int left = f->GetGraphRect().left;
+    for (const ZoneLine& line : ZoneLines(f)) {
+      if (line.x <= left) break;
+      if (std::abs(line.x - x) < 3) return m_nHitPart = TL_HIT_BODY;
+    }
+  }
   return 0;
 }

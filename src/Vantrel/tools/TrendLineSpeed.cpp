@@ -1,5 +1,6 @@
 #include "tools/TrendLineSpeed.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "SubFrame.h"
@@ -77,5 +78,44 @@ int CTrendLineSRLines::HitTest(int x, int y) {
   CPoint left = p1, right = p2;
   const std::vector<FanRay> rays = SpeedRays(left, right);
   if (OnFanRays(left, true, m_pFrame->GetGraphRect(), rays, pt)) m_nHitPart = TL_HIT_BODY;
+  return m_nHitPart;
+}
+
+CTrendLineSRFan::CTrendLineSRFan() { m_nObjType = 712; }
+CTrendLineSRFan::~CTrendLineSRFan() = default;
+CTrendLineBase* CTrendLineSRFan::Clone() { return InitClone(new CTrendLineSRFan); }
+
+void CTrendLineSRFan::DrawAll(CDC* dc, int mode) {
+  if (!m_pFrame) return;
+  const CPoint p1 = StartPt(m_pFrame), p2 = EndPt(m_pFrame);
+  ClipScope clip(dc, m_pFrame->GetGraphRect());
+  Segment(dc, p1, p2);
+  const SpeedFan fan = MakeSpeedFan(p1, p2);
+  for (int k = 0; k < 4; ++k) {
+    Segment(dc, CPoint(fan.cols[k], p1.y), CPoint(fan.cols[k], p2.y));
+    if (k == 1 || k == 2) Segment(dc, fan.fanLines[k - 1].a, fan.fanLines[k - 1].b);
+  }
+  for (int k = 0; k < 4; ++k) {
+    Segment(dc, CPoint(p1.x, fan.rows[k]), CPoint(p2.x, fan.rows[k]));
+    if (k == 1 || k == 2) Segment(dc, fan.fanLines[k + 1].a, fan.fanLines[k + 1].b);
+  }
+  if (mode != TL_DRAW_NORMAL) FrameCorners(dc, p1, p2, mode);
+}
+
+int CTrendLineSRFan::HitTest(int x, int y) {
+  const CPoint pt(x, y);
+  m_nHitPart = TL_HIT_NONE;
+  if (!m_pXAxis || !m_pYAxis || !m_pFrame || !m_pFrame->GetGraphRect().PtInRect(pt)) return 0;
+  if (ProgramHasFocus() && HitCorner(x, y, m_nLineWidth + 3)) return 1;
+  const CPoint p1 = StartPt(m_pFrame), p2 = EndPt(m_pFrame);
+  if (p1 == p2) return 0;
+  // The whole box between the anchors, both edge columns and rows included.
+  const CRect box(std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::max(p1.x, p2.x) + 1, std::max(p1.y, p2.y) + 1);
+  if (!box.PtInRect(pt)) return 0;
+  const SpeedFan fan = MakeSpeedFan(p1, p2);
+  bool hit = OnSegment(p1, p2, pt);
+  for (int k = 0; k < 4 && !hit; ++k) hit = std::abs(fan.cols[k] - x) < 3 || std::abs(fan.rows[k] - y) < 3;
+  for (const ToolSegment& line : fan.fanLines) hit = hit || OnSegment(line.a, line.b, pt);
+  if (hit) m_nHitPart = TL_HIT_BODY;
   return m_nHitPart;
 }
