@@ -18,6 +18,7 @@
 #include "platform/framewnd.h"
 #include "platform/messagebox.h"
 #include "tools/CrossIndicator.h"
+#include "tools/TrendLineBase.h"
 
 namespace {
 
@@ -225,11 +226,33 @@ void CShChart::OnCaptureChanged(CWnd* wnd) {
 
 // ---- the drawing-tool messages ----
 
+namespace {
+
+// Choosing another tool ends the placing of a three-click tool: the unfinished one goes.
+void DropToolsInProgress(CShChart* chart, int chosenType) {
+  for (int i = 0; i < chart->GetSheetCnt(); ++i) {
+    CSheet* sheet = chart->GetSheet(i);
+    for (int f = 0; f < sheet->GetFrameCnt(); ++f) {
+      CTrendLineBase* tool = sheet->GetFrame(f)->GetToolInProgress();
+      if (tool && tool->GetObjType() != chosenType) sheet->GetFrame(f)->DropToolInProgress();
+    }
+  }
+}
+
+}  // namespace
+
 void CShChart::ActivateToolTip(BOOL on) {
   if (m_ToolTip.m_hWnd) m_ToolTip.Activate(on);
 }
 
 LRESULT CShChart::OnChartMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CHART_SETDEFAULTBRUSH:
+    case WM_CHART_RESTOREDEFAULTBRUSH:
+    case WM_CHART_SETCROSSINDICATORBRUSH: DropToolsInProgress(this, 0); break;
+    case WM_CHART_SETTRENDLINEBRUSH: DropToolsInProgress(this, static_cast<int>(lParam)); break;
+    default: break;
+  }
   switch (message) {
     case WM_CHART_SETDEFAULTBRUSH:
       SetChartBrush(BRUSH_SELECT);

@@ -77,6 +77,9 @@ int CSubFrame::PlaceTrendLine(const CPoint& pt) {
   }
   const bool cross = GetChartBrush() == 400;
   const int type = cross ? 703 : chart->GetTrendLineBrush();
+  // One tool is placed at a time: a three-click tool left unfinished in another pane goes.
+  for (int f = 0; f < m_pSheet->GetFrameCnt(); ++f)
+    if (m_pSheet->GetFrame(f) != this) m_pSheet->GetFrame(f)->DropToolInProgress();
   CTrendLineBase* tool = cross ? vantrel::NewTrendLine(703) : GetTrendLine(type);
   if (!tool) return 0;
   tool->Attach(m_pSheet, xAxis, yAxis, this);

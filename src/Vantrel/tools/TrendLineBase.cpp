@@ -127,7 +127,6 @@ void CTrendLineBase::SetAnchor(CPoint pt) { m_ptLast = pt; }
 void CTrendLineBase::SetStartPos(double idx, double val) {
   m_dStartIdx = idx;
   m_dStartVal = val;
-  if (vantrel::IsThreeClickTool(GetObjType())) ++m_nClickCnt;
 }
 
 void CTrendLineBase::SetEndPos(double idx, double val) {

@@ -267,31 +267,29 @@ int CTrendLineBase::OnKeyDown(int key) {
 }
 
 BOOL CTrendLineBase::MoveByKey(UINT key) {
-  if (!m_pXAxis || !m_pYAxis) return 0;
+  const AnchorRef anchors[] = {{&m_dStartIdx, &m_dStartVal}, {&m_dEndIdx, &m_dEndVal}};
+  return MoveAnchorsByKey(key, anchors);
+}
+
+BOOL CTrendLineBase::MoveAnchorsByKey(UINT key, std::span<const AnchorRef> anchors) {
+  if (!m_pXAxis || !m_pYAxis || anchors.empty()) return 0;
   if (key == VK_LEFT || key == VK_RIGHT) {
     const double step = key == VK_LEFT ? 1.0 : -1.0;
-    if (::GetKeyState(VK_CONTROL) < 0) {
-      m_dStartIdx = m_pXAxis->DIdxToIdx(m_dStartIdx) + step;
-      m_dEndIdx = m_pXAxis->DIdxToIdx(m_dEndIdx) + step;
-    } else {
-      m_dStartIdx += step;
-      m_dEndIdx += step;
-    }
+    const bool snap = ::GetKeyState(VK_CONTROL) < 0;
+    for (const AnchorRef& a : anchors) *a.idx = snap ? m_pXAxis->DIdxToIdx(*a.idx) + step : *a.idx + step;
   } else if (m_pFrame && (key == VK_UP || key == VK_DOWN)) {
     const double unit = m_pYAxis->GetPriceUnit() * (m_pYAxis->IsInverted() ? -1 : 1);
     if (key == VK_UP) {
-      double v = m_pFrame->GetVal(m_pYAxis, m_pFrame->GetYPos(m_pYAxis, m_dStartVal) - 1);
-      if (v == m_dStartVal) v = m_dStartVal + unit;
-      const double d = v - m_dStartVal;
-      m_dStartVal += d;
-      m_dEndVal += d;
+      const double first = *anchors[0].val;
+      double v = m_pFrame->GetVal(m_pYAxis, m_pFrame->GetYPos(m_pYAxis, first) - 1);
+      if (v == first) v = first + unit;
+      const double d = v - first;
+      for (const AnchorRef& a : anchors) *a.val += d;
     } else {
-      auto lower = [&](double& value) {
-        const double v = m_pFrame->GetVal(m_pYAxis, m_pFrame->GetYPos(m_pYAxis, value) + 1);
-        value = v == value ? value - unit : v;
-      };
-      lower(m_dStartVal);
-      lower(m_dEndVal);
+      for (const AnchorRef& a : anchors) {
+        const double v = m_pFrame->GetVal(m_pYAxis, m_pFrame->GetYPos(m_pYAxis, *a.val) + 1);
+        *a.val = v == *a.val ? *a.val - unit : v;
+      }
     }
   }
   InvalidateChart();

@@ -1,5 +1,6 @@
 // The drawing-tool kinds by number. Every kind is a CTrendLineBase that carries its number; a
 // kind with drawing of its own takes its place in this table.
+#include "tools/TrendLineAndrewsPF.h"
 #include "tools/TrendLineArrow.h"
 #include "tools/TrendLineBuy.h"
 #include "tools/TrendLineCross.h"
@@ -12,6 +13,7 @@
 #include "tools/TrendLineRegression.h"
 #include "tools/TrendLineSpeed.h"
 #include "tools/TrendLineText.h"
+#include "tools/TrendLineTriangle.h"
 #include "tools/TrendLineTwoPoint.h"
 #include "tools/TrendLineVert.h"
 
@@ -62,8 +64,8 @@ constexpr ToolKind kKinds[] = {
     {726, Make<CTrendLineStdErrChannel>},
     {727, Make<CTrendLineRaffChannel>},
     {728, Make<CTrendLineEquidistant>},
-    {729, Plain<729>},
-    {730, Plain<730>},
+    {729, Make<CTrendLineTriangle>},
+    {730, Make<CTrendLineAndrewsPF>},
     {731, Plain<731>},
     {732, Make<CTrendLineText>},
     {733, Make<CTrendLineBuy>},

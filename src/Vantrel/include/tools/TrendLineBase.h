@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 
 #include "ColorRes.h"
 #include "ShObject.h"
@@ -102,8 +103,8 @@ class CTrendLineBase : public CShObject {
   // A value box on an X-axis area at x.
   virtual void DrawPosLabel(CDC* dc, int x, const CRect& area, const CString& text);
   virtual void SetAnchor(CPoint pt);
-  // Anchors: a fractional bar position on the X axis and a value on the Y axis. Three-click
-  // tools count each start they are given as one more click.
+  // Anchors: a fractional bar position on the X axis and a value on the Y axis. Tools drawn
+  // through several points take each start they are given as their next point.
   virtual void SetStartPos(double idx, double val);
   virtual void SetEndPos(double idx, double val);
   // "date,time,offset,value" of the bar an anchor stands on.
@@ -132,6 +133,13 @@ class CTrendLineBase : public CShObject {
 
   // The kind number, which is also the tool's object type id.
   void SetObjType(int type) { m_nObjType = type; }
+  // A position the arrow keys move: a bar index and a value of the tool.
+  struct AnchorRef {
+    double* idx;
+    double* val;
+  };
+  // The arrow-key rules over any set of anchors; the first one leads the Up step.
+  BOOL MoveAnchorsByKey(UINT key, std::span<const AnchorRef> anchors);
   CSubFrame* GetSubFrame() const { return m_pFrame; }
   void SetSubFrame(CSubFrame* frame) { m_pFrame = frame; }
   double GetStartIdx() const { return m_dStartIdx; }
