@@ -15,6 +15,12 @@
 //   DragZoomStep/N/view    one mouse step of a zoom drag across the price pane (band and date
 //                          labels follow the mouse), painted; view as for Tick.
 //   WheelScroll/N/view     one wheel notch over the price pane (five bars), painted.
+//   TrendLineDrag/N/part/view  a trend line placed with the mouse on the price pane, then dragged
+//                          by its end (part 0) or its body (part 1) in strokes of 100 injected
+//                          mouse moves; a frame is one move: the message handled, the XOR outline
+//                          drawn on the back buffer and the changed area shown in the window.
+//                          press_*: the button-down (the pane repainted with the outline);
+//                          release_*: the button-up and the chart's one full repaint.
 // peak_rss_mb is the process's peak resident size when the case ends (run one N per process
 // for a figure per size, as compare.sh does).
 #include <benchmark/benchmark.h>
@@ -29,12 +35,14 @@
 #include <string>
 #include <vector>
 
+#include "ChartMessages.h"
 #include "FeedwellImpl.h"
 #include "Field.h"
 #include "Memory/MemoryImpl.h"
 #include "RecordInfo.h"
 #include "ShChart.h"
 #include "Sheet.h"
+#include "SubFrame.h"
 #include "VantrelPlugIn.h"
 #include "XAxis.h"
 #include "XMLParser.h"
@@ -43,6 +51,7 @@
 #include "platform/win.h"
 #include "support/FakeApplication.h"
 #include "support/FakeFormCtrl.h"
+#include "tools/TrendLineBase.h"
 
 namespace {
 
@@ -355,6 +364,121 @@ void BM_WheelScroll(benchmark::State& state) {
   state.counters["bars_in_view"] = screen.Sheet()->GetXAxis(0)->GetShowWidth();
 }
 
+// Frames of a trend-line drag. Each stroke presses the grabbed part, moves the mouse once round a
+// circle 240 px across (about 7.5 px a move, as a hand moves it) drifting 20 px sideways, and lets
+// go; strokes drift right and left in turn, so the line keeps to the same bars, and no press
+// lands where the last one did (that would be a double click).
+void BM_TrendLineDrag(benchmark::State& state) {
+  constexpr int kStroke = 100;
+  constexpr double kRadius = 120;
+  constexpr double kDrift = 20;
+  Screen screen;
+  screen.Show(Data(static_cast<int>(state.range(0))));
+  SetView(screen, static_cast<int>(state.range(2)));
+  const bool byBody = state.range(1) == 1;
+  const HWND hwnd = screen.chart->GetSafeHwnd();
+  CSheet* sheet = screen.Sheet();
+  CSubFrame* pane = sheet->GetFrame(0);
+  const CRect g = pane->GetGraphRect();
+
+  // Placed as a user places it: the tool chosen, a press in the pane and a drag to the end. A
+  // long trend line across three quarters of the pane: the outline's cost grows with its size.
+  ::SendMessage(hwnd, WM_CHART_SETTRENDLINEBRUSH, 0, 704);
+  const CPoint a(g.left + g.Width() / 8, g.top + g.Height() / 5);
+  const CPoint b(g.left + 7 * g.Width() / 8 - 2 * static_cast<int>(kRadius), g.top + 4 * g.Height() / 5 - static_cast<int>(kRadius));
+  orvex::display::MouseButton(hwnd, a.x, a.y, 1, true);
+  screen.Pump();
+  orvex::display::MouseMove(hwnd, (a.x + b.x) / 2, (a.y + b.y) / 2);
+  orvex::display::MouseMove(hwnd, b.x, b.y);
+  orvex::display::MouseButton(hwnd, b.x, b.y, 1, false);
+  screen.Pump();
+  if (sheet->GetTrendLineCnt() != 1) {
+    state.SkipWithError("the trend line was not placed");
+    return;
+  }
+  CTrendLineBase* line = sheet->GetTrendLine(0);
+  auto grabPoint = [&] {
+    const CPoint s(pane->GetXPos(line->GetXAxis(), line->GetStartIdx()), pane->GetYPos(line->GetYAxis(), line->GetStartVal()));
+    const CPoint e(pane->GetXPos(line->GetXAxis(), line->GetEndIdx()), pane->GetYPos(line->GetYAxis(), line->GetEndVal()));
+    return byBody ? CPoint((s.x + e.x) / 2, (s.y + e.y) / 2) : e;
+  };
+
+  // Move k of a stroke from `from`, drifting `drift` px by its end.
+  auto onCircle = [&](CPoint from, int k, double drift) {
+    const double t = 2 * M_PI * k / kStroke;
+    return CPoint(from.x + static_cast<int>(std::lround(kRadius * (1 - std::cos(t)) + drift * k / kStroke)),
+                  from.y + static_cast<int>(std::lround(kRadius * std::sin(t))));
+  };
+  auto millisecondsSince = [](Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
+
+  std::vector<double> frames, presses, releases;
+  CPoint from;
+  int step = 0;
+  double endIdxBefore = 0;
+  bool followed = true;
+  for (auto _ : state) {
+    const int stroke = step / kStroke, k = step % kStroke + 1;
+    ++step;
+    if (k == 1) {
+      from = grabPoint();
+      endIdxBefore = line->GetEndIdx();
+      const auto down = Clock::now();
+      orvex::display::MouseButton(hwnd, from.x, from.y, 1, true);
+      screen.Pump();
+      presses.push_back(millisecondsSince(down));
+    }
+    const CPoint to = onCircle(from, k, stroke % 2 ? -kDrift : kDrift);
+    const auto start = Clock::now();
+    orvex::display::MouseMove(hwnd, to.x, to.y);
+    screen.Pump();
+    const double ms = millisecondsSince(start);
+    state.SetIterationTime(ms / 1000);
+    frames.push_back(ms);
+    // Half-way round the anchors must have followed the mouse.
+    if (k == kStroke / 2 && line->GetEndIdx() == endIdxBefore) followed = false;
+    if (k == kStroke) {
+      const auto up = Clock::now();
+      orvex::display::MouseButton(hwnd, to.x, to.y, 1, false);
+      screen.Pump();
+      releases.push_back(millisecondsSince(up));
+    }
+  }
+  if (!followed || line->IsDragging()) {
+    state.SkipWithError("the line did not follow the mouse");
+    return;
+  }
+  // ORVEX_BENCH_PNG=prefix: the chart a quarter of the way round a stroke and after the drop there.
+  if (const char* prefix = std::getenv("ORVEX_BENCH_PNG")) {
+    const std::string name = std::string(prefix) + "drag-" + (byBody ? "body" : "end") + "-" +
+                             std::to_string(state.range(2));
+    from = grabPoint();
+    orvex::display::MouseButton(hwnd, from.x, from.y, 1, true);
+    screen.Pump();
+    for (int k = 1; k <= kStroke / 4; ++k) {
+      const CPoint to = onCircle(from, k, 0);
+      orvex::display::MouseMove(hwnd, to.x, to.y);
+      screen.Pump();
+    }
+    orvex::display::CapturePng(hwnd, (name + "-mid.png").c_str(), true);
+    const CPoint to = onCircle(from, kStroke / 4, 0);
+    orvex::display::MouseButton(hwnd, to.x, to.y, 1, false);
+    screen.Pump();
+    orvex::display::CapturePng(hwnd, (name + "-dropped.png").c_str(), true);
+  }
+  const std::size_t over = static_cast<std::size_t>(std::count_if(frames.begin(), frames.end(), [](double ms) { return ms >= 1000.0 / 60; }));
+  FrameCounters(state, frames);
+  state.counters["frames_over_16_7ms"] = static_cast<double>(over);
+  for (auto [name, times] : {std::pair{"press", &presses}, std::pair{"release", &releases}}) {
+    std::sort(times->begin(), times->end());
+    if (times->empty()) continue;
+    state.counters[std::string(name) + "_median_ms"] = (*times)[times->size() / 2];
+    state.counters[std::string(name) + "_max_ms"] = times->back();
+  }
+  state.counters["bars_in_view"] = screen.Sheet()->GetXAxis(0)->GetShowWidth();
+}
+
 // The installation's catalog and configuration, and the offscreen display unless one is set.
 const bool kReady = [] {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -389,5 +513,15 @@ BENCHMARK(BM_WheelScroll)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
+
+// Strokes of 100 moves: 6 strokes per case.
+BENCHMARK(BM_TrendLineDrag)
+    ->Args({100000, 0, 0})
+    ->Args({100000, 1, 0})
+    ->Args({100000, 0, 1})
+    ->Args({100000, 1, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 
 BENCHMARK_MAIN();
