@@ -1,6 +1,7 @@
 #include "RequestGenDlg.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "DialogRegistry.h"
 #include "FeedwellImpl.h"
@@ -9,9 +10,11 @@
 #include "InsertItemDlg.h"
 #include "Memory/MemoryImpl.h"
 #include "ParseInfo.h"
+#include "Quillon/Log.h"
 #include "RecordInfo.h"
 #include "UtilFunc.h"
 #include "XMLData.h"
+#include "XMLParser.h"
 #include "platform/clipboard.h"
 #include "platform/file.h"
 #include "platform/filedialog.h"
@@ -40,6 +43,20 @@ bool EndsWithXml(const CString& name, bool ignoreCase) {
   return ignoreCase ? tail.CompareNoCase(".xml") == 0 : tail == ".xml";
 }
 
+// The lines a request file and a snapshot begin with: byte-order mark, declaration, stylesheet.
+void WriteHeader(CFile& file) {
+  CXMLData::StartUniCode(file);
+  CXMLData::WriteString(file, "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n", 0);
+  CXMLData::WriteString(file, "<?xml-stylesheet href='tableio.xsl' type='text/xsl'?>\r\n", 0);
+}
+
+std::vector<BYTE> BytesOf(CFile& file) {
+  std::vector<BYTE> bytes(static_cast<std::size_t>(file.GetLength()));
+  file.SeekToBegin();
+  if (!bytes.empty()) file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  return bytes;
+}
+
 void AppendFieldLines(CString& text, const CArray<CRecordInfo*, CRecordInfo*>& records) {
   for (INT_PTR r = 0; r < records.GetSize(); ++r)
     for (int f = 0; records[r] && f < records[r]->GetFieldCount(); ++f)
@@ -59,7 +76,10 @@ CRequestGenDlg::~CRequestGenDlg() = default;
 int CRequestGenDlg::SetValuePtr(const char* name, void* value) {
   const CString key(name ? name : "");
   if (key == "Application") m_pApplication = static_cast<IApplication*>(value);
-  else if (key == "Feedwell") m_pLiveSource = static_cast<IFeedwell*>(value);
+  else if (key == "Feedwell") {
+    m_pLiveSource = static_cast<IFeedwell*>(value);
+    m_pLiveImpl = dynamic_cast<CFeedwellImpl*>(m_pLiveSource);
+  }
   return 1;
 }
 
@@ -89,9 +109,10 @@ BOOL CRequestGenDlg::OnInitDialog() {
     for (int id : {kAddButton, kDeleteButton, kSaveAsButton, kInsertButton})
       if (CWnd* button = GetDlgItem(id)) button->ShowWindow(SW_HIDE);
     ShowDefinition(m_pLiveSource);
-    if (auto* live = dynamic_cast<CFeedwellImpl*>(m_pLiveSource)) {
-      SetDlgItemText(kNameEdit, live->GetDefName());
-      SetDlgItemText(kDescriptionEdit, live->GetDefDescription());
+    if (m_pLiveImpl) {
+      SetDlgItemText(kNameEdit, m_pLiveImpl->GetDefName());
+      SetDlgItemText(kDescriptionEdit, m_pLiveImpl->GetDefDescription());
+      WriteSnapshot(m_snapshot);
     }
     return TRUE;
   }
@@ -144,6 +165,7 @@ void CRequestGenDlg::OpenSelected() {
 }
 
 void CRequestGenDlg::OpenCurrentFile() {
+  m_strSavedPath.Empty();
   m_pHolder->setDefFile(CString(m_strCurrentFile).ToUtf16());
   ShowDefinition(m_pHolder.get());
   SetDlgItemText(kNameEdit, m_pHolder->GetDefName());
@@ -179,6 +201,7 @@ void CRequestGenDlg::OnAdd() {
   m_pHolder->setDefFile(CString("emptyform.xml").ToUtf16());
   ShowDefinition(m_pHolder.get());
   m_bNewDefinition = 1;
+  m_strSavedPath.Empty();
 }
 
 void CRequestGenDlg::OnDelete() {
@@ -241,9 +264,7 @@ bool CRequestGenDlg::WriteRequestFile(const CString& path) {
   m_pHolder->setType(u"1");
   bool written = false;
   if (file.Open(path, CFile::modeCreate | CFile::modeWrite)) {
-    CXMLData::StartUniCode(file);
-    CXMLData::WriteString(file, "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n", 0);
-    CXMLData::WriteString(file, "<?xml-stylesheet href='tableio.xsl' type='text/xsl'?>\r\n", 0);
+    WriteHeader(file);
     m_pHolder->SetDefName(name);
     m_pHolder->SetDefDescription(description);
     m_pHolder->SaveXMLChild(file, 0);
@@ -254,22 +275,34 @@ bool CRequestGenDlg::WriteRequestFile(const CString& path) {
   return written;
 }
 
+bool CRequestGenDlg::CheckDefinition() {
+  CString problem;
+  if (m_pHolder->CheckFieldItem(&problem) == 1) return true;
+  AfxMessageBox(CString("The definition cannot be saved: ") + problem, MB_OK | MB_ICONERROR);
+  return false;
+}
+
 void CRequestGenDlg::OnSave() {
   if (m_pLiveSource) {
-    if (auto* live = dynamic_cast<CFeedwellImpl*>(m_pLiveSource)) {
+    if (m_pLiveImpl) {
       CString text;
       GetDlgItemText(kNameEdit, text);
-      live->SetDefName(text);
+      m_pLiveImpl->SetDefName(text);
       GetDlgItemText(kDescriptionEdit, text);
-      live->SetDefDescription(text);
+      m_pLiveImpl->SetDefDescription(text);
     }
     EndDialog(IDCANCEL);
     return;
   }
   m_strRequestDir = CMemoryImpl::GetValue("Directory", "Request");
+  if (!CheckDefinition()) return;
   if (m_bNewDefinition) {
     OnSaveAs();
-    m_bNewDefinition = 0;
+    return;
+  }
+  // Saved as a file elsewhere: that file, not one of the same name in the request folder.
+  if (!m_strSavedPath.IsEmpty()) {
+    WriteRequestFile(m_strSavedPath);
     return;
   }
   if (m_strCurrentFile.IsEmpty()) return;
@@ -282,13 +315,57 @@ void CRequestGenDlg::OnSave() {
 }
 
 void CRequestGenDlg::OnSaveAs() {
+  if (!CheckDefinition()) return;
   CFileDialog dialog(FALSE, "xml", "NoName", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLESIZING,
                      "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||", this);
   dialog.m_ofn.lpstrTitle = "File Save As...";
   dialog.m_ofn.lpstrInitialDir = m_strRequestDir;
   if (dialog.DoModal() != IDOK || dialog.GetPathName().IsEmpty()) return;
   m_strCurrentFile = dialog.GetFileName();
-  WriteRequestFile(dialog.GetPathName());
+  if (!WriteRequestFile(dialog.GetPathName())) return;
+  m_strSavedPath = dialog.GetPathName();
+  m_bNewDefinition = 0;
+}
+
+// ---- live mode ----
+
+void CRequestGenDlg::WriteSnapshot(CFile& file) {
+  // Written with Type 1 so that a source reading a request file writes its definition too.
+  std::u16string type;
+  m_pLiveImpl->getType(type);
+  m_pLiveImpl->setType(u"1");
+  WriteHeader(file);
+  CXMLData::WriteString(file, "<root>\r\n", 0);
+  m_pLiveImpl->SaveXMLChild(file, 0);
+  CXMLData::WriteString(file, "</root>\r\n", 0);
+  m_pLiveImpl->setType(type);
+}
+
+void CRequestGenDlg::RestoreSnapshot() {
+  const std::vector<BYTE> before = BytesOf(m_snapshot);
+  CMemFile now;
+  WriteSnapshot(now);
+  // Nothing changed: the source is left alone, and so are the controls bound to its fields.
+  if (BytesOf(now) == before) return;
+  std::u16string text;
+  for (std::size_t i = 2; i + 1 < before.size(); i += 2) text.push_back(static_cast<char16_t>(before[i] | (before[i + 1] << 8)));
+  CXMLParser parser;
+  if (!parser.loadXML(CString(text))) {
+    ORVEX_LOG(CLog::Error, "The request definition could not be put back : %s", parser.GetErrorText().c_str());
+    return;
+  }
+  m_pLiveImpl->LoadXMLChild(parser.GetRoot());
+}
+
+void CRequestGenDlg::OnCancel() {
+  if (!m_pLiveImpl) {
+    CComDialogBase::OnCancel();
+    return;
+  }
+  if (AfxMessageBox("Do you want to close this dialog without save ??", MB_OKCANCEL) != IDOK) return;
+  if (m_snapshot.GetLength() <= 2) return;
+  RestoreSnapshot();
+  CComDialogBase::OnCancel();
 }
 
 CString CRequestGenDlg::MakeBeanSource(IFeedwell* source) {

@@ -1,14 +1,16 @@
 // CRequestGenDlg ("Pemberth.RequestGenDlg.1"): edits request definitions. In file mode it lists
 // the request files under the configured request folder, opens one into the record layout grid
 // and saves it back (UTF-16 with the stylesheet line); with a data source handed in ("Feedwell")
-// it edits that source's definition in place. Tab-separated lines pasted into a record become
-// fields, and "Java Bean Src" puts a class skeleton with one member per field on the clipboard.
+// it edits that source's definition in place and Close puts back the definition it had when the
+// dialog opened. Tab-separated lines pasted into a record become fields, and "Java Bean Src"
+// puts a class skeleton with one member per field on the clipboard.
 #pragma once
 
 #include <memory>
 
 #include "ListGrid.h"
 #include "ThessalDialog/ComDialogBase.h"
+#include "platform/memfile.h"
 #include "platform/imagelist.h"
 #include "platform/treeview.h"
 
@@ -35,6 +37,8 @@ class CRequestGenDlg : public CComDialogBase {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  // Close: in live mode, after the user agrees, the data source gets its first definition back.
+  void OnCancel() override;
 
  private:
   IFeedwell* Shown() const;
@@ -51,6 +55,12 @@ class CRequestGenDlg : public CComDialogBase {
   void OnBeanSource();
   // Writes the definition holder as a request file; false when the file cannot be made.
   bool WriteRequestFile(const CString& path);
+  // False, with the reason shown, when the holder's definition may not be saved.
+  bool CheckDefinition();
+  // The live data source's definition as a snapshot is written: header lines, then <root>.
+  void WriteSnapshot(CFile& file);
+  // Puts the snapshot back into the live data source.
+  void RestoreSnapshot();
 
   CListGrid m_grid;
   CTreeCtrl m_fileTree;
@@ -58,7 +68,11 @@ class CRequestGenDlg : public CComDialogBase {
   std::unique_ptr<CFeedwellImpl> m_pHolder;
   IApplication* m_pApplication = nullptr;
   IFeedwell* m_pLiveSource = nullptr;
+  CFeedwellImpl* m_pLiveImpl = nullptr;
+  CMemFile m_snapshot{1024};
   CString m_strCurrentFile;
   CString m_strRequestDir;
+  // The file Save As wrote: a later Save writes it again, wherever it lies.
+  CString m_strSavedPath;
   int m_bNewDefinition = 0;
 };

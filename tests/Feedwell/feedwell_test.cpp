@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <vector>
 
@@ -321,4 +322,44 @@ TEST(FeedwellReply, ReceiveAndErrorTellSubscribersAndCallbacksThenClose) {
   EXPECT_EQ(calls, (std::vector<std::string>{"cb open=1", "cb open=1"})) << "callbacks run before the close";
   EXPECT_FALSE(source.ds.IsOpen());
   EXPECT_EQ(source.ds.GetErrorText(), "connect fail");
+}
+
+TEST(FeedwellDefinition, CheckFieldItemRefusesWhatCouldNotBeFoundOrSent) {
+  struct Case {
+    const char* name;
+    std::function<void(QuoteSource&)> spoil;
+    const char* problem;  // empty: the definition passes
+  };
+  const Case cases[] = {
+      {"as built", [](QuoteSource&) {}, ""},
+      {"unnamed record", [](QuoteSource& s) { s.ds.AddRecord("", 0, FALSE); }, "Record 2 of the input needs a name"},
+      {"dotted record", [](QuoteSource& s) { s.ds.FindRecord("Ticks")->SetName("Ti.cks"); }, "Record 2 of the output"},
+      {"record in both lists",
+       [](QuoteSource& s) { s.ds.AddRecord("Query", 0, TRUE); }, "Record Query is defined twice."},
+      {"unnamed field", [](QuoteSource& s) { s.quoteCode->SetFieldName(""); }, "Field 1 of record Quote needs a name"},
+      {"field twice",
+       [](QuoteSource& s) { s.ds.AddField(s.ds.FindRecord("Quote"), "Price", FIELD_LONG); },
+       "Field Quote.Price is defined twice."},
+      {"no type", [](QuoteSource& s) { s.price->SetType(0); }, "Field Quote.Price has no type."},
+      {"type past the table", [](QuoteSource& s) { s.price->SetType(15); }, "Field Quote.Price has no type."},
+      {"counted by a missing field",
+       [](QuoteSource& s) {
+         CRecordInfo* ticks = s.ds.FindRecord("Ticks");
+         ticks->SetLengthType(CRecordInfo::LENGTH_FIELD);
+         ticks->SetLengthFieldName("Quote.Count");
+       },
+       "Record Ticks is counted by a field that does not exist."},
+  };
+  for (const Case& c : cases) {
+    QuoteSource source;
+    c.spoil(source);
+    CString problem;
+    EXPECT_EQ(source.ds.CheckFieldItem(&problem), *c.problem ? 0 : 1) << c.name;
+    if (*c.problem) EXPECT_EQ(problem.Find(c.problem), 0) << c.name << ": " << problem.c_str();
+    else EXPECT_TRUE(problem.IsEmpty()) << problem.c_str();
+  }
+  QuoteSource counted;
+  counted.ds.FindRecord("Ticks")->SetLengthType(CRecordInfo::LENGTH_FIELD);
+  counted.ds.FindRecord("Ticks")->SetLengthFieldName("Quote.Code");
+  EXPECT_EQ(counted.ds.CheckFieldItem(), 1);
 }

@@ -12,6 +12,8 @@
 //
 // Single="1": the record holds one row; otherwise it repeats.
 #include <cstdlib>
+#include <set>
+#include <string>
 
 #include "FeedwellImpl.h"
 #include "Memory/MemoryImpl.h"
@@ -166,4 +168,38 @@ int CFeedwellImpl::SaveXMLChild(CFile& file, int indent) {
   int ok = CCtrlBase::SaveXMLChild(file, indent);
   if (!m_strDefFile.IsEmpty() && m_nType != 1) return ok;
   return SaveDefinition(file, indent) && ok ? 1 : 0;
+}
+
+int CFeedwellImpl::CheckFieldItem(CString* problem) {
+  auto fail = [problem](CString text) {
+    if (problem) *problem = std::move(text);
+    return 0;
+  };
+  // Fields are found by "record.field": a dot inside a name, or a name given twice, hides one.
+  auto badName = [](const CString& name) { return name.IsEmpty() || name.Find('.') >= 0; };
+  std::set<std::string> records;
+  for (const auto* list : {&m_parseInfo.GetInput(), &m_parseInfo.GetOutput()}) {
+    for (INT_PTR r = 0; r < list->GetSize(); ++r) {
+      const CRecordInfo* record = (*list)[r];
+      const CString& name = record->GetName();
+      const char* side = list == &m_parseInfo.GetInput() ? "input" : "output";
+      if (badName(name))
+        return fail(CString::Formatted("Record %d of the %s needs a name without a dot.", static_cast<int>(r) + 1, side));
+      if (!records.insert(name.str()).second) return fail(CString::Formatted("Record %s is defined twice.", name.c_str()));
+      if (record->GetLengthType() == CRecordInfo::LENGTH_FIELD && !GetField(record->GetLengthFieldName()))
+        return fail(CString::Formatted("Record %s is counted by a field that does not exist.", name.c_str()));
+      std::set<std::string> fields;
+      for (int f = 0; f < record->GetFieldCount(); ++f) {
+        IField* field = record->GetField(f);
+        const CString fieldName = field ? field->GetFieldName() : "";
+        if (badName(fieldName))
+          return fail(CString::Formatted("Field %d of record %s needs a name without a dot.", f + 1, name.c_str()));
+        if (!fields.insert(fieldName.str()).second)
+          return fail(CString::Formatted("Field %s.%s is defined twice.", name.c_str(), fieldName.c_str()));
+        if (field->GetType() < FIELD_STRING || field->GetType() > FIELD_CONST_DOUBLE)
+          return fail(CString::Formatted("Field %s.%s has no type.", name.c_str(), fieldName.c_str()));
+      }
+    }
+  }
+  return 1;
 }

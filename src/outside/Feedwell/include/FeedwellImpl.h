@@ -102,6 +102,11 @@ class CFeedwellImpl : public CCtrlBase, public IFeedwell {
   BOOL LoadDefinition(orvex::XmlNode definition);
   // Writes the <definition> element.
   BOOL SaveDefinition(CFile& file, int indent);
+  // 1 when the definition can be saved and used: every record and field is named, a name is
+  // given once (records in the whole definition, fields in their record), no name holds a dot,
+  // every field has a type and a record counted by a field names one that exists. Otherwise 0,
+  // with the first fault in `problem`.
+  int CheckFieldItem(CString* problem = nullptr);
 
   DWORD GetErrorCode() const { return m_dwErrorCode; }
   const CString& GetErrorText() const { return m_strErrorText; }
