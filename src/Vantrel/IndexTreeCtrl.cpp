@@ -4,6 +4,7 @@
 
 #include "BitmapRes.h"
 #include "IScript.h"
+#include "IndexTreeFile.h"
 #include "MemDC.h"
 #include "Memory/MemoryImpl.h"
 #include "ShChart.h"
@@ -176,8 +177,7 @@ BOOL CIndexTreeCtrl::OnEraseBkgnd(CDC*) { return TRUE; }
 // ---- the tree file ----
 
 void CIndexTreeCtrl::LoadTree() {
-  const char* file = IsRunTime() ? "ChartIndexTree.xml" : "ChartIndexTreeFD.xml";
-  if (!m_Parser.Open(orvex::path::Join(CMemoryImpl::GetI18NDir(), file), 1)) return;
+  if (!vantrel::OpenIndexTree(m_Parser, IsRunTime())) return;
   HTREEITEM top = m_Tree.InsertItem("Indicator", kRootImage, kRootImage);
   const orvex::XmlNode root = m_Parser.GetRoot();
   if (root.GetNodeName().CompareNoCase("CHARTINDEXTREE") == 0)

@@ -6,6 +6,7 @@
 #include "BitmapRes.h"
 #include "ChartDialogRegistry.h"
 #include "IScript.h"
+#include "IndexTreeFile.h"
 #include "Memory/MemoryImpl.h"
 #include "ShChart.h"
 #include "Sheet.h"
@@ -193,22 +194,22 @@ void CAppendGraphDlg::OnDestroy() {
 
 // ---- the index-tree file ----
 
-CString CAppendGraphDlg::TreeFilePath() const {
+bool CAppendGraphDlg::IsRunTime() const {
   CShChart* chart = m_pSheet ? m_pSheet->GetChart() : nullptr;
   IFormCtrl* form = chart ? chart->GetForm() : nullptr;
   IScript* script = form ? form->GetScript() : nullptr;
-  const bool runTime = script && script->IsInitialized();
-  return orvex::path::Join(CMemoryImpl::GetI18NDir(), runTime ? "ChartIndexTree.xml" : "ChartIndexTreeFD.xml");
+  return script && script->IsInitialized();
 }
 
 void CAppendGraphDlg::LoadTree() {
-  m_strTreePath = TreeFilePath();
-  if (!m_Tree.m_hWnd || !m_Parser.Open(m_strTreePath, 1)) return;
+  m_bRunTime = IsRunTime();
+  if (!m_Tree.m_hWnd || !vantrel::OpenIndexTree(m_Parser, m_bRunTime)) return;
   const orvex::XmlNode root = m_Parser.GetRoot();
   if (root.GetNodeName().CompareNoCase("CHARTINDEXTREE") == 0)
     for (orvex::XmlNode child = root.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling())
       ReadNode(child, TVI_ROOT);
   Search(m_strSelNode, m_nSelSeq, m_Tree.GetRootItem(), MATCH_EQUAL);
+  m_strStoredState = m_Parser.GetDocument().GetXml();
 }
 
 void CAppendGraphDlg::ReadNode(orvex::XmlNode node, HTREEITEM parent) {
@@ -280,7 +281,10 @@ void CAppendGraphDlg::SaveTreeState() {
     if (Named(child, "GROUP")) WriteGroup(item, child);
     if (item) item = m_Tree.GetNextSiblingItem(item);
   }
-  m_Parser.Save(m_strTreePath);
+  // Closing without a change writes nothing.
+  const CString state = m_Parser.GetDocument().GetXml();
+  if (state == m_strStoredState || !vantrel::SaveIndexTree(m_Parser, m_bRunTime)) return;
+  m_strStoredState = state;
 }
 
 void CAppendGraphDlg::WriteGroup(HTREEITEM item, orvex::XmlNode group) {

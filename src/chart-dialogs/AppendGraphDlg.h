@@ -1,7 +1,8 @@
 // CAppendGraphDlg ("Vantrel.AppendGraph.1"): the user picks an indicator from the catalog tree
 // of the index-tree file (searching it by the first letters), sees it on the chart's own prices
 // in a preview, and chooses where the chart adds it (same pane, new pane, new sheet) and how it
-// meets the pane's Y axis. The file keeps which groups were open and which item was chosen.
+// meets the pane's Y axis. The user's copy of the file keeps which groups were open and which
+// item was chosen.
 #pragma once
 
 #include <memory>
@@ -55,7 +56,8 @@ class CAppendGraphDlg : public CComDialogBase {
 
  private:
   // ---- the index-tree file ----
-  CString TreeFilePath() const;
+  // The form runs (its script engine started) rather than being designed.
+  bool IsRunTime() const;
   void LoadTree();
   void ReadNode(orvex::XmlNode node, HTREEITEM parent);
   void ReadImages(orvex::XmlNode node);
@@ -98,7 +100,8 @@ class CAppendGraphDlg : public CComDialogBase {
   BOOL m_bCopyToSearch = TRUE;
 
   CXMLParser m_Parser;
-  CString m_strTreePath;
+  bool m_bRunTime = true;
+  CString m_strStoredState;  // the document as the file holds it, to write only a change
   CTreeCtrl m_Tree;
   CEdit m_Search;
   CComboBox m_AppendTo;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "IndexTreeCtrl.h"
@@ -51,13 +52,18 @@ struct TreeForm {
   Pane pane{"<GRAPH IDX='0' DATATYPE=\"Candle\" XAXIS='0' YAXIS='0'/>"};
   CIndexTreeCtrl* tree = nullptr;
 
-  explicit TreeForm(const std::string& xml = kTree, const char* file = "ChartIndexTree.xml", bool runTime = true) {
+  // `userXml`, when given, is the user's copy of the file in the user's chart folder.
+  explicit TreeForm(const std::string& xml = kTree, const char* file = "ChartIndexTree.xml", bool runTime = true,
+                    const char* userXml = nullptr) {
     if (!runTime) pane.chart.host.engine->SetInitialized(0);
     TempFolder folder;
-    FILE* f = std::fopen((folder / file).c_str(), "wb");
-    std::fwrite(xml.data(), 1, xml.size(), f);
-    std::fclose(f);
-    const CString i18n = CMemoryImpl::GetI18NDir();
+    Write(folder / file, xml);
+    const CString i18n = CMemoryImpl::GetI18NDir(), userData = CMemoryImpl::GetUserDataDir();
+    if (userXml) {
+      std::filesystem::create_directories(folder / "user/Chart");
+      Write(folder / (std::string("user/Chart/") + file), userXml);
+      CMemoryImpl::SetValue("Directory", "UserData", (folder / "user").c_str());
+    }
     CMemoryImpl::SetValue("Directory", "I18N", folder.path().c_str());
     CMemoryImpl::SetValue("Directory", "Image", ORVEX_SOURCE_DIR "/dist/Image");
     tree = dynamic_cast<CIndexTreeCtrl*>(static_cast<CCtrlBase*>(CreateFormControl(CIndexTreeCtrl::kProgId)));
@@ -67,7 +73,13 @@ struct TreeForm {
     tree->LoadXML(parser.GetRoot());
     pane.chart.host.form.Place(tree, 1001);
     CMemoryImpl::SetValue("Directory", "I18N", i18n);
+    CMemoryImpl::SetValue("Directory", "UserData", userData);
     Pump();
+  }
+  static void Write(const std::string& path, const std::string& text) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
   }
   ~TreeForm() {
     pane.chart.host.form.RemoveControl(tree);
@@ -129,6 +141,21 @@ TEST(IndexTree, ReadsGroupsImagesAndTheStartSelection) {
   EXPECT_NE(tree.GetItemData(form.Item(6)), 0u);
   EXPECT_EQ(tree.GetItemData(form.Item(9)), 0u) << "an indicator the catalog lacks carries none";
   EXPECT_EQ(tree.GetItemData(form.Item(2)), 0u);
+}
+
+// The add-indicator dialog keeps what the user chose in the user's copy of the file; the tree
+// itself still comes from the installation's.
+TEST(IndexTree, TakesTheRememberedStateFromTheUsersCopy) {
+  TreeForm form(kTree, "ChartIndexTree.xml", true,
+                "<CHARTINDEXTREE><GROUP TEXT='Oscillators' EXPAND='Y'><INDEX ANAL='RSI'>RSI</INDEX></GROUP>"
+                "<GROUP TEXT='Moving Averages' EXPAND='N'/><SELECT><NODE>MA Oscillator</NODE><SEQ>0</SEQ></SELECT>"
+                "</CHARTINDEXTREE>");
+  CTreeCtrl& tree = form.Tree();
+  EXPECT_EQ(form.Selected(), "MA Oscillator");
+  EXPECT_EQ(tree.GetItemState(form.Item(2), TVIS_EXPANDED) & TVIS_EXPANDED, 0u) << "Moving Averages closed by the user";
+  EXPECT_EQ(tree.GetItemState(form.Item(5), TVIS_EXPANDED) & TVIS_EXPANDED, static_cast<UINT>(TVIS_EXPANDED));
+  EXPECT_EQ(tree.GetItemText(form.Item(7)), "MA Oscillator") << "the user's copy adds no item";
+  EXPECT_EQ(form.Item(10), nullptr);
 }
 
 TEST(IndexTree, TheDesignerReadsItsOwnFileAndAMissingOrBrokenFileLeavesTheTreeEmpty) {

@@ -2,10 +2,12 @@
 // and Enter to find, where to add, the preview, the state written back to the file, and what
 // the chart gets on OK, Cancel, a double click and "Attribute...".
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
 #include "IScript.h"
+#include "Memory/MemoryImpl.h"
 #include "ShChart.h"
 #include "XMLParser.h"
 #include "chart_dialog_fixture.h"
@@ -39,6 +41,16 @@ const char kSmallTree[] =
     "</CHARTINDEXTREE>";
 
 std::string TreeFile() { return I18NDir() + "/ChartIndexTree.xml"; }
+// The user's copy, which keeps the state; the installation's file is never written.
+std::string UserFolder() { return I18NDir() + "/user"; }
+std::string UserTreeFile() { return UserFolder() + "/Chart/ChartIndexTree.xml"; }
+
+std::string Contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
 
 void WriteTree(const std::string& xml) { std::ofstream(TreeFile(), std::ios::binary) << xml; }
 
@@ -90,10 +102,14 @@ class AppendGraphTest : public DialogTest {
   void SetUp() override {
     DialogTest::SetUp();
     WriteTree(kSmallTree);
+    m_oldUserData = CMemoryImpl::GetUserDataDir();
+    CMemoryImpl::SetValue("Directory", "UserData", UserFolder().c_str());
   }
   void TearDown() override {
     std::error_code ignored;
     std::filesystem::remove(TreeFile(), ignored);
+    std::filesystem::remove_all(UserFolder(), ignored);
+    CMemoryImpl::SetValue("Directory", "UserData", m_oldUserData.c_str());
     DialogTest::TearDown();
   }
   // A dialog set up as the chart sets it up.
@@ -104,6 +120,18 @@ class AppendGraphTest : public DialogTest {
     dialog->SetValuePtr("SHEET", screen.sheet);
     return dialog;
   }
+  // Opens the dialog, lets `drive` act on it and closes it with Escape.
+  void OpenAndCancel(ChartScreen& screen, const std::function<void(HWND)>& drive) {
+    IComDialog* dialog = Open(screen);
+    OnceShown([&](HWND window) {
+      drive(window);
+      orvex::display::KeyPress(VK_ESCAPE);
+    });
+    EXPECT_EQ(dialog->DoModalDlg(), IDCANCEL);
+    Free(kId, dialog);
+  }
+
+  CString m_oldUserData;
 };
 
 TEST_F(AppendGraphTest, TypingMaAndEnterThenOkAddsTheFoundIndicatorToTheChart) {
@@ -195,8 +223,9 @@ TEST_F(AppendGraphTest, OkAndCancelWriteTheTreeStateBack) {
   EXPECT_EQ(selected, CVantrelData::GetPropData("MA"));
   Free(kId, dialog);
 
+  EXPECT_EQ(Contents(TreeFile()), kSmallTree) << "the installation's file is left as it is";
   CXMLParser saved;
-  ASSERT_TRUE(saved.Open(TreeFile().c_str()));
+  ASSERT_TRUE(saved.Open(UserTreeFile().c_str()));
   const orvex::XmlNode root = saved.GetRoot();
   EXPECT_EQ(root.GetFirstChildElement("SELECT").GetFirstChildElement("NODE").GetText(), "Twin");
   EXPECT_EQ(root.GetFirstChildElement("SELECT").GetFirstChildElement("SEQ").GetText(), "1");
@@ -218,6 +247,51 @@ TEST_F(AppendGraphTest, OkAndCancelWriteTheTreeStateBack) {
   EXPECT_EQ(reopened, "Twin");
   EXPECT_TRUE(secondTwin);
   Free(kId, dialog);
+}
+
+TEST_F(AppendGraphTest, ClosingWithoutAChangeWritesNothing) {
+  ChartScreen screen;
+  OpenAndCancel(screen, [](HWND window) { TypeInSearch(window, "zz"); });
+  EXPECT_FALSE(std::filesystem::exists(UserTreeFile())) << "a search that finds nothing changes nothing stored";
+
+  // Reselecting the remembered item and reopening an open group leaves the state as it was.
+  OpenAndCancel(screen, [](HWND window) {
+    CTreeCtrl& tree = Tree(window);
+    tree.SelectItem(FindText(window, "Line"));
+    tree.Expand(tree.GetRootItem(), TVE_COLLAPSE);
+    tree.Expand(tree.GetRootItem(), TVE_EXPAND);
+    tree.SelectItem(FindText(window, "Candle"));
+  });
+  EXPECT_FALSE(std::filesystem::exists(UserTreeFile()));
+  EXPECT_EQ(Contents(TreeFile()), kSmallTree);
+}
+
+// The installation's tree may change under the user's copy (an update adds indicators): the tree
+// comes from the installation, the remembered selection and open groups from the user's copy.
+TEST_F(AppendGraphTest, TheInstallationGivesTheTreeAndTheUsersCopyTheState) {
+  ChartScreen screen;
+  OpenAndCancel(screen, [](HWND window) {
+    CTreeCtrl& tree = Tree(window);
+    tree.Expand(FindText(window, "Averages"), TVE_EXPAND);
+    tree.SelectItem(FindText(window, "MACD"));
+  });
+  ASSERT_TRUE(std::filesystem::exists(UserTreeFile()));
+
+  std::string updated = kSmallTree;
+  updated.insert(updated.find("<INDEX ANAL=\"MACD\""), "<INDEX ANAL=\"RSI\">RSI</INDEX>");
+  WriteTree(updated);
+  CString selected;
+  bool averagesOpen = false, rsiListed = false;
+  OpenAndCancel(screen, [&](HWND window) {
+    selected = SelectedText(window);
+    HTREEITEM averages = FindText(window, "Averages");
+    averagesOpen = averages && (Tree(window).GetItemState(averages, TVIS_EXPANDED) & TVIS_EXPANDED);
+    rsiListed = FindText(window, "RSI") != nullptr;
+  });
+  EXPECT_EQ(selected, "MACD");
+  EXPECT_TRUE(averagesOpen);
+  EXPECT_TRUE(rsiListed) << "the installation's new indicator shows";
+  EXPECT_EQ(Contents(TreeFile()), updated);
 }
 
 TEST_F(AppendGraphTest, AppendToAndYAxisListsFollowTheChoice) {
