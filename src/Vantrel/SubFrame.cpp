@@ -450,13 +450,10 @@ CRect CSubFrame::GetInvMargin() {
                r.bottom - m_rcMargin.bottom);
 }
 
-int CSubFrame::GetMinWidth() {
-  return m_rcMargin.right - m_rcMargin.left + m_rcLeftAxis.Width() + m_rcRightAxis.Width() + 30;
-}
+// The axis strips reach out to the pane's edges, so they already hold the margins.
+int CSubFrame::GetMinWidth() { return m_rcLeftAxis.Width() + m_rcRightAxis.Width() + 30; }
 
-int CSubFrame::GetMinHeight() {
-  return m_rcMargin.bottom - m_rcMargin.top + m_rcTopAxis.Height() + m_rcBottomAxis.Height() + 30;
-}
+int CSubFrame::GetMinHeight() { return m_rcTopAxis.Height() + m_rcBottomAxis.Height() + 30; }
 
 void CSubFrame::Invalidate() {
   if (CShChart* chart = GetChart()) chart->Invalidate();

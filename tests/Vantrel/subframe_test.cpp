@@ -44,6 +44,22 @@ TEST(SubFrameLayout, AShortPanePlotsWithoutGaps) {
   EXPECT_EQ(frame->GetInnerGraphRect(), frame->GetGraphRect());
 }
 
+// Margins take their room once: a pane cut to its minimum size keeps the same graph area
+// whatever its margins are.
+TEST(SubFrameLayout, APaneAtItsMinimumSizeKeepsTheSameGraphAreaWhateverItsMargins) {
+  Chart chart;
+  CSubFrame* plain = Pane(chart, CRect(0, 0, 400, 300));
+  plain->SetRect(CRect(0, 0, plain->GetMinWidth(), plain->GetMinHeight()));
+  const CSize least = plain->GetGraphRect().Size();
+  ASSERT_GT(least.cy, 0);
+  for (const char* margin : {"0,0,0,12", "0,12,0,0", "7,3,0,9", "0,0,15,0", "6,6,6,6"}) {
+    SCOPED_TRACE(margin);
+    CSubFrame* frame = Pane(chart, CRect(0, 0, 400, 300), (std::string("<MARGIN>") + margin + "</MARGIN>").c_str());
+    frame->SetRect(CRect(0, 0, frame->GetMinWidth(), frame->GetMinHeight()));
+    EXPECT_EQ(frame->GetGraphRect().Size(), least);
+  }
+}
+
 TEST(SubFrameLayout, MarginNeedsFourNumbersAndTheRightSpanStaysPositive) {
   Chart chart;
   CSubFrame* frame = Pane(chart, CRect(0, 0, 400, 300), "<AXISVISIBLITY>0,0,0,0</AXISVISIBLITY>");
