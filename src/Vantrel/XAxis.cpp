@@ -1,6 +1,7 @@
 #include "XAxis.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ChartMath.h"
 #include "ShChart.h"
@@ -258,34 +259,24 @@ int CXAxis::GetDIdx(int date, int time, double& result) {
   if (!m_pDataSet) return 0;
   const CArray<double, double>& dates = m_pDataSet->m_arrDate;
   const CArray<double, double>& times = m_pDataSet->m_arrTime;
-  if (m_nScaleType == XSCALE_DATE) {
-    if (dates.IsEmpty()) return 0;
-    int c = Whole(dates[0]);
-    for (INT_PTR k = 0; k < dates.GetSize(); ++k) {
-      const int d = Whole(dates[k]);
-      if (c >= date && date > d) {
-        result = m_nRightSpan + static_cast<double>(k) - 1;
-        return 1;
-      }
-      c = d;
-    }
-    return 0;
-  }
-  if (m_nScaleType == XSCALE_TIME || m_nScaleType == XSCALE_TICK) {
-    if (time == 0) time = 111500;
-    if (times.IsEmpty()) return 0;
-    auto dateOf = [&](INT_PTR k) { return dates.IsEmpty() || k >= dates.GetSize() ? 0 : Whole(dates[k]); };
-    int c = dateOf(0), d = Whole(times[0]);
-    for (INT_PTR k = 0; k < times.GetSize(); ++k) {
-      const int dk = dateOf(k), tk = Whole(times[k]);
-      if (c >= date && date >= dk && d >= time && time >= tk) {
-        result = m_nRightSpan + static_cast<double>(k) - 1;
-        return 1;
-      }
-      c = dk;
-      d = tk;
-    }
-    return 0;
+  const bool withTime = m_nScaleType == XSCALE_TIME || m_nScaleType == XSCALE_TICK;
+  if (!withTime && m_nScaleType != XSCALE_DATE) return 0;
+  if (withTime && time == 0) time = 111500;
+  const CArray<double, double>& bars = withTime ? times : dates;
+  // The moment of a bar as (date, time); a date scale compares dates only.
+  auto moment = [&](INT_PTR k) {
+    const int d = withTime && k >= dates.GetSize() ? 0 : Whole(dates[k]);
+    return std::pair<int, int>(d, withTime ? Whole(times[k]) : 0);
+  };
+  const std::pair<int, int> wanted(date, withTime ? time : 0);
+  // Bars run newest first: the first one not after the wanted moment carries it, or, when it
+  // is older, the bar before it is the newer of the two around it.
+  for (INT_PTR k = 0; k < bars.GetSize(); ++k) {
+    const std::pair<int, int> at = moment(k);
+    if (at > wanted) continue;
+    if (at < wanted && k == 0) return 0;
+    result = m_nRightSpan + static_cast<double>(k) - (at == wanted ? 0 : 1);
+    return 1;
   }
   return 0;
 }

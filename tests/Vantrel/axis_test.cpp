@@ -74,6 +74,38 @@ TEST(XAxisModel, LabelsOfDatesTimesAndTheRightSpan) {
   EXPECT_EQ(a.axis.GetData(21), " 09:30:00") << "a month of 13 gives no month.day";
 }
 
+TEST(XAxisModel, ABarIsFoundByItsDateAndTime) {
+  struct Case {
+    int date, time;
+    int found;  // 0 for none
+    double slot;
+  };
+  // Daily bars, newest first, two slots of right span: the oldest bar is found as well as the
+  // others; a day between two bars gives the newer bar; days outside the bars give none.
+  Axis daily(3, 0, 10, 2);
+  Fill(daily.data.m_arrDate, {20240105, 20240104, 20240101});
+  const Case days[] = {{20240105, 0, 1, 2}, {20240104, 0, 1, 3}, {20240101, 0, 1, 4},
+                       {20240102, 0, 1, 3}, {20231231, 0, 0, 0}, {20240106, 0, 0, 0}};
+  for (const Case& c : days) {
+    double slot = -1;
+    EXPECT_EQ(daily.axis.GetDIdx(c.date, c.time, slot), c.found) << c.date;
+    if (c.found) EXPECT_DOUBLE_EQ(slot, c.slot) << c.date;
+  }
+  // Minute bars over two days: each bar by its own date and time, the newest and the oldest too.
+  Axis minutes(4, 0, 10, 2);
+  Fill(minutes.data.m_arrDate, {20240105, 20240105, 20240104, 20240104});
+  Fill(minutes.data.m_arrTime, {93000, 91500, 153000, 151500});
+  minutes.axis.SetPropA("SCALETYPE", "1");
+  const Case moments[] = {{20240105, 93000, 1, 2},  {20240105, 91500, 1, 3}, {20240104, 153000, 1, 4},
+                          {20240104, 151500, 1, 5}, {20240105, 90000, 1, 3}, {20240104, 150000, 0, 0},
+                          {20240105, 94500, 0, 0}};
+  for (const Case& c : moments) {
+    double slot = -1;
+    EXPECT_EQ(minutes.axis.GetDIdx(c.date, c.time, slot), c.found) << c.date << " " << c.time;
+    if (c.found) EXPECT_DOUBLE_EQ(slot, c.slot) << c.date << " " << c.time;
+  }
+}
+
 TEST(XAxisModel, ZoomScrollAndShowCount) {
   {
     Axis a(100, 0, 9);

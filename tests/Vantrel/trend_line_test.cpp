@@ -122,6 +122,24 @@ TEST(TrendLineModel, ASavedLineStandsOnTheSameDatesAfterMoreBarsArrive) {
   EXPECT_DOUBLE_EQ(tool->GetStartVal(), 100);
 }
 
+TEST(TrendLineModel, AToolOnTheOldestBarComesBackResolved) {
+  ToolPane pane(40);
+  const int right = pane.X()->GetRightSpan();
+  pane.Add(704, right + 39.25, 100, right + 5, 110);
+  const std::string saved = pane.chart.Save();
+  for (int bars : {40, 52}) {
+    SCOPED_TRACE(bars);
+    Pane again(Pane::WholeChart{saved}, bars);
+    ASSERT_EQ(again.sheet->GetTrendLineCnt(), 1);
+    CTrendLineBase* tool = again.sheet->GetTrendLine(0);
+    tool->Update();
+    EXPECT_TRUE(tool->IsPosValid());
+    const int r = again.frame->GetXAxis()->GetRightSpan();
+    EXPECT_DOUBLE_EQ(tool->GetStartIdx(), r + 39.25 + (bars - 40));
+    EXPECT_DOUBLE_EQ(tool->GetEndIdx(), r + 5 + (bars - 40));
+  }
+}
+
 TEST(TrendLineModel, PropertiesAcceptOnlyWhatTheyCanHold) {
   ToolPane pane;
   CTrendLineBase* tool = pane.Add(704, 3, 3, 4, 4);
