@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include "gdi_fixture.h"
@@ -73,6 +75,37 @@ TEST_F(RasterOpTest, XorDrawnTwiceRestoresTheImage) {
   for (HGDIOBJ o : {static_cast<HGDIOBJ>(thin), static_cast<HGDIOBJ>(wide), static_cast<HGDIOBJ>(dash), static_cast<HGDIOBJ>(brush),
                     static_cast<HGDIOBJ>(hatch)}) {
     DeleteObject(o);
+  }
+}
+
+// A wide pen under a raster operation goes through a coverage mask of the line's box; every
+// pixel on the line's path is combined, wherever it falls in the box.
+TEST_F(RasterOpTest, WideXorLinesCombineEveryPixelOnTheirPath) {
+  struct Case {
+    int x0, y0, x1, y1;
+  } lines[] = {{1, 20, 90, 20}, {3, 2, 3, 45}, {0, 0, 95, 47}, {90, 5, 7, 40}, {10, 44, 11, 3}};
+  const COLORREF background = RGB(90, 90, 90);
+  for (int width : {2, 3, 5}) {
+    for (const Case& c : lines) {
+      Reset(96, 48);
+      HBRUSH b = CreateSolidBrush(background);
+      RECT all{0, 0, 96, 48};
+      FillRect(m_hdc, &all, b);
+      DeleteObject(b);
+      HPEN pen = CreatePen(PS_SOLID, width, RGB(0, 200, 100));
+      SelectObject(m_hdc, pen);
+      SetROP2(m_hdc, R2_NOTXORPEN);
+      MoveToEx(m_hdc, c.x0, c.y0, nullptr);
+      LineTo(m_hdc, c.x1, c.y1);
+      const int steps = std::max(std::abs(c.x1 - c.x0), std::abs(c.y1 - c.y0));
+      for (int i = 1; i < steps; ++i) {
+        const int x = c.x0 + (c.x1 - c.x0) * i / steps, y = c.y0 + (c.y1 - c.y0) * i / steps;
+        ASSERT_NE(m_surface->GetPixel(x, y), background)
+            << "width " << width << ", line " << c.x0 << "," << c.y0 << "-" << c.x1 << "," << c.y1 << " at " << x << "," << y;
+      }
+      SelectObject(m_hdc, GetStockObject(BLACK_PEN));
+      DeleteObject(pen);
+    }
   }
 }
 

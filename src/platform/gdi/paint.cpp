@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cwchar>
 #include <vector>
 
@@ -324,6 +325,9 @@ class Mask {
  public:
   Mask(DcObj& dc, const RECT& box) : m_box(box) {
     m_surface = cairo_image_surface_create(CAIRO_FORMAT_A8, box.right - box.left, box.bottom - box.top);
+    // Kept at hand: the composite loops read every pixel of the box through them.
+    m_data = cairo_image_surface_get_data(m_surface);
+    m_stride = cairo_image_surface_get_stride(m_surface);
     m_cr = cairo_create(m_surface);
     cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
     cairo_translate(m_cr, -box.left, -box.top);
@@ -342,10 +346,7 @@ class Mask {
 
   cairo_t* Cr() const { return m_cr; }
   // The mask value of pixel (x, y), in target coordinates inside the box.
-  unsigned char& At(int x, int y) {
-    return cairo_image_surface_get_data(m_surface)[(y - m_box.top) * cairo_image_surface_get_stride(m_surface) +
-                                                   (x - m_box.left)];
-  }
+  unsigned char& At(int x, int y) { return m_data[(y - m_box.top) * m_stride + (x - m_box.left)]; }
   void Flush() { cairo_surface_flush(m_surface); }
   bool Contains(int x, int y) const {
     return x >= m_box.left && x < m_box.right && y >= m_box.top && y < m_box.bottom;
@@ -355,6 +356,8 @@ class Mask {
  private:
   RECT m_box;
   cairo_surface_t* m_surface;
+  unsigned char* m_data;
+  int m_stride;
   cairo_t* m_cr;
 };
 
@@ -438,10 +441,20 @@ BOOL PaintWithRop(DcObj& dc, const FillPath* fill, const OutlinePath* outline) {
     d = Rop2(rop, p.on ? penPixel : bkPixel, d);
   }
   if (penMask) {
+    // A wide line covers a thin band of its box: runs of eight empty mask bytes are skipped whole.
+    const int width = box.right - box.left;
     for (int y = box.top; y < box.bottom; ++y) {
-      std::uint32_t* row = s->Row(y);
-      for (int x = box.left; x < box.right; ++x) {
-        if (penMask->At(x, y)) row[x] = Rop2(rop, penPixel, row[x]);
+      std::uint32_t* row = s->Row(y) + box.left;
+      const unsigned char* mask = &penMask->At(box.left, y);
+      for (int x = 0; x < width;) {
+        std::uint64_t eight = 0;
+        if (x + 8 <= width) std::memcpy(&eight, mask + x, 8);
+        if (x + 8 <= width && !eight) {
+          x += 8;
+          continue;
+        }
+        if (mask[x]) row[x] = Rop2(rop, penPixel, row[x]);
+        ++x;
       }
     }
   }
