@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "ChartDialogRegistry.h"
+#include "LinePanel.h"
 #include "Memory/MemoryImpl.h"
 #include "ShChart.h"
 #include "Sheet.h"
@@ -19,6 +20,7 @@
 namespace {
 
 const bool registered = RegisterChartDialog<CChartPropertyDlg>("Vantrel.ChartProperty.1");
+using chartdlg::CLinePanel;
 
 enum : UINT {
   IDC_FORMULA = 21212,
@@ -30,23 +32,9 @@ enum : UINT {
   IDC_PRICETYPE = 21103,
   IDC_LINES_GROUP = 21153,
   IDC_LINES = 21110,
-  IDC_LINE_CAPTION1 = 21135,  // to 21140: title, type, width, draw type, colour 1, colour 2
-  IDC_LINE_TITLE = 21114,
-  IDC_LINE_TYPE = 21115,
-  IDC_LINE_WIDTH = 21116,
-  IDC_DRAW_TYPE = 21117,
-  IDC_COLOR1 = 21119,
-  IDC_COLOR2 = 21118,
   IDC_BASE_GROUP = 21154,
   IDC_BASELINES = 21104,
   IDC_BASE_CAPTION1 = 21141,  // to 21145: title, value, type, width, colour
-  IDC_BASE_TITLE = 21120,
-  IDC_BASE_VALUE = 21124,
-  IDC_BASE_TYPE = 21121,
-  IDC_BASE_WIDTH = 21122,
-  IDC_BASE_COLOR = 21123,
-  IDC_BASE_DEL = 21146,
-  IDC_BASE_ADD = 21147,
   IDC_FILL_GROUP = 21155,
   IDC_FILL_CHECK1 = 21132,  // to 21134
   IDC_FILL_COLOR1 = 21111,  // to 21113
@@ -58,19 +46,6 @@ enum : UINT {
 
 // The argument edits, argument 1 to 5.
 constexpr UINT kArgEdits[CChartPropData::kMaxArgs] = {21102, 21105, 21106, 21107, 21108};
-constexpr const char* kDrawTypes[] = {"Line", "Dotted", "ZeroBar", "BottomBar", "ZeroFill", "BottomFill"};
-constexpr int kDrawDotted = 1;
-constexpr int kDrawZeroBar = 2;
-// A base line as "Add+" and an empty selection make it.
-constexpr int kDefaultBaseColor = 1;
-
-CBaseLineProp NewBaseLine() {
-  CBaseLineProp line;
-  line.m_strTitle = "BaseLine";
-  line.m_clrColor.FromID(kDefaultBaseColor);
-  return line;
-}
-
 template <class T>
 T* At(CArray<T, const T&>& items, INT_PTR i) {
   return i >= 0 && i < items.GetSize() ? &items[i] : nullptr;
@@ -86,19 +61,19 @@ const T* At(const CArray<T, const T&>& items, INT_PTR i) {
 const CChartPropertyDlg::Handler CChartPropertyDlg::kHandlers[] = {
     {IDC_LINES, LBN_SELCHANGE, &CChartPropertyDlg::OnLineSelChange},
     {IDC_BASELINES, LBN_SELCHANGE, &CChartPropertyDlg::OnBaseLineSelChange},
-    {IDC_LINE_TITLE, EN_CHANGE, &CChartPropertyDlg::OnLineTitleChange},
-    {IDC_LINE_TYPE, CBN_SELCHANGE, &CChartPropertyDlg::OnLineStyleChange},
-    {IDC_LINE_WIDTH, CBN_SELCHANGE, &CChartPropertyDlg::OnLineStyleChange},
-    {IDC_DRAW_TYPE, CBN_SELCHANGE, &CChartPropertyDlg::OnDrawTypeChange},
-    {IDC_COLOR1, CBN_SELCHANGE, &CChartPropertyDlg::OnLineColorChange},
-    {IDC_COLOR2, CBN_SELCHANGE, &CChartPropertyDlg::OnLineColorChange},
-    {IDC_BASE_VALUE, EN_CHANGE, &CChartPropertyDlg::OnBaseValueChange},
-    {IDC_BASE_TYPE, CBN_SELCHANGE, &CChartPropertyDlg::OnBaseStyleChange},
-    {IDC_BASE_WIDTH, CBN_SELCHANGE, &CChartPropertyDlg::OnBaseStyleChange},
-    {IDC_BASE_COLOR, CBN_SELCHANGE, &CChartPropertyDlg::OnBaseStyleChange},
-    {IDC_BASE_TITLE, EN_KILLFOCUS, &CChartPropertyDlg::OnBaseTitleKillFocus},
-    {IDC_BASE_ADD, BN_CLICKED, &CChartPropertyDlg::OnAddBaseLine},
-    {IDC_BASE_DEL, BN_CLICKED, &CChartPropertyDlg::OnDelBaseLine},
+    {CLinePanel::IDC_LINE_TITLE, EN_CHANGE, &CChartPropertyDlg::OnLineTitleChange},
+    {CLinePanel::IDC_LINE_TYPE, CBN_SELCHANGE, &CChartPropertyDlg::OnLineStyleChange},
+    {CLinePanel::IDC_LINE_WIDTH, CBN_SELCHANGE, &CChartPropertyDlg::OnLineStyleChange},
+    {CLinePanel::IDC_DRAW_TYPE, CBN_SELCHANGE, &CChartPropertyDlg::OnDrawTypeChange},
+    {CLinePanel::IDC_COLOR1, CBN_SELCHANGE, &CChartPropertyDlg::OnLineColorChange},
+    {CLinePanel::IDC_COLOR2, CBN_SELCHANGE, &CChartPropertyDlg::OnLineColorChange},
+    {CLinePanel::IDC_BASE_VALUE, EN_CHANGE, &CChartPropertyDlg::OnBaseValueChange},
+    {CLinePanel::IDC_BASE_TYPE, CBN_SELCHANGE, &CChartPropertyDlg::OnBaseStyleChange},
+    {CLinePanel::IDC_BASE_WIDTH, CBN_SELCHANGE, &CChartPropertyDlg::OnBaseStyleChange},
+    {CLinePanel::IDC_BASE_COLOR, CBN_SELCHANGE, &CChartPropertyDlg::OnBaseStyleChange},
+    {CLinePanel::IDC_BASE_TITLE, EN_KILLFOCUS, &CChartPropertyDlg::OnBaseTitleKillFocus},
+    {CLinePanel::IDC_BASE_ADD, BN_CLICKED, &CChartPropertyDlg::OnAddBaseLine},
+    {CLinePanel::IDC_BASE_DEL, BN_CLICKED, &CChartPropertyDlg::OnDelBaseLine},
     {IDC_MATYPE, CBN_SELCHANGE, &CChartPropertyDlg::OnChoiceChange},
     {IDC_PRICETYPE, CBN_SELCHANGE, &CChartPropertyDlg::OnChoiceChange},
     {kArgEdits[0], EN_CHANGE, &CChartPropertyDlg::OnValuesChange},
@@ -116,7 +91,7 @@ const CChartPropertyDlg::Handler CChartPropertyDlg::kHandlers[] = {
     {IDC_FILL_COLOR1 + 2, CBN_SELCHANGE, &CChartPropertyDlg::OnFillColorChange},
 };
 
-CChartPropertyDlg::CChartPropertyDlg(CWnd* parent) : CComDialogBase(IDD, parent) {}
+CChartPropertyDlg::CChartPropertyDlg(CWnd* parent) : CComDialogBase(IDD, parent), m_panel(IDC_BASELINES) {}
 
 CChartPropertyDlg::~CChartPropertyDlg() = default;
 
@@ -194,17 +169,9 @@ void CChartPropertyDlg::DoDataExchange(CDataExchange* dx) {
   CComDialogBase::DoDataExchange(dx);
   DDX_Control(dx, IDC_FORMULA, m_formula);
   DDX_Control(dx, IDC_LINES, m_lines);
-  DDX_Control(dx, IDC_BASELINES, m_baseLines);
   DDX_Control(dx, IDC_MATYPE, m_maType);
   DDX_Control(dx, IDC_PRICETYPE, m_priceType);
-  DDX_Control(dx, IDC_DRAW_TYPE, m_drawType);
-  DDX_Control(dx, IDC_LINE_TYPE, m_lineType);
-  DDX_Control(dx, IDC_LINE_WIDTH, m_lineWidth);
-  DDX_Control(dx, IDC_COLOR1, m_color1);
-  DDX_Control(dx, IDC_COLOR2, m_color2);
-  DDX_Control(dx, IDC_BASE_TYPE, m_baseLineType);
-  DDX_Control(dx, IDC_BASE_WIDTH, m_baseLineWidth);
-  DDX_Control(dx, IDC_BASE_COLOR, m_baseColor);
+  m_panel.DoDataExchange(this, dx);
   for (int i = 0; i < kFillBands; ++i) {
     DDX_Control(dx, IDC_FILL_COLOR1 + i, m_fillColor[i]);
     DDX_Check(dx, IDC_FILL_CHECK1 + i, m_nFill[i]);
@@ -299,9 +266,8 @@ void CChartPropertyDlg::ShowDefinition() {
   ShowLinePanel();
 
   SetDlgItemText(IDC_BASE_GROUP, labels.m_strBaseLinesText);
-  m_baseLines.ResetContent();
-  for (INT_PTR i = 0; i < m_data.m_arrBaseLine.GetSize(); ++i) m_baseLines.AddString(m_data.m_arrBaseLine[i].m_strTitle);
-  m_baseLines.SetCurSel(0);
+  m_panel.ListBaseLines(m_data.m_arrBaseLine);
+  m_panel.m_baseLines.SetCurSel(0);
   ShowBaseLinePanel();
 
   UpdateData(FALSE);
@@ -325,12 +291,8 @@ CGraphLineProp* CChartPropertyDlg::SelectedLine() {
   return entry < 0 ? nullptr : At(m_data.m_arrSubGraph, static_cast<INT_PTR>(m_lines.GetItemData(entry)));
 }
 
-CBaseLineProp* CChartPropertyDlg::SelectedBaseLine() { return At(m_data.m_arrBaseLine, m_baseLines.GetCurSel()); }
+CBaseLineProp* CChartPropertyDlg::SelectedBaseLine() { return m_panel.SelectedBaseLine(m_data.m_arrBaseLine); }
 
-void CChartPropertyDlg::ShowColor2(BOOL show) {
-  GetDlgItem(IDC_LINE_CAPTION1 + 5)->ShowWindow(show ? SW_SHOW : SW_HIDE);
-  m_color2.ShowWindow(show ? SW_SHOW : SW_HIDE);
-}
 
 void CChartPropertyDlg::ShowLinePanel() {
   const BOOL filling = m_bFilling;
@@ -342,20 +304,11 @@ void CChartPropertyDlg::ShowLinePanel() {
   const CGraphLineProp* label = At(m_pLabels->m_arrSubGraph, at);
   if (!label) label = line;
 
-  m_drawType.ResetContent();
-  for (const char* type : kDrawTypes) m_drawType.AddString(type);
+  m_panel.FillDrawTypes();
   const CString captions[] = {label->m_strTitleText, label->m_strLineTypeText, label->m_strLineWidthText,
                               label->m_strDrawTypeText, label->m_strColor1Text, label->m_strColor2Text};
-  for (int i = 0; i < 6; ++i) SetDlgItemText(IDC_LINE_CAPTION1 + i, captions[i]);
-  m_lineType.SetCurSel(line->m_nLineType);
-  m_lineWidth.SetCurSel(line->m_nLineWidth);
-  m_drawType.SetCurSel(line->m_nDrawType);
-  m_color1.SetSelectedColor(line->m_clrColor1.ToPropertyString());
-  m_color2.SetSelectedColor(line->m_clrColor2.ToPropertyString());
-  GetDlgItem(IDC_LINE_CAPTION1 + 4)->ShowWindow(line->m_bColor1Used ? SW_SHOW : SW_HIDE);
-  m_color1.ShowWindow(line->m_bColor1Used ? SW_SHOW : SW_HIDE);
-  ShowColor2(line->m_nDrawType >= kDrawZeroBar);
-  SetDlgItemText(IDC_LINE_TITLE, line->m_strTitle);
+  for (int i = 0; i < 6; ++i) SetDlgItemText(CLinePanel::IDC_LINE_CAPTION1 + i, captions[i]);
+  m_panel.ShowLine(*line);
   m_bFilling = filling;
   RefreshFormula();
   UpdatePreview();
@@ -364,26 +317,14 @@ void CChartPropertyDlg::ShowLinePanel() {
 void CChartPropertyDlg::ShowBaseLinePanel() {
   const BOOL filling = m_bFilling;
   m_bFilling = TRUE;
-  const CBaseLineProp none = [] {
-    CBaseLineProp line;
-    line.m_clrColor.FromID(kDefaultBaseColor);
-    return line;
-  }();
   const CBaseLineProp* line = SelectedBaseLine();
-  if (!line) line = &none;
-  const int at = m_baseLines.GetCurSel();
-  const CBaseLineProp* label = At(m_pLabels->m_arrBaseLine, at);
-  if (!label) label = line;
+  const CBaseLineProp blank;
+  const CBaseLineProp* label = At(m_pLabels->m_arrBaseLine, m_panel.m_baseLines.GetCurSel());
+  if (!label) label = line ? line : &blank;
   const CString captions[] = {label->m_strTitleText, label->m_strValueText, label->m_strLineTypeText,
                               label->m_strLineWidthText, label->m_strColorText};
   for (int i = 0; i < 5; ++i) SetDlgItemText(IDC_BASE_CAPTION1 + i, captions[i]);
-  CString value;
-  value.Format("%.4f", line->m_dValue);
-  SetDlgItemText(IDC_BASE_VALUE, value);
-  m_baseLineType.SetCurSel(line->m_nLineType);
-  m_baseLineWidth.SetCurSel(line->m_nLineWidth);
-  m_baseColor.SetSelectedColor(line->m_clrColor.ToPropertyString());
-  SetDlgItemText(IDC_BASE_TITLE, line->m_strTitle);
+  m_panel.ShowBaseLine(line);
   m_bFilling = filling;
   UpdatePreview();
 }
@@ -410,7 +351,7 @@ void CChartPropertyDlg::OnBaseLineSelChange(UINT) { ShowBaseLinePanel(); }
 void CChartPropertyDlg::OnLineTitleChange(UINT) {
   CGraphLineProp* line = SelectedLine();
   if (!line) return;
-  line->m_strTitle = ItemText(IDC_LINE_TITLE);
+  line->m_strTitle = ItemText(CLinePanel::IDC_LINE_TITLE);
   UpdatePreview();
 }
 
@@ -418,25 +359,25 @@ void CChartPropertyDlg::OnLineStyleChange(UINT id) {
   CGraphLineProp* line = SelectedLine();
   if (!line) return;
   const int index = std::max(0, static_cast<CComboBox*>(GetDlgItem(id))->GetCurSel());
-  (id == IDC_LINE_TYPE ? line->m_nLineType : line->m_nLineWidth) = index;
+  (id == CLinePanel::IDC_LINE_TYPE ? line->m_nLineType : line->m_nLineWidth) = index;
   UpdatePreview();
 }
 
 void CChartPropertyDlg::OnDrawTypeChange(UINT) {
   CGraphLineProp* line = SelectedLine();
   if (!line) return;
-  line->m_nDrawType = std::max(0, m_drawType.GetCurSel());
-  if (line->m_nDrawType == kDrawDotted) line->m_bColor2Used = 0;
-  else if (line->m_nDrawType >= kDrawZeroBar) line->m_bColor2Used = 1;
-  ShowColor2(line->m_nDrawType >= kDrawZeroBar);
+  line->m_nDrawType = std::max(0, m_panel.m_drawType.GetCurSel());
+  if (line->m_nDrawType == CLinePanel::kDrawDotted) line->m_bColor2Used = 0;
+  else if (line->m_nDrawType >= CLinePanel::kDrawZeroBar) line->m_bColor2Used = 1;
+  m_panel.ShowColor2(line->m_nDrawType >= CLinePanel::kDrawZeroBar);
   UpdatePreview();
 }
 
 void CChartPropertyDlg::OnLineColorChange(UINT id) {
   CGraphLineProp* line = SelectedLine();
   if (!line) return;
-  CComboBoxColor& list = id == IDC_COLOR1 ? m_color1 : m_color2;
-  (id == IDC_COLOR1 ? line->m_clrColor1 : line->m_clrColor2).FromPropertyString(list.GetSelectedColor());
+  CComboBoxColor& list = id == CLinePanel::IDC_COLOR1 ? m_panel.m_color1 : m_panel.m_color2;
+  (id == CLinePanel::IDC_COLOR1 ? line->m_clrColor1 : line->m_clrColor2).FromPropertyString(list.GetSelectedColor());
   UpdatePreview();
 }
 
@@ -445,70 +386,43 @@ void CChartPropertyDlg::OnLineColorChange(UINT id) {
 void CChartPropertyDlg::OnBaseValueChange(UINT) {
   CBaseLineProp* line = SelectedBaseLine();
   if (!line) return;
-  line->m_dValue = TextToDouble(ItemText(IDC_BASE_VALUE));
+  m_panel.StoreBaseValue(*line);
   UpdatePreview();
 }
 
 void CChartPropertyDlg::OnBaseStyleChange(UINT id) {
   CBaseLineProp* line = SelectedBaseLine();
   if (!line) return;
-  if (id == IDC_BASE_COLOR) line->m_clrColor.FromPropertyString(m_baseColor.GetSelectedColor());
-  else (id == IDC_BASE_TYPE ? line->m_nLineType : line->m_nLineWidth) = std::max(0, static_cast<CComboBox*>(GetDlgItem(id))->GetCurSel());
+  m_panel.StoreBaseStyle(id, *line);
   UpdatePreview();
 }
 
 void CChartPropertyDlg::OnBaseTitleKillFocus(UINT) {
   CBaseLineProp* line = SelectedBaseLine();
   if (!line) return;
-  const int at = m_baseLines.GetCurSel();
-  line->m_strTitle = ItemText(IDC_BASE_TITLE);
-  m_baseLines.DeleteString(at);
-  m_baseLines.InsertString(at, line->m_strTitle);
-  m_baseLines.SetCurSel(at);
+  m_panel.StoreBaseTitle(*line);
   UpdatePreview();
 }
 
 void CChartPropertyDlg::OnAddBaseLine(UINT) {
-  CBaseLineProp line = NewBaseLine();
-  const int at = m_baseLines.GetCurSel();
-  if (const CBaseLineProp* selected = SelectedBaseLine()) {
-    line.m_strTitleText = selected->m_strTitleText;
-    line.m_strValueText = selected->m_strValueText;
-    line.m_strLineTypeText = selected->m_strLineTypeText;
-    line.m_strLineWidthText = selected->m_strLineWidthText;
-    line.m_strColorText = selected->m_strColorText;
-    m_data.m_arrBaseLine.InsertAt(at, line);
-    m_baseLines.InsertString(at, line.m_strTitle);
-    m_baseLines.SetCurSel(at);
-  } else {
-    line.m_strTitleText = "Name";
-    line.m_strValueText = "Value";
-    line.m_strLineTypeText = "LineType";
-    line.m_strLineWidthText = "LineWidth";
-    line.m_strColorText = "Color";
-    // Selected, so that the title typed into the focused edit goes to it.
-    m_data.m_arrBaseLine.Add(line);
-    m_baseLines.SetCurSel(m_baseLines.AddString(line.m_strTitle));
-  }
+  m_panel.AddBaseLine(m_data.m_arrBaseLine);
   ShowBaseLinePanel();
-  CEdit* title = static_cast<CEdit*>(GetDlgItem(IDC_BASE_TITLE));
-  GotoDlgCtrl(title);
-  title->SetSel(0, -1);
+  m_panel.FocusBaseTitle();
 }
 
 void CChartPropertyDlg::OnDelBaseLine(UINT) {
-  const int at = m_baseLines.GetCurSel();
+  const int at = m_panel.m_baseLines.GetCurSel();
   if (at < 0 || at >= m_data.m_arrBaseLine.GetSize()) return;
-  const bool wasLast = at == m_baseLines.GetCount() - 1;
-  m_baseLines.DeleteString(at);
+  const bool wasLast = at == m_panel.m_baseLines.GetCount() - 1;
+  m_panel.m_baseLines.DeleteString(at);
   m_data.m_arrBaseLine.RemoveAt(at);
   // The list's own prefix search picks the entry to show next.
-  if (m_baseLines.GetCount() > 1) {
+  if (m_panel.m_baseLines.GetCount() > 1) {
     const int from = wasLast ? at - 2 : at - 1;
     if (from >= 0) {
       CString title;
-      m_baseLines.GetText(from, title);
-      m_baseLines.SelectString(from, title);
+      m_panel.m_baseLines.GetText(from, title);
+      m_panel.m_baseLines.SelectString(from, title);
     }
   }
   ShowBaseLinePanel();

@@ -4,7 +4,7 @@
 // caller reads the edited definition back after OK.
 #pragma once
 
-#include "ComboBoxLine.h"
+#include "LinePanel.h"
 #include "PreviewChart.h"
 #include "PythonEditCtrl.h"
 #include "ThessalDialog/ComDialogBase.h"
@@ -52,7 +52,6 @@ class CChartPropertyDlg : public CComDialogBase {
                   const CString& current);
   void ShowLinePanel();
   void ShowBaseLinePanel();
-  void ShowColor2(BOOL show);
   void RefreshFormula();
   void UpdatePreview();
   void BuildPreview();
@@ -95,16 +94,8 @@ class CChartPropertyDlg : public CComDialogBase {
 
   CPythonEditCtrl m_formula;
   CListBox m_lines;
-  CListBox m_baseLines;
   CComboBox m_maType;
   CComboBox m_priceType;
-  CComboBox m_drawType;
-  CComboBoxLineType m_lineType;
-  CComboBoxLineWidth m_lineWidth;
-  CComboBoxColor m_color1;
-  CComboBoxColor m_color2;
-  CComboBoxLineType m_baseLineType;
-  CComboBoxLineWidth m_baseLineWidth;
-  CComboBoxColor m_baseColor;
+  chartdlg::CLinePanel m_panel;
   CComboBoxColor m_fillColor[kFillBands];
 };

@@ -5,6 +5,7 @@
 #include "ChartDialogRegistry.h"
 #include "ChartFiles.h"
 #include "FormulaFiles.h"
+#include "LinePanel.h"
 #include "Memory/MemoryImpl.h"
 #include "TextToDouble.h"
 #include "XMLData.h"
@@ -29,39 +30,16 @@ enum : UINT {
   IDC_FORMULA = 21221,
   IDC_COMPILE = 21222,
   IDC_RESULT = 21223,
-  IDC_LINE_CAPTION1 = 21135,  // to 21140: title, type, width, draw type, colour 1, colour 2
-  IDC_LINE_TITLE = 21114,
-  IDC_LINE_TYPE = 21115,
-  IDC_LINE_WIDTH = 21116,
-  IDC_DRAW_TYPE = 21117,
-  IDC_COLOR1 = 21119,
-  IDC_COLOR2 = 21118,
   IDC_BASELINES = 20038,
-  IDC_BASE_TITLE = 21120,
-  IDC_BASE_VALUE = 21124,
-  IDC_BASE_TYPE = 21121,
-  IDC_BASE_WIDTH = 21122,
-  IDC_BASE_COLOR = 21123,
-  IDC_BASE_DEL = 21146,
-  IDC_BASE_ADD = 21147,
 };
+using chartdlg::CLinePanel;
 
 constexpr UINT kArgEdits[CChartPropData::kMaxArgs] = {21102, 21105, 21106, 21107, 21108};
-constexpr const char* kDrawTypes[] = {"Line", "Dotted", "ZeroBar", "BottomBar", "ZeroFill", "BottomFill"};
-constexpr int kDrawZeroBar = 2;
-constexpr int kDefaultBaseColor = 1;
 constexpr int kRootImage = 1;
 constexpr int kFileImage = 2;
 constexpr const char* kCatalogName = "UserIndicator";
 constexpr const char* kPassed = "No Syntax Error";
 constexpr const char* kFailed = "Correct Error Please";
-
-CBaseLineProp NewBaseLine() {
-  CBaseLineProp line;
-  line.m_strTitle = "BaseLine";
-  line.m_clrColor.FromID(kDefaultBaseColor);
-  return line;
-}
 
 // Line i as a new definition gets it: the look of the catalog's first line, its own name.
 CGraphLineProp NewLine(const CChartPropData& def, int i) {
@@ -82,18 +60,19 @@ std::unique_ptr<CChartPropData> CatalogCopy() {
 const CUserIndicator::Handler CUserIndicator::kHandlers[] = {
     {IDC_SAVE, BN_CLICKED, &CUserIndicator::OnSave},
     {IDC_COMPILE, BN_CLICKED, &CUserIndicator::OnCompile},
-    {IDC_DRAW_TYPE, CBN_SELCHANGE, &CUserIndicator::OnDrawTypeChange},
+    {CLinePanel::IDC_DRAW_TYPE, CBN_SELCHANGE, &CUserIndicator::OnDrawTypeChange},
     {IDC_BASELINES, LBN_SELCHANGE, &CUserIndicator::OnBaseLineSelChange},
-    {IDC_BASE_TYPE, CBN_SELCHANGE, &CUserIndicator::OnBaseStyleChange},
-    {IDC_BASE_WIDTH, CBN_SELCHANGE, &CUserIndicator::OnBaseStyleChange},
-    {IDC_BASE_COLOR, CBN_SELCHANGE, &CUserIndicator::OnBaseStyleChange},
-    {IDC_BASE_VALUE, EN_CHANGE, &CUserIndicator::OnBaseValueChange},
-    {IDC_BASE_TITLE, EN_KILLFOCUS, &CUserIndicator::OnBaseTitleKillFocus},
-    {IDC_BASE_ADD, BN_CLICKED, &CUserIndicator::OnAddBaseLine},
-    {IDC_BASE_DEL, BN_CLICKED, &CUserIndicator::OnDelBaseLine},
+    {CLinePanel::IDC_BASE_TYPE, CBN_SELCHANGE, &CUserIndicator::OnBaseStyleChange},
+    {CLinePanel::IDC_BASE_WIDTH, CBN_SELCHANGE, &CUserIndicator::OnBaseStyleChange},
+    {CLinePanel::IDC_BASE_COLOR, CBN_SELCHANGE, &CUserIndicator::OnBaseStyleChange},
+    {CLinePanel::IDC_BASE_VALUE, EN_CHANGE, &CUserIndicator::OnBaseValueChange},
+    {CLinePanel::IDC_BASE_TITLE, EN_KILLFOCUS, &CUserIndicator::OnBaseTitleKillFocus},
+    {CLinePanel::IDC_BASE_ADD, BN_CLICKED, &CUserIndicator::OnAddBaseLine},
+    {CLinePanel::IDC_BASE_DEL, BN_CLICKED, &CUserIndicator::OnDelBaseLine},
 };
 
-CUserIndicator::CUserIndicator(CWnd* parent) : CComDialogBase(IDD, parent), m_pData(CatalogCopy()) {
+CUserIndicator::CUserIndicator(CWnd* parent)
+    : CComDialogBase(IDD, parent), m_pData(CatalogCopy()), m_panel(IDC_BASELINES) {
   orvex::CreateFolders(IndicatorDir());
 }
 
@@ -161,15 +140,7 @@ void CUserIndicator::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_TREE, m_tree);
   DDX_Control(dx, IDC_FORMULA, m_formula);
   DDX_Control(dx, IDC_TABS, m_tabs);
-  DDX_Control(dx, IDC_BASELINES, m_baseLines);
-  DDX_Control(dx, IDC_DRAW_TYPE, m_drawType);
-  DDX_Control(dx, IDC_LINE_TYPE, m_lineType);
-  DDX_Control(dx, IDC_LINE_WIDTH, m_lineWidth);
-  DDX_Control(dx, IDC_COLOR1, m_color1);
-  DDX_Control(dx, IDC_COLOR2, m_color2);
-  DDX_Control(dx, IDC_BASE_TYPE, m_baseLineType);
-  DDX_Control(dx, IDC_BASE_WIDTH, m_baseLineWidth);
-  DDX_Control(dx, IDC_BASE_COLOR, m_baseColor);
+  m_panel.DoDataExchange(this, dx);
   for (int i = 0; i < CChartPropData::kMaxArgs; ++i) DDX_Text(dx, kArgEdits[i], m_strArg[i]);
   DDX_Text(dx, IDC_NAME, m_strName);
 }
@@ -179,8 +150,8 @@ BOOL CUserIndicator::OnInitDialog() {
   CComDialogBase::OnInitDialog();
   m_formula.InitFormat();
   for (int i = 0; i < kLines; ++i) m_tabs.InsertItem(i, CString::Formatted("Line %d", i + 1));
-  for (const char* type : kDrawTypes) m_drawType.AddString(type);
-  m_drawType.SetCurSel(0);
+  m_panel.FillDrawTypes();
+  m_panel.m_drawType.SetCurSel(0);
   chartdlg::LoadTreeImages(m_images, "");
   m_tree.SetImageList(&m_images, TVSIL_NORMAL);
   m_tree.SetImageList(&m_images, TVSIL_STATE);
@@ -236,17 +207,11 @@ void CUserIndicator::ShowDefinition() {
     if ((def.m_nArgType >> i) & 1u) m_strArg[i].Format("%.2f", def.m_dArg[i]);
     else m_strArg[i].Format("%d", def.m_nArg[i]);
   }
-  m_baseLines.ResetContent();
-  for (INT_PTR i = 0; i < def.m_arrBaseLine.GetSize(); ++i) m_baseLines.AddString(def.m_arrBaseLine[i].m_strTitle);
+  m_panel.ListBaseLines(def.m_arrBaseLine);
   m_tabs.SetCurSel(0);
   ShowLine(0);
   ShowBaseLine();
   UpdateData(FALSE);
-}
-
-void CUserIndicator::ShowColor2(BOOL show) {
-  GetDlgItem(IDC_LINE_CAPTION1 + 5)->ShowWindow(show ? SW_SHOW : SW_HIDE);
-  m_color2.ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
 void CUserIndicator::ShowLine(int tab) {
@@ -256,16 +221,8 @@ void CUserIndicator::ShowLine(int tab) {
   m_bFilling = TRUE;
   const CChartPropData& def = *m_pData;
   const CGraphLineProp line = m_nShownTab < def.m_arrSubGraph.GetSize() ? def.m_arrSubGraph[m_nShownTab] : NewLine(def, m_nShownTab);
-  m_lineType.SetCurSel(line.m_nLineType);
-  m_lineWidth.SetCurSel(line.m_nLineWidth);
-  m_drawType.SetCurSel(line.m_nDrawType);
-  m_color1.SetSelectedColor(line.m_clrColor1.ToPropertyString());
-  m_color2.SetSelectedColor(line.m_clrColor2.ToPropertyString());
-  SetDlgItemText(IDC_LINE_TITLE, line.m_strTitle);
+  m_panel.ShowLine(line);
   m_formula.SetWindowText(line.m_strPython);
-  GetDlgItem(IDC_LINE_CAPTION1 + 4)->ShowWindow(line.m_bColor1Used ? SW_SHOW : SW_HIDE);
-  m_color1.ShowWindow(line.m_bColor1Used ? SW_SHOW : SW_HIDE);
-  ShowColor2(line.m_nDrawType >= kDrawZeroBar);
   m_bFilling = filling;
 }
 
@@ -283,104 +240,61 @@ void CUserIndicator::StoreLine(int tab) {
   }
   CGraphLineProp& line = def.m_arrSubGraph[tab];
   line.m_strPython = expression;
-  GetDlgItemText(IDC_LINE_TITLE, line.m_strTitle);
-  line.m_nLineType = std::max(0, m_lineType.GetCurSel());
-  line.m_nLineWidth = std::max(0, m_lineWidth.GetCurSel());
-  line.m_nDrawType = std::max(0, m_drawType.GetCurSel());
-  if (line.m_nDrawType >= 1) line.m_bColor2Used = line.m_nDrawType >= kDrawZeroBar;
-  line.m_clrColor1.FromPropertyString(m_color1.GetSelectedColor());
-  line.m_clrColor2.FromPropertyString(m_color2.GetSelectedColor());
+  GetDlgItemText(CLinePanel::IDC_LINE_TITLE, line.m_strTitle);
+  line.m_nLineType = std::max(0, m_panel.m_lineType.GetCurSel());
+  line.m_nLineWidth = std::max(0, m_panel.m_lineWidth.GetCurSel());
+  line.m_nDrawType = std::max(0, m_panel.m_drawType.GetCurSel());
+  if (line.m_nDrawType >= 1) line.m_bColor2Used = line.m_nDrawType >= CLinePanel::kDrawZeroBar;
+  line.m_clrColor1.FromPropertyString(m_panel.m_color1.GetSelectedColor());
+  line.m_clrColor2.FromPropertyString(m_panel.m_color2.GetSelectedColor());
 }
 
-void CUserIndicator::OnDrawTypeChange(UINT) { ShowColor2(m_drawType.GetCurSel() >= kDrawZeroBar); }
+void CUserIndicator::OnDrawTypeChange(UINT) {
+  m_panel.ShowColor2(m_panel.m_drawType.GetCurSel() >= CLinePanel::kDrawZeroBar);
+}
 
 // ---- base lines ----
 
 CBaseLineProp* CUserIndicator::SelectedBaseLine() {
-  const int at = m_baseLines.GetCurSel();
-  if (!m_pData || at < 0 || at >= m_pData->m_arrBaseLine.GetSize()) return nullptr;
-  return &m_pData->m_arrBaseLine[at];
+  return m_pData ? m_panel.SelectedBaseLine(m_pData->m_arrBaseLine) : nullptr;
 }
 
 void CUserIndicator::ShowBaseLine() {
   const BOOL filling = m_bFilling;
   m_bFilling = TRUE;
-  CBaseLineProp none;
-  none.m_clrColor.FromID(kDefaultBaseColor);
-  const CBaseLineProp* line = SelectedBaseLine();
-  if (!line) line = &none;
-  SetDlgItemText(IDC_BASE_VALUE, CString::Formatted("%.4f", line->m_dValue));
-  m_baseLineType.SetCurSel(line->m_nLineType);
-  m_baseLineWidth.SetCurSel(line->m_nLineWidth);
-  m_baseColor.SetSelectedColor(line->m_clrColor.ToPropertyString());
-  SetDlgItemText(IDC_BASE_TITLE, line->m_strTitle);
+  m_panel.ShowBaseLine(SelectedBaseLine());
   m_bFilling = filling;
 }
 
 void CUserIndicator::OnBaseLineSelChange(UINT) { ShowBaseLine(); }
 
 void CUserIndicator::OnBaseStyleChange(UINT id) {
-  CBaseLineProp* line = SelectedBaseLine();
-  if (!line) return;
-  if (id == IDC_BASE_COLOR) line->m_clrColor.FromPropertyString(m_baseColor.GetSelectedColor());
-  else if (id == IDC_BASE_TYPE) line->m_nLineType = std::max(0, m_baseLineType.GetCurSel());
-  else line->m_nLineWidth = std::max(0, m_baseLineWidth.GetCurSel());
+  if (CBaseLineProp* line = SelectedBaseLine()) m_panel.StoreBaseStyle(id, *line);
 }
 
 void CUserIndicator::OnBaseValueChange(UINT) {
-  CBaseLineProp* line = SelectedBaseLine();
-  if (!line) return;
-  CString text;
-  GetDlgItemText(IDC_BASE_VALUE, text);
-  line->m_dValue = TextToDouble(text);
+  if (CBaseLineProp* line = SelectedBaseLine()) m_panel.StoreBaseValue(*line);
 }
 
 void CUserIndicator::OnBaseTitleKillFocus(UINT) {
-  CBaseLineProp* line = SelectedBaseLine();
-  if (!line) return;
-  const int at = m_baseLines.GetCurSel();
-  GetDlgItemText(IDC_BASE_TITLE, line->m_strTitle);
-  m_baseLines.DeleteString(at);
-  m_baseLines.InsertString(at, line->m_strTitle);
-  m_baseLines.SetCurSel(at);
+  if (CBaseLineProp* line = SelectedBaseLine()) m_panel.StoreBaseTitle(*line);
 }
 
 void CUserIndicator::OnAddBaseLine(UINT) {
   if (!m_pData) return;
-  CBaseLineProp line = NewBaseLine();
-  const int at = m_baseLines.GetCurSel();
-  if (const CBaseLineProp* selected = SelectedBaseLine()) {
-    line.m_strTitleText = selected->m_strTitleText;
-    line.m_strValueText = selected->m_strValueText;
-    line.m_strLineTypeText = selected->m_strLineTypeText;
-    line.m_strLineWidthText = selected->m_strLineWidthText;
-    line.m_strColorText = selected->m_strColorText;
-    m_pData->m_arrBaseLine.InsertAt(at, line);
-    m_baseLines.InsertString(at, line.m_strTitle);
-    m_baseLines.SetCurSel(at);
-  } else {
-    line.m_strTitleText = "Name";
-    line.m_strValueText = "Value";
-    line.m_strLineTypeText = "LineType";
-    line.m_strLineWidthText = "LineWidth";
-    line.m_strColorText = "Color";
-    m_pData->m_arrBaseLine.Add(line);
-    m_baseLines.SetCurSel(m_baseLines.AddString(line.m_strTitle));
-  }
+  m_panel.AddBaseLine(m_pData->m_arrBaseLine);
   ShowBaseLine();
-  CEdit* title = static_cast<CEdit*>(GetDlgItem(IDC_BASE_TITLE));
-  GotoDlgCtrl(title);
-  title->SetSel(0, -1);
+  m_panel.FocusBaseTitle();
 }
 
 // The entry that takes the place of the deleted one is selected: the next, else the one before.
 void CUserIndicator::OnDelBaseLine(UINT) {
-  const int at = m_baseLines.GetCurSel();
+  const int at = m_panel.m_baseLines.GetCurSel();
   if (!SelectedBaseLine()) return;
-  m_baseLines.DeleteString(at);
+  m_panel.m_baseLines.DeleteString(at);
   m_pData->m_arrBaseLine.RemoveAt(at);
-  const int count = m_baseLines.GetCount();
-  m_baseLines.SetCurSel(count == 0 ? -1 : std::min(at, count - 1));
+  const int count = m_panel.m_baseLines.GetCount();
+  m_panel.m_baseLines.SetCurSel(count == 0 ? -1 : std::min(at, count - 1));
   ShowBaseLine();
 }
 

@@ -7,14 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "ComboBoxLine.h"
+#include "LinePanel.h"
 #include "PythonEditCtrl.h"
 #include "ThessalDialog/ComDialogBase.h"
-#include "VantrelDialog/ComboBoxColor.h"
 #include "indicators/ChartPropData.h"
-#include "platform/combobox.h"
 #include "platform/imagelist.h"
-#include "platform/listbox.h"
 #include "platform/tabctrl.h"
 #include "platform/treeview.h"
 
@@ -57,7 +54,6 @@ class CUserIndicator : public CComDialogBase {
   void ShowDefinition();
   void StoreLine(int tab);
   void ShowLine(int tab);
-  void ShowColor2(BOOL show);
   void ShowBaseLine();
   CBaseLineProp* SelectedBaseLine();
   void Collect();
@@ -91,13 +87,5 @@ class CUserIndicator : public CComDialogBase {
   CImageList m_images;
   CPythonEditCtrl m_formula;
   CTabCtrl m_tabs;
-  CListBox m_baseLines;
-  CComboBox m_drawType;
-  CComboBoxLineType m_lineType;
-  CComboBoxLineWidth m_lineWidth;
-  CComboBoxColor m_color1;
-  CComboBoxColor m_color2;
-  CComboBoxLineType m_baseLineType;
-  CComboBoxLineWidth m_baseLineWidth;
-  CComboBoxColor m_baseColor;
+  chartdlg::CLinePanel m_panel;
 };
