@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "ColorRes.h"
+#include "DialogGrid.h"
 #include "DialogRegistry.h"
 #include "FieldFormat.h"
 #include "UtilFunc.h"
@@ -24,11 +24,6 @@ constexpr int kRemoveAllButton = 1017;
 constexpr int kUpButton = 1018;
 constexpr int kDownButton = 1019;
 
-constexpr int kHeadingBackColor = 12;
-constexpr int kHeadingTextColor = 13;
-constexpr int kFixedCellColor = 14;
-constexpr int kEditableCellColor = 17;
-constexpr short kVCenter = 32;
 constexpr int kRowHeight = 18;
 
 // The steps in the order of the left grid's rows: name (with a leading "T"), then one parameter
@@ -39,31 +34,6 @@ constexpr const char* kStepTemplates[] = {
     "TDATELONG|Eyyyy-MM-dd|",              "TDATESHORT|Eyy/MM/dd|", "TTIMELONG|EHH:mm:ss|", "TTIMESHORT|Ehh:mm:ss|",
     "TZERO|E|",                            "TCURRENCY|E|",      "TNUMBER|E|",
 };
-
-// The cell a template part makes: "E" editable text, "C" a drop-down list, else a fixed label.
-void FillCell(CUGCell& cell, const CString& part) {
-  const char kind = part.IsEmpty() ? '\0' : part[0];
-  if (kind == 'E') {
-    cell.SetText(part.Mid(1));
-    cell.SetBackColor(CColorRes().FromID(kEditableCellColor));
-    return;
-  }
-  if (kind == 'C') {
-    const int open = part.Find('(');
-    CString choices = open < 0 ? CString() : part.Mid(open + 1);
-    choices.Replace(";", ",");
-    choices.Replace(")", ",");
-    cell.SetText(open < 0 ? part.Mid(1) : part.Mid(1, open - 1));
-    cell.SetCellType(UGCT_DROPLIST);
-    cell.SetComboKeys(choices);
-    cell.SetLabelText(choices);
-    cell.SetBackColor(CColorRes().FromID(kEditableCellColor));
-    return;
-  }
-  cell.SetText(kind == 'T' ? part.Mid(1) : part);
-  cell.SetReadOnly(TRUE);
-  cell.SetBackColor(CColorRes().FromID(kFixedCellColor));
-}
 
 bool HasRow(CUGCtrl& grid, long row) { return row >= 0 && row < grid.GetNumberRows(); }
 
@@ -114,27 +84,10 @@ BOOL CStrFormatDlg::OnInitDialog() {
 
 void CStrFormatDlg::SetUpGrid(CFormatItemGrid& grid, const RECT& rect) {
   grid.CreateGrid(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, rect, this, grid.GetID());
-  grid.SetDefFont(GetFont());
-  grid.SetTH_NumberRows(1);
-  grid.SetTH_Height(kRowHeight);
-  grid.SetDefRowHeight(kRowHeight);
-  grid.setAllowSort(u"0");
-  CUGCell cell;
-  grid.GetHeadingDefault(&cell);
-  cell.SetBackColor(CColorRes().FromID(kHeadingBackColor));
-  cell.SetTextColor(CColorRes().FromID(kHeadingTextColor));
-  grid.SetHeadingDefault(&cell);
-  grid.GetGridDefault(&cell);
-  cell.SetAlignment(kVCenter);
-  grid.SetGridDefault(&cell);
+  PrepareDialogGrid(grid, GetFont(), {{"Type", 140}, {"Value", 158}}, kRowHeight);
   grid.SetHighlightRow(0, 0);
   grid.SetCurrentCellMode(3);
   grid.SetMultiSelectMode(0);
-  grid.SetNumberCols(2, 0);
-  grid.SetColWidth(0, 140);
-  grid.SetColWidth(1, 158);
-  grid.QuickSetText(0, -1, "Type");
-  grid.QuickSetText(1, -1, "Value");
 }
 
 void CStrFormatDlg::AppendStep(CFormatItemGrid& grid, const CString& stepTemplate) {
@@ -145,7 +98,7 @@ void CStrFormatDlg::AppendStep(CFormatItemGrid& grid, const CString& stepTemplat
   for (int col = 0; col < 2 && col < parts.GetSize(); ++col) {
     CUGCell cell;
     grid.GetCell(col, row, &cell);
-    FillCell(cell, parts[col]);
+    FillTemplateCell(cell, parts[col]);
     grid.SetCell(col, row, &cell);
   }
   grid.RedrawAll();

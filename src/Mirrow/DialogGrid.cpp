@@ -10,17 +10,17 @@ constexpr int kFixedCellColor = 14;
 constexpr int kEditableCellColor = 17;
 constexpr short kVCenter = 32;
 constexpr int kHeadingHeight = 18;
-constexpr int kRowHeight = 17;
 
 }  // namespace
 
 COLORREF EditableCellColor() { return CColorRes().FromID(kEditableCellColor); }
 
-void PrepareDialogGrid(CMirrowCtrl& grid, CFont* font, std::initializer_list<DialogGridColumn> columns) {
+void PrepareDialogGrid(CMirrowCtrl& grid, CFont* font, std::initializer_list<DialogGridColumn> columns,
+                       int rowHeight) {
   grid.SetDefFont(font);
   grid.SetTH_NumberRows(1);
   grid.SetTH_Height(kHeadingHeight);
-  grid.SetDefRowHeight(kRowHeight);
+  grid.SetDefRowHeight(rowHeight);
   grid.setAllowSort(u"0");
   CUGCell cell;
   grid.GetHeadingDefault(&cell);
