@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "IScript.h"
 #include "Quillon/Log.h"
 #include "api/FormCtrl.h"
 
@@ -53,6 +54,24 @@ int CComboCtrlBase::FieldHeight() const { return m_hWnd ? GetItemHeight(-1) : m_
 BOOL CComboCtrlBase::ParseFailed() {
   ORVEX_LOG(CLog::Error, "Argument Parsing Error");
   return FALSE;
+}
+
+BOOL CComboCtrlBase::ReturnItemText(void* args, const char* format, void*& result, const ItemLookup& lookup) {
+  int index = -1;
+  if (!m_pScript || !m_pScript->ParseArgs(args, format, &index)) return ParseFailed();
+  if (lookup.given) ORVEX_LOG(CLog::Info, "%s %d", lookup.given, index);
+  if (index < 0) index = m_hWnd ? GetCurSel() : -1;
+  if (index < 0) {
+    ORVEX_LOG(CLog::Error, "combobox %s index error [low limit]", lookup.name);
+    return FALSE;
+  }
+  if (lookup.checked) ORVEX_LOG(CLog::Info, "%s %d", lookup.checked, index);
+  if (index >= lookup.count) {
+    ORVEX_LOG(CLog::Error, "combobox %s index error [up limit]", lookup.name);
+    return FALSE;
+  }
+  m_pScript->StringToValue(lookup.text(index), &result);
+  return TRUE;
 }
 
 BOOL CComboCtrlBase::OnEraseBkgnd(CDC*) { return TRUE; }

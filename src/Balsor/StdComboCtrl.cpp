@@ -635,35 +635,13 @@ int CStdComboCtrl::fnFindKey(void* args, const char* format, void*& result) {
 }
 
 int CStdComboCtrl::fnGetKey(void* args, const char* format, void*& result) {
-  int index = -1;
-  if (!m_pScript || !m_pScript->ParseArgs(args, format, &index)) return ParseFailed();
-  if (index < 0) index = m_hWnd ? GetCurSel() : -1;
-  if (index < 0) {
-    ORVEX_LOG(CLog::Error, "combobox fnGetText index error [low limit]");
-    return FALSE;
-  }
-  if (index >= m_arrKeys.GetSize()) {
-    ORVEX_LOG(CLog::Error, "combobox fnGetText index error [up limit]");
-    return FALSE;
-  }
-  m_pScript->StringToValue(m_arrKeys[index], &result);
-  return TRUE;
+  return ReturnItemText(args, format, result,
+                        {"fnGetText", static_cast<int>(m_arrKeys.GetSize()), [this](int i) { return m_arrKeys[i]; }});
 }
 
 int CStdComboCtrl::fnGetValue(void* args, const char* format, void*& result) {
-  int index = -1;
-  if (!m_pScript || !m_pScript->ParseArgs(args, format, &index)) return ParseFailed();
-  if (index < 0) index = m_hWnd ? GetCurSel() : -1;
-  if (index < 0) {
-    ORVEX_LOG(CLog::Error, "combobox fnGetValue index error [low limit]");
-    return FALSE;
-  }
-  if (index >= m_arrDisplay.GetSize()) {
-    ORVEX_LOG(CLog::Error, "combobox fnGetValue index error [up limit]");
-    return FALSE;
-  }
-  m_pScript->StringToValue(m_arrDisplay[index], &result);
-  return TRUE;
+  return ReturnItemText(args, format, result,
+                        {"fnGetValue", static_cast<int>(m_arrDisplay.GetSize()), [this](int i) { return m_arrDisplay[i]; }});
 }
 
 int CStdComboCtrl::fnGetCount(void*, const char*, void*& result) {

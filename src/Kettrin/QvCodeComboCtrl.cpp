@@ -627,37 +627,15 @@ int CQvCodeComboCtrl::fnFindKey(void* args, const char* format, void*& result) {
 }
 
 int CQvCodeComboCtrl::fnGetKey(void* args, const char* format, void*& result) {
-  int index = -1;
-  if (!m_pScript || !m_pScript->ParseArgs(args, format, &index)) return ParseFailed();
-  if (index < 0) index = m_hWnd ? GetCurSel() : -1;
-  if (index < 0) {
-    ORVEX_LOG(CLog::Error, "combobox fnGetText index error [low limit]");
-    return FALSE;
-  }
-  ORVEX_LOG(CLog::Info, "fnGetKey %d", index);
-  if (index >= static_cast<int>(m_codes.size())) {
-    ORVEX_LOG(CLog::Error, "combobox fnGetText index error [up limit]");
-    return FALSE;
-  }
-  m_pScript->StringToValue(m_codes[static_cast<std::size_t>(index)], &result);
-  return TRUE;
+  return ReturnItemText(args, format, result,
+                        {"fnGetText", static_cast<int>(m_codes.size()),
+                         [this](int i) { return m_codes[static_cast<std::size_t>(i)]; }, nullptr, "fnGetKey"});
 }
 
 int CQvCodeComboCtrl::fnGetValue(void* args, const char* format, void*& result) {
-  int index = -1;
-  if (!m_pScript || !m_pScript->ParseArgs(args, format, &index)) return ParseFailed();
-  ORVEX_LOG(CLog::Info, "fnGetValue %d", index);
-  if (index < 0) index = m_hWnd ? GetCurSel() : -1;
-  if (index < 0) {
-    ORVEX_LOG(CLog::Error, "combobox fnGetValue index error [low limit]");
-    return FALSE;
-  }
-  if (index >= static_cast<int>(m_names.size())) {
-    ORVEX_LOG(CLog::Error, "combobox fnGetValue index error [up limit]");
-    return FALSE;
-  }
-  m_pScript->StringToValue(m_names[static_cast<std::size_t>(index)], &result);
-  return TRUE;
+  return ReturnItemText(args, format, result,
+                        {"fnGetValue", static_cast<int>(m_names.size()),
+                         [this](int i) { return m_names[static_cast<std::size_t>(i)]; }, "fnGetValue"});
 }
 
 int CQvCodeComboCtrl::fnGetCount(void*, const char*, void*& result) {

@@ -4,6 +4,7 @@
 // is dropped down.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "CtrlBindableBase.h"
@@ -30,6 +31,18 @@ class CComboCtrlBase : public CComboBox, public CCtrlBindableBase {
   int FieldHeight() const;
   // Logs a script call whose arguments did not parse; FALSE.
   BOOL ParseFailed();
+  // GetKey and GetValue: the text of the item at the index argument (the selection when it is
+  // missing or negative) as the script's result. Outside the items it logs "combobox <name>
+  // index error [low limit]" or "[up limit]" and fails. `given` and `checked`, when set, trace
+  // the index as the script passed it and once it is known not to be negative.
+  struct ItemLookup {
+    const char* name;
+    int count;
+    std::function<CString(int)> text;
+    const char* given = nullptr;
+    const char* checked = nullptr;
+  };
+  BOOL ReturnItemText(void* args, const char* format, void*& result, const ItemLookup& lookup);
   // The script surface both combos share: FindKey, GetKey, GetValue, GetCount and the selection,
   // Enter and focus events.
   template <class H>
