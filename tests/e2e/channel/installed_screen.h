@@ -11,6 +11,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 
@@ -19,6 +20,45 @@ namespace e2e {
 inline std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A test screen that asks the test server for a quote: the CAT data source QuoteDS of the quote
+// request, then the screen's own `sources` (controls read before the rest), a Code edit bound to
+// the request's code, a Send button that sends it, the screen's own `controls` and its Python
+// `script` after the Send handler.
+inline std::string QuoteScreen(const std::string& name, int height, const std::string& sources,
+                               const std::string& controls, const std::string& script) {
+  return R"(<?xml version="1.0" encoding="UTF-8"?>
+<Form Name=")" + name + R"(" Left="0" Top="0" Width="360" Height=")" + std::to_string(height) + R"(" Title=")" + name +
+         R"(" ScriptLanguage="0">
+	<controls>
+		<self >
+			<Cat Name="QuoteDS" Left="300" Top="8" Width="48" Height="20" DefFile="Quote.xml" Service="CATQ">
+			</Cat>
+)" + sources + R"(			<Edit Name="Code" Left="12" Top="12" Width="120" Height="22" TabOrder="1">
+				<binds>
+					<bind key="TextField" value="QuoteDS.In.Code" />
+				</binds>
+			</Edit>
+			<Button Name="Send" Left="144" Top="12" Width="60" Height="22" Text="Send" TabOrder="2">
+			</Button>
+)" + controls + R"(		</self>
+	</controls>
+	<script>
+<![CDATA[
+def Send_OnClick(self):
+    QuoteDS.SendAndReceive(0)
+
+
+)" + script + R"(]]>
+	</script>
+</Form>
+)";
+}
+
+// The form-host events that type `code` into a quote screen's Code edit and press Send.
+inline std::string TypeCodeAndSend(const std::string& code) {
+  return "click 40 23\ntext " + code + "\nidle\nclick 174 23\n";
 }
 
 class InstalledScreenTest : public ::testing::Test {
@@ -50,6 +90,20 @@ class InstalledScreenTest : public ::testing::Test {
     m_server.WriteLine("quit");
     m_server.WaitExit(5000);
     if (!HasFailure()) std::filesystem::remove_all(m_folder.parent_path());
+  }
+
+  // Starts the form host in the installation on `screen` (a path below it), playing `events`;
+  // `name` names its events file, its log (`name`.log) and its last picture (`name`.png).
+  // `extra` are further arguments ("--save", path).
+  bool StartFormHost(ChildProcess& host, const std::string& screen, const std::string& name, const std::string& events,
+                     std::vector<std::string> extra = {}) {
+    std::ofstream(m_folder / (name + ".events")) << events;
+    std::vector<std::string> args = {std::string(ORVEX_BIN_DIR) + "/formhost", screen, "--config", "config.xml",
+                                     "--events", (m_folder / (name + ".events")).string(),
+                                     "--log", (m_folder / (name + ".log")).string(),
+                                     "--png", (m_folder / (name + ".png")).string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return host.Start(args, (m_folder / "inst").string());
   }
 
   // The server's counter `name` (from its status line).

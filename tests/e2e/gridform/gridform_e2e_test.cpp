@@ -48,20 +48,7 @@ std::string FromUtf16(const std::string& bytes) {
 
 // The screen: a code, a Send button, the CAT data source of the quote request, a status line and
 // a grid of two columns whose first column runs down the ticks and whose second shows the name.
-const char kScreen[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Form Name="Ticks" Left="0" Top="0" Width="360" Height="200" Title="Ticks" ScriptLanguage="0">
-	<controls>
-		<self >
-			<Cat Name="QuoteDS" Left="300" Top="8" Width="48" Height="20" DefFile="Quote.xml" Service="CATQ">
-			</Cat>
-			<Edit Name="Code" Left="12" Top="12" Width="120" Height="22" TabOrder="1">
-				<binds>
-					<bind key="TextField" value="QuoteDS.In.Code" />
-				</binds>
-			</Edit>
-			<Button Name="Send" Left="144" Top="12" Width="60" Height="22" Text="Send" TabOrder="2">
-			</Button>
-			<Grid Name="Board" Left="12" Top="44" Width="336" Height="120" Cols="2" Rows="2">
+const std::string kScreen = e2e::QuoteScreen("Ticks", 200, "", R"(			<Grid Name="Board" Left="12" Top="44" Width="336" Height="120" Cols="2" Rows="2">
 				<cells>
 					<column>0,1</column>
 					<coldefault col="0"  row="0" width="90" />
@@ -76,15 +63,7 @@ const char kScreen[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 			</Grid>
 			<Label Name="Status" Left="12" Top="172" Width="336" Height="22" Text="Press Send">
 			</Label>
-		</self>
-	</controls>
-	<script>
-<![CDATA[
-def Send_OnClick(self):
-    QuoteDS.SendAndReceive(0)
-
-
-def QuoteDS_OnReceived(self):
+)", R"(def QuoteDS_OnReceived(self):
     Status.Text = "Received"
 
 
@@ -97,10 +76,7 @@ def Board_OnBodyDoubleClicked(self, col, row):
 def Board_OnSort(self, col, row):
     Status.Text = "Sorted %d" % col
     return False
-]]>
-	</script>
-</Form>
-)";
+)");
 
 class GridScreen : public e2e::InstalledScreenTest {
  protected:
@@ -128,24 +104,22 @@ TEST_F(GridScreen, TheReplyFillsTheBoundGridAndTheScriptHearsIt) {
   // Grid rows are 18 pixels high under an 18-pixel heading; the grid starts at (12, 44) inside
   // its one-pixel border. The ticks arrive as 70100, 70000, 69900. The first column starts as the
   // sort column, ascending: its first heading click sorts it down, the second up.
-  std::ofstream(m_folder / "grid.events") << "click 40 23\ntext 005930\nidle\nclick 174 23\n"
-                                             "await Status Text Received 15000\n"
-                                             "await Board Rows 3\n"
-                                             "dblclick 50 91\n"
-                                             "await Status Text \"Picked 70000\"\n"
-                                             "click 40 54\n"
-                                             "await Status Text \"Sorted 0\"\n"
-                                             "click 60 54\n"
-                                             "dblclick 50 73\n"
-                                             "await Status Text \"Picked 69900\"\n";
   e2e::ChildProcess host;
-  ASSERT_TRUE(host.Start({std::string(ORVEX_BIN_DIR) + "/formhost", "Form/Ticks.xml", "--config", "config.xml",
-                          "--events", (m_folder / "grid.events").string(), "--png", (m_folder / "Ticks.png").string(),
-                          "--save", (m_folder / "Saved.xml").string(), "--log", (m_folder / "formhost.log").string()},
-                         (m_folder / "inst").string()));
-  ASSERT_EQ(host.WaitExit(60000), 0) << ReadText(m_folder / "formhost.log");
+  ASSERT_TRUE(StartFormHost(host, "Form/Ticks.xml", "ticks",
+                            e2e::TypeCodeAndSend("005930") +
+                                "await Status Text Received 15000\n"
+                                "await Board Rows 3\n"
+                                "dblclick 50 91\n"
+                                "await Status Text \"Picked 70000\"\n"
+                                "click 40 54\n"
+                                "await Status Text \"Sorted 0\"\n"
+                                "click 60 54\n"
+                                "dblclick 50 73\n"
+                                "await Status Text \"Picked 69900\"\n",
+                            {"--save", (m_folder / "Saved.xml").string()}));
+  ASSERT_EQ(host.WaitExit(60000), 0) << ReadText(m_folder / "ticks.log");
 
-  auto image = CSurface::LoadPng((m_folder / "Ticks.png").c_str());
+  auto image = CSurface::LoadPng((m_folder / "ticks.png").c_str());
   ASSERT_NE(image, nullptr);
   // The cell double-clicked first took the colour its handler gave it (the one clicked last is
   // the current cell, drawn as selected); the third row kept its own.
@@ -159,6 +133,6 @@ TEST_F(GridScreen, TheReplyFillsTheBoundGridAndTheScriptHearsIt) {
   EXPECT_NE(saved.find("<cell col=\"0\"  row=\"0\" backcolor=\"#FFD700\" />"), std::string::npos);
   EXPECT_NE(saved.find("<cell col=\"1\"  row=\"-1\" text=\"&quot;Name&quot;\" />"), std::string::npos);
   EXPECT_NE(saved.find("<bind key=\"0;0;Text\" value=\"QuoteDS.Ticks.Price\" />"), std::string::npos);
-  const std::string log = ReadText(m_folder / "formhost.log");
+  const std::string log = ReadText(m_folder / "ticks.log");
   EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
 }

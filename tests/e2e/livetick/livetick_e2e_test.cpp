@@ -43,26 +43,13 @@ const char kPushDefinition[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 // A code, a Send button, the quote request, the real-time control bound to the quote's code and
 // price, a grid showing them and a status line the script writes.
-const char kScreen[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Form Name="Live" Left="0" Top="0" Width="360" Height="200" Title="Live" ScriptLanguage="0">
-	<controls>
-		<self >
-			<Cat Name="QuoteDS" Left="300" Top="8" Width="48" Height="20" DefFile="Quote.xml" Service="CATQ">
-			</Cat>
-			<Livetick Name="RT" Left="300" Top="30" Width="48" Height="20" RealType="1">
+const std::string kScreen = e2e::QuoteScreen("Live", 200, R"(			<Livetick Name="RT" Left="300" Top="30" Width="48" Height="20" RealType="1">
 				<binds>
 					<bind key="KeyField" value="QuoteDS.Quote.Code" />
 					<bind key="Price" value="QuoteDS.Quote.Price" />
 				</binds>
 			</Livetick>
-			<Edit Name="Code" Left="12" Top="12" Width="120" Height="22" TabOrder="1">
-				<binds>
-					<bind key="TextField" value="QuoteDS.In.Code" />
-				</binds>
-			</Edit>
-			<Button Name="Send" Left="144" Top="12" Width="60" Height="22" Text="Send" TabOrder="2">
-			</Button>
-			<Grid Name="Board" Left="12" Top="44" Width="336" Height="120" Cols="2" Rows="1">
+)", R"(			<Grid Name="Board" Left="12" Top="44" Width="336" Height="120" Cols="2" Rows="1">
 				<cells>
 					<column>0,1</column>
 					<coldefault col="0"  row="0" width="90" />
@@ -77,25 +64,14 @@ const char kScreen[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 			</Grid>
 			<Label Name="Status" Left="12" Top="172" Width="336" Height="22" Text="Press Send">
 			</Label>
-		</self>
-	</controls>
-	<script>
-<![CDATA[
-def Send_OnClick(self):
-    QuoteDS.SendAndReceive(0)
-
-
-def QuoteDS_OnReceived(self):
+)", R"(def QuoteDS_OnReceived(self):
     RT.RegRealTime("S12", Board.GetText(0, 0))
     Status.Text = "Registered %s at %s" % (Board.GetText(0, 0), Board.GetText(1, 0))
 
 
 def RT_OnAfterLivetick(self, strType, strKey):
     Status.Text = "%s %s pushed %s" % (strType, strKey, Board.GetText(1, 0))
-]]>
-	</script>
-</Form>
-)";
+)");
 
 // A screen in the form host (the installation's quote board, Form/Board.xml, unless a test writes
 // another), with the channel manager and the test trading server. Its real-time control RT takes pushes of the key S12 (Data/Request/
@@ -120,11 +96,7 @@ class LiveTest : public e2e::InstalledScreenTest {
   // picture are `name`.log and `name`.png.
   void Open(e2e::ChildProcess& host, const std::string& name, const std::string& events,
             const char* screen = "Form/Board.xml") {
-    std::ofstream(m_folder / (name + ".events")) << events;
-    ASSERT_TRUE(host.Start({std::string(ORVEX_BIN_DIR) + "/formhost", screen, "--config", "config.xml",
-                            "--events", (m_folder / (name + ".events")).string(), "--log",
-                            (m_folder / (name + ".log")).string(), "--png", (m_folder / (name + ".png")).string()},
-                           (m_folder / "inst").string()));
+    ASSERT_TRUE(StartFormHost(host, screen, name, events));
   }
 
   void Close(e2e::ChildProcess& host, const std::string& name) {
@@ -177,7 +149,7 @@ class LiveScreen : public LiveTest {
 TEST_F(LiveScreen, PushesForTheRegisteredCodeChangeTheGridAndClosingUnregisters) {
   e2e::ChildProcess host;
   Open(host, "live",
-       "click 40 23\ntext 005930\nidle\nclick 174 23\n"
+       e2e::TypeCodeAndSend("005930") +
        "await Status Text \"Registered 005930 at 70000\" 15000\n"
        "await Status Text \"S12 005930 pushed 12346\" 30000\n",
        "Form/Live.xml");
@@ -296,13 +268,7 @@ namespace {
 // Trade ticks: the insert control puts every push of the quote's code on top of the quote's tick
 // list; the rolling control writes them round a ring of three rows of a second source. Pushes are
 // read with the installation's board push definition, in the CAT form of the quote's source.
-const char kTradesScreen[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Form Name="Trades" Left="0" Top="0" Width="360" Height="260" Title="Trades" ScriptLanguage="0">
-	<controls>
-		<self >
-			<Cat Name="QuoteDS" Left="300" Top="8" Width="48" Height="20" DefFile="Quote.xml" Service="CATQ">
-			</Cat>
-			<Cat Name="RingDS" Left="300" Top="30" Width="48" Height="20" DefFile="Quote.xml" Service="CATQ">
+const std::string kTradesScreen = e2e::QuoteScreen("Trades", 260, R"(			<Cat Name="RingDS" Left="300" Top="30" Width="48" Height="20" DefFile="Quote.xml" Service="CATQ">
 			</Cat>
 			<LivetickInsert Name="Ins" Left="300" Top="52" Width="48" Height="20" RealType="1" RealTimer="0">
 				<binds>
@@ -317,14 +283,7 @@ const char kTradesScreen[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 					<bind key="Price" value="RingDS.Ticks.Price" />
 				</binds>
 			</LivetickRolling>
-			<Edit Name="Code" Left="12" Top="12" Width="120" Height="22" TabOrder="1">
-				<binds>
-					<bind key="TextField" value="QuoteDS.In.Code" />
-				</binds>
-			</Edit>
-			<Button Name="Send" Left="144" Top="12" Width="60" Height="22" Text="Send" TabOrder="2">
-			</Button>
-			<Grid Name="Ticks" Left="12" Top="44" Width="130" Height="170" Cols="1" Rows="1">
+)", R"(			<Grid Name="Ticks" Left="12" Top="44" Width="130" Height="170" Cols="1" Rows="1">
 				<binds>
 					<bind key="0;0;Text" value="QuoteDS.Ticks.Price" />
 				</binds>
@@ -338,15 +297,7 @@ const char kTradesScreen[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 			</Label>
 			<Label Name="Rolled" Left="12" Top="240" Width="336" Height="20" Text="">
 			</Label>
-		</self>
-	</controls>
-	<script>
-<![CDATA[
-def Send_OnClick(self):
-    QuoteDS.SendAndReceive(0)
-
-
-def QuoteDS_OnReceived(self):
+)", R"(def QuoteDS_OnReceived(self):
     # The rolling control was hooked to the quote last: the reply registers its code for it.
     # The insert control asks for the same code itself; the server sees one registration.
     Ins.RegRealTime("S12", Code.Text)
@@ -360,10 +311,7 @@ def Ins_OnAfterLivetick(self, strType, strKey):
 def Roll_OnAfterLivetick(self, strType, strKey):
     Ring.Update()
     Rolled.Text = ",".join(Ring.GetText(0, row) for row in range(Ring.Rows))
-]]>
-	</script>
-</Form>
-)";
+)");
 
 }  // namespace
 
@@ -371,7 +319,7 @@ TEST_F(LiveTest, InsertedTradeTicksGoOnTopAndTheRollingRingKeepsTheLastThree) {
   std::ofstream(m_folder / "inst" / "Form" / "Trades.xml") << kTradesScreen;
   e2e::ChildProcess host;
   Open(host, "trades",
-       "click 40 23\ntext 005930\nidle\nclick 174 23\n"
+       e2e::TypeCodeAndSend("005930") +
        "await Status Text \"3 ticks\" 20000\npng registered.png\n"
        "await Status Text \"7 ticks, top 4\" 30000\n"
        "await Rolled Text \"4,2,3\" 5000\n",
