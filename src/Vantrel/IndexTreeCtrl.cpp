@@ -20,16 +20,8 @@ namespace {
 constexpr int kRootImage = 4;
 constexpr COLORREF kImageMask = RGB(255, 0, 255);
 
-bool Named(const orvex::XmlNode& node, const char* name) {
-  return node.GetNodeType() == orvex::XML_NODE_ELEMENT && node.GetNodeName().CompareNoCase(name) == 0;
-}
-
-// The text of the first child element of that name; empty without one.
-CString ChildText(const orvex::XmlNode& node, const char* name) {
-  for (orvex::XmlNode child = node.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling())
-    if (Named(child, name)) return child.GetText();
-  return CString();
-}
+using vantrel::IndexTreeChild;
+using vantrel::IsIndexTreeElement;
 
 bool Matches(CString label, CString text, int mode) {
   if (mode == CIndexTreeCtrl::MATCH_EQUAL_NOCASE || mode == CIndexTreeCtrl::MATCH_PREFIX_NOCASE) {
@@ -188,23 +180,23 @@ void CIndexTreeCtrl::LoadTree() {
 
 void CIndexTreeCtrl::AddTreeNode(orvex::XmlNode node, HTREEITEM parent) {
   if (node.GetNodeType() != orvex::XML_NODE_ELEMENT) return;
-  if (Named(node, "GROUP")) {
+  if (IsIndexTreeElement(node, "GROUP")) {
     HTREEITEM under = parent;
     if (node.GetAttributeCount() > 0)
       under = InsertTreeItem(parent, node.GetAttribute("TEXT", true), nullptr, node.GetAttribute("TYPE", true));
     for (orvex::XmlNode child = node.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling())
       AddTreeNode(child, under ? under : parent);
     if (under != parent && node.GetAttribute("EXPAND", true) == "Y") m_Tree.Expand(under, TVE_EXPAND);
-  } else if (Named(node, "INDEX")) {
+  } else if (IsIndexTreeElement(node, "INDEX")) {
     const CString anal = node.GetAttribute("ANAL", true);
     if (!anal.IsEmpty()) InsertTreeItem(parent, node.GetText(), CVantrelData::GetPropData(anal), node.GetAttribute("TYPE", true));
-  } else if (Named(node, "SELECT")) {
-    const CString label = ChildText(node, "NODE"), seq = ChildText(node, "SEQ");
+  } else if (IsIndexTreeElement(node, "SELECT")) {
+    const CString label = IndexTreeChild(node, "NODE").GetText(), seq = IndexTreeChild(node, "SEQ").GetText();
     if (!label.IsEmpty() && !seq.IsEmpty()) {
       m_strSelNode = label;
       m_nSelSeq = static_cast<int>(std::atol(seq));
     }
-  } else if (Named(node, "IMG")) {
+  } else if (IsIndexTreeElement(node, "IMG")) {
     ReadImages(node);
   }
   ApplyColours();
@@ -217,7 +209,7 @@ void CIndexTreeCtrl::ReadImages(orvex::XmlNode node) {
   if (!m_ImageList.Create(cx, cy, ILC_COLOR8 | ILC_MASK, 0, 10)) return;
   m_ImageList.SetBkColor(m_BackColor);
   for (orvex::XmlNode item = node.GetFirstChild(); !item.IsNull(); item = item.GetNextSibling()) {
-    if (!Named(item, "ITEM")) continue;
+    if (!IsIndexTreeElement(item, "ITEM")) continue;
     auto bitmap = std::make_unique<CBitmapRes>();
     if (!bitmap->Load(orvex::path::Join(folder, item.GetText()))) continue;
     const int index = m_ImageList.Add(bitmap->GetBitmap(), kImageMask);

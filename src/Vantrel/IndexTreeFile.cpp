@@ -14,22 +14,12 @@ namespace {
 
 const char* FileName(bool runTime) { return runTime ? "ChartIndexTree.xml" : "ChartIndexTreeFD.xml"; }
 
-bool Named(const orvex::XmlNode& node, const char* name) {
-  return node.GetNodeType() == orvex::XML_NODE_ELEMENT && node.GetNodeName().CompareNoCase(name) == 0;
-}
-
-orvex::XmlNode Child(const orvex::XmlNode& node, const char* name) {
-  for (orvex::XmlNode child = node.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling())
-    if (Named(child, name)) return child;
-  return orvex::XmlNode();
-}
-
 void TakeSelection(const orvex::XmlNode& from, const orvex::XmlNode& to) {
-  const orvex::XmlNode remembered = Child(from, "SELECT"), select = Child(to, "SELECT");
+  const orvex::XmlNode remembered = IndexTreeChild(from, "SELECT"), select = IndexTreeChild(to, "SELECT");
   if (remembered.IsNull() || select.IsNull()) return;
   for (const char* name : {"NODE", "SEQ"}) {
-    const orvex::XmlNode value = Child(remembered, name);
-    orvex::XmlNode target = Child(select, name);
+    const orvex::XmlNode value = IndexTreeChild(remembered, name);
+    orvex::XmlNode target = IndexTreeChild(select, name);
     if (!value.IsNull() && !target.IsNull()) target.SetText(value.GetText());
   }
 }
@@ -38,9 +28,9 @@ void TakeSelection(const orvex::XmlNode& from, const orvex::XmlNode& to) {
 void TakeExpandedGroups(const orvex::XmlNode& from, const orvex::XmlNode& to) {
   std::multimap<CString, orvex::XmlNode> remembered;
   for (orvex::XmlNode child = from.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling())
-    if (Named(child, "GROUP")) remembered.emplace(child.GetAttribute("TEXT", true), child);
+    if (IsIndexTreeElement(child, "GROUP")) remembered.emplace(child.GetAttribute("TEXT", true), child);
   for (orvex::XmlNode group = to.GetFirstChild(); !group.IsNull(); group = group.GetNextSibling()) {
-    if (!Named(group, "GROUP")) continue;
+    if (!IsIndexTreeElement(group, "GROUP")) continue;
     const auto match = remembered.find(group.GetAttribute("TEXT", true));
     if (match == remembered.end()) continue;
     const orvex::XmlNode user = match->second;
@@ -52,6 +42,16 @@ void TakeExpandedGroups(const orvex::XmlNode& from, const orvex::XmlNode& to) {
 }
 
 }  // namespace
+
+bool IsIndexTreeElement(const orvex::XmlNode& node, const char* name) {
+  return node.GetNodeType() == orvex::XML_NODE_ELEMENT && node.GetNodeName().CompareNoCase(name) == 0;
+}
+
+orvex::XmlNode IndexTreeChild(const orvex::XmlNode& node, const char* name) {
+  for (orvex::XmlNode child = node.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling())
+    if (IsIndexTreeElement(child, name)) return child;
+  return orvex::XmlNode();
+}
 
 CString InstalledIndexTreePath(bool runTime) { return orvex::path::Join(CMemoryImpl::GetI18NDir(), FileName(runTime)); }
 

@@ -29,19 +29,13 @@ const bool registered = RegisterChartDialog<CAppendGraphDlg>("Vantrel.AppendGrap
 // The preview shows this many bars after the first one at most.
 constexpr int kPreviewLastBar = 50;
 
-bool Named(const orvex::XmlNode& node, const char* name) {
-  return node.GetNodeType() == orvex::XML_NODE_ELEMENT && node.GetNodeName().CompareNoCase(name) == 0;
-}
-
-orvex::XmlNode Child(const orvex::XmlNode& node, const char* name) {
-  for (orvex::XmlNode child = node.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling())
-    if (Named(child, name)) return child;
-  return orvex::XmlNode();
-}
+using vantrel::IndexTreeChild;
+using vantrel::IsIndexTreeElement;
 
 // Elements that put an item into the tree: a group, an indicator with a catalog name.
 bool MakesItem(const orvex::XmlNode& node) {
-  return Named(node, "GROUP") || (Named(node, "INDEX") && !node.GetAttribute("ANAL", true).IsEmpty());
+  return IsIndexTreeElement(node, "GROUP") ||
+         (IsIndexTreeElement(node, "INDEX") && !node.GetAttribute("ANAL", true).IsEmpty());
 }
 
 // Axes whose positions are columns made of many bars (point and figure, three-line break,
@@ -213,23 +207,23 @@ void CAppendGraphDlg::LoadTree() {
 }
 
 void CAppendGraphDlg::ReadNode(orvex::XmlNode node, HTREEITEM parent) {
-  if (Named(node, "GROUP")) {
+  if (IsIndexTreeElement(node, "GROUP")) {
     HTREEITEM item = InsertItem(parent, node.GetAttribute("TEXT", true), node.GetAttribute("TYPE", true));
     if (!item) return;
     for (orvex::XmlNode child = node.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling())
       ReadNode(child, item);
     if (node.GetAttribute("EXPAND", true) == "Y") m_Tree.Expand(item, TVE_EXPAND);
-  } else if (Named(node, "INDEX")) {
+  } else if (IsIndexTreeElement(node, "INDEX")) {
     const CString anal = node.GetAttribute("ANAL", true);
     if (anal.IsEmpty()) return;
     if (HTREEITEM item = InsertItem(parent, node.GetText(), node.GetAttribute("TYPE", true)))
       m_Tree.SetItemData(item, reinterpret_cast<DWORD_PTR>(CVantrelData::GetPropData(anal)));
-  } else if (Named(node, "SELECT")) {
-    const CString text = Child(node, "NODE").GetText(), seq = Child(node, "SEQ").GetText();
+  } else if (IsIndexTreeElement(node, "SELECT")) {
+    const CString text = IndexTreeChild(node, "NODE").GetText(), seq = IndexTreeChild(node, "SEQ").GetText();
     if (text.IsEmpty() || seq.IsEmpty()) return;
     m_strSelNode = text;
     m_nSelSeq = static_cast<int>(std::atol(seq));
-  } else if (Named(node, "IMG")) {
+  } else if (IsIndexTreeElement(node, "IMG")) {
     ReadImages(node);
   }
 }
@@ -245,7 +239,7 @@ void CAppendGraphDlg::ReadImages(orvex::XmlNode node) {
   for (orvex::XmlNode child = node.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling()) {
     if (child.GetNodeType() != orvex::XML_NODE_ELEMENT) continue;
     m_mapTypeImage.SetAt(child.GetAttribute("TYPE", true), CString::Formatted("%d", number++));
-    if (!Named(child, "ITEM")) continue;
+    if (!IsIndexTreeElement(child, "ITEM")) continue;
     auto bitmap = std::make_unique<CBitmapRes>();
     if (!bitmap->Load(orvex::path::Join(folder, child.GetText()))) continue;
     // The pictures are drawn magenta-clear, as every picture of the resource library.
@@ -272,13 +266,13 @@ void CAppendGraphDlg::SaveTreeState() {
   if (root.GetNodeName().CompareNoCase("CHARTINDEXTREE") != 0) return;
   HTREEITEM item = m_Tree.GetRootItem();
   for (orvex::XmlNode child = root.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling()) {
-    if (Named(child, "SELECT")) {
-      Child(child, "NODE").SetText(m_strSelNode);
-      Child(child, "SEQ").SetText(CString::Formatted("%d", m_nSelSeq));
+    if (IsIndexTreeElement(child, "SELECT")) {
+      IndexTreeChild(child, "NODE").SetText(m_strSelNode);
+      IndexTreeChild(child, "SEQ").SetText(CString::Formatted("%d", m_nSelSeq));
       continue;
     }
     if (!MakesItem(child)) continue;
-    if (Named(child, "GROUP")) WriteGroup(item, child);
+    if (IsIndexTreeElement(child, "GROUP")) WriteGroup(item, child);
     if (item) item = m_Tree.GetNextSiblingItem(item);
   }
   // Closing without a change writes nothing.
@@ -295,7 +289,7 @@ void CAppendGraphDlg::WriteGroup(HTREEITEM item, orvex::XmlNode group) {
   HTREEITEM childItem = m_Tree.GetChildItem(item);
   for (orvex::XmlNode child = group.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling()) {
     if (!MakesItem(child)) continue;
-    if (Named(child, "GROUP")) WriteGroup(childItem, child);
+    if (IsIndexTreeElement(child, "GROUP")) WriteGroup(childItem, child);
     if (childItem) childItem = m_Tree.GetNextSiblingItem(childItem);
   }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/xmlnode.h"
 
 class CXMLParser;
 
@@ -21,5 +22,10 @@ CString UserIndexTreePath(bool runTime);
 bool OpenIndexTree(CXMLParser& parser, bool runTime);
 // Writes the document to the user's copy, making its folder when needed.
 bool SaveIndexTree(CXMLParser& parser, bool runTime);
+
+// The file's element names are compared without regard to case.
+bool IsIndexTreeElement(const orvex::XmlNode& node, const char* name);
+// The first child element of that name; a null node without one.
+orvex::XmlNode IndexTreeChild(const orvex::XmlNode& node, const char* name);
 
 }  // namespace vantrel
