@@ -56,6 +56,30 @@ def Send_OnClick(self):
 )";
 }
 
+// The quote screen's usual body: a grid "Board" of two columns (90 and 120 pixels wide) and
+// `rows` rows below the Code edit, with its two headings (XML-escaped) and the values bound to
+// the cells of its first row, and the label "Status" below it.
+inline std::string BoardAndStatus(int rows, const std::string& heading0, const std::string& heading1,
+                                  const std::string& bind0, const std::string& bind1) {
+  return R"(			<Grid Name="Board" Left="12" Top="44" Width="336" Height="120" Cols="2" Rows=")" + std::to_string(rows) +
+         R"(">
+				<cells>
+					<column>0,1</column>
+					<coldefault col="0"  row="0" width="90" />
+					<coldefault col="1"  row="0" width="120" />
+					<cell col="0"  row="-1" text=")" + heading0 + R"(" />
+					<cell col="1"  row="-1" text=")" + heading1 + R"(" />
+				</cells>
+				<binds>
+					<bind key="0;0;Text" value=")" + bind0 + R"(" />
+					<bind key="1;0;Text" value=")" + bind1 + R"(" />
+				</binds>
+			</Grid>
+			<Label Name="Status" Left="12" Top="172" Width="336" Height="22" Text="Press Send">
+			</Label>
+)";
+}
+
 // The form-host events that type `code` into a quote screen's Code edit and press Send.
 inline std::string TypeCodeAndSend(const std::string& code) {
   return "click 40 23\ntext " + code + "\nidle\nclick 174 23\n";

@@ -48,22 +48,10 @@ std::string FromUtf16(const std::string& bytes) {
 
 // The screen: a code, a Send button, the CAT data source of the quote request, a status line and
 // a grid of two columns whose first column runs down the ticks and whose second shows the name.
-const std::string kScreen = e2e::QuoteScreen("Ticks", 200, "", R"(			<Grid Name="Board" Left="12" Top="44" Width="336" Height="120" Cols="2" Rows="2">
-				<cells>
-					<column>0,1</column>
-					<coldefault col="0"  row="0" width="90" />
-					<coldefault col="1"  row="0" width="120" />
-					<cell col="0"  row="-1" text="Tick &amp; &lt;price&gt;" />
-					<cell col="1"  row="-1" text="&quot;Name&quot;" />
-				</cells>
-				<binds>
-					<bind key="0;0;Text" value="QuoteDS.Ticks.Price" />
-					<bind key="1;0;Text" value="QuoteDS.Quote.Name" />
-				</binds>
-			</Grid>
-			<Label Name="Status" Left="12" Top="172" Width="336" Height="22" Text="Press Send">
-			</Label>
-)", R"(def QuoteDS_OnReceived(self):
+const std::string kScreen = e2e::QuoteScreen("Ticks", 200, "",
+                                              e2e::BoardAndStatus(2, "Tick &amp; &lt;price&gt;", "&quot;Name&quot;",
+                                                                  "QuoteDS.Ticks.Price", "QuoteDS.Quote.Name"),
+                                              R"(def QuoteDS_OnReceived(self):
     Status.Text = "Received"
 
 

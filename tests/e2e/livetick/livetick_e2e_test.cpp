@@ -49,22 +49,10 @@ const std::string kScreen = e2e::QuoteScreen("Live", 200, R"(			<Livetick Name="
 					<bind key="Price" value="QuoteDS.Quote.Price" />
 				</binds>
 			</Livetick>
-)", R"(			<Grid Name="Board" Left="12" Top="44" Width="336" Height="120" Cols="2" Rows="1">
-				<cells>
-					<column>0,1</column>
-					<coldefault col="0"  row="0" width="90" />
-					<coldefault col="1"  row="0" width="120" />
-					<cell col="0"  row="-1" text="Code" />
-					<cell col="1"  row="-1" text="Price" />
-				</cells>
-				<binds>
-					<bind key="0;0;Text" value="QuoteDS.Quote.Code" />
-					<bind key="1;0;Text" value="QuoteDS.Quote.Price" />
-				</binds>
-			</Grid>
-			<Label Name="Status" Left="12" Top="172" Width="336" Height="22" Text="Press Send">
-			</Label>
-)", R"(def QuoteDS_OnReceived(self):
+)",
+                                             e2e::BoardAndStatus(1, "Code", "Price", "QuoteDS.Quote.Code",
+                                                                 "QuoteDS.Quote.Price"),
+                                             R"(def QuoteDS_OnReceived(self):
     RT.RegRealTime("S12", Board.GetText(0, 0))
     Status.Text = "Registered %s at %s" % (Board.GetText(0, 0), Board.GetText(1, 0))
 
