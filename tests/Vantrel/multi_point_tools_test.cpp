@@ -15,6 +15,7 @@
 #include "platform/display.h"
 #include "platform/win.h"
 #include "tools/TrendLineAndrewsPF.h"
+#include "tools/TrendLinePen.h"
 #include "tools/TrendLineTriangle.h"
 #include "vantrel_test_util.h"
 
@@ -75,7 +76,18 @@ struct ToolPane : Pane {
     frame->AppendProperty(tool, 1);
     return tool;
   }
-  CPoint PointPx(CTrendLineTriangle* t, int i) { return Pixel(t->GetPtIdx(i), t->GetPtVal(i)); }
+  // A pen stroke through points at bar positions and values, as read from a file.
+  CTrendLinePen* AddPen(const std::vector<std::pair<double, double>>& at) {
+    auto* pen = static_cast<CTrendLinePen*>(vantrel::NewTrendLine(731));
+    pen->Attach(sheet, X(), Y(), frame);
+    for (const auto& [idx, val] : at) pen->SetStartPos(idx, val);
+    pen->SetComplete(1);
+    sheet->AppendTrendLine(pen, 0);
+    frame->AppendProperty(pen, 1);
+    return pen;
+  }
+  template <class Tool>
+  CPoint PointPx(Tool* t, int i) { return Pixel(t->GetPtIdx(i), t->GetPtVal(i)); }
   std::vector<GdiRecord> Drawn(CTrendLineBase* tool, int mode, const char* op) {
     CRecordingDC dc(Area().right + 10, Area().bottom + 10);
     tool->DrawAll(&dc, mode);
@@ -326,4 +338,112 @@ TEST(ThreeClickTools, ClonesLieFifteenPixelsOffWithEveryPoint) {
     EXPECT_EQ(clone->GetPointCnt(), 3);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR_PX(pane.PointPx(clone, i), pane.PointPx(tool, i) + CPoint(15, 15));
   }
+}
+
+// ---- pen ----
+
+TEST(PenTool, OneDragDrawsAStrokeThroughEveryMove) {
+  ToolPane pane;
+  const CRect g = pane.Area();
+  const CPoint press(g.left + 40, g.top + 150);
+  const CPoint moves[] = {press + CPoint(2, 1), press + CPoint(20, -10), press + CPoint(45, -30), press + CPoint(80, 5),
+                          press + CPoint(120, -40)};
+  pane.Choose(731);
+  Send(pane.Chart(), WM_LBUTTONDOWN, MK_LBUTTON, press);
+  Pump();
+  ASSERT_EQ(pane.sheet->GetTrendLineCnt(), 1);
+  auto* pen = dynamic_cast<CTrendLinePen*>(pane.sheet->GetTrendLine(0));
+  ASSERT_NE(pen, nullptr);
+  for (CPoint m : moves) Send(pane.Chart(), WM_MOUSEMOVE, MK_LBUTTON, m);
+  Shot(pane.Chart(), "pen-drawing.png");
+  Send(pane.Chart(), WM_LBUTTONUP, 0, moves[4]);
+  Pump();
+
+  // The press, then every move past the first 3 pixels; the release adds no second last point.
+  const std::vector<CPoint> expected = {press, moves[1], moves[2], moves[3], moves[4]};
+  ASSERT_EQ(pen->GetPointCnt(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR_PX(pane.PointPx(pen, i), expected[i]);
+  EXPECT_TRUE(pen->IsComplete());
+  EXPECT_EQ(pane.chart->GetChartBrush(), 0);
+  const std::vector<GdiRecord> stroke = pane.Drawn(pen, TL_DRAW_SELECTED, "PolyPolyline");
+  ASSERT_EQ(stroke.size(), 1u);
+  EXPECT_EQ(stroke[0].coords.size(), 10u);
+  EXPECT_TRUE(pane.Drawn(pen, TL_DRAW_SELECTED, "Rectangle").empty()) << "no handles";
+  Shot(pane.Chart(), "pen-placed.png");
+
+  // Placed, it is grabbed only on the stroke, and moved whole.
+  EXPECT_FALSE(pen->HitTest(press.x + 60, press.y + 40));
+  const CPoint on((moves[2].x + moves[3].x) / 2, (moves[2].y + moves[3].y) / 2);
+  ASSERT_TRUE(pen->HitTest(on.x, on.y));
+  EXPECT_EQ(pen->GetHitPart(), TL_HIT_BODY);
+  Send(pane.Chart(), WM_LBUTTONDOWN, MK_LBUTTON, on);
+  Pump();
+  Send(pane.Chart(), WM_MOUSEMOVE, MK_LBUTTON, on + CPoint(10, 10));
+  Send(pane.Chart(), WM_MOUSEMOVE, MK_LBUTTON, on + CPoint(30, 20));
+  Shot(pane.Chart(), "pen-drag.png");
+  Send(pane.Chart(), WM_LBUTTONUP, 0, on + CPoint(30, 20));
+  Pump();
+  ASSERT_EQ(pen->GetPointCnt(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR_PX(pane.PointPx(pen, i), expected[i] + CPoint(30, 20));
+
+  std::unique_ptr<CTrendLineBase> copy(pen->Clone());
+  auto* clone = dynamic_cast<CTrendLinePen*>(copy.get());
+  ASSERT_NE(clone, nullptr);
+  ASSERT_EQ(clone->GetPointCnt(), 5) << "no extra point from the clone's set-up";
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR_PX(pane.PointPx(clone, i), pane.PointPx(pen, i) + CPoint(15, 15));
+}
+
+TEST(PenTool, AClickThatDrawsNothingLeavesNoStroke) {
+  ToolPane pane;
+  pane.Choose(731);
+  Click(pane.Chart(), pane.Area().TopLeft() + CPoint(50, 50));
+  EXPECT_EQ(pane.sheet->GetTrendLineCnt(), 0);
+}
+
+TEST(PenTool, AStrokeSavedAndReloadedHasItsPointsOnTheSameBars) {
+  ToolPane pane(40);
+  const int r = pane.X()->GetRightSpan();
+  CTrendLinePen* pen = pane.AddPen({{r + 30.0, 101}, {r + 22.5, 104}, {r + 12.0, 99.5}, {r + 3.25, 103}, {r + 0.0, 100}});
+  const std::vector<std::string> before = PosInfos(vantrel_test::WriteObject(*pen));
+  ASSERT_EQ(before.size(), 5u);
+  EXPECT_EQ(DateOf(before[0].c_str()), 20240101 + 40 - 1 - 30);
+
+  ToolPane again(pane.chart.Save(), 65);
+  ASSERT_EQ(again.sheet->GetTrendLineCnt(), 1);
+  auto* read = dynamic_cast<CTrendLinePen*>(again.sheet->GetTrendLine(0));
+  ASSERT_NE(read, nullptr);
+  read->Update();
+  ASSERT_EQ(read->GetPointCnt(), 5);
+  EXPECT_TRUE(read->IsComplete());
+  EXPECT_EQ(PosInfos(vantrel_test::WriteObject(*read)), before);
+  EXPECT_DOUBLE_EQ(read->GetPtIdx(1), again.X()->GetRightSpan() + 25 + 22.5) << "25 newer bars push it left";
+}
+
+TEST(PenTool, PointsBeforeTheOldestLoadedBarWaitInPlaceUntilTheirBarsArrive) {
+  ToolPane pane(60);
+  const int r = pane.X()->GetRightSpan();
+  // Bars 50 and 40 back are the oldest; 25 older bars are missing from the next load.
+  CTrendLinePen* pen = pane.AddPen({{r + 50.0, 101}, {r + 40.0, 104}, {r + 20.0, 99.5}, {r + 5.0, 103}, {r + 45.0, 102}});
+  const std::vector<std::string> original = PosInfos(vantrel_test::WriteObject(*pen));
+
+  ToolPane later(pane.chart.Save(), 0);
+  later.Feed(60, 25);
+  auto* read = dynamic_cast<CTrendLinePen*>(later.sheet->GetTrendLine(0));
+  ASSERT_NE(read, nullptr);
+  read->Update();
+  ASSERT_EQ(read->GetPointCnt(), 5);
+  for (int i : {0, 1, 4}) EXPECT_EQ(read->GetPendingPos(i).str(), original[i]) << "point " << i << " waits as it was";
+  for (int i : {2, 3}) EXPECT_TRUE(read->GetPendingPos(i).IsEmpty()) << "point " << i << " is on its bar";
+  EXPECT_TRUE(read->IsPosValid());
+  EXPECT_EQ(PosInfos(vantrel_test::WriteObject(*read)), original) << "saved again, nothing is lost";
+  const std::vector<GdiRecord> drawn = later.Drawn(read, TL_DRAW_NORMAL, "PolyPolyline");
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].coords.size(), 4u) << "only the run of points on their bars";
+
+  // The rest of the history arrives: every point finds its bar, though one had resolved before.
+  later.Feed(60);
+  read->Update();
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(read->GetPendingPos(i).IsEmpty()) << i;
+  EXPECT_DOUBLE_EQ(read->GetPtIdx(0), later.X()->GetRightSpan() + 50);
+  EXPECT_EQ(PosInfos(vantrel_test::WriteObject(*read)), original);
 }

@@ -219,7 +219,9 @@ struct Pane {
     Feed(bars);
   }
   CDataSet& Data() { return *sheet->GetDataSet(0); }
-  void Feed(int bars) {
+  // Bars dated 20240101 + i; the `skipOldest` oldest of them are left out (a history that
+  // starts later).
+  void Feed(int bars, int skipOldest = 0) {
     std::vector<double> date, open, high, low, close, volume;
     std::mt19937 random(3);
     double price = 100;
@@ -233,7 +235,10 @@ struct Pane {
       volume.push_back(100 + static_cast<int>(random() % 50));
       price = c;
     }
-    for (auto* v : {&date, &open, &high, &low, &close, &volume}) std::reverse(v->begin(), v->end());
+    for (auto* v : {&date, &open, &high, &low, &close, &volume}) {
+      v->erase(v->begin(), v->begin() + std::min<std::size_t>(static_cast<std::size_t>(skipOldest), v->size()));
+      std::reverse(v->begin(), v->end());
+    }
     Fill(Data().m_arrDate, date);
     Fill(Data().m_arrOpen, open);
     Fill(Data().m_arrHigh, high);

@@ -9,6 +9,7 @@
 #include "tools/TrendLineFibo.h"
 #include "tools/TrendLineGann.h"
 #include "tools/TrendLineHori.h"
+#include "tools/TrendLinePen.h"
 #include "tools/TrendLineRect.h"
 #include "tools/TrendLineRegression.h"
 #include "tools/TrendLineSpeed.h"
@@ -27,13 +28,6 @@ struct ToolKind {
 template <class Kind>
 CTrendLineBase* Make() {
   return new Kind;
-}
-
-template <int Type>
-CTrendLineBase* Plain() {
-  auto* tool = new CTrendLineBase;
-  tool->SetObjType(Type);
-  return tool;
 }
 
 constexpr ToolKind kKinds[] = {
@@ -66,7 +60,7 @@ constexpr ToolKind kKinds[] = {
     {728, Make<CTrendLineEquidistant>},
     {729, Make<CTrendLineTriangle>},
     {730, Make<CTrendLineAndrewsPF>},
-    {731, Plain<731>},
+    {731, Make<CTrendLinePen>},
     {732, Make<CTrendLineText>},
     {733, Make<CTrendLineBuy>},
     {734, Make<CTrendLineSell>},

@@ -2,9 +2,6 @@
 
 #include "ChartFunc.h"
 #include "SubFrame.h"
-#include "XAxis.h"
-#include "platform/file.h"
-#include "platform/xmllinewriter.h"
 #include "tools/ToolDraw.h"
 #include "tools/ToolPoints.h"
 
@@ -12,7 +9,6 @@ using namespace vantrel;
 
 namespace {
 
-constexpr int kCloneOffset = 15;
 // The sides in drawing order: the closed outline 0, 1, 2, 0.
 constexpr int kSides[3][2] = {{0, 1}, {1, 2}, {2, 0}};
 // Sides in the order a press tries them.
@@ -30,7 +26,7 @@ PointList CTrendLineTriangle::Points() {
 
 bool CTrendLineTriangle::PointPx(int i, CPoint& pt) {
   if (i >= m_nPoints || !m_strPtPos[i].IsEmpty()) return false;
-  pt = PointPixel(m_pFrame, m_pXAxis, m_pYAxis, Points(), i);
+  pt = PointPt(Points(), i);
   return true;
 }
 
@@ -102,8 +98,7 @@ int CTrendLineTriangle::HitTest(int x, int y) {
 void CTrendLineTriangle::DragTo(const CPoint& pt) {
   if (!m_pFrame || !m_pXAxis || !m_pYAxis) return;
   if (m_nHitPart == TL_HIT_BODY) {
-    MovePoints(Points(), m_pFrame->GetDIdx(m_pXAxis, pt.x) - m_pFrame->GetDIdx(m_pXAxis, m_ptLast.x),
-               m_pFrame->GetVal(m_pYAxis, pt.y) - m_pFrame->GetVal(m_pYAxis, m_ptLast.y));
+    MovePointsTo(pt);
     return;
   }
   for (int i = 0; i < m_nPoints; ++i)
@@ -113,45 +108,11 @@ void CTrendLineTriangle::DragTo(const CPoint& pt) {
     }
 }
 
-BOOL CTrendLineTriangle::MoveByKey(UINT key) { return MovePointsByKey(*this, Points(), key); }
-
-// ---- positions ----
-
-int CTrendLineTriangle::Update() {
-  UpdateTermInfo();
-  if (Points().AnyPending()) RefreshPos();
-  return 0;
-}
-
-void CTrendLineTriangle::RefreshPos() {
-  if (ResolvePending(*this, Points())) m_bPosValid = 1;
-}
-
-void CTrendLineTriangle::RTUpdate(int full) {
-  CTrendLineBase::RTUpdate(full);
-  if (m_pXAxis) ShiftPoints(Points(), m_pXAxis->GetPendingNewBars());
-}
-
-void CTrendLineTriangle::OnAxisShift(CXAxis* axis, int n) {
-  CTrendLineBase::OnAxisShift(axis, n);
-  if (axis && axis == m_pXAxis) ShiftPoints(Points(), axis->GetSpanChange(n));
-}
-
-void CTrendLineTriangle::WriteDataExtra(CFile& file, int indent) {
-  CTrendLineBase::WriteDataExtra(file, indent);
-  // Only the points placed: a triangle read back with fewer is still being placed.
-  for (int i = 0; i < m_nPoints; ++i)
-    WriteString(file, "<POSINFO>" + orvex::XmlEscapeText(PointPosText(*this, Points(), i).str()) + "</POSINFO>\n",
-                indent + 1);
-}
-
-int CTrendLineTriangle::ReadDataHook(orvex::XmlNode node) {
-  if (node.GetNodeType() != orvex::XML_NODE_ELEMENT || node.GetNodeName().CompareNoCase("POSINFO") != 0)
-    return CTrendLineBase::ReadDataHook(node);
-  if (m_nPoints >= kMaxPoints) return 1;
+// A triangle read back with fewer than three points is still being placed.
+bool CTrendLineTriangle::AddReadPoint() {
+  if (m_nPoints >= kMaxPoints) return false;
   ++m_nPoints;
-  if (ReadPoint(*this, Points(), m_nPoints - 1, node.GetText())) m_bPosValid = 1;
-  return 1;
+  return true;
 }
 
 // ---- copies ----
@@ -165,8 +126,7 @@ CTrendLineBase* CTrendLineTriangle::ClonePoints(CTrendLineTriangle* copy) {
     copy->m_dPtVal[i] = m_dPtVal[i];
     copy->m_strPtPos[i] = m_strPtPos[i];
   }
-  CSubFrame* frame = copy->GetSubFrame();
-  MoveByPixels(frame, m_pXAxis, m_pYAxis, copy->Points(), CPoint(kCloneOffset, kCloneOffset));
+  OffsetClone(copy);
   return copy;
 }
 

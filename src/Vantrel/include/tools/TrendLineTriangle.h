@@ -3,13 +3,9 @@
 // points it has and cannot be grabbed. CTrendLineAndrewsPF (730) shares its points and placing.
 #pragma once
 
-#include "tools/TrendLineBase.h"
+#include "tools/TrendLinePoints.h"
 
-namespace vantrel {
-struct PointList;
-}
-
-class CTrendLineTriangle : public CTrendLineBase {
+class CTrendLineTriangle : public CTrendLinePoints {
  public:
   static constexpr int kMaxPoints = 3;
   // Hit parts of the points in order: point 0, point 1, point 2.
@@ -26,13 +22,6 @@ class CTrendLineTriangle : public CTrendLineBase {
   void DrawAll(CDC* dc, int mode) override;
   // The next click's point, while fewer than three are placed.
   void SetStartPos(double idx, double val) override;
-  int Update() override;
-  void RTUpdate(int full) override;
-  void RefreshPos() override;
-  void OnAxisShift(CXAxis* axis, int n) override;
-  BOOL MoveByKey(UINT key) override;
-  void WriteDataExtra(CFile& file, int indent) override;
-  int ReadDataHook(orvex::XmlNode node) override;
 
   int GetPointCnt() const { return m_nPoints; }
   double GetPtIdx(int i) const { return m_dPtIdx[i]; }
@@ -41,7 +30,9 @@ class CTrendLineTriangle : public CTrendLineBase {
   const CString& GetPendingPos(int i) const { return m_strPtPos[i]; }
 
  protected:
-  vantrel::PointList Points();
+  // The points placed so far.
+  vantrel::PointList Points() override;
+  bool AddReadPoint() override;
   // Pixels of the points in the owner pane; false for a point still waiting for its bar.
   bool PointPx(int i, CPoint& pt);
   // All three points placed and on their bars.
