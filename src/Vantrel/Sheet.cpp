@@ -445,6 +445,8 @@ int CSheet::ProcessCloneTrendLine(CTrendLineBase* line) {
     return 0;
   }
   m_arrTrendLine.Add(copy);
+  // Listed in its pane as a placed tool is, so that the chart saves it.
+  if (CSubFrame* frame = copy->GetSubFrame()) frame->AppendProperty(copy, 1);
   ReleaseFocus();
   copy->SetFocus();
   InvalidateChart();

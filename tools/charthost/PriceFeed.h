@@ -30,6 +30,7 @@ class CPriceFeed {
   // it is after the push.
   PriceBar Push(int n);
   int GetBarCount() const { return static_cast<int>(m_bars.size()); }
+  const std::vector<PriceBar>& GetBars() const { return m_bars; }
 
  private:
   void Write(int index, const PriceBar& bar, bool insert);

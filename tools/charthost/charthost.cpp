@@ -13,9 +13,19 @@
 //                   (default 200; 0 pushes as fast as the chart takes them)
 //   --layout N      the chart's layout 1 to 4 (one sheet, side by side, stacked, two by two)
 //   --view N        every sheet shows its newest N bars (after loading the prices)
-//   --tool cross    the chart's cross tool: the legends show the values under the mouse
+//   --tool TOOL     the chart's tool: "cross" (the legends show the values under the mouse) or a
+//                   drawing tool by its kind (704 the two-point line, 709 the Fibonacci
+//                   retracement ...), as the chart's trend-line menu picks it
 //   --size WxH      the chart's size (default: the element's, else 640x400)
-//   --events FILE   recorded input played into the window (the form host's replay format)
+//   --events FILE   recorded input played into the window (the form host's replay format), with
+//                   steps of the chart host's own:
+//                     tool TOOL      the chart's tool: a kind as above, "cross" or "select"
+//                     color #RRGGBB  the colour of the tools placed from now on and of the
+//                                    selected one, as the toolbar's colour button sets it
+//                     push N         N real-time pushes (numbered on from the pushes before)
+//                     save FILE      the chart element, as --save writes it
+//                     reload FILE    the chart of FILE (e.g. one saved before) on a new form,
+//                                    fed with the bars the price source holds now
 //   --png FILE      a picture of the chart's window after the input and the pushes
 //   --form-png FILE the same of the whole form (the chart and the controls beside it)
 //   --save FILE     the chart element as the form writes it (UTF-16 with byte-order mark)
@@ -31,6 +41,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +62,7 @@
 #include "ShChart.h"
 #include "Sheet.h"
 #include "VantrelPlugIn.h"
+#include "tools/TrendLineBase.h"
 #include "XMLData.h"
 #include "XMLParser.h"
 #include "api/FormCtrl.h"
@@ -73,7 +86,7 @@ struct Options {
   int pushMs = 200;
   int layout = 0;
   int view = 0;
-  bool cross = false;
+  const char* tool = nullptr;
   int width = 0;
   int height = 0;
 
@@ -83,7 +96,7 @@ struct Options {
 int Usage(const char* why) {
   std::fprintf(stderr,
                "charthost: %s\nusage: charthost FILE.xml [--config FILE] [--chart NAME] [--csv FILE] [--push N]\n"
-               "                 [--push-ms MS] [--layout N] [--view N] [--tool cross] [--size WxH]\n"
+               "                 [--push-ms MS] [--layout N] [--view N] [--tool TOOL] [--size WxH]\n"
                "                 [--events FILE] [--png FILE] [--form-png FILE] [--save FILE] [--log FILE]\n",
                why);
   return 2;
@@ -97,12 +110,32 @@ bool ReadInt(const char* text, int low, int high, int& out) {
   return true;
 }
 
+// The chart's tools by name: the selection, the cross, or a drawing tool by its kind.
+constexpr int kSelectTool = 0;
+constexpr int kCrossTool = -1;
+
+std::optional<int> ToolOf(const std::string& name) {
+  if (name == "select") return kSelectTool;
+  if (name == "cross") return kCrossTool;
+  int kind = 0;
+  if (ReadInt(name.c_str(), 701, 999, kind)) return kind;
+  return std::nullopt;
+}
+
+std::optional<COLORREF> ColourOf(const std::string& text) {
+  if (text.size() != 7 || text[0] != '#') return std::nullopt;
+  char* end = nullptr;
+  const unsigned long rgb = std::strtoul(text.c_str() + 1, &end, 16);
+  if (*end) return std::nullopt;
+  return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
 std::string Parse(int argc, char** argv, Options& o) {
   const char *config = nullptr, *pushes = nullptr, *pushMs = nullptr, *layout = nullptr, *size = nullptr;
-  const char *view = nullptr, *tool = nullptr;
+  const char* view = nullptr;
   const formhost::ValuedOption valued[] = {{"--config", &config}, {"--chart", &o.chart},   {"--csv", &o.csv},
                                            {"--push", &pushes},   {"--push-ms", &pushMs},  {"--layout", &layout},
-                                           {"--view", &view},     {"--tool", &tool},       {"--size", &size},
+                                           {"--view", &view},     {"--tool", &o.tool},     {"--size", &size},
                                            {"--events", &o.events}, {"--png", &o.png},     {"--save", &o.save},
                                            {"--log", &o.log},     {"--form-png", &o.formPng}};
   const std::string problem = formhost::ParseCommandLine(argc, argv, valued, &o.file, "chart or form file");
@@ -112,8 +145,7 @@ std::string Parse(int argc, char** argv, Options& o) {
   if (pushMs && !ReadInt(pushMs, 0, 60000, o.pushMs)) return "--push-ms takes milliseconds from 0 to 60000";
   if (layout && !ReadInt(layout, 1, 4, o.layout)) return "--layout takes 1, 2, 3 or 4";
   if (view && !ReadInt(view, 4, 10000000, o.view)) return "--view takes a bar count from 4";
-  if (tool && std::strcmp(tool, "cross") != 0) return "--tool takes cross";
-  o.cross = tool != nullptr;
+  if (o.tool && !ToolOf(o.tool)) return "--tool takes cross, select or the kind of a drawing tool (701 to 999)";
   if (size && !formhost::ParseSize(size, 30, 10000, o.width, o.height))
     return "--size takes WIDTHxHEIGHT from 30x30 to 10000x10000, e.g. 800x600";
   return "";
@@ -154,6 +186,7 @@ class CChartHost {
   int Run() {
     CReplay replay;
     CString error;
+    AddSteps(replay);
     if (m_o.events && !replay.Load(m_o.events, error)) return Fail(2, "%s: %s", m_o.events, error.GetString());
     std::vector<PriceBar> bars;
     if (m_o.csv) {
@@ -166,7 +199,7 @@ class CChartHost {
     if (!m_host.CreateHost(CString::Formatted("charthost - %s", m_o.file))) return Fail(2, "cannot make a window");
     m_app.m_pMainWnd = &m_host;
     if (!*orvex::display::DriverName()) return Fail(2, "no display could be opened");
-    if (!(form ? OpenForm(m_o.file) : OpenChart(error))) {
+    if (!(form ? OpenForm(m_o.file) : OpenChart(m_o.file, m_o.width, m_o.height, error))) {
       return Fail(1, "%s did not open%s%s; see the log %s", m_o.file, error.IsEmpty() ? "" : ": ", error.GetString(),
                   CLog::GetLogFile().GetString());
     }
@@ -176,9 +209,10 @@ class CChartHost {
     if (!bars.empty() && !Feed(bars)) return Fail(1, "the form has no price source \"Prices\" for %s", m_o.csv);
     formhost::PumpUntilIdle(m_app);
     if (m_o.view) ShowNewest(m_o.view);
-    if (m_o.cross) ::SendMessage(m_pChart->GetSafeHwnd(), WM_CHART_SETCROSSINDICATORBRUSH, 0, 0);
+    std::string why;
+    if (m_o.tool && !SelectTool(*ToolOf(m_o.tool), why)) return Fail(2, "%s", why.c_str());
     if (m_o.events && !replay.Play(m_pForm, m_app, error)) return Fail(1, "%s: %s", m_o.events, error.GetString());
-    Push();
+    if (m_o.pushes > 0) Push(m_o.pushes, m_o.pushMs);
     return Finish();
   }
 
@@ -203,17 +237,17 @@ class CChartHost {
   }
 
   // The chart element on a form of its own, written to the temporary folder for the forms
-  // library to open.
-  bool OpenChart(CString& error) {
+  // library to open; the element's size unless one is given.
+  bool OpenChart(const char* path, int width, int height, CString& error) {
     CXMLParser probe;
-    probe.Open(m_o.file);
+    probe.Open(path);
     const orvex::XmlNode root = probe.GetRoot();
-    const int width = m_o.width ? m_o.width : std::atoi(root.GetAttribute("Width", true));
-    const int height = m_o.height ? m_o.height : std::atoi(root.GetAttribute("Height", true));
+    if (!width) width = std::atoi(root.GetAttribute("Width", true));
+    if (!height) height = std::atoi(root.GetAttribute("Height", true));
     std::string text;
     CString name;
-    if (!charthost::MakeHostForm(m_o.file, width >= 30 ? width : 640, height >= 30 ? height : 400, ChartEvents(),
-                                 text, name, error))
+    if (!charthost::MakeHostForm(path, width >= 30 ? width : 640, height >= 30 ? height : 400, ChartEvents(), text,
+                                 name, error))
       return false;
     m_strChart = name;
     m_strTempForm.Format("%s/charthost-%d.xml", CMemoryImpl::GetTempDir().GetString(), static_cast<int>(::getpid()));
@@ -268,24 +302,109 @@ class CChartHost {
     return true;
   }
 
-  void Push() {
-    if (m_o.pushes <= 0) return;
+  // `count` pushes, `ms` apart (0: each as soon as the chart has taken the one before).
+  bool Push(int count, int ms) {
     if (!m_pFeed) {
       CCtrlBase* prices = m_pForm->FindControl("Prices");
       IFeedwell* source = prices ? prices->AsFeedwell() : nullptr;
       if (!source) {
         std::printf("charthost: no price source \"Prices\" to push into\n");
-        return;
+        return false;
       }
       m_pFeed = std::make_unique<CPriceFeed>(source, "OutRec");
     }
-    for (int n = 1; n <= m_o.pushes; ++n) {
+    for (int i = 0; i < count; ++i) {
+      const int n = ++m_nPushed;
       const PriceBar bar = m_pFeed->Push(n);
       std::printf("push %d: %.0f %06.0f close %.2f volume %.0f bars %d\n", n, bar.date, bar.time, bar.close, bar.volume,
                   m_pFeed->GetBarCount());
-      if (m_o.pushMs > 0) formhost::PumpUntil(m_app, [] { return false; }, m_o.pushMs);
+      if (ms > 0) formhost::PumpUntil(m_app, [] { return false; }, ms);
       else formhost::PumpUntilIdle(m_app);
     }
+    std::fflush(stdout);
+    return true;
+  }
+
+  bool SelectTool(int tool, std::string& why) {
+    const HWND chart = m_pChart->GetSafeHwnd();
+    if (tool == kCrossTool) return ::SendMessage(chart, WM_CHART_SETCROSSINDICATORBRUSH, 0, 0);
+    if (tool != kSelectTool && !std::unique_ptr<CTrendLineBase>(vantrel::NewTrendLine(tool))) {
+      why = "the chart has no drawing tool of kind " + std::to_string(tool);
+      return false;
+    }
+    ::SendMessage(chart, WM_CHART_SETTRENDLINEBRUSH, 0, tool);
+    formhost::PumpUntilIdle(m_app);
+    return true;
+  }
+
+  // The form opened anew on the chart of `path`, the size of the chart now, fed with the bars
+  // the price source holds now.
+  bool Reload(const char* path, std::string& why) {
+    const std::vector<PriceBar> bars = m_pFeed ? m_pFeed->GetBars() : std::vector<PriceBar>();
+    const CRect size = m_pChart->GetRect();
+    m_pFeed.reset();
+    m_host.SetForm(nullptr);
+    m_library.Destroy(m_pForm);
+    m_pForm = nullptr;
+    m_pChart = nullptr;
+    m_strChart.Empty();
+    CString error;
+    if (!OpenChart(path, size.Width(), size.Height(), error) || !FindChart()) {
+      why = std::string(path) + " did not open" + (error.IsEmpty() ? "" : ": " + error.str());
+      return false;
+    }
+    Show();
+    if (!bars.empty() && !Feed(bars)) {
+      why = "the chart has no price source \"Prices\"";
+      return false;
+    }
+    formhost::PumpUntilIdle(m_app);
+    return true;
+  }
+
+  // The chart host's own replay steps.
+  void AddSteps(CReplay& replay) {
+    using Args = CReplay::Args;
+    auto check = [](bool (*valid)(const std::string&), const char* what) {
+      return [valid, what](const Args& args, std::string& why) {
+        if (!valid(args[0])) why = what;
+        return why.empty();
+      };
+    };
+    auto count = [](const std::string& text) {
+      int n = 0;
+      return ReadInt(text.c_str(), 1, 100000, n);
+    };
+    auto step = [this](auto body) {
+      return [this, body](const Args& args, IFormCtrl*& form, std::string& why) {
+        const bool ok = body(args[0], why);
+        form = m_pForm;
+        return ok;
+      };
+    };
+    replay.AddVerb({"tool", 1, 1,
+                    check([](const std::string& t) { return ToolOf(t).has_value(); },
+                          "TOOL is cross, select or the kind of a drawing tool (701 to 999)"),
+                    step([this](const std::string& t, std::string& why) { return SelectTool(*ToolOf(t), why); })});
+    replay.AddVerb({"color", 1, 1, check([](const std::string& t) { return ColourOf(t).has_value(); }, "the colour is #RRGGBB"),
+                    step([this](const std::string& t, std::string&) {
+                      ::SendMessage(m_pChart->GetSafeHwnd(), WM_CHART_SETCOLOR, 0, *ColourOf(t));
+                      formhost::PumpUntilIdle(m_app);
+                      return true;
+                    })});
+    replay.AddVerb({"push", 1, 1, check(count, "N is a count from 1 to 100000"),
+                    step([this](const std::string& n, std::string& why) {
+                      if (Push(std::atoi(n.c_str()), 0)) return true;
+                      why = "the form has no price source \"Prices\"";
+                      return false;
+                    })});
+    replay.AddVerb({"save", 1, 1, nullptr, step([this](const std::string& path, std::string& why) {
+                      if (Save(path.c_str())) return true;
+                      why = "cannot save the chart to " + path;
+                      return false;
+                    })});
+    replay.AddVerb({"reload", 1, 1, nullptr,
+                    step([this](const std::string& path, std::string& why) { return Reload(path.c_str(), why); })});
   }
 
   int Finish() {
@@ -296,7 +415,7 @@ class CChartHost {
     if (m_o.formPng && !orvex::display::CapturePng(m_host.m_hWnd, m_o.formPng, true))
       return Fail(1, "cannot write %s", m_o.formPng);
     if (m_o.formPng) std::printf("charthost: wrote %s\n", m_o.formPng);
-    if (m_o.save && !Save()) return Fail(1, "cannot save the chart to %s", m_o.save);
+    if (m_o.save && !Save(m_o.save)) return Fail(1, "cannot save the chart to %s", m_o.save);
     if (m_o.Headless()) return 0;
     if (formhost::ShowsNothing(orvex::display::DriverName())) {
       std::printf("charthost: the \"%s\" display shows nothing; done\n", orvex::display::DriverName());
@@ -305,12 +424,12 @@ class CChartHost {
     return m_app.Run();
   }
 
-  bool Save() {
+  bool Save(const char* path) {
     CFile file;
-    if (!file.Open(m_o.save, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return false;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return false;
     const bool ok = CXMLData::StartUniCode(file) && m_pChart->SaveXML(file, 0);
     file.Close();
-    if (ok) std::printf("charthost: saved %s\n", m_o.save);
+    if (ok) std::printf("charthost: saved %s\n", path);
     return ok;
   }
 
@@ -324,6 +443,7 @@ class CChartHost {
   CString m_strChart;
   CString m_strTempForm;
   std::unique_ptr<CPriceFeed> m_pFeed;
+  int m_nPushed = 0;
 };
 
 }  // namespace

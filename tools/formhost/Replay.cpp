@@ -23,10 +23,13 @@ namespace {
 using Step = CReplay::Step;
 namespace display = orvex::display;
 
+using HostVerbs = std::vector<CReplay::HostVerb>;
+
 struct Target {
   IFormCtrl* form;
   HWND window;
   CWinThread& thread;
+  const HostVerbs* host = nullptr;
   unsigned held = 0;    // modifiers held down by keydown steps
   bool ended = false;  // the program was told to quit: the rest is not played
   bool inDialog = false;
@@ -284,6 +287,17 @@ bool Tokens(const std::string& line, std::vector<std::string>& out) {
 
 }  // namespace
 
+void CReplay::AddVerb(HostVerb verb) {
+  verb.name = Lower(verb.name);
+  m_hostVerbs.push_back(std::move(verb));
+}
+
+const CReplay::HostVerb* CReplay::FindHostVerb(const std::string& name) const {
+  for (const HostVerb& verb : m_hostVerbs)
+    if (verb.name == name) return &verb;
+  return nullptr;
+}
+
 BOOL CReplay::Load(const char* path, CString& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -320,15 +334,21 @@ BOOL CReplay::Parse(const std::string& text, CString& error) {
       continue;
     }
     const Verb* verb = FindVerb(step.verb);
+    const HostVerb* own = verb ? nullptr : FindHostVerb(step.verb);
+    const std::size_t values = step.args.size();
     std::string why;
-    if (!verb)
+    if (!verb && !own)
       why = "unknown step \"" + tokens[0] + "\"";
-    else if (step.args.size() < verb->minArgs || step.args.size() > verb->maxArgs)
+    else if (verb ? values < verb->minArgs || values > verb->maxArgs : values < own->minArgs || values > own->maxArgs)
       why = "wrong number of values";
-    else
+    else if (verb)
       verb->check(step, why);
-    if (!why.empty() || (block && step.verb == "modal")) {
-      error.Format("line %d: %s", line, why.empty() ? "a modal block cannot hold another" : why.c_str());
+    else if (own->check)
+      own->check(step.args, why);
+    if (why.empty() && block && (step.verb == "modal" || own))
+      why = step.verb == "modal" ? "a modal block cannot hold another" : "\"" + step.verb + "\" cannot be played in a dialog";
+    if (!why.empty()) {
+      error.Format("line %d: %s", line, why.c_str());
       return FALSE;
     }
     std::vector<Step>& into = block ? block->inner : steps;
@@ -348,7 +368,7 @@ BOOL CReplay::Play(IFormCtrl* form, CWinThread& thread, CString& error) const {
     error = "the form has no window";
     return FALSE;
   }
-  Target target{form, form->GetFormHwnd(), thread};
+  Target target{form, form->GetFormHwnd(), thread, &m_hostVerbs};
   std::string why;
   int line = 0;
   const std::size_t waiting = orvex::test::PendingAnswers();
@@ -369,10 +389,22 @@ BOOL CReplay::Play(IFormCtrl* form, CWinThread& thread, CString& error) const {
 
 namespace {
 
+bool PlayHost(Target& t, const Step& step, std::string& why) {
+  for (const CReplay::HostVerb& verb : *t.host) {
+    if (verb.name != step.verb) continue;
+    if (!verb.play(step.args, t.form, why)) return false;
+    t.window = t.form ? t.form->GetFormHwnd() : nullptr;
+    if (!::IsWindow(t.window)) return Fail(why, "the form has no window");
+    return true;
+  }
+  return Fail(why, "unknown step");
+}
+
 bool PlaySteps(Target& t, const std::vector<Step>& steps, std::string& why, int& line) {
   for (const Step& step : steps) {
     line = step.line;
-    if (!FindVerb(step.verb)->play(t, step, why)) {
+    const Verb* verb = FindVerb(step.verb);
+    if (!(verb ? verb->play(t, step, why) : PlayHost(t, step, why))) {
       why = "(" + step.verb + ") " + why;
       return false;
     }

@@ -38,11 +38,14 @@
 // depends on what the input did. The whole replay ends with an `idle` of its own. When the
 // program is told to quit meanwhile (the form closed its window), the replay ends there.
 //
+// A host program adds steps of its own with AddVerb (the chart host's "push", "save" ...).
+//
 // Key names: A-Z, 0-9, F1-F12, Tab, Return (Enter), Escape (Esc), Space, Back (Backspace),
 // Delete (Del), Insert, Home, End, PageUp, PageDown, Left, Right, Up, Down, Multiply, Divide, Add,
 // Subtract, Shift, Ctrl, Alt; modifiers shift+, ctrl+, alt+ (any case).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,19 @@ class IFormCtrl;
 
 class CReplay {
  public:
+  using Args = std::vector<std::string>;
+  // A step of the host program's own, added before the file is read: checked while reading (an
+  // empty `check` accepts any values), played in turn with the others, never inside a modal
+  // block. `play` may open the form anew: the steps after it go to the form it leaves in `form`.
+  struct HostVerb {
+    std::string name;
+    std::size_t minArgs = 0;
+    std::size_t maxArgs = 0;
+    std::function<bool(const Args& args, std::string& why)> check;
+    std::function<bool(const Args& args, IFormCtrl*& form, std::string& why)> play;
+  };
+  void AddVerb(HostVerb verb);
+
   // FALSE with "line N: reason" in `error` for the first step that does not parse; nothing is
   // played then.
   BOOL Load(const char* path, CString& error);
@@ -70,5 +86,8 @@ class CReplay {
   const std::vector<Step>& Steps() const { return m_steps; }
 
  private:
+  const HostVerb* FindHostVerb(const std::string& name) const;
+
   std::vector<Step> m_steps;
+  std::vector<HostVerb> m_hostVerbs;
 };

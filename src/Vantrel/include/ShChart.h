@@ -47,6 +47,9 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   int Update() override;
   int Livetick(int full) override;
   int CanHasDesignFocus() override { return 1; }
+  // Up and Down move the selected drawing tool and step the cross by value: the form must not
+  // take them to move the focus.
+  int NeedUpDownKey() override { return 1; }
   void SetGrapRect(RECT* rect) override { CCtrlBindableBase::SetGrapRect(rect); }
   int LoadXMLChild(orvex::XmlNode node) override;
   int SaveXMLChild(CFile& file, int indent) override;
