@@ -1,13 +1,17 @@
-// The binding dialog as the form designer uses it: the form host opens a form for design, the
-// real-time update control's "Livetick Setting..." opens the dialog, fields are dragged onto the
-// control's items, and the saved form keeps what OK bound and nothing of a cancelled run.
+// Designer dialogs as the form designer uses them: the form host opens a form for design. The
+// real-time update control's "Livetick Setting..." opens the binding dialog, fields are dragged
+// onto the control's items, and the saved form keeps what OK bound and nothing of a cancelled
+// run. Ctrl+R opens the request generator on the selected data source: a record inserted there
+// stays after Escape and is gone again after Close.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "platform/surface.h"
 #include "platform/xmldocument.h"
@@ -95,6 +99,52 @@ TEST_F(DesignerSession, CancelBindsNothing) {
   const ProgramRun run = Design(kFixtures / "binding-form.xml", Events(kCancel), "cancelled.xml");
   ASSERT_EQ(run.code, 0) << run.output << run.log;
   EXPECT_TRUE(Binds("cancelled.xml").empty());
+}
+
+// The request generator on the data source Quote: Insert on the "input" row adds a record,
+// then `close` ends the dialog.
+std::string RequestGeneratorEvents(const std::string& picture, const char* close) {
+  return std::string("click 40 20\nidle\nmodal\nclick 300 71\nkey Insert\nidle\npng ") + picture + "\n" + close +
+         "\nend\nkey ctrl+R\nidle\n";
+}
+
+// The names of the input records of the data source Quote in a saved form.
+std::vector<std::string> InputRecords(const fs::path& saved) {
+  orvex::XmlDocument doc;
+  EXPECT_TRUE(doc.Load(saved.string().c_str())) << doc.GetErrorText().str();
+  std::vector<std::string> names;
+  std::function<void(const orvex::XmlNode&)> walk = [&](const orvex::XmlNode& node) {
+    for (orvex::XmlNode child = node.GetFirstChildElement(); child; child = child.GetNextSiblingElement()) {
+      if (child.GetNodeName() == "Cat" && child.GetAttribute("Name") == "Quote") {
+        orvex::XmlNode input = child.GetFirstChildElement("definition").GetFirstChildElement("input");
+        for (orvex::XmlNode record = input.GetFirstChildElement("record"); record;
+             record = record.GetNextSiblingElement("record"))
+          names.push_back(record.GetAttribute("Name").str());
+      }
+      walk(child);
+    }
+  };
+  walk(doc.GetDocumentNode());
+  return names;
+}
+
+TEST_F(DesignerSession, RequestGeneratorKeepsAnInsertedRecordAfterEscapeAndPutsItBackOnClose) {
+  const ProgramRun kept =
+      Design(kFixtures / "binding-form.xml", RequestGeneratorEvents(Temp("requestgen.png").string(), "answer IDOK\nkey Escape"),
+             "kept.xml");
+  ASSERT_EQ(kept.code, 0) << kept.output << kept.log;
+  EXPECT_EQ(InputRecords(Temp("kept.xml")), (std::vector<std::string>{"InRec", ""}));
+  ASSERT_TRUE(CSurface::LoadPng(Temp("requestgen.png").string().c_str())) << "the dialog was not pictured";
+  if (const char* keep = std::getenv("ORVEX_TEST_SHOTS"))
+    fs::copy_file(Temp("requestgen.png"), fs::path(keep) / "designer-request-generator.png",
+                  fs::copy_options::overwrite_existing);
+
+  // The Close button, and OK in its question.
+  const ProgramRun restored =
+      Design(kFixtures / "binding-form.xml", RequestGeneratorEvents(Temp("closed.png").string(), "answer IDOK\nclick 850 446"),
+             "restored.xml");
+  ASSERT_EQ(restored.code, 0) << restored.output << restored.log;
+  EXPECT_EQ(InputRecords(Temp("restored.xml")), (std::vector<std::string>{"InRec"}));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "CtrlBase.h"
 #include "CtrlContainerBase.h"
 #include "XMLParser.h"
+#include "api/Application.h"
+#include "api/ComDialog.h"
 #include "api/FormCtrl.h"
 #include "platform/clipboard.h"
 #include "platform/memfile.h"
@@ -14,6 +16,7 @@
 
 namespace {
 
+constexpr char kRequestGenerator[] = "Pemberth.RequestGenDlg.1";
 constexpr COLORREF kNumberBack = RGB(255, 255, 160);
 constexpr COLORREF kNumberedBack = RGB(40, 90, 200);
 
@@ -90,6 +93,9 @@ BOOL CDesigner::OnKey(UINT key) {
     case 'V':
       Paste(orvex::GetClipboardText().c_str());
       return TRUE;
+    case 'R':
+      OpenRequestGenerator();
+      return TRUE;
     default:
       return FALSE;
   }
@@ -123,6 +129,21 @@ void CDesigner::DeleteSelection() {
   key.wParam = VK_DELETE;
   ::GetCursorPos(&key.pt);
   m_pGrapper->FilterMessage(&key, m_pForm);
+}
+
+void CDesigner::OpenRequestGenerator() {
+  IApplication* application = m_pForm->GetApplication();
+  IComDialog* dialog =
+      application ? application->CreateComDialog(kRequestGenerator, 1, CWnd::FromHandle(m_pForm->GetFormHwnd())) : nullptr;
+  if (!dialog) return;
+  dialog->SetValuePtr("Application", application);
+  const CArray<CCtrlBase*, CCtrlBase*>& selection = m_pGrapper->GetSelection();
+  IFeedwell* source = selection.GetSize() == 1 ? selection[0]->AsFeedwell() : nullptr;
+  if (source) dialog->SetValuePtr("Feedwell", source);
+  dialog->DoModalDlg();
+  application->DestroyComDialog(kRequestGenerator, dialog, 1);
+  // The source's definition is part of the form and may have changed.
+  if (source) Modifying();
 }
 
 // ---- tab order ----

@@ -3,6 +3,8 @@
 // commands: copy, cut and paste of the selected controls as a control template on the clipboard
 // (Ctrl+C, Ctrl+X, Ctrl+V), and the tab-order mode (Ctrl+T): every control shows its tab number
 // and clicking controls one after another numbers them 1, 2, 3 ...; Escape or Ctrl+T ends it.
+// Ctrl+R opens the request generator on the selected data source (or, with none selected, on
+// the request files).
 #pragma once
 
 #include <functional>
@@ -62,6 +64,7 @@ class CDesigner : public IControlGrapperSite {
   void NumberControlAt(CPoint screen);
   void ForEachControl(const std::function<void(CCtrlBase*)>& visit) const;
   void DeleteSelection();
+  void OpenRequestGenerator();
 
   IFormCtrl* m_pForm = nullptr;
   IControlGrapperWnd* m_pGrapper = nullptr;
