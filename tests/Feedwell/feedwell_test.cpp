@@ -363,3 +363,40 @@ TEST(FeedwellDefinition, CheckFieldItemRefusesWhatCouldNotBeFoundOrSent) {
   counted.ds.FindRecord("Ticks")->SetLengthFieldName("Quote.Code");
   EXPECT_EQ(counted.ds.CheckFieldItem(), 1);
 }
+
+TEST(FeedwellDefinition, AReloadedDefinitionKeepsTheBindingsOfFieldsItStillHas) {
+  // A control with items bound to Query.Code and Ticks.Price; what it is bound to afterwards.
+  struct Bound : Listener {
+    std::vector<std::pair<CString, IField*>> items;
+    std::vector<std::pair<std::string, IField*>> rebound;
+    int GetBindables(CBindInfo& info) override {
+      for (const auto& [item, field] : items) {
+        info.m_arrNames.Add(item);
+        info.m_arrFields.Add(field);
+      }
+      return 1;
+    }
+    int SetBind(const char* item, IField* field) override {
+      rebound.emplace_back(item, field);
+      return 1;
+    }
+  };
+  CFeedwellImpl ds;
+  ds.SetName("DS");
+  CXMLParser first;
+  ASSERT_TRUE(first.loadXML(kDefinition));
+  ASSERT_TRUE(ds.LoadDefinition(first.GetRoot()));
+  Bound control;
+  control.items = {{"Code", ds.GetField("Query.Code")}, {"Last", ds.GetField("Ticks.Price")}, {"Free", nullptr}};
+  ds.Subscribe(&control, 1);
+
+  // The same definition without the field Code.
+  std::string text = kDefinition;
+  text.erase(text.find("<field Name=\"Code\""), text.find("<field Name=\"Kind\"") - text.find("<field Name=\"Code\""));
+  CXMLParser second;
+  ASSERT_TRUE(second.loadXML(text.c_str()));
+  ASSERT_TRUE(ds.LoadDefinition(second.GetRoot()));
+  ASSERT_NE(ds.GetField("Ticks.Price"), nullptr);
+  EXPECT_EQ(control.calls, (std::vector<std::string>{"DeleteBind"})) << "the old fields were let go first";
+  EXPECT_EQ(control.rebound, (std::vector<std::pair<std::string, IField*>>{{"Last", ds.GetField("Ticks.Price")}}));
+}

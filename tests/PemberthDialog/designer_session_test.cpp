@@ -2,7 +2,7 @@
 // real-time update control's "Livetick Setting..." opens the binding dialog, fields are dragged
 // onto the control's items, and the saved form keeps what OK bound and nothing of a cancelled
 // run. Ctrl+R opens the request generator on the selected data source: a record inserted there
-// stays after Escape and is gone again after Close.
+// stays after Escape and is gone again after Close, which leaves the bindings to its fields.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -139,12 +139,15 @@ TEST_F(DesignerSession, RequestGeneratorKeepsAnInsertedRecordAfterEscapeAndPutsI
     fs::copy_file(Temp("requestgen.png"), fs::path(keep) / "designer-request-generator.png",
                   fs::copy_options::overwrite_existing);
 
-  // The Close button, and OK in its question.
-  const ProgramRun restored =
-      Design(kFixtures / "binding-form.xml", RequestGeneratorEvents(Temp("closed.png").string(), "answer IDOK\nclick 850 446"),
-             "restored.xml");
+  // Fields bound first; then the Close button, and OK in its question: the definition is as it
+  // was, and the control stays bound to its fields.
+  const ProgramRun restored = Design(
+      kFixtures / "binding-form.xml",
+      Events(kOk) + RequestGeneratorEvents(Temp("closed.png").string(), "answer IDOK\nclick 850 446"), "restored.xml");
   ASSERT_EQ(restored.code, 0) << restored.output << restored.log;
   EXPECT_EQ(InputRecords(Temp("restored.xml")), (std::vector<std::string>{"InRec"}));
+  const std::map<std::string, std::string> bound{{"Bid", "Quote.Out.Bid"}, {"KeyField", "Quote.InRec.Code"}};
+  EXPECT_EQ(Binds("restored.xml"), bound);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <set>
 #include <string>
 
+#include "BindInfo.h"
+#include "Bindable.h"
 #include "FeedwellImpl.h"
 #include "Memory/MemoryImpl.h"
 #include "Quillon/Log.h"
@@ -39,6 +41,13 @@ const FieldAttribute kFieldAttributes[] = {
     {"Const", &IField::SetConstValue, &IField::GetConstValue},
     {"Binding", &IField::SetBindingName, &IField::GetBindingName},
     {"Description", &IField::SetFieldDescription, &IField::GetFieldDescription},
+};
+
+// An item of a subscribed control bound to one of our fields, by the field's "record.field".
+struct KeptBinding {
+  IBindable* bindable;
+  CString item;
+  CString field;
 };
 
 }  // namespace
@@ -78,6 +87,17 @@ int CFeedwellImpl::ProcessIODefinition(const char* path) {
 }
 
 BOOL CFeedwellImpl::LoadDefinition(orvex::XmlNode definition) {
+  // Controls bound to fields the new definition has again stay bound to them.
+  std::vector<KeptBinding> kept;
+  for (IBindable* bindable : m_subscribers) {
+    CBindInfo info;
+    bindable->GetBindables(info);
+    for (INT_PTR i = 0; i < info.m_arrNames.GetSize() && i < info.m_arrFields.GetSize(); ++i) {
+      IField* field = info.m_arrFields[i];
+      if (field && field->GetFeedwell() == this && field->GetRecordInfo())
+        kept.push_back({bindable, info.m_arrNames[i], field->GetRecordInfo()->GetName() + "." + field->GetFieldName()});
+    }
+  }
   RemoveAllRecords();
   if (definition.IsNull() || definition.GetNodeName() != kDefinition) return FALSE;
   m_strDefName = definition.GetAttribute("Name");
@@ -98,6 +118,8 @@ BOOL CFeedwellImpl::LoadDefinition(orvex::XmlNode definition) {
     for (INT_PTR r = 0; r < list->GetSize(); ++r)
       if (CRecordInfo* record = (*list)[r]; !record->GetLengthFieldName().IsEmpty())
         record->SetLengthField(GetField(record->GetLengthFieldName()));
+  for (const KeptBinding& binding : kept)
+    if (IField* field = GetField(binding.field)) binding.bindable->SetBind(binding.item, field);
   return TRUE;
 }
 
