@@ -243,8 +243,12 @@ TEST_F(RequestGenTest, ANewDefinitionIsSavedAsAFileAndOnlyOnceItPassesItsCheck) 
   OnceShown([&](HWND dialog) {
     ClickItem(dialog, kAdd);
     SelectRow(Grid(dialog), 0);
-    display::KeyPress(VK_INSERT);  // an unnamed record under "input"
-    display::PumpUntilIdle();
+    // Insert asks what to add: a record, unnamed, under "input".
+    orvex::test::PushAnswer([](HWND prompt) {
+      ::SetDlgItemText(prompt, 1000, "record");
+      ClickItem(prompt, IDOK);
+    });
+    ClickItem(dialog, kInsert);
     orvex::test::PushMessageBoxAnswer(IDOK);
     ClickItem(dialog, kSave);
     EXPECT_FALSE(fs::exists(chosen));
