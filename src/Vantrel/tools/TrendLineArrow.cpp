@@ -56,8 +56,7 @@ CTrendLineUpArrow::~CTrendLineUpArrow() = default;
 CTrendLineBase* CTrendLineUpArrow::Clone() { return InitClone(new CTrendLineUpArrow); }
 
 int CTrendLineUpArrow::HitTest(int x, int y) {
-  m_nHitPart = TL_HIT_NONE;
-  if (!m_pXAxis || !m_pYAxis || !m_pFrame || !m_pFrame->GetGraphRect().PtInRect(CPoint(x, y))) return 0;
+  if (!InReach(CPoint(x, y))) return 0;
   const CPoint anchor = StartPt(m_pFrame);
   const CRect box(anchor.x - kHalfBox, anchor.y - kHalfBox, anchor.x + kHalfBox, anchor.y + kHalfBox);
   if (!box.PtInRect(CPoint(x, y))) return 0;

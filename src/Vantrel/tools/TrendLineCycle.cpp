@@ -115,8 +115,7 @@ void CTrendLineRangeLevels::DrawAll(CDC* dc, int mode) {
 
 int CTrendLineRangeLevels::HitTest(int x, int y) {
   const CPoint pt(x, y);
-  m_nHitPart = TL_HIT_NONE;
-  if (!m_pXAxis || !m_pYAxis || !m_pFrame || !m_pFrame->GetGraphRect().PtInRect(pt)) return 0;
+  if (!InReach(pt)) return 0;
   Figure figure;
   if (!Compute(figure)) return 0;
   if (std::abs(figure.xLo - pt.x) <= 2) return m_nHitPart = figure.a < figure.b ? TL_HIT_START : TL_HIT_END;

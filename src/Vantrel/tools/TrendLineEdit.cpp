@@ -13,6 +13,7 @@
 #include "XAxis.h"
 #include "YAxis.h"
 #include "platform/input.h"
+#include "tools/ToolDraw.h"
 #include "tools/TrendLineBase.h"
 
 namespace {
@@ -111,6 +112,19 @@ CSubFrame* CTrendLineBase::FrameAt(const CPoint& pt) const {
 int CTrendLineBase::ProgramHasFocus() { return ::GetFocus() != nullptr; }
 
 int CTrendLineBase::GrabTolerance() const { return m_nLineWidth + (ProgramHasFocus() ? 3 : 0); }
+
+bool CTrendLineBase::InReach(const CPoint& pt) {
+  m_nHitPart = TL_HIT_NONE;
+  return m_pXAxis && m_pYAxis && m_pFrame && m_pFrame->GetGraphRect().PtInRect(pt);
+}
+
+bool CTrendLineBase::HitPrefix(const CPoint& pt, CPoint& p1, CPoint& p2) {
+  if (!InReach(pt)) return true;
+  p1 = StartPt(m_pFrame);
+  p2 = EndPt(m_pFrame);
+  m_nHitPart = vantrel::AnchorHandleHit(p1, p2, pt, GrabTolerance());
+  return m_nHitPart != TL_HIT_NONE;
+}
 
 void CTrendLineBase::InvalidateChart() {
   if (CShChart* chart = GetChart()) chart->Invalidate();

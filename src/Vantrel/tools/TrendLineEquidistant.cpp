@@ -49,8 +49,7 @@ void CTrendLineEquidistant::DrawAll(CDC* dc, int mode) {
 
 int CTrendLineEquidistant::HitTest(int x, int y) {
   const CPoint pt(x, y);
-  m_nHitPart = TL_HIT_NONE;
-  if (!m_pXAxis || !m_pYAxis || !m_pFrame || !m_pFrame->GetGraphRect().PtInRect(pt)) return 0;
+  if (!InReach(pt)) return 0;
   if (!m_bDiffSet) {
     m_dDiff = m_pFrame->GetVal(m_pYAxis, 0) - m_pFrame->GetVal(m_pYAxis, kFirstWidth);
     m_bDiffSet = 1;

@@ -27,16 +27,6 @@ std::vector<FanRay> FiboFanRays(CPoint start, CPoint end) {
 
 }  // namespace
 
-// Every figure needs its owner pane; the hit tests start alike: the point in the graph area,
-// then the end anchor's handle, then the start anchor's.
-#define FIBO_HIT_PREFIX                                                                       \
-  const CPoint pt(x, y);                                                                      \
-  m_nHitPart = TL_HIT_NONE;                                                                   \
-  if (!m_pXAxis || !m_pYAxis || !m_pFrame || !m_pFrame->GetGraphRect().PtInRect(pt)) return 0; \
-  const CRect g = m_pFrame->GetGraphRect();                                                   \
-  const CPoint p1 = StartPt(m_pFrame), p2 = EndPt(m_pFrame);                                  \
-  if ((m_nHitPart = AnchorHandleHit(p1, p2, pt, GrabTolerance()))) return 1
-
 CTrendLineFiboFan::CTrendLineFiboFan() { m_nObjType = 707; }
 CTrendLineFiboFan::~CTrendLineFiboFan() = default;
 CTrendLineBase* CTrendLineFiboFan::Clone() { return InitClone(new CTrendLineFiboFan); }
@@ -55,11 +45,13 @@ void CTrendLineFiboFan::DrawAll(CDC* dc, int mode) {
 }
 
 int CTrendLineFiboFan::HitTest(int x, int y) {
-  FIBO_HIT_PREFIX;
+  const CPoint pt(x, y);
+  CPoint p1, p2;
+  if (HitPrefix(pt, p1, p2)) return m_nHitPart;
   if (p1 == p2) return 0;
   if (OnSegment(p1, p2, pt)) m_nHitPart = TL_HIT_BODY;
   if (m_nHitPart || p1.x == p2.x) return m_nHitPart;
-  if (OnFanRays(p1, p1.x < p2.x, g, FiboFanRays(p1, p2), pt)) m_nHitPart = TL_HIT_BODY;
+  if (OnFanRays(p1, p1.x < p2.x, m_pFrame->GetGraphRect(), FiboFanRays(p1, p2), pt)) m_nHitPart = TL_HIT_BODY;
   return m_nHitPart;
 }
 
@@ -79,7 +71,9 @@ void CTrendLineFiboArc::DrawAll(CDC* dc, int mode) {
 }
 
 int CTrendLineFiboArc::HitTest(int x, int y) {
-  FIBO_HIT_PREFIX;
+  const CPoint pt(x, y);
+  CPoint p1, p2;
+  if (HitPrefix(pt, p1, p2)) return m_nHitPart;
   if (OnSegment(p1, p2, pt)) return m_nHitPart = TL_HIT_BODY;
   if (p1 == p2) return 0;
   if (OnHalfArcs(p1, p2, FiboArcs(p1, p2), pt)) m_nHitPart = TL_HIT_BODY;
@@ -110,7 +104,10 @@ void CTrendLineFiboRetrace::DrawAll(CDC* dc, int mode) {
 }
 
 int CTrendLineFiboRetrace::HitTest(int x, int y) {
-  FIBO_HIT_PREFIX;
+  const CPoint pt(x, y);
+  CPoint p1, p2;
+  if (HitPrefix(pt, p1, p2)) return m_nHitPart;
+  const CRect g = m_pFrame->GetGraphRect();
   if (p1 == p2) return 0;
   if (OnSegment(p1, p2, pt)) return m_nHitPart = TL_HIT_BODY;
   const int left = std::min(p1.x, p2.x), right = std::max(p1.x, g.right);
@@ -144,7 +141,9 @@ void CTrendLineFiboBox::DrawAll(CDC* dc, int mode) {
 }
 
 int CTrendLineFiboBox::HitTest(int x, int y) {
-  FIBO_HIT_PREFIX;
+  const CPoint pt(x, y);
+  CPoint p1, p2;
+  if (HitPrefix(pt, p1, p2)) return m_nHitPart;
   if (OnSegment(p1, p2, pt)) return m_nHitPart = TL_HIT_BODY;
   if (p1 == p2) return 0;
   const FiboBox box = MakeFiboBox(p1, p2);

@@ -36,8 +36,7 @@ int CTrendLineRect::HitCorner(int x, int y, int half) {
 }
 
 int CTrendLineRect::HitTest(int x, int y) {
-  m_nHitPart = TL_HIT_NONE;
-  if (!m_pXAxis || !m_pYAxis || !m_pFrame || !m_pFrame->GetGraphRect().PtInRect(CPoint(x, y))) return 0;
+  if (!InReach(CPoint(x, y))) return 0;
   const bool focus = ProgramHasFocus();
   const int t = m_nLineWidth + 3;
   if (focus && HitCorner(x, y, t)) return 1;
@@ -95,8 +94,7 @@ CTrendLineEllipse::~CTrendLineEllipse() = default;
 CTrendLineBase* CTrendLineEllipse::Clone() { return InitClone(new CTrendLineEllipse); }
 
 int CTrendLineEllipse::HitTest(int x, int y) {
-  m_nHitPart = TL_HIT_NONE;
-  if (!m_pXAxis || !m_pYAxis || !m_pFrame || !m_pFrame->GetGraphRect().PtInRect(CPoint(x, y))) return 0;
+  if (!InReach(CPoint(x, y))) return 0;
   if (ProgramHasFocus() && HitCorner(x, y, m_nLineWidth + 3)) return 1;
   const CPoint a = StartPt(m_pFrame), b = EndPt(m_pFrame), pt(x, y);
   if (!PtOnEllipse(&a, &b, &pt)) return 0;

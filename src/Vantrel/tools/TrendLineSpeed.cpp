@@ -44,10 +44,8 @@ void CTrendLineSRArc::DrawAll(CDC* dc, int mode) {
 
 int CTrendLineSRArc::HitTest(int x, int y) {
   const CPoint pt(x, y);
-  m_nHitPart = TL_HIT_NONE;
-  if (!m_pXAxis || !m_pYAxis || !m_pFrame || !m_pFrame->GetGraphRect().PtInRect(pt)) return 0;
-  const CPoint p1 = StartPt(m_pFrame), p2 = EndPt(m_pFrame);
-  if ((m_nHitPart = AnchorHandleHit(p1, p2, pt, GrabTolerance()))) return 1;
+  CPoint p1, p2;
+  if (HitPrefix(pt, p1, p2)) return m_nHitPart;
   if (p1 == p2) return 0;
   if (OnSegment(p1, p2, pt) || OnHalfArcs(p1, p2, Thirds(p1, p2), pt)) m_nHitPart = TL_HIT_BODY;
   return m_nHitPart;
@@ -71,10 +69,8 @@ void CTrendLineSRLines::DrawAll(CDC* dc, int mode) {
 
 int CTrendLineSRLines::HitTest(int x, int y) {
   const CPoint pt(x, y);
-  m_nHitPart = TL_HIT_NONE;
-  if (!m_pXAxis || !m_pYAxis || !m_pFrame || !m_pFrame->GetGraphRect().PtInRect(pt)) return 0;
-  const CPoint p1 = StartPt(m_pFrame), p2 = EndPt(m_pFrame);
-  if ((m_nHitPart = AnchorHandleHit(p1, p2, pt, GrabTolerance()))) return 1;
+  CPoint p1, p2;
+  if (HitPrefix(pt, p1, p2)) return m_nHitPart;
   CPoint left = p1, right = p2;
   const std::vector<FanRay> rays = SpeedRays(left, right);
   if (OnFanRays(left, true, m_pFrame->GetGraphRect(), rays, pt)) m_nHitPart = TL_HIT_BODY;
@@ -104,8 +100,7 @@ void CTrendLineSRFan::DrawAll(CDC* dc, int mode) {
 
 int CTrendLineSRFan::HitTest(int x, int y) {
   const CPoint pt(x, y);
-  m_nHitPart = TL_HIT_NONE;
-  if (!m_pXAxis || !m_pYAxis || !m_pFrame || !m_pFrame->GetGraphRect().PtInRect(pt)) return 0;
+  if (!InReach(pt)) return 0;
   if (ProgramHasFocus() && HitCorner(x, y, m_nLineWidth + 3)) return 1;
   const CPoint p1 = StartPt(m_pFrame), p2 = EndPt(m_pFrame);
   if (p1 == p2) return 0;

@@ -27,8 +27,7 @@ CTrendLineBase* CTrendLineText::Clone() {
 }
 
 int CTrendLineText::HitTest(int x, int y) {
-  m_nHitPart = TL_HIT_NONE;
-  if (!m_pXAxis || !m_pYAxis || !m_pFrame || !m_pFrame->GetGraphRect().PtInRect(CPoint(x, y))) return 0;
+  if (!InReach(CPoint(x, y))) return 0;
   if (ProgramHasFocus() && HitCorner(x, y, m_nLineWidth + 3)) return 1;
   CRect box = Bounds(StartPt(m_pFrame), EndPt(m_pFrame));
   box.InflateRect(3, 3);

@@ -178,6 +178,13 @@ class CTrendLineBase : public CShObject {
   // The grab tolerance: the line width, 3 more while the program holds the keyboard focus.
   int GrabTolerance() const;
   static int ProgramHasFocus();
+  // The opening of the hit tests of kinds drawn in their owner pane: clears m_nHitPart and tells
+  // whether the point can hit at all (both axes and the owner pane there, the point in its graph
+  // area).
+  bool InReach(const CPoint& pt);
+  // InReach, then the anchor pixels into p1 and p2 and their handles, the end's first: true when
+  // the test is decided here, out of reach or on a handle (its part in m_nHitPart).
+  bool HitPrefix(const CPoint& pt, CPoint& p1, CPoint& p2);
   // Anchor pixels in a pane, on the tool's axes.
   CPoint StartPt(CSubFrame* frame);
   CPoint EndPt(CSubFrame* frame);
