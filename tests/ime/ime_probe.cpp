@@ -54,8 +54,10 @@ std::string State(HWND main) {
   std::string out;
   for (const Field& f : g_fields) out += std::string(f.name) + "=" + TextOf(f.hwnd) + "\n";
   out += "f5=" + std::to_string(g_f5) + "\nenter=" + std::to_string(g_enter) + "\n";
-  // Hangul (1) or Latin (0) once the input method's engine has said which; -1 before.
+  // The input method the layer types through, and Hangul (1) or Latin (0) once its engine has
+  // said which; -1 before.
   auto* framework = orvex::display::InputMethod();
+  out += std::string("framework=") + (framework ? framework->Name() : "none") + "\n";
   out += "mode=" + std::to_string(framework ? framework->NativeMode() : -1) + "\n";
   // The caret in the main window's client coordinates: the script adds the window's position
   // on the X screen.

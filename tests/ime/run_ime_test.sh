@@ -25,10 +25,11 @@ else echo "ime_korean: fcitx5 or fcitx5-hangul missing: fcitx5 not tested"; fi
 [ ${#frameworks[@]} -gt 0 ] || skip "neither IBus with ibus-hangul nor fcitx5 with fcitx5-hangul is installed"
 
 rm -rf "$WORK"
-mkdir -p "$WORK/home/.config" "$WORK/run"
+mkdir -p "$WORK/home/.config/glib-2.0/settings" "$WORK/run"
 chmod 700 "$WORK/run"
 export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/run" XDG_CACHE_HOME="$WORK/home/.cache"
-export LC_ALL=C.UTF-8 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory ORVEX_IME_TEST_MARK="$MARK"
+# Settings live in a key file of the run's own: the IBus panel reads its engine list from there.
+export LC_ALL=C.UTF-8 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=keyfile ORVEX_IME_TEST_MARK="$MARK"
 unset XMODIFIERS GTK_IM_MODULE SDL_IM_MODULE QT_IM_MODULE IBUS_ADDRESS SDL_VIDEODRIVER
 
 # Ends the processes that carry this run's mark, by their ids; with "framework", all but the
@@ -103,16 +104,30 @@ dbus-daemon --session --fork --print-address=3 3>"$WORK/bus-address"
 wait_until 5 test -s "$WORK/bus-address" || { echo "ime_korean: no session bus"; exit 1; }
 export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$WORK/bus-address")
 
-# The panel picks its own engine when it comes up: set ours after that.
-ibus_up() {
-  local a; a=$(ibus address 2>/dev/null) && [ -n "$a" ] && [ "$a" != "(null)" ] &&
-    gdbus call --address "$a" -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner \
-      org.freedesktop.IBus.Panel 2>/dev/null | grep -q true
+# IBus's daemon and its panel talk on the daemon's own bus, whose address `ibus address` reads.
+ibus_call() {
+  local a; a=$(ibus address 2>/dev/null) && [ -n "$a" ] && [ "$a" != "(null)" ] && gdbus call --address "$a" "$@" 2>/dev/null
 }
-ibus_hangul() { ibus engine hangul 2>/dev/null && [ "$(ibus engine 2>/dev/null)" = hangul ]; }
+ibus_panel_up() {
+  ibus_call -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner \
+    org.freedesktop.IBus.Panel | grep -q true
+}
+# The input context that has the focus, and so the engine: the daemon's own one while no window
+# has it.
+ibus_focused_context() {
+  ibus_call -d org.freedesktop.IBus -o /org/freedesktop/IBus -m org.freedesktop.IBus.CurrentInputContext |
+    sed -nE "s/.*'(.*)'.*/\1/p"
+}
+ibus_hangul() { [ "$(ibus engine 2>/dev/null)" = hangul ]; }
 start_ibus() {
+  # The panel sets the first engine of its list once it is up, whenever that is: Hangul must be
+  # that engine, or a loaded machine gets the panel's choice after the test's.
+  printf '%s\n' '[desktop/ibus/general]' "preload-engines=['hangul']" "engines-order=['hangul']" \
+    >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
   ibus-daemon --daemonize --replace --panel=/usr/libexec/ibus-ui-gtk3 >"$WORK/ibus.log" 2>&1
-  wait_until 10 ibus_up && wait_until 10 ibus_hangul
+  wait_until 30 ibus_panel_up && wait_until 30 ibus_hangul || return 1
+  IDLE_CONTEXT=$(ibus_focused_context)
+  [ -n "$IDLE_CONTEXT" ]
 }
 
 start_fcitx5() {
@@ -124,11 +139,67 @@ start_fcitx5() {
   # come from does); GTK keeps one per field unless fcitx5 shares it.
   printf '%s\n' '[Behavior]' 'ShareInputState=All' >"$XDG_CONFIG_HOME/fcitx5/config"
   fcitx5 --disable=kimpanel,notificationitem,notifications,wayland,waylandim >"$WORK/fcitx5.log" 2>&1 &
-  wait_until 10 fcitx5_up
+  wait_until 30 fcitx5_up
 }
-fcitx5_up() {
-  gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner \
-    org.fcitx.Fcitx5 2>/dev/null | grep -q true
+session_bus() { gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m "org.freedesktop.DBus.$1" "${@:2}" 2>/dev/null; }
+# Calls fcitx5's controller through the connection that owns its name: a call to the name would
+# have the bus start an fcitx5 of its own while none runs.
+fcitx5_call() {
+  local owner; owner=$(session_bus GetNameOwner org.fcitx.Fcitx5 | sed -nE "s/.*'(.*)'.*/\1/p")
+  [ -n "$owner" ] && gdbus call --session -d "$owner" -o /controller -m "org.fcitx.Fcitx.Controller1.$1" 2>/dev/null
+}
+# fcitx5 takes its bus name before it loads its front ends and answers nothing until it has:
+# an answer of its controller says that it runs. A program that came earlier would time out
+# and take the IBus address fcitx5 also serves.
+fcitx5_up() { fcitx5_call State >/dev/null; }
+# The app's input contexts on fcitx5's own front end, a line each.
+fcitx5_contexts() {
+  fcitx5_call DebugInfo | sed 's/\\n/\n/g' |
+    grep "program:$([ "$APP" = probe ] && echo orvex || echo gtk_reference.py) frontend:dbus "
+}
+
+# The app's input context has the focus, with the engine behind it: keys typed before that go
+# past the input method. GTK creates its contexts some time after its window shows.
+app_attached() {
+  if [ "$FW" = ibus ]; then
+    local focused; focused=$(ibus_focused_context)
+    [ -n "$focused" ] && [ "$focused" != "$IDLE_CONTEXT" ] || return 1
+  else
+    fcitx5_contexts | grep -q "focus:1" || return 1
+  fi
+  # The probe also says which input method it talks to, and its engine has told it the mode.
+  [ "$APP" = gtk ] || has_lines "$STATE" "framework=$([ "$FW" = ibus ] && echo IBus || echo fcitx5)" "mode=0"
+}
+
+# fcitx5 takes the focus away from a context when it puts the context in the display's focus
+# group, which GTK asks for over X in the same breath as it gives the focus over D-Bus: a loaded
+# fcitx5 can read the two the other way round. GTK gives the focus again only when it moves.
+gtk_focus_dropped() {
+  [ "$FW" = fcitx5 ] && [ "$APP" = gtk ] && app_active || return 1
+  local contexts; contexts=$(fcitx5_contexts)
+  [ -n "$contexts" ] && ! grep -q "focus:1" <<<"$contexts"
+}
+attached_or_dropped() { app_attached || gtk_focus_dropped; }
+
+# Waits until the app's input context has the focus, moving GTK's focus away and back when
+# fcitx5 dropped it.
+attach() {
+  wait_until 30 attached_or_dropped || return 1
+  local attempt
+  for attempt in 1 2 3; do
+    app_attached && return 0
+    echo "ime_korean: $FW/$APP: the input method dropped the field's focus; focusing it again"
+    click_field second
+    click_field first
+    wait_until 10 app_attached && return 0
+  done
+  return 1
+}
+
+# What the input method says of its contexts, when one did not attach.
+describe_contexts() {
+  if [ "$FW" = ibus ]; then echo "  focused context $(ibus_focused_context), the daemon's own $IDLE_CONTEXT"
+  else fcitx5_call DebugInfo | sed 's/\\n/\n/g; s/^/  /'; fi
 }
 
 # The field centres (window client y) of each app; x is the middle of the field.
@@ -138,14 +209,6 @@ click_field() { xdotool mousemove --window "$WID" "${2:-200}" "${FIELD_Y[$APP:$1
 # Our edits get the keys 1 ms apart; GTK's own client loses the order of commits and keys at
 # that pace, so it gets them 40 ms apart.
 keys() { xdotool key --delay "$([ "$APP" = probe ] && echo 1 || echo 40)" "$@"; }
-engine_running() {
-  [ "$FW" = fcitx5 ] && return 0
-  local pid
-  for pid in $(pgrep -f ibus-engine-hangul); do
-    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "ORVEX_IME_TEST_MARK=$MARK" && return 0
-  done
-  return 1
-}
 app_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$WID" ]; }
 
 # The candidate window of the input method, as "x y w h", once one is mapped.
@@ -194,10 +257,11 @@ run_app() {
   if [ -z "$WID" ] || ! wait_until 10 test -f "$STATE"; then fail "$FW/$APP: the window did not start"; kill $pid; return; fi
   click_field first
   wait_until 5 app_active
-  # The engine starts with the first focused field: keys sent before it runs would be lost.
-  # A loaded machine can take well over ten seconds to start the engine.
-  if [ "$APP" = probe ]; then expect_within 30 "the engine ready" "mode=0"
-  elif ! wait_until 30 engine_running; then fail "$FW/$APP: the input method engine did not start"; kill $pid; return; fi
+  if ! attach; then
+    fail "$FW/$APP: the input method did not attach to the window"; describe_contexts
+    echo "  state:"; sed 's/^/    /' "$STATE"
+    kill $pid; return
+  fi
 
   # Hangul mode, a space 1 ms after a syllable, Enter.
   keys Hangul g k s r n r space d k s s u d g k t p d y Return
@@ -235,24 +299,20 @@ run_app() {
   wait $pid 2>/dev/null
 }
 
+# The bus frees the names of a daemon that ended a moment later: the next daemon would find its
+# name taken and end.
+framework_names_gone() { ! session_bus ListNames | grep -qE "'(org\.fcitx\.Fcitx5|org\.freedesktop\.(portal\.)?IBus)'"; }
 stop_framework() {
   if [ "$FW" = ibus ]; then ibus exit >/dev/null 2>&1; fi
   stop_marked framework
+  wait_until 30 framework_names_gone || echo "ime_korean: the session bus still names an input method after it ended"
 }
 
 for FW in "${frameworks[@]}"; do
   for APP in probe gtk; do
-    for attempt in 1 2; do
-      before=$failures
-      if ! "start_$FW"; then fail "$FW did not start (see $WORK/$FW.log)"; break; fi
-      run_app
-      stop_framework
-      # The desktop's input method sometimes does not attach to a new window at all: the app gets
-      # one more start before its failures count.
-      if [ $failures -eq $before ] || [ $attempt -eq 2 ]; then break; fi
-      echo "ime_korean: $FW/$APP: $((failures - before)) failure(s); starting it once more"
-      failures=$before
-    done
+    if ! "start_$FW"; then fail "$FW did not start (see $WORK/$FW.log)"; stop_framework; break; fi
+    run_app
+    stop_framework
   done
   for key in first second password f5 enter; do
     ours=$(grep "^$key=" "$WORK/$FW-probe.typed" 2>/dev/null)
