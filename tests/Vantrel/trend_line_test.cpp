@@ -299,6 +299,25 @@ TEST(TrendLineScreen, APlacedLineIsDraggedByItsEndsAndBodyAndDeletedOffTheChart)
   EXPECT_FALSE(pane.Has(other));
 }
 
+TEST(TrendLineScreen, APressThatArrivesAsADoubleClickStillDragsTheLine) {
+  ScreenPane pane;
+  const CRect g = pane.frame->GetGraphRect();
+  const CPoint a(g.left + 60, g.top + 60), b(g.left + 200, g.top + 150);
+  CTrendLineBase* line = pane.Place(704, a, b);
+  ASSERT_NE(line, nullptr);
+  // Pressed again at once where the last press was: the window reports a double click.
+  Send(pane.Chart(), WM_LBUTTONDOWN, MK_LBUTTON, b);
+  Send(pane.Chart(), WM_LBUTTONUP, 0, b);
+  Send(pane.Chart(), WM_LBUTTONDBLCLK, MK_LBUTTON, b);
+  EXPECT_TRUE(line->IsDragging());
+  Send(pane.Chart(), WM_MOUSEMOVE, MK_LBUTTON, b + CPoint(20, 10));
+  Send(pane.Chart(), WM_MOUSEMOVE, MK_LBUTTON, b + CPoint(40, 20));
+  Send(pane.Chart(), WM_LBUTTONUP, 0, b + CPoint(40, 20));
+  Pump();
+  EXPECT_PIXEL(pane.Pixel(line->GetEndIdx(), line->GetEndVal()), b + CPoint(40, 20));
+  EXPECT_EQ(pane.chart->GetCaptureOwnerCnt(), 0);
+}
+
 TEST(TrendLineScreen, ArrowKeysMoveByWholeBarsAndCtrlSnapsToBars) {
   ScreenPane pane;
   const int right = pane.X()->GetRightSpan();

@@ -68,6 +68,8 @@ class CTrendLineBase : public CShObject {
   // Sets m_nHitPart; non-zero when the point grabs the tool.
   virtual int HitTest(int x, int y);
   int OnLButtonDown(UINT flags, const CPoint& pt) override;
+  // A press that follows another quickly arrives as a double click; it grabs the tool all the same.
+  int OnLButtonDblClk(UINT flags, const CPoint& pt) override { return OnLButtonDown(flags, pt); }
   int OnLButtonUp(UINT flags, const CPoint& pt) override;
   int OnRButtonDown(UINT flags, const CPoint& pt) override;
   int OnMouseMove(UINT flags, const CPoint& pt) override;
