@@ -15,12 +15,10 @@ constexpr int kHeadingHeight = 18;
 
 COLORREF EditableCellColor() { return CColorRes().FromID(kEditableCellColor); }
 
-void PrepareDialogGrid(CMirrowCtrl& grid, CFont* font, std::initializer_list<DialogGridColumn> columns,
-                       int rowHeight) {
+void SetDialogGridLook(CMirrowCtrl& grid, CFont* font) {
   grid.SetDefFont(font);
   grid.SetTH_NumberRows(1);
   grid.SetTH_Height(kHeadingHeight);
-  grid.SetDefRowHeight(rowHeight);
   grid.setAllowSort(u"0");
   CUGCell cell;
   grid.GetHeadingDefault(&cell);
@@ -30,6 +28,12 @@ void PrepareDialogGrid(CMirrowCtrl& grid, CFont* font, std::initializer_list<Dia
   grid.GetGridDefault(&cell);
   cell.SetAlignment(kVCenter);
   grid.SetGridDefault(&cell);
+}
+
+void PrepareDialogGrid(CMirrowCtrl& grid, CFont* font, std::initializer_list<DialogGridColumn> columns,
+                       int rowHeight) {
+  SetDialogGridLook(grid, font);
+  grid.SetDefRowHeight(rowHeight);
   grid.SetNumberRows(0, 0);
   grid.SetNumberCols(static_cast<int>(columns.size()), 0);
   int col = 0;

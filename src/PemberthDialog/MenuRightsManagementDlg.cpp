@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ColorRes.h"
+#include "DialogGrid.h"
 #include "DialogRegistry.h"
 #include "Memory/MemoryImpl.h"
 #include "ThessalDialog/MenuTrees.h"
@@ -30,8 +30,6 @@ constexpr int kTabGroupEdit = 1004;
 constexpr int kDisplayCheck = 4011;
 constexpr int kMultiCheck = 4012;
 
-constexpr int kHeadingBackColor = 12;
-constexpr int kHeadingTextColor = 13;
 constexpr int kRightColumns = 6;
 constexpr short kCentred = 4;
 constexpr short kVCenter = 32;
@@ -104,18 +102,8 @@ BOOL CMenuRightsManagementDlg::OnInitDialog() {
 
 void CMenuRightsManagementDlg::SetUpGrid() {
   m_grid.CreateGrid(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, RECT{315, 30, 800, 370}, this, kGridId);
-  m_grid.SetDefFont(GetFont());
-  m_grid.SetTH_NumberRows(1);
-  m_grid.SetTH_Height(18);
-  m_grid.setAllowSort(u"0");
+  SetDialogGridLook(m_grid, GetFont());
   CUGCell cell;
-  m_grid.GetHeadingDefault(&cell);
-  cell.SetBackColor(CColorRes().FromID(kHeadingBackColor));
-  cell.SetTextColor(CColorRes().FromID(kHeadingTextColor));
-  m_grid.SetHeadingDefault(&cell);
-  m_grid.GetGridDefault(&cell);
-  cell.SetAlignment(kVCenter);
-  m_grid.SetGridDefault(&cell);
   m_grid.SetNumberCols(1 + kRightColumns, 0);
   m_grid.SetColWidth(0, 150);
   m_grid.QuickSetText(0, -1, "Role");

@@ -12,6 +12,9 @@ struct DialogGridColumn {
   int width;
 };
 
+// The look alone: the font, one heading row in the heading colours, no sorting by heading
+// clicks, vertically centred cells.
+void SetDialogGridLook(CMirrowCtrl& grid, CFont* font);
 // Prepares a grid made with CreateGrid: its look with rows `rowHeight` high, no rows, the
 // columns with their headings and widths.
 void PrepareDialogGrid(CMirrowCtrl& grid, CFont* font, std::initializer_list<DialogGridColumn> columns,
