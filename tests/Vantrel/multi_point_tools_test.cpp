@@ -244,6 +244,39 @@ TEST(ThreeClickTools, PointsStayOnTheirBarsAsBarsArriveAndAfterAReload) {
   EXPECT_EQ(texts(read), before);
 }
 
+TEST(ThreeClickTools, APointWhoseBarIsNotLoadedLeavesOnlyTheSideBetweenTheOthers) {
+  ToolPane pane(60);
+  const CRect g = pane.Area();
+  // Point 0 stands 50 bars back: the next load misses its bar.
+  const int r = pane.X()->GetRightSpan();
+  CTrendLineTriangle* tool = pane.AddTriangle(729, {});
+  tool->SetStartPos(r + 50, 105);
+  tool->SetStartPos(pane.frame->GetDIdx(pane.X(), g.left + 200), pane.frame->GetVal(pane.Y(), g.top + 40));
+  tool->SetStartPos(pane.frame->GetDIdx(pane.X(), g.left + 240), pane.frame->GetVal(pane.Y(), g.top + 200));
+  const std::vector<std::string> original = PosInfos(vantrel_test::WriteObject(*tool));
+
+  ToolPane later(pane.chart.Save(), 0);
+  later.Feed(60, 25);
+  auto* read = dynamic_cast<CTrendLineTriangle*>(later.sheet->GetTrendLine(0));
+  ASSERT_NE(read, nullptr);
+  read->Update();
+  EXPECT_EQ(read->GetPendingPos(0).str(), original[0]);
+  const std::vector<GdiRecord> sides = later.Drawn(read, TL_DRAW_NORMAL, "Line");
+  ASSERT_EQ(sides.size(), 1u) << "no side runs to a point that is not on screen";
+  const CPoint p1 = later.PointPx(read, 1), p2 = later.PointPx(read, 2);
+  EXPECT_EQ(sides[0].coords, (std::vector<int>{p1.x, p1.y, p2.x, p2.y}));
+  // A quarter of the way from point 1: inside the graph area, which point 2 may lie below.
+  const CPoint onSide((3 * p1.x + p2.x) / 4, (3 * p1.y + p2.y) / 4);
+  ASSERT_TRUE(later.Area().PtInRect(onSide));
+  ASSERT_TRUE(read->HitTest(onSide.x, onSide.y)) << "still grabbed, so it can be moved or deleted";
+  EXPECT_EQ(PosInfos(vantrel_test::WriteObject(*read)), original);
+
+  later.Feed(60);
+  read->Update();
+  EXPECT_TRUE(read->GetPendingPos(0).IsEmpty());
+  EXPECT_EQ(later.Drawn(read, TL_DRAW_NORMAL, "Polyline").size(), 1u) << "the whole outline again";
+}
+
 TEST(ThreeClickTools, PointsAreDraggedOneByOneOrAllTogetherAndByKeys) {
   ToolPane pane;
   const CRect g = pane.Area();
@@ -323,6 +356,18 @@ TEST(ThreeClickTools, PitchforkRaysRunFromEachPointAlongTheMedian) {
   pane.chart->Invalidate();
   Pump();
   Shot(pane.Chart(), "pitchforks.png");
+
+  // Dragged by point 1, the fork turns about point 0.
+  Send(pane.Chart(), WM_LBUTTONDOWN, MK_LBUTTON, p1);
+  Pump();
+  Send(pane.Chart(), WM_MOUSEMOVE, MK_LBUTTON, p1 + CPoint(10, -10));
+  Send(pane.Chart(), WM_MOUSEMOVE, MK_LBUTTON, p1 + CPoint(40, -30));
+  Shot(pane.Chart(), "pitchfork-drag.png");
+  Send(pane.Chart(), WM_LBUTTONUP, 0, p1 + CPoint(40, -30));
+  Pump();
+  EXPECT_NEAR_PX(pane.PointPx(fork, 1), p1 + CPoint(40, -30));
+  EXPECT_NEAR_PX(pane.PointPx(fork, 0), p0);
+  Shot(pane.Chart(), "pitchfork-selected.png");
 }
 
 TEST(ThreeClickTools, ClonesLieFifteenPixelsOffWithEveryPoint) {
