@@ -256,7 +256,7 @@ BOOL CRequestGenDlg::PreTranslateMessage(MSG* msg) {
 
 // ---- saving ----
 
-bool CRequestGenDlg::WriteRequestFile(const CString& path) {
+bool CRequestGenDlg::WriteRequestFile(const CString& path, const CString& shownName) {
   CString name, description;
   GetDlgItemText(kNameEdit, name);
   GetDlgItemText(kDescriptionEdit, description);
@@ -267,11 +267,12 @@ bool CRequestGenDlg::WriteRequestFile(const CString& path) {
     WriteHeader(file);
     m_pHolder->SetDefName(name);
     m_pHolder->SetDefDescription(description);
-    m_pHolder->SaveXMLChild(file, 0);
-    file.Close();
-    written = true;
+    written = m_pHolder->SaveXMLChild(file, 0) != 0;
+    written = file.Close() && written;
   }
   m_pHolder->setType(u"0");
+  // Nothing may look saved that is not.
+  if (!written) AfxMessageBox(CString("The request file ") + shownName + " could not be written.", MB_OK | MB_ICONERROR);
   return written;
 }
 
@@ -302,7 +303,7 @@ void CRequestGenDlg::OnSave() {
   }
   // Saved as a file elsewhere: that file, not one of the same name in the request folder.
   if (!m_strSavedPath.IsEmpty()) {
-    WriteRequestFile(m_strSavedPath);
+    WriteRequestFile(m_strSavedPath, m_strSavedPath);
     return;
   }
   if (m_strCurrentFile.IsEmpty()) return;
@@ -311,7 +312,7 @@ void CRequestGenDlg::OnSave() {
   if (!orvex::path::ConfinedJoin(m_strRequestDir, m_strCurrentFile.Mid(m_strCurrentFile[0] == '\\' ? 1 : 0),
                                  orvex::path::NameRule::RelativePath, path))
     return;
-  WriteRequestFile(path);
+  WriteRequestFile(path, m_strCurrentFile);
 }
 
 void CRequestGenDlg::OnSaveAs() {
@@ -322,7 +323,7 @@ void CRequestGenDlg::OnSaveAs() {
   dialog.m_ofn.lpstrInitialDir = m_strRequestDir;
   if (dialog.DoModal() != IDOK || dialog.GetPathName().IsEmpty()) return;
   m_strCurrentFile = dialog.GetFileName();
-  if (!WriteRequestFile(dialog.GetPathName())) return;
+  if (!WriteRequestFile(dialog.GetPathName(), dialog.GetPathName())) return;
   m_strSavedPath = dialog.GetPathName();
   m_bNewDefinition = 0;
 }

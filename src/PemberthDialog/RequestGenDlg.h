@@ -53,8 +53,9 @@ class CRequestGenDlg : public CComDialogBase {
   void OnSave();
   void OnSaveAs();
   void OnBeanSource();
-  // Writes the definition holder as a request file; false when the file cannot be made.
-  bool WriteRequestFile(const CString& path);
+  // Writes the definition holder as a request file; false, with a message naming `shownName`,
+  // when the file cannot be written.
+  bool WriteRequestFile(const CString& path, const CString& shownName);
   // False, with the reason shown, when the holder's definition may not be saved.
   bool CheckDefinition();
   // The live data source's definition as a snapshot is written: header lines, then <root>.

@@ -158,6 +158,8 @@ TEST_F(RequestGenTest, TreeListsFoldersAndXmlFilesAndOpensOnlyLowerCaseXml) {
     afterUpperCase = Rows(Grid(dialog));
     DoubleClickItem(tree, folder);
     afterFolder = Rows(Grid(dialog));
+    orvex::test::PushMessageBoxAnswer(IDOK);
+    ClickItem(dialog, kSave);  // "\a" is a folder: no file can be written under its name
     DoubleClickItem(tree, ChildNamed(tree, ChildNamed(tree, root, "quotes"), "quote.xml"));
     afterQuote = Rows(Grid(dialog));
     name = TextOf(::GetDlgItem(dialog, 4001));
@@ -182,7 +184,8 @@ TEST_F(RequestGenTest, TreeListsFoldersAndXmlFilesAndOpensOnlyLowerCaseXml) {
                                                   "record|Array|Don't Care", "field|Price|Long"}));
   EXPECT_EQ(name, "Quote");
   EXPECT_EQ(description, "one quote");
-  EXPECT_EQ(orvex::test::TakeMessageBoxTexts(), (std::vector<CString>{"Select file "}));
+  EXPECT_EQ(orvex::test::TakeMessageBoxTexts(),
+            (std::vector<CString>{"The request file \\a could not be written.", "Select file "}));
   const std::string saved = ReadUtf16File(m_dir / "quotes" / "quote.xml");
   EXPECT_NE(saved.find("<definition Name=\"Quote\" Description=\"two quotes\">"), std::string::npos) << saved;
 }
