@@ -371,4 +371,13 @@ TEST_F(LiveRequestGenTest, EscapeAndSaveKeepTheChanges) {
   EXPECT_EQ(orvex::test::TakeMessageBoxTexts(), (std::vector<CString>{"Do you want to close this dialog??"}));
 }
 
+TEST(RequestGenSource, ADefinitionWithoutOutputEndsTheSkeletonAfterTheOutputLine) {
+  CFeedwellImpl source;
+  source.AddField(source.AddRecord("In", 1, FALSE), "Code", FIELD_STRING);
+  const CString text = CRequestGenDlg::MakeBeanSource(&source);
+  const CString tail = "// input \r\n\tprivate String Code \t\t = \"\";\r\n// output \r\n\r\n}\r\n";
+  EXPECT_EQ(text.Right(tail.GetLength()), tail) << text.c_str();
+  EXPECT_TRUE(CRequestGenDlg::MakeBeanSource(nullptr).IsEmpty());
+}
+
 }  // namespace
