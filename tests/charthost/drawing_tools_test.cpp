@@ -96,40 +96,32 @@ class Bars {
 
 // ---- pictures ----
 
-constexpr COLORREF kToolColour = RGB(255, 0, 255);
-
-// A pixel of the tool: its colour, or the darker shade it has while selected.
-bool IsTool(const CSurface& image, int x, int y, COLORREF colour) {
-  const COLORREF c = image.GetPixel(x, y);
-  if (c == colour) return true;
-  auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
-  return near(GetRValue(c), GetRValue(colour) * 7 / 10) && near(GetGValue(c), GetGValue(colour) * 7 / 10) &&
-         near(GetBValue(c), GetBValue(colour) * 7 / 10);
-}
-
 // The price pane's graph area (left of the value axis, above the volume pane).
 constexpr int kPaneRight = 570, kPaneBottom = 256;
 
-std::vector<bool> ToolMask(const CSurface& image, COLORREF colour) {
-  std::vector<bool> mask(static_cast<std::size_t>(kPaneRight * kPaneBottom));
+// What the tools draw in the pane: the pixels that differ from a picture of the bare chart.
+using Mask = std::vector<bool>;
+
+Mask ToolMask(const CSurface& image, const CSurface& bare) {
+  Mask mask(static_cast<std::size_t>(kPaneRight * kPaneBottom));
   for (int y = 0; y < kPaneBottom; ++y)
-    for (int x = 0; x < kPaneRight; ++x) mask[y * kPaneRight + x] = IsTool(image, x, y, colour);
+    for (int x = 0; x < kPaneRight; ++x) mask[y * kPaneRight + x] = image.GetPixel(x, y) != bare.GetPixel(x, y);
   return mask;
 }
 
-int Count(const std::vector<bool>& mask) { return static_cast<int>(std::count(mask.begin(), mask.end(), true)); }
+int Count(const Mask& mask) { return static_cast<int>(std::count(mask.begin(), mask.end(), true)); }
 
-bool NearTool(const CSurface& image, Pt p, COLORREF colour, int radius = 3) {
-  for (int y = p.y - radius; y <= p.y + radius; ++y)
-    for (int x = p.x - radius; x <= p.x + radius; ++x)
-      if (x >= 0 && y >= 0 && x < image.Width() && y < image.Height() && IsTool(image, x, y, colour)) return true;
+bool NearTool(const Mask& mask, Pt p, int radius = 3) {
+  for (int y = std::max(0, p.y - radius); y <= std::min(kPaneBottom - 1, p.y + radius); ++y)
+    for (int x = std::max(0, p.x - radius); x <= std::min(kPaneRight - 1, p.x + radius); ++x)
+      if (mask[y * kPaneRight + x]) return true;
   return false;
 }
 
 // How far left the tool of `after` lies from the tool of `before`: the shift that covers most of
 // it (up to 3 px up or down as well: the value scale may change with the bars), and the share
 // covered.
-std::pair<int, double> ShiftLeft(const std::vector<bool>& before, const std::vector<bool>& after) {
+std::pair<int, double> ShiftLeft(const Mask& before, const Mask& after) {
   int best = 0, bestCover = -1;
   for (int dx = 0; dx <= 30; ++dx)
     for (int dy = -3; dy <= 3; ++dy) {
@@ -144,45 +136,63 @@ std::pair<int, double> ShiftLeft(const std::vector<bool>& before, const std::vec
 // ---- the kinds ----
 
 // How a kind is drawn in the price pane: pressed at `press` and released at `release` (the same
-// point for a click); the end anchor grabbed at `grab` and dropped at `drop` (kinds of one
-// anchor have none); `body` a point of the tool after that, where it is taken as a whole.
+// point: a click); the end anchor grabbed at `grab` and dropped at `drop` (none for the kinds of
+// one anchor); `body` a point of the tool after that, where the menu is opened to clone it, and
+// `cloneBody` a point of the clone that is not on the first tool (by default `body` 15 px right
+// and down), where the clone is dragged off the chart.
 struct Kind {
   int kind;
   Pt press, release;
   bool hasEnd;
   Pt grab, drop;
   Pt body;
-  COLORREF colour = kToolColour;
+  Pt cloneBody;
   bool spansPane = false;  // drawn over the pane's whole width: bars arriving do not move it
+  bool cornerGrab = false;  // the end is grabbed at a corner that takes one coordinate of each anchor
+  double cover = 0.7;       // how much of the reloaded tool lies where it lay, moved by the new bars
+  Pt shown{};               // where the dropped end shows, when not at `drop`
 };
 
 // The usual two-anchor drawing: from (150, 180) to (300, 100), the end then dragged to (340, 120).
-constexpr Pt kFrom{150, 180}, kTo{300, 100}, kEndDrop{340, 120}, kMiddle{245, 150};
+constexpr Pt kFrom{150, 180}, kTo{300, 100}, kEndDrop{340, 120}, kMiddle{245, 150}, kClone{15, 15};
 
-Kind TwoPoint(int kind, Pt body = kMiddle) { return {kind, kFrom, kTo, true, kTo, kEndDrop, body}; }
+Kind TwoPoint(int kind, Pt body = kMiddle) { return {kind, kFrom, kTo, true, kTo, kEndDrop, body, body + kClone}; }
 // Kinds placed by a click, whose end starts 50 px right of and above it.
-Kind Clicked(int kind, Pt body) { return {kind, kFrom, kFrom, true, kFrom + Pt{50, -50}, Pt{220, 100}, body}; }
-Kind OnePoint(int kind, Pt body, COLORREF colour = kToolColour, bool spans = false) {
-  return {kind, kFrom, kTo, false, {}, {}, body, colour, spans};
+Kind Clicked(int kind, Pt body) { return {kind, kFrom, kFrom, true, kFrom + Pt{50, -50}, Pt{220, 100}, body, body + kClone}; }
+Kind OnePoint(int kind, Pt body, bool spans = false) {
+  return {kind, kFrom, kTo, false, {}, {}, body, body + kClone, spans};
 }
 
 const Kind kKinds[] = {
-    OnePoint(701, {200, 100}, kToolColour, true),
+    OnePoint(701, {200, 100}, true),
     OnePoint(702, {300, 60}),
     OnePoint(703, {200, 100}),
     TwoPoint(704),
     TwoPoint(705, {245, 120}),
     TwoPoint(706, {245, 120}),
+    Clicked(707, {192, 157}),
     TwoPoint(708),
     TwoPoint(709),
     TwoPoint(711),
     TwoPoint(714),
+    OnePoint(715, {300, 100}),
+    OnePoint(716, {300, 100}),
     Clicked(719, {185, 140}),
     Clicked(720, {150, 180}),
+    // The grid fills the pane: the small change of the value scale that the new bars bring moves
+    // its far lines.
+    {722, kFrom, kFrom, true, kFrom + Pt{50, -50}, Pt{220, 100}, {191, 132}, {206, 147}, true, false, 0.25},
+    // The range levels stand at the high and low of the bars between the anchors, so the clone's
+    // rows are not 15 px below the first's.
+    {723, kFrom, kTo, true, kTo, kEndDrop, {245, 151}, {300, 143}},
+    {724, kFrom, kTo, true, kTo, kEndDrop, {245, 151}, {300, 143}},
     TwoPoint(725),
     TwoPoint(728),
-    OnePoint(733, {200, 100}, RGB(255, 0, 0), true),
-    OnePoint(734, {200, 100}, RGB(0, 0, 255), true),
+    // The text box takes presses over its whole inside (the clone is taken below the first box),
+    // and its width follows its text: the corner dropped at (330, 110) shows at (314, 110).
+    {732, kFrom, kFrom, true, {166, 180}, {330, 110}, {230, 150}, {250, 190}, false, true, 0.7, {314, 110}},
+    OnePoint(733, {200, 100}, true),
+    OnePoint(734, {200, 100}, true),
 };
 
 class DrawingToolTest : public ProgramTest {
@@ -194,8 +204,15 @@ class DrawingToolTest : public ProgramTest {
     EXPECT_NE(image, nullptr) << Pic(step);
     return image;
   }
+  // What the tools draw at a step, against the bare chart of step `bare`.
+  Mask Drawn(int step, int bare = 0) {
+    auto image = Picture(step), base = Picture(bare);
+    if (!image || !base) return Mask(static_cast<std::size_t>(kPaneRight * kPaneBottom));
+    return ToolMask(*image, *base);
+  }
 
-  // The user's session with one kind, as a replay of the chart host.
+  // The user's session with one kind, as a replay of the chart host: a picture and the saved
+  // chart after each step.
   std::string Session(const Kind& k) {
     std::ostringstream s;
     auto at = [](Pt p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
@@ -204,7 +221,7 @@ class DrawingToolTest : public ProgramTest {
       s << "down " << at(from) << "\nmove " << at(from + Pt{(to.x - from.x) / 2, (to.y - from.y) / 2}) << "\nmove "
         << at(to) << "\nup " << at(to) << "\n";
     };
-    s << "color #FF00FF\ntool " << k.kind << "\n";
+    s << "png " << Pic(0) << "\ncolor #FF00FF\ntool " << k.kind << "\n";
     drag(k.press, k.release);
     shot(1);
     if (k.hasEnd) drag(k.grab, k.drop);
@@ -217,12 +234,15 @@ class DrawingToolTest : public ProgramTest {
     shot(5);
     s << "answer \"Clone TrendLine\"\nclick " << at(k.body) << " right\n";
     shot(6);
-    const Pt clone = k.body + Pt{15, 15};
+    const Pt clone = k.cloneBody;
     s << "down " << at(clone) << "\nmove " << at(clone + Pt{20, 0}) << "\nmove 400 " << clone.y << "\nmove 660 "
       << clone.y << "\nup 660 " << clone.y << "\n";
     shot(7);
     s << "push 10\nreload " << Xml(7) << "\n";
     shot(8);
+    // The bare chart on the same bars, for the picture of the reloaded one.
+    s << "reload " << (kSamples / "tools.xml").string() << "\n";
+    shot(9);
     return s.str();
   }
 };
@@ -245,18 +265,16 @@ TEST_P(EveryKind, IsPlacedEditedClonedDeletedAndReloadedOnItsDates) {
   const std::vector<SavedTool> placed = SavedTools(Xml(1));
   ASSERT_EQ(placed.size(), 1u);
   EXPECT_EQ(placed[0].kind, k.kind);
-  auto picture = Picture(1);
-  ASSERT_NE(picture, nullptr);
-  EXPECT_TRUE(NearTool(*picture, k.release, k.colour)) << "drawn at the release";
+  EXPECT_TRUE(NearTool(Drawn(1), k.release)) << "drawn at the release";
 
   // Dragged by an end: that anchor follows the mouse, the other stays (the press that places a
   // shape drags its start, so the grabbed end is either).
   const SavedTool dragged = SavedTools(Xml(2)).at(0);
   if (k.hasEnd) {
     const bool startStays = dragged.startText == placed[0].startText, endStays = dragged.endText == placed[0].endText;
-    EXPECT_NE(startStays, endStays) << dragged.startText << " / " << dragged.endText;
-    picture = Picture(2);
-    EXPECT_TRUE(NearTool(*picture, k.drop, k.colour)) << "the end where it was dropped";
+    if (!k.cornerGrab) EXPECT_NE(startStays, endStays) << dragged.startText << " / " << dragged.endText;
+    EXPECT_FALSE(startStays && endStays);
+    EXPECT_TRUE(NearTool(Drawn(2), k.shown.x ? k.shown : k.drop)) << "the end where it was dropped";
   }
 
   // Left: one bar back, keeping the offset from the bar; Ctrl+Right: one bar on, onto the bar.
@@ -271,28 +289,27 @@ TEST_P(EveryKind, IsPlacedEditedClonedDeletedAndReloadedOnItsDates) {
   // Up: both anchors rise by the same amount.
   EXPECT_GT(up.start.value, snapped.start.value);
   EXPECT_NEAR(up.end.value - snapped.end.value, up.start.value - snapped.start.value, 1e-6);
-  const int before = Count(ToolMask(*Picture(5), k.colour));
+  const int alone = Count(Drawn(5));
 
-  // Cloned through the menu: a second tool of the kind, 15 px right of and below the first.
+  // Cloned through the menu: a second tool of the kind, right of and below the first.
   const std::vector<SavedTool> cloned = SavedTools(Xml(6));
   ASSERT_EQ(cloned.size(), 2u) << "the clone is saved with the chart";
   EXPECT_EQ(cloned[1].kind, k.kind);
   EXPECT_EQ(cloned[0].startText, up.startText);
   EXPECT_LT(bars.Back(cloned[1].start), bars.Back(cloned[0].start)) << "right is newer";
   EXPECT_LT(cloned[1].start.value, cloned[0].start.value) << "below is lower";
-  picture = Picture(6);
-  const int withClone = Count(ToolMask(*picture, k.colour));
-  EXPECT_GT(withClone, before);
-  EXPECT_TRUE(NearTool(*picture, k.body + Pt{15, 15}, k.colour));
+  const Mask withClone = Drawn(6);
+  EXPECT_GT(Count(withClone), alone);
+  EXPECT_TRUE(NearTool(withClone, k.cloneBody));
 
   // The clone dragged off the chart is gone; the first tool stays where it was.
   const std::vector<SavedTool> kept = SavedTools(Xml(7));
   ASSERT_EQ(kept.size(), 1u) << "dragged off the chart, the clone is deleted";
   EXPECT_EQ(kept[0].startText, up.startText);
   EXPECT_EQ(kept[0].endText, up.endText);
-  const std::vector<bool> mask7 = ToolMask(*Picture(7), k.colour);
-  EXPECT_LT(Count(mask7), withClone);
-  EXPECT_GT(Count(mask7), 0);
+  const Mask keptDrawn = Drawn(7);
+  EXPECT_LT(Count(keptDrawn), Count(withClone));
+  EXPECT_GT(Count(keptDrawn), 0);
 
   // Two more bars, the chart reloaded: the same dates, the tool drawn two bars further left.
   const std::vector<SavedTool> reloaded = SavedTools(Xml(8));
@@ -300,8 +317,8 @@ TEST_P(EveryKind, IsPlacedEditedClonedDeletedAndReloadedOnItsDates) {
   EXPECT_EQ(reloaded[0].startText, kept[0].startText);
   EXPECT_EQ(reloaded[0].endText, kept[0].endText);
   EXPECT_NE(run.output.find("252 bars loaded into Prices"), std::string::npos) << run.output;
-  const auto [shift, cover] = ShiftLeft(mask7, ToolMask(*Picture(8), k.colour));
-  EXPECT_GT(cover, 0.7) << "shift " << shift;
+  const auto [shift, cover] = ShiftLeft(keptDrawn, Drawn(8, 9));
+  EXPECT_GT(cover, k.cover) << "shift " << shift;
   if (!k.spansPane) {
     EXPECT_GE(shift, 5);
     EXPECT_LE(shift, 14);
