@@ -51,8 +51,7 @@ void CTrendLineAndrewsPF::DrawAll(CDC* dc, int mode) {
 
 int CTrendLineAndrewsPF::HitTest(int x, int y) {
   const CPoint pt(x, y);
-  m_nHitPart = TL_HIT_NONE;
-  if (m_nPoints < kMaxPoints || !m_pXAxis || !m_pYAxis || !m_pFrame || !m_pFrame->GetGraphRect().PtInRect(pt)) return 0;
+  if (!InReach(pt) || m_nPoints < kMaxPoints) return 0;
   if ((m_nHitPart = HitHandle(pt))) return 1;
   Rays rays;
   if (!GetRays(rays)) return 0;

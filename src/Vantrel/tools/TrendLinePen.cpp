@@ -86,8 +86,7 @@ void CTrendLinePen::DrawTracking(CDC* dc) {
 
 int CTrendLinePen::HitTest(int x, int y) {
   const CPoint pt(x, y);
-  m_nHitPart = TL_HIT_NONE;
-  if (!m_pXAxis || !m_pYAxis || !m_pFrame || !m_pFrame->GetGraphRect().PtInRect(pt)) return 0;
+  if (!InReach(pt)) return 0;
   if (!m_bPlaced) {
     m_nHitPart = kTpStroke;
     return 1;

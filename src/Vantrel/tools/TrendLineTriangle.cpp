@@ -83,8 +83,7 @@ int CTrendLineTriangle::HitHandle(const CPoint& pt) {
 
 int CTrendLineTriangle::HitTest(int x, int y) {
   const CPoint pt(x, y);
-  m_nHitPart = TL_HIT_NONE;
-  if (m_nPoints < kMaxPoints || !m_pXAxis || !m_pYAxis || !m_pFrame || !m_pFrame->GetGraphRect().PtInRect(pt)) return 0;
+  if (!InReach(pt) || m_nPoints < kMaxPoints) return 0;
   if ((m_nHitPart = HitHandle(pt))) return 1;
   CPoint a, b;
   for (const auto& side : kHitSides)
