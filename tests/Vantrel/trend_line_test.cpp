@@ -301,10 +301,8 @@ TEST(TrendLineScreen, APlacedLineIsDraggedByItsEndsAndBodyAndDeletedOffTheChart)
 
 TEST(TrendLineScreen, APressThatArrivesAsADoubleClickStillDragsTheLine) {
   ScreenPane pane;
-  const CRect g = pane.frame->GetGraphRect();
-  const CPoint a(g.left + 60, g.top + 60), b(g.left + 200, g.top + 150);
-  CTrendLineBase* line = pane.Place(704, a, b);
-  ASSERT_NE(line, nullptr);
+  CTrendLineBase* line = pane.Add(704, 40, 100, 20, 104);
+  const CPoint b = pane.Pixel(20, 104);
   // Pressed again at once where the last press was: the window reports a double click.
   Send(pane.Chart(), WM_LBUTTONDOWN, MK_LBUTTON, b);
   Send(pane.Chart(), WM_LBUTTONUP, 0, b);

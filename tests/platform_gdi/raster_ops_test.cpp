@@ -18,6 +18,12 @@ class RasterOpTest : public GdiTest {
       DeleteObject(b);
     }
   }
+  void Fill(COLORREF color, int width, int height) {
+    HBRUSH b = CreateSolidBrush(color);
+    RECT all{0, 0, width, height};
+    FillRect(m_hdc, &all, b);
+    DeleteObject(b);
+  }
 };
 
 TEST_F(RasterOpTest, XorDrawnTwiceRestoresTheImage) {
@@ -88,10 +94,7 @@ TEST_F(RasterOpTest, WideXorLinesCombineEveryPixelOnTheirPath) {
   for (int width : {2, 3, 5}) {
     for (const Case& c : lines) {
       Reset(96, 48);
-      HBRUSH b = CreateSolidBrush(background);
-      RECT all{0, 0, 96, 48};
-      FillRect(m_hdc, &all, b);
-      DeleteObject(b);
+      Fill(background, 96, 48);
       HPEN pen = CreatePen(PS_SOLID, width, RGB(0, 200, 100));
       SelectObject(m_hdc, pen);
       SetROP2(m_hdc, R2_NOTXORPEN);
@@ -128,10 +131,7 @@ TEST_F(RasterOpTest, BinaryRasterOperationsCombinePenAndScreen) {
   };
   for (const Case& c : cases) {
     Reset(16, 16);
-    HBRUSH b = CreateSolidBrush(dst);
-    RECT all{0, 0, 16, 16};
-    FillRect(m_hdc, &all, b);
-    DeleteObject(b);
+    Fill(dst, 16, 16);
     HPEN p = CreatePen(PS_SOLID, 1, pen);
     SelectObject(m_hdc, p);
     SetROP2(m_hdc, c.rop);
