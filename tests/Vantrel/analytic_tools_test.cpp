@@ -355,7 +355,10 @@ TEST(AnalyticTools, TimeZonesShowInEveryPaneOfTheirXAxis) {
   };
   EXPECT_TRUE(has(upper));
   EXPECT_TRUE(has(below));
-  // Grabbed on its line in the lower pane too.
-  ASSERT_TRUE(tool->HitTest(x + 1, below.CenterPoint().y));
-  EXPECT_EQ(tool->GetHitPart(), TL_HIT_BODY);
+  // Grabbed on its line in the lower pane too, and on its label strip; not outside the panes.
+  for (int y : {below.CenterPoint().y, lower->GetBottomAxisRect().CenterPoint().y}) {
+    ASSERT_TRUE(tool->HitTest(x + 1, y)) << y;
+    EXPECT_EQ(tool->GetHitPart(), TL_HIT_BODY);
+  }
+  EXPECT_FALSE(tool->HitTest(x, lower->GetRect().bottom + 5));
 }

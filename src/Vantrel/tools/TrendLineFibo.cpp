@@ -191,12 +191,14 @@ void CTrendLineFiboTimeZone::DrawAll(CDC* dc, int mode) {
   }
 }
 
-int CTrendLineFiboTimeZone::HitTest(int x, int) {
+int CTrendLineFiboTimeZone::HitTest(int x, int y) {
   m_nHitPart = TL_HIT_NONE;
   if (!m_pSheet || !m_pXAxis) return 0;
   for (int n = 0; n < m_pSheet->GetFrameCnt(); ++n) {
     CSubFrame* f = m_pSheet->GetFrame(n);
-    if (!IsInFrame(f)) continue;
+    // A line is grabbed at any height of a pane that shows it, and nowhere else: presses meant
+    // for other sheets and panes in its column stay theirs.
+    if (!IsInFrame(f) || !f->GetRect().PtInRect(CPoint(x, y))) continue;
     const int left = f->GetGraphRect().left;
     for (const ZoneLine& line : ZoneLines(f)) {
       if (line.x <= left) break;
