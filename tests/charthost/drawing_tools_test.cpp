@@ -41,10 +41,12 @@ struct Anchor {
   double offset = 0, value = 0;
 };
 
+// A saved tool's kind and points: the POSINFO list of the tools of many points, else the start
+// and end anchors.
 struct SavedTool {
   int kind = 0;
-  Anchor start, end;
-  std::string startText, endText;
+  std::vector<std::string> texts;
+  std::vector<Anchor> points;
 };
 
 Anchor ReadAnchor(const std::string& text) {
@@ -62,10 +64,11 @@ std::vector<SavedTool> SavedTools(const fs::path& path) {
   for (const orvex::XmlNode& line : pane.SelectChildren("TRENDLINE")) {
     SavedTool tool;
     tool.kind = std::atoi(line.GetAttribute("LINETYPE").str().c_str());
-    tool.startText = line.GetFirstChildElement("STARTPOSINFO").GetText().str();
-    tool.endText = line.GetFirstChildElement("ENDPOSINFO").GetText().str();
-    tool.start = ReadAnchor(tool.startText);
-    tool.end = ReadAnchor(tool.endText);
+    for (const orvex::XmlNode& point : line.SelectChildren("POSINFO")) tool.texts.push_back(point.GetText().str());
+    if (tool.texts.empty())
+      for (const char* anchor : {"STARTPOSINFO", "ENDPOSINFO"})
+        tool.texts.push_back(line.GetFirstChildElement(anchor).GetText().str());
+    for (const std::string& text : tool.texts) tool.points.push_back(ReadAnchor(text));
     tools.push_back(tool);
   }
   return tools;
@@ -151,6 +154,7 @@ struct Kind {
   bool cornerGrab = false;  // the end is grabbed at a corner that takes one coordinate of each anchor
   double cover = 0.7;       // how much of the reloaded tool lies where it lay, moved by the new bars
   Pt shown{};               // where the dropped end shows, when not at `drop`
+  Pt third{};               // the tools of three clicks: press, release and this are clicked
 };
 
 // The usual two-anchor drawing: from (150, 180) to (300, 100), the end then dragged to (340, 120).
@@ -171,12 +175,21 @@ const Kind kKinds[] = {
     TwoPoint(705, {245, 120}),
     TwoPoint(706, {245, 120}),
     Clicked(707, {192, 157}),
+    // The cycle's end is taken at the middle of the pane's height; its lines elsewhere.
+    {710, kFrom, kTo, true, {300, 128}, {340, 128}, {151, 40}, {166, 55}},
     TwoPoint(708),
     TwoPoint(709),
     TwoPoint(711),
+    TwoPoint(712, {245, 179}),
+    // The time zones' press moves both anchors of a zone placed by a click.
+    OnePoint(713, {353, 60}),
     TwoPoint(714),
     OnePoint(715, {300, 100}),
     OnePoint(716, {300, 100}),
+    // A regression clone is fitted to its own bars, close to the first line: it is taken right of
+    // the first one's range.
+    {717, kFrom, kTo, true, kTo, kEndDrop, {250, 159}, {350, 96}},
+    {718, kFrom, kTo, true, kTo, kEndDrop, {250, 159}, {350, 96}},
     Clicked(719, {185, 140}),
     Clicked(720, {150, 180}),
     // The grid fills the pane: the small change of the value scale that the new bars bring moves
@@ -187,7 +200,13 @@ const Kind kKinds[] = {
     {723, kFrom, kTo, true, kTo, kEndDrop, {245, 151}, {300, 143}},
     {724, kFrom, kTo, true, kTo, kEndDrop, {245, 151}, {300, 143}},
     TwoPoint(725),
+    {726, kFrom, kTo, true, kTo, kEndDrop, {250, 159}, {350, 96}},
+    {727, kFrom, kTo, true, kTo, kEndDrop, {250, 159}, {350, 96}},
     TwoPoint(728),
+    {729, kFrom, kTo, true, {340, 160}, {360, 200}, {225, 140}, {240, 155}, false, false, 0.7, {}, {340, 160}},
+    {730, kFrom, kTo, true, {340, 160}, {360, 200}, {232, 165}, {247, 180}, false, false, 0.7, {}, {340, 160}},
+    // A pen stroke through three points, taken whole.
+    {731, {100, 60}, {250, 50}, false, {}, {}, {175, 55}, {190, 70}},
     // The text box takes presses over its whole inside (the clone is taken below the first box),
     // and its width follows its text: the corner dropped at (330, 110) shows at (314, 110).
     {732, kFrom, kFrom, true, {166, 180}, {330, 110}, {230, 150}, {250, 190}, false, true, 0.7, {314, 110}},
@@ -222,7 +241,10 @@ class DrawingToolTest : public ProgramTest {
         << at(to) << "\nup " << at(to) << "\n";
     };
     s << "png " << Pic(0) << "\ncolor #FF00FF\ntool " << k.kind << "\n";
-    drag(k.press, k.release);
+    if (k.third.x)
+      s << "click " << at(k.press) << "\nidle\nclick " << at(k.release) << "\nidle\nclick " << at(k.third) << "\n";
+    else
+      drag(k.press, k.release);
     shot(1);
     if (k.hasEnd) drag(k.grab, k.drop);
     shot(2);
@@ -271,42 +293,46 @@ TEST_P(EveryKind, IsPlacedEditedClonedDeletedAndReloadedOnItsDates) {
   // shape drags its start, so the grabbed end is either).
   const SavedTool dragged = SavedTools(Xml(2)).at(0);
   if (k.hasEnd) {
-    const bool startStays = dragged.startText == placed[0].startText, endStays = dragged.endText == placed[0].endText;
-    if (!k.cornerGrab) EXPECT_NE(startStays, endStays) << dragged.startText << " / " << dragged.endText;
-    EXPECT_FALSE(startStays && endStays);
+    int moved = 0;
+    for (std::size_t i = 0; i < dragged.texts.size(); ++i) moved += dragged.texts[i] != placed[0].texts.at(i);
+    EXPECT_EQ(moved, k.cornerGrab ? 2 : 1) << "points that moved";
     EXPECT_TRUE(NearTool(Drawn(2), k.shown.x ? k.shown : k.drop)) << "the end where it was dropped";
   }
 
   // Left: one bar back, keeping the offset from the bar; Ctrl+Right: one bar on, onto the bar.
   const SavedTool left = SavedTools(Xml(3)).at(0), snapped = SavedTools(Xml(4)).at(0), up = SavedTools(Xml(5)).at(0);
-  for (auto [before, after, snap] : {std::tuple{dragged.start, left.start, snapped.start},
-                                     std::tuple{dragged.end, left.end, snapped.end}}) {
+  ASSERT_EQ(left.points.size(), dragged.points.size());
+  ASSERT_EQ(snapped.points.size(), dragged.points.size());
+  for (std::size_t i = 0; i < dragged.points.size(); ++i) {
+    const Anchor &before = dragged.points[i], &after = left.points[i], &snap = snapped.points[i];
     EXPECT_DOUBLE_EQ(bars.Back(after), bars.Back(before) + 1);
     EXPECT_NEAR(after.offset, before.offset, 1e-9);
     EXPECT_EQ(snap.offset, 0.0);
     EXPECT_DOUBLE_EQ(bars.Back(snap), std::floor(bars.Back(after) + 0.5) - 1);
   }
   // Up: both anchors rise by the same amount.
-  EXPECT_GT(up.start.value, snapped.start.value);
-  EXPECT_NEAR(up.end.value - snapped.end.value, up.start.value - snapped.start.value, 1e-6);
+  const double rise = up.points[0].value - snapped.points[0].value;
+  EXPECT_GT(rise, 0);
+  for (std::size_t i = 0; i < up.points.size(); ++i) EXPECT_NEAR(up.points[i].value - snapped.points[i].value, rise, 1e-6);
   const int alone = Count(Drawn(5));
 
   // Cloned through the menu: a second tool of the kind, right of and below the first.
   const std::vector<SavedTool> cloned = SavedTools(Xml(6));
   ASSERT_EQ(cloned.size(), 2u) << "the clone is saved with the chart";
   EXPECT_EQ(cloned[1].kind, k.kind);
-  EXPECT_EQ(cloned[0].startText, up.startText);
-  EXPECT_LT(bars.Back(cloned[1].start), bars.Back(cloned[0].start)) << "right is newer";
-  EXPECT_LT(cloned[1].start.value, cloned[0].start.value) << "below is lower";
+  EXPECT_EQ(cloned[0].texts, up.texts);
+  EXPECT_LT(bars.Back(cloned[1].points[0]), bars.Back(cloned[0].points[0])) << "right is newer";
+  EXPECT_LT(cloned[1].points[0].value, cloned[0].points[0].value) << "below is lower";
   const Mask withClone = Drawn(6);
   EXPECT_GT(Count(withClone), alone);
-  EXPECT_TRUE(NearTool(withClone, k.cloneBody));
+  // Within a bar's width: the cycle lines are drawn on the bar their anchor truncates to and
+  // grabbed on the bar it rounds to.
+  EXPECT_TRUE(NearTool(withClone, k.cloneBody, 6));
 
   // The clone dragged off the chart is gone; the first tool stays where it was.
   const std::vector<SavedTool> kept = SavedTools(Xml(7));
   ASSERT_EQ(kept.size(), 1u) << "dragged off the chart, the clone is deleted";
-  EXPECT_EQ(kept[0].startText, up.startText);
-  EXPECT_EQ(kept[0].endText, up.endText);
+  EXPECT_EQ(kept[0].texts, up.texts);
   const Mask keptDrawn = Drawn(7);
   EXPECT_LT(Count(keptDrawn), Count(withClone));
   EXPECT_GT(Count(keptDrawn), 0);
@@ -314,8 +340,7 @@ TEST_P(EveryKind, IsPlacedEditedClonedDeletedAndReloadedOnItsDates) {
   // Two more bars, the chart reloaded: the same dates, the tool drawn two bars further left.
   const std::vector<SavedTool> reloaded = SavedTools(Xml(8));
   ASSERT_EQ(reloaded.size(), 1u);
-  EXPECT_EQ(reloaded[0].startText, kept[0].startText);
-  EXPECT_EQ(reloaded[0].endText, kept[0].endText);
+  EXPECT_EQ(reloaded[0].texts, kept[0].texts);
   EXPECT_NE(run.output.find("252 bars loaded into Prices"), std::string::npos) << run.output;
   const auto [shift, cover] = ShiftLeft(keptDrawn, Drawn(8, 9));
   EXPECT_GT(cover, k.cover) << "shift " << shift;
