@@ -75,16 +75,50 @@ TEST(TrendLineModel, PositionTextsNameTheBarsDateTimeAndOffset) {
   EXPECT_DOUBLE_EQ(copy->GetEndIdx(), right - 3.0);
 }
 
-TEST(TrendLineModel, AnchorsLeftOfTheOldestBarStayPendingUntilABarMatches) {
+TEST(TrendLineModel, AnchorsLeftOfTheOldestBarKeepTheirDistanceFromIt) {
   ToolPane pane(30);
   const int right = pane.X()->GetRightSpan();
-  CTrendLineBase* tool = pane.Add(704, right + 40, 10, right + 2, 20);
+  CTrendLineBase* tool = pane.Add(704, right + 40.5, 10, right + 2, 20);
+  // Written against the oldest bar, eleven and a half bars to its left.
   const PosText beyond = Scan(tool->GetPropA("STARTPOSINFO"));
-  EXPECT_EQ(beyond.date, 0);
-  EXPECT_EQ(beyond.time, 0);
+  EXPECT_EQ(beyond.date, pane.DateOfBar(29));
+  EXPECT_DOUBLE_EQ(beyond.offset, 11.5);
 
   CTrendLineBase* reader = pane.Add(704, 7, 7, 7, 7);
   reader->SetPropA("STARTPOSINFO", tool->GetPropA("STARTPOSINFO"));
+  EXPECT_TRUE(reader->IsPosValid());
+  EXPECT_DOUBLE_EQ(reader->GetStartIdx(), right + 40.5);
+  EXPECT_DOUBLE_EQ(reader->GetStartVal(), 10);
+}
+
+TEST(TrendLineModel, ALineReachingLeftOfTheHistoryLandsOnItsBarWhenOlderBarsLoad) {
+  ToolPane pane(60);
+  pane.Feed(60, 20);  // the history starts at bar 20
+  const int right = pane.X()->GetRightSpan();
+  // Five bars left of the oldest loaded bar, where bar 15 is once the history reaches it.
+  pane.Add(704, right + 44, 100, right + 10, 110);
+  const std::string saved = pane.chart.Save();
+
+  Pane again(Pane::WholeChart{saved}, 60);
+  ASSERT_EQ(again.sheet->GetTrendLineCnt(), 1);
+  CTrendLineBase* tool = again.sheet->GetTrendLine(0);
+  tool->Update();
+  EXPECT_TRUE(tool->IsPosValid());
+  const int r = again.frame->GetXAxis()->GetRightSpan();
+  EXPECT_DOUBLE_EQ(tool->GetStartIdx(), r + 44);
+  EXPECT_EQ(static_cast<int>(again.Data().m_arrDate[44]), 20240101 + 15);
+  EXPECT_DOUBLE_EQ(tool->GetEndIdx(), r + 10);
+  // Now on a loaded bar, it is written as that bar.
+  EXPECT_EQ(Scan(tool->GetPropA("STARTPOSINFO")).date, 20240101 + 15);
+  EXPECT_DOUBLE_EQ(Scan(tool->GetPropA("STARTPOSINFO")).offset, 0.0);
+}
+
+TEST(TrendLineModel, TextsWithoutTheirBarStayPendingUntilABarMatches) {
+  ToolPane pane(30);
+  const int right = pane.X()->GetRightSpan();
+  CTrendLineBase* reader = pane.Add(704, 7, 7, 7, 7);
+  // Files written before kept anchors beyond the history as date and time 0: nothing to find.
+  reader->SetPropA("STARTPOSINFO", "       0,     0,0.0000000000,10.0000000000");
   EXPECT_FALSE(reader->IsPosValid());
   EXPECT_DOUBLE_EQ(reader->GetStartIdx(), 7) << "an unresolved text leaves the anchor";
   for (const char* bad : {"", "20240101", "x,y,z,w"}) {

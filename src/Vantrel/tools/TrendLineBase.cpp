@@ -2,6 +2,7 @@
 // anchor position texts that tie it to the dates of its bars, and shifting and cloning.
 #include "tools/TrendLineBase.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ChartMath.h"
@@ -143,14 +144,13 @@ CString CTrendLineBase::FormatPos(double idx, double val) {
     const int bars = m_pXAxis->GetTotalCnt() - m_pXAxis->GetLeftSpan() - rightSpan;
     CDataSet* data = GetDataSet();
     const bool hasDates = data && !data->m_arrDate.IsEmpty();
-    if (r < 0) {
-      date = hasDates ? std::max(m_pXAxis->GetDate(rightSpan), 0) : 0;
-      time = data ? RoundedTime(data->m_arrTime, 0) : 0;
-    } else if (r < bars) {
-      date = hasDates ? std::max(m_pXAxis->GetDate(idx), 0) : 0;
-      time = data ? RoundedTime(data->m_arrTime, r) : 0;
-    }
-    offset = m_pXAxis->GetDIdxOffset(idx);
+    // Outside the loaded bars an anchor is written against the nearest end bar with its distance
+    // from it as the offset, so it reads back to its place and keeps that distance when bars are
+    // added on that side.
+    const int k = std::clamp(r, 0, std::max(bars - 1, 0));
+    date = hasDates ? std::max(m_pXAxis->GetDate(rightSpan + k), 0) : 0;
+    time = data ? RoundedTime(data->m_arrTime, k) : 0;
+    offset = r >= bars && bars > 0 ? idx - m_pXAxis->IdxToDIdx(rightSpan + k) : m_pXAxis->GetDIdxOffset(idx);
   }
   return CString::Formatted("%8d,%6d,%.10lf,%.10lf", date, time, offset, val);
 }
