@@ -48,6 +48,7 @@ def write(*_):
     c = caret()
     if c:
         lines.append("caret=%d,%d,%d" % c)
+        lines.append("cursor=%d" % window.get_focus().get_position())
     state = "\n".join(lines) + "\n"
     if state != written[0]:
         with open(STATE + ".part", "w", encoding="utf-8") as out:
@@ -75,6 +76,7 @@ for e in entries.values():
     e.connect("changed", write)
     e.connect("activate", on_activate)
     e.connect("notify::has-focus", write)
+    e.connect("notify::cursor-position", write)
 window.show_all()
 entries["first"].grab_focus()
 GLib.idle_add(write)

@@ -267,7 +267,11 @@ run_app() {
   keys Hangul g k s r n r space d k s s u d g k t p d y Return
   expect "typing 한국 안녕하세요" "first=한국 안녕하세요" "enter=1"
   # Digits, Backspace inside and outside a syllable, arrows around a syllable, F5.
-  keys 1 2 3 g k s BackSpace BackSpace BackSpace BackSpace Left Left r Right F5
+  keys 1 2 3 g k s BackSpace BackSpace BackSpace BackSpace Left Left
+  # GTK moves the caret for keys the input method hands back only after its answer comes: a
+  # syllable begun before that is reset by the move.
+  [ "$APP" = gtk ] && expect "Backspace and arrows" "first=한국 안녕하세요12" "cursor=8"
+  keys r Right F5
   expect "digits, Backspace, arrows and F5" "first=한국 안녕하세요ㄱ12" "f5=1"
   # Ctrl+A, Ctrl+C, Tab, Ctrl+V: control keys stay keys in Hangul mode.
   keys ctrl+a ctrl+c Tab ctrl+v
