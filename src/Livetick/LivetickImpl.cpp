@@ -48,7 +48,7 @@ CLivetickImpl::CLivetickImpl() : m_pManager(&TheLivetickManager()) {
 }
 
 CLivetickImpl::~CLivetickImpl() {
-  if (m_pHookedSource) m_pHookedSource->SetLivetick(nullptr);
+  if (m_pHookedSource) m_pHookedSource->RemoveLivetick(this);
   if (m_pManager) m_pManager->UnregisterControl(this);
 }
 
@@ -123,10 +123,12 @@ void CLivetickImpl::FindBindables() {
   IScript* script = m_pFormCtrl ? m_pFormCtrl->GetScript() : nullptr;
   if (!script || !script->IsInitialized()) return;
   m_pKeyField = GetBind("KeyField");
-  if (m_pKeyField && m_pKeyField->GetFeedwell()) {
-    IFeedwell* source = m_pKeyField->GetFeedwell();
+  IFeedwell* source = m_pKeyField ? m_pKeyField->GetFeedwell() : nullptr;
+  // Bound again elsewhere: the old source stops asking this control.
+  if (m_pHookedSource && m_pHookedSource != source) m_pHookedSource->RemoveLivetick(this);
+  m_pHookedSource = source;
+  if (source) {
     source->SetLivetick(this);
-    m_pHookedSource = source;
     if (m_pManager) m_pManager->SetParser(source->GetRealtimeParser());
   }
   m_pMarketField = GetBind("KeyMarket");

@@ -210,6 +210,34 @@ TEST(LivetickUpdate, RepliesOfTheKeySourceRegisterTheirRowsKeys) {
   EXPECT_TRUE(b.manager.IsRegistered("", "E", &control));
 }
 
+// Two controls on one key source (a price board and its chart): a reply registers the rows'
+// keys for each, so pushes reach both; a control that goes is asked no more, the other still is.
+TEST(LivetickUpdate, EveryControlOnTheKeySourceFollowsItsReplies) {
+  Board b;
+  CLivetickImpl first;
+  b.Hook(first);
+  {
+    CLivetickImpl second;
+    b.Hook(second);
+    b.ds.OnReceived();
+    EXPECT_EQ(b.parser.sent, std::vector<std::string>{"add A B C D E"});
+    for (CLivetickImpl* control : {&first, &second}) {
+      EXPECT_TRUE(b.manager.IsRegistered("", "A", control));
+      EXPECT_TRUE(b.manager.IsRegistered("", "E", control));
+    }
+    b.pushCode->Add("C");
+    b.pushPrice->Add("101");
+    EXPECT_EQ(b.manager.Dispatch("", "C", "KS", b.records), 2);
+  }
+  EXPECT_TRUE(b.manager.IsRegistered("", "A", &first));
+  b.code->RemoveAll();
+  b.code->Add("Q");
+  b.ds.OnReceived();
+  EXPECT_TRUE(b.manager.IsRegistered("", "Q", &first));
+  EXPECT_FALSE(b.manager.IsRegistered("", "A", &first));
+  EXPECT_EQ(b.parser.sent.back(), "add Q");
+}
+
 TEST(LivetickInsert, EveryPushBecomesTheFirstRow) {
   Board b;
   CLivetickInsertCtrl control;

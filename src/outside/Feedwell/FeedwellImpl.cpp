@@ -88,7 +88,14 @@ CString CFeedwellImpl::GetFeedwellName() { return m_strName; }
 int CFeedwellImpl::IsLivetick() { return m_bIsLivetick; }
 void CFeedwellImpl::SetIsLivetick(int livetick) { m_bIsLivetick = livetick; }
 void CFeedwellImpl::SetIsNeedFullUpdate(int full) { m_bNeedFullUpdate = full; }
-void CFeedwellImpl::SetLivetick(ILivetick* livetick) { m_pLivetick = livetick; }
+void CFeedwellImpl::SetLivetick(ILivetick* livetick) {
+  if (!livetick)
+    m_liveticks.clear();
+  else if (std::find(m_liveticks.begin(), m_liveticks.end(), livetick) == m_liveticks.end())
+    m_liveticks.push_back(livetick);
+}
+
+void CFeedwellImpl::RemoveLivetick(ILivetick* livetick) { std::erase(m_liveticks, livetick); }
 void CFeedwellImpl::SetNextKey(const char* key) { m_strNextKey = key ? key : ""; }
 void CFeedwellImpl::SetPrevKey(const char* key) { m_strPrevKey = key ? key : ""; }
 IFeedwell* CFeedwellImpl::AsFeedwell() { return this; }
@@ -178,7 +185,9 @@ void CFeedwellImpl::OnError() {
 }
 
 void CFeedwellImpl::SendRegRealPacket(int on) {
-  if (m_pLivetick) m_pLivetick->RegisterKeys(on);
+  const auto hooked = m_liveticks;  // a control may unhook while it registers
+  for (ILivetick* livetick : hooked)
+    if (std::find(m_liveticks.begin(), m_liveticks.end(), livetick) != m_liveticks.end()) livetick->RegisterKeys(on);
 }
 
 // ---- subscriptions ----

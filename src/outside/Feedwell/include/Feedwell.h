@@ -46,6 +46,8 @@ class IFeedwell {
   // Sorts the record by its field at the index.
   virtual BOOL SortRecord(CRecordInfo* record, int fieldIndex, int ascending) { return FALSE; }
   virtual void SetError(DWORD code, const char* text) {}
+  // Hooks a real-time control that registers this source's row keys; each hooked control is
+  // asked (SendRegRealPacket). Hooking one twice keeps one entry; null drops them all.
   virtual void SetLivetick(ILivetick* livetick) {}
   virtual void UpdateFieldReal(int full) {}
   // Non-zero for a source fed by real-time pushes: values written through it count as pushes.
@@ -83,6 +85,8 @@ class IFeedwell {
   virtual int setAutoClear(const std::u16string& text) { return 0; }
   virtual int getShowLogMessage(std::u16string& out) { return 0; }
   virtual int setShowLogMessage(const std::u16string& text) { return 0; }
+  // After the fixed slots: unhooks one real-time control (it is going), leaving the others.
+  virtual void RemoveLivetick(ILivetick* livetick) {}
 
  protected:
   // A data source is a control: its library destroys it through the control's destructor.

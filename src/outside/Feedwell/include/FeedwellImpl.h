@@ -39,6 +39,7 @@ class CFeedwellImpl : public CCtrlBase, public IFeedwell {
   BOOL SortRecord(CRecordInfo* record, int fieldIndex, int ascending) override;
   void SetError(DWORD code, const char* text) override;
   void SetLivetick(ILivetick* livetick) override;
+  void RemoveLivetick(ILivetick* livetick) override;
   // Real-time data arrived: every subscriber runs its real-time update.
   void UpdateFieldReal(int full) override;
   int IsLivetick() override;
@@ -136,7 +137,8 @@ class CFeedwellImpl : public CCtrlBase, public IFeedwell {
   BOOL m_bOpen = FALSE;
   CString m_strNextKey;
   CString m_strPrevKey;
-  ILivetick* m_pLivetick = nullptr;
+  // The real-time controls whose keys follow this source's rows, in the order they hooked.
+  std::vector<ILivetick*> m_liveticks;
 
  private:
   IField* FindField(const char* record, const char* field);
