@@ -132,7 +132,10 @@ int CYAxis::GetPos(int bottom, double fact, double value) const {
     hi = m_dLogMax;
     v = v == 0 ? 1 : std::log10(v);
   }
-  return m_bInversion ? bottom - Cut((hi - v) * fact) : bottom - Cut((v - lo) * fact);
+  // A value read from a row (GetVal) comes back to that row: the product can fall a hair short
+  // of the whole number, which truncation would take to the row below.
+  constexpr double kRowSlack = 1e-6;
+  return m_bInversion ? bottom - Cut((hi - v) * fact + kRowSlack) : bottom - Cut((v - lo) * fact + kRowSlack);
 }
 
 int CYAxis::GetPos(const CRect& r, double value) const { return GetPos(r.bottom, GetFact(r.bottom - r.top), value); }

@@ -212,6 +212,21 @@ TEST(YAxisModel, MappingLinearLogInverted) {
   EXPECT_NEAR(loaded.GetPos(r, std::sqrt(100.0 * 200.0)), 50, 1);
 }
 
+// A point placed with the mouse keeps its value as the row's; drawn again, and moved a row by
+// the arrow keys, it must come back to that row (truncation took some rows to the one below).
+TEST(YAxisModel, AValueReadFromARowMapsBackToThatRow) {
+  const CRect r(1, 14, 573, 253);
+  for (const char* inversion : {"0", "1"})
+    for (const char* log : {"0", "1"}) {
+      CYAxis axis;
+      axis.SetPropA("INVERSION", inversion);
+      axis.SetPropA("APPLYLOG", log);
+      axis.UpdateAxis(85300, 109000);
+      for (int y = r.top; y <= r.bottom; ++y)
+        EXPECT_EQ(axis.GetPos(r, axis.GetVal(r, y)), y) << "inversion " << inversion << " log " << log;
+    }
+}
+
 TEST(YAxisModel, UnitsAndFormatting) {
   struct Case {
     double low, high;

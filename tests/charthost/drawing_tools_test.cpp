@@ -199,7 +199,7 @@ const Kind kKinds[] = {
     // rows are not 15 px below the first's.
     {723, kFrom, kTo, true, kTo, kEndDrop, {245, 151}, {300, 143}},
     {724, kFrom, kTo, true, kTo, kEndDrop, {245, 151}, {300, 143}},
-    TwoPoint(725),
+    TwoPoint(725, {245, 168}),
     {726, kFrom, kTo, true, kTo, kEndDrop, {250, 159}, {350, 96}},
     {727, kFrom, kTo, true, kTo, kEndDrop, {250, 159}, {350, 96}},
     TwoPoint(728),
@@ -310,9 +310,10 @@ TEST_P(EveryKind, IsPlacedEditedClonedDeletedAndReloadedOnItsDates) {
     EXPECT_EQ(snap.offset, 0.0);
     EXPECT_DOUBLE_EQ(bars.Back(snap), std::floor(bars.Back(after) + 0.5) - 1);
   }
-  // Up: both anchors rise by the same amount.
+  // Up: both anchors rise by the same amount, a row of the pane (about 99 here), not the price
+  // unit of 1.
   const double rise = up.points[0].value - snapped.points[0].value;
-  EXPECT_GT(rise, 0);
+  EXPECT_GT(rise, 50);
   for (std::size_t i = 0; i < up.points.size(); ++i) EXPECT_NEAR(up.points[i].value - snapped.points[i].value, rise, 1e-6);
   const int alone = Count(Drawn(5));
 
