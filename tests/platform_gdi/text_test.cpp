@@ -336,3 +336,23 @@ TEST_F(TextTest, SymbolFaceDrawsControlGlyphs) {
 }
 
 }  // namespace
+
+// At the small sizes grids and forms use, a full stop sits on the digits' baseline and a comma
+// hangs below it; a stop drawn a row under the digits reads as a comma ("1,234.50").
+TEST_F(TextTest, FullStopSitsOnTheBaselineAndCommaHangsBelowIt) {
+  const char* faces[] = {"굴림", "굴림체", "Arial"};
+  for (const char* face : faces)
+    for (int height = -11; height >= -16; --height) {
+      Use(height, face);
+      auto ink = [&](const char* text) {
+        Reset(40, 30);
+        SelectObject(m_hdc, m_font);
+        TextOut(m_hdc, 5, 5, text, 1);
+        return InkBox();
+      };
+      const RECT digit = ink("0"), stop = ink("."), comma = ink(",");
+      EXPECT_EQ(stop.bottom, digit.bottom) << face << " " << height;
+      EXPECT_GT(stop.top, digit.top + (digit.bottom - digit.top) / 2) << face << " " << height;
+      EXPECT_GT(comma.bottom, digit.bottom) << face << " " << height;
+    }
+}
