@@ -104,6 +104,7 @@ function(orvex_bench name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench/common)
 endfunction()
 
 # orvex_resources(<module> <folder>): copies a folder of resource texts (dialog layouts "*.dlg",

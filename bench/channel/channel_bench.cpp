@@ -23,6 +23,7 @@
 #include "child_process.h"
 #include "cpp_server.h"
 #include "manager_folder.h"
+#include "own_session.h"
 #include "platform/base.h"
 #include "platform/win.h"
 
@@ -291,17 +292,8 @@ void BM_ReceiverPushRecords(benchmark::State& state) {
 BENCHMARK(BM_ReceiverPushRecords);
 
 int main(int argc, char** argv) {
-  // A session folder of its own, so the windows here never meet those of a running client. The
-  // libraries read it when they load, so the program starts itself again with it set.
-  if (!getenv("ORVEX_BENCH_SESSION")) {
-    const std::string session = fs::temp_directory_path() / ("orvex-channel-bench-session-" + std::to_string(getpid()));
-    setenv("ORVEX_BENCH_SESSION", session.c_str(), 1);
-    setenv("ORVEX_SESSION_DIR", session.c_str(), 1);
-    if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    execv("/proc/self/exe", argv);
-    return 1;
-  }
-  const std::string session = getenv("ORVEX_BENCH_SESSION");
+  const std::string session = bench::EnterOwnSession("channel", argv);
+  if (session.empty()) return 1;
   benchmark::Initialize(&argc, argv);
   Bench bench;
   g_bench = &bench;

@@ -27,6 +27,7 @@
 #include "XMLParser.h"
 #include "child_process.h"
 #include "manager_folder.h"
+#include "own_session.h"
 #include "platform/win.h"
 #include "support/FakeFormCtrl.h"
 #include "support/NullScript.h"
@@ -243,17 +244,8 @@ void BM_ServerToPaintedCell(benchmark::State& state, const char* rate) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A session folder of its own, so the windows here never meet those of a running client. The
-  // libraries read it when they load, so the program starts itself again with it set.
-  if (!getenv("ORVEX_BENCH_SESSION")) {
-    const std::string session = fs::temp_directory_path() / ("orvex-realtime-bench-session-" + std::to_string(getpid()));
-    setenv("ORVEX_BENCH_SESSION", session.c_str(), 1);
-    setenv("ORVEX_SESSION_DIR", session.c_str(), 1);
-    if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    execv("/proc/self/exe", argv);
-    return 1;
-  }
-  const std::string session = getenv("ORVEX_BENCH_SESSION");
+  const std::string session = bench::EnterOwnSession("realtime", argv);
+  if (session.empty()) return 1;
   benchmark::Initialize(&argc, argv);
   Road road;
   g_road = &road;
