@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
+#include <functional>
 
 #include "XAxis.h"
 #include "YAxis.h"
@@ -134,6 +136,78 @@ TEST(TrendLineModel, TextsWithoutTheirBarStayPendingUntilABarMatches) {
   EXPECT_TRUE(reader->IsPosValid());
   EXPECT_DOUBLE_EQ(reader->GetStartIdx(), right + 14) << "bar 45 of 60 is data index 14";
   EXPECT_DOUBLE_EQ(reader->GetStartVal(), 5.0);
+}
+
+// A line whose start stands on bar 9 of 60, saved, and read into a chart whose history starts at
+// bar 25: the end finds its bar, the start waits with its text.
+struct WaitingStart {
+  std::string original;
+  std::unique_ptr<Pane> later;
+  CTrendLineBase* tool = nullptr;
+  WaitingStart() {
+    ToolPane pane(60);
+    const int r = pane.X()->GetRightSpan();
+    CTrendLineBase* line = pane.Add(704, r + 50.25, 101, r + 5, 104);
+    original = line->GetPropA("STARTPOSINFO").str();
+    later = std::make_unique<Pane>(Pane::WholeChart{pane.chart.Save()}, 0);
+    later->Feed(60, 25);
+    tool = later->sheet->GetTrendLine(0);
+    tool->Update();
+  }
+  int Right() { return later->frame->GetXAxis()->GetRightSpan(); }
+};
+
+TEST(TrendLineModel, EachAnchorWaitsForItsOwnBarAndIsSavedAsItWasRead) {
+  WaitingStart w;
+  CTrendLineBase* tool = w.tool;
+  EXPECT_TRUE(tool->IsPosValid());
+  EXPECT_DOUBLE_EQ(tool->GetEndIdx(), w.Right() + 5);
+  EXPECT_EQ(tool->GetPropA("STARTPOSINFO").str(), w.original) << "written back unchanged, nothing lost";
+  // Saved and read once more while the bar is still missing: the text survives a second round.
+  Pane again(Pane::WholeChart{w.later->chart.Save()}, 0);
+  again.Feed(60, 25);
+  again.sheet->GetTrendLine(0)->Update();
+  EXPECT_EQ(again.sheet->GetTrendLine(0)->GetPropA("STARTPOSINFO").str(), w.original);
+
+  // More updates with the end resolved keep trying the start; its bar arrives and it lands.
+  tool->Update();
+  w.later->Feed(60);
+  tool->Update();
+  EXPECT_DOUBLE_EQ(tool->GetStartIdx(), w.Right() + 50.25);
+  EXPECT_DOUBLE_EQ(tool->GetStartVal(), 101);
+  EXPECT_EQ(tool->GetPropA("STARTPOSINFO").str(), w.original);
+}
+
+TEST(TrendLineModel, AWaitingAnchorMovesWithTheTool) {
+  // Each move: the end's change in bars and value, which the waiting start takes as well.
+  struct Case {
+    const char* name;
+    std::function<CTrendLineBase*(CTrendLineBase*)> move;
+  };
+  const Case cases[] = {
+      {"left arrow", [](CTrendLineBase* t) { t->MoveByKey(VK_LEFT); return t; }},
+      {"up arrow", [](CTrendLineBase* t) { t->MoveByKey(VK_UP); return t; }},
+      {"clone", [](CTrendLineBase* t) { return t->Clone(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WaitingStart w;
+    const double endIdx = w.tool->GetEndIdx(), endVal = w.tool->GetEndVal();
+    CTrendLineBase* moved = c.move(w.tool);
+    ASSERT_NE(moved, nullptr);
+    std::unique_ptr<CTrendLineBase> owned(moved == w.tool ? nullptr : moved);
+    const double di = moved->GetEndIdx() - endIdx, dv = moved->GetEndVal() - endVal;
+    EXPECT_TRUE(di != 0 || dv != 0);
+    const PosText was = Scan(CString(w.original.c_str())), now = Scan(moved->GetPropA("STARTPOSINFO"));
+    EXPECT_EQ(now.date, was.date);
+    EXPECT_NEAR(now.offset, was.offset + di, 1e-9);
+    EXPECT_NEAR(now.value, was.value + dv, 1e-9);
+
+    w.later->Feed(60);
+    moved->Update();
+    EXPECT_NEAR(moved->GetStartIdx(), w.Right() + 50.25 + di, 1e-9);
+    EXPECT_NEAR(moved->GetStartVal(), 101 + dv, 1e-9);
+  }
 }
 
 TEST(TrendLineModel, ASavedLineStandsOnTheSameDatesAfterMoreBarsArrive) {

@@ -13,6 +13,7 @@
 #include "YAxis.h"
 #include "data/DataSet.h"
 #include "graphs/GraphBase.h"
+#include "tools/ToolPoints.h"
 
 namespace {
 
@@ -61,20 +62,37 @@ void CTrendLineBase::SetPropTermInfo(const CString& text) {
   m_nTermTick = numbers[1];
 }
 
-CString CTrendLineBase::GetPropStartPosInfo() { return FormatPos(m_dStartIdx, m_dStartVal); }
+CString CTrendLineBase::GetPropStartPosInfo() { return AnchorText(0); }
 
-void CTrendLineBase::SetPropStartPosInfo(const CString& text) {
-  if (!m_pXAxis) return;
-  if (ParsePos(m_dStartIdx, m_dStartVal, text)) m_bPosValid = 1;
-  else m_strStartPos = text;
+void CTrendLineBase::SetPropStartPosInfo(const CString& text) { ReadAnchor(0, text); }
+
+CString CTrendLineBase::GetPropEndPosInfo() { return AnchorText(1); }
+
+void CTrendLineBase::SetPropEndPosInfo(const CString& text) { ReadAnchor(1, text); }
+
+CString CTrendLineBase::AnchorText(int i) {
+  CString text;
+  WithAnchors([&](vantrel::PointList anchors) { text = vantrel::PointPosText(*this, anchors, i); });
+  return text;
 }
 
-CString CTrendLineBase::GetPropEndPosInfo() { return FormatPos(m_dEndIdx, m_dEndVal); }
-
-void CTrendLineBase::SetPropEndPosInfo(const CString& text) {
+void CTrendLineBase::ReadAnchor(int i, const CString& text) {
   if (!m_pXAxis) return;
-  if (ParsePos(m_dEndIdx, m_dEndVal, text)) m_bPosValid = 1;
-  else m_strEndPos = text;
+  WithAnchors([&](vantrel::PointList anchors) {
+    if (vantrel::ReadPoint(*this, anchors, i, text)) m_bPosValid = 1;
+  });
+}
+
+void CTrendLineBase::WithAnchors(const std::function<void(vantrel::PointList)>& f) {
+  double idx[2] = {m_dStartIdx, m_dEndIdx}, val[2] = {m_dStartVal, m_dEndVal};
+  CString pending[2] = {m_strStartPos, m_strEndPos};
+  f(vantrel::PointList{idx, val, pending});
+  m_dStartIdx = idx[0];
+  m_dEndIdx = idx[1];
+  m_dStartVal = val[0];
+  m_dEndVal = val[1];
+  m_strStartPos = pending[0];
+  m_strEndPos = pending[1];
 }
 
 CString CTrendLineBase::GetPropLineWidth() { return CString::Formatted("%d", m_nLineWidth); }
@@ -125,14 +143,17 @@ BOOL CTrendLineBase::IsOnYAxis(CSubFrame* frame) {
 
 void CTrendLineBase::SetAnchor(CPoint pt) { m_ptLast = pt; }
 
+// An anchor set explicitly stands where it is put, whatever text it was waiting with.
 void CTrendLineBase::SetStartPos(double idx, double val) {
   m_dStartIdx = idx;
   m_dStartVal = val;
+  m_strStartPos.Empty();
 }
 
 void CTrendLineBase::SetEndPos(double idx, double val) {
   m_dEndIdx = idx;
   m_dEndVal = val;
+  m_strEndPos.Empty();
 }
 
 CString CTrendLineBase::FormatPos(double idx, double val) {
@@ -167,27 +188,23 @@ BOOL CTrendLineBase::ParsePos(double& idx, double& val, const CString& text) {
 }
 
 void CTrendLineBase::MakePosInfo() {
-  m_strStartPos = FormatPos(m_dStartIdx, m_dStartVal);
-  m_strEndPos = FormatPos(m_dEndIdx, m_dEndVal);
-  SetPropA("STARTPOSINFO", m_strStartPos);
-  SetPropA("ENDPOSINFO", m_strEndPos);
+  const CString start = GetPropStartPosInfo(), end = GetPropEndPosInfo();
+  SetPropA("STARTPOSINFO", start);
+  SetPropA("ENDPOSINFO", end);
 }
 
-void CTrendLineBase::ApplyPosInfo() {
-  SetPropA("STARTPOSINFO", m_strStartPos);
-  SetPropA("ENDPOSINFO", m_strEndPos);
-}
+void CTrendLineBase::ApplyPosInfo() { RefreshPos(); }
 
+// Each anchor waits for its own bar: one resolving does not end the other's retries.
 void CTrendLineBase::RefreshPos() {
-  m_bPosValid = 0;
-  const CString start = m_strStartPos, end = m_strEndPos;
-  if (!start.IsEmpty()) SetPropA("STARTPOSINFO", start);
-  if (!end.IsEmpty()) SetPropA("ENDPOSINFO", end);
+  WithAnchors([&](vantrel::PointList anchors) {
+    if (vantrel::ResolvePending(*this, anchors)) m_bPosValid = 1;
+  });
 }
 
 int CTrendLineBase::Update() {
   UpdateTermInfo();
-  if (!m_bPosValid && (!m_strStartPos.IsEmpty() || !m_strEndPos.IsEmpty())) RefreshPos();
+  if (AnchorWaits()) RefreshPos();
   return 0;
 }
 
@@ -223,10 +240,14 @@ CTrendLineBase* CTrendLineBase::InitClone(CTrendLineBase* copy) {
   CSubFrame* frame = m_pFrame ? m_pFrame : (m_pSheet && m_pSheet->GetFrameCnt() > 0 ? m_pSheet->GetFrame(0) : nullptr);
   copy->Attach(m_pSheet, m_pXAxis, m_pYAxis, m_pFrame);
   if (frame && m_pXAxis && m_pYAxis) {
-    const CPoint start = StartPt(frame) + CPoint(kCloneOffset, kCloneOffset);
-    const CPoint end = EndPt(frame) + CPoint(kCloneOffset, kCloneOffset);
-    copy->SetStartPos(frame->GetDIdx(m_pXAxis, start.x), frame->GetVal(m_pYAxis, start.y));
-    copy->SetEndPos(frame->GetDIdx(m_pXAxis, end.x), frame->GetVal(m_pYAxis, end.y));
+    // The copy's waiting anchors take the offset into their texts.
+    double idx[2] = {m_dStartIdx, m_dEndIdx}, val[2] = {m_dStartVal, m_dEndVal};
+    CString pending[2] = {m_strStartPos, m_strEndPos};
+    vantrel::MoveByPixels(frame, m_pXAxis, m_pYAxis, {idx, val, pending}, CPoint(kCloneOffset, kCloneOffset));
+    copy->SetStartPos(idx[0], val[0]);
+    copy->SetEndPos(idx[1], val[1]);
+    copy->m_strStartPos = pending[0];
+    copy->m_strEndPos = pending[1];
   }
   copy->CopyAttr(this);
   return copy;

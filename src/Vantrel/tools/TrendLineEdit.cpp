@@ -14,6 +14,7 @@
 #include "YAxis.h"
 #include "platform/input.h"
 #include "tools/ToolDraw.h"
+#include "tools/ToolPoints.h"
 #include "tools/TrendLineBase.h"
 
 namespace {
@@ -138,10 +139,7 @@ void CTrendLineBase::MoveBy(CSubFrame* frame, const CPoint& from, const CPoint& 
   if (!frame || !m_pXAxis || !m_pYAxis) return;
   const double di = frame->GetDIdx(m_pXAxis, to.x) - frame->GetDIdx(m_pXAxis, from.x);
   const double dv = frame->GetVal(m_pYAxis, to.y) - frame->GetVal(m_pYAxis, from.y);
-  m_dStartIdx += di;
-  m_dEndIdx += di;
-  m_dStartVal += dv;
-  m_dEndVal += dv;
+  WithAnchors([&](vantrel::PointList anchors) { vantrel::MovePoints(anchors, di, dv); });
 }
 
 template <class F>
@@ -281,8 +279,9 @@ int CTrendLineBase::OnKeyDown(int key) {
 }
 
 BOOL CTrendLineBase::MoveByKey(UINT key) {
-  const AnchorRef anchors[] = {{&m_dStartIdx, &m_dStartVal}, {&m_dEndIdx, &m_dEndVal}};
-  return MoveAnchorsByKey(key, anchors);
+  BOOL used = 0;
+  WithAnchors([&](vantrel::PointList anchors) { used = vantrel::MovePointsByKey(*this, anchors, key); });
+  return used;
 }
 
 BOOL CTrendLineBase::MoveAnchorsByKey(UINT key, std::span<const AnchorRef> anchors) {

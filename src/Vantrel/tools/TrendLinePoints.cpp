@@ -16,11 +16,12 @@ constexpr int kCloneOffset = 15;
 
 int CTrendLinePoints::Update() {
   UpdateTermInfo();
-  if (Points().AnyPending()) RefreshPos();
+  if (Points().AnyPending() || AnchorWaits()) RefreshPos();
   return 0;
 }
 
 void CTrendLinePoints::RefreshPos() {
+  CTrendLineBase::RefreshPos();
   if (ResolvePending(*this, Points())) m_bPosValid = 1;
 }
 

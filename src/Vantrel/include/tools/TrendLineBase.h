@@ -6,6 +6,7 @@
 // release, arrow keys, the context menu, and the three drawing modes. Kinds give the geometry.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -19,6 +20,9 @@ class CShChart;
 class CSubFrame;
 class CXAxis;
 class CYAxis;
+namespace vantrel {
+struct PointList;
+}
 
 // A piece of the screen kept while a tool draws over it with solid colours during a drag.
 class CSavedArea {
@@ -198,6 +202,14 @@ class CTrendLineBase : public CShObject {
   CDataSet* GetDataSet() const;
   // Both anchors moved by the index and value difference between two pixels of a pane.
   void MoveBy(CSubFrame* frame, const CPoint& from, const CPoint& to);
+  // Runs f over the two anchors as a point list (start 0, end 1) that carries the texts of
+  // anchors still waiting for their bars, and keeps what it changed. A waiting anchor is written
+  // back as it was read and moves with the tool through its text.
+  void WithAnchors(const std::function<void(vantrel::PointList)>& f);
+  // Anchor i's position text, and reading one into it.
+  CString AnchorText(int i);
+  void ReadAnchor(int i, const CString& text);
+  bool AnchorWaits() const { return !m_strStartPos.IsEmpty() || !m_strEndPos.IsEmpty(); }
 
   int m_bPosValid = 0;
   CString m_strLabel;
@@ -224,6 +236,7 @@ class CTrendLineBase : public CShObject {
   CWnd* m_pChartWnd = nullptr;
   int m_nTermType = -1;
   int m_nTermTick = 0;
+  // The position texts of anchors whose bars are not loaded; empty for an anchor on its bar.
   CString m_strStartPos;
   CString m_strEndPos;
   int m_bAllFrames = 0;
