@@ -27,6 +27,10 @@ inline double Ratio(double part, double whole) { return whole == 0 ? 1.0 : part 
 // v times the scale, made whole toward zero.
 inline int Px(int v, double scale) { return Cut(v * scale); }
 
+// v divided by a scale, to the nearest whole: a scaled size divided back lands a hair below the
+// original (780 / (780 / 380.0) is 379.99...), which truncation would turn into a pixel lost.
+inline int Unscale(int v, double scale) { return Cut(std::round(v / scale)); }
+
 // Whole-number conversion as atol does it (leading blanks, a sign, digits; 0 when none).
 inline int ToInt(const char* text) {
   const long v = std::strtol(text ? text : "", nullptr, 10);

@@ -23,6 +23,7 @@
 using vantrel::Cut;
 using vantrel::ParseRect;
 using vantrel::Ratio;
+using vantrel::Unscale;
 using vantrel::ToInt;
 
 CSheet::CSheet() {
@@ -707,7 +708,7 @@ void CSheet::ReleaseFocus() {
 void CSheet::OnSize(int, int) {
   const CRect cur = GetRect(), org = GetOrgRect();
   const double xs = Ratio(cur.Width(), org.Width()), ys = Ratio(cur.Height(), org.Height());
-  m_LayoutMgr.SetOrgRect(Cut(cur.left / xs), Cut(cur.top / ys), Cut(cur.right / xs), Cut(cur.bottom / ys));
+  m_LayoutMgr.SetOrgRect(Unscale(cur.left, xs), Unscale(cur.top, ys), Unscale(cur.right, xs), Unscale(cur.bottom, ys));
   m_LayoutMgr.SetPropA("RECT", cur);
   m_LayoutMgr.OnSize(cur.Width(), cur.Height());
   CalcRect();
