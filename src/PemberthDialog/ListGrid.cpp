@@ -289,15 +289,8 @@ int CListGrid::OnEnterKey() {
 }
 
 void CListGrid::OpenDropDown(int row, int column, const std::vector<CString>& choices) {
-  if (!EnsureVisible(row, TRUE)) return;
-  CRect cell, client;
-  if (!GetSubItemRect(row, column, LVIR_BOUNDS, cell)) return;
-  GetClientRect(client);
-  if (cell.left < client.left || cell.left > client.right) {
-    Scroll(CSize(cell.left, 0));
-    cell.OffsetRect(-cell.left, 0);
-  }
-  cell.right = std::min(cell.left + GetColumnWidth(column), client.right);
+  CRect cell;
+  if (!ShowCell(row, column, cell)) return;
   cell.bottom = cell.top + 11 * cell.Height();
   auto* combo = new CInPlaceCombo(row, column, choices);
   if (!combo->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | CBS_DROPDOWNLIST | CBS_DISABLENOSCROLL, cell, this,

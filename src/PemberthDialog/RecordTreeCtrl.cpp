@@ -552,16 +552,22 @@ void CRecordTreeCtrl::BeginCellEdit(UINT flags, CPoint point, LVHITTESTINFO* hit
   edit->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | ES_LEFT, label, this, kLabelEditId);
 }
 
-void CRecordTreeCtrl::EditCell(int row, int column) {
-  if (!EnsureVisible(row, TRUE)) return;
-  CRect cell, client;
-  if (!GetSubItemRect(row, column, LVIR_BOUNDS, cell)) return;
+bool CRecordTreeCtrl::ShowCell(int row, int column, CRect& cell) {
+  if (!EnsureVisible(row, TRUE)) return false;
+  CRect client;
+  if (!GetSubItemRect(row, column, LVIR_BOUNDS, cell)) return false;
   GetClientRect(client);
   if (cell.left < client.left || cell.left > client.right) {
     Scroll(CSize(cell.left, 0));
     cell.OffsetRect(-cell.left, 0);
   }
   cell.right = std::min(cell.left + GetColumnWidth(column), client.right);
+  return true;
+}
+
+void CRecordTreeCtrl::EditCell(int row, int column) {
+  CRect cell;
+  if (!ShowCell(row, column, cell)) return;
   LVCOLUMN format{};
   format.mask = LVCF_FMT;
   GetColumn(column, &format);

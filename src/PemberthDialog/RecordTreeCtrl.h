@@ -124,6 +124,8 @@ class CRecordTreeCtrl : public CListCtrl {
   virtual BOOL CanClickRight(LVHITTESTINFO* hit) { return TRUE; }
 
  protected:
+  // Scrolls a cell into view and gives its rectangle, clipped to the visible width.
+  bool ShowCell(int row, int column, CRect& cell);
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;

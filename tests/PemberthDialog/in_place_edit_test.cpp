@@ -74,14 +74,6 @@ class InPlaceEditTest : public ::testing::Test {
     return edit->m_hWnd;
   }
   // The messages run as the program's loop runs them, keys seen by the windows first.
-  static void Pump() {
-    MSG msg;
-    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (CWnd::WalkPreTranslateTree(nullptr, &msg)) continue;
-      ::TranslateMessage(&msg);
-      ::DispatchMessage(&msg);
-    }
-  }
   static void Type(const char* text) {
     orvex::display::Text(text);
     Pump();

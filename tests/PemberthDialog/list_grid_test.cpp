@@ -15,15 +15,6 @@ using namespace pemberth_test;
 
 namespace {
 
-void Pump() {
-  MSG msg;
-  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (CWnd::WalkPreTranslateTree(nullptr, &msg)) continue;
-    ::TranslateMessage(&msg);
-    ::DispatchMessage(&msg);
-  }
-}
-
 class HostWindow : public CWnd {};
 
 class ListGridTest : public ::testing::Test {

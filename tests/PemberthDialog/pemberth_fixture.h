@@ -35,6 +35,16 @@ struct Environment {
 };
 Environment& Env();
 
+// Runs the queued messages as the program's own loop does: keys are offered to the windows first.
+inline void Pump() {
+  MSG msg;
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (CWnd::WalkPreTranslateTree(nullptr, &msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessage(&msg);
+  }
+}
+
 // Runs `drive` with the dialog window once the modal run is idle.
 inline void OnceShown(std::function<void(HWND)> drive) {
   orvex::test::PushAnswer(orvex::ModalAction(std::move(drive)));

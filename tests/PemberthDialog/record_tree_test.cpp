@@ -21,16 +21,6 @@ constexpr int kImage = 16;
 const char* const kColumns[] = {"Name", "Binding", "Field", "Type", "Length"};
 const int kWidths[] = {150, 70, 70, 40, 50};
 
-// Runs the loop as the program's own loop does: keys are offered to the windows first.
-void Pump() {
-  MSG msg;
-  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (CWnd::WalkPreTranslateTree(nullptr, &msg)) continue;
-    ::TranslateMessage(&msg);
-    ::DispatchMessage(&msg);
-  }
-}
-
 // The window around the tree: it hands the tree's notifications back to the tree.
 class HostWindow : public CWnd {};
 

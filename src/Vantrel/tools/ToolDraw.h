@@ -39,6 +39,13 @@ CRect XLabelArea(CSubFrame* frame, int align);
 // Where the ray from o leaves the area on the asked side; false when it finds no border point.
 bool RayEnd(CPoint o, double slope, bool toRight, const CRect& area, CPoint& out);
 
+// The box between two corners, whichever way round they are.
+inline CRect Bounds(CPoint a, CPoint b) {
+  CRect r(a.x, a.y, b.x, b.y);
+  r.NormalizeRect();
+  return r;
+}
+
 inline bool NearPt(CPoint anchor, CPoint pt, int tolerance) {
   return std::abs(anchor.x - pt.x) <= tolerance && std::abs(anchor.y - pt.y) <= tolerance;
 }

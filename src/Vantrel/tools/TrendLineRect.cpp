@@ -2,16 +2,9 @@
 
 #include "SubFrame.h"
 #include "platform/dc.h"
+#include "tools/ToolDraw.h"
 
-namespace {
-
-CRect Bounds(const CPoint& a, const CPoint& b) {
-  CRect r(a.x, a.y, b.x, b.y);
-  r.NormalizeRect();
-  return r;
-}
-
-}  // namespace
+using vantrel::Bounds;
 
 CTrendLineRect::CTrendLineRect() { m_nObjType = 706; }
 CTrendLineRect::~CTrendLineRect() = default;

@@ -4,18 +4,11 @@
 #include "ShChart.h"
 #include "SubFrame.h"
 #include "platform/dc.h"
+#include "tools/ToolDraw.h"
 #include "platform/file.h"
 #include "platform/xmllinewriter.h"
 
-namespace {
-
-CRect Bounds(const CPoint& a, const CPoint& b) {
-  CRect r(a.x, a.y, b.x, b.y);
-  r.NormalizeRect();
-  return r;
-}
-
-}  // namespace
+using vantrel::Bounds;
 
 CTrendLineText::CTrendLineText() { m_nObjType = 732; }
 CTrendLineText::~CTrendLineText() = default;
