@@ -70,7 +70,7 @@ endfunction()
 
 # orvex_test(<name> SOURCES ... LIBS ...): one GoogleTest executable, one CTest entry.
 # Tests always run headless with the offscreen SDL driver, each suite in a session folder and with
-# a temp folder (TMPDIR) of its own, so windows and scratch files of suites that run at the same
+# a temp folder (TMPDIR) of its own (two suites may share a test folder), so windows and scratch files of suites that run at the same
 # time, in this build or in another checkout's, never meet.
 find_package(GTest)
 function(orvex_test name)
@@ -92,7 +92,7 @@ function(orvex_test name)
   set(temp ${CMAKE_CURRENT_BINARY_DIR}/tmp-${name})
   file(MAKE_DIRECTORY ${temp})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8;ORVEX_SESSION_DIR=${CMAKE_CURRENT_BINARY_DIR}/session;TMPDIR=${temp};TEST_TMPDIR=${temp};${sanitizer_env}${A_ENV}")
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8;ORVEX_SESSION_DIR=${CMAKE_CURRENT_BINARY_DIR}/session-${name};TMPDIR=${temp};TEST_TMPDIR=${temp};${sanitizer_env}${A_ENV}")
 endfunction()
 
 # orvex_bench(<name> SOURCES ... LIBS ...): a Google Benchmark program (not run by CTest).

@@ -328,7 +328,7 @@ TEST_F(DataSourceTest, RepliesAreTakenOnlyFromTheManagersProcess) {
   } replies[] = {{&cat, ReplyBlock(0, "000001|X|6|")}, {&json, ReplyBlock(0, R"({"Out":{"Code":"X"}})")}};
   for (const auto& reply : replies) {
     e2e::ChildProcess foreign;
-    ASSERT_TRUE(foreign.Start({"/usr/bin/python3", std::string(ORVEX_SOURCE_DIR) + "/tests/platform_ipc/foreign_client.py",
+    ASSERT_TRUE(foreign.Start({"/usr/bin/python3", std::string(ORVEX_SOURCE_DIR) + "/tests/platform/win/foreign_client.py",
                                "copydata", orvex::session::Directory().GetString(),
                                std::to_string(HandleToULong(reply.ds->GetHwnd())),
                                std::to_string(COPYDATA_CHANNEL_REPLY), e2e::Hex(std::string(reply.block.begin(), reply.block.end()))}));
