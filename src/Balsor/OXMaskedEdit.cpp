@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Quillon/Log.h"
 #include "platform/clipboard.h"
 #include "platform/messagebox.h"
 
@@ -11,6 +12,13 @@ namespace {
 
 bool IsAsciiLetter(char32_t ch) { return (ch >= U'a' && ch <= U'z') || (ch >= U'A' && ch <= U'Z'); }
 bool IsAsciiDigit(char32_t ch) { return ch >= U'0' && ch <= U'9'; }
+
+// A mask describes a code, a number or a date: far fewer positions than this. A longer one, from
+// a damaged or hostile form, is cut here so that no key has to walk an endless row of positions.
+constexpr std::size_t kMaxPositions = 256;
+
+// Bytes of a code point in UTF-8.
+int Utf8Length(char32_t ch) { return ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4; }
 
 std::u32string ToChars(const char* text) { return orvex::Utf8ToUtf32(text ? text : ""); }
 CString ToText(const std::u32string& chars) { return CString(orvex::Utf32ToUtf8(chars).c_str()); }
@@ -63,6 +71,10 @@ void COXMaskedEdit::ApplyMask(const char* mask) {
   m_positions.clear();
   const std::u32string chars = ToChars(mask);
   for (std::size_t i = 0; i < chars.size(); ++i) {
+    if (m_positions.size() == kMaxPositions) {
+      ORVEX_LOG(CLog::Warning, "MaskedEdit: the mask is longer than %zu positions; the rest is left out", kMaxPositions);
+      break;
+    }
     CMaskData data;
     const char32_t ch = chars[i];
     switch (ch) {
@@ -169,17 +181,16 @@ BOOL COXMaskedEdit::Refill(const std::u32string& text, int start, BOOL keepPromp
 
 int COXMaskedEdit::ByteOfPosition(int position) const {
   position = std::clamp(position, 0, GetPositionCount());
-  std::u32string before;
-  for (int i = 0; i < position; ++i) before += m_positions[static_cast<std::size_t>(i)].m_chValue;
-  return static_cast<int>(orvex::Utf32ToUtf8(before).size());
+  int bytes = 0;
+  for (int i = 0; i < position; ++i) bytes += Utf8Length(m_positions[static_cast<std::size_t>(i)].m_chValue);
+  return bytes;
 }
 
 int COXMaskedEdit::PositionOfByte(int byte) const {
   int at = 0;
   for (int i = 0; i < GetPositionCount(); ++i) {
     if (at >= byte) return i;
-    const char32_t ch = m_positions[static_cast<std::size_t>(i)].m_chValue;
-    at += static_cast<int>(orvex::Utf32ToUtf8(std::u32string(1, ch)).size());
+    at += Utf8Length(m_positions[static_cast<std::size_t>(i)].m_chValue);
   }
   return GetPositionCount();
 }
@@ -255,10 +266,22 @@ int COXMaskedEdit::DeleteRange(int start, int end) {
 }
 
 int COXMaskedEdit::DeleteMoving(int start, int end, int step) {
-  while (start >= 0 && end <= GetPositionCount()) {
-    if (DeleteRange(start, end) > 0) return start;
-    start += step;
-    end += step;
+  if (start < 0 || end > GetPositionCount()) return -1;
+  if (DeleteRange(start, end) > 0) return start;
+  // The range holds literals only. Moved by one, it takes in one new position at its leading
+  // edge, so the first input position beyond that edge is the one it reaches: found in one walk.
+  if (step < 0) {
+    for (int at = start - 1; at >= 0; --at)
+      if (m_positions[static_cast<std::size_t>(at)].IsInput()) {
+        DeleteRange(at, at + 1);
+        return at;
+      }
+  } else {
+    for (int at = end; at < GetPositionCount(); ++at)
+      if (m_positions[static_cast<std::size_t>(at)].IsInput()) {
+        DeleteRange(at, at + 1);
+        return start + (at - end + 1);
+      }
   }
   return -1;
 }

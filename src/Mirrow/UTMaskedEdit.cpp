@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "Quillon/Log.h"
 #include "UGCtrl.h"
 #include "UGLocale.h"
 #include "platform/dialogtemplate.h"
@@ -10,6 +11,8 @@
 IMPLEMENT_DYNAMIC(CUTMaskedEdit, CUGEditBase)
 
 namespace {
+
+constexpr std::size_t kMaxPositions = 256;
 
 // The text cut into its UTF-8 characters.
 std::vector<std::string> Chars(const char* text) {
@@ -85,6 +88,12 @@ void CUTMaskedEdit::SetMask(const char* mask) {
   const std::vector<std::string> chars = Chars(mask);
   const std::string prompt(1, m_prompt);
   for (std::size_t i = 0; i < chars.size(); ++i) {
+    // A cell's mask describes a code or a number: a longer one, from a damaged or hostile form,
+    // is cut so that no key walks an endless row of positions.
+    if (m_mask.size() == kMaxPositions) {
+      ORVEX_LOG(CLog::Warning, "MaskedEdit: the mask is longer than %zu positions; the rest is left out", kMaxPositions);
+      break;
+    }
     CMaskData data;
     if (chars[i] == "\\") {
       if (i + 1 >= chars.size()) break;  // a lone backslash at the end is dropped
@@ -365,12 +374,14 @@ void CUTMaskedEdit::DeleteKey() {
   int start = 0, end = 0;
   Selection(&start, &end);
   const int count = static_cast<int>(m_mask.size());
-  if (start == end) {
+  // The selection's input goes; a selection of literals only, or none, takes the first input
+  // position after it (found in one walk, not by moving the range one place at a time).
+  if (start == end || DeleteRange(start, end) == 0) {
     for (int p = start; p < count; ++p)
-      if (DeleteRange(p, p + 1) > 0) break;
-  } else {
-    for (int s = start, e = end; e <= count; ++s, ++e)
-      if (DeleteRange(s, e) > 0) break;
+      if (IsInputPosition(p)) {
+        DeleteRange(p, p + 1);
+        break;
+      }
   }
   Update(start);
 }

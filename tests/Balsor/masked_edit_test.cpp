@@ -9,6 +9,7 @@
 
 #include "edit_form_fixture.h"
 #include "platform/clipboard.h"
+#include "support/LogCapture.h"
 
 using namespace edit_test;
 
@@ -122,6 +123,8 @@ TEST_F(MaskedEngine, KeysWorkAlongTheInputPositions) {
       {"typing over literals only", "###-###", "123456", "s:3-4|t:7", "123-456", 4, 1},
       {"delete moves right to an input", "###-###", "123456", "s:3-4|k:del", "123-56 ", 4, 0},
       {"delete at the end", "###", "123", "c:3|k:del", "123", 3, 0},
+      {"backspace past a run of literals", "#---#", "12", "c:4|k:back", "2--- ", 0, 0},
+      {"delete past a run of literals", "#---#", "12", "s:1-2|k:del", "1--- ", 4, 0},
       {"a selection is replaced", "###-###", "123456", "s:1-5|t:9", "195-6  ", 2, 0},
       {"backspace takes the selection", "###-###", "123456", "s:0-2|k:back", "345-6  ", 0, 0},
       {"upper and lower case kinds", ">><<", "", "t:abCD", "ABcd", 4, 0},
@@ -167,6 +170,18 @@ TEST_F(MaskedEngine, MaskTextAndInputTextComeBackFromThePositions) {
   edit.ApplyMask("##/##:##");
   EXPECT_EQ(edit.DisplayText(), "  -  :  ");
   EXPECT_EQ(edit.MaskText(), "##/##:##");
+}
+
+TEST_F(MaskedEngine, AMaskLongerThanTwoHundredFiftySixPositionsIsCutWithALogLine) {
+  LogCapture log;
+  Open((std::string(300, '#') + "\\-").c_str());
+  EXPECT_EQ(edit.GetPositionCount(), 256);
+  EXPECT_EQ(edit.MaskText(), std::string(256, '#'));
+  EXPECT_TRUE(log.Contains("longer than 256 positions")) << log.Text();
+  // Typing at the front still shifts the whole input along the positions that are kept.
+  edit.FillInput(std::string(256, '7').c_str(), 0, TRUE);
+  Run("c:0|t:5|k:end|k:back");
+  EXPECT_EQ(edit.InputText(), "5" + std::string(254, '7') + " ");
 }
 
 TEST_F(MaskedEngine, KoreanCompositionCommitsIntoAnAnyPosition) {

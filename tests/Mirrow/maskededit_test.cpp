@@ -4,6 +4,7 @@
 #include "UGLocale.h"
 #include "UTMaskedEdit.h"
 #include "grid_fixture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -124,6 +125,20 @@ TEST_F(MaskedEdit, InsertModeShiftsInputRightAndDeleteShiftsItLeft) {
   Key(VK_HOME);
   Key(VK_DELETE);
   EXPECT_EQ(Shown(), "  ");
+  Key(VK_ESCAPE);
+}
+
+TEST_F(MaskedEdit, DeleteReachesPastLiteralsAndAnOverlongMaskIsCut) {
+  Edit("#---#", "12");
+  Editor().SetSel(1, 1);
+  Key(VK_DELETE);
+  EXPECT_EQ(Shown(), "1--- ") << "the first input after the dashes goes";
+  Key(VK_ESCAPE);
+
+  LogCapture log;
+  Edit(std::string(300, '#').c_str(), "");
+  EXPECT_EQ(Shown().GetLength(), 256);
+  EXPECT_TRUE(log.Contains("longer than 256 positions")) << log.Text();
   Key(VK_ESCAPE);
 }
 
