@@ -288,6 +288,8 @@ const char* CUGCell::FormatNumber() {
   }
   if (!plain.empty() && plain.back() == '.') plain.pop_back();
   if (plain.empty()) plain = "0";
+  // A value that rounds to zero at the places shown has no sign to show.
+  mirrow::DropNegativeZero(plain);
   std::string shown;
   if ((m_propertyFlags & UGCELL_DONOT_LOCALIZE) || !mirrow::FormatLocaleNumber(plain, digits, shown)) shown = plain;
   m_string = std::move(shown);
@@ -428,8 +430,11 @@ int CUGCell::SetDataType(short type) {
     double date = 0;
     if (mirrow::ParseLocaleDateTime(m_string, date)) m_number = date;
   } else if (hasText && type == UGCELLDATA_CURRENCY) {
-    if (m_dataType == UGCELLDATA_NUMBER)
-      m_string.Format("%.2f", m_number);
+    if (m_dataType == UGCELLDATA_NUMBER) {
+      std::string money = CString::Formatted("%.2f", m_number).str();
+      mirrow::DropNegativeZero(money);
+      m_string = money.c_str();
+    }
     else
       m_number = std::trunc(mirrow::ParseLocaleNumber(m_string.view()));
   }

@@ -72,13 +72,18 @@ double ParseLocaleNumber(std::string_view text) {
   return std::strtod(clean.c_str(), nullptr);
 }
 
+void DropNegativeZero(std::string& text) {
+  if (text.empty() || text.front() != '-') return;
+  if (text.find_first_of("123456789") == std::string::npos) text.erase(0, 1);
+}
+
 std::string PlainNumber(double value) {
   if (!std::isfinite(value)) return "0";
   char buffer[400];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   if (ec != std::errc()) return "0";
   std::string text(buffer, end);
-  if (text == "-0") text = "0";
+  DropNegativeZero(text);
   return text;
 }
 

@@ -596,10 +596,11 @@ void CUTNumericEdit::Reenter() {
 }
 
 void CUTNumericEdit::SetValue(double value) {
-  m_negative = value < 0;
   char buffer[400];
   std::snprintf(buffer, sizeof buffer, "%.*f", std::max(m_fractionDigits, 0), std::fabs(value));
   std::string text = buffer;
+  // A value that rounds to zero at the places shown is shown without a sign.
+  m_negative = value < 0 && text.find_first_of("123456789") != std::string::npos;
   const std::size_t point = text.find('.');
   if (point != std::string::npos) text[point] = m_decimalSeparator;
   m_input.clear();

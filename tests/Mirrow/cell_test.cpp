@@ -59,7 +59,11 @@ INSTANTIATE_TEST_SUITE_P(Cell, NumberText,
                                            NumberCase{1234.5, -1, true, "1234.5"}, NumberCase{0, -1, false, "0"},
                                            NumberCase{0.1, -1, false, "0.1"}, NumberCase{-1234567, -1, false, "-1,234,567"},
                                            NumberCase{-1.5, 0, false, "-2"}, NumberCase{1e20, -1, false, "100,000,000,000,000,000,000"},
-                                           NumberCase{999.999, 2, false, "1,000.00"}, NumberCase{12, 0, false, "12"}));
+                                           NumberCase{999.999, 2, false, "1,000.00"}, NumberCase{12, 0, false, "12"},
+                                           // Values that round to zero at the places shown have no sign.
+                                           NumberCase{-0.0, -1, false, "0"}, NumberCase{-0.001, 2, false, "0.00"},
+                                           NumberCase{-0.004, 2, true, "0.00"}, NumberCase{-0.4, 0, false, "0"},
+                                           NumberCase{-0.006, 2, false, "-0.01"}));
 
 TEST(Cell, NumbersReadFromTextAndConvertByDataType) {
   CUGCell cell;

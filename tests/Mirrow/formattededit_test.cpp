@@ -82,6 +82,10 @@ TEST_F(FormattedEdit, ANumberTypedWithItsSignShowsTheNegativeFormatAndGrouping) 
   EXPECT_EQ(edit.SetNegativeFormat("(1.1)"), 1);
   edit.SetValue(-0.5);
   EXPECT_EQ(Shown(edit), "(0.50)");
+  edit.SetValue(-0.001);
+  EXPECT_EQ(Shown(edit), "0.00") << "a value that rounds to zero has no sign";
+  EXPECT_EQ(edit.IsNegativeValue(), 0);
+  edit.SetValue(-0.5);
   edit.SetShowLeadingZero(0);
   EXPECT_EQ(Shown(edit), "(.50)");
   edit.SetShowLeadingZero(1);

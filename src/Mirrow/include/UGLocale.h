@@ -37,6 +37,8 @@ bool FormatLocaleNumber(std::string_view plain, int digits, std::string& out);
 // The text without grouping separators and currency signs, with "." as decimal point, read as
 // a double (0 when nothing numeric leads it).
 double ParseLocaleNumber(std::string_view text);
+// A number text that shows no digit but zeros loses its minus sign: "-0.00" reads "0.00".
+void DropNegativeZero(std::string& text);
 // The shortest plain text that reads back as the value ("0.1", "1234.56", "-3").
 std::string PlainNumber(double value);
 // The locale's default date and time form ("2024-01-31 15:04:05"); false for an invalid date.
