@@ -154,13 +154,17 @@ int CMirrowCtrl::GetMaxRows() {
 
 int CMirrowCtrl::Update() {
   if (!m_hWnd) return 1;
-  if (m_bAllowSort && m_nSortCol != m_nCheckBoxColumn) QuickSetCellType(m_nSortCol, -1, 0);
+  // New data keeps the order the user chose with a heading click, and its arrow: the values
+  // change, the rule that orders them stays.
+  const bool keepSort = KeepsUserSort();
+  if (m_bAllowSort && m_nSortCol != m_nCheckBoxColumn && !keepSort) QuickSetCellType(m_nSortCol, -1, 0);
   if (!m_bTableMode) {
     const int rows = GetMaxRows();
     SetNumberRows(rows, 1);
     m_nRows = rows;
   }
   if (m_bTableMode || m_virtualMode) {
+    if (keepSort && !m_bResorting) SortBySortColumn();
     EnableUpdate(1);
     CUGCtrl::Update();
     return 1;
@@ -195,6 +199,7 @@ int CMirrowCtrl::Update() {
       ++run;
     }
   }
+  if (keepSort) SortBySortColumn();
   EnableUpdate(1);
   AdjustComponentSizes();
   return 1;

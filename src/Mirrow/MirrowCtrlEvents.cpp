@@ -94,19 +94,33 @@ void CMirrowCtrl::OnTH_LClicked(int col, long row, int updn, RECT*, POINT*, int 
   long headRow = -1;
   GetJoinStartCell(&sortCol, &headRow);
   m_nSortCol = sortCol;
-  const int dataCol = GetColTranslation(m_nSortCol);
-  if (m_virtualMode) {
-    CUGCell cell;
-    GetColDefault(m_nSortCol, &cell);
-    if (IField* field = cell.GetFieldText())
-      if (IFeedwell* source = field->GetFeedwell()) source->SortRecord(field, m_bSortAscending ? 1 : 0);
-  } else {
-    m_CellStore.SortBy(dataCol, m_bSortAscending ? UG_SORT_ASCENDING : UG_SORT_DESCENDING);
-  }
+  m_bUserSorted = true;
+  SortBySortColumn();
   QuickSetCellType(m_nSortCol, headRow, m_nSortArrowType);
   QuickSetCellTypeEx(m_nSortCol, headRow, m_bSortAscending ? kSortArrowUp : kSortArrowDown);
   EventCall(processed ? "OnHeadLButtonDown" : "OnHeadLButtonUp", nullptr, "ii", col, static_cast<int>(row));
   RedrawAll();
+}
+
+void CMirrowCtrl::SortBySortColumn() {
+  if (m_virtualMode) {
+    CUGCell cell;
+    GetColDefault(m_nSortCol, &cell);
+    IField* field = cell.GetFieldText();
+    IFeedwell* source = field ? field->GetFeedwell() : nullptr;
+    if (!source) return;
+    // The data source updates its controls, this grid among them, from inside its sort.
+    m_bResorting = true;
+    source->SortRecord(field, m_bSortAscending ? 1 : 0);
+    m_bResorting = false;
+    return;
+  }
+  m_CellStore.SortBy(GetColTranslation(m_nSortCol), m_bSortAscending ? UG_SORT_ASCENDING : UG_SORT_DESCENDING);
+}
+
+bool CMirrowCtrl::KeepsUserSort() const {
+  return m_bUserSorted && m_bAllowSort && m_nSortCol >= 0 && m_nSortCol < m_GI->m_numberCols &&
+         m_nSortCol != m_nCheckBoxColumn;
 }
 
 void CMirrowCtrl::OnTH_RClicked(int col, long row, int updn, RECT*, POINT*, int) {
@@ -149,6 +163,11 @@ void CMirrowCtrl::OnKeyDown(UINT* key, int) {
     const int col = m_GI->m_dragCol;
     GotoCell(back ? (col <= 0 ? cols - 1 : col - 1) : (col >= cols - 1 ? 0 : col + 1), m_GI->m_dragRow);
   }
+  // The clipboard keys do what the context menu's Copy Selected and Paste Into Grid do; a paste
+  // writes only cells the user could have typed into.
+  const bool ctrl = ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_MENU) >= 0;
+  if (ctrl && *key == 'C') CopySelected();
+  if (ctrl && *key == 'V') PasteEditable();
   if (!m_pFormCtrl || !m_pScript) return;
   if (!m_pScript->IsInitialized() && (*key == VK_LEFT || *key == VK_RIGHT) && ::GetKeyState(VK_CONTROL) < 0) {
     const int delta = *key == VK_RIGHT ? 1 : -1;
@@ -169,6 +188,8 @@ void CMirrowCtrl::OnKeyDown(UINT* key, int) {
 }
 
 void CMirrowCtrl::OnCharDown(UINT* key, int) {
+  // Control characters (Ctrl+C's 3, Tab, Enter, Escape) are keys, not text to start an edit with.
+  if (*key < 0x20 || *key == 0x7F) return;
   CUGCell cell;
   if (GetCellIndirect(GetCurrentCol(), GetCurrentRow(), &cell) != 0) return;
   const int type = cell.IsPropertySet(UGCELL_CELLTYPE_SET) ? cell.GetCellType() : -1;

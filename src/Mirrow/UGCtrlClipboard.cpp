@@ -93,7 +93,19 @@ int CUGCtrl::Paste() {
   return 0;
 }
 
-int CUGCtrl::Paste(CString& text) {
+int CUGCtrl::Paste(CString& text) { return PasteText(text, false); }
+
+int CUGCtrl::PasteEditable() {
+  CUGCell current;
+  if (GetCellIndirect(m_GI->m_currentCol, m_GI->m_currentRow, &current) != 0 || current.GetReadOnly()) return 1;
+  CString text;
+  if (CopyFromClipBoard(&text) != 0) return 1;
+  return PasteText(text, true);
+}
+
+// `asShown` judges a cell read-only as it is shown, with the defaults under it; otherwise only
+// the stored cell's own flag counts.
+int CUGCtrl::PasteText(const CString& text, bool asShown) {
   CUGGridInfo* gi = m_GI;
   const int startCol = std::max(gi->m_currentCol, 0);
   const long startRow = std::max(gi->m_currentRow, 0L);
@@ -104,6 +116,11 @@ int CUGCtrl::Paste(CString& text) {
     const int col = startCol + colOffset;
     const long row = startRow + rowOffset;
     if (col >= gi->m_numberCols || row >= gi->m_numberRows) return;
+    if (asShown) {
+      cell.ClearAll();
+      GetCellIndirect(col, row, &cell);
+      if (cell.GetReadOnly()) return;
+    }
     cell.ClearAll();
     GetCell(col, row, &cell);
     if (cell.GetReadOnly()) return;

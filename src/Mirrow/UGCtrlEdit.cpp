@@ -16,6 +16,20 @@ namespace {
 
 constexpr long kMaskedInputParam = 1008;
 
+// Moves `at` by `step` around the grid's edge until `size` gives it room; false when nothing
+// along the way has any.
+template <typename T, typename Size>
+bool SkipHidden(T* at, int step, long count, Size size) {
+  for (long tries = 0; size(*at) <= 0; ++tries) {
+    if (step == 0 || tries >= count) return false;
+    long next = static_cast<long>(*at) + step;
+    if (next < 0) next = count - 1;
+    if (next >= count) next = 0;
+    *at = static_cast<T>(next);
+  }
+  return true;
+}
+
 }  // namespace
 
 int CUGCtrl::StartEdit() { return StartEdit(m_GI->m_currentCol, m_GI->m_currentRow, 0); }
@@ -83,6 +97,8 @@ int CUGCtrl::StartEdit(int col, long row, int key) {
   CWnd* parent = EditPlacement(col, row, &rect);
   type->GetEditArea(&rect);
   if (m_editCell.GetReadOnly()) return stop(1);
+  // A hidden column or row leaves no room: an editor there would sit over the next cell.
+  if (rect.right - rect.left <= 0 || rect.bottom - rect.top <= 0) return stop(1);
 
   CWnd* editor = ChooseEditor();
   CUGFeedwell* source = m_GI->m_defDataSource;
@@ -137,6 +153,9 @@ void CUGCtrl::StoreEditedText(const char* text) {
 bool CUGCtrl::NextEditCell(int* col, long* row) {
   CUGGridInfo* gi = m_GI;
   if (gi->m_numberCols <= 0 || gi->m_numberRows <= 0) return false;
+  // Hidden columns and rows are passed over in the direction the edit moves.
+  const int colStep = *col > m_editCol ? 1 : (*col < m_editCol ? -1 : 0);
+  const int rowStep = *row > m_editRow ? 1 : (*row < m_editRow ? -1 : 0);
   int startCol = *col, endCol = 0;
   long startRow = *row, endRow = 0;
   const bool inside = *col >= 0 && *col < gi->m_numberCols && *row >= 0 && *row < gi->m_numberRows;
@@ -154,6 +173,9 @@ bool CUGCtrl::NextEditCell(int* col, long* row) {
   if (*col >= gi->m_numberCols) *col = 0;
   if (*row < 0) *row = gi->m_numberRows - 1;
   if (*row >= gi->m_numberRows) *row = 0;
+  if (!SkipHidden(col, colStep, gi->m_numberCols, [this](long c) { return GetColWidth(static_cast<int>(c)); }) ||
+      !SkipHidden(row, rowStep, gi->m_numberRows, [this](long r) { return GetRowHeight(r); }))
+    return false;
   CUGFeedwell* source = gi->m_defDataSource;
   if (source && source->OnEditContinue(m_editCol, m_editRow, col, row) != 1) return false;
   return OnEditContinue(m_editCol, m_editRow, col, row) != 0;

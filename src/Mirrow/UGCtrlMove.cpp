@@ -60,6 +60,11 @@ int CUGCtrl::GotoCol(int col) {
 int CUGCtrl::GotoCell(int col, long row) {
   CUGGridInfo* gi = m_GI;
   if (col < 0 || col >= gi->m_numberCols || row < 0 || row >= gi->m_numberRows) return 1;
+  // A hidden column or row is no place for the current cell: what the user sees there is its
+  // neighbour, and typing would edit the hidden cell under the neighbour's look.
+  col = NearestShownCol(col, gi->m_dragCol);
+  row = NearestShownRow(row, gi->m_dragRow);
+  if (col < 0 || row < 0) return 1;
   if (col != gi->m_dragCol || row != gi->m_dragRow) {
     if (gi->m_enableJoins) GetJoinStartCell(&col, &row);
     if (CUGFeedwell* source = gi->m_defDataSource; source && source->OnCanMove(gi->m_currentCol, gi->m_currentRow, col, row) != 1)
@@ -92,7 +97,11 @@ int CUGCtrl::VerifyCurrentRow(long* row) {
     }
   }
   if (*row < 0) *row = 0;
-  if (!gi->m_enableJoins || gi->m_numberRows <= 0) return 0;
+  if (gi->m_numberRows <= 0) return 0;
+  const long shown = NearestShownRow(*row, gi->m_dragRow);
+  if (shown < 0) return 1;
+  *row = shown;
+  if (!gi->m_enableJoins) return 0;
   int startCol = std::max(gi->m_dragCol, 0), endCol = 0;
   long startRow = *row, endRow = 0;
   if (GetJoinRange(&startCol, &startRow, &endCol, &endRow) != 0) return 0;
@@ -115,7 +124,11 @@ int CUGCtrl::VerifyCurrentCol(int* col) {
   }
   if (*col == gi->m_dragCol) return 0;
   if (*col < 0) *col = 0;
-  if (!gi->m_enableJoins || gi->m_numberCols <= 0 || gi->m_numberRows <= 0) return 0;
+  if (gi->m_numberCols <= 0) return 0;
+  const int shown = NearestShownCol(*col, gi->m_dragCol);
+  if (shown < 0) return 1;
+  *col = shown;
+  if (!gi->m_enableJoins || gi->m_numberRows <= 0) return 0;
   int startCol = *col, endCol = 0;
   long startRow = std::max(gi->m_dragRow, 0L), endRow = 0;
   if (GetJoinRange(&startCol, &startRow, &endCol, &endRow) != 0) return 0;
@@ -128,6 +141,30 @@ int CUGCtrl::VerifyCurrentCol(int* col) {
     *col = startCol - 1;
   }
   return 0;
+}
+
+int CUGCtrl::ShownCol(int from, int direction) {
+  for (int col = from; col >= 0 && col < m_GI->m_numberCols; col += direction)
+    if (GetColWidth(col) > 0) return col;
+  return -1;
+}
+
+long CUGCtrl::ShownRow(long from, int direction) {
+  for (long row = from; row >= 0 && row < m_GI->m_numberRows; row += direction)
+    if (GetRowHeight(row) > 0) return row;
+  return -1;
+}
+
+int CUGCtrl::NearestShownCol(int target, int from) {
+  const int direction = target >= from ? 1 : -1;
+  const int shown = ShownCol(target, direction);
+  return shown >= 0 ? shown : ShownCol(target, -direction);
+}
+
+long CUGCtrl::NearestShownRow(long target, long from) {
+  const int direction = target >= from ? 1 : -1;
+  const long shown = ShownRow(target, direction);
+  return shown >= 0 ? shown : ShownRow(target, -direction);
 }
 
 // Rows a page moves from `from`: as many as fit the grid's height less the locked rows.

@@ -104,6 +104,30 @@ TEST_F(CellArea, PageHomeEndAndArrowKeysMoveTheCurrentCell) {
   EXPECT_EQ(Current(), std::make_pair(0, 1L));
 }
 
+TEST_F(CellArea, KeysPassOverHiddenRowsAndColumns) {
+  Fill(6, 8);
+  m_grid->SetUniformRowHeight(0);
+  m_grid->SetRowHeight(2, 0);
+  m_grid->SetRowHeight(3, 0);
+  m_grid->SetRowHeight(7, 0);
+  m_grid->SetColWidth(0, 0);
+  m_grid->SetColWidth(5, 0);
+  m_grid->GotoCell(1, 1);
+  Key(VK_DOWN);
+  EXPECT_EQ(Current(), std::make_pair(1, 4L));
+  Key(VK_UP);
+  EXPECT_EQ(Current(), std::make_pair(1, 1L));
+  Key(VK_END, display::kCtrl);
+  EXPECT_EQ(Current(), std::make_pair(1, 6L)) << "the last row that shows";
+  Key(VK_END);
+  EXPECT_EQ(Current(), std::make_pair(4, 6L));
+  Key(VK_RIGHT);
+  EXPECT_EQ(Current(), std::make_pair(4, 6L));
+  Key(VK_HOME);
+  Key(VK_HOME, display::kCtrl);
+  EXPECT_EQ(Current(), std::make_pair(1, 0L));
+}
+
 // Each key-down of a held key moves (count / mode) cubed plus one rows.
 TEST_F(CellArea, AHeldArrowKeyAcceleratesBallistically) {
   Fill(20, 10000);

@@ -75,6 +75,24 @@ TEST_F(Editing, TabAndShiftTabGoSidewaysAndWrapAroundTheRow) {
   EXPECT_EQ(Text(3, 2), "x");
 }
 
+TEST_F(Editing, EditingGoesOnPastHiddenColumnsAndRowsAndNeverOpensOverThem) {
+  m_grid->SetColWidth(1, 0);
+  m_grid->SetUniformRowHeight(0);
+  m_grid->SetRowHeight(3, 0);
+  m_grid->GotoCell(0, 2);
+  Type("a");
+  Key(VK_TAB);
+  EXPECT_EQ(m_grid->m_editCol, 2) << "Tab passes the hidden column";
+  Key(VK_TAB, display::kShift);
+  EXPECT_EQ(m_grid->m_editCol, 0);
+  Key(VK_RETURN);
+  EXPECT_EQ(m_grid->m_editRow, 4) << "Enter passes the hidden row";
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Text(1, 2), "1,2");
+  EXPECT_EQ(m_grid->StartEdit(1, 4, 'x'), 1) << "a hidden cell has no room for an editor";
+  EXPECT_FALSE(Editing_());
+}
+
 TEST_F(Editing, RightAfterTheStartLeavesWholeTextSelectedAndLeftOnlyCollapsesIt) {
   m_grid->GotoCell(1, 3);
   ASSERT_EQ(m_grid->StartEdit(), 0);

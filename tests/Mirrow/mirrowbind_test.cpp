@@ -5,6 +5,7 @@
 #include "FeedwellImpl.h"
 #include "RecordInfo.h"
 #include "UGGrid.h"
+#include "UGTopHdg.h"
 #include "mirrow_ctrl_fixture.h"
 #include "platform/display.h"
 
@@ -120,6 +121,48 @@ TEST(MirrowBindUpdate, EndIndexStopsTheRunAndIncIndexSpacesIt) {
   spaced.Deliver();
   const char* shown[] = {"1001", "1", "1002", "2", "1003", "3", ""};
   for (long row = 0; row < 7; ++row) EXPECT_EQ(Text(spaced.grid, 0, row), shown[row]) << row;
+}
+
+// The user sorts by a heading click; replies that follow bring new values in the server's order.
+TEST(MirrowBindUpdate, TheUsersSortOutlivesFullUpdates) {
+  BoundGrid bound(Bind("0;0;Text", "DS.Ticks.Price") + Bind("1;0;Text", "DS.Ticks.Volume"), "Rows=\"5\"", 0);
+  const auto reply = [&](std::initializer_list<int> prices) {
+    bound.price->RemoveAll();
+    bound.volume->RemoveAll();
+    for (int price : prices) {
+      bound.price->Add(std::to_string(price).c_str());
+      bound.volume->Add(std::to_string(price / 100).c_str());
+    }
+    bound.Deliver();
+  };
+  const auto column = [&](int col) {
+    std::string shown;
+    for (long row = 0; row < bound.grid->GetNumberRows(); ++row) shown += Text(bound.grid, col, row) + " ";
+    return shown;
+  };
+  const auto arrow = [&] {
+    CUGCell heading;
+    bound.grid->GetCell(1, -1, &heading);
+    return heading.GetCellType() == 4 ? heading.GetCellTypeEx() : 0;
+  };
+  bound.grid->ShowWindow(SW_SHOW);
+  reply({300, 100, 500, 200, 400});
+  const auto clickHeading = [&](int x) {
+    RECT rect{};
+    bound.grid->m_CUGTopHdg->GetCellRect(1, -1, &rect);
+    orvex::display::Click(bound.grid->m_CUGTopHdg->GetSafeHwnd(), rect.left + x, (rect.top + rect.bottom) / 2);
+    orvex::display::PumpUntilIdle();
+  };
+  clickHeading(10);
+  ASSERT_EQ(column(0), "100 200 300 400 500 ");
+  reply({350, 150, 550, 250, 450});
+  EXPECT_EQ(column(0), "150 250 350 450 550 ") << "the new values in the order the user chose";
+  EXPECT_EQ(column(1), "1 2 3 4 5 ") << "each row's cells stay together";
+  EXPECT_EQ(arrow(), 16) << "the arrow stays";
+  clickHeading(20);
+  reply({360, 160, 560, 260, 460});
+  EXPECT_EQ(column(0), "560 460 360 260 160 ");
+  EXPECT_EQ(arrow(), 32);
 }
 
 TEST(MirrowBindUpdate, VirtualModeBindsTheColumnDefaultAndShowsRowsByIndex) {

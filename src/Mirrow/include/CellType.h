@@ -71,6 +71,9 @@ class CUGCellType : public CObject {
   void ResetThemes() { m_themeOverride = false; }
   COLORREF GetBackColor(long row, CUGCell* cell, int selected, int current, bool joinShading = true);
   static COLORREF MakeOddColor(COLORREF color, COLORREF odd);
+  // The colour selected text is drawn in: the wanted one while it stands out from the back
+  // colour by a contrast ratio of 4.5 or more, else black or white, whichever stands out more.
+  static COLORREF MarkedTextColor(COLORREF wanted, COLORREF back);
   bool DrawThemedText(HDC hdc, int x, int y, RECT* rect, const char* text, int length, DWORD format, int part,
                       int state);
 

@@ -297,6 +297,11 @@ class CMirrowCtrl : public CUGCtrl, public CCtrlBindableBase {
   void MoveBindings(BindingMove move, int at);
   // Logs "Argument Parsing Error" and answers 0.
   int ArgumentError();
+  // Sorts the rows by the sort column in the sort direction (the cell store, or in VirtualMode
+  // the bound field's data source).
+  void SortBySortColumn();
+  // Whether the user sorted through a heading and that order still applies to new data.
+  bool KeepsUserSort() const;
 
   // Own state, in the order of its declaration.
   int m_nRows = 10;
@@ -331,5 +336,7 @@ class CMirrowCtrl : public CUGCtrl, public CCtrlBindableBase {
   int m_nSortCol = 0;
   int m_bSortAscending = 1;
   int m_nSortArrowType = 4;
+  bool m_bUserSorted = false;  // a heading click sorted the rows
+  bool m_bResorting = false;   // a data source's sort is updating the grid
   std::unique_ptr<CUTMaskedEdit> m_pMaskedEdit;
 };

@@ -337,6 +337,10 @@ class CUGCtrl : public CWnd {
   // Tab-separated cells, rows ended by CR, LF or CR LF, written from the current cell on
   // (read-only cells are left alone); the written range is selected.
   int Paste(CString& text);
+  // The clipboard's text pasted as a user's paste key does: only into cells that are editable as
+  // they are shown (the grid's and the column's defaults count); 1 when the clipboard holds no
+  // text or the current cell is read-only.
+  int PasteEditable();
   // Drags the selection's text out of the grid until the button is let go.
   int StartDragDrop();
   // Registers the cell area for drops (on) or revokes it.
@@ -538,6 +542,13 @@ class CUGCtrl : public CWnd {
   void RecalcLockedHeight();
   int PageRows(long from, int direction, bool fromTop) const;
   int PageCols(int from, int direction) const;
+  // The first column (row) from `from` on, walking by `direction`, that has a width (height):
+  // hidden ones are stepped over. -1 when the walk leaves the grid first.
+  int ShownCol(int from, int direction);
+  long ShownRow(long from, int direction);
+  // The shown column (row) nearest `target` on the side it lies from `from`, else on the other.
+  int NearestShownCol(int target, int from);
+  long NearestShownRow(long target, long from);
   void ScrolledCells(long oldBottom, int oldRight, long oldTop, int oldLeft);
   int SetInitialSizes();
   void RebuildThreeDPens();
@@ -547,6 +558,7 @@ class CUGCtrl : public CWnd {
   CWnd* EditPlacement(int col, long row, RECT* rect);
   void StoreEditedText(const char* text);
   bool NextEditCell(int* col, long* row);
+  int PasteText(const CString& text, bool asShown);
   void ClearCellForCut(int col, long row);
   int OpenFindDialog(bool findOnly);
   // The open find dialog, or null when there is none or its window is gone.

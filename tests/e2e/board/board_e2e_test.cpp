@@ -4,9 +4,15 @@
 // bound to it, rising prices red and falling ones blue, and the screen's timer keeps asking.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 
 #include "installed_screen.h"
+#include "platform/cstring.h"
 #include "platform/surface.h"
 #include "support/NoProcessLeftBehind.h"
 
@@ -59,4 +65,72 @@ TEST_F(BoardScreen, FillsTheGridFromTheServerAndStaysLive) {
         << "row " << row;
   const std::string log = e2e::ReadText(m_folder / "formhost.log");
   EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
+}
+
+namespace {
+
+// The installation's quote board with one addition to its script: after each reply the grid's
+// tooltip tells whether the prices shown rise from row to row and, once the user sorted by a
+// heading, how many replies came since.
+void WriteWatchedBoard(const std::filesystem::path& inst) {
+  const std::string bytes = e2e::ReadText(inst / "Form" / "Board.xml");
+  std::u16string utf16((bytes.size() - 2) / 2, u'\0');
+  std::memcpy(utf16.data(), bytes.data() + 2, utf16.size() * 2);  // past the byte-order mark
+  std::string xml = CString::FromUtf16(utf16).str();
+  xml = std::regex_replace(xml, std::regex("encoding=\"UTF-16\""), "encoding=\"UTF-8\"");
+  const std::string watch = R"(
+
+_board_received = BoardDS_OnReceived
+sorted_at = None
+
+
+def Quotes_OnSort(self, col, row):
+    global sorted_at
+    sorted_at = updates
+    return ""
+
+
+def BoardDS_OnReceived(self):
+    _board_received(self)
+    prices = [int(Quotes.GetText(2, row).replace(",", "")) for row in range(Quotes.Rows) if Quotes.GetText(2, row)]
+    order = "rising" if prices == sorted(prices) else "as sent"
+    Quotes.Tooltip = order if sorted_at is None else "%s %d after the sort" % (order, updates - sorted_at)
+)";
+  const std::size_t end = xml.rfind("]]>");
+  ASSERT_NE(end, std::string::npos);
+  xml.insert(end, watch);
+  std::ofstream(inst / "Form" / "WatchedBoard.xml", std::ios::binary) << xml;
+}
+
+}  // namespace
+
+TEST_F(BoardScreen, TheUsersSortStaysWhileTheTimerRefreshesTheBoard) {
+  WriteWatchedBoard(m_folder / "inst");
+  // The trader clicks the Price heading after the first reply, waits for two of the timer's
+  // refreshes, then selects three names with a click and a Shift+click.
+  const std::string shots = m_folder.string() + "/";
+  e2e::ChildProcess host;
+  ASSERT_TRUE(StartFormHost(host, "Form/WatchedBoard.xml", "watched",
+                            "await Quotes Tooltip \"as sent\" 30000\n"
+                            "png " + shots + "board-as-sent.png\n"
+                            "click 250 50\nidle\n"
+                            "png " + shots + "board-sorted.png\n"
+                            "await Quotes Tooltip \"rising 2 after the sort\" 30000\n"
+                            "click 150 111\nkeydown Shift\nclick 150 151\nkeyup Shift\nidle\n"
+                            "png " + shots + "board-sorted-selected.png\n"
+                            "await Quotes Tooltip \"rising 3 after the sort\" 30000\n"));
+  ASSERT_EQ(host.WaitExit(60000), 0) << e2e::ReadText(m_folder / "watched.log");
+  const std::string log = e2e::ReadText(m_folder / "watched.log");
+  EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
+
+  // The picture after the last refresh: the sorted, selected, live board. The selected names
+  // show dark text on the light selection colour.
+  auto image = CSurface::LoadPng((m_folder / "watched.png").c_str());
+  ASSERT_NE(image, nullptr);
+  EXPECT_GT(CountPixels(*image, 82, 102, 200, 158, [](int r, int g, int b) { return r + g + b < 200; }), 20)
+      << "readable selected names";
+  if (const char* keep = std::getenv("ORVEX_TEST_SHOTS"))
+    for (const char* name : {"board-as-sent.png", "board-sorted.png", "board-sorted-selected.png", "watched.png"})
+      std::filesystem::copy_file(m_folder / name, std::filesystem::path(keep) / name,
+                                 std::filesystem::copy_options::overwrite_existing);
 }
