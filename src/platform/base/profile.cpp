@@ -11,6 +11,7 @@
 #include "platform/error.h"
 #include "platform/fileapi.h"
 #include "platform/path.h"
+#include "platform/savefile.h"
 
 namespace {
 
@@ -102,21 +103,11 @@ bool CProfileStore::Save() const {
     text << '[' << name.str() << "]\n";
     for (const auto& [key, value] : entries) text << key.str() << '=' << Escape(value).str() << '\n';
   }
-  const CString temporary = m_path + CString::Formatted(".%d.tmp", static_cast<int>(getpid()));
-  std::FILE* out = std::fopen(temporary, "wb");
-  if (!out) {
-    orvex::SetLastErrorFromErrno();
-    return false;
-  }
   const std::string data = text.str();
-  const bool written = std::fwrite(data.data(), 1, data.size(), out) == data.size();
-  const bool closed = std::fclose(out) == 0;
-  if (!written || !closed || std::rename(temporary, m_path) != 0) {
-    orvex::SetLastErrorFromErrno();
-    std::remove(temporary);
-    return false;
-  }
-  return true;
+  CSaveFile file;
+  const bool saved = file.Open(m_path) && file.Write(data.data(), static_cast<UINT>(data.size())) && file.Commit();
+  if (!saved) SetLastError(orvex::ErrnoToWin32Error(file.GetErrno()));
+  return saved;
 }
 
 CString CProfileStore::GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue) {

@@ -54,8 +54,11 @@ orvex::XmlNode FindSection(const orvex::XmlNode& root, const char* section) {
 
 }  // namespace
 
-BOOL CDockPaneManager::SaveLayout(LPCSTR path, LPCSTR section) const {
-  if (!path || !section || m_areas.empty()) return FALSE;
+BOOL CDockPaneManager::SaveLayout(LPCSTR path, LPCSTR section, CString* reason) const {
+  if (!path || !section || m_areas.empty()) {
+    if (reason) *reason = "there is no pane layout to save";
+    return FALSE;
+  }
   orvex::XmlDocument doc;
   // Other sections of the file stay; a file that cannot be read is written anew.
   if (!doc.Load(path) || doc.GetDocumentElement().GetNodeName() != kRoot) {
@@ -81,7 +84,9 @@ BOOL CDockPaneManager::SaveLayout(LPCSTR path, LPCSTR section) const {
       p.SetAttribute("height", Text(pane->m_size.cy));
       p.SetAttribute("closed", pane->m_bClosed ? "1" : "0");
     }
-  return doc.Save(path);
+  if (doc.Save(path)) return TRUE;
+  if (reason) *reason = doc.GetErrorText();
+  return FALSE;
 }
 
 BOOL CDockPaneManager::LoadLayout(LPCSTR path, LPCSTR section) {

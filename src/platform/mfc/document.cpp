@@ -7,6 +7,7 @@
 #include "platform/doctemplate.h"
 #include "platform/file.h"
 #include "platform/filedialog.h"
+#include "platform/savefile.h"
 #include "platform/view.h"
 #include "platform/winapp.h"
 
@@ -120,16 +121,20 @@ BOOL CDocument::OnOpenDocument(LPCSTR path) {
 }
 
 BOOL CDocument::OnSaveDocument(LPCSTR path) {
-  CFile file;
-  if (!path || !file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
-    AfxMessageBox(CString("Cannot save the document ") + (path ? path : "") + ".", MB_OK | MB_ICONEXCLAMATION);
+  // Written beside the old file and put in its place only when whole.
+  CSaveFile file;
+  if (!path || !file.Open(path)) {
+    AfxMessageBox(CString("Cannot save the document ") + (path ? path : "") + ": " + file.GetErrorReason(),
+                  MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
   CArchive ar(&file, CArchive::store);
   Serialize(ar);
   ar.Close();
-  if (ar.HasError()) {
-    AfxMessageBox(CString("The document ") + path + " could not be written.", MB_OK | MB_ICONEXCLAMATION);
+  if (ar.HasError() || !file.Commit()) {
+    CString text = CString("The document ") + path + " could not be written; the old file is kept.";
+    if (file.Failed()) text += " " + file.GetErrorReason();
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
   SetModifiedFlag(FALSE);

@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "platform/path.h"
+#include "platform/savefile.h"
 #include "platform/xmllinewriter.h"
 #include "xmlinternal.h"
 #include "xmltext.h"
@@ -132,22 +132,6 @@ bool ReadFile(const char* path, std::string& bytes, CString& error) {
     return false;
   }
   return true;
-}
-
-bool WriteFileReplacing(const char* path, const std::string& bytes) {
-  const std::string temp = std::string(path) + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (std::fclose(f) != 0 || !written) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  // Written aside first so a failed save never leaves a half file in place of the old one.
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) std::remove(temp.c_str());
-  return !ec;
 }
 
 }  // namespace
@@ -290,8 +274,9 @@ bool XmlDocument::Save(const char* name, XmlEncoding encoding) {
     m_error.source = path;
     return false;
   }
-  if (!WriteFileReplacing(path, bytes)) {
-    m_error = {path, CString::Formatted("cannot write the file (%s)", std::strerror(errno))};
+  CString reason;
+  if (!orvex::SaveFileReplacing(path, bytes, &reason)) {
+    m_error = {path, CString::Formatted("cannot write the file (%s)", reason.GetString())};
     return false;
   }
   return true;

@@ -59,12 +59,9 @@ std::string Utf8ToUtf16LeBytes(std::string_view utf8) {
 }
 
 bool XmlLineWriter::Open(const char* path) {
-  Close();
-  m_ok = true;
-  m_file = path ? std::fopen(orvex::path::Normalize(path), "wb") : nullptr;
-  if (!m_file) return false;
-  m_ok = std::fwrite("\xFF\xFE", 1, 2, m_file) == 2;
-  return m_ok;
+  m_file.Abort();
+  if (!path || !m_file.Open(path)) return false;
+  return m_file.Write("\xFF\xFE", 2) != FALSE;
 }
 
 void XmlLineWriter::WriteDeclaration() { Put("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n"); }
@@ -79,18 +76,10 @@ void XmlLineWriter::WriteLine(std::string_view text, int indent) {
 void XmlLineWriter::Write(std::string_view text) { Put(text); }
 
 void XmlLineWriter::Put(std::string_view utf8) {
-  if (!m_file) {
-    m_ok = false;
-    return;
-  }
   const std::string bytes = Utf8ToUtf16LeBytes(utf8);
-  if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) m_ok = false;
+  m_file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
-bool XmlLineWriter::Close() {
-  if (m_file && std::fclose(m_file) != 0) m_ok = false;
-  m_file = nullptr;
-  return m_ok;
-}
+bool XmlLineWriter::Close() { return m_file.Commit() != FALSE; }
 
 }  // namespace orvex

@@ -2,6 +2,7 @@
 
 #include "platform/xmldocument.h"
 #include "platform/xmllinewriter.h"
+#include "support/FailingDisk.h"
 #include "xmltestutil.h"
 
 using orvex::XmlDocument;
@@ -269,4 +270,24 @@ TEST(XmlDocument, NamesHoldingCharactersXmlRefusesAreRefused) {
     EXPECT_FALSE(doc.LoadXml(std::string_view(xml))) << xml;
     EXPECT_NE(doc.GetErrorText().Find("a name holds a character XML refuses"), -1) << doc.GetErrorText().GetString();
   }
+}
+
+// A save that cannot be finished keeps the file there was and says why.
+TEST(XmlDocument, AFailedSaveKeepsTheOldFileAndNamesTheReason) {
+  ScratchDir dir;
+  const std::string path = dir / "layout.xml";
+  orvex::XmlDocument old;
+  ASSERT_TRUE(old.LoadXml(std::string_view("<a><b>old</b></a>")));
+  ASSERT_TRUE(old.Save(path.c_str()));
+  const std::string before = ReadBytes(path);
+  orvex::XmlDocument fresh;
+  ASSERT_TRUE(fresh.LoadXml(std::string_view("<a><b>new and longer</b></a>")));
+  {
+    FailingDisk disk(10);
+    EXPECT_FALSE(fresh.Save(path.c_str()));
+  }
+  EXPECT_NE(fresh.GetErrorText().Find("cannot write the file (No space left on device)"), -1)
+      << fresh.GetErrorText().GetString();
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_EQ(FolderNames(dir / ""), std::set<std::string>{"layout.xml"});
 }

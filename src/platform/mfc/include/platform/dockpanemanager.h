@@ -47,7 +47,7 @@ class CDockPaneManager {
   void SetAreaSize(DockPlace side, int size);
 
   // FALSE when the file cannot be written.
-  BOOL SaveLayout(LPCSTR path, LPCSTR section) const;
+  BOOL SaveLayout(LPCSTR path, LPCSTR section, CString* reason = nullptr) const;
   // FALSE, changing nothing, when the file or the section is missing or cannot be read; panes the
   // section does not name keep their place, names of unknown panes are passed over.
   BOOL LoadLayout(LPCSTR path, LPCSTR section);
