@@ -14,6 +14,7 @@
 #include "platform/file.h"
 #include "platform/fileapi.h"
 #include "platform/path.h"
+#include "platform/savefile.h"
 #include "platform/window.h"
 
 namespace castimer {
@@ -89,10 +90,20 @@ bool ReadBytes(const char* path, std::string& bytes) {
   return file.Read(bytes.data(), static_cast<UINT>(length)) == length;
 }
 
-bool WriteBytes(const char* path, const std::string& bytes) {
-  CFile file;
-  if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return false;
-  return file.Write(bytes.data(), static_cast<UINT>(bytes.size())) && file.Close();
+// Written beside the old file and put in its place only when whole: a full disk or a close cut
+// short keeps the last layout. What failed is logged with the system's reason.
+bool WriteBytes(const char* path, const std::string& bytes, const char* what, CString* reason = nullptr) {
+  CSaveFile file;
+  if (!file.Open(path)) {
+    ORVEX_LOG(CLog::Warning, "File open error when saving %s (%s: %s)", what, path, file.GetErrorReason().c_str());
+  } else if (!file.Write(bytes.data(), static_cast<UINT>(bytes.size())) || !file.Commit()) {
+    ORVEX_LOG(CLog::Warning, "Write error when saving %s (%s: %s); the old file is kept", what, path,
+              file.GetErrorReason().c_str());
+  } else {
+    return true;
+  }
+  if (reason) *reason = file.GetErrorReason();
+  return false;
 }
 
 // The window that holds a screen's form: its child frame, or the form dialog it floats in.
@@ -146,7 +157,7 @@ void OpenEntry(CMainFrame* main, const FormLayoutEntry& entry) {
 
 }  // namespace
 
-BOOL SaveFormLayout(const char* path, IApplication* application) {
+BOOL SaveFormLayout(const char* path, IApplication* application, CString* reason) {
   std::vector<FormLayoutEntry> entries;
   for (IFormCtrl* form : ScreenForms(application)) {
     FormLayoutEntry entry;
@@ -158,9 +169,7 @@ BOOL SaveFormLayout(const char* path, IApplication* application) {
     entry.zoom = form->GetZoom();
     entries.push_back(entry);
   }
-  if (WriteBytes(path, castimer::WriteFormLayout(entries))) return TRUE;
-  ORVEX_LOG(CLog::Warning, "File open error when saving forms layout");
-  return FALSE;
+  return WriteBytes(path, castimer::WriteFormLayout(entries), "forms layout", reason) ? TRUE : FALSE;
 }
 
 BOOL LoadFormLayout(CMainFrame* frame, const char* path, IApplication* application) {
@@ -194,8 +203,9 @@ void CMainFrame::SaveMainWindowPosition() {
   castimer::MainWindowPosition position;
   position.placement = FromWindowPlacement(placement);
   position.screen = m_nVirtualScreen;
-  // A file that cannot be made is passed over: the next start keeps the window as created.
-  WriteBytes(castimer::UserDataFile("CastimerLayout.xml"), castimer::WriteMainWindowPosition(position));
+  // A file that cannot be written is logged and passed over: the next start uses the last one.
+  WriteBytes(castimer::UserDataFile("CastimerLayout.xml"), castimer::WriteMainWindowPosition(position),
+             "main window position");
 }
 
 void CMainFrame::LoadMainWindowPosition() {

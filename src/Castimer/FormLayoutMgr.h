@@ -10,8 +10,8 @@
 class CMainFrame;
 class IApplication;
 
-// FALSE when the file cannot be written (logged).
-BOOL SaveFormLayout(const char* path, IApplication* application);
+// FALSE when the file cannot be written (logged; `reason` gets why): the old file stays as it was.
+BOOL SaveFormLayout(const char* path, IApplication* application, CString* reason = nullptr);
 // FALSE, leaving the open screens as they are, when the file holds no layout. Otherwise the
 // screens with a TR code close and the file's open; entries that cannot be used are logged.
 BOOL LoadFormLayout(CMainFrame* frame, const char* path, IApplication* application);

@@ -42,7 +42,9 @@ void CMainFrame::OnFirstShow() {
 CString CMainFrame::PaneLayoutFile() const { return CMemoryImpl::GetUserDataDir() + "/CastimerPaneLayout.xml"; }
 
 void CMainFrame::SaveLayouts() {
-  if (m_bPanesInstalled) m_paneManager.SaveLayout(PaneLayoutFile(), kPaneLayoutSection);
+  CString reason;
+  if (m_bPanesInstalled && !m_paneManager.SaveLayout(PaneLayoutFile(), kPaneLayoutSection, &reason))
+    ORVEX_LOG(CLog::Warning, "Cannot save the panes' layout to %s: %s", PaneLayoutFile().c_str(), reason.c_str());
   SaveMainWindowPosition();
   SaveFormLayout(castimer::UserDataFile("LastFormLayout.xml"), GetApplication());
 }
@@ -60,7 +62,11 @@ void CMainFrame::OnSaveWorkspace() {
   dialog.m_ofn.lpstrInitialDir = folder;
   dialog.m_ofn.lpstrTitle = "Save Layout...";
   if (dialog.DoModal() != IDOK) return;
-  SaveFormLayout(dialog.GetPathName(), GetApplication());
+  CString reason;
+  if (!SaveFormLayout(dialog.GetPathName(), GetApplication(), &reason)) {
+    MessageBox("The layout could not be saved to " + dialog.GetPathName() + ": " + reason, nullptr, MB_OK | MB_ICONERROR);
+    return;
+  }
   SendMessage(WM_BROWSER_REFRESHUSERMENU, 0, 0);
 }
 

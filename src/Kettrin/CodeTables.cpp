@@ -93,11 +93,10 @@ void LastCodes::LoadOnce(const CString& path) {
 }
 
 BOOL LastCodes::Save(const CString& path) const {
-  // Written beside the old file and moved over it, so a failed write keeps the codes there were.
-  const CString temporary = path + ".tmp";
+  // The writer saves beside the old file and moves over it, so a failed write keeps the codes there were.
   orvex::XmlLineWriter writer;
-  if (!writer.Open(temporary)) {
-    ORVEX_LOG(CLog::Error, "Cannot write %s", temporary.c_str());
+  if (!writer.Open(path)) {
+    ORVEX_LOG(CLog::Error, "Cannot write %s: %s", path.c_str(), writer.GetErrorReason().c_str());
     return FALSE;
   }
   writer.WriteDeclaration();
@@ -109,9 +108,8 @@ BOOL LastCodes::Save(const CString& path) const {
                          .view(),
                      1);
   writer.WriteLine("</lastcodes>");
-  if (!writer.Close() || std::rename(temporary, path) != 0) {
-    std::remove(temporary);
-    ORVEX_LOG(CLog::Error, "Cannot write %s", path.c_str());
+  if (!writer.Close()) {
+    ORVEX_LOG(CLog::Error, "Cannot write %s: %s; the old file is kept", path.c_str(), writer.GetErrorReason().c_str());
     return FALSE;
   }
   return TRUE;

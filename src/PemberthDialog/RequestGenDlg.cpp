@@ -20,6 +20,7 @@
 #include "platform/filedialog.h"
 #include "platform/input.h"
 #include "platform/path.h"
+#include "platform/savefile.h"
 
 PEMBERTH_DIALOG("Pemberth.RequestGenDlg.1", CRequestGenDlg)
 
@@ -260,19 +261,24 @@ bool CRequestGenDlg::WriteRequestFile(const CString& path, const CString& shownN
   CString name, description;
   GetDlgItemText(kNameEdit, name);
   GetDlgItemText(kDescriptionEdit, description);
-  CFile file;
+  // Written beside the old file and put in its place only when whole.
+  CSaveFile file;
   m_pHolder->setType(u"1");
   bool written = false;
-  if (file.Open(path, CFile::modeCreate | CFile::modeWrite)) {
+  if (file.Open(path)) {
     WriteHeader(file);
     m_pHolder->SetDefName(name);
     m_pHolder->SetDefDescription(description);
     written = m_pHolder->SaveXMLChild(file, 0) != 0;
-    written = file.Close() && written;
+    written = written && file.Commit();
   }
   m_pHolder->setType(u"0");
   // Nothing may look saved that is not.
-  if (!written) AfxMessageBox(CString("The request file ") + shownName + " could not be written.", MB_OK | MB_ICONERROR);
+  if (!written) {
+    CString text = CString("The request file ") + shownName + " could not be written; the old file is kept.";
+    if (file.Failed()) text += " " + file.GetErrorReason();
+    AfxMessageBox(text, MB_OK | MB_ICONERROR);
+  }
   return written;
 }
 

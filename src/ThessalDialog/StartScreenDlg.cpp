@@ -60,7 +60,7 @@ BOOL CCStartScreenDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   return CComDialogBase::OnNotify(wParam, lParam, result);
 }
 
-// A file that cannot be made is passed over: the browser then starts as before.
+// A file that cannot be written is logged and passed over: the browser then starts as before.
 void CCStartScreenDlg::OnDestroy() {
   harnish::StartScreen start;
   start.mode = ReadMode();

@@ -9,6 +9,7 @@
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 #include "platform/path.h"
+#include "platform/savefile.h"
 
 namespace vantrel {
 
@@ -73,9 +74,19 @@ CString AskFilePath(const FileDialogRequest& request, CWnd* parent) {
   return dialog.GetPathName();
 }
 
-BOOL CreateChartFile(CFile& file, const CString& path) {
-  if (!path.IsEmpty() && file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return TRUE;
-  ::MessageBox(nullptr, "File Create Error(" + path + ")", nullptr, MB_OK);
+BOOL CreateChartFile(CSaveFile& file, const CString& path) {
+  if (!path.IsEmpty() && file.Open(path)) return TRUE;
+  const CString text = "File Create Error(" + path + "): " + file.GetErrorReason();
+  ORVEX_LOG(CLog::Warning, "%s", text.c_str());
+  ::MessageBox(nullptr, text, nullptr, MB_OK);
+  return FALSE;
+}
+
+BOOL FinishChartFile(CSaveFile& file) {
+  if (file.Commit()) return TRUE;
+  const CString text = "File Write Error(" + file.GetFilePath() + "): " + file.GetErrorReason() + "; the old file is kept";
+  ORVEX_LOG(CLog::Warning, "%s", text.c_str());
+  ::MessageBox(nullptr, text, nullptr, MB_OK);
   return FALSE;
 }
 

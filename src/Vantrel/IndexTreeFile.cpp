@@ -4,6 +4,7 @@
 
 #include "ChartFiles.h"
 #include "Memory/MemoryImpl.h"
+#include "Quillon/Log.h"
 #include "XMLParser.h"
 #include "platform/fileapi.h"
 #include "platform/path.h"
@@ -74,8 +75,14 @@ bool OpenIndexTree(CXMLParser& parser, bool runTime) {
 
 bool SaveIndexTree(CXMLParser& parser, bool runTime) {
   const CString path = UserIndexTreePath(runTime);
-  if (path.IsEmpty() || !orvex::CreateFolders(UserChartDir())) return false;
-  return parser.Save(path) != FALSE;
+  if (path.IsEmpty() || !orvex::CreateFolders(UserChartDir())) {
+    ORVEX_LOG(CLog::Warning, "The indicator tree's state cannot be saved: no chart folder for %s", path.c_str());
+    return false;
+  }
+  if (parser.Save(path)) return true;
+  ORVEX_LOG(CLog::Warning, "The indicator tree's state cannot be saved: %s; the old file is kept",
+            parser.GetErrorText().c_str());
+  return false;
 }
 
 }  // namespace vantrel

@@ -3,6 +3,8 @@
 // chart folders under the user-data folder; and the script methods over them.
 #include <algorithm>
 #include <cctype>
+#include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "platform/filefind.h"
 #include "platform/messagebox.h"
 #include "platform/path.h"
+#include "platform/savefile.h"
 
 namespace {
 
@@ -56,16 +59,32 @@ void CShChart::InitDir() {
     ::CreateDirectory(vantrel::UserChartDir(sub), nullptr);
 }
 
-void CShChart::SetPropSaveTemplate(const CString& folder) {
+BOOL CShChart::SetPropSaveTemplate(const CString& folder) {
   CString path;
-  if (!vantrel::ResolveChartPath(folder, kTemplateFolder, vantrel::ChartAccess::Write, path)) return;
+  if (!vantrel::ResolveChartPath(folder, kTemplateFolder, vantrel::ChartAccess::Write, path)) return FALSE;
   orvex::CreateFolders(path);
+  // Every sheet's template is written whole beside the old set before any old file is touched,
+  // so a full disk or a failed write leaves the last saved set as it was.
+  std::vector<std::unique_ptr<CSaveFile>> files;
+  std::set<CString> names;
+  for (int i = 0; m_pPager && i < m_pPager->GetTabCount(); ++i) {
+    CSheet* sheet = m_pPager->GetTab(i)->m_pSheet;
+    if (!sheet) continue;
+    const CString name = CString::Formatted("TMPL%d.xml", i);
+    files.push_back(std::make_unique<CSaveFile>());
+    if (!sheet->WriteTemplate(*files.back(), orvex::path::Join(path, name))) {
+      // A file that could not even be made was reported when it was refused.
+      if (files.back()->m_hFile != CFile::hFileNull) vantrel::FinishChartFile(*files.back());
+      return FALSE;
+    }
+    names.insert(name);
+  }
+  for (const auto& file : files)
+    if (!vantrel::FinishChartFile(*file)) return FALSE;
   // A chart of fewer sheets leaves no template of an older, longer one behind.
-  for (const auto& file : TemplateFiles(path)) ::DeleteFile(file.second);
-  if (!m_pPager) return;
-  for (int i = 0; i < m_pPager->GetTabCount(); ++i)
-    if (CSheet* sheet = m_pPager->GetTab(i)->m_pSheet)
-      sheet->SaveTemplate(orvex::path::Join(path, CString::Formatted("TMPL%d.xml", i)));
+  for (const auto& file : TemplateFiles(path))
+    if (!names.count(orvex::path::FileName(file.second))) ::DeleteFile(file.second);
+  return TRUE;
 }
 
 void CShChart::SetPropLoadTemplate(const CString& folder) {
@@ -130,8 +149,7 @@ void CShChart::ReturnToDefaultChart() {
 int CShChart::fnSaveTemplate(void* args, const char* format, void*& result) {
   CString folder;
   if (!m_pScript || !ReadArgs(m_pScript->ParseArgs(args, format, &folder))) return 0;
-  SetPropSaveTemplate(folder);
-  return Answer(1, result);
+  return Answer(SetPropSaveTemplate(folder) ? 1 : 0, result);
 }
 
 int CShChart::fnLoadTemplate(void* args, const char* format, void*& result) {

@@ -17,6 +17,7 @@
 #include "data/FormInterface.h"
 #include "graphs/GraphBase.h"
 #include "platform/file.h"
+#include "platform/savefile.h"
 #include "platform/fileapi.h"
 #include "platform/messagebox.h"
 #include "platform/path.h"
@@ -31,15 +32,18 @@ constexpr const char* kXmlFilter = "xml (*.xml)|*.xml|All Files (*.*)|*.*||";
 
 // ---- templates ----
 
-BOOL CSheet::SaveTemplate(const CString& path) {
-  CFile file;
+BOOL CSheet::WriteTemplate(CSaveFile& file, const CString& path) {
   if (!vantrel::CreateChartFile(file, path)) return FALSE;
   vantrel::StartXmlFile(file);
   CXMLData::WriteHeader(file, 0, 1, "SHEETSAVE", "NAME", GetName().c_str(), nullptr);
   WriteDataExtra(file, 0);
   CXMLData::WriteNodeEnd(file, 0, "SHEETSAVE", 0);
-  file.Close();
-  return TRUE;
+  return !file.Failed();
+}
+
+BOOL CSheet::SaveTemplate(const CString& path) {
+  CSaveFile file;
+  return WriteTemplate(file, path) && vantrel::FinishChartFile(file);
 }
 
 BOOL CSheet::LoadTemplate(const CString& path) {

@@ -13,6 +13,7 @@
 #include "XMLParser.h"
 #include "data/FormInterface.h"
 #include "platform/codepage.h"
+#include "platform/savefile.h"
 #include "platform/file.h"
 #include "platform/fileapi.h"
 #include "platform/messagebox.h"
@@ -191,7 +192,7 @@ int CSubFrame::ProcessSaveTrendLine(const char* name) {
                            : ModalTrendLineSaveDlg();
   if (path.IsEmpty() || m_pSheet->GetTrendLineCnt() == 0) return 0;
   orvex::CreateFolders(orvex::path::Folder(path));
-  CFile file;
+  CSaveFile file;
   if (!vantrel::CreateChartFile(file, path)) return 0;
   CFormInterface* request = m_pSheet->GetFormInterfaceCnt() > 0 ? m_pSheet->GetFormInterface(0) : nullptr;
   const CString code = request ? request->GetCode() : CString();
@@ -207,8 +208,7 @@ int CSubFrame::ProcessSaveTrendLine(const char* name) {
     CXMLData::WriteString(file, "\t</TRENDLINE>\n", 0);
   }
   CXMLData::WriteNodeEnd(file, 0, "TRENDLINES", 0);
-  file.Close();
-  return 1;
+  return vantrel::FinishChartFile(file) ? 1 : 0;
 }
 
 int CSubFrame::ProcessLoadTrendLine(const char* name) {

@@ -14,6 +14,7 @@
 #include "graphs/GraphKinds.h"
 #include "indicators/VantrelData.h"
 #include "platform/ddx.h"
+#include "platform/savefile.h"
 #include "platform/file.h"
 #include "platform/fileapi.h"
 #include "platform/messagebox.h"
@@ -104,7 +105,7 @@ BOOL CUserIndicator::WriteIndicatorFile(const CString& path, const CChartPropDat
   graph->GetPropData() = def;
   // The legend entries are written only for a definition that names its file.
   graph->GetPropData().m_strUserIndicatorFile = path;
-  CFile file;
+  CSaveFile file;
   BOOL ok = vantrel::CreateChartFile(file, path);
   if (ok) {
     ok = vantrel::StartXmlFile(file) && CXMLData::WriteNodeStart(file, 0, 1, "ANALFUNC", nullptr) &&
@@ -112,8 +113,7 @@ BOOL CUserIndicator::WriteIndicatorFile(const CString& path, const CChartPropDat
          CXMLData::WriteString(file, "<GRPTYPE>GraphMultiLine</GRPTYPE>\n", 2) &&
          CXMLData::WriteString(file, "<ANALTYPE>Anal_UserIndicator</ANALTYPE>\n", 1);
     if (ok) graph->WriteChartProperty(file, 0);
-    ok = ok && CXMLData::WriteNodeEnd(file, 0, "ANALFUNC") && file.Flush();
-    file.Close();
+    ok = ok && CXMLData::WriteNodeEnd(file, 0, "ANALFUNC") && vantrel::FinishChartFile(file);
   }
   kind->destroy(graph);
   return ok;

@@ -2,7 +2,7 @@
 
 #include "Quillon/Log.h"
 #include "XMLData.h"
-#include "platform/file.h"
+#include "platform/savefile.h"
 #include "platform/filedialog.h"
 #include "platform/mfc.h"
 
@@ -22,13 +22,28 @@ BOOL AskSavePath(const CString& folder, CWnd* parent, CString& path) {
   return !dialog.GetFileName().IsEmpty();
 }
 
-BOOL Begin(CFile& file, const CString& path) {
-  if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
-    ORVEX_LOG(CLog::Error, "Cannot create %s", path.c_str());
+namespace {
+
+void Refuse(const CString& text) {
+  ORVEX_LOG(CLog::Error, "%s", text.c_str());
+  AfxMessageBox(text, MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+BOOL Begin(CSaveFile& file, const CString& path) {
+  if (!file.Open(path)) {
+    Refuse("Cannot create " + path + ": " + file.GetErrorReason());
     return FALSE;
   }
   return CXMLData::StartUniCode(file) &&
          CXMLData::WriteString(file, "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n", 0);
+}
+
+BOOL Finish(CSaveFile& file) {
+  if (file.Commit()) return TRUE;
+  Refuse("Cannot write " + file.GetFilePath() + ": " + file.GetErrorReason() + "; the old file is kept");
+  return FALSE;
 }
 
 void NotifySaved() {

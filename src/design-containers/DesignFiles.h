@@ -4,16 +4,19 @@
 
 #include "platform/cstring.h"
 
-class CFile;
+class CSaveFile;
 class CWnd;
 
 namespace design_files {
 
 // The save dialog in `folder`; FALSE when cancelled or no name was given.
 BOOL AskSavePath(const CString& folder, CWnd* parent, CString& path);
-// Creates the file (truncating an old one) and writes the byte-order mark and the declaration
-// line; FALSE when it cannot be created.
-BOOL Begin(CFile& file, const CString& path);
+// Starts the file beside `path` (an old one stays until Finish) and writes the byte-order mark and
+// the declaration line; FALSE, told to the user with the reason, when it cannot be made.
+BOOL Begin(CSaveFile& file, const CString& path);
+// Puts the whole new file in place of the old one; FALSE, told to the user with the reason and the
+// old file kept, when a write or the replacing failed.
+BOOL Finish(CSaveFile& file);
 // Message 1028 to the application's main window: a template or guide-line file was saved.
 void NotifySaved();
 

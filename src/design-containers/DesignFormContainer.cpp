@@ -15,6 +15,7 @@
 #include "platform/path.h"
 #include "platform/scrollview.h"
 #include "platform/windowdc.h"
+#include "platform/savefile.h"
 
 namespace {
 
@@ -266,25 +267,22 @@ void CDesignFormContainer::fnCFSaveFormTemplate(int, const char*, CPoint&) {
   CString path;
   if (!design_files::AskSavePath(orvex::path::Join(CMemoryImpl::GetUserDataDir(), "Template/Forms"), this, path))
     return;
-  CFile file;
+  CSaveFile file;
   if (!design_files::Begin(file, path)) return;
   SaveXML(file, 0);
-  file.Flush();
-  file.Close();
-  design_files::NotifySaved();
+  if (design_files::Finish(file)) design_files::NotifySaved();
 }
 
 void CDesignFormContainer::fnCFSaveControlTemplate(int, const char*, CPoint&) {
   CString path;
   if (!design_files::AskSavePath(orvex::path::Join(CMemoryImpl::GetUserDataDir(), "Template/Controls"), this, path))
     return;
-  CFile file;
+  CSaveFile file;
   if (!design_files::Begin(file, path)) return;
   CXMLData::WriteString(file, "<UserControl>\n", 0);
   for (CCtrlBase* control : m_Grapper.GetSelection()) control->SaveXML(file, 1);
   CXMLData::WriteString(file, "</UserControl>", 0);
-  file.Close();
-  design_files::NotifySaved();
+  if (design_files::Finish(file)) design_files::NotifySaved();
 }
 
 // ---- entry points ----

@@ -11,6 +11,7 @@
 #include "platform/file.h"
 #include "platform/mfc.h"
 #include "platform/path.h"
+#include "platform/savefile.h"
 
 namespace {
 
@@ -216,11 +217,10 @@ int CMultiRectTracker::SaveGuideLines(CFile& file, int indent) {
 int CMultiRectTracker::SaveAs() {
   CString path;
   if (!design_files::AskSavePath(orvex::path::Join(m_strUserData, "Template/GuideLines"), m_pRefWnd, path)) return 0;
-  CFile file;
+  CSaveFile file;
   if (!design_files::Begin(file, path)) return 0;
-  const int ok = SaveGuideLines(file, 0);
-  file.Close();
-  return ok;
+  SaveGuideLines(file, 0);
+  return design_files::Finish(file) ? 1 : 0;
 }
 
 int CMultiRectTracker::SetGuideLineCursor(const CRect& client, CWnd* wnd) const {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "browser_rig.h"
 #include "platform/display.h"
 #include "platform/testhook.h"
+#include "support/FailingDisk.h"
 
 namespace fs = std::filesystem;
 
@@ -293,6 +295,57 @@ TEST_F(LayoutTest, AWorkspaceSavedUnderANameLoadsLater) {
   EXPECT_TRUE(main->LoadUserLayout("Trading"));
   EXPECT_FALSE(main->LoadUserLayout("../LastFormLayout"));
   EXPECT_FALSE(main->LoadUserLayout("Missing"));
+}
+
+// A disk that fills while the browser closes, or while the user saves a workspace: the layouts
+// saved before stay whole, the log and the user are told why, and no temporary file is left.
+TEST_F(LayoutTest, AFullDiskKeepsTheLastLayoutsWholeAndSaysWhy) {
+  WriteStartScreen(harnish::START_BLANK, "");
+  CMainFrame* main = Start();
+  ASSERT_NE(main, nullptr);
+  for (const char* code : {"0101", "0104"}) ASSERT_NE(main->OpenFormByTrCode(code, nullptr, 100), nullptr);
+  Pump();
+  CloseBrowser();
+  const std::string lastLayout = ReadFile("UserData/LastFormLayout.xml");
+  const std::string position = ReadFile("UserData/CastimerLayout.xml");
+  castimer::FormLayoutRead read;
+  ASSERT_TRUE(castimer::ReadFormLayout(lastLayout, read));
+  ASSERT_EQ(read.entries.size(), 2u);
+  WriteStartScreen(harnish::START_LAST_SCREEN, "");
+  const std::set<std::string> before = FolderNames("UserData");
+
+  main = Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_NE(main->OpenFormByTrCode("0301", nullptr, 100), nullptr);
+  main->SetWindowPos(nullptr, 70, 50, 900, 700, SWP_NOZORDER);
+  Pump();
+  {
+    FailingDisk disk(16);
+    // File > Workspace > Save Workspace ...: the box says the workspace was not saved and why.
+    orvex::test::PushAnswer("Full");
+    orvex::test::PushMessageBoxAnswer(IDOK);
+    main->SendMessage(WM_COMMAND, 32795);
+    Pump();
+    const std::vector<CString> boxes = orvex::test::TakeMessageBoxTexts();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].Find("could not be saved"), -1) << boxes[0].GetString();
+    EXPECT_NE(boxes[0].Find("No space left on device"), -1) << boxes[0].GetString();
+    EXPECT_FALSE(fs::exists("UserData/Layout/Full.xml"));
+    CloseBrowser();
+  }
+  EXPECT_EQ(ReadFile("UserData/LastFormLayout.xml"), lastLayout);
+  EXPECT_EQ(ReadFile("UserData/CastimerLayout.xml"), position);
+  EXPECT_EQ(FolderNames("UserData"), before);
+  for (const std::string& name : FolderNames("UserData/Layout")) EXPECT_NE(name[0], '.') << name << " was left behind";
+  const std::string log = LogText();
+  EXPECT_NE(log.find("Write error when saving forms layout"), std::string::npos);
+  EXPECT_NE(log.find("LastFormLayout.xml: No space left on device); the old file is kept"), std::string::npos);
+  EXPECT_NE(log.find("Write error when saving main window position"), std::string::npos);
+
+  // The next start opens what the last good close left.
+  main = Start();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(OpenCodes(main), (std::vector<std::string>{"0101", "0104"}));
 }
 
 TEST_F(LayoutTest, TheTrCodeBoxAndTheUserMenuOpenScreensAndLayouts) {

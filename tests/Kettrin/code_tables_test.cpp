@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CodeTables.h"
+#include "support/FailingDisk.h"
 
 namespace {
 
@@ -98,6 +99,15 @@ TEST(CodeTables, LastCodesSurviveTextsThatNeedEscaping) {
   EXPECT_EQ(read.Get("stock.cmb"), "005930");
   EXPECT_EQ(read.Get("a&b'<c>.cmb"), "x&<'y");
   EXPECT_FALSE(std::filesystem::exists(folder.path + "/LastCode.xml.tmp"));
+
+  // A disk that fills while the codes are written keeps the codes saved before, and nothing else.
+  codes.Set("stock.cmb", "000660");
+  {
+    FailingDisk disk(40);
+    EXPECT_FALSE(codes.Save(path));
+  }
+  EXPECT_EQ(folder.Read("LastCode.xml"), bytes);
+  EXPECT_EQ(FolderNames(folder.path), std::set<std::string>{"LastCode.xml"});
 }
 
 TEST(CodeTables, LastCodesReadAnyRootSkipUnnamedEntriesAndKeepTheLaterOne) {

@@ -185,7 +185,8 @@ TEST_F(RequestGenTest, TreeListsFoldersAndXmlFilesAndOpensOnlyLowerCaseXml) {
   EXPECT_EQ(name, "Quote");
   EXPECT_EQ(description, "one quote");
   EXPECT_EQ(orvex::test::TakeMessageBoxTexts(),
-            (std::vector<CString>{"The request file \\a could not be written.", "Select file "}));
+            (std::vector<CString>{"The request file \\a could not be written; the old file is kept. Is a directory",
+                                  "Select file "}));
   const std::string saved = ReadUtf16File(m_dir / "quotes" / "quote.xml");
   EXPECT_NE(saved.find("<definition Name=\"Quote\" Description=\"two quotes\">"), std::string::npos) << saved;
 }

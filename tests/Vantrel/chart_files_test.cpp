@@ -24,6 +24,7 @@
 #include "ChartMessages.h"
 #include "platform/display.h"
 #include "platform/messagebox.h"
+#include "support/FailingDisk.h"
 #include "tools/TrendLineBase.h"
 #include "vantrel_test_util.h"
 
@@ -206,6 +207,40 @@ TEST_F(ChartFiles, ChartTemplateOfThreeSheetsThenOneLeavesOnlyItsFiles) {
   chart->SetPropLoadTemplate("../..");
   EXPECT_EQ(Messages().size(), 1u);
   EXPECT_EQ(pane.chart.Save(), before);
+}
+
+// The disk fills while the third sheet's template is written: the set saved before stays whole
+// (no file of it replaced or deleted), the user is told why, and the save answers failure.
+TEST_F(ChartFiles, AChartTemplateSetIsReplacedOnlyOnceTheNewOneIsWritten) {
+  Pane pane(kTwoPanes);
+  CShChart* chart = pane.chart.chart;
+  chart->AppendEmptySheetSet(pane.sheet);
+  chart->AppendEmptySheetSet(pane.sheet);
+  ASSERT_TRUE(chart->SetPropSaveTemplate("mine"));
+  const fs::path folder = UserChart("SheetTemplate") / "mine";
+  const std::vector<std::string> names = Names(folder);
+  ASSERT_EQ(names, (std::vector<std::string>{"TMPL0.xml", "TMPL1.xml", "TMPL2.xml"}));
+  std::vector<std::string> before;
+  for (const std::string& name : names) before.push_back(ReadBytes(folder / name));
+
+  chart->GetPager()->GetTab(0)->m_pSheet->SetPropA("BACKCOLOR", "#0A0A0A");
+  chart->GetPager()->GetTab(2)->m_pSheet->SetPropA("BACKCOLOR", "#0C0C0C");
+  {
+    FailingDisk disk(100, "TMPL2.xml");
+    orvex::test::PushMessageBoxAnswer(IDOK);
+    EXPECT_FALSE(chart->SetPropSaveTemplate("mine"));
+  }
+  EXPECT_EQ(Names(folder), names);
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(ReadBytes(folder / names[i]), before[i]) << names[i];
+  const std::vector<std::string> told = Messages();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("TMPL2.xml): No space left on device; the old file is kept"), std::string::npos) << told[0];
+
+  // A set of fewer sheets goes in whole, and only then are the old set's extra files removed.
+  while (chart->GetSheetCnt() > 1) ASSERT_TRUE(chart->DeleteSheet(chart->GetSheet(chart->GetSheetCnt() - 1)));
+  ASSERT_TRUE(chart->SetPropSaveTemplate("mine"));
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"TMPL0.xml"}));
+  EXPECT_NE(ReadBytes(folder / "TMPL0.xml"), before[0]);
 }
 
 TEST_F(ChartFiles, ReturnToTheDefaultChartLoadsTheScreensTemplateAsTheOnlySheet) {

@@ -17,6 +17,7 @@
 #include "systrade/SysTradeOrderProp.h"
 #include "systrade/SysTradeProp.h"
 #include "vantrel_test_util.h"
+#include "support/FailingDisk.h"
 
 namespace fs = std::filesystem;
 
@@ -326,11 +327,16 @@ TEST_F(Strategy, FailedSaveKeepsTheOldFile) {
   CSysTradeProp prop = Sample();
   ASSERT_TRUE(vantrel::SaveStrategy(prop));
   const std::string old = ReadBytes(File("Cross"));
-  fs::create_directories(File("Cross").string() + ".new");  // the temporary file cannot be made
   prop.m_strPythonBuy = "changed";
-  EXPECT_FALSE(vantrel::SaveStrategy(prop));
-  EXPECT_EQ(orvex::test::TakeMessageBoxTexts().size(), 1u);
+  {
+    FailingDisk disk(200);  // the disk fills halfway through the new file
+    EXPECT_FALSE(vantrel::SaveStrategy(prop));
+  }
+  const std::vector<CString> told = orvex::test::TakeMessageBoxTexts();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].Find("the old file is kept. No space left on device"), -1) << told[0].GetString();
   EXPECT_EQ(ReadBytes(File("Cross")), old);
+  EXPECT_EQ(FolderNames(Folder().string()), std::set<std::string>{"Cross.xml"});
 }
 
 }  // namespace

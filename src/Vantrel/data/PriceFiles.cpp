@@ -9,6 +9,7 @@
 #include "data/DataSet.h"
 #include "platform/file.h"
 #include "platform/messagebox.h"
+#include "platform/savefile.h"
 
 namespace {
 
@@ -224,9 +225,10 @@ BOOL SavePriceCSV(CDataSet* data, const char* path) {
     ::MessageBox(nullptr, "No Data to save", nullptr, MB_OK);
     return FALSE;
   }
-  CFile file;
-  if (!path || !file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
-    ::MessageBox(nullptr, CString("File Create Error(") + (path ? path : "") + ")", nullptr, MB_OK);
+  CSaveFile file;
+  if (!path || !file.Open(path)) {
+    ::MessageBox(nullptr, CString("File Create Error(") + (path ? path : "") + "): " + file.GetErrorReason(), nullptr,
+                 MB_OK);
     return FALSE;
   }
   const auto columns = CsvColumns(*data);
@@ -247,7 +249,8 @@ BOOL SavePriceCSV(CDataSet* data, const char* path) {
       text.clear();
     }
   }
-  const BOOL ok = file.Write(text.data(), static_cast<UINT>(text.size()));
-  file.Close();
-  return ok;
+  if (file.Write(text.data(), static_cast<UINT>(text.size())) && file.Commit()) return TRUE;
+  ::MessageBox(nullptr, CString("File Write Error(") + path + "): " + file.GetErrorReason() + "; the old file is kept",
+               nullptr, MB_OK);
+  return FALSE;
 }

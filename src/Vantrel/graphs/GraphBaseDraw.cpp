@@ -26,6 +26,7 @@
 #include "platform/filedialog.h"
 #include "platform/gdi.h"
 #include "platform/messagebox.h"
+#include "platform/savefile.h"
 
 namespace {
 
@@ -511,13 +512,15 @@ int CGraphBase::ProcessGraphToCSV() {
   dialog.m_ofn.lpstrTitle = "graphdata to csv";
   if (dialog.DoModal() != IDOK) return 0;
   const CString path = dialog.GetPathName();
-  CFile file;
-  if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
-    ::MessageBox(nullptr, "File Open Error (" + path + ")", nullptr, MB_OK);
+  CSaveFile file;
+  if (!file.Open(path)) {
+    ::MessageBox(nullptr, "File Open Error (" + path + "): " + file.GetErrorReason(), nullptr, MB_OK);
     return 0;
   }
   WriteResultsCSV(file);
-  file.Close();
+  if (!file.Commit())
+    ::MessageBox(nullptr, "File Write Error (" + path + "): " + file.GetErrorReason() + "; the old file is kept", nullptr,
+                 MB_OK);
   return 0;
 }
 

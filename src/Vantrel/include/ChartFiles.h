@@ -7,6 +7,7 @@
 #include "platform/types.h"
 
 class CFile;
+class CSaveFile;
 class CShChart;
 class CWnd;
 
@@ -41,9 +42,12 @@ struct FileDialogRequest {
 };
 CString AskFilePath(const FileDialogRequest& request, CWnd* parent);
 
-// Creates (or empties) a file for writing; "File Create Error(path)" in a message box when it
-// cannot be made.
-BOOL CreateChartFile(CFile& file, const CString& path);
+// Starts a chart file beside `path`: the old file stays until FinishChartFile. "File Create
+// Error(path)" and the reason in a message box when it cannot be made.
+BOOL CreateChartFile(CSaveFile& file, const CString& path);
+// Puts the whole new file in place of the old one. When a write or the replacing failed, the old
+// file stays and "File Write Error(path)" with the reason goes to a message box and the log.
+BOOL FinishChartFile(CSaveFile& file);
 
 // The UTF-16 byte-order mark and the line <?xml version="1.0" encoding="UTF-16"?> CR LF.
 BOOL StartXmlFile(CFile& file);

@@ -20,7 +20,8 @@ CString UserIndexTreePath(bool runTime);
 // open groups (EXPAND of groups matched by their text) of the user's copy. False when the
 // installation's file cannot be read.
 bool OpenIndexTree(CXMLParser& parser, bool runTime);
-// Writes the document to the user's copy, making its folder when needed.
+// Writes the document to the user's copy, making its folder when needed; a failure is logged
+// with its reason and keeps the old copy.
 bool SaveIndexTree(CXMLParser& parser, bool runTime);
 
 // The file's element names are compared without regard to case.

@@ -115,7 +115,8 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   int DeleteAllTrendLine(CPropertyObject* bag);
   // Chart templates: a folder of sheet templates TMPL0.xml, TMPL1.xml ... one per pager tab.
   // Folders and files named by scripts stay inside the chart folders.
-  void SetPropSaveTemplate(const CString& folder);
+  // FALSE (told to the user) when the new set could not be written; the old set then stays.
+  BOOL SetPropSaveTemplate(const CString& folder);
   void SetPropLoadTemplate(const CString& folder);
   // One sheet, layout 1, and the sheet template file in it (a dialog when the name is empty).
   void SetPropLoadDefTemplate(const CString& file);

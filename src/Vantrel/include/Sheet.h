@@ -13,6 +13,7 @@
 #include <vector>
 
 class CDataSet;
+class CSaveFile;
 class CFormInterface;
 class CGraphBase;
 class CShChart;
@@ -85,7 +86,11 @@ class CSheet : public CShObject {
   // Sheet templates (root SHEETSAVE): the sheet's whole content written to a file, and read back
   // in place of what the sheet holds. SaveTemplate and LoadTemplate take a full path; a file
   // that is no readable sheet template is refused with a message and changes nothing.
+  // SaveTemplate puts the new file in place only when it is whole, and says why it could not.
   BOOL SaveTemplate(const CString& path);
+  // The template written beside `path` and left there for the caller to commit (a chart's
+  // template set goes in place only when every sheet's is written); FALSE when a write failed.
+  BOOL WriteTemplate(CSaveFile& file, const CString& path);
   BOOL LoadTemplate(const CString& path);
   // The "Save Sheet..." and "Load Saved Sheet..." commands: a dialog, then the file; 1 with a path.
   int ProcessSaveTemplate();

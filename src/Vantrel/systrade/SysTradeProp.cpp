@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <system_error>
 
 #include "ChartFiles.h"
@@ -11,6 +10,7 @@
 #include "XMLData.h"
 #include "XMLParser.h"
 #include "platform/file.h"
+#include "platform/savefile.h"
 #include "platform/fileapi.h"
 #include "platform/messagebox.h"
 #include "platform/path.h"
@@ -168,19 +168,11 @@ BOOL SaveStrategy(CSysTradeProp& prop) {
     return FALSE;
   }
   orvex::CreateFolders(StrategyDir());
-  const CString temporary = path + ".new";
-  CFile file;
-  if (!CreateChartFile(file, temporary)) return FALSE;
-  const BOOL written = prop.WriteXML(file) && file.Flush();
-  file.Close();
-  std::error_code error;
-  if (written) std::filesystem::rename(temporary.c_str(), path.c_str(), error);
-  if (!written || error) {
-    std::filesystem::remove(temporary.c_str(), error);
-    Refuse("The strategy file \"" + path + "\" could not be written; the old file is kept.");
-    return FALSE;
-  }
-  return TRUE;
+  CSaveFile file;
+  if (!CreateChartFile(file, path)) return FALSE;
+  if (prop.WriteXML(file) && file.Commit()) return TRUE;
+  Refuse("The strategy file \"" + path + "\" could not be written; the old file is kept. " + file.GetErrorReason());
+  return FALSE;
 }
 
 }  // namespace vantrel

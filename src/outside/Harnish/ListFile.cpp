@@ -42,16 +42,11 @@ bool WriteListFile(orvex::XmlDocument& document, const char* path, bool keepOld)
   if (!path || !*path) return false;
   const CString folder = orvex::path::Folder(path);
   if (!folder.IsEmpty() && GetFileAttributes(folder) == INVALID_FILE_ATTRIBUTES) CreateDirectory(folder, nullptr);
-  const CString temporary = CString(path) + ".tmp";
-  if (!document.Save(temporary)) {
-    ORVEX_LOG(CLog::Error, "Can not write list file : %s", path);
-    DeleteFile(temporary);
-    return false;
-  }
-  if (keepOld && FileExists(path)) MoveFileEx(path, CString(path) + ".bad", MOVEFILE_REPLACE_EXISTING);
-  if (!MoveFileEx(temporary, path, MOVEFILE_REPLACE_EXISTING)) {
-    ORVEX_LOG(CLog::Error, "Can not replace list file : %s", path);
-    DeleteFile(temporary);
+  // A file that could not be read is kept beside as ".bad" for the user to look at.
+  if (keepOld && FileExists(path)) CopyFile(path, CString(path) + ".bad", FALSE);
+  // The document is saved aside and moved over the old file only when whole.
+  if (!document.Save(path)) {
+    ORVEX_LOG(CLog::Error, "Can not write list file : %s; the old file is kept", document.GetErrorText().c_str());
     return false;
   }
   return true;

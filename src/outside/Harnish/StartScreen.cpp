@@ -4,7 +4,8 @@
 #include <string>
 
 #include "Memory/MemoryImpl.h"
-#include "platform/file.h"
+#include "Quillon/Log.h"
+#include "platform/savefile.h"
 #include "platform/xmldocument.h"
 #include "platform/xmllinewriter.h"
 
@@ -35,9 +36,11 @@ BOOL WriteStartScreen(const char* path, const StartScreen& screen) {
   const std::string text = std::string("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<STARTSCREEN>\n") +
                            node.GetString() + "</STARTSCREEN>\n";
   const std::string bytes = "\xFF\xFE" + orvex::Utf8ToUtf16LeBytes(text);
-  CFile file;
-  if (!path || !file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return FALSE;
-  return file.Write(bytes.data(), static_cast<UINT>(bytes.size())) && file.Close();
+  CString reason;
+  if (path && orvex::SaveFileReplacing(path, bytes, &reason)) return TRUE;
+  ORVEX_LOG(CLog::Warning, "Cannot write the start screen to %s: %s; the old file is kept", path ? path : "",
+            reason.c_str());
+  return FALSE;
 }
 
 CString StartScreenFile() { return CMemoryImpl::GetUserDataDir() + "/StartScreen.xml"; }

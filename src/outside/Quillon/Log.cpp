@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/path.h"
+#include "platform/savefile.h"
 
 namespace {
 
@@ -214,12 +215,9 @@ std::string FormatText(const char* format, va_list args) {
   return text;
 }
 
+// Written aside and moved over the old dump only when whole.
 bool WriteWholeFile(const char* path, const std::string& bytes) {
-  if (!path || !*path) return false;
-  std::FILE* f = std::fopen(Normalize(path).c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  return path && *path && orvex::SaveFileReplacing(Normalize(path).c_str(), bytes);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ struct StartScreen {
 BOOL ParseStartScreen(const char* text, StartScreen& out);
 // FALSE, and a blank start, when the file is missing or holds no start screen.
 BOOL ReadStartScreen(const char* path, StartScreen& out);
-// UTF-16LE with a byte-order mark; FALSE when the file cannot be made.
+// UTF-16LE with a byte-order mark; FALSE, logged and with the old file kept, when it cannot be written.
 BOOL WriteStartScreen(const char* path, const StartScreen& screen);
 // "<user-data folder>/StartScreen.xml".
 CString StartScreenFile();
