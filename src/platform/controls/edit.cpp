@@ -8,6 +8,8 @@
 #include "platform/codepage.h"
 #include "platform/cstring.h"
 #include "platform/menu.h"
+#include "platform/crossprocess.h"
+#include "platform/thread.h"
 
 namespace orvex::controls {
 
@@ -125,8 +127,11 @@ LRESULT EditControl::OnDestroy(WPARAM, LPARAM) {
 }
 
 LRESULT EditControl::OnSetText(WPARAM, LPARAM lParam) {
-  SetText(lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
-  return TRUE;
+  // Text from another program is held to the limit as typing is (it could be of any length);
+  // this program's own text is not, as formatted values may be longer than what may be typed.
+  // FALSE, as for an edit without room, when the limit cut the text.
+  const bool fromOutside = orvex::GetMessageSender().processId != ::GetCurrentProcessId();
+  return SetText(lParam ? reinterpret_cast<LPCSTR>(lParam) : "", fromOutside) ? TRUE : FALSE;
 }
 
 LRESULT EditControl::OnGetText(WPARAM wParam, LPARAM lParam) {

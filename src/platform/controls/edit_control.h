@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/edit.h"
@@ -36,6 +37,7 @@ class EditControl : public ControlBase {
     int width = 0;
     int compFrom = -1, compTo = -1;
     int XOf(int shownOffset) const { return shownOffset <= 0 ? 0 : dx[shownOffset - 1]; }
+    std::pair<int, int> VisibleBytes(int left, int right) const;
   };
   enum class Change { Typing, Deleting, Paste, Program };
   struct Undo {
@@ -127,7 +129,7 @@ class EditControl : public ControlBase {
   int Length() const { return static_cast<int>(m_text.size()); }
   std::string Prepare(std::string text, bool typed) const;
   bool Replace(std::string insert, Change kind, bool canUndo = true);
-  void SetText(std::string text);
+  bool SetText(std::string text, bool limited = false);
   bool DoUndo();
   void RememberUndo(Change kind);
   std::vector<Line> LayoutOf(const std::string& text) const;
@@ -165,7 +167,7 @@ class EditControl : public ControlBase {
   void UpdateCaret();
   void Redraw() const { ::InvalidateRect(m_hwnd, nullptr, FALSE); }
   void Paint(HDC dc);
-  void PaintLine(HDC dc, int line, COLORREF textColor, bool showSelection);
+  void PaintLine(HDC dc, int line, const RECT& clip, COLORREF textColor, bool showSelection);
   void SetFont(HFONT font);
 
   HWND m_hwnd;

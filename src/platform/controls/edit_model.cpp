@@ -124,10 +124,14 @@ bool EditControl::Replace(std::string insert, Change kind, bool canUndo) {
   return true;
 }
 
-// Text set by the program (WM_SETTEXT): no limit, no undo, the caret at the start. Only a
-// single-line edit reports it as a change; callers rely on multi-line edits staying silent.
-void EditControl::SetText(std::string text) {
-  m_text = Prepare(std::move(text), false);
+// Text set by the program (WM_SETTEXT): no undo, the caret at the start. With `limited` the limit
+// holds as it does for typing, and what is cut makes the result false. Only a single-line edit
+// reports it as a change; callers rely on multi-line edits staying silent.
+bool EditControl::SetText(std::string text, bool limited) {
+  text = Prepare(std::move(text), false);
+  const bool cut = limited && orvex::CodePageLength(text) > m_limit;
+  if (cut) text = orvex::TruncateToCodePageBytes(text, static_cast<int>(std::min<long long>(m_limit, 0x7FFFFFFF))).GetString();
+  m_text = std::move(text);
   m_anchor = m_caret = 0;
   m_topLine = 0;
   m_xOffset = 0;
@@ -136,6 +140,7 @@ void EditControl::SetText(std::string text) {
   m_group = Change::Program;
   m_modified = false;
   TextChanged(!m_multiline);
+  return !cut;
 }
 
 bool EditControl::DoUndo() {
@@ -176,11 +181,18 @@ std::vector<EditControl::Line> EditControl::LayoutOf(const std::string& text) co
 // Breaks one hard line into lines that fit the formatting width, after spaces where it can.
 void EditControl::WrapInto(std::vector<Line>& lines, const std::string& text, int from, int to, int next) const {
   int width = FormatWidth();
+  // The hard line is measured once and cut where its advances pass the width: measuring what
+  // is left after each cut again would cost a long paragraph the square of its length.
+  std::vector<int> dx(width > 0 ? to - from : 0);
+  if (!dx.empty()) ::GetTextExtentExPoint(m_measure, text.data() + from, to - from, 0, nullptr, dx.data(), nullptr);
   int start = from;
   while (true) {
     int fit = to - start;
-    if (width > 0 && fit > 0)
-      ::GetTextExtentExPoint(m_measure, text.data() + start, to - start, width, &fit, nullptr, nullptr);
+    if (width > 0 && fit > 0) {
+      const auto first = dx.begin() + (start - from);
+      const int base = start > from ? dx[start - from - 1] : 0;
+      fit = static_cast<int>(std::upper_bound(first, dx.end(), base + width) - first);
+    }
     if (width <= 0 || start + fit >= to) {
       lines.push_back(Line{start, to - start, next});
       return;

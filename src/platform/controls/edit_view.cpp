@@ -245,18 +245,35 @@ void EditControl::Paint(HDC dc) {
   ::IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
   bool showSelection = m_focused || (Style() & ES_NOHIDESEL);
   for (int line = m_topLine; line < static_cast<int>(m_lines.size()) && LineTop(line) < clip.bottom; ++line)
-    PaintLine(dc, line, textColor, showSelection);
+    PaintLine(dc, line, clip, textColor, showSelection);
   ::RestoreDC(dc, saved);
   ::SelectObject(dc, oldFont);
 }
 
-void EditControl::PaintLine(HDC dc, int line, COLORREF textColor, bool showSelection) {
+// The shown bytes [from, to) whose characters reach into [left, right) of the line (pixels from
+// the line's start), one character more on each side for glyphs that overhang their cell. Found
+// by halving over the advances, so a long line costs its visible part only.
+std::pair<int, int> EditControl::Shown::VisibleBytes(int left, int right) const {
+  const int size = static_cast<int>(text.size());
+  auto firstEndingAfter = [&](int x) {
+    return static_cast<int>(std::upper_bound(dx.begin(), dx.end(), x) - dx.begin());
+  };
+  int from = CharStart(text, std::min(firstEndingAfter(left), size));
+  from = PrevChar(text, from);
+  int to = std::min(size, firstEndingAfter(right));
+  to = to < size ? NextChar(text, NextChar(text, to)) : size;
+  return {from, std::max(from, to)};
+}
+
+void EditControl::PaintLine(HDC dc, int line, const RECT& clip, COLORREF textColor, bool showSelection) {
   const Line& l = m_lines[line];
   Shown s = ShownLine(line);
   int left = LineLeft(s), top = LineTop(line);
-  int count = static_cast<int>(s.text.size());
+  const auto [from, to] = s.VisibleBytes(clip.left - left, clip.right - left);
+  const int start = left + s.XOf(from);
+  auto text = [&] { ::TextOut(dc, start, top, s.text.data() + from, to - from); };
   ::SetTextColor(dc, textColor);
-  ::TextOut(dc, left, top, s.text.data(), count);
+  text();
   auto inverted = [&](int fromShown, int toShown, int back, int fore) {
     RECT r{left + s.XOf(fromShown), top, left + s.XOf(toShown), top + LineHeight()};
     if (r.right <= r.left) return;
@@ -264,7 +281,7 @@ void EditControl::PaintLine(HDC dc, int line, COLORREF textColor, bool showSelec
     int saved = ::SaveDC(dc);
     ::IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
     ::SetTextColor(dc, ::GetSysColor(fore));
-    ::TextOut(dc, left, top, s.text.data(), count);
+    text();
     ::RestoreDC(dc, saved);
   };
   if (s.compFrom >= 0) {
@@ -273,8 +290,8 @@ void EditControl::PaintLine(HDC dc, int line, COLORREF textColor, bool showSelec
     return;
   }
   if (!showSelection) return;
-  int from = std::max(SelMin(), l.start), to = std::min(SelMax(), l.start + l.length);
-  if (from < to) inverted(s.map[from - l.start], s.map[to - l.start], COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT);
+  int selFrom = std::max(SelMin(), l.start), selTo = std::min(SelMax(), l.start + l.length);
+  if (selFrom < selTo) inverted(s.map[selFrom - l.start], s.map[selTo - l.start], COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT);
 }
 
 }  // namespace orvex::controls

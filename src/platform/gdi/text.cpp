@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "paint.h"
 #include "record.h"
@@ -92,6 +93,48 @@ void DrawSymbols(DcObj& dc, std::string_view text, double left, double top, doub
     cairo_fill(cr);
   }
   cairo_restore(cr);
+}
+
+// ---- Positions ----------------------------------------------------------------------------------
+
+// The x of each byte index's leading edge (pixels, layout coordinates), for indexes that start a
+// character, in one pass over the runs: each run's characters take their logical widths (a
+// cluster's width shared among its characters, as Pango does for positions). Indexes no run
+// holds (a line break) take the end of the run before them. `bytes` is the layout's text length.
+std::vector<double> LeadingEdges(PangoLayout* layout, std::size_t bytes) {
+  std::vector<double> edges(bytes + 1, -1.0);
+  const char* text = pango_layout_get_text(layout);
+  std::vector<int> widths;
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  do {
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+    if (!run || !run->item || !run->glyphs) continue;
+    const PangoItem* item = run->item;
+    PangoRectangle logical;
+    pango_layout_iter_get_run_extents(iter, nullptr, &logical);
+    widths.assign(static_cast<std::size_t>(std::max(item->num_chars, 0)), 0);
+    pango_glyph_string_get_logical_widths(run->glyphs, text + item->offset, item->length, item->analysis.level,
+                                          widths.data());
+    const bool rtl = item->analysis.level % 2 == 1;
+    long long before = 0;
+    int at = item->offset;
+    for (int c = 0; c < item->num_chars && at < item->offset + item->length; ++c) {
+      const long long x = rtl ? logical.x + logical.width - before : logical.x + before;
+      if (static_cast<std::size_t>(at) < bytes) edges[at] = x / double(PANGO_SCALE);
+      before += widths[c];
+      at += std::max(1, orvex::Utf8SequenceLength(static_cast<unsigned char>(text[at])));
+    }
+    const std::size_t end = static_cast<std::size_t>(item->offset + item->length);
+    const long long x = rtl ? logical.x : logical.x + before;
+    if (end <= bytes && edges[end] < 0) edges[end] = x / double(PANGO_SCALE);
+  } while (pango_layout_iter_next_run(iter));
+  pango_layout_iter_free(iter);
+  double last = 0;
+  for (double& edge : edges) {
+    if (edge < 0) edge = last;
+    last = edge;
+  }
+  return edges;
 }
 
 // ---- Shared drawing -----------------------------------------------------------------------------
@@ -449,26 +492,25 @@ BOOL GetTextExtentExPoint(HDC hdc, LPCSTR text, int count, int maxExtent, INT* f
     total = Logical(layout->get()).width;
   }
   if (fit || dx) {
+    // Every character's end in one walk over the layout's runs: asking Pango for each position
+    // on its own walks the whole line every time, which a long edit line pays squared.
+    const std::vector<double> edges = layout ? LeadingEdges(layout->get(), clean.size()) : std::vector<double>();
     int fitted = 0;
-    bool stop = false;
+    bool stopped = false;
     for (std::size_t i = 0; i < clean.size();) {
       std::size_t n = std::min<std::size_t>(orvex::Utf8SequenceLength(static_cast<unsigned char>(clean[i])), clean.size() - i);
       double extent;
-      if (font.Symbol()) {
-        extent = (i + n) * font.Em();
-      } else if (i + n >= clean.size()) {
-        extent = total;
-      } else {
-        PangoRectangle pos;
-        pango_layout_index_to_pos(layout->get(), static_cast<int>(i + n), &pos);
-        extent = pos.x / double(PANGO_SCALE);
-      }
+      if (font.Symbol()) extent = (i + n) * font.Em();
+      else if (i + n >= clean.size()) extent = total;
+      else extent = edges[i + n];
       int logical = static_cast<int>(std::lround(extent / sx));
       // Counts and advances never go past the caller's bytes, even when repair made the text longer.
-      if (!stop && logical <= maxExtent) fitted = static_cast<int>(std::min(i + n, raw.size()));
-      else stop = true;
+      stopped = stopped || logical > maxExtent;
+      if (!stopped) fitted = static_cast<int>(std::min(i + n, raw.size()));
       if (dx) {
         for (std::size_t k = i; k < i + n && k < raw.size(); ++k) dx[k] = logical;
+      } else if (stopped) {
+        break;
       }
       i += n;
     }

@@ -287,7 +287,8 @@ TEST_F(Edit, LimitCutsInputAndReportsMaxText) {
   ::SendMessage(edit, WM_PASTE, 0, 0);
   EXPECT_EQ(TextOf(edit), "a가");
   EXPECT_EQ(Codes(edit), (std::vector<UINT>{EN_MAXTEXT, EN_UPDATE, EN_CHANGE}));
-  // Text set by the program is not held to the limit.
+  // Text set by the program itself is not held to the limit (formatted values may be longer);
+  // text from another program is (see the cross-process tests).
   ::SetWindowText(edit, "longer than four");
   EXPECT_EQ(TextOf(edit), "longer than four");
 }
@@ -350,6 +351,37 @@ TEST_F(Edit, CompositionReplacesTheSelectionOnlyWhenCommitted) {
   Pump();
   EXPECT_EQ(TextOf(edit), "a가c");
   EXPECT_EQ(Selection(edit), std::make_pair(4, 4));
+}
+
+// A line of 30,000 characters (the limit) scrolled to its end shows its last characters where
+// the edit places them: the selection over the last three Korean syllables is highlighted from
+// the position EM_POSFROMCHAR gives, and text is drawn over it.
+TEST_F(Edit, ALineAtTheLimitShowsItsEndWhereThePositionsSay) {
+  std::string line;
+  while (line.size() < 29985) line += "005930 71,300 ";
+  line.resize(29985);
+  line += "END가나다";
+  HWND edit = MakeEdit(ES_AUTOHSCROLL, line.c_str(), 300, 24);
+  const int length = ::GetWindowTextLength(edit);
+  ASSERT_EQ(length, static_cast<int>(line.size()));
+  ::SendMessage(edit, EM_SETSEL, length - 9, length);
+  ::SendMessage(edit, EM_SCROLLCARET, 0, 0);
+  Pump();
+  const LRESULT from = ::SendMessage(edit, EM_POSFROMCHAR, length - 9, 0);
+  const LRESULT end = ::SendMessage(edit, EM_POSFROMCHAR, length - 12, 0);
+  const int x = static_cast<short>(LOWORD(from));
+  ASSERT_GT(x, 100) << "scrolled to the end";
+  auto shot = Shot(edit);
+  ASSERT_TRUE(shot);
+  display::CapturePng(edit, "edit-long-line-end.png", true);
+  const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+  const RECT selected{x + 1, 2, x + 20, 14};
+  EXPECT_GT(Count(*shot, highlight, selected), 40) << "the selection starts where the position says";
+  EXPECT_EQ(Count(*shot, highlight, RECT{x - 8, 2, x - 1, 14}), 0) << "and not before it";
+  RECT selection{x, 0, shot->Width(), shot->Height()};
+  EXPECT_LT(Count(*shot, highlight, selection), (selection.right - selection.left) * (selection.bottom - selection.top))
+      << "text is drawn over the highlight";
+  EXPECT_GT(Dark(*shot, RECT{static_cast<short>(LOWORD(end)), 0, x, shot->Height()}), 10) << "\"END\" is drawn";
 }
 
 TEST_F(Edit, MultiLineLinesAndWordWrap) {

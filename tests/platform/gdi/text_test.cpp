@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "font.h"
 #include "gdi_fixture.h"
@@ -315,6 +317,30 @@ TEST_F(TextTest, ExtentFitCountsWholeCharacters) {
   int one = Extent("가").cx;
   GetTextExtentExPoint(m_hdc, korean, 9, one * 2 + 1, &fit, nullptr, nullptr);
   EXPECT_EQ(fit, 6);
+}
+
+// The advances come from one walk over the whole line: each is where the text up to that
+// character ends, Korean, Latin and digits alike, and on a line of 30,000 characters too.
+TEST_F(TextTest, AdvancesAreTheExtentsOfEachPrefix) {
+  const std::string line = "Price 가격 12,345 원 total";
+  std::vector<INT> dx(line.size());
+  SIZE size;
+  ASSERT_TRUE(GetTextExtentExPoint(m_hdc, line.data(), static_cast<int>(line.size()), 0, nullptr, dx.data(), &size));
+  for (std::size_t end = 1; end <= line.size(); ++end) {
+    if (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) continue;
+    SCOPED_TRACE(line.substr(0, end));
+    EXPECT_NEAR(dx[end - 1], Extent(line.substr(0, end).c_str()).cx, 1);
+  }
+  EXPECT_EQ(dx.back(), size.cx);
+
+  std::string longLine;
+  while (longLine.size() < 30000) longLine += "005930 삼성 71,300 ";
+  std::vector<INT> far(longLine.size());
+  ASSERT_TRUE(GetTextExtentExPoint(m_hdc, longLine.data(), static_cast<int>(longLine.size()), 0, nullptr, far.data(), &size));
+  EXPECT_EQ(far.back(), size.cx);
+  EXPECT_TRUE(std::is_sorted(far.begin(), far.end()));
+  const std::size_t half = longLine.rfind("005930", longLine.size() / 2);
+  EXPECT_NEAR(far[half - 1], Extent(longLine.substr(0, half).c_str()).cx, 2);
 }
 
 TEST_F(TextTest, EscapementTurnsTextCounterClockwise) {

@@ -14,6 +14,8 @@
 //                                to end, then sends to the test's window <hwnd> from main and from
 //                                a static's destructor after main, which also asks whether <peer>
 //                                is a window; exits 0 when all went as it should
+//   settext <hwnd> <bytes>       sends WM_SETTEXT with <bytes> characters to window <hwnd> and
+//                                exits with 10 plus what the send returned
 //   args <file> <args...>        writes its arguments to <file>, one a line, and exits with 7
 //   exit <code>                  exits with <code>
 #include <signal.h>
@@ -324,8 +326,15 @@ int RunLate(const char* test, const char* other, const char* otherPid) {
   return 0;
 }
 
+int RunSetText(const char* window, const char* bytes) {
+  HWND to = ULongToHwnd(static_cast<DWORD>(std::strtoul(window, nullptr, 10)));
+  const std::string text(std::strtoul(bytes, nullptr, 10), 'x');
+  return 10 + static_cast<int>(SendMessage(to, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())));
+}
+
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "settext" && argc == 4) return RunSetText(argv[2], argv[3]);
   if (mode == "peer" && argc == 4) return RunPeer(argv[2], argv[3]);
   if (mode == "window" && argc == 4) return RunWindow(argv[2], argv[3]);
   if (mode == "single" && argc == 4) return RunSingle(argv[2], argv[3]);
@@ -333,6 +342,6 @@ int main(int argc, char** argv) {
   if (mode == "late" && argc == 5) return RunLate(argv[2], argv[3], argv[4]);
   if (mode == "args" && argc >= 3) return RunArgs(argc, argv);
   if (mode == "exit" && argc == 3) return std::atoi(argv[2]);
-  std::fprintf(stderr, "usage: ipc_peer peer|window|targets|single|late|args|exit ...\n");
+  std::fprintf(stderr, "usage: ipc_peer peer|window|targets|single|late|settext|args|exit ...\n");
   return 64;
 }

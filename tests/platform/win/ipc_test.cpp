@@ -5,6 +5,7 @@
 #include "child_process.h"
 #include "ipc_fixture.h"
 #include "platform/crossprocess.h"
+#include "platform/edit.h"
 #include "platform/listview.h"
 #include "platform/session.h"
 #include "platform/statusbar.h"
@@ -30,6 +31,15 @@ bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 LRESULT SendBlock(HWND to, HWND from, ULONG_PTR tag, const std::string& block) {
   COPYDATASTRUCT data{tag, static_cast<DWORD>(block.size()), block.empty() ? nullptr : const_cast<char*>(block.data())};
   return SendMessage(to, WM_COPYDATA, reinterpret_cast<WPARAM>(from), reinterpret_cast<LPARAM>(&data));
+}
+
+// Serves the messages of this thread until `process` ends (bounded).
+void ServeUntilEnded(HANDLE process) {
+  for (int round = 0; round < 2000 && WaitForSingleObject(process, 0) != WAIT_OBJECT_0; ++round) {
+    MsgWaitForMultipleObjects(1, &process, FALSE, 10000, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  }
 }
 
 }  // namespace
@@ -141,6 +151,29 @@ TEST_F(CrossProcess, SendFromADestructorAtExitArrives) {
   }
   EXPECT_EQ(ExitCodeAfter(process, 0), 0u);
   EXPECT_EQ(TheInbox().addOnes, 2);
+}
+
+// Another program sets 4 MB of text into an edit of ours: the edit takes what its limit allows,
+// as it does of typing, answers FALSE for the rest, and this process goes on answering.
+TEST_F(CrossProcess, AnEditTakesTextFromAnotherProcessOnlyUpToItsLimit) {
+  HWND edit = CreateWindowEx(0, WC_EDIT, "", WS_POPUP | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 300, 24, nullptr, nullptr,
+                             nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  HANDLE process = StartPeer("settext " + std::to_string(HandleToULong(edit)) + " " + std::to_string(4 << 20));
+  ASSERT_NE(process, nullptr);
+  m_processes.push_back(process);
+  ServeUntilEnded(process);
+  EXPECT_EQ(ExitCodeAfter(process, 0), 10u) << "the send answers FALSE: the text was cut";
+  EXPECT_EQ(GetWindowTextLength(edit), 30000);
+  // Typing's own limit, set lower, holds for the next text from outside just the same.
+  SendMessage(edit, EM_LIMITTEXT, 12, 0);
+  process = StartPeer("settext " + std::to_string(HandleToULong(edit)) + " 5");
+  ASSERT_NE(process, nullptr);
+  m_processes.push_back(process);
+  ServeUntilEnded(process);
+  EXPECT_EQ(ExitCodeAfter(process, 0), 11u);
+  EXPECT_EQ(GetWindowTextLength(edit), 5);
+  DestroyWindow(edit);
 }
 
 TEST_F(CrossProcess, ServesSendsWhileWaitingAndDeliversPostsInOrder) {
