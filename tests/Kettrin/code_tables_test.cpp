@@ -108,6 +108,10 @@ TEST(CodeTables, LastCodesSurviveTextsThatNeedEscaping) {
   }
   EXPECT_EQ(folder.Read("LastCode.xml"), bytes);
   EXPECT_EQ(FolderNames(folder.path), std::set<std::string>{"LastCode.xml"});
+  // Nor does a program killed while it writes them.
+  ASSERT_TRUE(KillMidSave([&] { codes.Save(path); }));
+  EXPECT_EQ(folder.Read("LastCode.xml"), bytes);
+  EXPECT_EQ(FolderNames(folder.path), std::set<std::string>{"LastCode.xml"});
 }
 
 TEST(CodeTables, LastCodesReadAnyRootSkipUnnamedEntriesAndKeepTheLaterOne) {

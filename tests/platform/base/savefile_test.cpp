@@ -3,8 +3,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
@@ -117,43 +115,15 @@ TEST(SaveFile, AWriteTheSystemRefusesKeepsTheOldFile) {
   EXPECT_EQ(FolderNames(dir.path()), std::set<std::string>{"StartScreen.xml"});
 }
 
-int g_toParent = -1;
-
-// Called before each write of the child's save: once half the new file is down, the parent is
-// told and the child waits to be killed.
-int StopHalfway(const char*, unsigned long long written, std::size_t) {
-  if (written == 0) return 0;
-  const char ready = 'w';
-  if (write(g_toParent, &ready, 1) != 1) _exit(4);
-  for (;;) pause();
-}
-
 TEST(SaveFile, AProcessKilledWhileItWritesLeavesTheOldFileWholeAndNoTemporary) {
   TempFolder dir;
   const std::string path = dir / "LastCode.xml";
   WriteBytes(path, kOld);
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(pipeFds[0]);
-    g_toParent = pipeFds[1];
-    orvex::files::SetSaveWriteHook(&StopHalfway);
+  const std::string half(64 * 1024, 'n');
+  ASSERT_TRUE(KillMidSave([&] {
     CSaveFile file;
-    const std::string half(64 * 1024, 'n');
     if (file.Open(path.c_str()) && file.Write(half.data(), half.size())) file.Write(half.data(), half.size());
-    _exit(3);
-  }
-  close(pipeFds[1]);
-  char ready = 0;
-  const ssize_t got = read(pipeFds[0], &ready, 1);
-  close(pipeFds[0]);
-  kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_EQ(got, 1) << "the child never reached the middle of its save";
-  EXPECT_TRUE(WIFSIGNALED(status));
+  })) << "the child never reached the middle of its save";
   EXPECT_EQ(ReadAllBytes(path), kOld);
   EXPECT_EQ(FolderNames(dir.path()), std::set<std::string>{"LastCode.xml"});
 }

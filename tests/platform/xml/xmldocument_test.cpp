@@ -290,4 +290,8 @@ TEST(XmlDocument, AFailedSaveKeepsTheOldFileAndNamesTheReason) {
       << fresh.GetErrorText().GetString();
   EXPECT_EQ(ReadBytes(path), before);
   EXPECT_EQ(FolderNames(dir / ""), std::set<std::string>{"layout.xml"});
+  // A program killed while it saves the document leaves it as it was too.
+  ASSERT_TRUE(KillMidSave([&] { fresh.Save(path.c_str()); }, 0));
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_EQ(FolderNames(dir / ""), std::set<std::string>{"layout.xml"});
 }
