@@ -2,16 +2,29 @@
 
 #include <algorithm>
 
+#include "ContextMenu.h"
+#include "IScript.h"
 #include "platform/win.h"
 
 namespace {
 
 const char kClassName[] = "OrvexFakeForm";
 
+// The right button's release over a control asks the form for a context menu, as a real form
+// shows one: the control's entries, tracked over the form.
+LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CONTEXTMENU) {
+    auto* form = reinterpret_cast<FakeFormCtrl*>(::GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    if (form && form->ShowContextMenu(reinterpret_cast<HWND>(wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))))
+      return 0;
+  }
+  return ::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
 void RegisterFormClass() {
   static const bool registered = [] {
     WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
+    wc.lpfnWndProc = FormProc;
     wc.lpszClassName = kClassName;
     return RegisterClass(&wc) != 0;
   }();
@@ -24,6 +37,19 @@ FakeFormCtrl::FakeFormCtrl(int width, int height) {
   RegisterFormClass();
   m_hWnd = ::CreateWindowEx(0, kClassName, "form", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, width, height,
                             nullptr, nullptr, nullptr, nullptr);
+  if (m_hWnd) ::SetWindowLongPtr(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+bool FakeFormCtrl::ShowContextMenu(HWND window, CPoint screen) {
+  for (CCtrlBase* control : m_controls) {
+    const HWND own = control->GetHwnd();
+    if (!own || (own != window && !::IsChild(own, window))) continue;
+    CContextMenu menu;
+    control->OnContextMenu(&menu, screen);
+    menu.Track(screen, m_hWnd, m_pScript && m_pScript->IsInitialized());
+    return true;
+  }
+  return false;
 }
 
 FakeFormCtrl::~FakeFormCtrl() {

@@ -1,7 +1,8 @@
 // FakeFormCtrl: a stand-in form for control tests. It owns a top-level window of the given
 // client size (the form window, also the pane window its controls live in), takes the script
-// engine the test gives it, finds the controls the test adds by name, and records what the
-// controls asked of it (tooltips, tab order, log messages).
+// engine the test gives it, finds the controls the test adds by name, shows a control's context
+// menu after a right click on it, and records what the controls asked of it (tooltips, tab
+// order, log messages).
 #pragma once
 
 #include <vector>
@@ -37,6 +38,9 @@ class FakeFormCtrl : public IFormCtrl {
   void SetZoomValue(int zoom) { m_nZoom = zoom; }
   // The usual container sequence for a control on this form: parent window, form, Create.
   BOOL Place(CCtrlBase* control, UINT id = 1000);
+  // The context menu of the control whose window (or a window inside it) asked, as a form shows
+  // it after a right click; false when no control of the form owns the window.
+  bool ShowContextMenu(HWND window, CPoint screen);
 
   // ---- what the controls did ----
   std::vector<std::pair<HWND, CString>> m_tooltips;
