@@ -14,6 +14,8 @@
 #include "graphs/GraphBase.h"
 #include "platform/path.h"
 
+#include <cstdio>
+
 namespace {
 
 const CFormInterface::Binding kPriceBindings[] = {CFormInterface::CODE, CFormInterface::DATE,  CFormInterface::TIME,
@@ -34,8 +36,33 @@ int CShChart::SetBind(const char* item, IField* field) {
   AddBindable(item, 0);
   ReDraw();
   CCtrlBindableBase::SetBind(item, field);
-  if (field && item) SetPropA(item, field->GetFieldFullName());
+  if (field && item) SetPropA(ItemPath(item), field->GetFieldFullName());
   return 1;
+}
+
+// A bindable item counts its sheet and request by list position, while a bracket in a property
+// path names an index: a sheet whose index is not its position (one added after another was
+// deleted) is reached by position, in parentheses.
+CString CShChart::ItemPath(const CString& item) {
+  int sheet = -1, request = -1, used = 0;
+  if (std::sscanf(item, "SHEET[%d].REQUEST[%d].%n", &sheet, &request, &used) != 2 || used <= 0) return item;
+  return CString::Formatted("SHEET(%d).REQUEST(%d).", sheet, request) + item.Mid(used);
+}
+
+// A field dropped on the chart in the form designer binds to one request variable of the sheet
+// under the point: the nine of each of its requests, sheet and request by list position.
+CString CShChart::FindBindablesByPoint(CPoint& point) {
+  CPoint at = point;
+  if (m_hCtrlWnd && m_hWnd && m_hCtrlWnd != m_hWnd) ::MapWindowPoints(m_hCtrlWnd, m_hWnd, &at, 1);
+  const int i = GetSheetIdx(at);
+  if (i < 0) return CString();
+  CString items;
+  for (int j = 0; j < GetSheet(i)->GetFormInterfaceCnt(); ++j)
+    for (const char* name : kItemNames) {
+      if (!items.IsEmpty()) items += ",";
+      items += CString::Formatted("SHEET[%d].REQUEST[%d].%s", i, j, name);
+    }
+  return items;
 }
 
 void CShChart::FollowRequestSources() {

@@ -191,13 +191,17 @@ int CShChart::RunGraphCommand(const char* kind, int command) {
   return 1;
 }
 
-int CShChart::fnRunSysReport1(void*, const char*, void*&) { return RunGraphCommand("GraphSysTrade", 1061); }
-int CShChart::fnRunSysReport2(void*, const char*, void*&) { return RunGraphCommand("GraphSysTrade", 1062); }
+int CShChart::fnRunSysReport1(void*, const char*, void*& result) {
+  return Answer(RunGraphCommand("GraphSysTrade", 1061), result);
+}
+int CShChart::fnRunSysReport2(void*, const char*, void*& result) {
+  return Answer(RunGraphCommand("GraphSysTrade", 1062), result);
+}
 
-int CShChart::fnSystemTrading(void*, const char*, void*&) {
-  CSubFrame* frame = FindFrameWithGraph("GraphCandle", nullptr);
-  if (!frame) return 1;
-  CPoint none(-1, -1);
-  frame->ExecuteRMenu(1060, none);
-  return 1;
+int CShChart::fnSystemTrading(void*, const char*, void*& result) {
+  if (CSubFrame* frame = FindFrameWithGraph("GraphCandle", nullptr)) {
+    CPoint none(-1, -1);
+    frame->ExecuteRMenu(1060, none);
+  }
+  return Answer(1, result);
 }

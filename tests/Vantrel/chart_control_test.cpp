@@ -2,6 +2,10 @@
 // bound data, and its element in the form file.
 #include <gtest/gtest.h>
 
+#include "DragDrop.h"
+#include "DragPayload.h"
+#include "FeedwellImpl.h"
+#include "data/FormInterface.h"
 #include "ShSheetPager.h"
 #include "ShToolBar.h"
 #include "Sheet.h"
@@ -71,6 +75,76 @@ TEST(ChartWindow, DroppedInTheDesignerItShowsOneSheet) {
   EXPECT_EQ(sheet->GetFormInterfaceCnt(), 1);
   EXPECT_EQ(sheet->GetFrame(0)->GetAxisVisiblity(), CRect(1, 0, 1, 1));
   EXPECT_EQ(chart->GetSheetArea(), CRect(0, 0, 500, 280)) << "the scroll bar takes the strip";
+}
+
+// A field of the form's data source, dragged in the form designer from outside the chart and
+// dropped on a sheet of it, as the designer's lists drag a field: the user is offered the request
+// variables of the sheet under the drop, and the one picked names the field.
+struct DesignerDrop {
+  CFeedwellImpl source;
+  IField* close = nullptr;
+  CStringArray offered;
+  int asked = 0;
+
+  explicit DesignerDrop(Chart& chart) {
+    source.SetName("Prices");
+    CRecordInfo* record = source.AddRecord("OutRec", 0, TRUE);
+    close = source.AddField(record, "Close", FIELD_LONG);
+    chart.host.form.Place(&source, 1001);
+    // What the form designer does for every bindable control it shows.
+    chart->RegisterDnd();
+  }
+  // Drags the field from the form's lower right corner onto the chart's point; `pick` is what the
+  // user chooses from the offered list.
+  void DropAt(Chart& chart, CPoint at, const char* pick) {
+    chart.host.app.SetDialogHandler("Pemberth.ListBoxSelDlg.1", [this, pick](FakeComDialog& dialog) {
+      ++asked;
+      offered.Copy(dialog.m_entries);
+      dialog.m_strResult = pick;
+      return 1;
+    });
+    const HWND form = chart.host.form.GetWindow(), window = chart->GetSafeHwnd();
+    orvex::display::MouseButton(form, 630, 470, 1, true);
+    orvex::display::PumpUntilIdle();
+    orvex::display::MouseMove(window, at.x - 20, at.y);
+    orvex::display::MouseMove(window, at.x, at.y);
+    orvex::display::MouseButton(window, at.x, at.y, 1, false);
+    POINT start{630, 470};
+    ::ClientToScreen(form, &start);
+    CDropSource drag;
+    EXPECT_NE(drag.DoDragDrop(CDragPayload::MakeField(close), nullptr, start), static_cast<DROPEFFECT>(DROPEFFECT_NONE));
+  }
+};
+
+TEST(ChartDesigner, AFieldDroppedOnANewChartBindsTheRequestVariableTheUserPicks) {
+  Chart chart("<Chart Name=\"Chart1\" Left=\"0\" Top=\"0\" Width=\"500\" Height=\"300\"/>", false, false);
+  ASSERT_EQ(chart->GetSheetCnt(), 1);
+  DesignerDrop drop(chart);
+  drop.DropAt(chart, CPoint(200, 120), "SHEET[0].REQUEST[0].CLOSEVAR");
+  ASSERT_EQ(drop.asked, 1);
+  ASSERT_EQ(drop.offered.GetSize(), 9);
+  const char* names[] = {"CODEVAR", "DATEVAR", "TIMEVAR", "OPENVAR", "HIGHVAR", "LOWVAR", "CLOSEVAR", "VOLVAR", "MONEYVAR"};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(drop.offered[i], CString("SHEET[0].REQUEST[0].") + names[i]);
+  EXPECT_EQ(chart->GetPropA("SHEET[0].REQUEST[0].CLOSEVAR"), "Prices.OutRec.Close");
+  EXPECT_EQ(chart->GetBind("SHEET[0].REQUEST[0].CLOSEVAR"), drop.close);
+}
+
+TEST(ChartDesigner, TheSheetUnderTheDropOffersEachOfItsRequests) {
+  std::string xml = vantrel_test::Fixture("two_sheets.xml");
+  const std::size_t second = xml.find("<SHEET IDX='3'>");
+  ASSERT_NE(second, std::string::npos);
+  const std::size_t end = xml.find("</REQUEST>", second) + std::string("</REQUEST>").size();
+  xml.insert(end, "<REQUEST IDX='1'><TERMTYPE>2</TERMTYPE></REQUEST>");
+  Chart chart(xml, false);
+  ASSERT_EQ(chart->GetSheetCnt(), 2);
+  ASSERT_EQ(chart->GetSheet(1)->GetFormInterfaceCnt(), 2);
+  DesignerDrop drop(chart);
+  drop.DropAt(chart, CPoint(375, 100), "SHEET[1].REQUEST[1].DATEVAR");
+  ASSERT_EQ(drop.offered.GetSize(), 18);
+  EXPECT_EQ(drop.offered[0], "SHEET[1].REQUEST[0].CODEVAR");
+  EXPECT_EQ(drop.offered[17], "SHEET[1].REQUEST[1].MONEYVAR");
+  EXPECT_EQ(chart->GetPropA("SHEET[3].REQUEST[1].DATEVAR"), "Prices.OutRec.Close") << "the path of the picked item";
+  EXPECT_EQ(chart->GetSheet(1)->GetFormInterface(1)->GetPropA("DATEVAR"), "Prices.OutRec.Close");
 }
 
 TEST(ChartWindow, PaintsThroughTheMemoryBitmap) {

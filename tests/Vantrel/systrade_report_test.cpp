@@ -356,14 +356,17 @@ TEST(SysTradeReport, MissingValuesAreNotTraded) {
 }
 
 
-// The text a form script's handler kept for report n; "<none>" when the event never came.
-std::string KeptReport(IScript* engine, int n) {
+// The text a script function returns; "<no call>" when it cannot be called.
+std::string CallText(IScript* engine, const std::string& function) {
   void* value = nullptr;
-  if (!engine->CallFunction(("_report" + std::to_string(n) + "_").c_str(), nullptr, &value, "")) return "<no call>";
+  if (!engine->CallFunction(function.c_str(), nullptr, &value, "")) return "<no call>";
   const std::string text = engine->ValueToString(value).str();
   engine->DeleteValue(value);
   return text;
 }
+
+// The text a form script's handler kept for report n; "<none>" when the event never came.
+std::string KeptReport(IScript* engine, int n) { return CallText(engine, "_report" + std::to_string(n) + "_"); }
 
 TEST(SysTradeReport, TheChartsScriptMethodsRaiseBothReportsForItsSystemTradingGraph) {
   vantrel_test::Pane pane("<GRAPH IDX='0' DATATYPE=\"Candle\" XAXIS='0' YAXIS='0'/>"
@@ -389,12 +392,16 @@ TEST(SysTradeReport, TheChartsScriptMethodsRaiseBothReportsForItsSystemTradingGr
       "def Chart1_OnSysReport1(self, sArg):\n    _kept_[1] = sArg\n"
       "def Chart1_OnSysReport2(self, sArg):\n    _kept_[2] = sArg\n"
       "def _report1_():\n    return _kept_.get(1, '<none>')\n"
-      "def _report2_():\n    return _kept_.get(2, '<none>')\n");
+      "def _report2_():\n    return _kept_.get(2, '<none>')\n"
+      "def _run1_():\n    return repr(Chart1.RunSysReport1())\n"
+      "def _run2_():\n    return repr(Chart1.RunSysReport2())\n"
+      "def _run3_():\n    return repr(Chart1.SystemTrading())\n");
   ASSERT_TRUE(engine->Run(nullptr));
-  void* unused = nullptr;
-  EXPECT_EQ(pane.chart->fnRunSysReport1(nullptr, "", unused), 1);
+  // The script gets the methods' answer 1, not None.
+  EXPECT_EQ(CallText(engine, "_run1_"), "1");
   EXPECT_EQ(KeptReport(engine, 2), "<none>");
-  EXPECT_EQ(pane.chart->fnRunSysReport2(nullptr, "", unused), 1);
+  EXPECT_EQ(CallText(engine, "_run2_"), "1");
+  EXPECT_EQ(CallText(engine, "_run3_"), "1") << "no chart dialogs here: the dialog does not open";
 
   CDataSet& data = pane.Data();
   CSysTradeReport report;

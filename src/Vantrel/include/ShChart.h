@@ -95,10 +95,15 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   // request property it names to the field's full name. A data source going away takes its
   // fields from the requests.
   void FindBindables() override;
+  // The request variables of the visible sheet under a point of the control, comma-separated;
+  // empty where no sheet is.
+  CString FindBindablesByPoint(CPoint& point) override;
   int SetBind(const char* item, IField* field) override;
   using CCtrlBindableBase::SetBind;
   int DeleteBind(IFeedwell* source) override;
   using CCtrlBindableBase::DeleteBind;
+  // The property path of a bindable item "SHEET[i].REQUEST[j].NAME", by list positions.
+  static CString ItemPath(const CString& item);
   // Follows the data sources whose fields the requests name, so that their updates reach the
   // chart however the request was bound.
   void FollowRequestSources();
