@@ -224,6 +224,15 @@ PyObject* Absolute(PyObject* a) {
 PyObject* Invert(PyObject* a) {
   return Unary(a, [](double x) { return ElementTrue(x) ? 0.0 : 1.0; });
 }
+// The int slot gives a series, not a number: every element from position 0, the missing ones
+// too, plus 1E-10 truncated toward zero.
+PyObject* Int(PyObject* a) {
+  const ChartDataObject* s = Self(a);
+  ChartDataObject* r = NewSeries(s->length, s->first_valid);
+  if (!r) return nullptr;
+  for (int i = 0; i < s->length; ++i) r->values[i] = std::trunc(s->values[i] + 1e-10);
+  return reinterpret_cast<PyObject*>(r);
+}
 
 PyObject* RichCompare(PyObject* a, PyObject* b, int op) {
   switch (op) {
@@ -360,6 +369,7 @@ PyNumberMethods kNumber = [] {
   n.nb_invert = Invert;
   n.nb_and = And;
   n.nb_or = Or;
+  n.nb_int = Int;
   return n;
 }();
 

@@ -3,6 +3,7 @@
 // towards position 0. Window lengths that would reach outside the series give an empty result.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Functions.h"
 
@@ -108,6 +109,16 @@ PyObject* WindowBestBars(PyObject* args, Better better) {
   return Done(r);
 }
 
+// ma, wma and std over a window of no bars: len + 1 positions, each a sum of nothing divided by
+// a count of nothing, 0 / 0, which IEEE arithmetic makes NaN. No element is read.
+PyObject* NoBarWindow(const ChartDataObject* s) {
+  const long long len = s->length;
+  ChartDataObject* r = NewSeries(len + 1, s->first_valid);
+  if (!r) return nullptr;
+  for (long long i = s->first_valid; i <= len; ++i) r->values[i] = std::numeric_limits<double>::quiet_NaN();
+  return Done(r);
+}
+
 }  // namespace
 
 PyObject* Lowest(PyObject*, PyObject* args) {
@@ -124,7 +135,8 @@ PyObject* Ma(PyObject*, PyObject* args) {
   const ChartDataObject* s = SeriesAndInt(args, "Oi", n);
   if (!s) return BadArgument();
   const int len = s->length, fv = s->first_valid;
-  if (n <= 0 || n > len - fv) return Empty();
+  if (n == 0) return NoBarWindow(s);
+  if (n < 0 || n > len - fv) return Empty();
   const double* x = s->values;
   ChartDataObject* r = NewSeries(len - n + 1, fv);
   if (!r) return nullptr;
@@ -155,7 +167,8 @@ PyObject* Wma(PyObject*, PyObject* args) {
   const ChartDataObject* s = SeriesAndInt(args, "Oi", n);
   if (!s) return BadArgument();
   const int len = s->length, fv = s->first_valid;
-  if (n <= 0 || n > len - fv) return Empty();
+  if (n == 0) return NoBarWindow(s);
+  if (n < 0 || n > len - fv) return Empty();
   const double* x = s->values;
   const double divisor = static_cast<double>(static_cast<long long>(n) * (n + 1) / 2);
   ChartDataObject* r = NewSeries(len - n + 1, fv);
@@ -211,7 +224,8 @@ PyObject* Std(PyObject*, PyObject* args) {
   if (!PyArg_ParseTuple(args, "Oi|i", &o, &n, &p) || !IsSeries(o)) return BadArgument();
   const ChartDataObject* s = AsSeries(o);
   const int len = s->length, fv = s->first_valid;
-  if (n <= 0 || n > len - fv) return Empty();
+  if (n == 0) return NoBarWindow(s);
+  if (n < 0 || n > len - fv) return Empty();
   const double* x = s->values;
   ChartDataObject* r = NewSeries(len - n + 1, fv);
   if (!r) return nullptr;

@@ -93,6 +93,14 @@ class TypeTest(Case):
         with self.assertRaises(TypeError):
             int(a)  # Python 3's int() must give an int
 
+    def test_int_slot_truncates_every_element_into_a_new_series(self):
+        s = shifted([2.7, -2.7, 0.99999999995, -0.5], 1)  # [missing, 2.7, -2.7, 0.99999999995, -0.5]
+        r = type(s).__int__(s)
+        self.assertEqual(type(r).__name__, "ChartData")
+        self.assertSeries(r, [M, 2, -2, 1, 0])
+        self.assertSeries(r[-1], [M, M, 2, -2, 1], what="keeps the first valid position")
+        self.assertSeries(s, [M, 2.7, -2.7, 0.99999999995, -0.5], what="the source is unchanged")
+
     def test_shift_by_subscript(self):
         s = series([10, 20, 30])
         self.assertSeries(s[1], [20, 30])
@@ -295,9 +303,12 @@ class WindowFunctionTest(Case):
             self.assertEqual(len(f(empty)), 0)
         self.assertEqual(len(q.zigzag(empty, 5)), 0)
         self.assertEqual(len(q.lowest(empty)), 0)
-        for n in (-1, 0):
-            self.assertEqual(len(q.ma(series([1, 2]), n)), 0)
-            self.assertEqual(len(q.std(series([1, 2]), n)), 0)
+        for f in (q.ma, q.wma, q.std):
+            self.assertEqual(len(f(series([1, 2]), -1)), 0, f.__name__)
+            # A window of no bars: len + 1 positions of 0 / 0, nothing read past the series.
+            self.assertSeries(f(series([1, 2]), 0), [math.nan] * 3, what=f.__name__)
+            self.assertSeries(f(shifted([1, 2], 1), 0), [M] + [math.nan] * 3, what=f.__name__)
+            self.assertSeries(f(q.array(0), 0), [math.nan], what=f.__name__)
         self.assertEqual(len(q.accum(series([1, 2]), -3)), 0)
         self.assertEqual(len(q.hhvbars(series([1, 2]), -3)), 0)
 
