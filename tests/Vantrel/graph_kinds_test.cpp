@@ -553,7 +553,9 @@ TEST(CandlePattern, RoundedValuesMarkBarsAndPythonNamesThePatterns) {
   Fill(data.m_arrHigh, {10300.2, 110, 110, 110, 110, 110});
   Fill(data.m_arrLow, {10100.4, 90, 90, 90, 90, 90});
   Fill(data.m_arrClose, {10250.0, 100, 100, 100, 100, 100});
-  EXPECT_EQ(graph->PatternStatement(0), "_ret_strcandle_ = getcandlename( 10235, 10100, 10300, 10250 )");
+  EXPECT_EQ(graph->PatternStatement(0), "_ret_strcandle_ = getcandlename( 10235, 10100, 10300, 10250, 100, 90, 110, 100 )")
+      << "the bar, then the bar before it";
+  EXPECT_EQ(graph->PatternStatement(5), "_ret_strcandle_ = getcandlename( 100, 90, 110, 100 )") << "the oldest bar alone";
   for (int line = 1; line < graph->GetPropData().m_arrSubGraph.GetSize(); ++line) graph->GetResult(line).RemoveAll();
   Fill(graph->GetResult(0), {0.5, 0.49, -0.6, -1.6, 0, 0});
   graph->GetYAxis()->SetMinMax(0, 11000);
@@ -568,8 +570,8 @@ TEST(CandlePattern, RoundedValuesMarkBarsAndPythonNamesThePatterns) {
   EXPECT_EQ(graph->GetHoverLine(), 0);
   EXPECT_EQ(graph->GetHitBar(), graph->GetXAxis()->GetRightSpan());
   const CString text = graph->GetToolTipText();
-  EXPECT_NE(text.Find("]\n\nDoji, WhiteCandle"), -1) << text.str();
-  EXPECT_EQ(text.Right(18), "\nDoji, WhiteCandle") << "the names without group digits nor the last separator";
+  EXPECT_NE(text.Find("]\n\nWhiteCandle, Doji"), -1) << text.str();
+  EXPECT_EQ(text.Right(18), "\nWhiteCandle, Doji") << "the names without group digits nor the last separator";
   // The context command opens the candle pattern dialog; without the chart dialogs, nothing.
   CPoint at = tip;
   ASSERT_TRUE(graph->HitTest(at));
@@ -584,7 +586,7 @@ TEST(CandlePattern, RoundedValuesMarkBarsAndPythonNamesThePatterns) {
   });
   EXPECT_TRUE(graph->ExecuteRMenu(ID_GRAPH_CANDLEPATTERN, at));
   EXPECT_EQ(arrow, graph->GetHitBar());
-  EXPECT_EQ(names, "Doji1, WhiteCandle1, ") << "tokens of a name and its group digit";
+  EXPECT_EQ(names, "WhiteCandle1, Doji1, ") << "tokens of a name and its group digit";
 }
 
 namespace {

@@ -7,7 +7,11 @@
 
 #include "Memory/MemoryImpl.h"
 #include "XAxis.h"
+#include "YAxis.h"
 #include "chart_dialog_fixture.h"
+#include "data/DataSet.h"
+#include "graphs/GraphCandlePattern.h"
+#include "indicators/VantrelData.h"
 #include "platform/listview.h"
 
 using namespace chartdlg_test;
@@ -153,6 +157,70 @@ TEST_F(CandlePatternTest, PreviewShowsThePatternBarAndTheFourBefore) {
       ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
     });
   }
+}
+
+// The user's way: the candle-pattern indicator on the sample bars, a right click on the arrow of
+// a bullish engulfing (a pattern of two candles, on the up-reversal line) and "Candle Stick
+// Pattern..." from the menu. The dialog names the pattern that drew the arrow, selects and
+// describes it, and previews the bar and the four after it.
+TEST_F(CandlePatternTest, TheArrowOfATwoCandlePatternOpensTheDialogOnThatPattern) {
+  ChartScreen screen(120);
+  const CChartPropData* definition = CVantrelData::GetPropData("CandlePattern");
+  ASSERT_NE(definition, nullptr);
+  ASSERT_EQ(definition->m_arrSubGraph.GetSize(), 4) << "one line per pattern group";
+  auto* graph = dynamic_cast<CGraphCandlePattern*>(screen.frame->CreateGraphByProp(const_cast<CChartPropData*>(definition), 0, 0));
+  ASSERT_NE(graph, nullptr);
+  screen.frame->AppendGraph(graph);
+  screen.sheet->UpdateThis();
+  screen.sheet->UpdateAxis(nullptr);
+  ::UpdateWindow(screen.chart->GetSafeHwnd());
+
+  // A shown bar whose only arrow is the up-reversal line's (pattern index 1: group 3), where the
+  // close engulfs the falling candle before it.
+  const CDataSet& data = *screen.Data();
+  CXAxis* x = graph->GetXAxis();
+  const int span = x->GetRightSpan();
+  int bar = -1;
+  for (int slot = x->GetShowStart(); slot <= x->GetShowEnd() - 1 && bar < 0; ++slot) {
+    const int d = slot - span;
+    if (d < 0 || d + 1 >= data.m_arrClose.GetSize()) continue;
+    const double o = data.m_arrOpen[d], c = data.m_arrClose[d], o1 = data.m_arrOpen[d + 1], c1 = data.m_arrClose[d + 1];
+    const bool engulfing = c > o && c1 < o1 && c >= o1 && o <= c1;
+    bool onlyLine1 = true;
+    for (int line = 0; line < 4; ++line) {
+      const CArray<double, double>& r = graph->GetResult(line);
+      const bool marked = d < r.GetSize() && static_cast<int>(r[d] + 0.5) != 0;
+      onlyLine1 = onlyLine1 && marked == (line == 1);
+    }
+    if (engulfing && onlyLine1) bar = d;
+  }
+  ASSERT_GE(bar, 0) << "the sample bars hold a bullish engulfing";
+  const CRect r = graph->GetRect();
+  const CPoint arrow(x->GetPos(r, bar + span), graph->GetYAxis()->GetPos(r, data.m_arrLow[bar]) + 8);
+
+  std::vector<Item> items;
+  CString description;
+  int start = -1, end = -1;
+  orvex::test::PushAnswer(CString("Candle Stick Pattern..."));
+  OnceShown([&](HWND dialog) {
+    items = Items(dialog);
+    description = TextOf(::GetDlgItem(dialog, kDescription));
+    CXAxis* axis = PreviewAxis(dialog);
+    ASSERT_NE(axis, nullptr);
+    start = axis->GetShowStart();
+    end = axis->GetShowEnd();
+    SavePng(dialog, "candle_pattern_engulfing");
+    orvex::display::KeyPress(VK_ESCAPE);
+  });
+  orvex::display::Click(screen.chart->GetSafeHwnd(), arrow.x, arrow.y, 3);
+  orvex::display::PumpUntilIdle();
+  EXPECT_EQ(orvex::test::PendingAnswers(), 0u) << "the menu and the dialog were shown";
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items.front(), (Item{"BullishEngulfing", 2, true})) << "the last name on top, selected";
+  for (size_t i = 1; i < items.size(); ++i) EXPECT_FALSE(items[i].selected) << items[i];
+  EXPECT_EQ(description.Left(29), "A rising candle whose body co");
+  EXPECT_EQ(start, bar + span) << "the pattern's bar";
+  EXPECT_EQ(end, bar + span + 4) << "and the four after it";
 }
 
 TEST_F(CandlePatternTest, NoPatternsLeaveTheListEmpty) {

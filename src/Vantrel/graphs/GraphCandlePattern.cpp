@@ -89,10 +89,21 @@ int CGraphCandlePattern::OnMouseMove(UINT flags, const CPoint& pt) {
 }
 
 CString CGraphCandlePattern::PatternStatement(int d) const {
-  // The bar's open, low, high and close, rounded, as getcandlename takes them.
-  auto price = [&](const CArray<double, double>& s) { return d < s.GetSize() ? s[d] : 0.0; };
-  return CString::Formatted("_ret_strcandle_ = getcandlename( %.f, %.f, %.f, %.f )", price(m_pDataSet->m_arrOpen),
-                            price(m_pDataSet->m_arrLow), price(m_pDataSet->m_arrHigh), price(m_pDataSet->m_arrClose));
+  // The bar's open, low, high and close, rounded, as getcandlename takes them; then the same of
+  // the bar before it, when there is one, so that the patterns of two candles can be named too.
+  const CDataSet& data = *m_pDataSet;
+  auto has = [&](int bar) {
+    return bar >= 0 && bar < data.m_arrOpen.GetSize() && bar < data.m_arrLow.GetSize() &&
+           bar < data.m_arrHigh.GetSize() && bar < data.m_arrClose.GetSize();
+  };
+  auto prices = [&](int bar) {
+    if (!has(bar)) return CString(" 0, 0, 0, 0");
+    return CString::Formatted(" %.f, %.f, %.f, %.f", data.m_arrOpen[bar], data.m_arrLow[bar], data.m_arrHigh[bar],
+                              data.m_arrClose[bar]);
+  };
+  CString statement = "_ret_strcandle_ = getcandlename(" + prices(d);
+  if (has(d) && has(d + 1)) statement += "," + prices(d + 1);
+  return statement + " )";
 }
 
 bool CGraphCandlePattern::QueryPatterns(int d, CString& names) {

@@ -153,29 +153,99 @@ def CROSSDOWN(a, b):
     return _q.crossunder(a, b)
 
 
-def getcandlename(open_, low, high, close):
-    """The patterns of one candle, each a name followed by its group digit (1 up trend, 2 down
-    trend, 3 up reversal, 4 down reversal) and ", " (the caller drops the last separator):
-    Doji1, SpinningTop1, WhiteMarubozu1, BlackMarubozu2, Hammer3, ShootingStar4, WhiteCandle1,
-    BlackCandle2. The candle-pattern dialog reads the descriptions of the names from the group's
-    pattern file."""
-    body = _b.abs(close - open_)
-    span = high - low
-    upper = high - _b.max(open_, close)
-    lower = _b.min(open_, close) - low
+# ---- candle patterns ----
+# Each pattern is a series of 1 where the bar (with the bar before it, for the patterns of two
+# candles) shows it, else 0. The candle-pattern indicator draws one line per group and
+# getcandlename names a bar's patterns, both from these rules, so an arrow and the names given
+# for its bar always agree.
+
+
+def _candle(o, h, l, c):
+    """Body, range, upper and lower shadow of each bar."""
+    body = abs(c - o)
+    return body, h - l, h - max(o, c), min(o, c) - l
+
+
+def WHITECANDLE(o, h, l, c):
+    return c > o
+
+
+def BLACKCANDLE(o, h, l, c):
+    return c < o
+
+
+def DOJI(o, h, l, c):
+    body, span, upper, lower = _candle(o, h, l, c)
+    return body <= span * 0.1
+
+
+def SPINNINGTOP(o, h, l, c):
+    body, span, upper, lower = _candle(o, h, l, c)
+    return (body > span * 0.1) * (body <= span * 0.3) * (upper > body * 0.5) * (lower > body * 0.5)
+
+
+def WHITEMARUBOZU(o, h, l, c):
+    body, span, upper, lower = _candle(o, h, l, c)
+    return (c > o) * (body >= span * 0.95)
+
+
+def BLACKMARUBOZU(o, h, l, c):
+    body, span, upper, lower = _candle(o, h, l, c)
+    return (c < o) * (body >= span * 0.95)
+
+
+def HAMMER(o, h, l, c):
+    body, span, upper, lower = _candle(o, h, l, c)
+    return (body > span * 0.1) * (lower >= body * 2) * (upper <= body * 0.5)
+
+
+def SHOOTINGSTAR(o, h, l, c):
+    body, span, upper, lower = _candle(o, h, l, c)
+    return (body > span * 0.1) * (upper >= body * 2) * (lower <= body * 0.5)
+
+
+def BULLISHENGULFING(o, h, l, c):
+    return (c > o) * (c[1] < o[1]) * (c >= o[1]) * (o <= c[1])
+
+
+def BEARISHENGULFING(o, h, l, c):
+    return (c < o) * (c[1] > o[1]) * (o >= c[1]) * (c <= o[1])
+
+
+# The names the candle-pattern files describe, each with its group (1 up trend, 2 down trend,
+# 3 up reversal, 4 down reversal). The plain colours and the spinning top describe a bar but
+# mark none; within a group a later pattern is the one an arrow of that group stands for.
+_DESCRIBED = (("WhiteCandle", 1, WHITECANDLE), ("BlackCandle", 2, BLACKCANDLE), ("SpinningTop", 1, SPINNINGTOP))
+_MARKED = (("Doji", 1, DOJI), ("WhiteMarubozu", 1, WHITEMARUBOZU), ("BlackMarubozu", 2, BLACKMARUBOZU),
+           ("Hammer", 3, HAMMER), ("BullishEngulfing", 3, BULLISHENGULFING),
+           ("ShootingStar", 4, SHOOTINGSTAR), ("BearishEngulfing", 4, BEARISHENGULFING))
+
+
+def CANDLEPATTERN(o, h, l, c, group):
+    """1 where the bar shows a marked pattern of the group."""
+    found = None
+    for name, g, rule in _MARKED:
+        if g == int(group):
+            hit = rule(o, h, l, c)
+            found = hit if found is None else found | hit
+    return found if found is not None else c * 0
+
+
+def getcandlename(open_, low, high, close, *before):
+    """The patterns of a candle, each a name followed by its group digit and ", " (the caller
+    drops the last separator), e.g. "WhiteCandle1, Hammer3, BullishEngulfing3, ". The four
+    prices of the bar before it (open, low, high, close) may follow: without them the patterns
+    of two candles are not looked for. The candle-pattern dialog reads the descriptions of the
+    names from the group's pattern file."""
+    bars = [(float(open_), float(low), float(high), float(close))]
+    if len(before) == 4:
+        bars.append(tuple(float(v) for v in before))
+    o, l, h, c = (array(len(bars)) for _ in range(4))
+    for series, column in zip((o, l, h, c), zip(*bars)):
+        series.data = list(column)
     names = []
-    if span <= 0 or body <= span * 0.1:
-        names.append("Doji1")
-    elif body >= span * 0.95:
-        names.append("WhiteMarubozu1" if close > open_ else "BlackMarubozu2")
-    elif lower >= body * 2 and upper <= body * 0.5:
-        names.append("Hammer3")
-    elif upper >= body * 2 and lower <= body * 0.5:
-        names.append("ShootingStar4")
-    elif body <= span * 0.3:
-        names.append("SpinningTop1")
-    if close > open_:
-        names.append("WhiteCandle1")
-    elif close < open_:
-        names.append("BlackCandle2")
+    for name, group, rule in _DESCRIBED + _MARKED:
+        hit = rule(o, h, l, c)
+        if len(hit) > 0 and hit.get(0) >= 0.5:
+            names.append("%s%d" % (name, group))
     return "".join(name + ", " for name in names)
