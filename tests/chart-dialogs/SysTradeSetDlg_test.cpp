@@ -38,9 +38,9 @@ HTREEITEM FindStrategy(CTreeCtrl* tree, const char* group, const char* name) {
 }
 
 // A click on the label of the strategy, as a user selects it.
-void ClickStrategy(HWND dialog, const char* name) {
+void ClickStrategy(HWND dialog, const char* name, const char* group = "User") {
   CTreeCtrl* tree = Tree(dialog);
-  HTREEITEM item = FindStrategy(tree, "User", name);
+  HTREEITEM item = FindStrategy(tree, group, name);
   ASSERT_NE(item, nullptr) << name;
   CRect r;
   tree->GetItemRect(item, &r, TRUE);
@@ -135,6 +135,51 @@ TEST_F(SysTradeDialog, ABrokenSellConditionIsShownOnItsTabAndMendedGoesOntoTheCh
     Press(dialog, kOk);
   });
   EXPECT_EQ(SysTradeGraphs(screen), 1);
+}
+
+// The installation's strategies under "System", opened from the pane's menu as a user opens the
+// dialog: the order box shows no order type, and a shipped strategy picked and confirmed runs on
+// the sample bars, buying and selling.
+TEST_F(SysTradeDialog, TheInstallationsStrategiesRunOnTheSampleBars) {
+  const std::filesystem::path shipped = ORVEX_SOURCE_DIR "/dist/Data/Chart/SystemTrading/Strategy";
+  const std::filesystem::path data = m_dir + "/data/Chart/SystemTrading/Strategy";
+  std::filesystem::create_directories(data);
+  for (const auto& file : std::filesystem::directory_iterator(shipped)) std::filesystem::copy_file(file, data / file.path().filename());
+  ChartScreen screen;
+  std::vector<CString> system;
+  orvex::test::PushAnswer(CString("System Trading..."));
+  OnceShown([&](HWND dialog) {
+    CTreeCtrl* tree = Tree(dialog);
+    for (HTREEITEM g = tree->GetRootItem(); g; g = tree->GetNextSiblingItem(g))
+      if (tree->GetItemText(g) == "System")
+        for (HTREEITEM item = tree->GetChildItem(g); item; item = tree->GetNextSiblingItem(item))
+          system.push_back(tree->GetItemText(item));
+    EXPECT_FALSE(::IsWindowVisible(Item(dialog, 21170))) << "no order type";
+    EXPECT_FALSE(::IsWindowVisible(Item(dialog, 21379)));
+    EXPECT_TRUE(::IsWindowVisible(Item(dialog, 21171))) << "the apply row shows";
+    ClickStrategy(dialog, "MA Cross", "System");
+    EXPECT_EQ(TextOf(Item(dialog, kName)), "MA Cross");
+    SavePng(dialog, "systrade_system_strategy");
+    Press(dialog, kOk);
+  });
+  orvex::display::Click(screen.chart->GetSafeHwnd(), 300, 200, 3);
+  orvex::display::PumpUntilIdle();
+  EXPECT_EQ(orvex::test::PendingAnswers(), 0u) << "the menu and the dialog were shown";
+  EXPECT_EQ(system, (std::vector<CString>{"MA Cross", "MACD Signal", "RSI Reversal"}));
+  ASSERT_EQ(SysTradeGraphs(screen), 1);
+  CGraphSysTrade* graph = nullptr;
+  for (int g = 0; g < screen.frame->GetGraphCnt(); ++g)
+    if (!graph) graph = dynamic_cast<CGraphSysTrade*>(screen.frame->GetGraph(g));
+  ASSERT_NE(graph, nullptr);
+  int buys = 0, sells = 0;
+  for (int bar = 0; bar < graph->GetBuySig().GetSize(); ++bar) {
+    const int codes = graph->CodesAt(bar);
+    buys += codes > 0 && (codes & CGraphSysTrade::SIG_BUY);
+    sells += codes > 0 && (codes & CGraphSysTrade::SIG_SELL);
+  }
+  EXPECT_GT(buys, 2);
+  EXPECT_GT(sells, 2);
+  EXPECT_FALSE(std::filesystem::exists(UserFile("MA Cross"))) << "a system strategy is not saved";
 }
 
 // Enter on the selected user strategy opens its label; the typed name renames the file. A
