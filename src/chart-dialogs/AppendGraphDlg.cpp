@@ -391,6 +391,21 @@ void CAppendGraphDlg::BuildPreview() {
   if (m_pDataSet) sheet->CopyData(m_pDataSet);
 }
 
+// The chart's X-axis settings copied into the preview bring the chart's view and its empty bars
+// along: the preview shows the first bars from the newest one, bars 0 to 50, with no empty bars
+// beside them, whatever the chart shows.
+void CAppendGraphDlg::ShowFirstBars(CXAxis* axis) {
+  axis->SetLeftSpan(0);
+  axis->SetRightSpan(0);
+  axis->SetShowStart(0);
+  CSheet* sheet = m_Preview.GetSheet();
+  sheet->UpdateAxis(nullptr);
+  axis->SetShowStart(0);
+  if (!FoldsBars(axis) && axis->GetTotalCnt() > kPreviewLastBar) axis->SetShowEnd(kPreviewLastBar);
+  // Once more for the value scales of the bars now shown.
+  sheet->UpdateAxis(nullptr);
+}
+
 void CAppendGraphDlg::ShowInPreview(CChartPropData* definition) {
   CShChart* chart = m_Preview.GetChart();
   CSheet* sheet = m_Preview.GetSheet();
@@ -424,7 +439,6 @@ void CAppendGraphDlg::ShowInPreview(CChartPropData* definition) {
   if (graph) frame->AppendGraph(graph);
   sheet->UpdateThis();
   sheet->UpdateAxis(nullptr);
-  if (!FoldsBars(axis) && axis->GetTotalCnt() > kPreviewLastBar) axis->SetShowEnd(kPreviewLastBar);
   if (m_pSheet && graph) {
     sheet->SetPropA("BACKCOLOR", m_pSheet->GetBgColorName());
     CXAxis* graphAxis = graph->GetXAxis();
@@ -440,6 +454,7 @@ void CAppendGraphDlg::ShowInPreview(CChartPropData* definition) {
     if (m_pSheet->GetYAxisCnt() > 0 && graph->GetYAxis()) graph->GetYAxis()->CopyScaleProp(m_pSheet->GetYAxis(0));
   }
   sheet->UpdateAxis(nullptr);
+  ShowFirstBars(axis);
   chart->Invalidate();
   OnYAxisChange();
   if (m_bCopyToSearch) m_Search.SetWindowText(m_Tree.GetItemText(m_Tree.GetSelectedItem()));

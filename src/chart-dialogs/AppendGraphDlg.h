@@ -21,6 +21,7 @@ class CBitmapRes;
 class CChartPropData;
 class CDataSet;
 class CSheet;
+class CXAxis;
 class IApplication;
 class IScript;
 
@@ -82,6 +83,7 @@ class CAppendGraphDlg : public CComDialogBase {
   void OnAttribute();
 
   void BuildPreview();
+  void ShowFirstBars(CXAxis* axis);
   void ShowInPreview(CChartPropData* definition);
   CChartPropData* SelectedDefinition() const;
 

@@ -9,6 +9,7 @@
 #include "IScript.h"
 #include "Memory/MemoryImpl.h"
 #include "ShChart.h"
+#include "XAxis.h"
 #include "XMLParser.h"
 #include "chart_dialog_fixture.h"
 #include "graphs/GraphBase.h"
@@ -380,6 +381,42 @@ TEST_F(AppendGraphTest, PreviewShowsTheFirstFiftyOneBars) {
   EXPECT_EQ(start, 0);
   EXPECT_EQ(end, 50);
   Free(kId, dialog);
+}
+
+// Opened the user's way, from the pane's menu of a chart that shows its newest 40 bars: the
+// preview still shows the first 51 bars, whatever view of the chart's X axis it copies.
+TEST_F(AppendGraphTest, OpenedFromAChartThePreviewShowsBarsZeroToFifty) {
+  ChartScreen screen;
+  screen.sheet->SetPropA("XAXIS[*].SHOWCOUNT", "40");
+  screen.sheet->UpdateAxis(nullptr);
+  CXAxis* chartAxis = screen.frame->GetXAxis();
+  ASSERT_GT(chartAxis->GetShowStart() + chartAxis->GetShowEnd(), 0);
+  ASSERT_LT(chartAxis->GetShowEnd() - chartAxis->GetShowStart(), 45) << "the chart's own view is narrower";
+  int start = -1, end = -1, left = -1, right = -1, graphs = -1;
+  orvex::test::PushAnswer(CString("Add Indicator..."));
+  OnceShown([&](HWND window) {
+    CShChart* preview = PreviewOf(window);
+    ASSERT_NE(preview, nullptr);
+    CSubFrame* frame = preview->GetSheet(0)->GetFrame(0);
+    graphs = frame->GetGraphCnt();
+    CXAxis* axis = frame->GetGraphCnt() > 0 ? frame->GetGraph(0)->GetXAxis() : frame->GetXAxis();
+    ASSERT_NE(axis, nullptr);
+    start = axis->GetShowStart();
+    end = axis->GetShowEnd();
+    left = axis->GetLeftSpan();
+    right = axis->GetRightSpan();
+    SavePng(window, "append_graph_from_chart");
+    orvex::display::KeyPress(VK_ESCAPE);
+  });
+  orvex::display::Click(screen.chart->GetSafeHwnd(), 300, 200, 3);
+  orvex::display::PumpUntilIdle();
+  EXPECT_EQ(orvex::test::PendingAnswers(), 0u) << "the menu and the dialog were shown";
+  EXPECT_EQ(graphs, 1);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 50);
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(right, 0) << "no empty bars beside the first ones";
+  EXPECT_EQ(screen.GraphCount(), 1) << "cancelled: nothing added";
 }
 
 TEST_F(AppendGraphTest, DoubleClickAndAttributeCloseWithTheirAnswers) {
