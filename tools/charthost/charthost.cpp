@@ -15,7 +15,10 @@
 //   --view N        every sheet shows its newest N bars (after loading the prices)
 //   --tool TOOL     the chart's tool: "cross" (the legends show the values under the mouse) or a
 //                   drawing tool by its kind (704 the two-point line, 709 the Fibonacci
-//                   retracement ...), as the chart's trend-line menu picks it
+//                   retracement ...), picked as the user picks it: a click on its button of the
+//                   chart's tool bar, or for the kinds beyond the five buttons on its cell of the
+//                   trend-lines button's grid (a chart with ToolBarType 1); 703, the cross line, is
+//                   what the cross tool places
 //   --size WxH      the chart's size (default: the element's, else 640x400)
 //   --events FILE   recorded input played into the window (the form host's replay format), with
 //                   steps of the chart host's own:
@@ -60,6 +63,7 @@
 #include "Replay.h"
 #include "ChartMessages.h"
 #include "ShChart.h"
+#include "ShToolBar.h"
 #include "Sheet.h"
 #include "VantrelPlugIn.h"
 #include "tools/TrendLineBase.h"
@@ -113,6 +117,8 @@ bool ReadInt(const char* text, int low, int high, int& out) {
 // The chart's tools by name: the selection, the cross, or a drawing tool by its kind.
 constexpr int kSelectTool = 0;
 constexpr int kCrossTool = -1;
+// The cross line: what a press places with the cross tool.
+constexpr int kCrossLine = 703;
 
 std::optional<int> ToolOf(const std::string& name) {
   if (name == "select") return kSelectTool;
@@ -325,16 +331,54 @@ class CChartHost {
     return true;
   }
 
+  // Whether a plain tool bar button picks the tool.
+  static bool Picks(const CShToolBtn& button, int tool) {
+    switch (button.m_nMessage) {
+      case WM_CHART_SETDEFAULTBRUSH: return tool == kSelectTool;
+      case WM_CHART_SETCROSSINDICATORBRUSH: return tool == kCrossTool || tool == kCrossLine;
+      case WM_CHART_SETTRENDLINEBRUSH: return button.m_nParam == tool;
+      default: return false;
+    }
+  }
+
+  // The tool picked with the mouse on the tool bar, so that the chart goes the same way as for a
+  // user (the tool bar tells the chart its tool changed, which ends the cross tool): a click on
+  // the tool's button, or pointing at the trend-lines button and a click on the tool's cell of
+  // the grid that opens.
   bool SelectTool(int tool, std::string& why) {
-    const HWND chart = m_pChart->GetSafeHwnd();
-    if (tool == kCrossTool) return ::SendMessage(chart, WM_CHART_SETCROSSINDICATORBRUSH, 0, 0);
-    if (tool != kSelectTool && !std::unique_ptr<CTrendLineBase>(vantrel::NewTrendLine(tool))) {
+    if (tool != kSelectTool && tool != kCrossTool && !std::unique_ptr<CTrendLineBase>(vantrel::NewTrendLine(tool))) {
       why = "the chart has no drawing tool of kind " + std::to_string(tool);
       return false;
     }
-    ::SendMessage(chart, WM_CHART_SETTRENDLINEBRUSH, 0, tool);
-    formhost::PumpUntilIdle(m_app);
-    return true;
+    CShToolBar* bar = m_pChart->GetToolBar();
+    if (!bar || !bar->IsVisible()) {
+      why = "the chart shows no tool bar to pick the tool on";
+      return false;
+    }
+    const HWND chart = m_pChart->GetSafeHwnd();
+    auto click = [&](CPoint at) {
+      orvex::display::MouseMove(chart, at.x, at.y);
+      orvex::display::Click(chart, at.x, at.y);
+      formhost::PumpUntilIdle(m_app);
+    };
+    for (int i = 0; i < bar->GetButtonCnt(); ++i) {
+      CShToolBtn* button = bar->GetButton(i);
+      if (dynamic_cast<CShDropBtn*>(button) || !Picks(*button, tool)) continue;
+      click(button->m_rcRect.CenterPoint());
+      return true;
+    }
+    CShTrendLineBtn* lines = m_pChart->GetTrendLinesBtn();
+    for (int cell = 0; lines && tool > 0 && cell < CShTrendLineBtn::kCells; ++cell) {
+      if (CShTrendLineBtn::CellType(cell) != tool) continue;
+      const CPoint on = lines->m_rcRect.CenterPoint();
+      orvex::display::MouseMove(chart, on.x, on.y);
+      formhost::PumpUntilIdle(m_app);
+      click(lines->GetCellRect(cell).CenterPoint());
+      return true;
+    }
+    why = "the chart's tool bar has no button for tool " + std::to_string(tool) +
+          (lines ? "" : " (its trend-lines button comes with ToolBarType 1)");
+    return false;
   }
 
   // The form opened anew on the chart of `path`, the size of the chart now, fed with the bars

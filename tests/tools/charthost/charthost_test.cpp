@@ -137,6 +137,33 @@ TEST_F(ChartHostTest, ASheetSavedAsATemplateLoadsIntoTheOtherSheetAndLooksTheSam
   EXPECT_GE(Colours(*image), 6);
 }
 
+// The replay's tool step picks on the tool bar as the user does: a line tool picked after the
+// cross ends the cross (no more price reports, not even when prices arrive), and the line is drawn.
+// A tool the tool bar does not offer cannot be picked.
+TEST_F(ChartHostTest, PickingALineAfterTheCrossEndsTheCross) {
+  const fs::path events = Temp("tools.events"), saved = Temp("tools.xml");
+  std::ofstream(events) << "tool cross\nmove 60 90\nidle\nmove 100 100\nidle\nmove 140 110\nidle\n"
+                           "tool 704\npush 1\ndown 150 180\nmove 220 140\nmove 300 100\nup 300 100\nidle\n";
+  const ProgramRun run = Host({(kSource / "tools" / "charthost" / "samples" / "tools.xml").string(), "--csv",
+                               kPrices.string(), "--events", events.string(), "--save", saved.string()});
+  ASSERT_EQ(run.code, 0) << run.output << run.log;
+  const std::size_t pushed = run.output.find("push 1:");
+  ASSERT_NE(pushed, std::string::npos) << run.output;
+  EXPECT_LT(run.output.find("event OnReportPrice"), pushed) << "the cross reported\n" << run.output;
+  EXPECT_EQ(run.output.find("event OnReportPrice", pushed), std::string::npos) << "and then ended\n" << run.output;
+  orvex::XmlDocument doc;
+  std::vector<std::string> kinds;
+  for (const orvex::XmlNode& line :
+       LoadSaved(doc, saved).GetFirstChildElement("SHEET").GetFirstChildElement("SUBFRAME").SelectChildren("TRENDLINE"))
+    kinds.push_back(line.GetAttribute("LINETYPE").str());
+  EXPECT_EQ(kinds, (std::vector<std::string>{"704"}));
+
+  std::ofstream(events) << "tool 709\n";
+  const ProgramRun missing = Host({kSample.string(), "--events", events.string(), "--png", Temp("m.png").string()});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.output.find("no button for tool 709"), std::string::npos) << missing.output;
+}
+
 TEST_F(ChartHostTest, ViewShowsTheNewestBarsAndIsSaved) {
   const fs::path saved = Temp("view.xml");
   const ProgramRun run = Host({kSample.string(), "--csv", kPrices.string(), "--view", "40", "--tool", "cross", "--save",

@@ -1,5 +1,5 @@
-// Every drawing tool through the chart host, as a user draws it: picked by its kind, placed with
-// the mouse, dragged by an end, moved by the arrow keys (Ctrl snaps to bars), cloned through the
+// Every drawing tool through the chart host, as a user draws it: picked on the tool bar, placed
+// with the mouse, dragged by an end, moved by the arrow keys (Ctrl snaps to bars), cloned through the
 // context menu, the clone dragged off the chart, saved, more bars pushed, reloaded. Each step is
 // checked on the saved chart and on the pictures.
 #include <gtest/gtest.h>
@@ -155,6 +155,7 @@ struct Kind {
   double cover = 0.7;       // how much of the reloaded tool lies where it lay, moved by the new bars
   Pt shown{};               // where the dropped end shows, when not at `drop`
   Pt third{};               // the tools of three clicks: press, release and this are clicked
+  bool clickToSelect = false;  // placed unselected: a click on `body` selects it for the keys
 };
 
 // The usual two-anchor drawing: from (150, 180) to (300, 100), the end then dragged to (340, 120).
@@ -170,7 +171,9 @@ Kind OnePoint(int kind, Pt body, bool spans = false) {
 const Kind kKinds[] = {
     OnePoint(701, {200, 100}, true),
     OnePoint(702, {300, 60}),
-    OnePoint(703, {200, 100}),
+    // The cross line is what a click places with the cross tool; the chart then returns to the
+    // selection, and a click on the line selects it.
+    {703, kFrom, kFrom, false, {}, {}, {250, 180}, {265, 195}, true, false, 0.7, {}, {}, true},
     TwoPoint(704),
     TwoPoint(705, {245, 120}),
     TwoPoint(706, {245, 120}),
@@ -245,6 +248,7 @@ class DrawingToolTest : public ProgramTest {
       s << "click " << at(k.press) << "\nidle\nclick " << at(k.release) << "\nidle\nclick " << at(k.third) << "\n";
     else
       drag(k.press, k.release);
+    if (k.clickToSelect) s << "idle\nclick " << at(k.body) << "\n";
     shot(1);
     if (k.hasEnd) drag(k.grab, k.drop);
     shot(2);
