@@ -11,15 +11,10 @@
 
 namespace {
 
-constexpr int kArgCount = 8;
-constexpr int kNumberCount = 6;
-
 CString NameOf(int value, std::initializer_list<const char*> names) {
   if (value < 0 || value >= static_cast<int>(names.size())) return CString();
   return CMemoryImpl::I18N(names.begin()[value]);
 }
-
-int Decimal(const CString& text) { return static_cast<int>(std::strtol(text.GetString(), nullptr, 10)); }
 
 }  // namespace
 
@@ -42,26 +37,10 @@ CString CSysTradeOrderSet::MaskPassword(const CString& password) {
   return mask;
 }
 
-CString CSysTradeOrderSet::MakeArgs(const CChartOrderInfo& info) {
-  return CString::Formatted("%s,%s,%d,%d,%d,%d,%d,%d", info.m_strAccount.GetString(), "", info.m_nVolume,
-                            info.m_nBuyPriceType, info.m_nSellPriceType, info.m_nOrderPosition, info.m_nOrderTime,
-                            info.m_nApply);
-}
+CString CSysTradeOrderSet::MakeArgs(const CChartOrderInfo& info) { return info.MakeFormArgs(); }
 
 BOOL CSysTradeOrderSet::ParseReturnValue(const CString& answer, CChartOrderInfo& info) {
-  CStringArray parts;
-  const int count = CUtilFunc::GetArgs(answer, parts, ',');
-  if (count < kArgCount) return FALSE;
-  const int firstNumber = count - kNumberCount;
-  CStringArray password;
-  for (int i = 1; i < firstNumber; ++i) password.Add(parts[i]);
-  info.m_strAccount = parts[0];
-  const CString typed = CUtilFunc::JoinStr(password, ',');
-  if (!typed.IsEmpty()) info.m_strPassword = typed;
-  int* const numbers[kNumberCount] = {&info.m_nVolume,        &info.m_nBuyPriceType, &info.m_nSellPriceType,
-                                      &info.m_nOrderPosition, &info.m_nOrderTime,    &info.m_nApply};
-  for (int i = 0; i < kNumberCount; ++i) *numbers[i] = Decimal(parts[firstNumber + i]);
-  return TRUE;
+  return info.TakeFormAnswer(answer);
 }
 
 void CSysTradeOrderSet::OrderPropToDlg(const CChartOrderInfo& info, CWnd* dialog) {
@@ -84,19 +63,7 @@ void CSysTradeOrderSet::OrderPropToDlg(const CChartOrderInfo& info, CWnd* dialog
 }
 
 BOOL CSysTradeOrderSet::OnModalOrderset(IApplication* application, CWnd* dialog, CChartOrderInfo& info) {
-  if (!application) return FALSE;
-  const CString path = CString::Formatted("%s/%s", CMemoryImpl::GetFormDir().GetString(), kFormFile);
-  IComDialog* form = application->RunFormDialogFile(path, nullptr);
-  if (!form) return FALSE;
-  form->SetValueString("Args", MakeArgs(info));
-  form->SetValueString("Title", "System Trading Order Config");
-  BOOL taken = FALSE;
-  if (form->DoModalDlg() != IDCANCEL) {
-    CString answer;
-    form->GetValueString("ReturnValue", answer);
-    taken = ParseReturnValue(answer, info);
-    OrderPropToDlg(info, dialog);
-  }
-  application->DestroyComDialog(kFormDialogId, form, 1);
-  return taken;
+  const int taken = info.RunOrderForm(application, nullptr, "System Trading Order Config");
+  if (taken >= 0) OrderPropToDlg(info, dialog);
+  return taken > 0;
 }

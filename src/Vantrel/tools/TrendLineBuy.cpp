@@ -8,6 +8,8 @@
 #include "YAxis.h"
 #include "data/DataSet.h"
 #include "ToolLabels.h"
+#include "api/Application.h"
+#include "api/FormCtrl.h"
 #include "platform/dc.h"
 
 namespace {
@@ -90,6 +92,18 @@ int CTrendLineBuy::OnLButtonDblClk(UINT, const CPoint& pt) { return HitTest(pt.x
 int CTrendLineBuy::MakeupRMenu(CContextMenu* menu, CPoint& pt, int runMode) {
   if (!CTrendLineHori::MakeupRMenu(menu, pt, runMode)) return 0;
   m_pSheet->AppendMenuA(menu, 0, kOrderOptionCmd, "TrendLine Option...");
+  return 1;
+}
+
+// The order parameters in the installation's order form; what the user confirms there arms the
+// line (a volume above 0) and shows in its caption.
+int CTrendLineBuy::ShowOrderOption() {
+  CShChart* chart = GetChart();
+  IFormCtrl* form = chart ? chart->GetForm() : nullptr;
+  IApplication* application = form ? form->GetApplication() : nullptr;
+  if (!application) return 1;
+  const CString title = CString(m_nObjType == 734 ? "Sell" : "Buy") + " TrendLine Option";
+  if (m_OrderInfo.RunOrderForm(application, CWnd::FromHandle(form->GetFormHwnd()), title) > 0) chart->Invalidate();
   return 1;
 }
 

@@ -3,6 +3,7 @@
 // scaling bar, and bad arguments and files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -162,6 +163,70 @@ TEST_F(ChartHostTest, PickingALineAfterTheCrossEndsTheCross) {
   const ProgramRun missing = Host({kSample.string(), "--events", events.string(), "--png", Temp("m.png").string()});
   EXPECT_EQ(missing.code, 1);
   EXPECT_NE(missing.output.find("no button for tool 709"), std::string::npos) << missing.output;
+}
+
+// Order lines as a trader arms them: a buy line and a sell line picked on the tool bar and placed
+// between the last two closes (100,100 and 103,100), the buy line's volume set through its menu's
+// "TrendLine Option...", the sell line's through a double click on it, both in the order form.
+// Ten pushes move the close across both lines: each signals once, with its order, and greys.
+TEST_F(ChartHostTest, OrderLinesArmedThroughTheOrderFormSignalOnceWhenPricesCrossThem) {
+  const fs::path events = Temp("orders.events"), placed = Temp("placed.xml"), armed = Temp("armed.png"),
+                 form = Temp("form.png"), crossed = Temp("crossed.png");
+  // The order form's volume edit and its OK button, in the form dialog's client area.
+  const std::string order = "modal\n  png " + form.string() +
+                            "\n  click 200 57\n  key End shift+Home\n  text VOLUME\n  click 140 252\nend\n";
+  auto volume = [&](const char* v) {
+    std::string text = order;
+    text.replace(text.find("VOLUME"), 6, v);
+    return text;
+  };
+  std::ofstream(events) << "tool 733\nclick 200 80\nidle\ntool 734\nclick 200 95\nidle\nsave " << placed.string()
+                        << "\n"
+                        << "answer \"TrendLine Option...\"\n" << volume("10") << "click 300 80 right\nidle\n"
+                        << volume("5") << "dblclick 300 95\nidle\n"
+                        << "png " << armed.string() << "\npush 10\npng " << crossed.string() << "\n";
+  const ProgramRun run = Host({(kSource / "tools" / "charthost" / "samples" / "tools.xml").string(), "--csv",
+                               kPrices.string(), "--events", events.string()});
+  ASSERT_EQ(run.code, 0) << run.output << run.log;
+  // Both lines lie between the closes the first push starts from and reaches.
+  orvex::XmlDocument doc;
+  std::vector<double> values;
+  for (const orvex::XmlNode& line :
+       LoadSaved(doc, placed).GetFirstChildElement("SHEET").GetFirstChildElement("SUBFRAME").SelectChildren("TRENDLINE")) {
+    const std::string anchor = line.GetFirstChildElement("STARTPOSINFO").GetText().str();
+    values.push_back(std::atof(anchor.substr(anchor.rfind(',') + 1).c_str()));
+  }
+  ASSERT_EQ(values.size(), 2u);
+  for (double v : values) {
+    EXPECT_GT(v, 100100);
+    EXPECT_LT(v, 103100);
+  }
+  std::vector<std::string> signals;
+  std::istringstream lines(run.output);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("event On", 0) == 0 && line.find("Signal") != std::string::npos) signals.push_back(line);
+  std::sort(signals.begin(), signals.end());
+  EXPECT_EQ(signals, (std::vector<std::string>{"event OnBuySignal ,,10,0,0,0,0,0", "event OnSellSignal ,,0,5,IOK"}))
+      << run.output;
+  // Armed, the lines show their side's colour left of the bars (no candle reaches that far
+  // down there); crossed, they are grey.
+  auto before = CSurface::LoadPng(armed.c_str()), after = CSurface::LoadPng(crossed.c_str());
+  ASSERT_NE(before, nullptr);
+  ASSERT_NE(after, nullptr);
+  auto count = [](const CSurface& image, int row, bool red) {
+    int n = 0;
+    for (int y = row - 2; y <= row + 2; ++y)
+      for (int x = 130; x < 240; ++x) {
+        const COLORREF c = image.GetPixel(x, y);
+        const int strong = red ? GetRValue(c) : GetBValue(c), others = red ? GetGValue(c) + GetBValue(c) : GetRValue(c) + GetGValue(c);
+        n += strong > 100 && others < 80;
+      }
+    return n;
+  };
+  EXPECT_GT(count(*before, 80, true), 100) << "the red buy line";
+  EXPECT_GT(count(*before, 95, false), 100) << "the blue sell line";
+  EXPECT_EQ(count(*after, 80, true), 0) << "grey once signalled";
+  EXPECT_EQ(count(*after, 95, false), 0);
 }
 
 TEST_F(ChartHostTest, ViewShowsTheNewestBarsAndIsSaved) {

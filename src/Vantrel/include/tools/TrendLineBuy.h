@@ -1,7 +1,8 @@
 // CTrendLineBuy (733) and CTrendLineSell (734): horizontal lines that carry order parameters and
 // watch the close: when a real-time update shows the close crossing the line, the line raises
 // "OnBuySignal" or "OnSellSignal" on the chart once, with the order as its argument, and greys.
-// The order parameters are not saved with the line.
+// The order parameters are not saved with the line; the user sets them in the order form that the
+// line's option entry and a double click open, and a line with volume 0 never signals.
 #pragma once
 
 #include "systrade/ChartOrderInfo.h"
@@ -28,8 +29,9 @@ class CTrendLineBuy : public CTrendLineHori {
   const CChartOrderInfo& GetOrderInfo() const { return m_OrderInfo; }
   void SetOrderInfo(const CChartOrderInfo& order) { m_OrderInfo = order; }
   int IsSignalled() const { return m_bSignalled; }
-  // The order option of the line; it shows nothing.
-  int ShowOrderOption() { return 1; }
+  // "TrendLine Option..." and a double click on the line: the order parameters in the order
+  // form; 1.
+  int ShowOrderOption();
 
  protected:
   // The line's own colour: red for a buy, blue for a sell.
