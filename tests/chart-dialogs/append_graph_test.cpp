@@ -166,6 +166,30 @@ TEST_F(AppendGraphTest, TypingMaAndEnterThenOkAddsTheFoundIndicatorToTheChart) {
   EXPECT_EQ(screen.app.LiveChartDialogs(), 0) << "the chart gives the dialog back";
 }
 
+// Both shipped trees offer the candle patterns; picked from the chart's menu, they overlay the
+// prices in the candle's pane.
+TEST_F(AppendGraphTest, TheShippedTreesOfferTheCandlePatternsOverThePrices) {
+  for (const char* file : {"ChartIndexTree.xml", "ChartIndexTreeFD.xml"})
+    EXPECT_NE(Contents(std::string(ORVEX_SOURCE_DIR "/dist/I18N/") + file).find("ANAL=\"CandlePattern\""), std::string::npos)
+        << file;
+  std::filesystem::copy_file(ORVEX_SOURCE_DIR "/dist/I18N/ChartIndexTree.xml", TreeFile(),
+                             std::filesystem::copy_options::overwrite_existing);
+  ChartScreen screen;
+  CString chosen;
+  orvex::test::PushAnswer(CString("Add Indicator..."));
+  OnceShown([&](HWND dialog) {
+    TypeInSearch(dialog, "candle p");
+    chosen = SelectedText(dialog);
+    ClickButton(dialog, IDOK);
+  });
+  orvex::display::Click(screen.chart->GetSafeHwnd(), 300, 200, 3);
+  orvex::display::PumpUntilIdle();
+  EXPECT_EQ(chosen, "Candle Pattern");
+  ASSERT_EQ(screen.sheet->GetFrameCnt(), 1) << "no pane of its own";
+  ASSERT_EQ(screen.frame->GetGraphCnt(), 2);
+  EXPECT_EQ(screen.frame->GetGraph(1)->GetGraphType(), "GraphCandlePattern");
+}
+
 TEST_F(AppendGraphTest, CancelAddsNothing) {
   ChartScreen screen;
   const int before = screen.GraphCount();
