@@ -8,7 +8,6 @@ is n - 1 positions shorter than its input, as with every Quendle function.
 
 from Quendle import *  # noqa: F401,F403  (the series and functions formulas build on)
 import Quendle as _q
-import builtins as _b
 
 
 def MA(x, n):
