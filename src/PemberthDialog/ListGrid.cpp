@@ -325,7 +325,7 @@ BOOL CListGrid::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       return TRUE;
     }
     if (header->code == NM_DBLCLK) {
-      OnDoubleClick();
+      OnDoubleClick(*reinterpret_cast<const NMITEMACTIVATE*>(lParam));
       if (result) *result = 0;
       return TRUE;
     }
@@ -372,26 +372,27 @@ void CListGrid::OnKeyDown(WORD key) {
   }
 }
 
-void CListGrid::OnDoubleClick() {
-  CPoint point;
-  ::GetCursorPos(&point);
-  ScreenToClient(&point);
+void CListGrid::OnDoubleClick(const NMITEMACTIVATE& click) {
   if (::GetFocus() != m_hWnd) SetFocus();
   LVHITTESTINFO hit{};
-  hit.pt = point;
-  if (SubItemHitTest(&hit) < 0) return;
+  hit.pt = click.ptAction;
+  hit.iItem = click.iItem;
+  hit.iSubItem = click.iSubItem;
   CRecordTreeItem* node = GetNode(hit.iItem);
   if (!node) return;
   const CString text = GetItemText(hit.iItem, hit.iSubItem);
-  if (text == "record") {
-    EditRecordInformation(node, hit.iItem);
-  } else if (node->GetKind() == "field" && hit.iSubItem == kFormatColumn) {
-    EditFormat(node, hit.iItem);
-  } else if (CanClickLeft(&hit) && node->HasChildren()) {
-    if (node->m_nCollapsed) ExpandNode(node, hit.iItem);
-    else CollapseNode(node);
-    Invalidate();
+  // The first click of the pair already toggled a node whose box it hit.
+  if (CanClickLeft(&hit) && text != "record" && !IsOnBox(hit.iItem, hit.pt)) {
+    if (CRecordTreeItem* selected = GetNode(GetSelectedRow()); selected && selected->HasChildren()) {
+      SetRedraw(FALSE);
+      if (selected->m_nCollapsed) ExpandNode(selected, selected->m_nRow);
+      else CollapseNode(selected);
+      SetRedraw(TRUE);
+      Invalidate();
+    }
   }
+  if (text == "record") EditRecordInformation(node, hit.iItem);
+  else if (node->GetKind() == "field" && hit.iSubItem == kFormatColumn) EditFormat(node, hit.iItem);
 }
 
 void CListGrid::EditRecordInformation(CRecordTreeItem* node, int row) {

@@ -57,7 +57,7 @@ class CListGrid : public CRecordTreeCtrl {
   CRecordTreeItem* InsertShown(CRecordTreeItem* parent, CRecordItemInfo* info);
   void OpenDropDown(int row, int column, const std::vector<CString>& choices);
   void OnKeyDown(WORD key);
-  void OnDoubleClick();
+  void OnDoubleClick(const NMITEMACTIVATE& click);
   void EditRecordInformation(CRecordTreeItem* node, int row);
   void EditFormat(CRecordTreeItem* node, int row);
 

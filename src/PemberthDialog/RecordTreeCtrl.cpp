@@ -643,11 +643,16 @@ void CRecordTreeCtrl::ScrollColumnIntoView(int column) {
   }
 }
 
-BOOL CRecordTreeCtrl::ToggleBoxAt(int row, CPoint point) {
-  CRecordTreeItem* node = GetNode(row);
+BOOL CRecordTreeCtrl::IsOnBox(int row, CPoint point) const {
+  const CRecordTreeItem* node = GetNode(row);
   CRect bounds;
   if (!node || !node->HasChildren() || !GetItemRect(row, bounds, LVIR_BOUNDS)) return FALSE;
-  if (!BoxRect(bounds, node).PtInRect(point)) return FALSE;
+  return BoxRect(bounds, node).PtInRect(point);
+}
+
+BOOL CRecordTreeCtrl::ToggleBoxAt(int row, CPoint point) {
+  CRecordTreeItem* node = GetNode(row);
+  if (!IsOnBox(row, point)) return FALSE;
   SetRedraw(FALSE);
   int last = row;
   if (node->m_nCollapsed) {
@@ -720,6 +725,26 @@ void CRecordTreeCtrl::OnLButtonUp(UINT flags, CPoint point) {
   PendingEdit pending = m_pendingEdit;
   m_pendingEdit = PendingEdit{};
   if (pending.armed && GetNode(pending.hit.iItem)) BeginCellEdit(pending.flags, pending.point, &pending.hit);
+}
+
+void CRecordTreeCtrl::OnLButtonDblClk(UINT flags, CPoint point) {
+  // The second press of a double click comes as this message, not as a press: no editor waits
+  // for its button-up.
+  m_pendingEdit = PendingEdit{};
+  NMITEMACTIVATE activate{};
+  activate.hdr.hwndFrom = m_hWnd;
+  activate.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+  activate.hdr.code = static_cast<UINT>(NM_DBLCLK);
+  activate.ptAction = point;
+  LVHITTESTINFO hit{};
+  hit.pt = point;
+  SubItemHitTest(&hit);
+  if (hit.iItem < 0) hit.iItem = RowAt(point, &hit.iSubItem);
+  activate.iItem = hit.iItem;
+  activate.iSubItem = hit.iItem >= 0 ? hit.iSubItem : 0;
+  activate.uKeyFlags = ((flags & MK_CONTROL) ? LVKF_CONTROL : 0u) | ((flags & MK_SHIFT) ? LVKF_SHIFT : 0u);
+  if (CWnd* parent = GetParent())
+    parent->SendMessage(WM_NOTIFY, activate.hdr.idFrom, reinterpret_cast<LPARAM>(&activate));
 }
 
 void CRecordTreeCtrl::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {

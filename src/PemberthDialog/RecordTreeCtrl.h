@@ -126,12 +126,16 @@ class CRecordTreeCtrl : public CListCtrl {
  protected:
   // Scrolls a cell into view and gives its rectangle, clipped to the visible width.
   bool ShowCell(int row, int column, CRect& cell);
+  // The point lies in the row's plus or minus box.
+  BOOL IsOnBox(int row, CPoint point) const;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnLButtonUp(UINT flags, CPoint point) override;
-  void OnLButtonDblClk(UINT flags, CPoint point) override {}
+  // Consumed: the list neither selects nor edits again; it only tells its parent, as its own
+  // double click would, so the derived grid gets the double-click notification.
+  void OnLButtonDblClk(UINT flags, CPoint point) override;
   void OnRButtonDown(UINT flags, CPoint point) override;
   void OnMouseMove(UINT flags, CPoint point) override;
   void OnTimer(UINT_PTR id) override;
