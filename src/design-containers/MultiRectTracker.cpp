@@ -315,11 +315,15 @@ void CMultiRectTracker::AdjustRect(int handle, RECT* rect) {
   if (handle != hitMiddle || !m_pSelection || IsRubberBand() || m_nDragVLine >= 0 || m_nDragHLine >= 0) return;
   const CRect c = ReferenceClient();
   if (c.IsRectEmpty()) return;
-  CRect r(*rect);
-  const int dx = std::clamp<LONG>(r.left, c.left, c.right - 1) - r.left;
-  const int dy = std::clamp<LONG>(r.top, c.top, c.bottom - 1) - r.top;
-  r.OffsetRect(dx, dy);
-  *rect = r;
+  *rect = KeepCornerIn(CRect(*rect), c);
+}
+
+CRect CMultiRectTracker::KeepCornerIn(CRect rect, const CRect& area) {
+  if (area.IsRectEmpty()) return rect;
+  const int dx = std::clamp<LONG>(rect.left, area.left, area.right - 1) - rect.left;
+  const int dy = std::clamp<LONG>(rect.top, area.top, area.bottom - 1) - rect.top;
+  rect.OffsetRect(dx, dy);
+  return rect;
 }
 
 void CMultiRectTracker::DrawSelectionFrames(const CRect& snapped, CSize border, CDC* dc) {
