@@ -9,6 +9,7 @@
 #include "menu_internal.h"
 #include "platform/stdcontrols.h"
 #include "resourcetext.h"
+#include "platform/workarea.h"
 
 namespace orvex::dialog {
 
@@ -135,8 +136,10 @@ HWND FindDefaultButton(HWND dialog) {
 POINT Origin(const DialogTemplate& layout, HWND owner, SIZE size) {
   RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   if (owner) GetWindowRect(owner, &area);
-  if (layout.style & DS_CENTER)
-    return POINT{area.left + (area.right - area.left - size.cx) / 2, area.top + (area.bottom - area.top - size.cy) / 2};
+  if (layout.style & DS_CENTER) {
+    const RECT placed = orvex::CentredInWorkArea(RECT{0, 0, size.cx, size.cy}, area);
+    return POINT{placed.left, placed.top};
+  }
   POINT pt{0, 0};
   if (owner && !(layout.style & DS_ABSALIGN)) ClientToScreen(owner, &pt);
   return pt;

@@ -6,6 +6,7 @@
 #include "dialogtemplate_internal.h"
 #include "menu_internal.h"
 #include "platform/stdcontrols.h"
+#include "platform/workarea.h"
 
 namespace orvex::dialog {
 namespace {
@@ -180,6 +181,26 @@ LRESULT NextControl(HWND dialog, WPARAM wp, LPARAM lp) {
   return 0;
 }
 
+// Whoever placed it (centred on a small owner, at a position a form or a library asked for), a
+// dialog comes on screen inside the work area, its caption and buttons within reach. Once shown
+// the user may move it where they like.
+void KeepShownInWorkArea(HWND dialog, WINDOWPOS* pos) {
+  if (!pos || !(pos->flags & SWP_SHOWWINDOW) || (StyleOf(dialog) & WS_CHILD)) return;
+  RECT now{};
+  GetWindowRect(dialog, &now);
+  const LONG x = (pos->flags & SWP_NOMOVE) ? now.left : pos->x;
+  const LONG y = (pos->flags & SWP_NOMOVE) ? now.top : pos->y;
+  const LONG cx = (pos->flags & SWP_NOSIZE) ? now.right - now.left : pos->cx;
+  const LONG cy = (pos->flags & SWP_NOSIZE) ? now.bottom - now.top : pos->cy;
+  const RECT placed = orvex::KeepInWorkArea(RECT{x, y, x + cx, y + cy});
+  if (placed.left == x && placed.top == y) return;
+  pos->x = placed.left;
+  pos->y = placed.top;
+  pos->cx = cx;
+  pos->cy = cy;
+  pos->flags &= ~static_cast<UINT>(SWP_NOMOVE | SWP_NOSIZE);
+}
+
 LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   State* s = StateOf(hwnd);
   switch (msg) {
@@ -192,6 +213,9 @@ LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         delete s;
         RemoveProp(hwnd, kStateProp);
       }
+      break;
+    case WM_WINDOWPOSCHANGING:
+      KeepShownInWorkArea(hwnd, reinterpret_cast<WINDOWPOS*>(lp));
       break;
     case DM_GETDEFID:
       return s && s->defId ? MAKELONG(s->defId, DC_HASDEFID) : 0;

@@ -7,6 +7,7 @@
 #include "messagebox_internal.h"
 #include "platform/dialogtemplate.h"
 #include "platform/stdcontrols.h"
+#include "platform/workarea.h"
 
 namespace orvex::modal {
 
@@ -216,10 +217,9 @@ HWND CreateBox(Box& box, HWND owner, LPCSTR caption) {
   if (owner && IsWindowVisible(owner)) GetWindowRect(owner, &area);
   RECT frame{0, 0, width, height};
   AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-  int w = frame.right - frame.left, h = frame.bottom - frame.top;
-  HWND hwnd = CreateWindowEx(exStyle, WC_DIALOG, caption ? caption : "Error", style,
-                             area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2,
-                             w, h, owner, nullptr, nullptr, nullptr);
+  const RECT placed = orvex::CentredInWorkArea(RECT{0, 0, frame.right - frame.left, frame.bottom - frame.top}, area);
+  HWND hwnd = CreateWindowEx(exStyle, WC_DIALOG, caption ? caption : "Error", style, placed.left, placed.top,
+                             placed.right - placed.left, placed.bottom - placed.top, owner, nullptr, nullptr, nullptr);
   if (!hwnd) return nullptr;
   SendMessage(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(orvex::modal::UiFont()), FALSE);
   SetWindowLongPtr(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(&box));

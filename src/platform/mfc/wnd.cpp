@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/winthread.h"
+#include "platform/workarea.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
@@ -322,19 +323,21 @@ void CWnd::CalcWindowRect(RECT* clientRect, UINT) {
 void CWnd::CenterWindow(CWnd* alternateOwner) {
   RECT mine, area;
   GetWindowRect(&mine);
-  HWND owner = alternateOwner ? alternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
   if (GetStyle() & WS_CHILD) {
-    ::GetClientRect(::GetParent(m_hWnd), &area);
-    ::MapWindowPoints(::GetParent(m_hWnd), nullptr, reinterpret_cast<POINT*>(&area), 2);
-  } else if (owner && ::IsWindowVisible(owner)) {
-    ::GetWindowRect(owner, &area);
-  } else {
-    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+    const HWND parent = ::GetParent(m_hWnd);
+    ::GetClientRect(parent, &area);
+    const int w = mine.right - mine.left, h = mine.bottom - mine.top;
+    POINT pt{area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2};
+    ::SetWindowPos(m_hWnd, nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
   }
-  int w = mine.right - mine.left, h = mine.bottom - mine.top;
-  POINT pt{area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2};
-  if (GetStyle() & WS_CHILD) ::ScreenToClient(::GetParent(m_hWnd), &pt);
-  ::SetWindowPos(m_hWnd, nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const HWND owner = alternateOwner ? alternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
+  if (owner && ::IsWindowVisible(owner) && !::IsIconic(owner)) ::GetWindowRect(owner, &area);
+  else ::SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+  // Centred on a small owner near an edge it would hang off the screen, its caption and buttons
+  // out of reach: it is kept inside the work area.
+  const RECT placed = orvex::CentredInWorkArea(mine, area);
+  ::SetWindowPos(m_hWnd, nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CWnd::GetWindowText(CString& text) const {

@@ -6,6 +6,7 @@
 #include "core.h"
 #include "paint_internal.h"
 #include "queue.h"
+#include "platform/workarea.h"
 
 using namespace orvex::win;
 
@@ -502,3 +503,28 @@ BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info) {
   info->dwFlags = MONITORINFOF_PRIMARY;
   return TRUE;
 }
+
+namespace orvex {
+
+RECT KeepInWorkArea(const RECT& rect) {
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (!GetMonitorInfo(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &info)) return rect;
+  const RECT& work = info.rcWork;
+  const LONG width = rect.right - rect.left;
+  const LONG height = rect.bottom - rect.top;
+  auto place = [](LONG at, LONG size, LONG low, LONG high) { return std::max(low, std::min(at, high - size)); };
+  const LONG x = place(rect.left, width, work.left, work.right);
+  const LONG y = place(rect.top, height, work.top, work.bottom);
+  return RECT{x, y, x + width, y + height};
+}
+
+RECT CentredInWorkArea(const RECT& rect, const RECT& area) {
+  const LONG width = rect.right - rect.left;
+  const LONG height = rect.bottom - rect.top;
+  const LONG x = area.left + (area.right - area.left - width) / 2;
+  const LONG y = area.top + (area.bottom - area.top - height) / 2;
+  return KeepInWorkArea(RECT{x, y, x + width, y + height});
+}
+
+}  // namespace orvex
