@@ -44,6 +44,7 @@ TEST_F(BindingTest, ShowsTheItemsWithTheirFieldsAndTheRecordsOfTheSource) {
     items = ShownRows(TreeList(dialog, kBindList));
     records = ShownRows(TreeList(dialog, kRecordList));
     Capture(dialog, "binding-opened");
+    ExpectLabelsOnFace(dialog);
     ClickItem(dialog, IDCANCEL);
   });
   EXPECT_EQ(m_pDialog->DoModalDlg(), IDCANCEL);

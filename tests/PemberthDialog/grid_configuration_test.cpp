@@ -37,6 +37,7 @@ TEST_F(GridConfigurationTest, ShowsTheSpacingAndReadsTypedTextAsAtoiDoes) {
       TypeInto(dialog, 1000, c.width);
       TypeInto(dialog, 1001, c.height);
       if (std::string(c.width) == "12px") Capture(dialog, "grid-configuration-12px");
+      ExpectLabelsOnFace(dialog);
       ClickItem(dialog, IDOK);
     });
     EXPECT_EQ(m_pDialog->DoModalDlg(), IDOK);

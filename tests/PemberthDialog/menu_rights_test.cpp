@@ -141,6 +141,7 @@ TEST_F(MenuRightsTest, OkWritesTheRightsToMainMenuAndTheNextStartHonoursThem) {
     ::SendDlgItemMessage(dialog, 4010, CB_SETCURSEL, 7, 0);  // FORMDLG
     TypeInto(dialog, 1004, "12");
     Capture(dialog, "menu-rights-trader");
+    ExpectLabelsOnFace(dialog);
     Search(dialog, "Events");  // moves on to "Review Events": the edits above are kept
     EXPECT_EQ(Tree(dialog).GetItemText(Tree(dialog).GetSelectedItem()), "Review Events");
     ClickItem(dialog, IDOK);

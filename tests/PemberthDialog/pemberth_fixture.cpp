@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include <vector>
+
+#include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/listbox.h"
 
@@ -86,6 +89,36 @@ std::string Capture(HWND hwnd, const char* name) {
   const std::string path = (folder / (std::string(name) + ".png")).string();
   orvex::display::CapturePng(hwnd, path.c_str());
   return path;
+}
+
+void ExpectLabelsOnFace(HWND dialog) {
+  const auto picture = orvex::display::Capture(dialog, true);
+  ASSERT_TRUE(picture);
+  // The top-left corner of the client area, where no control of these dialogs lies.
+  const COLORREF face = picture->GetPixel(1, 1);
+  std::vector<HWND> children;
+  ::EnumChildWindows(
+      dialog, [](HWND child, LPARAM list) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&children));
+  for (HWND child : children) {
+    char kind[64] = {};
+    ::GetClassName(child, kind, sizeof kind);
+    const UINT style = static_cast<UINT>(::GetWindowLongPtr(child, GWL_STYLE));
+    const UINT button = style & BS_TYPEMASK;
+    const bool label = CString(kind).CompareNoCase("Static") == 0 && (style & SS_TYPEMASK) <= SS_RIGHT;
+    const bool check = CString(kind).CompareNoCase("Button") == 0 &&
+                       (button == BS_AUTOCHECKBOX || button == BS_CHECKBOX || button == BS_AUTORADIOBUTTON ||
+                        button == BS_RADIOBUTTON);
+    if (!(label || check) || !::IsWindowVisible(child) || ::GetParent(child) != dialog) continue;
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    // Past the end of the text, inside the control.
+    EXPECT_EQ(picture->GetPixel(r.right - 2, r.top + 1), face) << TextOf(dialog).str() << ": \"" << TextOf(child).str() << "\"";
+  }
 }
 
 }  // namespace pemberth_test

@@ -14,6 +14,7 @@
 #include "platform/dynlib.h"
 #include "platform/mfc.h"
 #include "platform/messagebox.h"
+#include "platform/static.h"
 
 namespace pemberth_test {
 
@@ -71,6 +72,9 @@ void ClickItem(HWND dialog, int id);
 void TypeInto(HWND dialog, int id, const char* text);
 // The window as a PNG under the scratch folder; the path.
 std::string Capture(HWND hwnd, const char* name);
+// Every label, check box and radio button of the dialog shows the dialog's face beside its
+// text, not a box of another colour.
+void ExpectLabelsOnFace(HWND dialog);
 
 }  // namespace pemberth_test
 

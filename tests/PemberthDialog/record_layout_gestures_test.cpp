@@ -154,12 +154,14 @@ std::function<void(HWND)> EditOutRec(const RecordEdit& edit, Seen& seen) {
       OnceShown([&edit](HWND picker) {
         CListCtrl& list = *static_cast<CListCtrl*>(CWnd::FromHandlePermanent(::GetDlgItem(picker, kPickerList)));
         Capture(picker, "designer-field-picker");
+        ExpectLabelsOnFace(picker);
         if (edit.pick) DoubleClickAt(list.m_hWnd, CellCentre(list, kCountRow, 0));
         else ClickItem(picker, IDCANCEL);
       });
       ClickItem(record, kPick);
       seen.length = TextOf(::GetDlgItem(record, kLength));
       Capture(record, "designer-record-information");
+      ExpectLabelsOnFace(record);
       ClickItem(record, edit.close);
     });
     DoubleClickAt(grid.m_hWnd, CellCentre(grid, kOutRecRow, kTypeColumn));
@@ -202,6 +204,7 @@ std::function<void(HWND)> EditPriceFormat(int close, CString& opened, CString& s
       DoubleClickAt(cells, CPoint((trim.left + trim.right) / 2, (trim.top + trim.bottom) / 2));
       opened = TextOf(format);
       Capture(format, "designer-string-format");
+      ExpectLabelsOnFace(format);
       ClickItem(format, close);
     });
     DoubleClickAt(grid.m_hWnd, CellCentre(grid, kPriceRow, kFormatColumn));

@@ -165,6 +165,7 @@ TEST_F(RequestGenTest, TreeListsFoldersAndXmlFilesAndOpensOnlyLowerCaseXml) {
     name = TextOf(::GetDlgItem(dialog, 4001));
     description = TextOf(::GetDlgItem(dialog, 1001));
     Capture(dialog, "request-generator-tree");
+    ExpectLabelsOnFace(dialog);
     TypeInto(dialog, 1001, "two quotes");
     ClickItem(dialog, kSave);  // back into the file it came from
 

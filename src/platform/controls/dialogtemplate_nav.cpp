@@ -217,6 +217,16 @@ LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_WINDOWPOSCHANGING:
       KeepShownInWorkArea(hwnd, reinterpret_cast<WINDOWPOS*>(lp));
       break;
+    case WM_ERASEBKGND: {
+      // The face is what the dialog answers for itself, the colour its labels and buttons are
+      // given too, so that they sit on it without a box of another grey around them.
+      const auto brush = reinterpret_cast<HBRUSH>(SendMessage(hwnd, WM_CTLCOLORDLG, wp, reinterpret_cast<LPARAM>(hwnd)));
+      if (!brush || !wp) break;
+      RECT client{};
+      GetClientRect(hwnd, &client);
+      FillRect(reinterpret_cast<HDC>(wp), &client, brush);
+      return TRUE;
+    }
     case DM_GETDEFID:
       return s && s->defId ? MAKELONG(s->defId, DC_HASDEFID) : 0;
     case DM_SETDEFID:

@@ -122,6 +122,44 @@ TEST_F(Dialogs, LayoutIsInDialogUnitsOfItsFont) {
   dlg.DestroyWindow();
 }
 
+// A dialog that gives its face a colour of its own (a theme's) has it painted behind its labels
+// as well; a label whose own colour the dialog sets keeps that colour.
+TEST_F(Dialogs, LabelsSitOnTheFaceTheDialogGivesItself) {
+  // The kinds OnCtlColor is asked for, counted from the message box's.
+  constexpr UINT kDialogFace = WM_CTLCOLORDLG - WM_CTLCOLORMSGBOX, kLabel = WM_CTLCOLORSTATIC - WM_CTLCOLORMSGBOX;
+  class Themed : public CDialog {
+   public:
+    Themed() : CDialog(5001u) {}
+    CBrush m_face{RGB(236, 238, 242)};
+    CBrush m_marked{RGB(255, 255, 0)};
+
+   protected:
+    HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT kind) override {
+      if (kind == kLabel && wnd && wnd->GetDlgCtrlID() == 5004) return m_marked;
+      if (kind == kDialogFace || kind == kLabel) {
+        dc->SetBkMode(TRANSPARENT);
+        return m_face;
+      }
+      return CDialog::OnCtlColor(dc, wnd, kind);
+    }
+  } dlg;
+  ASSERT_TRUE(dlg.Create(5001u, CWnd::FromHandle(m_owner)));
+  dlg.ShowWindow(SW_SHOW);
+  auto shot = display::Capture(dlg.m_hWnd, true);
+  ASSERT_TRUE(shot);
+  auto inside = [&](int id) {
+    RECT r;
+    GetWindowRect(GetDlgItem(dlg.m_hWnd, id), &r);
+    MapWindowPoints(nullptr, dlg.m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    return shot->GetPixel(r.right - 2, r.top + 1);  // past the end of the text
+  };
+  EXPECT_EQ(shot->GetPixel(1, 1), RGB(236, 238, 242)) << "the face";
+  EXPECT_EQ(inside(5001), RGB(236, 238, 242)) << "a label";
+  EXPECT_EQ(inside(kCheck), RGB(236, 238, 242)) << "a check box";
+  EXPECT_EQ(inside(5004), RGB(255, 255, 0)) << "a label given its own colour";
+  dlg.DestroyWindow();
+}
+
 TEST_F(Dialogs, TabArrowsMnemonicsAndDefaultButton) {
   PromptDialog dlg;
   // Each queued action runs when the dialog's loop is idle again, after the last key went
