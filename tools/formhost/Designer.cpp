@@ -9,14 +9,34 @@
 #include "api/Application.h"
 #include "api/ComDialog.h"
 #include "api/FormCtrl.h"
+#include "api/MenuManager.h"
+#include "Memory/MemoryImpl.h"
 #include "platform/clipboard.h"
 #include "platform/memfile.h"
+#include "platform/menu.h"
 #include "platform/mfc.h"
+#include "platform/path.h"
 #include "platform/windowdc.h"
 
 namespace {
 
 constexpr char kRequestGenerator[] = "Pemberth.RequestGenDlg.1";
+constexpr char kTemplateSelect[] = "Pemberth.TemplateSelectDialog.1";
+constexpr char kMenuRights[] = "Pemberth.MenuRightsManagementDlg.1";
+
+// The Design menu's commands, with the keys that give them.
+enum Command : UINT { kRequestCommand = 0xE900, kTemplateCommand, kMenuRightsCommand, kTabOrderCommand };
+struct MenuEntry {
+  Command id;
+  const char* text;
+  UINT key;
+};
+constexpr MenuEntry kMenuEntries[] = {
+    {kRequestCommand, "&Request Generator...\tCtrl+R", 'R'},
+    {kTemplateCommand, "&Insert Template...\tCtrl+I", 'I'},
+    {kMenuRightsCommand, "&Menu Rights...\tCtrl+M", 'M'},
+    {kTabOrderCommand, "&Tab Order\tCtrl+T", 'T'},
+};
 constexpr COLORREF kNumberBack = RGB(255, 255, 160);
 constexpr COLORREF kNumberedBack = RGB(40, 90, 200);
 
@@ -73,15 +93,14 @@ BOOL CDesigner::Filter(MSG* message) {
 
 BOOL CDesigner::OnKey(UINT key) {
   const bool ctrl = Held(VK_CONTROL);
-  if (ctrl && key == 'T') {
-    ToggleTabOrderMode();
-    return TRUE;
-  }
+  if (ctrl && key == 'T') return OnCommand(kTabOrderCommand);
   if (InTabOrderMode()) {
     if (key == VK_ESCAPE) ToggleTabOrderMode();
     return TRUE;
   }
   if (!ctrl) return FALSE;
+  for (const MenuEntry& entry : kMenuEntries)
+    if (entry.key == key) return OnCommand(entry.id);
   switch (key) {
     case 'C':
       orvex::SetClipboardText(CopySelection().c_str());
@@ -93,13 +112,31 @@ BOOL CDesigner::OnKey(UINT key) {
     case 'V':
       Paste(orvex::GetClipboardText().c_str());
       return TRUE;
-    case 'R':
-      OpenRequestGenerator();
-      return TRUE;
     default:
       return FALSE;
   }
 }
+
+HMENU CDesigner::MakeMenu() {
+  HMENU bar = ::CreateMenu();
+  HMENU design = ::CreatePopupMenu();
+  for (const MenuEntry& entry : kMenuEntries) ::AppendMenu(design, MF_STRING, entry.id, entry.text);
+  ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(design), "&Design");
+  return bar;
+}
+
+BOOL CDesigner::OnCommand(UINT id) {
+  if (!m_pGrapper) return FALSE;
+  switch (id) {
+    case kRequestCommand: OpenRequestGenerator(); return TRUE;
+    case kTemplateCommand: InsertTemplate(); return TRUE;
+    case kMenuRightsCommand: EditMenuRights(); return TRUE;
+    case kTabOrderCommand: ToggleTabOrderMode(); return TRUE;
+    default: return FALSE;
+  }
+}
+
+CWnd* CDesigner::Owner() const { return CWnd::FromHandle(m_pForm->GetFormHwnd()); }
 
 // ---- copy and paste ----
 
@@ -132,9 +169,9 @@ void CDesigner::DeleteSelection() {
 }
 
 void CDesigner::OpenRequestGenerator() {
+  if (InTabOrderMode()) return;
   IApplication* application = m_pForm->GetApplication();
-  IComDialog* dialog =
-      application ? application->CreateComDialog(kRequestGenerator, 1, CWnd::FromHandle(m_pForm->GetFormHwnd())) : nullptr;
+  IComDialog* dialog = application ? application->CreateComDialog(kRequestGenerator, 1, Owner()) : nullptr;
   if (!dialog) return;
   dialog->SetValuePtr("Application", application);
   const CArray<CCtrlBase*, CCtrlBase*>& selection = m_pGrapper->GetSelection();
@@ -144,6 +181,50 @@ void CDesigner::OpenRequestGenerator() {
   application->DestroyComDialog(kRequestGenerator, dialog, 1);
   // The source's definition is part of the form and may have changed.
   if (source) Modifying();
+}
+
+void CDesigner::InsertTemplate() {
+  if (InTabOrderMode()) return;
+  IApplication* application = m_pForm->GetApplication();
+  IComDialog* dialog = application ? application->CreateComDialog(kTemplateSelect, 1, Owner()) : nullptr;
+  if (!dialog) return;
+  CString path;
+  if (dialog->DoModalDlg() == IDOK) dialog->GetValueString("", path);
+  application->DestroyComDialog(kTemplateSelect, dialog, 1);
+  if (path.IsEmpty()) return;
+  CXMLParser parser;
+  if (!parser.Open(path) || parser.GetRoot().GetNodeName() != "UserControl") {
+    AfxMessageBox(CString("The file ") + path + " is not a control template.", MB_OK | MB_ICONERROR);
+    return;
+  }
+  Modifying();
+  m_pForm->PasteControls(parser.GetRoot());
+}
+
+void CDesigner::EditMenuRights() {
+  if (InTabOrderMode()) return;
+  IApplication* application = m_pForm->GetApplication();
+  if (!application) return;
+  // The rights are the signed-in user's to change or not: a designer who has not signed in does
+  // so first, as the browser would have them.
+  if (CMemoryImpl::GetValue("Login", "ROLE").IsEmpty() && !application->Login(Owner()->GetSafeHwnd())) return;
+  // The menu as the installation has it now, as the browser reads it at its start.
+  IMenuManager* menu = application->GetMenuManager();
+  CString name = CMemoryImpl::GetValue("File", "MainMenu");
+  if (name.IsEmpty()) name = "MainMenu.xml";
+  CString path;
+  if (!menu || !orvex::path::ConfinedJoin(CMemoryImpl::GetDataDir(), name, orvex::path::NameRule::RelativePath, path) ||
+      !menu->Load(path)) {
+    AfxMessageBox(CString("The menu ") + name + " could not be read.", MB_OK | MB_ICONERROR);
+    return;
+  }
+  IComDialog* dialog = application->CreateComDialog(kMenuRights, 1, Owner());
+  if (!dialog) return;
+  CStringArray none;
+  dialog->SetValuePtr("Application", application);
+  dialog->SetValuePtr("Array", &none);
+  dialog->DoModalDlg();
+  application->DestroyComDialog(kMenuRights, dialog, 1);
 }
 
 // ---- tab order ----

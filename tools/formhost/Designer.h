@@ -4,7 +4,10 @@
 // (Ctrl+C, Ctrl+X, Ctrl+V), and the tab-order mode (Ctrl+T): every control shows its tab number
 // and clicking controls one after another numbers them 1, 2, 3 ...; Escape or Ctrl+T ends it.
 // Ctrl+R opens the request generator on the selected data source (or, with none selected, on
-// the request files).
+// the request files). The same commands and the designer's other dialogs are in the window's
+// Design menu: a control template inserted from the template folder (Ctrl+I), and the menu's
+// rights (Ctrl+M), which only the administering roles may change: a designer who has not signed
+// in is asked to first.
 #pragma once
 
 #include <functional>
@@ -29,6 +32,10 @@ class CDesigner : public IControlGrapperSite {
   BOOL Attach(IFormCtrl* form);
   // TRUE when the message was the designer's and goes no further.
   BOOL Filter(MSG* message);
+  // The Design menu of the designer's window; its commands come back through OnCommand.
+  static HMENU MakeMenu();
+  // TRUE when `id` was one of the Design menu's commands.
+  BOOL OnCommand(UINT id);
 
   // ---- IControlGrapperSite ----
   void SelectionChanged(int moved) override;
@@ -65,6 +72,10 @@ class CDesigner : public IControlGrapperSite {
   void ForEachControl(const std::function<void(CCtrlBase*)>& visit) const;
   void DeleteSelection();
   void OpenRequestGenerator();
+  void InsertTemplate();
+  void EditMenuRights();
+  // The form's window as the owner of the designer's dialogs.
+  CWnd* Owner() const;
 
   IFormCtrl* m_pForm = nullptr;
   IControlGrapperWnd* m_pGrapper = nullptr;

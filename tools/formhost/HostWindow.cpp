@@ -29,9 +29,13 @@ BOOL CHostWindow::CreateHost(const char* title) {
 void CHostWindow::SetForm(IFormCtrl* form) { m_pForm = form; }
 
 void CHostWindow::SetClientSize(int width, int height) {
-  RECT r{0, 0, width, height};
-  ::AdjustWindowRectEx(&r, GetStyle(), FALSE, GetExStyle());
-  SetWindowPos(nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // What the frame and a menu bar take is measured on the window as it is.
+  CRect window, client;
+  GetWindowRect(&window);
+  GetClientRect(&client);
+  const int extraX = window.Width() - client.Width();
+  const int extraY = window.Height() - client.Height();
+  SetWindowPos(nullptr, 0, 0, width + extraX, height + extraY, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   // A window that was already that size gets no WM_SIZE; the form must fit all the same.
   FitForm(width, height);
 }
@@ -41,6 +45,7 @@ LRESULT CHostWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     std::printf("formhost: status: %s\n", TextOf(wParam));
     return 0;
   }
+  if (message == WM_COMMAND && lParam == 0 && m_onCommand && m_onCommand(LOWORD(wParam))) return 0;
   if (message == kOpenScreen) {
     // The form host shows one form; requests for other screens are only reported.
     std::printf("formhost: screen \"%s\" asked for (%s); the form host opens no other screens\n", TextOf(wParam),

@@ -4,6 +4,8 @@
 // console, and closing the window ends the message loop.
 #pragma once
 
+#include <functional>
+
 #include "platform/wnd.h"
 
 class IFormCtrl;
@@ -15,8 +17,11 @@ class CHostWindow : public CWnd {
   // The form, sized to the client area from now on (through its own rectangle, as the browser
   // sizes its forms); it keeps its top-left corner. Null lets go of it.
   void SetForm(IFormCtrl* form);
-  // Sizes the window so that its client area is width x height.
+  // Sizes the window so that its client area is width x height (below its menu bar, if any).
   void SetClientSize(int width, int height);
+
+  // Sees the commands of the window's menu first; TRUE when it took the command.
+  std::function<BOOL(UINT id)> m_onCommand;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

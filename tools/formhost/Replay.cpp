@@ -15,6 +15,7 @@
 #include "api/FormCtrl.h"
 #include "platform/display.h"
 #include "platform/messagebox.h"
+#include "platform/recttracker.h"
 #include "platform/win.h"
 #include "platform/winthread.h"
 
@@ -35,9 +36,17 @@ struct Target {
   bool inDialog = false;
   // What went wrong inside a modal block, which plays later, inside the dialog's own loop.
   std::shared_ptr<std::string> dialogError = std::make_shared<std::string>();
+  // The steps being played and the next of them: a drag's own loop takes its input from here.
+  const std::vector<Step>* steps = nullptr;
+  std::size_t next = 0;
+  // A step that failed while a drag's loop was playing it.
+  std::string dragError;
+  int dragLine = 0;
 };
 
 bool PlaySteps(Target& t, const std::vector<Step>& steps, std::string& why, int& line);
+bool PlayStep(Target& t, const Step& step, std::string& why);
+bool FeedDrag();
 
 using keychords::Chord;
 using keychords::Lower;
@@ -372,7 +381,9 @@ BOOL CReplay::Play(IFormCtrl* form, CWinThread& thread, CString& error) const {
   std::string why;
   int line = 0;
   const std::size_t waiting = orvex::test::PendingAnswers();
+  CRectTracker::SetInputFeed(&FeedDrag);
   bool ok = PlaySteps(target, m_steps, why, line);
+  CRectTracker::SetInputFeed(nullptr);
   if (ok && !target.ended) PlayIdle(target, Step{}, why);
   if (ok && !target.dialogError->empty()) {
     ok = false;
@@ -400,18 +411,80 @@ bool PlayHost(Target& t, const Step& step, std::string& why) {
   return Fail(why, "unknown step");
 }
 
-bool PlaySteps(Target& t, const std::vector<Step>& steps, std::string& why, int& line) {
-  for (const Step& step : steps) {
-    line = step.line;
-    const Verb* verb = FindVerb(step.verb);
-    if (!(verb ? verb->play(t, step, why) : PlayHost(t, step, why))) {
-      why = "(" + step.verb + ") " + why;
-      return false;
+// The replay whose steps a drag's loop plays; the innermost one when a modal block plays.
+Target*& Playing() {
+  static thread_local Target* playing = nullptr;
+  return playing;
+}
+
+bool IsInput(const std::string& verb) {
+  static const char* const kInput[] = {"move", "down", "up", "click", "dblclick", "wheel", "key", "keydown", "keyup", "text"};
+  return std::any_of(std::begin(kInput), std::end(kInput), [&](const char* v) { return verb == v; });
+}
+
+// A pressed button can start a drag, whose loop runs until the release and takes the mouse and
+// the keys from the display itself, as it does a user's: while it runs, the next steps are played
+// from inside it, each time it has handled what it was given. Steps that run the message loop
+// (idle, pump) mark where it may handle it; an await reads its property once, as it reads now.
+bool FeedDrag() {
+  Target* t = Playing();
+  if (!t || !t->steps || !t->dragError.empty() || t->ended) return false;
+  bool fed = false;
+  while (t->next < t->steps->size()) {
+    const Step& step = (*t->steps)[t->next];
+    if (step.verb == "idle" || step.verb == "pump") {
+      ++t->next;
+      if (fed) return true;
+      continue;
     }
-    if (!t.dialogError->empty()) return true;  // reported by the caller
-    if (t.ended) return true;
+    ++t->next;
+    std::string why;
+    bool ok = true;
+    if (step.verb == "await") {
+      CCtrlBase* control = FindControl(*t, step.args[0]);
+      CTypeInfo* info = control ? control->GetTypeInfo(step.args[1].c_str()) : nullptr;
+      ok = info && info->IsProperty() && info->GetPropText(control) == step.args[2].c_str();
+      if (!ok) why = step.args[0] + "." + step.args[1] + " does not read \"" + step.args[2] + "\" during the drag";
+    } else {
+      ok = PlayStep(*t, step, why);
+    }
+    if (!ok) {
+      t->dragError = "(" + step.verb + ") " + why;
+      t->dragLine = step.line;
+      return fed;
+    }
+    fed = fed || IsInput(step.verb);
   }
-  return true;
+  return fed;
+}
+
+bool PlayStep(Target& t, const Step& step, std::string& why) {
+  const Verb* verb = FindVerb(step.verb);
+  return verb ? verb->play(t, step, why) : PlayHost(t, step, why);
+}
+
+bool PlaySteps(Target& t, const std::vector<Step>& steps, std::string& why, int& line) {
+  Target* outer = Playing();
+  Playing() = &t;
+  t.steps = &steps;
+  t.next = 0;
+  bool ok = true;
+  while (ok && t.next < steps.size()) {
+    const Step& step = steps[t.next++];
+    line = step.line;
+    if (!PlayStep(t, step, why)) {
+      why = "(" + step.verb + ") " + why;
+      ok = false;
+    } else if (!t.dragError.empty()) {
+      why = t.dragError;
+      line = t.dragLine;
+      ok = false;
+    } else if (!t.dialogError->empty() || t.ended) {
+      break;  // reported by the caller
+    }
+  }
+  Playing() = outer;
+  return ok;
 }
 
 }  // namespace

@@ -38,6 +38,12 @@
 // depends on what the input did. The whole replay ends with an `idle` of its own. When the
 // program is told to quit meanwhile (the form closed its window), the replay ends there.
 //
+// A press that starts a drag (the designer moving or sizing controls, a rubber band, a guide
+// line) runs the drag's own loop until the release, as a user's press does: that loop plays the
+// steps that follow, each time it has taken what it was given, so `idle` and `pump` there mark
+// where it takes the input so far, and `await` reads its property once. A replay that ends
+// before the release ends the drag as cancelled.
+//
 // A host program adds steps of its own with AddVerb (the chart host's "push", "save" ...).
 //
 // Key names: A-Z, 0-9, F1-F12, Tab, Return (Enter), Escape (Esc), Space, Back (Backspace),

@@ -8,7 +8,7 @@
 //
 //   --design       the form opened for design, as the form designer opens it: no script runs,
 //                  the input selects, moves, sizes and deletes controls (Designer.h has the
-//                  designer's own keys), and --save writes the edited form
+//                  designer's own keys and its Design menu), and --save writes the edited form
 //   --config FILE  the configuration (default dist/config.xml of the working folder, else of the
 //                  source tree the program was built from)
 //   --arg TEXT     the argument the form is opened with (its OnLoad gets it)
@@ -45,6 +45,7 @@
 #include "api/FormCtrl.h"
 #include "platform/display.h"
 #include "platform/file.h"
+#include "platform/menu.h"
 #include "platform/printdc.h"
 #include "platform/printinfo.h"
 #include "platform/winapp.h"
@@ -111,6 +112,7 @@ class CFormHost {
       : m_o(options), m_app(app), m_library(library), m_application(application) {}
   ~CFormHost() {
     m_host.SetForm(nullptr);
+    m_host.m_onCommand = nullptr;
     if (auto* app = dynamic_cast<CHostApp*>(&m_app)) app->m_filter = nullptr;
     if (m_o.design) m_application.CloseForm(m_pForm);
     else m_library.Destroy(m_pForm);
@@ -178,6 +180,8 @@ class CFormHost {
     m_pForm = m_application.OpenForm(m_host.m_hWnd, m_o.form, 0, m_o.arg, nullptr, nullptr);
     if (!m_pForm || !m_designer.Attach(m_pForm)) return false;
     if (auto* app = dynamic_cast<CHostApp*>(&m_app)) app->m_filter = [this](MSG* msg) { return m_designer.Filter(msg); };
+    ::SetMenu(m_host.m_hWnd, CDesigner::MakeMenu());
+    m_host.m_onCommand = [this](UINT id) { return m_designer.OnCommand(id); };
     m_host.SetForm(m_pForm);
     RECT rect{0, 0, 0, 0};
     if (CCtrlBase* own = m_pForm->FindControl(nullptr)) own->GetRect(&rect);

@@ -2,9 +2,24 @@
 
 #include <algorithm>
 
+#include "platform/messagebox.h"
 #include "platform/mfc.h"
 
 namespace {
+
+CRectTracker::InputFeed& Feed() {
+  static CRectTracker::InputFeed feed;
+  return feed;
+}
+
+// Input for the tracking loop: what is queued, else what the player gives; false when none can
+// come.
+bool InputWaiting() {
+  MSG waiting;
+  if (::PeekMessage(&waiting, nullptr, 0, 0, PM_NOREMOVE)) return true;
+  if (Feed() && Feed()()) return true;
+  return !orvex::Unattended();
+}
 
 // Per handle: which edges it moves (-1 none, else 0 left, 1 top, 2 right, 3 bottom) and where it
 // sits on the rectangle (0 low edge, 1 middle, 2 high edge) horizontally and vertically.
@@ -55,6 +70,8 @@ CPoint PointIn(const MSG& msg, HWND wnd) {
 }
 
 }  // namespace
+
+void CRectTracker::SetInputFeed(InputFeed feed) { Feed() = std::move(feed); }
 
 void DrawDragFrame(CDC* dc, const RECT* rect, SIZE size, const RECT* lastRect, SIZE lastSize) {
   if (!dc) return;
@@ -250,18 +267,19 @@ BOOL CRectTracker::TrackHandle(int handle, CWnd* wnd, CPoint point, CWnd* clipTo
   bool moved = false;
   bool changed = false;
   for (;;) {
-    MSG msg;
-    if (!::GetMessage(&msg, nullptr, 0, 0)) {
+    MSG msg{};
+    // A loop no input can reach any more ends as if cancelled.
+    bool cancel = !InputWaiting();
+    bool done = false;
+    if (!cancel && !::GetMessage(&msg, nullptr, 0, 0)) {
       ::PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }
-    if (::GetCapture() != wnd->m_hWnd) {
+    if (!cancel && ::GetCapture() != wnd->m_hWnd) {
       ::DispatchMessage(&msg);
       break;
     }
-    bool cancel = false;
-    bool done = false;
-    switch (msg.message) {
+    if (!cancel) switch (msg.message) {
       case WM_MOUSEMOVE:
       case WM_LBUTTONUP: {
         const CPoint at = PointIn(msg, wnd->m_hWnd);

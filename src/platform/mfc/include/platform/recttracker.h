@@ -6,6 +6,8 @@
 // rectangle through the virtual operations.
 #pragma once
 
+#include <functional>
+
 #include "platform/geometry.h"
 #include "platform/types.h"
 
@@ -61,6 +63,13 @@ class CRectTracker {
   int HitTest(CPoint point) const;
   // The handle as it acts on an inverted rectangle.
   int NormalizeHit(int handle) const;
+
+  // Called by a tracking loop that has no input waiting: a program playing recorded input gives
+  // the loop the next of it (through the display's input, as a user's) and answers whether it
+  // gave any. Without a player, or when it has nothing more, a loop that no person can feed (a
+  // headless display) ends as if cancelled instead of waiting for ever.
+  using InputFeed = std::function<bool()>;
+  static void SetInputFeed(InputFeed feed);
 
   CRect m_rect;
   CSize m_sizeMin{1, 1};
