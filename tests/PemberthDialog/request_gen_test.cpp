@@ -251,6 +251,7 @@ TEST_F(RequestGenTest, ANewDefinitionIsSavedAsAFileAndOnlyOnceItPassesItsCheck) 
     // Insert asks what to add: a record, unnamed, under "input".
     orvex::test::PushAnswer([](HWND prompt) {
       ::SetDlgItemText(prompt, 1000, "record");
+      Capture(prompt, "name-prompt");
       ClickItem(prompt, IDOK);
     });
     ClickItem(dialog, kInsert);
