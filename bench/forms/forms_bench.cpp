@@ -35,6 +35,7 @@
 #include "Zellow/CompressImpl.h"
 #include "api/FormCtrl.h"
 #include "platform/dynlib.h"
+#include "platform/tabctrl.h"
 #include "platform/winapp.h"
 #include "support/FakeApplication.h"
 
@@ -128,6 +129,48 @@ void BM_OpenAndPaintWarm(benchmark::State& state, const std::string& name) {
 BENCHMARK_CAPTURE(BM_OpenAndPaintWarm, bench_200, std::string("Bench200"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenAndPaintWarm, qt_peer_200, std::string("QtPeer200"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenAndPaintWarm, empty, std::string("Bench0"))->Unit(benchmark::kMillisecond);
+
+// A form of one tab control with `tabs` tabs, each page holding a button: the cost of opening it
+// (a page window and a pane per tab) and painting it grows with the number of tabs, linearly.
+std::string TabForm(int tabs) {
+  const std::string path = kScratch + "/Tabs" + std::to_string(tabs) + ".xml";
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << "<Form Name=\"Tabs\" Width=\"640\" Height=\"400\"><controls><self>"
+      << "<Tab Name=\"Pages\" Left=\"10\" Top=\"10\" Width=\"620\" Height=\"380\" TabCount=\"" << tabs
+      << "\"><controls>";
+  for (int i = 0; i < tabs; ++i)
+    out << "<Tab" << i << " Name=\"Page " << i << "\"><Button Name=\"B" << i
+        << "\" Left=\"10\" Top=\"10\" Width=\"80\" Height=\"22\"/></Tab" << i << ">";
+  out << "</controls></Tab></self></controls></Form>";
+  return path;
+}
+
+void BM_OpenTabControlWarm(benchmark::State& state) {
+  const int tabs = static_cast<int>(state.range(0));
+  const std::string path = TabForm(tabs);
+  if (!g_warm) g_warm = std::make_unique<Warm>();
+  Warm& w = *g_warm;
+  if (!w.error.empty()) {
+    state.SkipWithError(w.error.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    IFormCtrl* form = OpenAndPaint(w, path);
+    CCtrlBase* pages = form ? form->FindControl("Pages") : nullptr;
+    // Measured only when every tab was made, with its page and the page's control.
+    const bool whole = pages && ::SendMessage(pages->GetHwnd(), TCM_GETITEMCOUNT, 0, 0) == tabs &&
+                       form->FindControl(("B" + std::to_string(tabs - 1)).c_str());
+    state.PauseTiming();
+    if (form) Close(w, form);
+    state.ResumeTiming();
+    if (!whole) {
+      state.SkipWithError("the tab control did not open with all its tabs");
+      break;
+    }
+  }
+  state.SetComplexityN(tabs);
+}
+BENCHMARK(BM_OpenTabControlWarm)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 // The size a form file gives its form (Width and Height of the <Form> element); 0 x 0 when the
 // file cannot be read.

@@ -78,16 +78,15 @@ CContainerPane* CCtrlContainerBase::NewPane(const char* name) {
 }
 
 CContainerPane* CCtrlContainerBase::GetPane(const char* name) {
-  const CString wanted(name ? name : "");
-  for (CContainerPane* pane : m_arrPane)
-    if (pane->m_strName == wanted) return pane;
-  return nullptr;
+  const auto found = m_mapPane.find(CString(name ? name : ""));
+  return found == m_mapPane.end() ? nullptr : found->second;
 }
 
 CContainerPane* CCtrlContainerBase::AddPane(const char* name) {
   if (CContainerPane* pane = GetPane(name)) return pane;
   CContainerPane* pane = NewPane(name);
   m_arrPane.Add(pane);
+  m_mapPane[pane->m_strName] = pane;
   // The pane is listed first, so that its window can find it by name.
   pane->m_pWnd = CreatePaneWindow(pane->m_strName);
   return pane;
@@ -100,20 +99,24 @@ int CCtrlContainerBase::InsertPane(int index, const char* name) {
   if (index < 0 || index > count) index = count;
   CContainerPane* pane = NewPane(name);
   m_arrPane.InsertAt(index, pane);
+  m_mapPane[pane->m_strName] = pane;
   pane->m_pWnd = CreatePaneWindow(pane->m_strName);
   return 1;
 }
 
 int CCtrlContainerBase::DeletePane(const char* name) {
-  for (INT_PTR i = 0; i < m_arrPane.GetSize(); ++i) {
-    CContainerPane* pane = m_arrPane[i];
-    if (pane->m_strName != CString(name ? name : "")) continue;
-    DestroyPaneWindow(pane->m_pWnd);
-    m_arrPane.RemoveAt(i);
-    delete pane;
-    return 1;
-  }
-  return 0;
+  CContainerPane* pane = GetPane(name);
+  if (!pane) return 0;
+  m_mapPane.erase(pane->m_strName);
+  // From the end: panes are mostly dropped from there (a tab control losing its last tabs).
+  for (INT_PTR i = m_arrPane.GetSize() - 1; i >= 0; --i)
+    if (m_arrPane[i] == pane) {
+      m_arrPane.RemoveAt(i);
+      break;
+    }
+  DestroyPaneWindow(pane->m_pWnd);
+  delete pane;
+  return 1;
 }
 
 void CCtrlContainerBase::RemoveAllPanes() {
@@ -122,6 +125,7 @@ void CCtrlContainerBase::RemoveAllPanes() {
   CArray<CContainerPane*, CContainerPane*> panes;
   panes.Copy(m_arrPane);
   m_arrPane.RemoveAll();
+  m_mapPane.clear();
   for (CContainerPane* pane : panes) {
     for (CCtrlBase* control : pane->m_arrCtrl) {
       // Whatever its tab order says now: it may have changed since the control joined.

@@ -1,5 +1,8 @@
 #include "StdTabCtrl.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "Brushwright.h"
 #include "ContextMenu.h"
 #include "MemDC.h"
@@ -16,6 +19,8 @@ const char kClassId[] = "{62C3BAA8-A13A-498f-A2C5-2DBDDCB48545}";
 const char kProgId[] = "Standard.TabCtrl.1";
 const char kPromptDialog[] = "Thessal.PromptDialog.1";
 constexpr int kSetTabNameId = 10;
+// Each tab is a page window: a form asking for more than a screen could ever show gets this many.
+constexpr int kMaxTabs = 1000;
 
 bool IsDown(int key) { return ::GetKeyState(key) < 0; }
 
@@ -101,7 +106,11 @@ int CStdTabCtrl::setBorder(const std::u16string& text) {
 int CStdTabCtrl::getTabCount(std::u16string& out) { return ReturnInt(out, m_nTabCount); }
 
 int CStdTabCtrl::setTabCount(const std::u16string& text) {
-  const int count = ToInt(text);
+  const int asked = ToInt(text);
+  const int count = std::clamp(asked, 0, kMaxTabs);
+  if (count != asked)
+    ORVEX_LOG(CLog::Warning, "%s : TabCount %d taken as %d (a tab control has 0 to %d tabs)", m_strName.c_str(), asked,
+              count, kMaxTabs);
   if (count == m_nTabCount) return 1;
   if (m_hWnd) {
     for (int i = m_nTabCount; i < count; ++i) AddTab(i);
@@ -229,6 +238,9 @@ void CStdTabCtrl::OnPaint() {
       item.hDC = dc.GetSafeHdc();
       item.hwndItem = m_hWnd;
       GetItemRect(i, &item.rcItem);
+      // Tabs beyond the control's width are not drawn: a long row costs what shows of it.
+      if (item.rcItem.left >= client.right) break;
+      if (item.rcItem.right < client.left) continue;
       DrawItem(&item);
     }
   }
@@ -252,15 +264,15 @@ void CStdTabCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
     r.top += 4;
     dc->SetTextColor(m_TabSelForeColor.GetColor());
     if (m_pBrushwright) {
-      m_pBrushwright->DrawTextTransparent(dc, &r, caption, DT_CENTER, 0);
+      m_pBrushwright->DrawTextTransparent(dc, &r, caption, DT_CENTER | DT_NOPREFIX, 0);
       r.OffsetRect(1, 0);
-      m_pBrushwright->DrawTextTransparent(dc, &r, caption, DT_CENTER, 0);
+      m_pBrushwright->DrawTextTransparent(dc, &r, caption, DT_CENTER | DT_NOPREFIX, 0);
     }
   } else {
     r.DeflateRect(1, 1);
     r.top += 3;
     dc->SetTextColor(m_ForeColor.GetColor());
-    if (m_pBrushwright) m_pBrushwright->DrawTextTransparent(dc, &r, caption, DT_CENTER, 0);
+    if (m_pBrushwright) m_pBrushwright->DrawTextTransparent(dc, &r, caption, DT_CENTER | DT_NOPREFIX, 0);
   }
   dc->SetTextColor(oldText);
   if (oldFont) dc->SelectObject(oldFont);
@@ -340,13 +352,21 @@ void CStdTabCtrl::ProcessPaneArrtibute(CContainerPane* pane, orvex::XmlNode pane
   const CString caption = paneElement.GetAttribute("Name");
   if (auto* page = static_cast<CStdTabItem*>(pane->m_pWnd)) page->SetCaption(caption);
   if (!m_hWnd) return;
-  for (int i = 0; i < GetItemCount(); ++i) {
-    if (TabPane(i) != pane) continue;
-    TCITEM item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = const_cast<LPSTR>(caption.c_str());
-    SetItem(i, &item);
-  }
+  // A tab's pane is named after its index: the tab is found from the name, not by a walk.
+  const int index = TabIndexOf(pane);
+  if (index < 0) return;
+  TCITEM item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = const_cast<LPSTR>(caption.c_str());
+  SetItem(index, &item);
+}
+
+int CStdTabCtrl::TabIndexOf(CContainerPane* pane) {
+  if (!pane || pane->m_strName.Left(3) != "Tab") return -1;
+  const CString digits = pane->m_strName.Mid(3);
+  if (digits.IsEmpty() || digits.GetLength() > 9 || digits.SpanIncluding("0123456789") != digits) return -1;
+  const int index = std::atoi(digits.c_str());
+  return index < GetItemCount() && TabPane(index) == pane ? index : -1;
 }
 
 CString CStdTabCtrl::GetPaneArrtibute(CContainerPane* pane) {

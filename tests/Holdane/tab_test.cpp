@@ -2,6 +2,8 @@
 // the event the script hears, the pages keeping their controls' state, changing the tab count
 // and the current item from scripts, captions saved back, its colours on screen, and renaming a
 // tab in the designer through the prompt dialog.
+#include <algorithm>
+
 #include "ContextMenu.h"
 #include "StdTabCtrl.h"
 #include "StdTabItem.h"
@@ -166,6 +168,51 @@ TEST_F(TabControl, TabCountAddsEmptyPagesAndDropsPagesWithTheirControls) {
   EXPECT_EQ(form->FindControl("Last"), nullptr);
   for (CCtrlBase* control : form->GetTabOrderList()) EXPECT_NE(control->GetName(), "Last");
   EXPECT_EQ(Prop(tabs, "CurItem"), "1");
+}
+
+TEST_F(TabControl, CaptionsShowTheirAmpersandsAsWritten) {
+  // A caption is plain text: "&" is a character, not the mark of an underlined letter, which
+  // would make a lone "&" vanish. Selected and unselected tabs alike.
+  ASSERT_EQ(OpenText("<F Name=\"F\" Width=\"300\" Height=\"200\"><controls><self>"
+                     "<Tab Name=\"T\" Width=\"260\" Height=\"120\" TabCount=\"2\" ForeColor=\"#0000FF\" "
+                     "TabSelForeColor=\"#FF0000\" TabSelBackColor=\"#FFFFFF\" BorderColor=\"#808080\"><controls><Tab0 Name=\"&amp;\"/><Tab1 Name=\"&amp;\"/></controls>"
+                     "</Tab></self></controls></F>"),
+            1);
+  auto* amp = Find<CStdTabCtrl>("T");
+  auto shot = display::Capture(amp->GetSafeHwnd(), true);
+  ASSERT_TRUE(shot);
+  for (const COLORREF ink : {RGB(255, 0, 0), RGB(0, 0, 255)}) {
+    CRect tab;
+    amp->GetItemRect(ink == RGB(255, 0, 0) ? 0 : 1, &tab);
+    int inked = 0;
+    for (int y = tab.top; y < tab.bottom; ++y)
+      for (int x = tab.left; x < tab.right; ++x) {
+        // Text is smoothed: a pixel counts when the ink's channel stands out of the grey and white.
+        const COLORREF c = shot->GetPixel(x, y);
+        const int red = GetRValue(c), green = GetGValue(c), blue = GetBValue(c);
+        inked += ink == RGB(255, 0, 0) ? red - std::max(green, blue) > 60 : blue - std::max(red, green) > 60;
+      }
+    EXPECT_GT(inked, 5) << "no \"&\" drawn in the colour " << std::hex << ink;
+  }
+}
+
+TEST_F(TabControl, ATabCountBeyondTheBoundIsTakenAsTheBoundAndSaid) {
+  LogCapture log;
+  ASSERT_EQ(OpenText("<F Name=\"F\" Width=\"300\" Height=\"200\"><controls><self>"
+                     "<Tab Name=\"Many\" Width=\"260\" Height=\"120\" TabCount=\"2000000000\"/>"
+                     "</self></controls></F>"),
+            1);
+  auto* many = Find<CStdTabCtrl>("Many");
+  EXPECT_EQ(many->GetItemCount(), 1000);
+  EXPECT_EQ(Prop(many, "TabCount"), "1000");
+  EXPECT_TRUE(log.Contains("Many : TabCount 2000000000 taken as 1000 (a tab control has 0 to 1000 tabs)"));
+  // The last tab is a tab like the others: chosen by the user, it shows its page.
+  ASSERT_EQ(Prop(many, "CurItem"), "0");
+  many->GetTypeInfo("CurItem")->setPropAsString(many, u"999");
+  EXPECT_TRUE(many->GetPage(999)->IsWindowVisible());
+  many->GetTypeInfo("TabCount")->setPropAsString(many, u"-4");
+  EXPECT_EQ(many->GetItemCount(), 0);
+  EXPECT_TRUE(log.Contains("Many : TabCount -4 taken as 0"));
 }
 
 TEST_F(TabControl, CaptionsAndColoursAreSavedBackAndReadAgainUnchanged) {

@@ -130,4 +130,6 @@ class CCtrlContainerBase : public CCtrlBindableBase {
   BOOL IsFormWindow() const;
 
   CArray<CContainerPane*, CContainerPane*> m_arrPane;
+  // The same panes by name: a container with many panes (a tab control's tabs) finds each at once.
+  std::unordered_map<CString, CContainerPane*> m_mapPane;
 };

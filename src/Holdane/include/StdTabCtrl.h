@@ -70,6 +70,8 @@ class CStdTabCtrl : public CTabCtrl, public CCtrlContainerBase {
  private:
   static CString TabName(int index);
   CContainerPane* TabPane(int index);
+  // The index of the tab whose pane this is; -1 for a pane of no tab.
+  int TabIndexOf(CContainerPane* pane);
   CRect PageArea();
   void FitPages();
   void AddTab(int index);

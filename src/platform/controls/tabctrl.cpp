@@ -30,6 +30,7 @@ class TabControl : public ControlBase {
     int image = -1;
     LPARAM param = 0;
     DWORD state = 0;
+    mutable int width = -1;  // measured once; -1 until then
   };
 
   DWORD Style() const { return StyleOf(m_hwnd); }
@@ -38,6 +39,25 @@ class TabControl : public ControlBase {
   bool Valid(int i) const { return i >= 0 && i < Count(); }
   int TabHeight() const;
   int TabWidth(int i) const;
+  // The row's geometry: each tab's width is measured once, and the left edges are summed again
+  // only from the first tab that changed, so a tab found or added at the end costs the same
+  // whatever the number of tabs.
+  void Measure() const;
+  // From tab i on the row moved (a tab came, went or changed its text); repaint.
+  void Reshape(int from) {
+    m_dirtyFrom = std::min(m_dirtyFrom, std::max(from, 0));
+    Redraw();
+  }
+  // Every tab changes its size (font, images, sizes, padding).
+  void RemeasureAll() {
+    for (const Tab& t : m_tabs) t.width = -1;
+    m_height = -1;
+    m_dirtyFrom = 0;
+  }
+  void ReshapeAll() {
+    RemeasureAll();
+    Redraw();
+  }
   // The tab's rectangle before scrolling, from the left of the row.
   RECT Unscrolled(int i) const;
   RECT ItemRect(int i) const;
@@ -59,6 +79,7 @@ class TabControl : public ControlBase {
   LRESULT OnFocus(WPARAM, LPARAM);
   LRESULT OnSetFont(WPARAM wParam, LPARAM lParam) {
     m_font = reinterpret_cast<HFONT>(wParam);
+    RemeasureAll();
     if (lParam) Redraw();
     return 0;
   }
@@ -90,7 +111,11 @@ class TabControl : public ControlBase {
   LRESULT OnGetRowCount(WPARAM, LPARAM) { return Count() ? 1 : 0; }
   LRESULT OnGetCurFocus(WPARAM, LPARAM) { return m_cur; }
   LRESULT OnSetCurFocus(WPARAM wParam, LPARAM);
-  LRESULT OnSetMinTabWidth(WPARAM, LPARAM lParam) { return std::exchange(m_minWidth, static_cast<int>(lParam)); }
+  LRESULT OnSetMinTabWidth(WPARAM, LPARAM lParam) {
+    const int old = std::exchange(m_minWidth, static_cast<int>(lParam));
+    ReshapeAll();
+    return old;
+  }
   LRESULT OnHighlightItem(WPARAM wParam, LPARAM lParam);
 
   void Paint(HDC dc);
@@ -110,6 +135,10 @@ class TabControl : public ControlBase {
   int m_padX = 6;
   int m_padY = 3;
   int m_minWidth = -1;
+  mutable int m_dirtyFrom = 0;      // the left edges from this tab on are to be summed again
+  mutable DWORD m_measuredStyle = 0;
+  mutable int m_height = -1;
+  mutable std::vector<int> m_lefts;  // each tab's left edge before scrolling, and the row's end
 };
 
 bool TabControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -176,11 +205,35 @@ int TabControl::TabWidth(int i) const {
   return std::max(width, minimum);
 }
 
+void TabControl::Measure() const {
+  const DWORD shape = Style() & (TCS_BUTTONS | TCS_FIXEDWIDTH);
+  if (shape != m_measuredStyle) {
+    m_measuredStyle = shape;
+    m_dirtyFrom = 0;
+    for (const Tab& t : m_tabs) t.width = -1;
+  }
+  if (m_height < 0) m_height = TabHeight();
+  if (m_dirtyFrom > Count() && m_lefts.size() == m_tabs.size() + 1) return;
+  const int gap = Buttons() ? kButtonGap : 0;
+  // The left edge of the first changed tab is where the old tab at that place began.
+  const size_t from = std::min<size_t>(static_cast<size_t>(m_dirtyFrom), std::min(m_lefts.size(), m_tabs.size()));
+  int x = from > 0 && from < m_lefts.size() ? m_lefts[from] : (Buttons() ? 0 : 2);
+  m_lefts.resize(m_tabs.size() + 1);
+  for (size_t i = from; i < m_tabs.size(); ++i) {
+    m_lefts[i] = x;
+    if (m_tabs[i].width < 0) m_tabs[i].width = TabWidth(static_cast<int>(i));
+    x += m_tabs[i].width + gap;
+  }
+  m_lefts.back() = x;
+  m_dirtyFrom = Count() + 1;
+}
+
 RECT TabControl::Unscrolled(int i) const {
-  int x = Buttons() ? 0 : 2;
-  for (int k = 0; k < i; ++k) x += TabWidth(k) + (Buttons() ? kButtonGap : 0);
+  Measure();
+  const int left = m_lefts[static_cast<size_t>(i)];
+  const int right = left + m_tabs[static_cast<size_t>(i)].width;
   int top = Buttons() ? 0 : kRowTop;
-  return RECT{x, top, x + TabWidth(i), top + TabHeight()};
+  return RECT{left, top, right, top + m_height};
 }
 
 int TabControl::RowWidth() const {
@@ -217,8 +270,13 @@ int TabControl::HitTest(POINT pt, UINT* flags) const {
   RECT client;
   ::GetClientRect(m_hwnd, &client);
   int limit = Scrolls() ? ArrowRect(0).left : client.right;
-  if (pt.x >= limit) return -1;
-  for (int i = 0; i < Count(); ++i) {
+  if (pt.x >= limit || m_tabs.empty()) return -1;
+  // Only the tab under the point and its neighbours (the selected one stands 2 pixels wider)
+  // can be hit: the row is searched, not walked.
+  const int shift = ItemRect(0).left - Unscrolled(0).left;
+  const auto after = std::upper_bound(m_lefts.begin(), m_lefts.end() - 1, pt.x - shift);
+  const int under = static_cast<int>(after - m_lefts.begin()) - 1;
+  for (int i = std::max(0, under - 1); i <= std::min(Count() - 1, under + 1); ++i) {
     RECT r = ItemRect(i);
     if (i == m_cur && !Buttons()) ::InflateRect(&r, 2, 2);
     if (!::PtInRect(&r, pt)) continue;
@@ -311,7 +369,7 @@ LRESULT TabControl::OnKeyDown(WPARAM wParam, LPARAM lParam) {
 LRESULT TabControl::OnSetImageList(WPARAM, LPARAM lParam) {
   HIMAGELIST old = m_images;
   m_images = reinterpret_cast<HIMAGELIST>(lParam);
-  Redraw();
+  ReshapeAll();
   return reinterpret_cast<LRESULT>(old);
 }
 
@@ -336,7 +394,8 @@ LRESULT TabControl::OnSetItem(WPARAM wParam, LPARAM lParam) {
   if (item->mask & TCIF_IMAGE) t.image = item->iImage;
   if (item->mask & TCIF_PARAM) t.param = item->lParam;
   if (item->mask & TCIF_STATE) t.state = (t.state & ~item->dwStateMask) | (item->dwState & item->dwStateMask);
-  Redraw();
+  if (item->mask & (TCIF_TEXT | TCIF_IMAGE)) t.width = -1;
+  Reshape(i);
   return TRUE;
 }
 
@@ -354,7 +413,7 @@ LRESULT TabControl::OnInsertItem(WPARAM wParam, LPARAM lParam) {
     m_cur = 0;  // the first tab is selected as soon as there is one
   else if (i <= m_cur)
     ++m_cur;
-  Redraw();
+  Reshape(i);
   return i;
 }
 
@@ -367,7 +426,7 @@ LRESULT TabControl::OnDeleteItem(WPARAM wParam, LPARAM) {
   else if (i < m_cur)
     --m_cur;
   m_first = std::clamp(m_first, 0, std::max(0, Count() - 1));
-  Redraw();
+  Reshape(i);
   return TRUE;
 }
 
@@ -375,7 +434,7 @@ LRESULT TabControl::OnDeleteAllItems(WPARAM, LPARAM) {
   m_tabs.clear();
   m_cur = -1;
   m_first = 0;
-  Redraw();
+  Reshape(0);
   return TRUE;
 }
 
@@ -427,7 +486,7 @@ LRESULT TabControl::OnSetItemSize(WPARAM, LPARAM lParam) {
   LRESULT old = MAKELRESULT(m_itemCx, TabHeight());
   if (LOWORD(lParam)) m_itemCx = LOWORD(lParam);
   m_itemCy = HIWORD(lParam);
-  Redraw();
+  ReshapeAll();
   return old;
 }
 
@@ -440,14 +499,14 @@ LRESULT TabControl::OnRemoveImage(WPARAM wParam, LPARAM) {
     else if (t.image > image)
       --t.image;
   }
-  Redraw();
+  ReshapeAll();
   return 0;
 }
 
 LRESULT TabControl::OnSetPadding(WPARAM, LPARAM lParam) {
   m_padX = LOWORD(lParam);
   m_padY = HIWORD(lParam);
-  Redraw();
+  ReshapeAll();
   return 0;
 }
 
@@ -499,7 +558,7 @@ void TabControl::PaintFrame(HDC dc, const RECT& client) {
 void TabControl::PaintTab(HDC dc, int i, const RECT& clip) {
   bool selected = i == m_cur;
   RECT r = ItemRect(i);
-  if (r.left >= clip.right) return;
+  if (r.left >= clip.right || r.right + 2 <= clip.left) return;  // out of sight (scrolled away)
   int saved = ::SaveDC(dc);
   ::IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
   const Tab& t = m_tabs[static_cast<size_t>(i)];
