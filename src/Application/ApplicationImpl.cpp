@@ -55,6 +55,13 @@ int CApplicationImpl::SendCommand(HWND window, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+int CApplicationImpl::LoadDataManager() {
+  const int menu = m_xHarnish.Load();
+  if (!menu) ORVEX_LOG(CLog::Warning, "The menu of the data folder %s can not be read: no screen opens by its code",
+                       CMemoryImpl::GetDataDir().c_str());
+  return menu;
+}
+
 IMenuManager* CApplicationImpl::GetMenuManager() { return m_xHarnish.GetMenuManager(); }
 IUserMenu* CApplicationImpl::GetUserMenu() { return m_xHarnish.GetUserMenu(); }
 IToolBar* CApplicationImpl::GetToolBar() { return m_xHarnish.GetToolBar(); }
@@ -73,6 +80,10 @@ extern "C" IApplication* CreateApplication(const char* configFile) {
   } catch (...) {
     return nullptr;
   }
+}
+
+extern "C" int LoadDataManager(IApplication* application) {
+  return application ? static_cast<CApplicationImpl*>(application)->LoadDataManager() : 0;
 }
 
 extern "C" void DestroyApplication(IApplication* application) {

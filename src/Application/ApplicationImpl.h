@@ -34,6 +34,9 @@ class CApplicationImpl : public IApplication {
   // (unless the designer is installed) and gives back the engines, script objects, dialog
   // libraries and engine libraries.
   void Release();
+  // The data manager's lists (menu, user menu, tool bar, form links, hot keys) from the files the
+  // configuration names; non-zero when the menu was read.
+  int LoadDataManager();
 
   int SendCommand(HWND window, WPARAM wParam, LPARAM lParam) override;
   IFormCtrl* OpenForm(HWND parent, const char* path, int runTime, const char* argument, const char* trCode,

@@ -69,7 +69,11 @@ int CStdSubForm::CreateTabItems() {
   m_tabEntries.clear();
   for (int i = 0; i < static_cast<int>(m_forms.size()); ++i) {
     IMenuItemData* item = MenuItem(i);
-    if (!item) continue;
+    if (!item) {
+      ORVEX_LOG(CLog::Warning, "SubForm %s: the menu has no screen %s; it gets no tab", m_strName.c_str(),
+                m_forms[static_cast<std::size_t>(i)].c_str());
+      continue;
+    }
     if (m_bShowTab) InsertItem(static_cast<int>(m_tabEntries.size()), "  " + item->GetName() + "  ");
     m_tabEntries.push_back(i);
   }
@@ -87,7 +91,10 @@ void CStdSubForm::CloseChild() {
 
 IFormCtrl* CStdSubForm::OpenChild(const CString& file, const char* trCode, BOOL asParent) {
   IApplication* app = m_pFormCtrl ? m_pFormCtrl->GetApplication() : nullptr;
-  if (!app) return nullptr;
+  if (!app) {
+    ORVEX_LOG(CLog::Warning, "SubForm %s: no application to open the form %s", m_strName.c_str(), file.c_str());
+    return nullptr;
+  }
   CString path;
   // The name comes from the menu or a script: the form is read from the form folder only.
   if (!orvex::path::ConfinedJoin(CMemoryImpl::GetFormDir(), file, orvex::path::NameRule::RelativePath, path)) {
@@ -96,7 +103,13 @@ IFormCtrl* CStdSubForm::OpenChild(const CString& file, const char* trCode, BOOL 
   }
   const int runTime = m_pScript ? m_pScript->IsInitialized() : 1;
   IFormCtrl* child = app->OpenForm(m_hWnd, path, runTime, nullptr, trCode, asParent ? this : nullptr);
-  if (!child) ORVEX_LOG(CLog::Warning, "SubForm %s: cannot open the form %s", m_strName.c_str(), path.c_str());
+  if (!child) {
+    // The form's own line before this one says what stopped it.
+    ORVEX_LOG(CLog::Warning, "SubForm %s: cannot open the form %s", m_strName.c_str(), path.c_str());
+    return nullptr;
+  }
+  // A child opened while the host is zoomed shows at the host's zoom, as one zoomed with it does.
+  if (m_pFormCtrl && m_pFormCtrl->GetZoom() != child->GetZoom()) child->SetZoom(m_pFormCtrl->GetZoom());
   return child;
 }
 
@@ -107,6 +120,9 @@ void CStdSubForm::CreateSubForm() {
   const int entry = m_tabEntries[static_cast<std::size_t>(m_nCurItem)];
   if (IMenuItemData* item = MenuItem(entry))
     m_pChild = OpenChild(item->GetFormFile(), m_forms[static_cast<std::size_t>(entry)], TRUE);
+  else
+    ORVEX_LOG(CLog::Warning, "SubForm %s: the menu no longer has the screen %s", m_strName.c_str(),
+              m_forms[static_cast<std::size_t>(entry)].c_str());
   LayoutChild(TRUE);
   ShowWindow(SW_SHOW);
 }
@@ -232,15 +248,15 @@ void CStdSubForm::DrawItem(LPDRAWITEMSTRUCT dis) {
     dc->SetTextColor(m_SelLabelColor);
     if (m_pBrushwright) {
       // Drawn twice, a pixel apart: the selected label stands out as bold.
-      m_pBrushwright->DrawTextTransparent(dc, &r, label, DT_CENTER, 0);
+      m_pBrushwright->DrawTextTransparent(dc, &r, label, DT_CENTER | DT_NOPREFIX, 0);
       r.OffsetRect(1, 0);
-      m_pBrushwright->DrawTextTransparent(dc, &r, label, DT_CENTER, 0);
+      m_pBrushwright->DrawTextTransparent(dc, &r, label, DT_CENTER | DT_NOPREFIX, 0);
     }
   } else {
     r.DeflateRect(1, 1);
     r.top += 3;
     dc->SetTextColor(m_ForeColor);
-    if (m_pBrushwright) m_pBrushwright->DrawTextTransparent(dc, &r, label, DT_CENTER, 0);
+    if (m_pBrushwright) m_pBrushwright->DrawTextTransparent(dc, &r, label, DT_CENTER | DT_NOPREFIX, 0);
   }
   dc->SetTextColor(oldText);
   if (oldFont) dc->SelectObject(oldFont);
@@ -292,7 +308,15 @@ int CStdSubForm::setGlobalTabStop(const std::u16string& text) {
 
 int CStdSubForm::fnLoadForm(void* args, const char* format, void*&) {
   CString file;
-  if (!m_hWnd || !m_pScript || !m_pScript->ParseArgs(args, format, &file)) return 0;
+  if (!m_pScript || !m_pScript->ParseArgs(args, format, &file)) {
+    ORVEX_LOG(CLog::Warning, "SubForm %s: LoadForm takes the name of a form file", m_strName.c_str());
+    return 0;
+  }
+  if (!m_hWnd) {
+    ORVEX_LOG(CLog::Warning, "SubForm %s: LoadForm(%s) before the control has its window", m_strName.c_str(),
+              file.c_str());
+    return 0;
+  }
   CloseChild();
   m_pChild = OpenChild(file, nullptr, FALSE);
   // Messages from the child's script reach this control once the child has opened.

@@ -1,7 +1,8 @@
 // The sub-form on a real form: tabs for the menu codes the menu knows, each opening its own form
 // file as the one child; the parent's script reaches the child's controls and the two forms
 // talk through SendToChild and SendToParent; the list is saved; a form that cannot be opened
-// leaves the empty control and a log line.
+// leaves the empty control and a log line; on a zoomed form a control made again keeps its size
+// and its child the zoom; tab labels are plain text.
 #include "StdSubForm.h"
 
 #include <fstream>
@@ -147,6 +148,44 @@ TEST_F(SubForm, AFormThatCannotBeOpenedLeavesTheEmptyControlAndALogLine) {
   EXPECT_EQ(ChildText(Find<CStdSubForm>("S")), "B");
   // Opened by LoadForm, the child still answers its parent control.
   EXPECT_EQ(Find<CStdSubForm>("S")->GetChildForm()->FindControl(nullptr)->GetParentControl(), Find<CStdSubForm>("S"));
+}
+
+TEST_F(SubForm, MadeAgainOnAZoomedFormItKeepsItsSizeAndTheChildTakesTheZoom) {
+  CStdSubForm* sub = OpenOne("1");
+  ASSERT_NE(sub, nullptr);
+  form->SetZoom(150);
+  CRect shown;
+  ::GetWindowRect(sub->GetHwnd(), &shown);
+  form->ScreenToClient(&shown);
+  EXPECT_EQ(shown, CRect(15, 15, 465, 315));
+  EXPECT_EQ(sub->GetChildForm()->GetZoom(), 150);
+  // The border's change makes the window again, and opens the child again.
+  SetProp(*sub, "Border", "0");
+  CRect again;
+  ::GetWindowRect(sub->GetHwnd(), &again);
+  form->ScreenToClient(&again);
+  EXPECT_EQ(again, shown);
+  ASSERT_NE(sub->GetChildForm(), nullptr);
+  EXPECT_EQ(sub->GetChildForm()->GetZoom(), 150);
+}
+
+TEST_F(SubForm, ATabShowsTheScreensNameAsItIsAmpersandsIncluded) {
+  // A screen named "&": drawn as plain text its tab shows the "&"; read as the mark of an
+  // underlined letter the lone "&" would vanish and leave the tab blank.
+  app.MenuManager().AddItem("1005", "&", "&", "ChildA.xml");
+  app.MenuManager().AddItem("1006", "Orders", "Orders", "ChildA.xml");
+  CStdSubForm* sub = OpenOne("65", "BackColor=\"#FFFFFF\" ForeColor=\"#000000\"");
+  ASSERT_NE(sub, nullptr);
+  ASSERT_EQ(sub->GetItemCount(), 2);
+  CRect amp;
+  sub->GetItemRect(1, &amp);  // not selected: the label in ForeColor on BackColor
+  amp.DeflateRect(2, 2);
+  std::unique_ptr<CSurface> shot = orvex::display::Capture(sub->GetHwnd(), true);
+  ASSERT_TRUE(shot);
+  int inked = 0;
+  for (int y = amp.top; y < amp.bottom; ++y)
+    for (int x = amp.left; x < amp.right; ++x) inked += GetRValue(shot->GetPixel(x, y)) < 128;
+  EXPECT_GT(inked, 5);
 }
 
 TEST_F(SubForm, TheListIsSavedEscapedAndEmptyListsToo) {

@@ -71,6 +71,8 @@ int RunHost(const char* program, const std::string& config, const char* log, boo
   IApplication* application = CreateApplication(config.c_str());
   // The application opens the daily log; a log file asked for replaces it.
   if (log) CLog::SetLogFile(log, CMemoryImpl::GetValue("Application", "ShowError") != "No");
+  // The menu as the browser has it: sub-forms find their screens' forms by menu code.
+  LoadDataManager(application);
   CFormLibrary library;
   CString error;
   int result = 2;

@@ -52,14 +52,17 @@ class FormHostTest : public ProgramTest {
   return ::testing::AssertionSuccess();
 }
 
-// Something is drawn: several colours, and a fair share of pixels not in the commonest one.
-::testing::AssertionResult HasInk(const CSurface& image) {
+// Something is drawn (in the whole picture, or in the part left, top, width, height): several
+// colours, and a fair share of pixels not in the commonest one.
+::testing::AssertionResult HasInk(const CSurface& image, int left = 0, int top = 0, int width = -1, int height = -1) {
+  if (width < 0) width = image.Width();
+  if (height < 0) height = image.Height();
   std::map<std::uint32_t, int> counts;
-  for (int y = 0; y < image.Height(); ++y)
-    for (int x = 0; x < image.Width(); ++x) ++counts[image.Row(y)[x] & 0xFFFFFF];
+  for (int y = top; y < top + height; ++y)
+    for (int x = left; x < left + width; ++x) ++counts[image.Row(y)[x] & 0xFFFFFF];
   int commonest = 0;
   for (const auto& [colour, count] : counts) commonest = std::max(commonest, count);
-  const int total = image.Width() * image.Height();
+  const int total = width * height;
   if (counts.size() >= 4 && total - commonest >= total / 50) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << counts.size() << " colours, " << total - commonest << " of " << total
                                        << " pixels off the background";
@@ -233,6 +236,34 @@ TEST_F(FormHostTest, ReportSamplePrintsItsPagesAndContainerSamplesSaveBackUnchan
     ASSERT_EQ(Host({once, "--save", twice}).code, 0);
     EXPECT_EQ(WithoutClock(ReadFile(once)), WithoutClock(ReadFile(twice)));
   }
+}
+
+TEST_F(FormHostTest, SubFormsShowTheirMenuScreensAndFormsLoadedWhileTheFormOpens) {
+  // The gallery's "Screens" sub-form (612,40, 376 x 232) lists two menu codes: with the menu the
+  // browser reads, its tabs and its first screen are there.
+  const HostRun gallery = Host({(kDist / "Form/Gallery.xml").string(), "--png", Temp("gallery.png").string()});
+  ASSERT_EQ(gallery.code, 0) << gallery.output;
+  EXPECT_EQ(gallery.log.find("SubForm"), std::string::npos) << gallery.log;
+  auto picture = CSurface::LoadPng(Temp("gallery.png").c_str());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_TRUE(HasInk(*picture, 620, 80, 360, 180));
+
+  // A form that loads its sub-form's form in OnLoad shows it; one whose file is missing says why.
+  std::ofstream(Temp("onload.xml")) << "<F Name=\"F\" Width=\"480\" Height=\"320\"><controls><self>"
+                                       "<SubForm Name=\"S\" Left=\"10\" Top=\"10\" Width=\"460\" Height=\"300\"/>"
+                                       "<SubForm Name=\"Gone\" Width=\"5\" Height=\"5\"/>"
+                                       "</self></controls><script><![CDATA[\n"
+                                       "def F_OnLoad(self, arg):\n"
+                                       "    S.LoadForm('Controls.xml')\n"
+                                       "    Gone.LoadForm('Missing.xml')\n"
+                                       "]]></script></F>";
+  const HostRun loaded = Host({Temp("onload.xml").string(), "--png", Temp("onload.png").string()});
+  ASSERT_EQ(loaded.code, 0) << loaded.output;
+  picture = CSurface::LoadPng(Temp("onload.png").c_str());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_TRUE(HasInk(*picture, 20, 20, 440, 280));
+  EXPECT_NE(loaded.log.find("Missing.xml did not open: "), std::string::npos) << loaded.log;
+  EXPECT_NE(loaded.log.find("SubForm Gone: cannot open the form"), std::string::npos) << loaded.log;
 }
 
 TEST_F(FormHostTest, FormClosingItselfEndsTheReplayThere) {
