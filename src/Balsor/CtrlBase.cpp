@@ -389,7 +389,9 @@ void CCtrlBase::GetRect(RECT* rect) {
 void CCtrlBase::GetRectForHitTest(RECT* rect) { GetRect(rect); }
 
 void CCtrlBase::ReposWindow(const CRealRect& rect) {
-  const CRealRect r = rect;  // the caller may pass the control's own rectangle
+  CRealRect r = rect;  // the caller may pass the control's own rectangle
+  // The edges given are where the control shows now: at the zoom its rectangle stands at.
+  r.SetZoom(m_rcRect.GetZoom());
   const int type = GetControlType();
   CPoint scroll(0, 0);
   if (type & TYPE_ACTIVEX) {
@@ -454,12 +456,25 @@ void CCtrlBase::OnParentSize(int dx, int dy) {
 int CCtrlBase::CanHasDesignFocus() { return 0; }
 
 void CCtrlBase::OnParentZoom(double factor) {
+  // The rectangle and the zoom it stands at change together, so that a control made again
+  // afterwards is not scaled a second time.
+  const int zoom = m_rcRect.GetZoom();
   m_rcRect.SetDoubleRect(m_rcRect.dLeft() * factor, m_rcRect.dTop() * factor, m_rcRect.dRight() * factor,
                          m_rcRect.dBottom() * factor);
+  m_rcRect.SetZoom(CRealRect::Round(zoom * factor));
   MakeZoomFont();
   if (m_hCtrlWnd)
     ::SendMessage(m_hCtrlWnd, WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_ZoomFont)), TRUE);
   ReposWindow(m_rcRect);
+}
+
+int CCtrlBase::SaveXML(CFile& file, int indent) {
+  // A file holds form units whatever the zoom shown, so a form saved zoomed opens as it was.
+  const CRealRect shown = m_rcRect;
+  m_rcRect.ZoomTo(100);
+  const int ok = CTypeImpl::SaveXML(file, indent);
+  m_rcRect = shown;
+  return ok;
 }
 
 int CCtrlBase::NeedUpDownKey() { return 0; }

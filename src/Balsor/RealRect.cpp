@@ -76,6 +76,15 @@ BOOL CRealRect::PtInRect(CPoint pt) const {
   return left() <= pt.x && pt.x <= right() && top() <= pt.y && pt.y <= bottom();
 }
 
+void CRealRect::ZoomTo(int zoom) {
+  if (zoom <= 0) return;
+  if (zoom != m_nZoom && m_nZoom > 0) {
+    const double factor = static_cast<double>(zoom) / m_nZoom;
+    SetDoubleRect(m_dLeft * factor, m_dTop * factor, m_dRight * factor, m_dBottom * factor);
+  }
+  m_nZoom = zoom;
+}
+
 void CRealRect::Refresh() { m_rect.SetRect(left(), top(), right(), bottom()); }
 
 CRealRect::operator CRect&() {

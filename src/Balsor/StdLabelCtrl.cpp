@@ -126,7 +126,7 @@ void CStdLabelCtrl::SetRect(RECT* rect) {
   const CRect old = m_rcRect.GetRect();
   ::InvalidateRect(m_hParentWnd, &old, FALSE);
   ::InvalidateRect(m_hParentWnd, rect, FALSE);
-  m_rcRect = CRealRect(rect);
+  m_rcRect.CopyRect(rect);  // where it shows now: the rectangle's zoom stays
 }
 
 BOOL CStdLabelCtrl::Create(HWND parent, IFormCtrl* form, UINT) {

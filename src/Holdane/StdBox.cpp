@@ -28,10 +28,14 @@ int CStdBox::ZoomedFirstSize() {
 }
 
 int CStdBox::GetFirstSize() {
-  if (m_hWnd) {
-    const CELL* first = GetCell(0, 0);
-    if (first) m_nFirstSize = m_bRows ? first->rc.bottom - first->rc.top : first->rc.right - first->rc.left;
-  }
+  const CELL* first = m_hWnd ? GetCell(0, 0) : nullptr;
+  if (!first) return m_nFirstSize;
+  const int shown = m_bRows ? first->rc.bottom - first->rc.top : first->rc.right - first->rc.left;
+  // The size is kept in form units, as the file holds it: a bar the user dragged on a zoomed
+  // form is taken back to 100 %, and one left alone keeps its own number.
+  if (shown == ZoomedFirstSize()) return m_nFirstSize;
+  const int zoom = m_pFormCtrl && IsRunTime() ? m_pFormCtrl->GetZoom() : 100;
+  m_nFirstSize = zoom > 0 ? static_cast<int>((static_cast<long long>(shown) * 100 + zoom / 2) / zoom) : shown;
   return m_nFirstSize;
 }
 

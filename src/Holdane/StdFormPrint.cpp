@@ -167,9 +167,9 @@ void CStdFormContainer::AdjustZoom(CRect& rect) {
 }
 
 void CStdFormContainer::AdjustZoom(CRealRect& rect) {
-  if (IsDesignMode() || m_nZoom == 100) return;
-  const double factor = m_nZoom * 0.01;
-  rect.SetDoubleRect(rect.dLeft() * factor, rect.dTop() * factor, rect.dRight() * factor, rect.dBottom() * factor);
+  if (IsDesignMode()) return;
+  // From the zoom the rectangle stands at: a control made again on a zoomed form keeps its size.
+  rect.ZoomTo(m_nZoom);
 }
 
 void CStdFormContainer::SetZoom(int zoom) {
@@ -184,8 +184,7 @@ void CStdFormContainer::SetZoom(int zoom) {
     return;
   }
   const double factor = static_cast<double>(zoom) / m_nZoom;
-  m_rcRect.SetDoubleRect(m_rcRect.dLeft() * factor, m_rcRect.dTop() * factor, m_rcRect.dRight() * factor,
-                         m_rcRect.dBottom() * factor);
+  m_rcRect.ZoomTo(zoom);
   m_nZoom = zoom;
   m_bZooming = 1;
   if (m_hWnd) ShowWindow(SW_HIDE);

@@ -58,8 +58,14 @@ int CStdScrollPanel::setScrollHeight(const std::u16string& text) {
   return 1;
 }
 
+void CStdScrollPanel::SetShownScrollSizes() {
+  CSize shown(m_nScrollWidth, m_nScrollHeight);
+  if (m_pFormCtrl) m_pFormCtrl->AdjustZoom(shown);
+  SetScrollSizes(shown.cx, shown.cy);
+}
+
 void CStdScrollPanel::ApplyScrollSize() {
-  SetScrollSizes(m_nScrollWidth, m_nScrollHeight);
+  SetShownScrollSizes();
   if (!m_hWnd) return;
   ReposWindow(m_rcRect);
   ReDraw();
@@ -85,8 +91,13 @@ BOOL CStdScrollPanel::Create(HWND parent, IFormCtrl* form, UINT id) {
   }
   m_hCtrlWnd = m_hWnd;
   AddPane("self");
-  SetScrollSizes(m_nScrollWidth, m_nScrollHeight);
+  SetShownScrollSizes();
   return TRUE;
+}
+
+void CStdScrollPanel::OnParentZoom(double factor) {
+  CCtrlContainerBase::OnParentZoom(factor);
+  SetShownScrollSizes();
 }
 
 BOOL CStdScrollPanel::PreTranslateMessage(MSG* message) {

@@ -1,7 +1,10 @@
 // Printing a form to PDF (margin, head and foot texts from the application's script, custom head
-// and tail) and zooming it (positions, sizes and fonts of nested controls, and back again).
+// and tail) and zooming it (positions, sizes and fonts of nested controls, and back again), a
+// zoomed form saved as it is stored (100 %) and its controls made again without scaling twice.
+#include <climits>
 #include <cmath>
 
+#include "StdScrollPanel.h"
 #include "holdane_test_util.h"
 #include "platform/printdc.h"
 #include "platform/printinfo.h"
@@ -144,4 +147,58 @@ TEST_F(PrintZoom, ZoomScalesControlsAndFontsAndComesBack) {
   EXPECT_NEAR(form->GetRealRect().dRight(), 397.0, 1e-6);
   EXPECT_NEAR(form->GetRealRect().dBottom(), 301.0, 1e-6);
   EXPECT_EQ(WindowRectIn(form->GetFormHwnd(), host), CRect(0, 0, 397, 301));
+}
+
+TEST_F(PrintZoom, AFormSavedZoomedReopensAsItWasAndShowsItsContentAtTheZoom) {
+  ASSERT_EQ(OpenText("<F Name=\"F\" Width=\"400\" Height=\"300\"><controls><self>"
+                     "<ScrollPanel Name=\"SP\" Left=\"10\" Top=\"10\" Width=\"200\" Height=\"150\" ScrollWidth=\"400\" "
+                     "ScrollHeight=\"300\"><controls><self>"
+                     "<Button Name=\"In\" Left=\"310\" Top=\"270\" Width=\"80\" Height=\"24\"/>"
+                     "</self></controls></ScrollPanel>"
+                     "<HBox Name=\"H\" Left=\"220\" Top=\"10\" Width=\"160\" Height=\"200\" TopHeight=\"60\"/>"
+                     "<Edit Name=\"E\" Left=\"10\" Top=\"200\" Width=\"101\" Height=\"23\"/>"
+                     "</self></controls></F>"),
+            1);
+  const std::string atHundred = SavePlain("at100.xml");
+  auto* panel = Find<CStdScrollPanel>("SP");
+  ASSERT_NE(panel, nullptr);
+
+  for (int zoom : {150, 110, 75}) {
+    form->SetZoom(zoom);
+    // What shows is scaled, the scroll size with the content it scrolls: the last button can be
+    // scrolled to, and no further.
+    const double f = zoom / 100.0;
+    EXPECT_EQ(panel->GetTotalSize(), CSize(CRealRect::Round(400 * f), CRealRect::Round(300 * f))) << zoom;
+    panel->ScrollToPosition(CPoint(INT_MAX / 2, INT_MAX / 2));
+    CRect client;
+    panel->GetClientRect(&client);
+    const CRect button = WindowRectIn(Find("In")->GetHwnd(), panel->GetSafeHwnd());
+    EXPECT_NEAR(button.right, client.right - CRealRect::Round(10 * f), 2) << zoom;
+    EXPECT_NEAR(button.bottom, client.bottom - CRealRect::Round(6 * f), 2) << zoom;
+    // What is stored is not: the file is the one written at 100 %.
+    EXPECT_EQ(SavePlain("zoomed.xml"), atHundred) << zoom;
+  }
+  // Reopened at 100 % it is the form it was.
+  form->SetZoom(100);
+  ASSERT_EQ(OpenFile(env->root + "/zoomed.xml"), 1);
+  EXPECT_EQ(WindowRectIn(Find("E")->GetHwnd(), form->GetFormHwnd()), CRect(10, 200, 111, 223));
+  EXPECT_EQ(Find<CStdScrollPanel>("SP")->GetTotalSize(), CSize(400, 300));
+}
+
+TEST_F(PrintZoom, AControlMadeAgainOnAZoomedFormIsScaledOnce) {
+  ASSERT_EQ(OpenText("<F Name=\"F\" Width=\"400\" Height=\"300\"><controls><self>"
+                     "<Combo Name=\"C\" Left=\"10\" Top=\"20\" Width=\"100\" Height=\"120\" ComboStyle=\"0\"/>"
+                     "</self></controls></F>"),
+            1);
+  form->SetZoom(150);
+  CCtrlBase* combo = Find("C");
+  const CRect shown = WindowRectIn(combo->GetHwnd(), form->GetFormHwnd());
+  EXPECT_EQ(shown.TopLeft(), CPoint(15, 30));
+  EXPECT_EQ(shown.Width(), 150);
+  // A new style makes the combo's window again, where and as large as it was.
+  combo->GetTypeInfo("ComboStyle")->setPropAsString(combo, u"1");
+  EXPECT_EQ(WindowRectIn(combo->GetHwnd(), form->GetFormHwnd()), shown);
+  form->SetZoom(100);
+  EXPECT_EQ(WindowRectIn(combo->GetHwnd(), form->GetFormHwnd()).TopLeft(), CPoint(10, 20));
+  EXPECT_EQ(WindowRectIn(combo->GetHwnd(), form->GetFormHwnd()).Width(), 100);
 }

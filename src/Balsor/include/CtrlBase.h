@@ -141,6 +141,8 @@ class CCtrlBase : public CTypeImpl, public IDragSupport {
   virtual void OnParentSize(int dx, int dy);
   virtual int CanHasDesignFocus();
   virtual void OnParentZoom(double factor);
+  // The control's element, with its rectangle written in form units (100 %) whatever the zoom.
+  int SaveXML(CFile& file, int indent) override;
   virtual int NeedUpDownKey();
   virtual int NeedTabKey();
   virtual void OnContextMenu(CContextMenu* menu, CPoint& point);

@@ -2,6 +2,9 @@
 // and forth (x 1.25, then / 1.25) does not drift; an integer view serves window placement and
 // painting. Integer results round half up: add 0.5 and drop the fraction toward zero.
 // The stored integer copy is refreshed only by the conversion operators.
+// The rectangle knows the zoom its edges stand at: form files hold form units (100 %), a shown
+// control's rectangle stands at its form's zoom, and going from one to the other never scales
+// twice.
 #pragma once
 
 #include "platform/geometry.h"
@@ -70,6 +73,14 @@ class CRealRect {
   double dRight() const { return m_dRight; }
   double dBottom() const { return m_dBottom; }
   void SetDoubleRect(double l, double t, double r, double b);
+
+  // The zoom in percent the edges stand at: 100 (form units) unless set. Copies carry it;
+  // setting or moving edges keeps it.
+  int GetZoom() const { return m_nZoom; }
+  // Says the edges stand at `zoom` without moving them.
+  void SetZoom(int zoom) { m_nZoom = zoom; }
+  // Scales the edges from the zoom they stand at to `zoom`; nothing for a zoom of 0 or less.
+  void ZoomTo(int zoom);
   // The stored integer copy as it stands (for callers that track it).
   const CRect& GetIntRect() const { return m_rect; }
 
@@ -81,4 +92,5 @@ class CRealRect {
   double m_dTop = 0;
   double m_dRight = 0;
   double m_dBottom = 0;
+  int m_nZoom = 100;
 };

@@ -1,7 +1,8 @@
 // CStdScrollPanel ("Standard.ScrollPanel.1"): a container of the one pane "self" whose content
 // can be larger than the panel. ScrollWidth and ScrollHeight give the content's size; the panel
 // shows scroll bars and moves its child windows while it is smaller than that. It paints its
-// background through the painter and its windowless children itself.
+// background through the painter and its windowless children itself. The scroll size is in form
+// units, as the children's positions are: on a zoomed form both are shown at the zoom.
 #pragma once
 
 #include <string>
@@ -22,6 +23,7 @@ class CStdScrollPanel : public CScrollWnd, public CCtrlContainerBase {
 
   void InitTypeLibrary() override;
   BOOL Create(HWND parent, IFormCtrl* form, UINT id) override;
+  void OnParentZoom(double factor) override;
   // Both the window's and the container's: mouse input for the windowless children.
   BOOL PreTranslateMessage(MSG* message) override;
 
@@ -33,6 +35,8 @@ class CStdScrollPanel : public CScrollWnd, public CCtrlContainerBase {
 
  private:
   void ApplyScrollSize();
+  // The scroll size at the form's zoom, as the bars take it.
+  void SetShownScrollSizes();
 
   int m_nScrollWidth = 0;
   int m_nScrollHeight = 0;
