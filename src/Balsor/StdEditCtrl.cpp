@@ -308,6 +308,15 @@ BOOL CStdEditCtrl::PreTranslateMessage(MSG* msg) {
   return CEdit::PreTranslateMessage(msg);
 }
 
+// Every one-line edit is a multi-line window, only so that its text can be centred: it has no
+// lines to scroll, and the wheel belongs to what it sits in.
+BOOL CStdEditCtrl::OnMouseWheel(UINT flags, short delta, CPoint point) {
+  const HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+  if (m_bMultiLine || !parent) return CEdit::OnMouseWheel(flags, delta, point);
+  return static_cast<BOOL>(::SendMessage(parent, WM_MOUSEWHEEL, MAKEWPARAM(flags, static_cast<WORD>(delta)),
+                                         MAKELPARAM(point.x, point.y)));
+}
+
 // ---- notifications ----
 
 BOOL CStdEditCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

@@ -1,6 +1,7 @@
 // Scrolling: the scrolling window's bars, steps and wheel on its own, and the scroll panel on a
-// form driven as a user drives it: by its bars, the wheel, and the keyboard focus moving to a
-// control out of view; its children's anchors and its windowless children follow the scrolling.
+// form driven as a user drives it: by its bars, the wheel (also while one of its edits has the
+// focus), and the keyboard focus moving to a control out of view; its children's anchors and its
+// windowless children follow the scrolling.
 #include "ScrollWnd.h"
 #include "StdScrollPanel.h"
 #include "holdane_test_util.h"
@@ -134,6 +135,22 @@ TEST_F(ScrollPanel, BarsWheelAndFocusMovesScrollTheChildWindows) {
   display::Wheel(Find("Near")->GetHwnd(), 5, 5, -1);
   Pump();
   EXPECT_EQ(panel->GetScrollPosition().x, 24);
+  // A one-line edit with the focus hands the wheel on as well: the panel scrolls, the edit keeps
+  // its text and its place in the content.
+  ::SetFocus(Find("Wide")->GetHwnd());
+  Pump();
+  ASSERT_EQ(::GetFocus(), Find("Wide")->GetHwnd());
+  // (Taking the focus brought the edit into view first.)
+  const int focused = panel->GetScrollPosition().x;
+  const CRect wideBefore = Seen("Wide");
+  display::Wheel(Find("Wide")->GetHwnd(), 5, 5, -1);
+  Pump();
+  EXPECT_EQ(panel->GetScrollPosition().x, focused + 18);
+  EXPECT_EQ(Seen("Wide").left, wideBefore.left - 18);
+  display::Wheel(Find("Wide")->GetHwnd(), 5, 5, 1);
+  Pump();
+  EXPECT_EQ(panel->GetScrollPosition().x, focused);
+  ::SetFocus(Find("Near")->GetHwnd());
   // Tab to a control out of view: the panel brings it in.
   Press(VK_TAB);
   ASSERT_EQ(::GetFocus(), Find("Far")->GetHwnd());

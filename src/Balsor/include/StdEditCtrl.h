@@ -73,6 +73,8 @@ class CStdEditCtrl : public CEdit, public CCtrlBindableBase {
  protected:
   // Reflected notifications and colours of the edit window.
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  // A one-line edit hands the wheel on to the window it sits in (a scroll panel scrolls).
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
   void OnPaint() override;
   BOOL OnEraseBkgnd(CDC* dc) override;
 
