@@ -45,8 +45,11 @@ void CStdFormContainer::InitScript() {
 }
 
 void CStdFormContainer::ClearScript() {
-  if (m_pApplication && m_pScript) m_pApplication->ReleaseScript(m_pScript, m_strScriptLanguage);
-  m_pScript = nullptr;
+  IScript* engine = m_pScript;
+  // The controls let go of the engine before it goes, so none of them asks a freed one whether
+  // the form runs.
+  SetScript(nullptr);
+  if (m_pApplication && engine) m_pApplication->ReleaseScript(engine, m_strScriptLanguage);
 }
 
 void CStdFormContainer::CallOnLoad() { EventCall("OnLoad", nullptr, "s", &m_strArgument); }

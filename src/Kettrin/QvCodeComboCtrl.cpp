@@ -98,8 +98,9 @@ CQvCodeComboCtrl::CQvCodeComboCtrl() {
 
 CQvCodeComboCtrl::~CQvCodeComboCtrl() {
   // Only a combo that ran on a screen has chosen codes to keep; one made by the designer or a
-  // lookup of the plug-in writes nothing into the user's folder.
-  if (m_bLoadLastCode && IsRunTime()) kettrin::TheLastCodes().Save(kettrin::LastCodesPath());
+  // lookup of the plug-in writes nothing into the user's folder. The form has let go of its
+  // script by now, so what counts is how the combo was made.
+  if (m_bLoadLastCode && m_bRunTime) kettrin::TheLastCodes().Save(kettrin::LastCodesPath());
   if (m_edit.GetSafeHwnd()) m_edit.UnsubclassWindow();
   // Destroyed here, while the whole object still answers its messages.
   if (m_hWnd) DestroyWindow();
@@ -180,6 +181,7 @@ int CQvCodeComboCtrl::setMaxLen(const std::u16string& text) {
 BOOL CQvCodeComboCtrl::Create(HWND parent, IFormCtrl* form, UINT id) {
   m_pFormCtrl = form;
   if (form) SetScript(form->GetScript());
+  m_bRunTime = IsRunTime();
   if (m_edit.GetSafeHwnd()) m_edit.UnsubclassWindow();
   if (m_hWnd) DestroyWindow();
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_VSCROLL | CBS_DROPDOWN | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS |

@@ -108,6 +108,8 @@ class CQvCodeComboCtrl : public CComboCtrlBase {
   int m_nButtonState = 0;
   int m_bCaptured = 0;
   int m_bLoadLastCode = 1;
+  // Made on a running form: only such a combo has chosen codes to keep when it goes.
+  bool m_bRunTime = false;
   int m_bShowCodeName = 0;
   CRect m_rcEdit, m_rcName, m_rcSearch;
   std::vector<CString> m_codes;
