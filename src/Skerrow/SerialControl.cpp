@@ -4,6 +4,7 @@
 #include "Quillon/Log.h"
 #include "SerialPort.h"
 #include "api/FormCtrl.h"
+#include "platform/codepage.h"
 #include "platform/winapp.h"
 
 namespace {
@@ -90,8 +91,11 @@ int CSerialControl::fnWrite(void* args, const char* format, void*&) {
   int ok = 1;
   for (const CString* text : {&first, &second}) {
     if (text->IsEmpty()) continue;
+    // Devices on the line speak the configured code page, not the process's UTF-8; the zero
+    // byte that ends each text goes out with it.
+    const std::string bytes = orvex::Utf8ToCodePage(ReplaceControlNames(*text).view());
     // A text that did not go out is reported to the script instead of passing for sent.
-    if (port.Write(ReplaceControlNames(*text), nullptr, INFINITE) != 0) {
+    if (port.Write(bytes.c_str(), bytes.size() + 1, nullptr, INFINITE) != 0) {
       ORVEX_LOG(CLog::Error, "COM-port write failed: error %d", static_cast<int>(port.GetLastError()));
       ok = 0;
     }

@@ -1,6 +1,6 @@
 // The serial port on a pseudo-terminal and the COM-port control that writes a script's texts to
-// it: control names become their bytes, a zero byte follows each text, only configured port
-// names open.
+// it: control names become their bytes, texts go out in the configured code page with a zero
+// byte after each, only configured port names open.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -104,6 +104,10 @@ TEST(ComPort, WritesTextsWithControlNamesAndOneZeroByteAfterEach) {
   EXPECT_FALSE(form.control->IsWindowVisible()) << "invisible at run time";
   ASSERT_TRUE(form.Script("COM1.Open('COM9')\nCOM1.Write('{A}', '$SOH DATA$EOT ')\nCOM1.Write('', 'x}}y')\n"));
   EXPECT_EQ(line.Received(15), std::string("\x1B" "A\n\0" "\x01" "DATA\x04\0" "x\ny\0", 15));
+
+  // Text beyond ASCII goes out in the configured code page (949: Korean), not as UTF-8.
+  ASSERT_TRUE(form.Script("COM1.Write(u'\\ud55c\\uae00 {')\n"));
+  EXPECT_EQ(line.Received(7), std::string("\xC7\xD1\xB1\xDB \x1B\0", 7));
 
   // A second Open keeps the port; destroying a control closes it for every control.
   ASSERT_TRUE(form.Script("COM1.Open('COM8')\nCOM1.Write('B')\n"));
