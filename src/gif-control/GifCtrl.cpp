@@ -60,13 +60,23 @@ void CGifCtrl::LoadImage() {
   // first frame instead of adding its frames behind the old ones.
   Stop();
   m_image.RemoveAll();
-  m_frame = 0;
+  Rewind();
   CString path;
   if (orvex::path::ConfinedJoin(CMemoryImpl::GetValue("Directory", "Image"), orvex::path::Normalize(m_strImageFile),
                                 orvex::path::NameRule::RelativePath, path))
     m_image.Load(path);
   m_pLoaded = &m_image;
   Invalidate(FALSE);
+}
+
+void CGifCtrl::Rewind() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_frame = 0;
+}
+
+int CGifCtrl::GetCurrentFrame() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_frame;
 }
 
 void CGifCtrl::Play() {
@@ -139,7 +149,7 @@ void CGifCtrl::Paint(CDC* target) {
   CMemDC dc(target, &client);
   dc.FillSolidRect(&client, m_BackColor);
   if (!m_pLoaded) return;
-  if (const CGifFrame* frame = m_image.GetFrame(m_frame)) frame->Draw(dc.GetSafeHdc(), frame->m_nLeft, frame->m_nTop);
+  if (const CGifFrame* frame = m_image.GetFrame(GetCurrentFrame())) frame->Draw(dc.GetSafeHdc(), frame->m_nLeft, frame->m_nTop);
 }
 
 ORVEX_CONTROL_PLUGIN(kRows)

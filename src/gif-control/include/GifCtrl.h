@@ -3,7 +3,6 @@
 // and a later Play goes on from it.
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -28,14 +27,14 @@ class CGifCtrl : public CWnd, public CCtrlBase {
   void LoadImage();
   void Play();
   void Stop();
-  void Rewind() { m_frame = 0; }
+  void Rewind();
   int fnPlay(void* args, const char* format, void*& result);
   int fnStop(void* args, const char* format, void*& result);
   int fnRewind(void* args, const char* format, void*& result);
 
   // Reads for the tests.
   const CGifImage& GetImage() const { return m_image; }
-  int GetCurrentFrame() const { return m_frame; }
+  int GetCurrentFrame() const;
   BOOL IsRunning() const { return m_running; }
 
  protected:
@@ -50,10 +49,12 @@ class CGifCtrl : public CWnd, public CCtrlBase {
   CGifImage* m_pLoaded = nullptr;
   CString m_strImageFile;
   CGifImage m_image;
-  std::atomic<int> m_frame{0};
   BOOL m_running = FALSE;
   std::thread m_thread;
-  std::mutex m_mutex;
+  // Guards the frame index and the stop flag: the animation thread steps the index while the
+  // window thread paints the frame it names.
+  mutable std::mutex m_mutex;
+  int m_frame = 0;
   std::condition_variable m_wake;
   bool m_stop = false;
 };
