@@ -44,9 +44,15 @@ int CKitChartCtrl::getTemplateFile(std::u16string& out) { return ReturnStr(out, 
 int CKitChartCtrl::setTemplateFile(const std::u16string& text) {
   m_strTemplate = CString(text);
   if (m_strTemplate.IsEmpty()) return 1;
-  // A relative name is taken from the templates' folder, where the designer picks them.
-  const CString normal = orvex::path::Normalize(m_strTemplate);
-  const CString path = orvex::path::IsAbsolute(normal) ? normal : orvex::path::Join(TemplateFolder(), normal);
+  // The name comes from the form or a script: a template is read from the templates' folder
+  // only, as images are from theirs.
+  CString path;
+  if (!orvex::path::ConfinedJoin(TemplateFolder(), orvex::path::Normalize(m_strTemplate),
+                                 orvex::path::NameRule::RelativePath, path)) {
+    ORVEX_LOG(CLog::Error, "Chart template %s is not a file of the folder %s", m_strTemplate.c_str(),
+              TemplateFolder().c_str());
+    return 0;
+  }
   CString error;
   if (!Content().LoadFromFile(path, &error)) {
     // The chart keeps its look; the failure is said, not passed off as done.

@@ -75,13 +75,23 @@ TEST(KitChart, BoundFieldsBecomeThreeLabelledPointsOfTheFirstSeries) {
   orvex::display::CapturePng(form.chart->GetSafeHwnd(), "shots/kit-chart.png", true);  // for a person to look at
 }
 
-TEST(KitChart, AMissingTemplateKeepsTheLookAndIsLoggedAndTheDesignerReadsNoFields) {
+TEST(KitChart, AMissingOrOutsideTemplateKeepsTheLookAndIsLoggedAndTheDesignerReadsNoFields) {
   ChartForm form("Bar.xml");
   ASSERT_EQ(form.chart->Content().series.size(), 1u);
   LogCapture log;
   EXPECT_EQ(SetProp(*form.chart, "TemplateFile", "Missing.xml"), 0);
   EXPECT_TRUE(log.Contains("Missing.xml not loaded"));
   EXPECT_EQ(form.chart->Content().series.front().kind, KitChartSeries::kBar) << "the earlier look stays";
+
+  // Templates come from their folder only, as images do from theirs: a path leaving it is
+  // refused, said in the log, and the look stays.
+  for (const char* outside : {"../ExtChart/Line.xml", "/etc/passwd", "Sub/../../Line.xml"}) {
+    EXPECT_EQ(SetProp(*form.chart, "TemplateFile", outside), 0) << outside;
+    EXPECT_TRUE(log.Contains(std::string("Chart template ") + outside + " is not a file of the folder")) << outside;
+    EXPECT_EQ(form.chart->Content().series.front().kind, KitChartSeries::kBar) << outside;
+  }
+  EXPECT_EQ(SetProp(*form.chart, "TemplateFile", "Line.xml"), 1);
+  EXPECT_NE(form.chart->Content().series.front().kind, KitChartSeries::kBar);
 
   ChartForm design("Line.xml", false);
   design.chart->SetBind("X-AXIS", design.Column("Day", {"Mon"}));
