@@ -185,11 +185,15 @@ BOOL LoadFormLayout(CMainFrame* frame, const char* path, IApplication* applicati
   if (layout.skipped)
     ORVEX_LOG(CLog::Warning, "FormLayoutMgr : %d entries of %s lack a TR code or a window place", layout.skipped, path);
   CloseScreens(application);
+  IMenuManager* menu = application ? application->GetMenuManager() : nullptr;
   for (const FormLayoutEntry& entry : layout.entries) {
-    IMenuManager* menu = application ? application->GetMenuManager() : nullptr;
-    if (menu && !menu->FindItem(entry.trCode, 0))
-      ORVEX_LOG(CLog::Warning, "FormLayoutMgr : %s names the screen %s, which the menu no longer has", path,
-                entry.trCode.GetString());
+    // A screen that left the menu is passed over with a line in the log: a box for each one
+    // would stand between the user and every start.
+    if (!menu || !menu->FindItem(entry.trCode, 0)) {
+      ORVEX_LOG(CLog::Warning, "FormLayoutMgr : %s names the screen %s, which the menu no longer has; it is skipped",
+                path, entry.trCode.GetString());
+      continue;
+    }
     OpenEntry(frame, entry);
   }
   return TRUE;

@@ -241,16 +241,17 @@ TEST_F(LayoutTest, DamagedLayoutsOpenWhatTheyStillHold) {
   EXPECT_NE(LogText().find("is damaged; 2 screens are read from what remains"), std::string::npos);
   CloseBrowser();
 
-  // A screen the menu no longer has: the user is told, the log names it, the others open.
-  WriteLayout("UserData/LastFormLayout.xml", {"0101", "7777", "0201"});
-  orvex::test::PushMessageBoxAnswer(IDOK);
+  // Screens the menu no longer has: skipped with a log line each, no box stops the start, the
+  // others open.
+  WriteLayout("UserData/LastFormLayout.xml", {"0101", "7777", "0201", "8888"});
   main = Start();
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(OpenCodes(main), (std::vector<std::string>{"0101", "0201"}));
-  EXPECT_NE(LogText().find("names the screen 7777, which the menu no longer has"), std::string::npos);
-  const std::vector<CString> boxes = orvex::test::TakeMessageBoxTexts();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], "Invalid Trcode : 7777");
+  for (const char* gone : {"7777", "8888"})
+    EXPECT_NE(LogText().find(std::string("names the screen ") + gone + ", which the menu no longer has; it is skipped"),
+              std::string::npos)
+        << gone;
+  EXPECT_TRUE(orvex::test::TakeMessageBoxTexts().empty());
   CloseBrowser();
 
   // Nothing of a layout at all: the start leaves the desktop empty.

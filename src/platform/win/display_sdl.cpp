@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,14 @@ class SdlWindow : public NativeWindow {
   Uint32 id = 0;
   Kind kind = Kind::Normal;
   bool direct = true;  // the CSurface borrows the SDL surface's pixels
+  bool placed = false;  // the first showing's place is settled
+  bool shown = false;
+  // Where the window asked to be when it was first shown.
+  int askedX = 0;
+  int askedY = 0;
+  // Where the display last said the window is: a move there needs no request to the display.
+  int reportedX = INT_MIN;
+  int reportedY = INT_MIN;
 };
 
 struct WindowEvent {
@@ -459,6 +468,27 @@ void Translate(const SDL_Event& e) {
   d.raw.push_back(std::move(r));
 }
 
+// A window manager puts the frame of a window it maps where the window asked to be, so the client
+// would land lower and further right by the frame's edges, and come back there at every start.
+// The layer's positions are the client's (every later move means the client too), so the client
+// is put where it was asked for once the frame's edges are known: the display reports the move
+// that framing made, and that report is answered by a move back instead of being taken.
+bool Framed(SdlWindow* n) {
+  return n->kind == Kind::Normal && !(SDL_GetWindowFlags(n->window) & SDL_WINDOW_BORDERLESS);
+}
+
+// True when the display's report of a move was the window manager framing a window shown for the
+// first time; the client has then been sent back where it asked to be.
+bool SettleFirstPlace(SdlWindow* n, int x, int y) {
+  if (n->placed || !n->shown) return false;
+  int top = 0, left = 0;
+  if (SDL_GetWindowBordersSize(n->window, &top, &left, nullptr, nullptr) != 0 || (top == 0 && left == 0)) return false;
+  n->placed = true;
+  if (x != n->askedX + left || y != n->askedY + top) return false;
+  SDL_SetWindowPosition(n->window, n->askedX, n->askedY);
+  return true;
+}
+
 void HandleWindowEvent(const WindowEvent& e) {
   HWND hwnd = HwndOf(e.id);
   if (!hwnd) return;
@@ -470,8 +500,19 @@ void HandleWindowEvent(const WindowEvent& e) {
         SetWindowPos(hwnd, nullptr, 0, 0, e.a, e.b, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       break;
     case WindowEvent::Moved:
-      if (r.left != e.a || r.top != e.b)
+      if (r.left != e.a || r.top != e.b) {
+        {
+          Guard lock(S().mutex);
+          Window* w = Find(hwnd);
+          SdlWindow* n = w ? Native(w) : nullptr;
+          if (n && SettleFirstPlace(n, e.a, e.b)) break;
+          if (n) {
+            n->reportedX = e.a;
+            n->reportedY = e.b;
+          }
+        }
         SetWindowPos(hwnd, nullptr, e.a, e.b, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
       break;
     case WindowEvent::Close: PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); break;
     case WindowEvent::Exposed: {
@@ -626,6 +667,12 @@ void SetVisible(Window* w, bool visible) {
   SdlWindow* n = Native(w);
   if (!n) return;
   if (visible) {
+    if (!n->shown) {
+      n->shown = true;
+      n->placed = !Framed(n);
+      n->askedX = w->rect.left;
+      n->askedY = w->rect.top;
+    }
     SDL_ShowWindow(n->window);
     if (w->exStyle & WS_EX_TOPMOST) SDL_RaiseWindow(n->window);
     BindSurface(w);
@@ -640,7 +687,8 @@ void SetBounds(Window* w, bool moved, bool sized) {
     EnsureSurface(w);
     return;
   }
-  if (moved) SDL_SetWindowPosition(n->window, w->rect.left, w->rect.top);
+  if (moved && (w->rect.left != n->reportedX || w->rect.top != n->reportedY))
+    SDL_SetWindowPosition(n->window, w->rect.left, w->rect.top);
   if (sized) {
     int cw = 0, ch = 0;
     SDL_GetWindowSize(n->window, &cw, &ch);
