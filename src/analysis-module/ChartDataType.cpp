@@ -72,7 +72,14 @@ ChartDataObject* NewEmpty() {
   return s;
 }
 
+bool WithinMaxLength(long long count) {
+  if (count <= kMaxLength) return true;
+  PyErr_Format(PyExc_MemoryError, "a series holds at most %lld elements, not %lld", kMaxLength, count);
+  return false;
+}
+
 bool Resize(ChartDataObject* s, long long count, long long first) {
+  if (!WithinMaxLength(count)) return false;
   if (s->owns_values) GiveBack(s->values, s->length);
   s->values = nullptr;
   s->length = 0;
@@ -80,7 +87,6 @@ bool Resize(ChartDataObject* s, long long count, long long first) {
     s->owns_values = 0;
     return true;
   }
-  if (count > INT_MAX) count = INT_MAX;
   s->values = TakeSpare(static_cast<int>(count));
   if (!s->values) s->values = static_cast<double*>(std::malloc(static_cast<std::size_t>(count) * sizeof(double)));
   if (!s->values) {
@@ -298,10 +304,7 @@ int SetData(PyObject* o, PyObject* value, void*) {
   }
   ChartDataObject* s = Self(o);
   const Py_ssize_t size = PyList_GET_SIZE(value);
-  if (size > INT_MAX) {
-    PyErr_NoMemory();
-    return -1;
-  }
+  if (!WithinMaxLength(size)) return -1;
   std::vector<double> items(static_cast<std::size_t>(size));
   for (Py_ssize_t i = 0; i < size; ++i) {
     items[i] = PyFloat_AsDouble(PyList_GET_ITEM(value, i));

@@ -95,6 +95,7 @@ PyObject* LoadDataCsv(PyObject* module, PyObject* args) {
     if (found < 1) continue;
     std::array<double, 6> row{};
     for (int k = 0; k < found; ++k) row[k] = std::atof(fields[k]);
+    if (!WithinMaxLength(static_cast<long long>(rows.size()) + 1)) return nullptr;
     rows.push_back(row);
   }
   for (int k = 0; k < 6; ++k) {

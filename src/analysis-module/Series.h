@@ -13,11 +13,18 @@ extern PyTypeObject ChartDataType;
 inline bool IsSeries(PyObject* o) { return o && Py_TYPE(o) == &ChartDataType; }
 inline ChartDataObject* AsSeries(PyObject* o) { return reinterpret_cast<ChartDataObject*>(o); }
 
+// The most elements a series holds (128 MiB of doubles): above any price history a chart loads,
+// and far below what would stall a script for minutes or take the machine's memory.
+constexpr long long kMaxLength = 1LL << 24;
+
 // A new series without elements (owns_values 1, first_valid 0); null with MemoryError.
 ChartDataObject* NewEmpty();
 // Gives the series `count` elements, the first `first` of them missing, the rest unset; a count
-// of 0 or less leaves it without elements. False with MemoryError set.
+// of 0 or less leaves it without elements. False with MemoryError set, the series unchanged when
+// the count is above kMaxLength.
 bool Resize(ChartDataObject* s, long long count, long long first);
+// Raises MemoryError for a series of `count` elements when that is above kMaxLength.
+bool WithinMaxLength(long long count);
 // An empty series resized as above; null with an error set.
 ChartDataObject* NewSeries(long long count, long long first);
 

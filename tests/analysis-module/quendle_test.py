@@ -141,6 +141,15 @@ class TypeTest(Case):
         with self.assertRaises(AttributeError):
             s.missing
 
+
+    def test_sizes_beyond_the_bound_raise_memory_error_and_change_nothing(self):
+        s = series([1, 2, 3])
+        for make in (lambda: q.array(2**31 - 1), lambda: q.array(2**24 + 1, 1.0),
+                     lambda: s.SetLen(2**31 - 1), lambda: s.SetLen(2**24 + 1)):
+            with self.assertRaises(MemoryError):
+                make()
+        self.assertSeries(s, [1, 2, 3])
+        self.assertEqual(len(q.array(2**24)), 2**24)
     def test_module_is_made_once_with_its_series(self):
         import importlib
         again = importlib.import_module("Quendle")
