@@ -80,6 +80,22 @@ void TextOutRight(CDC* dc, const CString& text, int, int top, int right, int bot
   if (dc) dc->TextOut(right, (top + bottom - h) / 2, text);
 }
 
+bool CLabelBoxes::Fits(const CRect& box) const {
+  if (box.IsRectEmpty() || box.left < m_rcArea.left || box.right > m_rcArea.right || box.top < m_rcArea.top ||
+      box.bottom > m_rcArea.bottom)
+    return false;
+  CRect both;
+  for (const CRect& kept : m_kept)
+    if (both.IntersectRect(&box, &kept)) return false;
+  return true;
+}
+
+bool CLabelBoxes::Take(const CRect& box) {
+  if (!Fits(box)) return false;
+  m_kept.push_back(box);
+  return true;
+}
+
 void DrawRoundBox(CDC* dc, const CRect& r, COLORREF corner) {
   if (!dc) return;
   dc->Rectangle(r.left, r.top, r.right + 1, r.bottom);

@@ -232,8 +232,12 @@ void CShSheetPager::DrawTab(CDC* dc, int index) {
     const COLORREF stripes[3] = {RGB(235, 235, 235), RGB(220, 220, 220), RGB(205, 205, 205)};
     for (int k = 0; k < 3; ++k) dc->FillSolidRect(r.left + 2, middle + 1 + k, r.Width() - 4, 1, stripes[k]);
   }
-  CRect text = r;
-  dc->DrawText(TabLabel(tab->m_pSheet), &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  // A label wider than its tab ends in "..." and never reaches the next tab or the arrows.
+  CRect text(r.left + 3, r.top, r.right - 3, r.bottom);
+  const int saved = dc->SaveDC();
+  dc->IntersectClipRect(&text);
+  dc->DrawText(TabLabel(tab->m_pSheet), &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+  dc->RestoreDC(saved);
 }
 
 void CShSheetPager::DrawArrow(CDC* dc, const CRect& r, bool enabled, bool next) {

@@ -422,9 +422,13 @@ void CSubFrame::CalcRect() {
   const int hB = m_rcAxisVisible.bottom ? m_pSheet->GetBottomAxisHeight() : 0;
   const int gx0 = r.left + m.left + wL + 1, gx1 = r.right - m.right - wR - 1;
   const int gy0 = r.top + m.top + hT + 1, gy1 = r.bottom - m.bottom - hB - 1;
-  // A pane too short for its gaps plots edge to edge.
-  const bool gaps = static_cast<long long>(gy1) - gy0 > static_cast<long long>(m_nTopGap) + m_nBottomGap + 2;
-  const int g1 = gaps ? m_nTopGap : 0, g2 = gaps ? m_nBottomGap : 0;
+  // The frame buttons sit in the top gap, above the plotted values; a pane too short for its
+  // gaps plots edge to edge and shows no buttons.
+  const bool buttons = m_pSheet->GetUseFrameFuncBtn() && m_pSheet->GetFrameCnt() >= 2;
+  const int topGap = buttons ? std::max(m_nTopGap, kFrameButtonRoom) : m_nTopGap;
+  const bool gaps = static_cast<long long>(gy1) - gy0 > static_cast<long long>(topGap) + m_nBottomGap + 2;
+  const int g1 = gaps ? topGap : 0, g2 = gaps ? m_nBottomGap : 0;
+  m_bFrameButtonRoom = gaps;
   m_rcLeftAxis = CRect(r.left + 1, gy0 + g1, gx0, gy1 - g2);
   m_rcTopAxis = CRect(gx0, r.top, gx1, gy0);
   m_rcRightAxis = CRect(gx1 + 1, gy0 + g1, r.right - 1, gy1 - g2);

@@ -139,7 +139,8 @@ void CSubFrame::DrawAxis(CDC* dc, const CRect& clip) {
           Line(dc, a.right, a.top, a.right - 10, a.top);
         }
         Line(dc, m_rcGraph.left - 2, m_rcGraph.top, m_rcGraph.left - 2, m_rcGraph.bottom);
-        axis->Draw(dc, a, clip, first);
+        // Labels may use the column beside the gaps too, never the pane above or below.
+        axis->Draw(dc, a, CRect(a.left, m_rcGraph.top, a.right, m_rcGraph.bottom), clip, first);
         leftDone = true;
       } else if (axis->GetAlign() == YALIGN_RIGHT && m_rcAxisVisible.right && !rightDone) {
         const CRect& a = m_rcRightAxis;
@@ -148,7 +149,7 @@ void CSubFrame::DrawAxis(CDC* dc, const CRect& clip) {
           Line(dc, a.left, a.top, a.left + 10, a.top);
         }
         Line(dc, m_rcGraph.right + 2, m_rcGraph.top, m_rcGraph.right + 2, m_rcGraph.bottom);
-        axis->Draw(dc, a, clip, first);
+        axis->Draw(dc, a, CRect(a.left, m_rcGraph.top, a.right, m_rcGraph.bottom), clip, first);
         rightDone = true;
       }
     }
@@ -204,7 +205,11 @@ int CSubFrame::OnMouseMoveCrossIndicator(CPoint) {
 }
 
 void CSubFrame::CalcFrameFuncBtnRect() {
-  m_rcCloseBtn = CRect(m_rcGraph.right - 12, m_rcGraph.top + 2, m_rcGraph.right - 1, m_rcGraph.top + 13);
+  if (!m_bFrameButtonRoom) {
+    m_rcCloseBtn = m_rcPrevBtn = m_rcNextBtn = CRect();
+    return;
+  }
+  m_rcCloseBtn = CRect(m_rcGraph.right - 12, m_rcGraph.top + 2, m_rcGraph.right - 1, m_rcGraph.top + kFrameButtonRoom);
   m_rcPrevBtn = m_rcCloseBtn;
   m_rcPrevBtn.OffsetRect(-13, 0);
   m_rcNextBtn = m_rcPrevBtn;
@@ -212,7 +217,7 @@ void CSubFrame::CalcFrameFuncBtnRect() {
 }
 
 void CSubFrame::DrawFrameFuncBtn(CDC* dc) {
-  if (!dc || m_rcCloseBtn.Height() >= m_rcGraph.Height()) return;
+  if (!dc || m_rcCloseBtn.IsRectEmpty() || m_rcCloseBtn.Height() >= m_rcGraph.Height()) return;
   CPen pen(PS_SOLID, 1, m_clrBorder);
   CBrush brush(m_clrGraphBg);
   CSelectPenBrush select(dc, &pen, &brush);

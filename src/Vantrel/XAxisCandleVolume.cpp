@@ -117,7 +117,12 @@ void CXAxisCandleVolume::DrawDateAxis(CDC* dc, const CRect& a, const CRect& fram
   const bool months = years && slotWidth > 1.2;
   const bool weeks = years && slotWidth > 20.0 / 3;
   const int left = GetPos(a.right, fact, last), right = a.right;
-  CRect lastBox;
+  CLabelBoxes labels(a);
+  std::vector<CEndLabel> ends;
+  if (flag) {
+    TakeEndLabel(dc, a, GetPos(a.right, fact, last), last, true, true, labels, ends);
+    TakeEndLabel(dc, a, GetPos(a.right, fact, first), first, false, true, labels, ends);
+  }
   // Labels start at their mark; week labels need the room left of the axis end and a week end
   // later in the same month.
   auto mark = [&](int level, int x, int tick, CString text, bool labelled) {
@@ -125,7 +130,7 @@ void CXAxisCandleVolume::DrawDateAxis(CDC* dc, const CRect& a, const CRect& fram
     CRect box(x, a.top + 5, x + size.cx, a.top + 5 + size.cy + 2);
     AdjustScaleTextRect(box, left, right);
     if (!labelled || (level == 2 && box.right >= a.right)) text.Empty();
-    DrawLevelMark(dc, *levels[level], x, a, frame, flag, tick, text, box, level != 2, lastBox);
+    DrawLevelMark(dc, *levels[level], x, a, frame, flag, tick, text, box, level != 2, labels);
   };
   int previous = Whole(dates[last - m_nRightSpan]);
   int weekEnd = GetNextFriday(previous);
@@ -146,7 +151,5 @@ void CXAxisCandleVolume::DrawDateAxis(CDC* dc, const CRect& a, const CRect& fram
   }
   dc->SetBkMode(oldMode);
   dc->SetTextAlign(oldAlign);
-  if (!flag) return;
-  DrawEndLabel(dc, a, fact, last, true, true);
-  DrawEndLabel(dc, a, fact, first, false, true);
+  DrawEndLabels(dc, a, ends);
 }

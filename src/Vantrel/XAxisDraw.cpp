@@ -67,24 +67,36 @@ void VLine(CDC* dc, CPen& pen, int x, int top, int bottom) {
   dc->LineTo(x, bottom);
 }
 
-// A label box of the estimated size, centred on x at top, kept inside left..right.
-CRect LabelBox(const CString& text, CSize charSize, int x, int top, int left, int right) {
-  const CSize size = CXAxis::GetTextExtent(text, charSize);
+// A label box of the text's size, centred on x at top, kept inside left..right.
+CRect LabelBox(CDC* dc, const CString& text, int x, int top, int left, int right) {
+  const CSize size = dc->GetTextExtent(text);
   CRect box(x - size.cx / 2, top, x - size.cx / 2 + size.cx, top + size.cy);
   CXAxis::AdjustScaleTextRect(box, left, right);
   return box;
 }
 
-bool Meets(const CRect& a, const CRect& b) {
-  CRect both;
-  return !a.IsRectEmpty() && !b.IsRectEmpty() && both.IntersectRect(&a, &b);
-}
+// A scale label waiting for its turn: labels of a higher level are taken before lower ones.
+struct ScaleLabel {
+  int level;
+  CString text;
+  CRect box;
+  int mode;
+  COLORREF textColour, back;
+};
 
 void Label(CDC* dc, const CString& text, const CRect& box, int mode, COLORREF textColour, COLORREF back) {
   dc->SetBkMode(mode);
   dc->SetBkColor(back);
   dc->SetTextColor(textColour);
   TextOutCenter(dc, text, box.left, box.top, box.right, box.bottom, box.Height());
+}
+
+// Takes the labels level by level (0 first) and draws those that fit.
+void DrawScaleLabels(CDC* dc, std::vector<ScaleLabel>& pending, CLabelBoxes& labels) {
+  std::stable_sort(pending.begin(), pending.end(),
+                   [](const ScaleLabel& x, const ScaleLabel& y) { return x.level < y.level; });
+  for (const ScaleLabel& label : pending)
+    if (labels.Take(label.box)) Label(dc, label.text, label.box, label.mode, label.textColour, label.back);
 }
 
 }  // namespace
@@ -141,17 +153,19 @@ void CXAxis::DrawDateAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
       weeks = week.scale != 0;
   }
   LevelPens yearPens(year), monthPens(month), weekPens(week);
-  const CSize charSize = dc->GetTextExtent("0");
   const int left = GetPos(a.right, fact, s), right = GetPos(a.right, fact, e);
   const CArray<double, double>& dates = m_pDataSet->m_arrDate;
   auto dateOf = [&](int slot) {
     const int k = slot - m_nRightSpan;
     return k >= 0 && k < dates.GetSize() ? Whole(dates[k]) : 0;
   };
+  CLabelBoxes labels(a);
+  std::vector<CEndLabel> ends;
+  if (flag) TakeEndLabels(dc, a, fact, s, e, false, labels, ends);
   dc->SetTextAlign(TA_CENTER | TA_TOP);
+  std::vector<ScaleLabel> pending;
   int weekEnd = s - 1 >= m_nRightSpan ? GetWeekEnd(s - 1 - m_nRightSpan) : 0;
   int previous = dateOf(s);
-  CRect last;
   for (int i = s - 1; i > e; --i) {
     const int date = dateOf(i);
     if (date == 0) continue;
@@ -162,22 +176,15 @@ void CXAxis::DrawDateAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
       if (flag) {
         VLine(dc, yearPens.tick, x, a.top, a.top + 8);
         const CString text = CString::Formatted("%d", date / 10000);
-        const CRect box = LabelBox(text, charSize, x, a.top + 8, left, right);
-        if (!Meets(box, last)) {
-          Label(dc, text, box, OPAQUE, yearPens.text, yearPens.back);
-          last = box;
-        }
+        pending.push_back({0, text, LabelBox(dc, text, x, a.top + 8, left, right), OPAQUE, yearPens.text, yearPens.back});
       }
     } else if (months && date / 100 % 100 != previous / 100 % 100) {
       if (month.grid) VLine(dc, monthPens.grid, x, frame.top, frame.bottom);
       if (flag) {
         VLine(dc, monthPens.tick, x, a.top, a.top + 5);
         const CString text = CString::Formatted("%02d", date / 100 % 100);
-        const CRect box = LabelBox(text, charSize, x, a.top + 5, left, right);
-        if (!Meets(box, last)) {
-          Label(dc, text, box, OPAQUE, monthPens.text, monthPens.back);
-          last = box;
-        }
+        pending.push_back(
+            {1, text, LabelBox(dc, text, x, a.top + 5, left, right), OPAQUE, monthPens.text, monthPens.back});
       }
     } else if (weeks && k > 0 && Whole(dates[k - 1]) > weekEnd) {
       if (week.grid) VLine(dc, weekPens.grid, x, frame.top, frame.bottom);
@@ -185,17 +192,15 @@ void CXAxis::DrawDateAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
         VLine(dc, weekPens.tick, x, a.top, a.top + 4);
         const int day = date % 100;
         const CString text = CString::Formatted("%02d", day);
-        const CRect box = LabelBox(text, charSize, x, a.top + 4, left, right);
-        if (day <= 26 && box.right < right && !Meets(box, last)) {
-          Label(dc, text, box, TRANSPARENT, weekPens.text, weekPens.back);
-          last = box;
-        }
+        const CRect box = LabelBox(dc, text, x, a.top + 4, left, right);
+        if (day <= 26 && box.right < right) pending.push_back({2, text, box, TRANSPARENT, weekPens.text, weekPens.back});
       }
       weekEnd = GetWeekEnd(k - 1);
     }
     previous = date;
   }
-  if (flag) DrawEndLabels(dc, a, fact, s, e, false);
+  DrawScaleLabels(dc, pending, labels);
+  DrawEndLabels(dc, a, ends);
 }
 
 void CXAxis::DrawTimeAxis(CDC* dc, const CRect& a, const CRect& frame, int flag) {
@@ -246,8 +251,7 @@ void CXAxis::DrawTimeAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
     xPrevious = x;
   }
   const double n = m_nShowEnd - m_nShowStart + 1, t = m_nTickUnit, w = a.Width();
-  const CSize charSize = dc->GetTextExtent("0");
-  const double c = charSize.cx;
+  const double c = dc->GetTextExtent("0").cx;
   const int daySkip = (Cut(n * t / 60) * 2 / 9) * (8 * c + 30) < w ? 1 : 5;
   const int hourSkip = w > n * t / 60 * (2 * c + 40) ? 1 : 0;
   const double m = n * t * (2 * c + 100);
@@ -255,47 +259,42 @@ void CXAxis::DrawTimeAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
   LevelPens pens(m_ScaleProp.GetLevel(CXScalePropNode::kTime));
   const int grid = m_ScaleProp.GetLevel(CXScalePropNode::kTime).grid;
   const int left = GetPos(a.right, fact, s), right = GetPos(a.right, fact, rightmost);
+  CLabelBoxes labels(a);
+  std::vector<CEndLabel> ends;
+  if (flag) TakeEndLabels(dc, a, fact, s, rightmost, false, labels, ends);
   dc->SetTextAlign(TA_CENTER | TA_TOP);
   auto mark = [&](int x) {
     if (grid) VLine(dc, pens.grid, x, frame.top, frame.bottom);
     VLine(dc, pens.tick, x, a.top, a.top + 10);
   };
-  if (minuteSkip) {
-    CRect last;
-    for (const Mark& mk : minuteMarks) {
-      if (mk.value >= 60 || mk.value % minuteSkip) continue;
-      mark(mk.x);
-      const CString text = CString::Formatted("%02d", mk.value);
-      const CRect box = LabelBox(text, charSize, mk.x, a.top + 4, left, right);
-      if (!Meets(box, last)) Label(dc, text, box, TRANSPARENT, pens.text, pens.back);
-      last = box;
-    }
-  }
-  if (hourSkip) {
-    CRect last;
-    for (const Mark& mk : hourMarks) {
-      if (mk.value >= 24) continue;
-      mark(mk.x);
-      const CString text = CString::Formatted("%02d", mk.value);
-      const CRect box = LabelBox(text, charSize, mk.x, a.top + 5, left, right);
-      if (!Meets(box, last)) Label(dc, text, box, OPAQUE, pens.text, pens.back);
-      last = box;
-    }
-  }
+  // Days before hours before minutes when labels compete for room.
+  std::vector<ScaleLabel> pending;
   const int firstDay = s - m_nRightSpan < dates.GetSize() ? Whole(dates[s - m_nRightSpan]) % 100 : 0;
-  CRect last;
   for (const Mark& mk : dayMarks) {
     const int day = mk.value % 100;
     if (day % daySkip != 0 && day % daySkip >= firstDay % daySkip) continue;
     mark(mk.x);
     const CString text = CString::Formatted("%02d.%02d", mk.value / 100 % 100, day);
-    const CRect box = LabelBox(text, charSize, mk.x, a.top + 6, left, right);
-    if (!Meets(box, last)) {
-      Label(dc, text, box, OPAQUE, pens.text, pens.back);
-      last = box;
+    pending.push_back({0, text, LabelBox(dc, text, mk.x, a.top + 6, left, right), OPAQUE, pens.text, pens.back});
+  }
+  if (hourSkip) {
+    for (const Mark& mk : hourMarks) {
+      if (mk.value >= 24) continue;
+      mark(mk.x);
+      const CString text = CString::Formatted("%02d", mk.value);
+      pending.push_back({1, text, LabelBox(dc, text, mk.x, a.top + 5, left, right), OPAQUE, pens.text, pens.back});
     }
   }
-  if (flag) DrawEndLabels(dc, a, fact, s, rightmost, false);
+  if (minuteSkip) {
+    for (const Mark& mk : minuteMarks) {
+      if (mk.value >= 60 || mk.value % minuteSkip) continue;
+      mark(mk.x);
+      const CString text = CString::Formatted("%02d", mk.value);
+      pending.push_back({2, text, LabelBox(dc, text, mk.x, a.top + 4, left, right), TRANSPARENT, pens.text, pens.back});
+    }
+  }
+  DrawScaleLabels(dc, pending, labels);
+  DrawEndLabels(dc, a, ends);
 }
 
 void CXAxis::DrawTickAxis(CDC* dc, const CRect& a, const CRect& frame, int flag) {
@@ -320,27 +319,25 @@ void CXAxis::DrawTickAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
     previous = time;
   }
   const double n = m_nShowEnd - m_nShowStart + 1;
-  const CSize charSize = dc->GetTextExtent("0");
-  const int daySkip = (Cut(n * m_nTickUnit / 60) * 2 / 9) * (8 * charSize.cx + 30) < a.Width() ? 1 : 5;
+  const int daySkip = (Cut(n * m_nTickUnit / 60) * 2 / 9) * (8 * dc->GetTextExtent("0").cx + 30) < a.Width() ? 1 : 5;
   const CXScalePropNode::CLevel& level = m_ScaleProp.GetLevel(CXScalePropNode::kTime);
   LevelPens pens(level);
   const int left = GetPos(a.right, fact, s), right = GetPos(a.right, fact, rightmost);
   const int firstDay = s - m_nRightSpan < dates.GetSize() ? Whole(dates[s - m_nRightSpan]) % 100 : 0;
+  CLabelBoxes labels(a);
+  std::vector<CEndLabel> ends;
+  if (flag) TakeEndLabels(dc, a, fact, s, rightmost, false, labels, ends);
   dc->SetTextAlign(TA_CENTER | TA_TOP);
-  CRect last;
   for (const auto& [x, date] : dayMarks) {
     const int day = date % 100;
     if (day % daySkip != 0 && day % daySkip >= firstDay % daySkip) continue;
     if (level.grid) VLine(dc, pens.grid, x, frame.top, frame.bottom);
     VLine(dc, pens.tick, x, a.top, a.top + 10);
     const CString text = CString::Formatted("%02d.%02d", date / 100 % 100, day);
-    const CRect box = LabelBox(text, charSize, x, a.top + 6, left, right);
-    if (!Meets(box, last)) {
-      Label(dc, text, box, OPAQUE, pens.text, pens.back);
-      last = box;
-    }
+    const CRect box = LabelBox(dc, text, x, a.top + 6, left, right);
+    if (labels.Take(box)) Label(dc, text, box, OPAQUE, pens.text, pens.back);
   }
-  if (flag) DrawEndLabels(dc, a, fact, s, rightmost, false);
+  DrawEndLabels(dc, a, ends);
 }
 
 void CXAxis::DrawValAxis(CDC* dc, const CRect& a, const CRect& frame, int) {
@@ -366,10 +363,13 @@ void CXAxis::DrawValAxis(CDC* dc, const CRect& a, const CRect& frame, int) {
   LevelPens pens(level);
   bool grid = false;
   for (int l = 0; l < CXScalePropNode::kLevelCount; ++l) grid |= m_ScaleProp.GetLevel(l).grid != 0;
+  const double fact = static_cast<double>(a.Width() - 1) / (m_nShowEnd - m_nShowStart + 1);
+  CLabelBoxes labels(a);
+  std::vector<CEndLabel> ends;
+  TakeEndLabels(dc, a, fact, s, e, true, labels, ends);
   dc->SetTextAlign(TA_CENTER | TA_TOP);
   dc->SetTextColor(pens.text);
   dc->SetBkMode(TRANSPARENT);
-  const int h = dc->GetTextExtent("0").cy;
   long long v = (L / step) * step;
   for (int i = 0; i < count + 2; ++i, v += step) {
     if (v > H) break;
@@ -379,19 +379,26 @@ void CXAxis::DrawValAxis(CDC* dc, const CRect& a, const CRect& frame, int) {
     if (x < a.left || x > a.right) continue;
     VLine(dc, pens.tick, x, a.top, a.top + 10);
     if (grid) VLine(dc, pens.grid, x, frame.top, frame.bottom);
-    TextOutCenter(dc, CString::Formatted("%.2f", value), x, a.top + 5, x, a.top + 5 + h, h);
+    const CString text = CString::Formatted("%.2f", value);
+    const CSize size = dc->GetTextExtent(text);
+    CRect box(x - size.cx / 2, a.top + 5, x - size.cx / 2 + size.cx, a.top + 5 + size.cy);
+    AdjustScaleTextRect(box, a.left, a.right);
+    if (labels.Take(box)) TextOutCenter(dc, text, box.left, box.top, box.right, box.bottom, size.cy);
   }
-  DrawEndLabels(dc, a, static_cast<double>(a.Width() - 1) / (m_nShowEnd - m_nShowStart + 1), s, e, true);
+  DrawEndLabels(dc, a, ends);
 }
 
-void CXAxis::DrawEndLabels(CDC* dc, const CRect& a, double fact, int s, int e, bool valueAxis) {
-  if (valueAxis || m_ScaleProp.GetBoxLeft()) DrawEndLabel(dc, a, fact, s, true, true);
-  if (valueAxis) DrawEndLabel(dc, a, fact, e, false, m_ScaleProp.GetBoxRight() != 0);
-  else if (m_ScaleProp.GetBoxRight()) DrawEndLabel(dc, a, fact, e, false, true);
+void CXAxis::TakeEndLabels(CDC* dc, const CRect& a, double fact, int s, int e, bool valueAxis, CLabelBoxes& labels,
+                           std::vector<CEndLabel>& out) {
+  if (valueAxis || m_ScaleProp.GetBoxLeft()) TakeEndLabel(dc, a, GetPos(a.right, fact, s), s, true, true, labels, out);
+  if (valueAxis)
+    TakeEndLabel(dc, a, GetPos(a.right, fact, e), e, false, m_ScaleProp.GetBoxRight() != 0, labels, out);
+  else if (m_ScaleProp.GetBoxRight())
+    TakeEndLabel(dc, a, GetPos(a.right, fact, e), e, false, true, labels, out);
 }
 
 void CXAxis::DrawLevelMark(CDC* dc, const CXScalePropNode::CLevel& level, int x, const CRect& a, const CRect& frame,
-                           int flag, int tick, const CString& text, const CRect& box, bool bold, CRect& last) {
+                           int flag, int tick, const CString& text, const CRect& box, bool bold, CLabelBoxes& labels) {
   CPen* oldPen = dc->GetCurrentPen();
   if (level.grid) {
     CPen grid(level.lineType, level.lineWidth, level.lineColor);
@@ -402,51 +409,72 @@ void CXAxis::DrawLevelMark(CDC* dc, const CXScalePropNode::CLevel& level, int x,
     VLine(dc, tickPen, x, a.top, a.top + tick);
   }
   dc->SelectObject(oldPen);
-  if (!flag || text.IsEmpty() || Meets(box, last)) return;
+  // The bold copy lies a pixel to the right.
+  if (!flag || text.IsEmpty() || !labels.Take(CRect(box.left, box.top, box.right + (bold ? 1 : 0), box.bottom)))
+    return;
   const COLORREF oldText = dc->SetTextColor(level.textColor);
   dc->TextOut(box.left, box.top, text);
   if (bold) dc->TextOut(box.left + 1, box.top, text);
   dc->SetTextColor(oldText);
-  last = box;
 }
 
-void CXAxis::DrawLeftEndPost(CDC* dc, const CRect& a, double fact, int slot) {
-  if (slot >= m_nRightSpan) DrawEndLabel(dc, a, fact, slot, true, true);
+void CXAxis::TakeLeftEndPost(CDC* dc, const CRect& a, double fact, int slot, CLabelBoxes& labels,
+                             std::vector<CEndLabel>& out) {
+  if (slot >= m_nRightSpan) TakeEndLabel(dc, a, GetPos(a.right, fact, slot), slot, true, true, labels, out);
 }
 
-void CXAxis::DrawRightEndPost(CDC* dc, const CRect& a, double fact, int slot) {
-  if (slot >= m_nRightSpan) DrawEndLabel(dc, a, fact, slot, false, m_ScaleProp.GetBoxRight() != 0);
+void CXAxis::TakeRightEndPost(CDC* dc, const CRect& a, double fact, int slot, CLabelBoxes& labels,
+                              std::vector<CEndLabel>& out) {
+  if (slot >= m_nRightSpan)
+    TakeEndLabel(dc, a, GetPos(a.right, fact, slot), slot, false, m_ScaleProp.GetBoxRight() != 0, labels, out);
 }
 
-void CXAxis::DrawEndLabel(CDC* dc, const CRect& a, double fact, int slot, bool left, bool boxed) {
-  const CString text = GetData(slot);
-  if (text.IsEmpty()) return;
-  const int x = GetPos(a.right, fact, slot);
-  const CSize size = dc->GetTextExtent(text);
-  dc->MoveTo(x, a.top);
-  dc->LineTo(x, a.top + 13);
+void CXAxis::TakeEndLabel(CDC* dc, const CRect& a, int x, int slot, bool left, bool boxed, CLabelBoxes& labels,
+                          std::vector<CEndLabel>& out) {
+  CEndLabel label;
+  label.text = GetData(slot);
+  if (label.text.IsEmpty()) return;
+  label.x = x;
+  label.left = left;
+  label.boxed = boxed;
+  const CSize size = dc->GetTextExtent(label.text);
   CRect box = left ? CRect(x, a.top + 5, x + size.cx + 5, a.top + 5 + size.cy + 2)
                    : CRect(x + 1 - (size.cx + 5), a.top + 5, x + 1, a.top + 5 + size.cy + 2);
-  if (box.right > a.right) box.OffsetRect(a.right - box.right, 0);
+  // A boxed label's shadow lies two pixels right of and below the box; a plain label's text sits
+  // three pixels lower than a boxed one's. A low axis lifts the label, not above the tick's top.
+  const int shadow = boxed ? 2 : 0;
+  if (box.right + shadow > a.right) box.OffsetRect(a.right - box.right - shadow, 0);
   if (box.left < a.left) box.OffsetRect(a.left - box.left, 0);
+  if (box.bottom + 2 > a.bottom) box.OffsetRect(0, std::max(a.top + 1 - box.top, a.bottom - 2 - box.bottom));
+  label.box = box;
+  if (labels.Take(CRect(box.left, box.top, box.right + shadow, box.bottom + 2))) out.push_back(label);
+}
+
+void CXAxis::DrawEndLabels(CDC* dc, const CRect& a, const std::vector<CEndLabel>& labels) {
   const UINT oldAlign = dc->SetTextAlign(TA_CENTER | TA_TOP);
   const COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
   const int oldMode = dc->GetBkMode();
-  if (boxed) {
-    CSubFrame* first = m_pSheet && m_pSheet->GetFrameCnt() > 0 ? m_pSheet->GetFrame(0) : nullptr;
-    const COLORREF border = first ? first->GetBorderColor() : RGB(0, 0, 0);
-    const COLORREF back = m_pSheet ? m_pSheet->GetBgColor() : RGB(255, 255, 255);
-    CRect shadow = box;
-    shadow.OffsetRect(2, 2);
-    dc->FillSolidRect(&shadow, BlendColor(70, border, back));
-    dc->Rectangle(&box);
-    dc->FillSolidRect(CRect(box.left + 3, box.top + 3, box.right - 3, box.bottom - 2),
-                      left ? m_ScaleProp.GetLeftBoxColor() : m_ScaleProp.GetRightBoxColor());
-    dc->SetBkMode(TRANSPARENT);
-    TextOutCenter(dc, text, box.left, box.top, box.right, box.bottom, size.cy);
-  } else {
-    dc->SetBkMode(OPAQUE);
-    TextOutCenter(dc, text, box.left, box.top + 3, box.right, box.bottom + 3, size.cy);
+  for (const CEndLabel& label : labels) {
+    const CRect& box = label.box;
+    const int h = box.Height() - 2;
+    dc->MoveTo(label.x, a.top);
+    dc->LineTo(label.x, a.top + 13);
+    if (label.boxed) {
+      CSubFrame* first = m_pSheet && m_pSheet->GetFrameCnt() > 0 ? m_pSheet->GetFrame(0) : nullptr;
+      const COLORREF border = first ? first->GetBorderColor() : RGB(0, 0, 0);
+      const COLORREF back = m_pSheet ? m_pSheet->GetBgColor() : RGB(255, 255, 255);
+      CRect shadow = box;
+      shadow.OffsetRect(2, 2);
+      dc->FillSolidRect(&shadow, BlendColor(70, border, back));
+      dc->Rectangle(&box);
+      dc->FillSolidRect(CRect(box.left + 3, box.top + 3, box.right - 3, box.bottom - 2),
+                        label.left ? m_ScaleProp.GetLeftBoxColor() : m_ScaleProp.GetRightBoxColor());
+      dc->SetBkMode(TRANSPARENT);
+      TextOutCenter(dc, label.text, box.left, box.top, box.right, box.bottom, h);
+    } else {
+      dc->SetBkMode(OPAQUE);
+      TextOutCenter(dc, label.text, box.left, box.top + 3, box.right, box.bottom + 3, h);
+    }
   }
   dc->SetBkMode(oldMode);
   dc->SetTextColor(oldText);

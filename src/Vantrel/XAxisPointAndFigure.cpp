@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ChartFunc.h"
 #include "ChartMath.h"
 #include "platform/dc.h"
 #include "platform/gdi.h"
@@ -18,7 +19,12 @@ void CXAxisPointAndFigure::DrawDateAxis(CDC* dc, const CRect& a, const CRect& fr
   const CXScalePropNode::CLevel& year = m_ScaleProp.GetLevel(CXScalePropNode::kYear);
   const UINT oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
-  CRect lastBox;
+  CLabelBoxes labels(a);
+  std::vector<CEndLabel> ends;
+  if (flag) {
+    TakeBoxedEndLabel(dc, a, GetPos(a.right, fact, last + 0.5), last, true, labels, ends);
+    TakeBoxedEndLabel(dc, a, GetPos(a.right, fact, first + 0.5), first, false, labels, ends);
+  }
   int previous = -1;
   for (int i = last; i >= first; --i) {
     const int column = ColumnOfSlot(i);
@@ -30,36 +36,49 @@ void CXAxisPointAndFigure::DrawDateAxis(CDC* dc, const CRect& a, const CRect& fr
       const CString text = CString::Formatted("%d", y);
       const CSize size = dc->GetTextExtent(text);
       const CRect box(x - size.cx / 2, a.top + 5, x - size.cx / 2 + size.cx, a.top + 5 + size.cy);
-      DrawLevelMark(dc, year, x, a, frame, flag, 5, text, box, true, lastBox);
+      DrawLevelMark(dc, year, x, a, frame, flag, 5, text, box, true, labels);
     }
     previous = y;
   }
   dc->SetBkMode(oldMode);
   dc->SetTextAlign(oldAlign);
-  if (!flag) return;
-  DrawBoxedEndLabel(dc, a, GetPos(a.right, fact, last + 0.5), last, true);
-  DrawBoxedEndLabel(dc, a, GetPos(a.right, fact, first + 0.5), first, false);
+  DrawBoxedEndLabels(dc, a, ends);
 }
 
-void CXAxisPointAndFigure::DrawBoxedEndLabel(CDC* dc, const CRect& a, int x, int slot, bool left) {
-  const CString text = GetData(slot);
-  if (text.IsEmpty()) return;
-  const CSize size = dc->GetTextExtent(text);
-  dc->MoveTo(x, a.top);
-  dc->LineTo(x, a.top + 13);
+void CXAxisPointAndFigure::TakeBoxedEndLabel(CDC* dc, const CRect& a, int x, int slot, bool left, CLabelBoxes& labels,
+                                             std::vector<CEndLabel>& out) {
+  CEndLabel label;
+  label.text = GetData(slot);
+  if (label.text.IsEmpty()) return;
+  const CSize size = dc->GetTextExtent(label.text);
   CRect box = left ? CRect(x, a.top + 5, x + size.cx + 10, a.top + 5 + size.cy + 2)
                    : CRect(x - size.cx - 10, a.top + 5, x, a.top + 5 + size.cy + 2);
-  AdjustScaleTextRect(box, a.left, a.right);
-  CRect shadow = box;
-  shadow.OffsetRect(2, 2);
-  dc->FillSolidRect(&shadow, RGB(180, 180, 180));
-  dc->Rectangle(&box);
-  dc->FillSolidRect(CRect(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1),
-                    left ? m_ScaleProp.GetLeftBoxColor() : m_ScaleProp.GetRightBoxColor());
+  // The shadow lies two pixels right of and below the box; a low axis lifts the label.
+  AdjustScaleTextRect(box, a.left, a.right - 2);
+  if (box.bottom + 2 > a.bottom) box.OffsetRect(0, std::max(a.top + 1 - box.top, a.bottom - 2 - box.bottom));
+  label.x = x;
+  label.box = box;
+  label.left = left;
+  label.boxed = true;
+  if (labels.Take(CRect(box.left, box.top, box.right + 2, box.bottom + 2))) out.push_back(label);
+}
+
+void CXAxisPointAndFigure::DrawBoxedEndLabels(CDC* dc, const CRect& a, const std::vector<CEndLabel>& labels) {
   const UINT oldAlign = dc->SetTextAlign(TA_CENTER | TA_TOP);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   const COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
-  dc->TextOut((box.left + box.right) / 2, box.top + 1, text);
+  for (const CEndLabel& label : labels) {
+    const CRect& box = label.box;
+    dc->MoveTo(label.x, a.top);
+    dc->LineTo(label.x, a.top + 13);
+    CRect shadow = box;
+    shadow.OffsetRect(2, 2);
+    dc->FillSolidRect(&shadow, RGB(180, 180, 180));
+    dc->Rectangle(&box);
+    dc->FillSolidRect(CRect(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1),
+                      label.left ? m_ScaleProp.GetLeftBoxColor() : m_ScaleProp.GetRightBoxColor());
+    dc->TextOut((box.left + box.right) / 2, box.top + 1, label.text);
+  }
   dc->SetTextColor(oldText);
   dc->SetBkMode(oldMode);
   dc->SetTextAlign(oldAlign);

@@ -90,7 +90,7 @@ void CXAxisReverseCurve::Draw(CDC* dc, const CRect& a, const CRect& frame, int) 
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   const COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
   CPen gridPen(PS_DOT, 1, RGB(200, 200, 200));
-  const int h = dc->GetTextExtent("0").cy;
+  CLabelBoxes labels(a);
   long long value = (low / step) * step;
   for (long long n = 0; n < range / step + 2; ++n, value += step) {
     if (value > high) break;
@@ -98,7 +98,11 @@ void CXAxisReverseCurve::Draw(CDC* dc, const CRect& a, const CRect& frame, int) 
     const int x = std::clamp(GetPos(a.right, fact, static_cast<double>(value)), a.left, a.right);
     dc->MoveTo(x, a.top);
     dc->LineTo(x, a.top + 4);
-    TextOutCenter(dc, GetData(static_cast<double>(value)), x, a.top + 5, x, a.top + 5 + h, h);
+    const CString text = GetData(static_cast<double>(value));
+    const CSize size = dc->GetTextExtent(text);
+    CRect box(x - size.cx / 2, a.top + 5, x - size.cx / 2 + size.cx, a.top + 5 + size.cy);
+    AdjustScaleTextRect(box, a.left, a.right);
+    if (labels.Take(box)) TextOutCenter(dc, text, box.left, box.top, box.right, box.bottom, size.cy);
     if (grid) {
       dc->SelectObject(&gridPen);
       dc->MoveTo(x, frame.top);

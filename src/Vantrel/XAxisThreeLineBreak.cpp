@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ChartFunc.h"
 #include "ChartMath.h"
 #include "data/DataSet.h"
 #include "platform/dc.h"
@@ -31,13 +32,18 @@ void CXAxisThreeLineBreak::Draw(CDC* dc, const CRect& a, const CRect& frame, int
   const CXScalePropNode::CLevel& month = m_ScaleProp.GetLevel(CXScalePropNode::kMonth);
   const UINT oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
-  CRect lastBox;
+  CLabelBoxes labels(a);
+  std::vector<CEndLabel> ends;
+  if (flag) {
+    TakeLeftEndPost(dc, a, fact, last, labels, ends);
+    TakeRightEndPost(dc, a, fact, first, labels, ends);
+  }
   // Labels centred on their mark at top + 5, kept inside the axis's right edge.
   auto mark = [&](const CXScalePropNode::CLevel& level, int x, const CString& text, bool bold) {
     const CSize size = dc->GetTextExtent(text);
     CRect box(x - size.cx / 2, a.top + 5, x - size.cx / 2 + size.cx, a.top + 5 + size.cy);
     if (box.right > a.right) box.OffsetRect(a.right - box.right, 0);
-    DrawLevelMark(dc, level, x, a, frame, flag, 5, text, box, bold, lastBox);
+    DrawLevelMark(dc, level, x, a, frame, flag, 5, text, box, bold, labels);
   };
   int previous = -1;
   for (int i = last; i >= first; --i) {
@@ -51,7 +57,5 @@ void CXAxisThreeLineBreak::Draw(CDC* dc, const CRect& a, const CRect& frame, int
   }
   dc->SetBkMode(oldMode);
   dc->SetTextAlign(oldAlign);
-  if (!flag) return;
-  DrawLeftEndPost(dc, a, fact, last);
-  DrawRightEndPost(dc, a, fact, first);
+  DrawEndLabels(dc, a, ends);
 }

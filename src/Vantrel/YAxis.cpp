@@ -46,7 +46,8 @@ void CYAxis::Init() {
 }
 
 void CYAxis::UpdateAxis(double minimum, double maximum) {
-  if (m_nRangeType == 1) return;
+  // A range that cannot be drawn leaves the last one that could.
+  if (m_nRangeType == 1 || !std::isfinite(minimum) || !std::isfinite(maximum)) return;
   m_dMin = minimum;
   m_dMax = maximum;
   const int digits = CString::Formatted("%.0lf", std::fabs((minimum + maximum) / 2)).GetLength();
@@ -181,10 +182,16 @@ void CYAxis::CalcRect() {
   SetWidth(high >= low ? high + 16 : m_dMin >= 0 ? low + 16 : low + 20);
 }
 
-void CYAxis::Draw(CDC* dc, const CRect& a, const CRect& frame, int flag) {
-  if (!dc || m_dPriceUnit <= 0) return;
-  const long long scale = static_cast<long long>(1 / m_dPriceUnit + 0.5);
+void CYAxis::Draw(CDC* dc, const CRect& a, const CRect& frame, int flag) { Draw(dc, a, a, frame, flag); }
+
+void CYAxis::Draw(CDC* dc, const CRect& a, const CRect& labelArea, const CRect& frame, int flag) {
+  if (!dc || m_dPriceUnit <= 0 || !std::isfinite(m_dMin) || !std::isfinite(m_dMax)) return;
+  long long scale = static_cast<long long>(1 / m_dPriceUnit + 0.5);
   if (scale <= 0) return;
+  // The labels are counted in whole price units; a range too wide for that counts coarser.
+  const double widest = std::max(std::fabs(m_dMin), std::fabs(m_dMax));
+  while (scale > 1 && widest * static_cast<double>(scale) > 1e18) scale /= 10;
+  if (widest * static_cast<double>(scale) > 1e18) return;
   const double fact = GetFact(a.bottom - a.top);
   long long H = static_cast<long long>(scale * m_dMax + 0.00001);
   long long L = static_cast<long long>(scale * m_dMin + 0.00001);
@@ -202,6 +209,7 @@ void CYAxis::Draw(CDC* dc, const CRect& a, const CRect& frame, int flag) {
   const COLORREF oldText = dc->SetTextColor(m_clrText);
   const UINT oldAlign = dc->SetTextAlign(TA_CENTER | TA_TOP);
   const long long inc = static_cast<long long>(m_dIncUnit);
+  CLabelBoxes labels(labelArea);
   long long v = (L / step) * step;
   for (long long i = 0; i < steps + 2; ++i, v += step) {
     if (v > H) break;
@@ -228,7 +236,10 @@ void CYAxis::Draw(CDC* dc, const CRect& a, const CRect& frame, int flag) {
       dc->LineTo(frame.right, y);
       dc->SelectObject(old);
     }
-    TextOutCenter(dc, text, box.left, box.top, box.right, box.bottom, size.cy);
+    // A label at the column's end stays inside it, a little off its tick.
+    if (box.bottom > labelArea.bottom) box.OffsetRect(0, labelArea.bottom - box.bottom);
+    if (box.top < labelArea.top) box.OffsetRect(0, labelArea.top - box.top);
+    if (labels.Take(box)) TextOutCenter(dc, text, box.left, box.top, box.right, box.bottom, size.cy);
   }
   dc->SetTextAlign(oldAlign);
   dc->SetTextColor(oldText);

@@ -349,7 +349,10 @@ TEST(XAxisDrawing, ValueScaleLabelsRoundHundredths) {
   std::vector<CString> labels;
   for (const GdiRecord& text : dc.Find("Text"))
     if (text.text.Find('.') > 0 && text.text.GetLength() <= 6) labels.push_back(text.text);
-  ASSERT_GE(labels.size(), 6u);
-  EXPECT_EQ(std::vector<CString>(labels.begin(), labels.begin() + 6),
-            (std::vector<CString>{"100.00", "120.00", "140.00", "160.00", "180.00", "200.00"}));
+  // Steps of 20 between the boxed ends; a step whose label would meet an end label is left out.
+  const std::vector<CString> steps{"100.00", "120.00", "140.00", "160.00", "180.00", "200.00"};
+  ASSERT_GE(labels.size(), 4u);
+  for (const CString& label : labels) EXPECT_NE(std::find(steps.begin(), steps.end(), label), steps.end()) << label.str();
+  EXPECT_NE(std::find(labels.begin(), labels.end(), CString("100.00")), labels.end());
+  EXPECT_NE(std::find(labels.begin(), labels.end(), CString("200.00")), labels.end());
 }

@@ -180,13 +180,20 @@ TEST(ColumnAxes, PointAndFigurePositionsAreSlotRightEdges) {
 
 TEST(ColumnAxes, PointAndFigureScalesYearsOnDatesAndNothingOnTimes) {
   ColumnAxis<CXAxisPointAndFigure> pf;
-  CRecordingDC dc(400, 40);
-  pf.axis.Draw(&dc, CRect(0, 0, 400, 25), CRect(0, -100, 400, 25), 1);
+  // Wide enough for both end labels (each names two dates) and the year marks between them.
+  CRecordingDC dc(1220, 40);
+  pf.axis.Draw(&dc, CRect(0, 0, 1200, 25), CRect(0, -100, 1200, 25), 1);
   const std::vector<CString> texts = Texts(dc);
   EXPECT_EQ(std::count(texts.begin(), texts.end(), CString("2024")), 2);
   EXPECT_TRUE(Has(texts, "2023.12.28 - 2023.12.29")) << "the left end label";
   EXPECT_TRUE(Has(texts, "2024.01.09 - 2024.01.10")) << "the right end label";
   EXPECT_EQ(dc.Find("Rectangle").size(), 2u) << "end labels are boxed";
+
+  // Narrower, a label that would cover another is left out; the end labels come first.
+  dc.ClearRecords();
+  pf.axis.Draw(&dc, CRect(0, 0, 400, 25), CRect(0, -100, 400, 25), 1);
+  EXPECT_TRUE(Has(Texts(dc), "2023.12.28 - 2023.12.29"));
+  EXPECT_FALSE(Has(Texts(dc), "2024"));
 
   pf.axis.SetPropA("SCALETYPE", "1");
   dc.ClearRecords();
@@ -197,17 +204,19 @@ TEST(ColumnAxes, PointAndFigureScalesYearsOnDatesAndNothingOnTimes) {
 TEST(ColumnAxes, ThreeLineBreakMarksBoundariesAndEndPosts) {
   ColumnAxis<CXAxisThreeLineBreak> tlb;
   tlb.axis.GetScaleProp().SetPropA("GRIDYEAR", "1");
-  CRecordingDC dc(400, 40);
-  tlb.axis.Draw(&dc, CRect(0, 0, 400, 25), CRect(0, -100, 400, 25), 1);
+  CRecordingDC dc(2020, 40);
+  tlb.axis.Draw(&dc, CRect(0, 0, 2000, 25), CRect(0, -100, 2000, 25), 1);
   const std::vector<CString> texts = Texts(dc);
   EXPECT_EQ(std::count(texts.begin(), texts.end(), CString("2024")), 2);
+  EXPECT_TRUE(Has(texts, "2023.12.28 - 2023.12.29"));
+  dc.ClearRecords();
+  tlb.axis.Draw(&dc, CRect(0, 0, 400, 25), CRect(0, -100, 400, 25), 1);
   // Slot 2 is the first line of 2024: its left boundary at x - half a slot (slots 99.75 wide).
   const std::vector<GdiRecord> lines = dc.Find("Line");
   const bool grid = std::any_of(lines.begin(), lines.end(), [](const GdiRecord& l) {
     return l.coords[1] == -100 && l.coords[0] == 400 - 249 - 49 && l.coords[3] == 25;
   });
   EXPECT_TRUE(grid) << "the year grid line on the boundary";
-  EXPECT_TRUE(Has(texts, "2023.12.28 - 2023.12.29"));
 }
 
 TEST(ReverseCurveAxis, LabelsInWholeNumbersThousandsAndMillions) {
@@ -245,10 +254,15 @@ TEST(ReverseCurveAxis, ValuesMapLeftToRight) {
 TEST(ReverseCurveAxis, ScaleStepsAtTwoFiveOrTenTimesAPowerOfTen) {
   CXAxisReverseCurve axis;
   axis.SetValueRange(0, 2500000);
-  CRecordingDC dc(320, 40);
-  axis.Draw(&dc, CRect(0, 0, 300, 25), CRect(0, -100, 300, 25), 1);
+  CRecordingDC dc(420, 40);
+  axis.Draw(&dc, CRect(0, 0, 400, 25), CRect(0, -100, 400, 25), 1);
   EXPECT_EQ(Texts(dc), (std::vector<CString>{"0 K", "500 K", "1,000 K", "1,500 K", "2,000 K", "2,500 K"}));
   EXPECT_TRUE(dc.Find("Line").size() == 6u) << "ticks only without grid lines";
+  // Narrower, the last label kept inside the axis would cover its neighbour: it is left out.
+  dc.ClearRecords();
+  axis.Draw(&dc, CRect(0, 0, 300, 25), CRect(0, -100, 300, 25), 1);
+  EXPECT_EQ(Texts(dc), (std::vector<CString>{"0 K", "500 K", "1,000 K", "1,500 K", "2,000 K"}));
+  EXPECT_EQ(dc.Find("Line").size(), 6u) << "every tick stays";
 
   axis.SetValueRange(13, 187);
   axis.GetScaleProp().SetPropA("GRIDTIME", "1");

@@ -114,6 +114,8 @@ void CGraphReverseCurve::Paint(CDC* dc, bool focused) {
     dc->MoveTo(p.x + 5, p.y - 4);
     dc->LineTo(p.x - 4, p.y + 5);
   };
+  // Period labels crowd where the price turns; one that would cover another is left out.
+  CLabelBoxes labels(m_rcGraphFrame);
   auto label = [&](const Point& p) {
     const CString text = m_pXAxis->GetData(p.slot);
     const CSize size = dc->GetTextExtent(text);
@@ -125,7 +127,7 @@ void CGraphReverseCurve::Paint(CDC* dc, bool focused) {
     if (box.top < f.top) box.OffsetRect(0, f.top - box.top);
     if (box.right >= f.right) box.OffsetRect(f.right - 1 - box.right, 0);
     if (box.bottom >= f.bottom) box.OffsetRect(0, f.bottom - 1 - box.bottom);
-    TextOutCenter(dc, text, box.left, box.top, box.right, box.bottom, size.cy);
+    if (labels.Take(box)) TextOutCenter(dc, text, box.left, box.top, box.right, box.bottom, size.cy);
   };
   int colour = curve[0].key % 6;
   auto mark = [&](const Point& p) {

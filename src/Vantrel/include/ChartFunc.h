@@ -4,6 +4,8 @@
 // argument texts of the price-report events. They hold no state.
 #pragma once
 
+#include <vector>
+
 #include "data/DataSet.h"
 #include "platform/array.h"
 #include "platform/cstring.h"
@@ -32,6 +34,22 @@ int FloorToMultiple(int a, int b);
 void TextOutCenter(CDC* dc, const CString& text, int left, int top, int right, int bottom, int h);
 void TextOutLeft(CDC* dc, const CString& text, int left, int top, int right, int bottom, int h);
 void TextOutRight(CDC* dc, const CString& text, int left, int top, int right, int bottom, int h);
+
+// The labels of one axis pass: a label is drawn only when its box lies inside the axis area and
+// meets no label taken before it, so a label that does not fit is left out rather than cut or
+// drawn over another. Labels that must show (the end labels) are taken first.
+class CLabelBoxes {
+ public:
+  explicit CLabelBoxes(const CRect& area) : m_rcArea(area) {}
+  const CRect& GetArea() const { return m_rcArea; }
+  bool Fits(const CRect& box) const;
+  // Fits, and then the box is kept; false leaves the label out.
+  bool Take(const CRect& box);
+
+ private:
+  CRect m_rcArea;
+  std::vector<CRect> m_kept;
+};
 
 // A box with softened corners in the selected pen and brush; the lower half of a button.
 void DrawRoundBox(CDC* dc, const CRect& r, COLORREF corner);

@@ -243,6 +243,9 @@ class CSubFrame : public CShObject {
   int m_nBottomGap = 6;
   CRect m_rcLeftAxis, m_rcTopAxis, m_rcRightAxis, m_rcBottomAxis;
   CRect m_rcCloseBtn, m_rcPrevBtn, m_rcNextBtn;
+  // The frame buttons' height from the graph's top: the least top gap while they are shown.
+  static constexpr int kFrameButtonRoom = 13;
+  bool m_bFrameButtonRoom = true;
   int m_bDrawRemark = 1;
   int m_nRemarkMode = 1;
   CRect m_rcAxisVisible{1, 0, 1, 1};

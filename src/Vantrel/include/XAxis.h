@@ -5,10 +5,13 @@
 // scale properties (SCALEPROP).
 #pragma once
 
+#include <vector>
+
 #include "AxisBase.h"
 #include "XScalePropNode.h"
 
 class CDataSet;
+class CLabelBoxes;
 
 // Scale types.
 enum : int { XSCALE_DATE = 0, XSCALE_TIME = 1, XSCALE_TICK = 2, XSCALE_VALUE = 3 };
@@ -155,16 +158,33 @@ class CXAxis : public CAxisBase {
   // A SHOWCOUNT read before any data (from a form) waits for the first data; 0 none.
   int m_nPendingShowCount = 0;
 
-  // The end labels of a slot: nothing in the right span or for an empty label; the left one is
-  // always boxed, the right one when BOXRIGHT (else written plainly).
-  void DrawLeftEndPost(CDC* dc, const CRect& axisRect, double fact, int slot);
-  void DrawRightEndPost(CDC* dc, const CRect& axisRect, double fact, int slot);
-  void DrawEndLabel(CDC* dc, const CRect& a, double fact, int slot, bool left, bool boxed);
+  // An end label: the text of a slot at the axis's left or right end, its tick at x and its box
+  // (boxed: framed and filled over a shadow; else written plainly).
+  struct CEndLabel {
+    CString text;
+    int x = 0;
+    CRect box;
+    bool left = false;
+    bool boxed = false;
+  };
+  // Makes the end label of a slot at x and takes its box (with the shadow) into the pass's labels;
+  // nothing for an empty label or one that does not fit. End labels are taken before the scale
+  // labels, so a scale label never covers them, and drawn after them.
+  void TakeEndLabel(CDC* dc, const CRect& a, int x, int slot, bool left, bool boxed, CLabelBoxes& labels,
+                    std::vector<CEndLabel>& out);
+  // The left one at the slot of the left edge is always boxed, the right one when BOXRIGHT;
+  // nothing for a slot of the right span.
+  void TakeLeftEndPost(CDC* dc, const CRect& a, double fact, int slot, CLabelBoxes& labels,
+                       std::vector<CEndLabel>& out);
+  void TakeRightEndPost(CDC* dc, const CRect& a, double fact, int slot, CLabelBoxes& labels,
+                        std::vector<CEndLabel>& out);
+  void DrawEndLabels(CDC* dc, const CRect& a, const std::vector<CEndLabel>& labels);
   // A mark of one scale level at x: its grid line across the frame and, when labels are drawn, a
   // tick from the axis top and the text in its box (twice, a pixel apart, when bold) unless the
-  // text is empty or the box meets the last label drawn. Text goes out left-aligned at the top.
+  // text is empty or the box does not fit among the pass's labels. Text goes out left-aligned at
+  // the top.
   static void DrawLevelMark(CDC* dc, const CXScalePropNode::CLevel& level, int x, const CRect& a, const CRect& frame,
-                            int flag, int tick, const CString& text, const CRect& box, bool bold, CRect& last);
+                            int flag, int tick, const CString& text, const CRect& box, bool bold, CLabelBoxes& labels);
 
  private:
   // The drawable slots of a pass: e (rightmost slot with a bar) and s (leftmost); false when
@@ -172,5 +192,6 @@ class CXAxis : public CAxisBase {
   bool DrawableSlots(int& e, int& s) const;
   // The end labels of the date, time and tick scales; `valueAxis` boxes the right one only when
   // BOXRIGHT and otherwise writes it plainly.
-  void DrawEndLabels(CDC* dc, const CRect& a, double fact, int s, int e, bool valueAxis);
+  void TakeEndLabels(CDC* dc, const CRect& a, double fact, int s, int e, bool valueAxis, CLabelBoxes& labels,
+                     std::vector<CEndLabel>& out);
 };

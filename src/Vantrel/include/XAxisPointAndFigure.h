@@ -18,5 +18,8 @@ class CXAxisPointAndFigure : public CXAxisColumns {
   int GetPos(int right, double fact, double dIdx) override;
 
  private:
-  void DrawBoxedEndLabel(CDC* dc, const CRect& a, int x, int slot, bool left);
+  // The end labels of this axis are wider boxes with a grey shadow.
+  void TakeBoxedEndLabel(CDC* dc, const CRect& a, int x, int slot, bool left, CLabelBoxes& labels,
+                         std::vector<CEndLabel>& out);
+  void DrawBoxedEndLabels(CDC* dc, const CRect& a, const std::vector<CEndLabel>& labels);
 };

@@ -3,6 +3,8 @@
 // its grid pen and text colour.
 #pragma once
 
+#include <cmath>
+
 #include "AxisBase.h"
 #include "ColorRes.h"
 
@@ -23,8 +25,10 @@ class CYAxis : public CAxisBase {
   virtual void UpdateAxis(double minimum, double maximum);
   using CAxisBase::UpdateAxis;
   void UpdateLogMinMax();
-  // Labels, ticks and (with `flag` and GRID) grid lines across `frame`.
+  // Labels, ticks and (with `flag` and GRID) grid lines across `frame`. A label is drawn only
+  // when its box lies inside `labelArea` (the axis rectangle unless given) and meets no other.
   virtual void Draw(CDC* dc, const CRect& axisRect, const CRect& frame, int flag);
+  void Draw(CDC* dc, const CRect& axisRect, const CRect& labelArea, const CRect& frame, int flag);
   using CAxisBase::Draw;
 
   // Mapping: pixels per value unit (0 for an empty range), a value's row and a row's value.
@@ -54,7 +58,9 @@ class CYAxis : public CAxisBase {
   void SetWidth(int width) { m_nWidth = width > m_nMinWidth ? width : m_nMinWidth; }
   double GetMinValue() const { return m_dMin; }
   double GetMaxValue() const { return m_dMax; }
+  // Ends that are not finite numbers are not taken.
   void SetMinMax(double minimum, double maximum) {
+    if (!std::isfinite(minimum) || !std::isfinite(maximum)) return;
     m_dMin = minimum;
     m_dMax = maximum;
   }

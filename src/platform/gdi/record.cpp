@@ -18,6 +18,7 @@ void Record(DcObj& dc, const char* op, const std::vector<int>& coords, UINT flag
   record.textColor = dc.st.textColor;
   record.bkColor = dc.st.bkColor;
   record.flags = flags;
+  record.textAlign = dc.st.textAlign;
   record.text = CString(text);
   dc.m_pRecords->push_back(std::move(record));
 }

@@ -27,6 +27,7 @@ struct GdiRecord {
   COLORREF textColor = 0;
   COLORREF bkColor = 0;
   UINT flags = 0;  // ExtTextOut options, DrawText format, raster operation of a blit, edge kind
+  UINT textAlign = 0;  // the text alignment in force (TA_ flags), for "Text" and "ExtText"
   CString text;
 };
 
