@@ -130,10 +130,7 @@ CGraphBase* CSubFrame::CreateGraph(CDataSet* data, const CString& kindName, cons
     }
     if (CPropertyNode* node = m_pSheet->FindProperty("YAXIS", std::atoi(yAxisText)))
       yAxis = dynamic_cast<CYAxis*>(node->m_pChild);
-    if (!yAxis && chart) {
-      yAxis = chart->AppendEmptyYAxis(m_pSheet);
-      if (yAxis) yAxis->CopyScaleProp(&m_YPropSrc);
-    }
+    if (!yAxis) yAxis = NewYAxis();
   }
   graph->SetAxes(xAxis, yAxis);
   graph->SetDataType(dataType);
@@ -141,6 +138,17 @@ CGraphBase* CSubFrame::CreateGraph(CDataSet* data, const CString& kindName, cons
   if (prop) graph->GetPropData() = *prop;
   graph->InitDefault();
   return graph;
+}
+
+CYAxis* CSubFrame::NewYAxis() {
+  CShChart* chart = GetChart();
+  CYAxis* axis = chart && m_pSheet ? chart->AppendEmptyYAxis(m_pSheet) : nullptr;
+  if (!axis) return nullptr;
+  axis->CopyScaleProp(&m_YPropSrc);
+  // A scale in a column the pane hides cannot be read, nor moved by the axis commands.
+  if (!m_rcAxisVisible.left && m_rcAxisVisible.right && axis->GetAlign() == YALIGN_LEFT) axis->SetPropA("ALIGN", "2");
+  else if (!m_rcAxisVisible.right && m_rcAxisVisible.left && axis->GetAlign() == YALIGN_RIGHT) axis->SetPropA("ALIGN", "1");
+  return axis;
 }
 
 CGraphBase* CSubFrame::CreateGraph(orvex::XmlNode node) {

@@ -54,7 +54,7 @@ CGraphBase* CSubFrame::CreateGraphByProp(CChartPropData* prop, int yMode, int re
     yMode = baseGroup == chart->GetYAxisGrp(prop->m_strName) ? 1 : 2;
   }
   CYAxis* yAxis = yMode == 1 ? GetYAxis() : nullptr;
-  if (!yAxis && chart) yAxis = chart->AppendEmptyYAxis(m_pSheet);
+  if (!yAxis) yAxis = NewYAxis();
   if (!yAxis) return nullptr;
   yAxis->CopyScaleProp(&m_YPropSrc);
   CString xText = "-1";

@@ -227,6 +227,8 @@ class CSubFrame : public CShObject {
 
  private:
   void UpdateShadow();
+  // A new Y axis of the sheet with the pane's Y-axis settings, in a column the pane shows.
+  CYAxis* NewYAxis();
   // The gap handle under the point: 1 top gap, 2 bottom gap, 3 right span, 0 none.
   int WhichGap(const CPoint& pt, bool hover);
   int PressFrameButton(const CPoint& pt);
