@@ -377,6 +377,10 @@ int CShChart::LoadXMLChild(orvex::XmlNode node) {
         m_LayoutMgr.ReadDataHook(part);
     }
   }
+  // The attribute was read before the sheets it names existed, and the pager's element selects
+  // its first tab: the sheet that was shown when the chart was saved is shown again.
+  const CString visible = node.GetAttribute("VisibleSheet", true);
+  if (!visible.IsEmpty()) setVisibleSheet(visible.ToUtf16());
   return 1;
 }
 

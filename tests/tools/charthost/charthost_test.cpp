@@ -378,3 +378,83 @@ TEST_F(ChartHostTest, AStrategyBuysOnceWhenAPushBreaksOut) {
     for (int x = 0; x < image->Width(); ++x) buyArrow += (image->Row(y)[x] & 0xFFFFFF) == 0xE67800;
   EXPECT_GT(buyArrow, 10) << "buy arrows under the bars";
 }
+
+namespace {
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Pixels of text (darker than the light backgrounds) in a rectangle of the picture.
+int DarkPixels(const CSurface& image, int left, int top, int right, int bottom) {
+  int dark = 0;
+  for (int y = std::max(top, 0); y < std::min(bottom, image.Height()); ++y)
+    for (int x = std::max(left, 0); x < std::min(right, image.Width()); ++x) {
+      const std::uint32_t c = image.Row(y)[x];
+      dark += ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 450;
+    }
+  return dark;
+}
+
+std::vector<int> Numbers(const std::string& text) {
+  std::vector<int> out;
+  std::istringstream in(text);
+  for (std::string part; std::getline(in, part, ',');) out.push_back(std::atoi(part.c_str()));
+  return out;
+}
+
+}  // namespace
+
+// The pager's next arrow twice makes the third sheet current; saved, reloaded and saved again,
+// the chart shows the same sheet and writes the same bytes.
+TEST_F(ChartHostTest, TheCurrentSheetComesBackAfterASaveAndAReload) {
+  const fs::path first = Temp("first.xml"), second = Temp("second.xml"), events = Temp("sheets.events");
+  std::ofstream(events) << "click 95 290\nidle\nclick 95 290\nidle\nsave " << first.string() << "\nreload "
+                        << first.string() << "\nsave " << second.string() << "\n";
+  const ProgramRun run =
+      Host({(kFixtures / "three_sheets.xml").string(), "--events", events.string(), "--png", Temp("sheets.png").string()});
+  ASSERT_EQ(run.code, 0) << run.output << run.log;
+  orvex::XmlDocument doc;
+  orvex::XmlNode chart = LoadSaved(doc, first);
+  EXPECT_EQ(chart.GetAttribute("VisibleSheet"), "2");
+  EXPECT_EQ(chart.GetFirstChildElement("SHEETPAGER").GetFirstChildElement("VISIBLESTART").GetText(), "2");
+  const std::string saved = Bytes(first);
+  EXPECT_FALSE(saved.empty());
+  EXPECT_EQ(Bytes(second), saved) << "save, reload, save writes the same";
+}
+
+// An indicator added at run time to the chart screen's layout (its panes show their scales on the
+// right only) gets its scale in the column its pane shows: the new pane's right column carries
+// label text, and the axis is saved on the right.
+TEST_F(ChartHostTest, AnIndicatorAddedAtRunTimeShowsItsScale) {
+  const fs::path png = Temp("added.png"), saved = Temp("added.xml");
+  const ProgramRun run = Host({(kFixtures / "screen_chart.xml").string(), "--csv", kPrices.string(), "--events",
+                               (kFixtures / "add_indicator.events").string(), "--png", png.string(), "--save",
+                               saved.string()});
+  ASSERT_EQ(run.code, 0) << run.output << run.log;
+  orvex::XmlDocument doc;
+  orvex::XmlNode sheet = LoadSaved(doc, saved).GetFirstChildElement("SHEET");
+  const std::vector<orvex::XmlNode> frames = sheet.SelectChildren("SUBFRAME");
+  ASSERT_EQ(frames.size(), 3u) << "RSI in a pane of its own";
+  orvex::XmlNode added, graph;
+  for (const orvex::XmlNode& frame : frames)
+    if (frame.GetFirstChildElement("GRAPH").GetAttribute("DATATYPE") == "RSI") added = frame;
+  ASSERT_FALSE(added.IsNull());
+  graph = added.GetFirstChildElement("GRAPH");
+  EXPECT_EQ(added.GetFirstChildElement("AXISVISIBLITY").GetText().str().substr(0, 3), "0,0") << "no left column";
+  int aligned = 0;
+  for (const orvex::XmlNode& axis : sheet.SelectChildren("YAXIS"))
+    if (axis.GetAttribute("IDX") == graph.GetAttribute("YAXIS")) {
+      EXPECT_EQ(axis.GetFirstChildElement("ALIGN").GetText(), "2") << "the shown column";
+      ++aligned;
+    }
+  EXPECT_EQ(aligned, 1);
+  const std::vector<int> pane = Numbers(added.GetFirstChildElement("RECT").GetText().str());
+  ASSERT_EQ(pane.size(), 4u);
+  auto image = CSurface::LoadPng(png.c_str());
+  ASSERT_NE(image, nullptr);
+  // The right column of the new pane, right of the axis's ticks.
+  EXPECT_GT(DarkPixels(*image, image->Width() - 50, pane[1] + 2, image->Width() - 2, pane[3] - 2), 20)
+      << "the new pane's scale labels";
+}
