@@ -469,6 +469,8 @@ void CSheet::ProcessDeleteGraph(CGraphBase* graph) {
   frame->AxisCleaning();
   AxisCleaning();
   if (frame->GetGraphCnt() > 0) {
+    // The deleted graph may have held the most bars.
+    for (INT_PTR a = 0; a < m_arrXAxis.GetSize(); ++a) UpdateXAxisRange(m_arrXAxis[a]);
     UpdateAxis(nullptr);
     InvalidateChart();
   } else {
@@ -585,6 +587,21 @@ void CSheet::RTUpdate(int) {
   for (INT_PTR i = 0; i < m_arrObj.GetSize(); ++i) m_arrObj[i]->RTUpdate(1);
   UpdateAxis(nullptr);
   InvalidateTick(before, newest);
+}
+
+void CSheet::UpdateXAxisRange(CXAxis* axis) {
+  bool any = false;
+  int start = 0, end = 0, total = 0;
+  for (int g = 0; g < axis->GetGraphCnt(); ++g) {
+    CGraphBase* graph = axis->GetGraph(g);
+    int s, e, t;
+    if (graph->GetXAxis() != axis || !graph->GetAxisInfo(s, e, t)) continue;
+    start = any ? std::min(start, s) : s;
+    end = any ? std::max(end, e) : e;
+    total = any ? std::max(total, t) : t;
+    any = true;
+  }
+  if (any) axis->UpdateAxisEx(start, end, total, 2);
 }
 
 void CSheet::UpdateAxisRange(int doX, int doY) {

@@ -109,6 +109,8 @@ int CSheet::ProcessCloseFrame(CSubFrame* frame) {
   absorbing->UnionProperty(frame);
   AxisCleaning();
   DeleteFrame(frame);
+  // The closed pane's graphs may have held the most bars.
+  for (INT_PTR a = 0; a < m_arrXAxis.GetSize(); ++a) UpdateXAxisRange(m_arrXAxis[a]);
   if (reload) UpdateThis();
   else UpdateAxis(nullptr);
   absorbing->CalcRect();

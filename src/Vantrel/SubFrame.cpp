@@ -368,20 +368,9 @@ void CSubFrame::UpdateAfter() {
 }
 
 void CSubFrame::UpdateAxis() {
-  for (INT_PTR a = 0; a < m_arrXAxis.GetSize(); ++a) {
-    CXAxis* axis = m_arrXAxis[a];
-    bool any = false;
-    int start = 0, end = 0, total = 0;
-    for (INT_PTR g = 0; g < m_arrGraph.GetSize(); ++g) {
-      int s, e, t;
-      if (m_arrGraph[g]->GetXAxis() != axis || !m_arrGraph[g]->GetAxisInfo(s, e, t)) continue;
-      start = any ? std::min(start, s) : s;
-      end = any ? std::max(end, e) : e;
-      total = any ? std::max(total, t) : t;
-      any = true;
-    }
-    if (any) axis->UpdateAxisEx(start, end, total, 2);
-  }
+  // The X axis is shared with the sheet's other panes: its bars come from all their graphs.
+  for (INT_PTR a = 0; a < m_arrXAxis.GetSize(); ++a)
+    if (m_pSheet) m_pSheet->UpdateXAxisRange(m_arrXAxis[a]);
   for (INT_PTR a = 0; a < m_arrYAxis.GetSize(); ++a) {
     CYAxis* axis = m_arrYAxis[a];
     bool any = false;

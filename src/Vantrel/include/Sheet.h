@@ -46,6 +46,10 @@ class CSheet : public CShObject {
   void UpdateAxis(CShObject* except);
   void UpdateAxis() override { UpdateAxis(nullptr); }
   void UpdateAxisRange(int doX, int doY);
+  // The X axis's bars from every graph drawn against it, in whichever pane: the smallest start,
+  // the largest end and the largest count, so that adding, editing or deleting a graph in one
+  // pane never cuts the bars the others show.
+  void UpdateXAxisRange(CXAxis* axis);
   void CalcAxis();
   void InitAxis();
   void CalcGraphFrames();
