@@ -11,6 +11,9 @@
 #include "SubFrame.h"
 #include "XMLData.h"
 #include "XMLParser.h"
+#include "ChartFunc.h"
+#include "RawElement.h"
+#include "tools/ToolPoints.h"
 #include "data/FormInterface.h"
 #include "platform/codepage.h"
 #include "platform/savefile.h"
@@ -27,6 +30,23 @@ constexpr const char* kXmlFilter = "xml (*.xml)|*.xml|All Files (*.*)|*.*||";
 
 // Tools whose end starts 50 pixels right of and above the press.
 bool EndsOffset(int type) { return type == 707 || type == 719 || type == 720 || type == 722; }
+
+// The first anchor or channel distance of a TRENDLINE element that no chart can place (not a
+// number, infinite, or far beyond any bar or price), or an empty text.
+CString UnplaceablePart(orvex::XmlNode element) {
+  for (orvex::XmlNode child = element.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling()) {
+    if (child.GetNodeType() != orvex::XML_NODE_ELEMENT) continue;
+    const CString name = child.GetNodeName(), text = child.GetText();
+    const bool anchor = name.CompareNoCase("STARTPOSINFO") == 0 || name.CompareNoCase("ENDPOSINFO") == 0 ||
+                        name.CompareNoCase("POSINFO") == 0;
+    if (anchor && !vantrel::IsPlaceablePos(text)) return name + " " + text;
+    if (name.CompareNoCase("DIFF") == 0) {
+      const double diff = StrToDouble(text.c_str());
+      if (!(diff >= -vantrel::kMaxChartValue && diff <= vantrel::kMaxChartValue)) return name + " " + text;
+    }
+  }
+  return CString();
+}
 
 }  // namespace
 
@@ -112,16 +132,25 @@ int CSubFrame::PlaceTrendLine(const CPoint& pt) {
 
 // ---- reading a tool ----
 
-void CSubFrame::NewTrendLineFromXML(orvex::XmlNode node) {
+bool CSubFrame::NewTrendLineFromXML(orvex::XmlNode node, bool keepUnplaceable) {
   if (!m_pSheet || node.GetNodeType() != orvex::XML_NODE_ELEMENT || node.GetNodeName().CompareNoCase("TRENDLINE") != 0)
-    return;
+    return true;
+  const CString unplaceable = UnplaceablePart(node);
+  if (!unplaceable.IsEmpty()) {
+    ORVEX_LOG(CLog::Warning, "SUBFRAME %d: a trend line with %s cannot be placed", GetIdx(), unplaceable.c_str());
+    if (!keepUnplaceable) return false;
+    // Kept as it was read, so that saving writes it back unchanged rather than at another date.
+    m_arrRaw.push_back(std::make_unique<CRawElement>(node));
+    AppendProperty(m_arrRaw.back().get(), 0);
+    return false;
+  }
   CString typeText;
   long yAxisType = 1;
   for (const orvex::XmlNode& attr : node.GetAttributes()) {
     if (attr.GetNodeName().CompareNoCase("LINETYPE") == 0) typeText = attr.GetNodeValue();
     else if (attr.GetNodeName().CompareNoCase("YAXISTYPE") == 0) yAxisType = std::atol(attr.GetNodeValue());
   }
-  if (yAxisType < 0) return;
+  if (yAxisType < 0) return true;
   // The first Y axis of that type in the sheet's panes; a pane still being read counts last.
   CSubFrame* holder = nullptr;
   CYAxis* axis = nullptr;
@@ -137,10 +166,10 @@ void CSubFrame::NewTrendLineFromXML(orvex::XmlNode node) {
   if (!axis) {
     ORVEX_LOG(CLog::Warning, "A trend line of kind %s names Y-axis type %ld, which no pane has; it is skipped",
               typeText.c_str(), yAxisType);
-    return;
+    return true;
   }
   CTrendLineBase* tool = GetTrendLine(std::atoi(typeText));
-  if (!tool) return;
+  if (!tool) return true;
   tool->Attach(m_pSheet, GetXAxis(), axis, holder);
   for (orvex::XmlNode child = node.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling())
     tool->ReadDataHook(child);
@@ -148,6 +177,7 @@ void CSubFrame::NewTrendLineFromXML(orvex::XmlNode node) {
   m_pSheet->AppendTrendLine(tool, 0);
   holder->AppendProperty(tool, 1);
   m_pToolInProgress = nullptr;
+  return true;
 }
 
 // ---- files ----
@@ -228,8 +258,14 @@ int CSubFrame::ProcessLoadTrendLine(const char* name) {
     return 0;
   }
   // CODE and CODELEN name the instrument the lines were drawn on; they load on any.
+  int unplaceable = 0;
   for (orvex::XmlNode child = root.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling())
-    NewTrendLineFromXML(child);
+    if (!NewTrendLineFromXML(child, false)) ++unplaceable;
   if (CShChart* chart = GetChart()) chart->Invalidate();
+  if (unplaceable)
+    ::MessageBox(nullptr,
+                 CString::Formatted("%d trend line(s) of %s hold a position no chart can place; they are not shown",
+                                    unplaceable, path.c_str()),
+                 nullptr, MB_OK);
   return 1;
 }

@@ -150,8 +150,11 @@ const CChartPropData& CChartPropertyDlg::BuildResult() {
       ::MessageBox(m_hWnd, CMemoryImpl::I18N("Invalid Number : ") + text, "", MB_OK | MB_ICONWARNING);
       continue;
     }
-    if (real) m_data.m_dArg[i] = TextToDouble(text);
-    else m_data.m_nArg[i] = static_cast<int>(std::atol(text));
+    // A value being typed ("-", "") or out of its kind's range never reaches the analysis.
+    double value = 0;
+    if (!ArgValue(text, real, value)) continue;
+    if (real) m_data.m_dArg[i] = value;
+    else m_data.m_nArg[i] = static_cast<int>(value);
   }
   m_data.m_strMaType = m_strMaType;
   m_data.m_strPriceType = m_strPriceType;
@@ -161,6 +164,42 @@ const CChartPropData& CChartPropertyDlg::BuildResult() {
     m_data.m_arrFillColor[i].m_nFill = m_nFill[i];
   m_result = m_data;
   return m_result;
+}
+
+bool CChartPropertyDlg::ArgValue(const CString& text, bool real, double& value) {
+  if (real) return TextToChartValue(text, value);
+  const char* begin = text.c_str();
+  while (*begin == ' ') ++begin;
+  char* end = nullptr;
+  const long whole = std::strtol(begin, &end, 10);
+  while (end && *end == ' ') ++end;
+  if (end == begin || *end || whole < 0 || whole > 99999) return false;
+  value = static_cast<double>(whole);
+  return true;
+}
+
+void CChartPropertyDlg::OnOK() {
+  UpdateData(TRUE);
+  const int args = std::min(m_data.m_nArgCnt, static_cast<int>(CChartPropData::kMaxArgs));
+  for (int i = 0; i < args; ++i) {
+    const bool real = (m_data.m_nArgType >> i) & 1u;
+    double value = 0;
+    // A text too long for its kind is reported as the result is read, and keeps the old value.
+    if (m_strArg[i].GetLength() > (real ? 9 : 5) || ArgValue(m_strArg[i], real, value)) continue;
+    const CString caption = m_pLabels && !m_pLabels->m_strArgText[i].IsEmpty() ? m_pLabels->m_strArgText[i]
+                                                                              : CString::Formatted("Argument %d", i + 1);
+    ::MessageBox(m_hWnd,
+                 CString::Formatted(real ? "%s: \"%s\" is not a number a chart can draw (from -1E15 to 1E15)."
+                                         : "%s: \"%s\" is not a whole number from 0 to 99999.",
+                                    caption.c_str(), m_strArg[i].c_str()),
+                 "", MB_OK | MB_ICONWARNING);
+    if (CWnd* edit = GetDlgItem(kArgEdits[i])) {
+      GotoDlgCtrl(edit);
+      edit->SendMessage(EM_SETSEL, 0, -1);
+    }
+    return;
+  }
+  CComDialogBase::OnOK();
 }
 
 // ---- the window ----

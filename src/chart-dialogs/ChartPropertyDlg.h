@@ -30,14 +30,20 @@ class CChartPropertyDlg : public CComDialogBase {
   int SetValuePtr(const char* name, void* value) override;
 
   // The edited definition with the arguments, choices, limits and fill switches of the
-  // controls; argument texts too long for their kind keep the old value and are reported.
+  // controls; argument texts too long for their kind keep the old value and are reported, and
+  // texts that are not a value of their kind (see ArgValue) keep it too.
   const CChartPropData& BuildResult();
+  // An argument's text as its value: a whole number from 0 to 99999 (counts of bars, lines,
+  // boxes), or a real number a chart can draw; false for anything else.
+  static bool ArgValue(const CString& text, bool real, double& value);
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   BOOL OnCmdMsg(UINT id, int code, void* extra, void* info) override;
   void OnDestroy() override;
+  // Refuses an argument that is not a value of its kind, naming it, and stays open.
+  void OnOK() override;
 
  private:
   struct Handler {

@@ -3,3 +3,7 @@
 #pragma once
 
 double TextToDouble(const char* text);
+
+// The whole text as a number a chart can draw (blanks around it allowed): false for an empty
+// text, trailing characters, or a value not finite or beyond the largest a chart shows.
+bool TextToChartValue(const char* text, double& value);

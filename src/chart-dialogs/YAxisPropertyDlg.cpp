@@ -12,6 +12,7 @@
 #include "platform/button.h"
 #include "platform/ddx.h"
 #include "platform/edit.h"
+#include "platform/messagebox.h"
 
 namespace {
 
@@ -132,19 +133,46 @@ void CYAxisPropertyDlg::WriteStyle(CYAxis* axis) {
   axis->SetPropA("TEXTCOLOR", m_cbTextColor.GetSelectedColor());
 }
 
-void CYAxisPropertyDlg::WriteRange(CYAxis* axis) {
+bool CYAxisPropertyDlg::ReadRange(double& minimum, double& maximum) {
+  struct Edge {
+    int id;
+    const char* name;
+    double* value;
+  };
+  for (const Edge& edge : {Edge{IDC_MIN, "minimum", &minimum}, Edge{IDC_MAX, "maximum", &maximum}}) {
+    CString text;
+    GetDlgItemText(edge.id, text);
+    if (TextToChartValue(text, *edge.value)) continue;
+    Refuse(edge.id, CString::Formatted("The %s \"%s\" is not a number a chart can draw (from -1E15 to 1E15).",
+                                        edge.name, text.c_str()));
+    return false;
+  }
+  if (minimum < maximum) return true;
+  Refuse(IDC_MIN, "The minimum must be below the maximum.");
+  return false;
+}
+
+void CYAxisPropertyDlg::Refuse(int id, const CString& message) {
+  ::MessageBox(m_hWnd, message, "Y-Axis", MB_OK | MB_ICONWARNING);
+  if (CWnd* edit = GetDlgItem(id)) {
+    GotoDlgCtrl(edit);
+    edit->SendMessage(EM_SETSEL, 0, -1);
+  }
+}
+
+void CYAxisPropertyDlg::WriteRange(CYAxis* axis, double minimum, double maximum) {
   const int type = m_cbRangeType.GetCurSel();
   if (type == kAutomatic) axis->SetRangeType(0);
   if (type != kManual) return;
   axis->SetRangeType(1);
-  CString low, high;
-  GetDlgItemText(IDC_MIN, low);
-  GetDlgItemText(IDC_MAX, high);
-  axis->SetMinMax(TextToDouble(low), TextToDouble(high));
+  axis->SetMinMax(minimum, maximum);
 }
 
 void CYAxisPropertyDlg::OnOK() {
   CSheet* sheet = m_pSubFrame ? m_pSubFrame->GetSheet() : nullptr;
+  double minimum = 0, maximum = 0;
+  // A range that cannot be drawn keeps the dialog open and the chart as it was.
+  if (m_cbRangeType.GetCurSel() == kManual && !ReadRange(minimum, maximum)) return;
   if (sheet) {
     const bool allFrames = IsDlgButtonChecked(IDC_APPLY_ALL) == BST_CHECKED;
     const bool everyAxis = IsDlgButtonChecked(IDC_APPLY_CURRENT) == BST_CHECKED;
@@ -154,7 +182,7 @@ void CYAxisPropertyDlg::OnOK() {
     else
       CollectAxes(m_pSubFrame, everyAxis, axes);
     for (CYAxis* axis : axes) WriteStyle(axis);
-    if (CYAxis* axis = m_pSubFrame->GetYAxis()) WriteRange(axis);
+    if (CYAxis* axis = m_pSubFrame->GetYAxis()) WriteRange(axis, minimum, maximum);
     sheet->UpdateAxis(nullptr);
     if (CShChart* chart = sheet->GetChart()) chart->Invalidate();
   }

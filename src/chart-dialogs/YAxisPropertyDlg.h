@@ -30,7 +30,11 @@ class CYAxisPropertyDlg : public CPaneDialog {
   // Sets a property of the preview pane's first Y axis and repaints the preview.
   void SetPreviewProp(const char* name, const CString& value);
   void WriteStyle(CYAxis* axis);
-  void WriteRange(CYAxis* axis);
+  // The typed range of a manual scale; false after telling the user what cannot be drawn, with
+  // the keyboard focus on that edit.
+  bool ReadRange(double& minimum, double& maximum);
+  void Refuse(int id, const CString& message);
+  void WriteRange(CYAxis* axis, double minimum, double maximum);
 
   CComboBoxLineType m_cbLineType;
   CComboBoxLineWidth m_cbLineWidth;

@@ -522,6 +522,40 @@ TEST_F(ChartFiles, ToolsSavedInTheFormComeBackOnThePriceAxis) {
   EXPECT_NE(saved.find("<LINEWIDTH>4</LINEWIDTH>"), std::string::npos);
 }
 
+// Anchors no chart can place (not a number, infinite, or millions of bars or a price far beyond
+// any) are not shown and are written back as they were read, not under another date; read from a
+// trend-line file they are reported.
+TEST_F(ChartFiles, ToolsWhoseAnchorsCannotBePlacedAreKeptAsReadAndNotShown) {
+  auto line = [](int idx, const char* start, const char* extra = "") {
+    return CString::Formatted("<TRENDLINE IDX='%d' LINETYPE='704'><STARTPOSINFO>%s</STARTPOSINFO>"
+                              "<ENDPOSINFO>20240120,     0,0.0000000000,105.0000000000</ENDPOSINFO>%s</TRENDLINE>",
+                              idx, start, extra)
+        .str();
+  };
+  Pane pane("<GRAPH IDX='0' DATATYPE='Candle' XAXIS='0' YAXIS='0'/>" +
+            line(1, "20240110,     0,0.0000000000,100.0000000000") + line(2, "20240110,     0,nan,100.0000000000") +
+            line(3, "20240110,     0,1e300,100.0000000000") + line(4, "20240110,     0,0.0000000000,1e308") +
+            line(5, "20240110,     0,0.0000000000,-inf"));
+  ASSERT_EQ(pane.sheet->GetTrendLineCnt(), 1) << "only the placeable line";
+  const std::string saved = pane.chart.Save();
+  for (const char* kept : {"0,nan,100", "0,1e300,100", ",1e308<", ",-inf<"})
+    EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n" << saved;
+  vantrel_test::Chart again(saved);
+  EXPECT_EQ(again.Save(), saved) << "read and written again unchanged";
+
+  // From a trend-line file, through the sheet's command: the placeable line loads, the others are
+  // named in a message.
+  vantrel_test::WriteBytes(UserChart("TrendLine") / "odd.xml",
+                           "<TRENDLINES>" + line(0, "20240110,     0,0.0000000000,101.0000000000") +
+                               line(0, "20240110,     0,nan,100.0000000000") + "</TRENDLINES>");
+  pane.sheet->SetPropA("LOADTRENDLINE", "odd.xml");
+  EXPECT_EQ(pane.sheet->GetTrendLineCnt(), 2);
+  const std::vector<std::string> messages = Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("1 trend line(s) of "), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("hold a position no chart can place"), std::string::npos) << messages[0];
+}
+
 TEST_F(ChartFiles, BadTrendLineFilesAndOutsideNamesAreRefusedWithAMessage) {
   ToolPane pane;
   const CRect g = pane.frame->GetGraphRect();

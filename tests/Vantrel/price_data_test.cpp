@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +147,10 @@ TEST_F(PriceFiles, BadCsvFilesAreRefusedWithTheReasonAndChangeNothing) {
       {"empty file", "", "no price lines"},
       {"out of order", "20240102,0,1,1,1,1,1,1\n20240105,0,1,1,1,1,1,1\n", "line 2: 20240105"},
       {"infinite", "20240102,0,1,inf,1,1,1,1\n", "the high column"},
+      {"too large to draw", "20240102,0,1,1e308,1,1,1,1\n", "the high column holds 1e308, beyond the 1E15"},
+      {"a negative volume too large", "20240102,0,1,1,1,1,-2e15,1\n", "the volume column holds -2e15"},
+      {"not a date", "99999999999,0,1,1,1,1,1,1\n", "not a date from 0 to 99991231"},
+      {"not a time", "20240102,-5,1,1,1,1,1,1\n", "not a time from 0 to 999999"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,6 +291,14 @@ TEST(MinMaxCache, ExtremesSkipMissingValuesAndKeepTheEarlierIndex) {
   Fill(series, {CHART_NODATA, CHART_NODATA});
   EXPECT_FALSE(cache.Calc(0, 1, low, high, lowIdx, highIdx));
   EXPECT_TRUE(IsNoData(low) && IsNoData(high));
+  // Analysis results a scale cannot show (a division by zero, say) do not count either.
+  Fill(series, {2, INFINITY, NAN, -1e300, 7});
+  ASSERT_TRUE(cache.Calc(0, 4, low, high, lowIdx, highIdx));
+  EXPECT_EQ(low, 2);
+  EXPECT_EQ(high, 7);
+  ASSERT_TRUE(cache.GetMinMax(0, 4, low, high, lowIdx, highIdx, TRUE));
+  EXPECT_EQ(low, 2);
+  EXPECT_EQ(high, 7);
 }
 
 TEST(MinMaxCache, BlockAnswersEqualAPlainScanThroughPushes) {

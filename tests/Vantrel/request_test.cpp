@@ -97,6 +97,25 @@ TEST_F(Request, FullReloadTakesOnlyFieldsThatChanged) {
   EXPECT_FALSE(request.UpdateFromFields());
 }
 
+// A server's value that no scale can show reads as a bar without that value, in a reply and in a
+// push alike: it never blanks the panes of the whole chart.
+TEST_F(Request, ValuesAChartCannotDrawReadAsNoData) {
+  source.Set("Date", {20240103, 20240102});
+  source.Set("Close", {1e308, 10});
+  ASSERT_TRUE(request.UpdateFromFields());
+  const CArray<double, double>& close = request.GetDataSet()->m_arrClose;
+  EXPECT_TRUE(IsNoData(close[0]));
+  EXPECT_EQ(close[1], 10);
+  source.Field("Close")->SetAtReal(0, "11");
+  source.Field("Close")->SetAtReal(1, "-2e15");
+  ASSERT_TRUE(request.UpdateRealTime(0));
+  EXPECT_EQ(close[0], 11);
+  source.Field("Close")->InsertAt(0, "1e300");
+  ASSERT_TRUE(request.UpdateRealTime(0));
+  EXPECT_TRUE(IsNoData(close[0])) << "a new bar of that value";
+  EXPECT_EQ(close[1], 11);
+}
+
 TEST_F(Request, PushesReplaceTheNewestBarInsertNewBarsOrCutAndReload) {
   source.Set("Close", Count(100, 1000));
   request.UpdateFromFields();

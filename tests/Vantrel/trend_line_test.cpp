@@ -681,13 +681,15 @@ TEST(TrendLineScreen, EveryToolDrawsOnThePaneAndADragShowsItsOutline) {
   const CPoint mid((s.x + e.x) / 2, (s.y + e.y) / 2);
   Send(pane.Chart(), WM_LBUTTONDOWN, MK_LBUTTON, mid);
   Pump();
-  Send(pane.Chart(), WM_MOUSEMOVE, MK_LBUTTON, mid + CPoint(20, 30));
-  Send(pane.Chart(), WM_MOUSEMOVE, MK_LBUTTON, mid + CPoint(40, 60));
+  // Released inside the chart: a line dropped off the chart would be deleted.
+  Send(pane.Chart(), WM_MOUSEMOVE, MK_LBUTTON, mid + CPoint(20, 15));
+  Send(pane.Chart(), WM_MOUSEMOVE, MK_LBUTTON, mid + CPoint(40, 30));
   if (const char* dir = std::getenv("ORVEX_SHOTS"))
     orvex::display::CapturePng(pane.Chart()->GetSafeHwnd(), (std::string(dir) + "/tools-drag.png").c_str());
-  Send(pane.Chart(), WM_LBUTTONUP, 0, mid + CPoint(40, 60));
+  Send(pane.Chart(), WM_LBUTTONUP, 0, mid + CPoint(40, 30));
   Pump();
-  EXPECT_PIXEL(pane.Pixel(line->GetStartIdx(), line->GetStartVal()), s + CPoint(40, 60));
+  ASSERT_TRUE(pane.Has(line));
+  EXPECT_PIXEL(pane.Pixel(line->GetStartIdx(), line->GetStartVal()), s + CPoint(40, 30));
   if (const char* dir = std::getenv("ORVEX_SHOTS"))
     orvex::display::CapturePng(pane.Chart()->GetSafeHwnd(), (std::string(dir) + "/tools-dropped.png").c_str());
 }

@@ -8,6 +8,7 @@
 
 #include "Feedwell.h"
 #include "Field.h"
+#include "data/DataSet.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ bool ReadRow(const std::string& line, PriceBar& bar) {
   for (int i = 0; i < 8; ++i) {
     char* end = nullptr;
     const double v = std::strtod(p, &end);
-    if (end == p || !std::isfinite(v)) return false;
+    if (end == p || !std::isfinite(v) || !vantrel::IsChartValue(v)) return false;
     *values[i] = v;
     p = end;
     while (*p == ' ' || *p == '\r') ++p;

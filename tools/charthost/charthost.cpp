@@ -198,7 +198,7 @@ class CChartHost {
     if (m_o.csv) {
       int skipped = 0;
       if (!LoadPriceCsv(m_o.csv, bars, skipped, error)) return Fail(2, "%s", error.GetString());
-      if (skipped) std::printf("charthost: %s: %d rows that are not eight numbers were skipped\n", m_o.csv, skipped);
+      if (skipped) std::printf("charthost: %s: %d rows that are not eight numbers a chart can draw were skipped\n", m_o.csv, skipped);
     }
     const bool form = IsFormFile(m_o.file, error);
     if (!error.IsEmpty()) return Fail(1, "%s", error.GetString());

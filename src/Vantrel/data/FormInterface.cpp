@@ -128,7 +128,7 @@ int CFormInterface::UpdateFromFields() {
     const long count = field->GetCount();
     series.SetSize(count > 0 ? count : 0);
     double* v = series.GetData();
-    for (long i = 0; i < count; ++i) v[i] = field->GetAtDouble(static_cast<int>(i)) * multiplier;
+    for (long i = 0; i < count; ++i) v[i] = vantrel::ChartValue(field->GetAtDouble(static_cast<int>(i)) * multiplier);
     changed = TRUE;
   }
   if (changed) m_pDataSet->SetChangedNewest(-1);
@@ -155,18 +155,18 @@ int CFormInterface::UpdateSeries(IField* field, CArray<double, double>& series, 
   const INT_PTR s = series.GetSize();
   if (n <= 0) return TRUE;
   if (n == s) {
-    series[0] = field->GetAtDouble(0) * multiplier;
+    series[0] = vantrel::ChartValue(field->GetAtDouble(0) * multiplier);
     Touched(1);
   } else if (n < s) {
     series.SetSize(n);
     double* v = series.GetData();
-    for (long i = 0; i < n; ++i) v[i] = field->GetAtDouble(static_cast<int>(i)) * multiplier;
+    for (long i = 0; i < n; ++i) v[i] = vantrel::ChartValue(field->GetAtDouble(static_cast<int>(i)) * multiplier);
     Touched(-1);
   } else {
     const long added = n - static_cast<long>(s);
     series.InsertAt(0, 0.0, added);
     double* v = series.GetData();
-    for (long i = added - 1; i >= 0; --i) v[i] = field->GetAtDouble(static_cast<int>(i)) * multiplier;
+    for (long i = added - 1; i >= 0; --i) v[i] = vantrel::ChartValue(field->GetAtDouble(static_cast<int>(i)) * multiplier);
     Touched(static_cast<int>(added));
   }
   return TRUE;
@@ -208,7 +208,7 @@ void CFormInterface::SetPropUpdateFormVar(const CString& text) {
     series.SetSize(count > 0 ? count : 0);
     // Read as numbers with their decimals: prices are not whole numbers.
     double* v = series.GetData();
-    for (long i = 0; i < count; ++i) v[i] = field->GetAtDouble(static_cast<int>(i)) * multiplier;
+    for (long i = 0; i < count; ++i) v[i] = vantrel::ChartValue(field->GetAtDouble(static_cast<int>(i)) * multiplier);
     m_pDataSet->SetChangedNewest(-1);
   }
 }

@@ -4,6 +4,10 @@
 
 namespace {
 
+// Whether a value counts for a range: no-data marks do not, nor values a scale cannot show (an
+// analysis result may be infinite or not a number).
+bool Counts(double v) { return !IsNoData(v) && v >= -vantrel::kMaxChartValue && v <= vantrel::kMaxChartValue; }
+
 // Folds one value at data index u into the running extremes; strict comparisons keep the
 // earlier index of equal values, because callers walk u upwards.
 struct Extremes {
@@ -44,7 +48,7 @@ BOOL CMinMaxCache::Calc(int first, int last, double& minimum, double& maximum, i
   const double* v = m_pSeries->GetData();
   Extremes e;
   for (int u = first; u <= last; ++u)
-    if (!IsNoData(v[u])) e.Take(v[u], u);
+    if (Counts(v[u])) e.Take(v[u], u);
   if (!e.any) return FALSE;
   minimum = e.minimum;
   maximum = e.maximum;
@@ -88,7 +92,7 @@ void CMinMaxCache::Refresh() {
     // From the newest position down: data index upwards, so equal values keep the newer bar.
     for (int p = top; p >= b * kBlock; --p) {
       const double x = v[length - 1 - p];
-      if (IsNoData(x)) continue;
+      if (!Counts(x)) continue;
       if (!block.any) {
         block = Block{x, x, p, p, true};
         continue;
@@ -130,7 +134,7 @@ BOOL CMinMaxCache::GetMinMax(int first, int last, double& minimum, double& maxim
         u += kBlock;
         continue;
       }
-      if (!IsNoData(v[u])) e.Take(v[u], u);
+      if (Counts(v[u])) e.Take(v[u], u);
       ++u;
     }
     found = e.any ? TRUE : FALSE;

@@ -50,7 +50,7 @@ BOOL LoadPriceDB(sqlite3* db, CDataSet* data, const char* table, const char* cod
       // Whole numbers as atol reads the column's text; prices and amount are scaled.
       const double v = static_cast<double>(static_cast<long>(sqlite3_column_int64(statement, c)));
       const bool price = c >= 1 && c <= 4;
-      columns[c].push_back(price || c == 6 ? v * multiplier : v);
+      columns[c].push_back(vantrel::ChartValue(price || c == 6 ? v * multiplier : v));
     }
   }
   sqlite3_finalize(statement);

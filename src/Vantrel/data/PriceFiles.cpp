@@ -36,6 +36,14 @@ bool ReadNumber(const char* begin, const char* end, double& value) {
   return ec == std::errc() && stop == end && std::isfinite(value);
 }
 
+// Dates are yyyymmdd and times hhmmss (0 for undated bars); prices, volumes and amounts within
+// what a chart draws.
+bool InRange(int column, double v) {
+  if (column == 0) return v >= 0 && v < 100000000;
+  if (column == 1) return v >= 0 && v < 1000000;
+  return vantrel::IsChartValue(v);
+}
+
 bool StartsWithNumber(const char* p, const char* end) {
   while (p < end && (*p == ' ' || *p == '\t')) ++p;
   if (p < end && (*p == '+' || *p == '-')) ++p;
@@ -111,6 +119,12 @@ BOOL ParsePriceCSV(const char* bytes, std::size_t length, CDataSet& data, CStrin
       if (!ReadNumber(field, fieldEnd, values[c])) {
         error.Format("line %d: the %s column holds \"%s\", not a number", line, kColumnNames[c],
                      Shown(field, fieldEnd).GetString());
+        return FALSE;
+      }
+      if (!InRange(c, values[c])) {
+        error.Format("line %d: the %s column holds %s, %s", line, kColumnNames[c], Shown(field, fieldEnd).GetString(),
+                     c == 0 ? "not a date from 0 to 99991231" : c == 1 ? "not a time from 0 to 999999"
+                                                              : "beyond the 1E15 a chart can draw");
         return FALSE;
       }
       field = comma ? comma + 1 : stop + 1;

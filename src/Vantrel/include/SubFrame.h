@@ -191,7 +191,9 @@ class CSubFrame : public CShObject {
   CTrendLineBase* GetTrendLine(int type);
   int PlaceTrendLine(const CPoint& pt);
   void UpdateTrendLineInsertMode();
-  void NewTrendLineFromXML(orvex::XmlNode node);
+  // False when the element's anchors cannot be placed: it is not shown, and kept as read (written
+  // back on save) when `keepUnplaceable`.
+  bool NewTrendLineFromXML(orvex::XmlNode node, bool keepUnplaceable = true);
   int ProcessSaveTrendLine(const char* name);
   int ProcessLoadTrendLine(const char* name);
   CString ModalTrendLineSaveDlg();

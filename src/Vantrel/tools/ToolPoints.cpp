@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "SubFrame.h"
+#include "data/DataSet.h"
 
 namespace vantrel {
 
@@ -18,6 +19,14 @@ CString ShiftedText(const CString& text, double di, double dv) {
 }
 
 }  // namespace
+
+bool IsPlaceablePos(const CString& text) {
+  int date = 0, time = 0;
+  double offset = 0.0, value = 0.0;
+  if (std::sscanf(text.c_str(), "%8d,%6d,%lf,%lf", &date, &time, &offset, &value) < 4) return true;
+  const double bars = static_cast<double>(kMaxPriceBars);
+  return date >= 0 && time >= 0 && offset >= -bars && offset <= bars && !IsNoData(value) && IsChartValue(value);
+}
 
 bool PointList::AnyPending() const { return FirstPending() >= 0; }
 

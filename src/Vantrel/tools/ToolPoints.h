@@ -30,6 +30,11 @@ struct PointList {
   int FirstResolved() const;
 };
 
+// Whether a position text that reads as "date,time,offset,value" holds numbers a chart can place:
+// a yyyymmdd date and hhmmss time, an offset within the bars a chart loads and a value it draws.
+// A text that does not read that way at all is not judged here (it waits, as it always has).
+bool IsPlaceablePos(const CString& text);
+
 // The POSINFO text of point i: its pending text as it was read, or the position of its bar.
 CString PointPosText(CTrendLineBase& tool, const PointList& points, int i);
 // Reads a position text into point i; a text without its bar stays pending. True when resolved.

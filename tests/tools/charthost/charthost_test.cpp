@@ -270,7 +270,7 @@ TEST_F(ChartHostTest, BadArgumentsAndFilesAreRefused) {
   const ProgramRun rows = Host({kSample.string(), "--csv", (kFixtures / "bad_rows.csv").string(), "--png",
                              Temp("z.png").string()});
   ASSERT_EQ(rows.code, 0) << rows.output;
-  EXPECT_NE(rows.output.find("2 rows that are not eight numbers were skipped"), std::string::npos) << rows.output;
+  EXPECT_NE(rows.output.find("3 rows that are not eight numbers a chart can draw were skipped"), std::string::npos) << rows.output;
   EXPECT_NE(rows.output.find("2 bars loaded"), std::string::npos) << rows.output;
 }
 

@@ -93,4 +93,13 @@ BOOL ParsePriceDAT(const unsigned char* bytes, std::size_t length, CDataSet& dat
 // How many bars a price file may hold: a file beyond it is refused before anything is allocated.
 constexpr std::int64_t kMaxPriceBars = 10000000;
 
+// The largest size of a price, volume or amount a chart draws: its scales count in whole price
+// steps in 64 bits, and a value beyond this would blank every pane that shows it.
+constexpr double kMaxChartValue = 1e15;
+
+// A value a chart can draw: a finite number within kMaxChartValue, or the no-data mark.
+inline bool IsChartValue(double v) { return IsNoData(v) || (v >= -kMaxChartValue && v <= kMaxChartValue); }
+// A value from outside as a series keeps it: one that cannot be drawn reads as no data.
+inline double ChartValue(double v) { return IsChartValue(v) ? v : CHART_NODATA; }
+
 }  // namespace vantrel
