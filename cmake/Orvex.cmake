@@ -91,8 +91,9 @@ function(orvex_test name)
   endif()
   set(temp ${CMAKE_CURRENT_BINARY_DIR}/tmp-${name})
   file(MAKE_DIRECTORY ${temp})
+  # Python keeps its compiled modules to itself: the analysis helpers in bin/ get no __pycache__.
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8;ORVEX_SESSION_DIR=${CMAKE_CURRENT_BINARY_DIR}/session-${name};TMPDIR=${temp};TEST_TMPDIR=${temp};${sanitizer_env}${A_ENV}")
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8;PYTHONDONTWRITEBYTECODE=1;ORVEX_SESSION_DIR=${CMAKE_CURRENT_BINARY_DIR}/session-${name};TMPDIR=${temp};TEST_TMPDIR=${temp};${sanitizer_env}${A_ENV}")
 endfunction()
 
 # orvex_bench(<name> SOURCES ... LIBS ...): a Google Benchmark program (not run by CTest).
@@ -150,5 +151,5 @@ function(orvex_fuzz name)
   set(temp ${CMAKE_CURRENT_BINARY_DIR}/tmp-${name})
   file(MAKE_DIRECTORY ${temp})
   set_tests_properties(${target} PROPERTIES TIMEOUT 300
-    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8;ORVEX_SESSION_DIR=${CMAKE_CURRENT_BINARY_DIR}/session-${name};TMPDIR=${temp};TEST_TMPDIR=${temp};${sanitizer_env}")
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8;PYTHONDONTWRITEBYTECODE=1;ORVEX_SESSION_DIR=${CMAKE_CURRENT_BINARY_DIR}/session-${name};TMPDIR=${temp};TEST_TMPDIR=${temp};${sanitizer_env}")
 endfunction()

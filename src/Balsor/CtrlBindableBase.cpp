@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "BindInfo.h"
 #include "ContextMenu.h"
 #include "DragPayload.h"
 #include "Feedwell.h"
@@ -13,6 +12,7 @@
 #include "UtilFunc.h"
 #include "XMLData.h"
 #include "api/Application.h"
+#include "api/BindInfo.h"
 #include "api/ComDialog.h"
 #include "api/FormCtrl.h"
 #include "platform/mfc.h"

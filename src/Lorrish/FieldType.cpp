@@ -135,3 +135,5 @@ int CFieldType::fnDump(void* args, const char* format, void*& result) {
   result = before;
   return m_pScript->StringToValue(text, &result);
 }
+
+ITypeImpl* CreateFieldScriptObject(IField* field, IScript* script) { return new CFieldType(field, script); }

@@ -37,6 +37,9 @@ bool InitializeInterpreter() {
   PyConfig_InitIsolatedConfig(&config);
   config.install_signal_handlers = 0;  // the host program owns its signals
   config.buffered_stdio = 0;           // print() output is not lost, as nothing finalises
+  // The modules beside the programs are compiled in memory: the program folder is the
+  // installation's, and nothing writes a cache into it.
+  config.write_bytecode = 0;
   // The host program, not a python found on PATH, is the interpreter's executable.
   char program[4096] = "";
   GetModuleFileName(nullptr, program, sizeof program);

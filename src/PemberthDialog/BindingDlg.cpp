@@ -1,12 +1,12 @@
 #include "BindingDlg.h"
 
-#include "Bindable.h"
 #include "CtrlBase.h"
 #include "DialogRegistry.h"
 #include "Feedwell.h"
 #include "Field.h"
 #include "RecordInfo.h"
 #include "RecordRows.h"
+#include "api/Bindable.h"
 #include "api/FormCtrl.h"
 #include "platform/ddx.h"
 #include "platform/input.h"

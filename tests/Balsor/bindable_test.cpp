@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "BindInfo.h"
 #include "ContextMenu.h"
 #include "DragPayload.h"
-#include "Field.h"
 #include "FeedwellImpl.h"
+#include "Field.h"
 #include "RecordInfo.h"
 #include "XMLParser.h"
+#include "api/BindInfo.h"
 #include "balsor_test_util.h"
 #include "platform/memfile.h"
 #include "platform/messagebox.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Bindable.h"
 #include "CtrlBase.h"
+#include "api/Bindable.h"
 #include "platform/array.h"
 #include "platform/map.h"
 

@@ -15,14 +15,14 @@
 #include <set>
 #include <string>
 
-#include "BindInfo.h"
-#include "Bindable.h"
 #include "FeedwellImpl.h"
 #include "Memory/MemoryImpl.h"
 #include "Quillon/Log.h"
 #include "RecordInfo.h"
 #include "XMLData.h"
 #include "XMLParser.h"
+#include "api/BindInfo.h"
+#include "api/Bindable.h"
 #include "platform/path.h"
 
 namespace {

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "Bindable.h"
 #include "DragPayload.h"
-#include "FieldType.h"
 #include "IScript.h"
 #include "Quillon/Log.h"
 #include "RecordInfo.h"
+#include "api/Bindable.h"
 #include "api/FormCtrl.h"
 #include "platform/array.h"
 
@@ -308,7 +307,7 @@ int CFeedwellImpl::fnGetField(void* args, const char* format, void*& result) {
     return 0;
   }
   // The engine owns the wrapper; the field stays the source's.
-  return m_pScript->WrapObject(new CFieldType(field, m_pScript), 1, &result);
+  return m_pScript->WrapObject(CreateFieldScriptObject(field, m_pScript), 1, &result);
 }
 
 int CFeedwellImpl::fnClearOutput(void*, const char*, void*&) {

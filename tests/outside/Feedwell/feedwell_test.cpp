@@ -9,14 +9,14 @@
 #include <fstream>
 #include <vector>
 
-#include "BindInfo.h"
-#include "Bindable.h"
 #include "FeedwellImpl.h"
 #include "Field.h"
 #include "Memory/MemoryImpl.h"
 #include "RecordInfo.h"
 #include "XMLData.h"
 #include "XMLParser.h"
+#include "api/BindInfo.h"
+#include "api/Bindable.h"
 #include "platform/file.h"
 
 namespace {

@@ -68,10 +68,16 @@ class ProgramTest : public ::testing::Test {
     return config;
   }
 
-  // The program of the bin folder with "--config CONFIG --log LOG" and the arguments.
+  // The program of the bin folder with "--config CONFIG --log LOG" and the arguments, run in the
+  // test's folder. Programs it starts in turn (the channel manager) take config.xml of their
+  // working folder: the run's configuration is put there under that name, so they too keep
+  // their logs and user files in the test's folder, never beside the programs.
   ProgramRun RunProgram(const char* program, const std::filesystem::path& config, std::vector<std::string> args) {
     const std::filesystem::path log = Temp("log" + std::to_string(++m_runs) + ".txt");
     const std::filesystem::path out = Temp("out" + std::to_string(m_runs) + ".txt");
+    std::error_code ec;
+    if (!config.empty() && std::filesystem::exists(config, ec) && config != Temp("config.xml"))
+      std::filesystem::copy_file(config, Temp("config.xml"), std::filesystem::copy_options::overwrite_existing, ec);
     args.insert(args.begin(), {(std::filesystem::path(ORVEX_BIN_DIR) / program).string(), "--config", config.string(),
                                "--log", log.string()});
     std::vector<char*> argv;
@@ -81,6 +87,7 @@ class ProgramTest : public ::testing::Test {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, m_dir.c_str());
     ProgramRun run;
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
