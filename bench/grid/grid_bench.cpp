@@ -28,12 +28,19 @@
 #include <random>
 #include <string>
 
+#include "FeedwellImpl.h"
 #include "HostGrid.h"
+#include "MirrowCtrl.h"
+#include "MirrowPlugIn.h"
 #include "QuoteBoard.h"
+#include "RecordInfo.h"
 #include "UGGrid.h"
 #include "UGTopHdg.h"
 #include "platform/display.h"
+#include "XMLParser.h"
 #include "platform/mfc.h"
+#include "support/FakeApplication.h"
+#include "support/FakeFormCtrl.h"
 
 namespace {
 
@@ -306,6 +313,168 @@ void BM_ColumnSizingDrag(benchmark::State& state) {
   grid->DestroyWindow();
 }
 
+// A heading click on the quote board of 100,000 rows until the sorted grid is painted: the grid
+// host's form-grid behaviour (a click sorts by the column, the next click reverses it). Argument:
+// the column clicked (the name, a text column with many equal names, or Last, a number column).
+// The rows are checked after every click to be in order with equal keys kept in their earlier
+// order, and the painted view to show the first rows of the source; else the bench fails.
+void BM_HeadingClickSort(benchmark::State& state) {
+  constexpr long kRows = 100000;
+  namespace display = orvex::display;
+  const int col = static_cast<int>(state.range(0));
+  CUGMem source;
+  std::mt19937 rng(12345);
+  gridhost::FillQuotes(source, kRows, false, rng);
+  auto grid = std::make_unique<gridhost::CHostGrid>();
+  grid->m_quiet = true;
+  grid->SetQuotes(&source, kRows);
+  grid->CreateGrid(WS_CHILD | WS_VISIBLE, RECT{0, 0, kWidth, kHeight}, CWnd::FromHandle(Host()), 1);
+  Paint();
+  HWND heading = grid->m_CUGTopHdg->m_hWnd;
+  int x = 0;
+  for (int c = 0; c < col; ++c) x += gridhost::kQuoteColumns[c].width;
+  x += gridhost::kQuoteColumns[col].width / 2;
+  // Each row's place before the click, to check that equal keys kept their order.
+  CUGCell cell;
+  auto key = [&](long row) {
+    cell.SetPropertyFlags(0);
+    source.GetCell(col, row, &cell);
+    return std::string(cell.GetText());
+  };
+  auto number = [&](long row) {
+    cell.SetPropertyFlags(0);
+    source.GetCell(col, row, &cell);
+    return cell.GetNumber();
+  };
+  auto code = [&](long row) {
+    cell.SetPropertyFlags(0);
+    source.GetCell(gridhost::kQuoteCode, row, &cell);
+    return std::string(cell.GetText());
+  };
+  std::map<std::string, long> before;
+  bool ascending = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    before.clear();
+    for (long r = 0; r < kRows; ++r) before[code(r)] = r;
+    grid->SetTopRow(0);
+    Paint();
+    state.ResumeTiming();
+    // Clicks fall 30 px apart in turn, so that no click makes a double click with the last.
+    display::Click(heading, x + (ascending ? 15 : -15), 10);
+    Paint();
+    state.PauseTiming();
+    ascending = !ascending;
+    const char* fault = nullptr;
+    for (long r = 1; r < kRows && !fault; ++r) {
+      const bool text = col == gridhost::kQuoteName;
+      const int order = text ? key(r - 1).compare(key(r)) : (number(r - 1) < number(r) ? -1 : number(r - 1) > number(r));
+      const int wanted = ascending ? order : -order;
+      if (wanted > 0 || (order == 0 && before[code(r - 1)] > before[code(r)])) fault = "the rows are not in order after the click";
+    }
+    CUGCell shown;
+    grid->GetCell(gridhost::kQuoteCode, grid->GetTopRow(), &shown);
+    if (grid->GetTopRow() != 0 || code(0) != shown.GetText()) fault = "the view does not show the first rows";
+    if (fault) {
+      state.SkipWithError(fault);
+      break;
+    }
+    state.ResumeTiming();
+  }
+  grid->DestroyWindow();
+}
+
+// The form grid bound to a data source of 100,000 rows (code, name, price, volume; the values
+// arrive as text, as replies bring them), a heading click until the sorted grid is painted.
+// Arguments: the column clicked (1 the name, 2 the price) and the grid's VirtualMode (0: each row
+// a cell bound to the field's value of its index; 1: rows shown straight from the fields).
+// Each click is checked to leave the column in order, names with their prices.
+void BM_FormGridHeadingClickSort(benchmark::State& state) {
+  namespace display = orvex::display;
+  constexpr long kRows = 100000;
+  const int col = static_cast<int>(state.range(0));
+  const bool virtualMode = state.range(1) == 1;
+  FakeApplication app;
+  FakeFormCtrl form(kWidth, kHeight);
+  form.SetScriptEngine(app.GetScript("Python"));
+  form.SetApplication(&app);
+  CFeedwellImpl source;
+  CRecordInfo* record = source.AddRecord("Quotes", 0, TRUE);
+  const char* names[] = {"Code", "Name", "Price", "Volume"};
+  CField* fields[4];
+  const int types[] = {FIELD_STRING, FIELD_STRING, FIELD_LONG, FIELD_LONG};
+  for (int f = 0; f < 4; ++f) fields[f] = source.AddField(record, names[f], types[f]);
+  source.SetName("DS");
+  form.Place(&source, 1001);
+  std::string binds;
+  for (int f = 0; f < 4; ++f)
+    binds += "<bind key=\"" + std::to_string(f) + ";0;Text\" value=\"DS.Quotes." + names[f] + "\" />";
+  const std::string xml = std::string("<Grid Name=\"Grid1\" Left=\"0\" Top=\"0\" Width=\"1600\" Height=\"900\" Cols=\"4\" "
+                                      "AllowSort=\"1\" VirtualMode=\"") +
+                          (virtualMode ? "1" : "0") + "\"><binds>" + binds + "</binds></Grid>";
+  auto* grid = dynamic_cast<CMirrowCtrl*>(CreateFormControl(CMirrowCtrl::kProgId));
+  CXMLParser parser;
+  parser.loadXML(xml.c_str());
+  grid->SetTag("Grid");
+  grid->LoadXML(parser.GetRoot());
+  form.SetLoading(1);
+  form.Place(grid);
+  grid->LoadXMLChild(parser.GetRoot());
+  grid->FindBindables();
+  form.SetLoading(0);
+  grid->AfterLoad();
+  std::mt19937 rng(12345);
+  std::uniform_int_distribution<int> syllable(0, 15), price(1000, 500000);
+  static const char* parts[] = {"Han", "Dae", "Sam", "Kum", "Hyun", "Shin", "Seo", "Dong",
+                                "Il",  "Jin", "Won", "Kyung", "Nam", "Tae", "Young", "Sung"};
+  for (long r = 0; r < kRows; ++r) {
+    fields[0]->Add(std::to_string(100000 + r).c_str());
+    fields[1]->Add((std::string(parts[syllable(rng)]) + parts[syllable(rng)] + " Corp").c_str());
+    fields[2]->Add(std::to_string(price(rng) * 10).c_str());
+    fields[3]->Add(std::to_string(price(rng)).c_str());
+  }
+  grid->ShowWindow(SW_SHOW);
+  source.SetIsNeedFullUpdate(1);
+  source.UpdateField();
+  Paint();
+  if (grid->GetNumberRows() != kRows) state.SkipWithError("the grid did not take the rows");
+  RECT rect{};
+  grid->m_CUGTopHdg->GetCellRect(col, -1, &rect);
+  auto shown = [&](long row, int c) {
+    CString text;
+    grid->QuickGetText(c, row, &text);
+    return std::string(text.str());
+  };
+  // Each row's code and the key it had before the click, to check the rows moved whole.
+  std::map<std::string, std::string> keyOf;
+  for (long r = 0; r < kRows; ++r) keyOf[shown(r, 0)] = shown(r, col);
+  bool ascending = false;
+  for (auto _ : state) {
+    display::Click(grid->m_CUGTopHdg->GetSafeHwnd(), (rect.left + rect.right) / 2 + (ascending ? 15 : -15),
+                   (rect.top + rect.bottom) / 2);
+    Paint();
+    state.PauseTiming();
+    ascending = !ascending;
+    const char* fault = nullptr;
+    for (long r = 0; r < kRows && !fault; ++r) {
+      const std::string key = shown(r, col);
+      if (keyOf[shown(r, 0)] != key) fault = "a row lost its cells";
+      if (r == 0) continue;
+      const std::string before = shown(r - 1, col);
+      const int order = col == 1 ? before.compare(key) : (std::stod(before) < std::stod(key) ? -1 : std::stod(before) > std::stod(key));
+      if ((ascending ? order : -order) > 0) fault = "the rows are not in order after the click";
+    }
+    if (fault) {
+      state.SkipWithError(fault);
+      break;
+    }
+    state.ResumeTiming();
+  }
+  form.RemoveControl(grid);
+  DestroyFormControl(CMirrowCtrl::kProgId, static_cast<CCtrlBindableBase*>(grid));
+  form.RemoveControl(&source);
+}
+
 void BM_PeakRss(benchmark::State& state) {
   Quotes(state.range(0), state.range(1) != 0);
   for (auto _ : state) benchmark::DoNotOptimize(MiB("VmRSS:"));
@@ -325,6 +494,8 @@ BENCHMARK(BM_LargestBatchUnderAFrame)
     ->Args({100000, 0, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadingClickSort)->Arg(gridhost::kQuoteName)->Arg(gridhost::kQuoteFirstNumber)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormGridHeadingClickSort)->Args({1, 0})->Args({2, 0})->Args({1, 1})->Args({2, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakRss)->Apply(DataSets)->Iterations(1);
 BENCHMARK(BM_TypeIntoCell)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColumnSizingDrag)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);

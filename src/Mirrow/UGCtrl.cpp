@@ -89,6 +89,7 @@ CUGCtrl::CUGCtrl()
       m_maskedEditWnd(std::make_unique<CUGMaskedEdit>()),
       m_hintWnd(std::make_unique<CUGHint>()),
       m_print(std::make_unique<CUGPrint>(this)) {
+  NoteEngineSortEvaluate();
   m_CUGHint = m_hintWnd.get();
   m_CUGPrint = m_print.get();
   m_CUGEdit = m_editWnd.get();

@@ -1127,6 +1127,59 @@ bool PastValues(CUGCell* cell) {
 
 }  // namespace
 
+void CUGCtrl::ReadSortKey(CUGCell* cell, SortKey* key, bool withText) {
+  key->past = PastValues(cell);
+  const short type = cell->GetDataType();
+  key->numeric = type == UGCELLDATA_NUMBER || type == UGCELLDATA_BOOL || type == UGCELLDATA_CURRENCY;
+  key->number = cell->GetNumber();
+  key->hasText = withText || !key->numeric;
+  if (key->hasText) {
+    const char* text = cell->GetText();
+    key->text = text ? text : "";
+  }
+}
+
+// The same steps as CompareCells, on values read beforehand.
+int CUGCtrl::CompareSortKeys(const SortKey& key1, const SortKey& key2, int flags) {
+  if (key1.past) return 1;
+  if (key2.past) return -1;
+  const SortKey* a = &key1;
+  const SortKey* b = &key2;
+  if (flags & UG_SORT_DESCENDING) std::swap(a, b);
+  if (a->numeric) return a->number < b->number ? -1 : (a->number > b->number ? 1 : 0);
+  if (a->text.empty()) return 1;
+  if (b->text.empty()) return -1;
+  const int result = std::strcmp(a->text.c_str(), b->text.c_str());
+  return result < 0 ? -1 : (result > 0 ? 1 : 0);
+}
+
+namespace {
+
+// The code OnSortEvaluate runs for a grid of the engine's own class, taken while a grid's
+// engine part is being made (its own class then). Comparing a grid's OnSortEvaluate with it
+// tells whether an owner overrides the notification; compilers without the means give null,
+// and sorts then always call the notification.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+using EvaluateCode = int (*)(CUGCtrl*, CUGCell*, CUGCell*, int);
+EvaluateCode g_engineEvaluate = nullptr;
+EvaluateCode EvaluateOf(CUGCtrl* grid) { return reinterpret_cast<EvaluateCode>(grid->*(&CUGCtrl::OnSortEvaluate)); }
+#pragma GCC diagnostic pop
+#else
+using EvaluateCode = void*;
+EvaluateCode g_engineEvaluate = nullptr;
+EvaluateCode EvaluateOf(CUGCtrl*) { return nullptr; }
+#endif
+
+}  // namespace
+
+void CUGCtrl::NoteEngineSortEvaluate() {
+  if (!g_engineEvaluate) g_engineEvaluate = EvaluateOf(this);
+}
+
+bool CUGCtrl::SortsWithCompareCells() { return g_engineEvaluate && EvaluateOf(this) == g_engineEvaluate; }
+
 int CUGCtrl::CompareCells(CUGCell* cell1, CUGCell* cell2, int flags) {
   if (!cell1) return cell2 ? 1 : 0;
   if (!cell2) return -1;

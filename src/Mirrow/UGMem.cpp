@@ -1,9 +1,11 @@
 #include "UGMem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "UGCell.h"
@@ -300,9 +302,12 @@ void CUGMem::Load(const Slot& slot, CUGCell* cell) const {
     CUGCell::AddCellInfo(slot.Get<CUGCell*>(), cell);
     return;
   }
-  const Style& style = *m_styleTable[slot.style - 1];
-  CUGCell::AddCellInfo(const_cast<CUGCell*>(&style.proto), cell);
-  switch (style.kind) {
+  CUGCell::AddCellInfo(const_cast<CUGCell*>(&m_styleTable[slot.style - 1]->proto), cell);
+  LoadValue(slot, cell);
+}
+
+void CUGMem::LoadValue(const Slot& slot, CUGCell* cell) const {
+  switch (m_styleTable[slot.style - 1]->kind) {
     case kNumber:
       cell->m_number = slot.Get<double>();
       break;
@@ -569,14 +574,121 @@ int CUGMem::SortBy(int* cols, int count, int flags) {
 
 int CUGMem::SortBy(int col, int flags) { return SortBy(&col, 1, flags); }
 
-// A stable sort of the rows in range by the cells of the sort columns, compared by the grid's
-// sort notification; a row without a cell in a sort column compares as an empty cell.
-int CUGMem::SortBy(long startRow, long endRow, int* cols, int count, int flags, std::vector<std::pair<long, long>>* moves) {
-  if (m_rows.empty() || startRow >= endRow || !cols || count <= 0) return 1;
-  const long first = std::max(startRow, m_firstRow);
-  const long last = std::min(endRow, m_firstRow + static_cast<long>(m_rows.size()) - 1);
-  if (first >= last) return 0;
-  const std::size_t n = static_cast<std::size_t>(last - first + 1);
+namespace {
+
+// A row of a one-column sort whose cells all compare alike (all numbers, or all texts) and lie
+// within their fields: the key itself, or a text's first eight bytes (in the order strcmp gives
+// them) and where the whole text is kept. Ties keep the rows' order, so a plain sort is stable.
+struct Entry {
+  double number;
+  std::uint64_t prefix;
+  std::size_t text;  // offset into the texts, which end with their NUL
+  std::size_t row;
+};
+
+constexpr std::size_t kEmptyText = static_cast<std::size_t>(-1);
+
+std::uint64_t Prefix(const char* text) {
+  std::uint64_t prefix = 0;
+  for (int i = 0; i < 8; ++i) {
+    prefix = prefix << 8 | static_cast<unsigned char>(*text);
+    if (*text) ++text;
+  }
+  return prefix;
+}
+
+// CompareCells on cells that all compare alike orders numbers by value and texts by strcmp with
+// empty texts last; descending reverses that order and keeps equal rows in theirs.
+void SortAlike(std::vector<CUGCtrl::SortKey>& keys, int flags, std::vector<std::size_t>& order) {
+  const std::size_t n = keys.size();
+  const bool numbers = n > 0 && keys[0].numeric;
+  const bool descending = flags & UG_SORT_DESCENDING;
+  std::vector<Entry> entries(n);
+  std::string texts;
+  std::size_t bytes = 0;
+  for (const CUGCtrl::SortKey& key : keys) bytes += numbers ? 0 : key.text.size() + 1;
+  texts.reserve(bytes);
+  for (std::size_t i = 0; i < n; ++i) {
+    Entry& e = entries[i];
+    e.row = i;
+    e.number = keys[i].number;
+    if (numbers) continue;
+    // An empty text sorts after every other: it gets the highest prefix and no text.
+    e.prefix = keys[i].text.empty() ? ~std::uint64_t{0} : Prefix(keys[i].text.c_str());
+    e.text = keys[i].text.empty() ? kEmptyText : texts.size();
+    if (!keys[i].text.empty()) texts.append(keys[i].text.c_str(), keys[i].text.size() + 1);
+  }
+  keys.clear();
+  keys.shrink_to_fit();
+  auto compare = [&](const Entry& a, const Entry& b) {
+    if (numbers) return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+    if (a.text == kEmptyText || b.text == kEmptyText) return a.text == b.text ? 0 : (a.text == kEmptyText ? 1 : -1);
+    return std::strcmp(texts.data() + a.text, texts.data() + b.text);
+  };
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    const int result = compare(a, b);
+    if (result != 0) return descending ? result > 0 : result < 0;
+    return a.row < b.row;
+  });
+  for (std::size_t i = 0; i < n; ++i) order[i] = entries[i].row;
+}
+
+}  // namespace
+
+// The grid compares with CompareCells: each row's sort cells are read once into keys, and the
+// sort compares the keys (a text is read only for a column some of whose cells compare as text).
+void CUGMem::SortByKeys(long first, const int* cols, int count, int flags, std::vector<std::size_t>& order) {
+  const std::size_t n = order.size();
+  std::vector<CUGCtrl::SortKey> keys(n * static_cast<std::size_t>(count));
+  CUGCell cell;
+  // Cells of one style differ in their text or number only: a row of the style read last
+  // takes just its own value into the cell.
+  std::uint32_t loaded = kNoCell;
+  auto read = [&](std::size_t i, int k, bool withText) {
+    const Slot* slot = FindSlot(cols[k], first + static_cast<long>(i));
+    const std::uint32_t style = slot && slot->Holds() ? slot->style : kNoCell;
+    if (style != loaded || style == kNoCell || style == kWholeCell) {
+      cell.ClearAll();
+      cell.SetPropertyFlags(0);
+      if (style != kNoCell) Load(*slot, &cell);
+      loaded = style;
+    } else {
+      LoadValue(*slot, &cell);
+    }
+    CUGCtrl::ReadSortKey(&cell, &keys[i * count + k], withText);
+  };
+  bool alike = count == 1;
+  for (int k = 0; k < count; ++k) {
+    std::size_t texts = 0, past = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      read(i, k, false);
+      const CUGCtrl::SortKey& key = keys[i * count + k];
+      texts += key.numeric ? 0 : 1;
+      past += key.past ? 1 : 0;
+      alike = alike && !(key.numeric && std::isnan(key.number));
+    }
+    alike = alike && past == 0 && (texts == 0 || texts == n);
+    if (texts == 0 || texts == n) continue;
+    for (std::size_t i = 0; i < n; ++i)
+      if (!keys[i * count + k].hasText) read(i, k, true);
+  }
+  if (alike) {
+    SortAlike(keys, flags, order);
+    return;
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    for (int k = 0; k < count; ++k) {
+      const int result = CUGCtrl::CompareSortKeys(keys[a * count + k], keys[b * count + k], flags);
+      if (result != 0) return result < 0;
+    }
+    return false;
+  });
+}
+
+// The grid's own OnSortEvaluate compares: it is given each row's sort cells, read once.
+void CUGMem::SortByNotification(long first, const int* cols, int count, int flags, std::vector<std::size_t>& order) {
+  const std::size_t n = order.size();
   std::vector<std::unique_ptr<CUGCell[]>> keys(n);
   for (std::size_t i = 0; i < n; ++i) {
     keys[i] = std::make_unique<CUGCell[]>(static_cast<std::size_t>(count));
@@ -586,18 +698,29 @@ int CUGMem::SortBy(long startRow, long endRow, int* cols, int count, int flags, 
       if (const Slot* slot = FindSlot(cols[k], first + static_cast<long>(i)); slot && slot->Holds()) Load(*slot, &key);
     }
   }
-  std::vector<std::size_t> order(n);
-  for (std::size_t i = 0; i < n; ++i) order[i] = i;
-  auto compare = [&](std::size_t a, std::size_t b) {
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     for (int k = 0; k < count; ++k) {
-      CUGCell* left = &keys[a][k];
-      CUGCell* right = &keys[b][k];
-      int result = m_ctrl ? m_ctrl->OnSortEvaluate(left, right, flags) : CUGCtrl::CompareCells(left, right, flags);
+      const int result = m_ctrl->OnSortEvaluate(&keys[a][k], &keys[b][k], flags);
       if (result != 0) return result < 0;
     }
     return false;
-  };
-  std::stable_sort(order.begin(), order.end(), compare);
+  });
+}
+
+// A stable sort of the rows in range by the cells of the sort columns, compared by the grid's
+// sort notification; a row without a cell in a sort column compares as an empty cell.
+int CUGMem::SortBy(long startRow, long endRow, int* cols, int count, int flags, std::vector<std::pair<long, long>>* moves) {
+  if (m_rows.empty() || startRow >= endRow || !cols || count <= 0) return 1;
+  const long first = std::max(startRow, m_firstRow);
+  const long last = std::min(endRow, m_firstRow + static_cast<long>(m_rows.size()) - 1);
+  if (first >= last) return 0;
+  const std::size_t n = static_cast<std::size_t>(last - first + 1);
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = i;
+  if (!m_ctrl || m_ctrl->SortsWithCompareCells())
+    SortByKeys(first, cols, count, flags, order);
+  else
+    SortByNotification(first, cols, count, flags, order);
   std::vector<Row> sorted;
   sorted.reserve(n);
   const std::size_t base = static_cast<std::size_t>(first - m_firstRow);

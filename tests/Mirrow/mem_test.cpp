@@ -2,15 +2,21 @@
 // (checked against Python's sorted) -- and that a quote board of plain cells stays small.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <unistd.h>
 #include <random>
 #include <sstream>
 
+#include "Field.h"
 #include "UGCell.h"
+#include "UGCtrl.h"
 #include "UGMem.h"
 
 namespace {
@@ -275,6 +281,91 @@ TEST(MemSort, AThousandRandomRowsSortAsPythonSortsThem) {
     std::getline(lines, expected);
     EXPECT_EQ(ids, expected) << "sort by " << cols.size() << " column(s), flags " << sort.flags;
   }
+}
+
+// Whatever the column holds, a sort orders its rows as a stable sort comparing the cells with
+// CompareCells (what the grid's sort notification does by default), in both directions.
+TEST(MemSort, EveryKindOfColumnSortsAsCompareCellsOrdersItsCells) {
+  CField field;  // two values: cells bound to its third and fourth sort last
+  field.SetType(FIELD_STRING);
+  field.Add("20");
+  field.Add("3");
+  using Put = std::function<void(CUGCell&)>;
+  auto number = [](double v) { return Put([v](CUGCell& c) { c._SetNumber(v); }); };
+  auto text = [](const char* t) { return Put([t](CUGCell& c) { c._SetText(t); }); };
+  auto bound = [&field](int index) {
+    return Put([&field, index](CUGCell& c) {
+      c.SetFieldText(&field);
+      c._SetCurIndex(index);
+    });
+  };
+  const Put none;
+  struct Case {
+    const char* name;
+    std::vector<Put> cells;
+  };
+  const Case cases[] = {
+      {"numbers with ties", {number(3), number(-1), number(3), number(0.5), number(-1), number(3)}},
+      {"texts with empty ones", {text("b"), text(""), text("abcdefghij"), text("abcdefghi"), text(""), text("b"), text("\xc3\xa9")}},
+      {"rows without a cell", {text("b"), none, text("a"), none, text("a")}},
+      {"numbers and texts", {number(10), text("9"), number(2), text("x"), number(10), text("")}},
+      {"not a number", {number(2), number(std::nan("")), number(1), number(2)}},
+      {"bound past the field's values", {bound(2), bound(0), bound(3), bound(1), bound(0)}},
+  };
+  for (const Case& c : cases) {
+    for (int flags : {UG_SORT_ASCENDING, UG_SORT_DESCENDING}) {
+      CUGMem mem;
+      std::vector<std::unique_ptr<CUGCell>> cells;
+      for (long r = 0; r < static_cast<long>(c.cells.size()); ++r) {
+        Text id(std::to_string(r).c_str());
+        mem.SetCell(1, r, &id);
+        if (!c.cells[r]) continue;
+        CUGCell cell;
+        cell.SetPropertyFlags(0);
+        c.cells[r](cell);
+        mem.SetCell(0, r, &cell);
+      }
+      // The reference: the cells as the source gives them back, compared one pair at a time.
+      std::vector<CUGCell> loaded(c.cells.size());
+      std::vector<long> expected;
+      for (long r = 0; r < static_cast<long>(c.cells.size()); ++r) {
+        loaded[r].SetPropertyFlags(0);
+        mem.GetCell(0, r, &loaded[r]);
+        expected.push_back(r);
+      }
+      std::stable_sort(expected.begin(), expected.end(),
+                       [&](long a, long b) { return CUGCtrl::CompareCells(&loaded[a], &loaded[b], flags) < 0; });
+      ASSERT_EQ(mem.SortBy(0, flags), 0);
+      std::vector<long> ids;
+      for (long r = 0; r < static_cast<long>(c.cells.size()); ++r) ids.push_back(std::stol(TextAt(mem, 1, r)));
+      EXPECT_EQ(ids, expected) << c.name << (flags == UG_SORT_DESCENDING ? ", descending" : ", ascending");
+    }
+  }
+}
+
+// A grid that orders rows its own way is asked for every comparison; the engine's own grid
+// class leaves them to the sort.
+TEST(MemSort, AGridsOwnSortNotificationDecidesTheOrder) {
+  struct LengthFirst : CUGCtrl {
+    int OnSortEvaluate(CUGCell* a, CUGCell* b, int) override {
+      return static_cast<int>(std::strlen(a->GetText())) - static_cast<int>(std::strlen(b->GetText()));
+    }
+  };
+  LengthFirst own;
+  CUGCtrl plain;
+  EXPECT_FALSE(own.SortsWithCompareCells());
+  EXPECT_TRUE(plain.SortsWithCompareCells());
+  CUGMem mem;
+  mem.SetGridCtrl(&own);
+  const char* texts[] = {"ccc", "a", "bb", "aaaa", "b"};
+  for (long r = 0; r < 5; ++r) {
+    Text cell(texts[r]);
+    mem.SetCell(0, r, &cell);
+  }
+  ASSERT_EQ(mem.SortBy(0, UG_SORT_ASCENDING), 0);
+  std::string order;
+  for (long r = 0; r < 5; ++r) order += TextAt(mem, 0, r) + " ";
+  EXPECT_EQ(order, "a b bb ccc aaaa ");
 }
 
 }  // namespace

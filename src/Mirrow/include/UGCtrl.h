@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "CellType.h"
@@ -469,6 +470,21 @@ class CUGCtrl : public CWnd {
 
   // The comparison the sort uses by default: negative sorts cell1 first.
   static int CompareCells(CUGCell* cell1, CUGCell* cell2, int flags);
+  // What CompareCells reads of a cell, read once per row: a sort of many rows then compares
+  // plain values instead of reading (and converting) the cells at every comparison.
+  struct SortKey {
+    double number = 0;
+    std::string text;
+    bool past = false;     // bound past its field's values: sorts last
+    bool numeric = false;  // compared as a number when it is the first of a pair
+    bool hasText = false;  // `text` was taken: always for a cell not numeric, else when asked
+  };
+  static void ReadSortKey(CUGCell* cell, SortKey* key, bool withText);
+  // CompareCells of the two cells the keys were read from.
+  static int CompareSortKeys(const SortKey& key1, const SortKey& key2, int flags);
+  // True when this grid leaves the sort's comparison to CompareCells (OnSortEvaluate is not
+  // overridden), so that a sort may compare keys instead of calling the notification.
+  bool SortsWithCompareCells();
 
   // ---- state the grid's windows and cell types read ----
   CUGGridInfo* m_GI = nullptr;
@@ -534,6 +550,7 @@ class CUGCtrl : public CWnd {
 
  private:
   struct FontEntry;
+  void NoteEngineSortEvaluate();
   CUGFeedwell* SourceOf(int col) const;
   int TranslatedCol(int col) const;
   bool InBody(int col) const { return col >= 0 && col < m_GI->m_numberCols; }

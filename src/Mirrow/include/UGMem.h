@@ -66,6 +66,10 @@ class CUGMem : public CUGFeedwell {
   int KindOf(const Slot& slot) const;
   void Store(Slot& slot, CUGCell* cell);
   void Load(const Slot& slot, CUGCell* cell) const;
+  // The slot's own text or number into a cell that holds its style already.
+  void LoadValue(const Slot& slot, CUGCell* cell) const;
+  void SortByKeys(long first, const int* cols, int count, int flags, std::vector<std::size_t>& order);
+  void SortByNotification(long first, const int* cols, int count, int flags, std::vector<std::size_t>& order);
   void Release(Slot& slot);
   void ReleaseRow(Row& record);
   std::uint32_t Intern(CUGCell* cell, int kind);
