@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/surface.h"
@@ -198,17 +199,21 @@ TEST_F(FormHostTest, ScriptSampleBehavesAlikeInEveryLanguage) {
   }
 }
 
-// A saved form (UTF-16) with the texts of its date-time edits taken out: they start at the
-// current minute and save what they show, so two runs differ there when a minute turns between them.
+// A saved form (UTF-16) with the values that follow the clock taken out: date-time edits start at
+// the current minute and save what they show, and the gallery's lamp changes colour on a timer, so
+// two runs differ there when a minute turns, or the timer fires, between them.
 std::string WithoutClock(const std::string& bytes) {
   std::u16string text(bytes.size() / 2, u'\0');
   std::memcpy(text.data(), bytes.data(), text.size() * 2);
-  constexpr std::u16string_view kTag = u"<DateTimeEdit ", kText = u" Text=\"";
-  for (std::size_t at = text.find(kTag); at != std::u16string::npos; at = text.find(kTag, at + 1)) {
-    const std::size_t value = text.find(kText, at);
-    if (value == std::u16string::npos || value > text.find(u'>', at)) continue;
-    const std::size_t from = value + kText.size();
-    text.erase(from, text.find(u'"', from) - from);
+  static constexpr std::pair<std::u16string_view, std::u16string_view> kTimed[] = {
+      {u"<DateTimeEdit ", u" Text=\""}, {u"<Shape Name=\"Lamp\" ", u" BackColor=\""}};
+  for (const auto& [tag, attribute] : kTimed) {
+    for (std::size_t at = text.find(tag); at != std::u16string::npos; at = text.find(tag, at + 1)) {
+      const std::size_t value = text.find(attribute, at);
+      if (value == std::u16string::npos || value > text.find(u'>', at)) continue;
+      const std::size_t from = value + attribute.size();
+      text.erase(from, text.find(u'"', from) - from);
+    }
   }
   return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
 }
