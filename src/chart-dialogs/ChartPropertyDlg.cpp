@@ -275,10 +275,12 @@ void CChartPropertyDlg::ShowDefinition() {
   SetDlgItemText(IDC_DNLIMIT_CAPTION, labels.m_strDnLimitText);
   m_strUpLimit.Format("%d", m_data.m_nUpLimit);
   m_strDnLimit.Format("%d", m_data.m_nDnLimit);
+  bool fillShown = false;
   for (const auto& [caption, edit, text] : {std::tuple{IDC_UPLIMIT_CAPTION, IDC_UPLIMIT, m_data.m_strUpLimitText},
                                             std::tuple{IDC_DNLIMIT_CAPTION, IDC_DNLIMIT, m_data.m_strDnLimitText}}) {
     GetDlgItem(caption)->ShowWindow(text.IsEmpty() ? SW_HIDE : SW_SHOW);
     GetDlgItem(edit)->ShowWindow(text.IsEmpty() ? SW_HIDE : SW_SHOW);
+    fillShown |= !text.IsEmpty();
   }
   for (int i = 0; i < kFillBands; ++i) {
     const CFillColor* band = At(m_data.m_arrFillColor, i);
@@ -291,7 +293,10 @@ void CChartPropertyDlg::ShowDefinition() {
     }
     GetDlgItem(IDC_FILL_CHECK1 + i)->ShowWindow(shown ? SW_SHOW : SW_HIDE);
     m_fillColor[i].ShowWindow(shown ? SW_SHOW : SW_HIDE);
+    fillShown |= shown;
   }
+  // An indicator without bands or limits shows no empty box for them.
+  GetDlgItem(IDC_FILL_GROUP)->ShowWindow(fillShown ? SW_SHOW : SW_HIDE);
 
   SetDlgItemText(IDC_LINES_GROUP, labels.m_strChartPropText);
   m_lines.ResetContent();

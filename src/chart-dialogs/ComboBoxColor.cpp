@@ -7,6 +7,11 @@
 #include "ResourceFactory.h"
 #include "platform/colordialog.h"
 
+namespace {
+// The swatch and its margin before an item's name.
+constexpr int kTextLeft = 18;
+}  // namespace
+
 void CComboBoxColor::Initialize() {
   if (!m_bFilled) {
     const CCachedColor* colors = CResourceFactory::GetCachedColor();
@@ -62,6 +67,8 @@ void CComboBoxColor::SetSelectedColor(const CString& text) {
 }
 
 BOOL CComboBoxColor::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  // Measured as the list opens: the dialog's font is set by then.
+  if (message == WM_COMMAND && HIWORD(wParam) == CBN_DROPDOWN) FitDroppedWidth(*this, kTextLeft);
   if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) {
     const int selected = GetCurSel();
     if (selected >= 0 && GetItemData(selected) == kOthers) {
@@ -92,7 +99,9 @@ void CComboBoxColor::DrawItem(LPDRAWITEMSTRUCT dis) {
   GetLBText(index, text);
   const int oldMode = dc.SetBkMode(TRANSPARENT);
   const COLORREF oldText = dc.SetTextColor(colors.text);
-  dc.TextOut(dis->rcItem.left + 18, dis->rcItem.top + 2, text);
+  // A name wider than a narrow combo ends in "..." rather than in half a letter.
+  CRect box(dis->rcItem.left + kTextLeft, dis->rcItem.top, dis->rcItem.right - 1, dis->rcItem.bottom);
+  dc.DrawText(text, &box, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   dc.SetTextColor(oldText);
   dc.SetBkMode(oldMode);
   dc.FillSolidRect(&swatch, fill);

@@ -1,8 +1,11 @@
 #include "PreviewChart.h"
 
+#include <algorithm>
+
 #include "ShChart.h"
 #include "Sheet.h"
 #include "SubFrame.h"
+#include "platform/windowdc.h"
 
 CPreviewChart::CPreviewChart() = default;
 
@@ -24,7 +27,15 @@ BOOL CPreviewChart::Build(CWnd* dialog, CShChart* source, const char* flagFormat
   CRect area;
   box->GetClientRect(&area);
   area.OffsetRect(-area.left, -area.top);
-  area.DeflateRect(4, 10, 4, 4);
+  // The chart starts below the box's caption, whose height follows the dialog's font.
+  int caption = 10;
+  {
+    CClientDC dc(box);
+    CFont* old = dc.SelectObject(box->GetFont());
+    caption = std::max(caption, static_cast<int>(dc.GetTextExtent("Preview").cy) + 2);
+    dc.SelectObject(old);
+  }
+  area.DeflateRect(4, caption, 4, 4);
 
   m_pChart = std::make_unique<CShChart>();
   m_pChart->SetRect(&area);

@@ -1,8 +1,10 @@
 #include "StopLossGrid.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "DialogGrid.h"
+#include "platform/windowdc.h"
 #include "TextToDouble.h"
 #include "systrade/SysTradeProp.h"
 
@@ -33,8 +35,44 @@ BOOL CStopLossGrid::CreateInBox(CWnd* dialog, UINT groupBoxId) {
   if (!CreateGrid(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, rect, dialog, kControlId)) return FALSE;
   PrepareDialogGrid(*this, dialog->GetFont(), {});
   SetNumberCols(kColumns, 0);
-  for (int col = 0; col < kColumns; ++col) SetColWidth(col, kColumnWidths[col]);
+  FitColumns(dialog, rect.Width() - 2 * ::GetSystemMetrics(SM_CXBORDER));
   return TRUE;
+}
+
+void CStopLossGrid::FitColumns(CWnd* dialog, int width) {
+  // Each column needs its widest text with a margin (a drop list its button too); the room
+  // beyond goes to the columns in proportion to their usual widths. A grid wider than its box
+  // would take a scroll bar and hide the last rule.
+  const char* const texts[kColumns][CSysTradeProp::kStopLossCount + 1] = {
+      {"Use"},
+      {"Type", kRules[0].type, kRules[1].type, kRules[2].type, kRules[3].type},
+      {"Setting", kRules[0].name, kRules[1].name, kRules[2].name, kRules[3].name},
+      {"000.00"},
+      {"pt"},
+      {"Period"},
+      {"000"}};
+  CClientDC dc(dialog);
+  CFont* old = dc.SelectObject(dialog->GetFont());
+  int needed[kColumns], total = 0, usual = 0;
+  for (int col = 0; col < kColumns; ++col) {
+    needed[col] = 0;
+    for (const char* text : texts[col])
+      if (text) needed[col] = std::max(needed[col], static_cast<int>(dc.GetTextExtent(text).cx) + 8);
+    if (col == kUnit) needed[col] += ::GetSystemMetrics(SM_CXVSCROLL);
+    total += needed[col];
+    usual += kColumnWidths[col];
+  }
+  dc.SelectObject(old);
+  const int spare = std::max(0, width - total);
+  int given = 0;
+  for (int col = 0; col < kColumns; ++col) {
+    int w = needed[col] + spare * kColumnWidths[col] / usual;
+    if (col == kColumns - 1) w = std::max(needed[col], width - given);
+    // Too narrow a box shrinks every column alike.
+    if (total > width) w = needed[col] * width / total;
+    SetColWidth(col, w);
+    given += w;
+  }
 }
 
 void CStopLossGrid::AddStopLoss(const CSysTradeProp& prop) {

@@ -23,4 +23,6 @@ class CStopLossGrid : public CMirrowCtrl {
  private:
   // The rule names and the empty cells around the period cannot be edited.
   void SetFixedText(int col, long row, const char* text);
+  // Column widths that fit `width` pixels, each column's texts whole when there is room.
+  void FitColumns(CWnd* dialog, int width);
 };

@@ -9,6 +9,7 @@
 #include "platform/combobox.h"
 #include "platform/listbox.h"
 #include "platform/surface.h"
+#include "platform/windowdc.h"
 
 using namespace chartdlg_test;
 
@@ -17,7 +18,7 @@ namespace {
 constexpr int kArgEdit1 = 21102, kArgEdit2 = 21105, kArgEdit3 = 21106;
 constexpr int kMaType = 21109, kLines = 21110, kLineTitle = 21114, kDrawType = 21117, kColor1 = 21119,
               kColor2 = 21118, kBaseLines = 21104, kBaseTitle = 21120, kBaseValue = 21124, kBaseColor = 21123,
-              kBaseDel = 21146, kBaseAdd = 21147, kFormula = 21212;
+              kBaseDel = 21146, kBaseAdd = 21147, kFormula = 21212, kFillGroup = 21155;
 
 HWND Item(HWND dialog, int id) { return ::GetDlgItem(dialog, id); }
 bool Shown(HWND dialog, int id) { return ::IsWindowVisible(Item(dialog, id)) != FALSE; }
@@ -175,6 +176,7 @@ TEST_F(PropertyDialog, ChoicesFillBandsAndLimitsGoIntoTheResult) {
         EXPECT_EQ(TextOf(Item(dialog, 21159)), "70");
         EXPECT_TRUE(Shown(dialog, 21158));
         EXPECT_FALSE(Shown(dialog, 21161)) << "no lower limit";
+        EXPECT_TRUE(Shown(dialog, kFillGroup));
         ClickButton(dialog, 21133);  // band 2 off
         Pick(dialog, 21111, 2);      // band 1 in theme colour 2
         ::SetWindowText(Item(dialog, 21159), "80");
@@ -296,6 +298,19 @@ TEST_F(PropertyDialog, GraphPropertiesChangeTheChart) {
     ::SetWindowText(Item(dialog, kBaseValue), "115");
     orvex::display::PumpUntilIdle();
     SavePng(dialog, "chart_property_edited");
+    ExpectCombosShowTheirNames(dialog);
+    EXPECT_FALSE(Shown(dialog, kFillGroup)) << "no bands or limits: no empty box for them";
+    {
+      // The preview chart leaves its box's caption whole.
+      CWnd* box = CWnd::FromHandle(Item(dialog, 21285));
+      CRect outer, chart;
+      box->GetWindowRect(&outer);
+      ::GetWindowRect(::GetWindow(box->m_hWnd, GW_CHILD), &chart);
+      CClientDC dc(box);
+      CFont* old = dc.SelectObject(box->GetFont());
+      EXPECT_GE(chart.top - outer.top, dc.GetTextExtent("Preview").cy);
+      dc.SelectObject(old);
+    }
     ClickButton(dialog, IDOK);
   });
   EXPECT_EQ(graph->ProcessGraphPropDlg(), 1);

@@ -4,12 +4,14 @@
 #include <filesystem>
 
 #include "Memory/MemoryImpl.h"
+#include "StopLossGrid.h"
 #include "SysTradeSetDlg.h"
 #include "chart_dialog_fixture.h"
 #include "graphs/GraphSysTrade.h"
 #include "platform/surface.h"
 #include "platform/tabctrl.h"
 #include "platform/treeview.h"
+#include "platform/windowdc.h"
 #include "screen_helpers.h"
 #include "systrade/SysTradeProp.h"
 
@@ -46,6 +48,29 @@ void ClickStrategy(HWND dialog, const char* name, const char* group = "User") {
   tree->GetItemRect(item, &r, TRUE);
   orvex::display::Click(tree->m_hWnd, r.left + 3, r.CenterPoint().y);
   orvex::display::PumpUntilIdle();
+}
+
+// The stop-loss grid shows its four rules and every text whole: no column or row beyond its
+// box, so it takes no scroll bar.
+void ExpectStopLossGridFits(HWND dialog) {
+  auto* grid = dynamic_cast<CStopLossGrid*>(CWnd::FromHandlePermanent(Item(dialog, CStopLossGrid::kControlId)));
+  ASSERT_NE(grid, nullptr);
+  CRect client;
+  grid->GetClientRect(&client);
+  int width = grid->GetSH_Width(), height = grid->GetTH_Height();
+  for (int col = 0; col < CStopLossGrid::kColumns; ++col) width += grid->GetColWidth(col);
+  for (long row = 0; row < grid->GetNumberRows(); ++row) height += grid->GetRowHeight(row);
+  EXPECT_EQ(grid->GetNumberRows(), 4);
+  EXPECT_LE(width, client.Width());
+  EXPECT_LE(height, client.Height());
+  CClientDC dc(grid);
+  CFont* old = dc.SelectObject(CWnd::FromHandle(dialog)->GetFont());
+  for (int col = 0; col < CStopLossGrid::kColumns; ++col)
+    for (long row = -1; row < grid->GetNumberRows(); ++row) {
+      const CString text = grid->QuickGetText(col, row);
+      EXPECT_LE(dc.GetTextExtent(text).cx, grid->GetColWidth(col)) << text;
+    }
+  dc.SelectObject(old);
 }
 
 int CurrentTab(HWND dialog) { return static_cast<int>(::SendMessage(Item(dialog, kTabs), TCM_GETCURSEL, 0, 0)); }
@@ -160,6 +185,7 @@ TEST_F(SysTradeDialog, TheInstallationsStrategiesRunOnTheSampleBars) {
     ClickStrategy(dialog, "MA Cross", "System");
     EXPECT_EQ(TextOf(Item(dialog, kName)), "MA Cross");
     SavePng(dialog, "systrade_system_strategy");
+    ExpectStopLossGridFits(dialog);
     Press(dialog, kOk);
   });
   orvex::display::Click(screen.chart->GetSafeHwnd(), 300, 200, 3);

@@ -107,6 +107,7 @@ TEST_F(UserIndicatorDialog, TwoLinesSavedReadByPythonAndAddedInANewPane) {
               ClickTab(dialog, 0);
               EXPECT_EQ(TextOf(Item(dialog, kFormula)), "ma(c, __nArg1)");
               SavePng(dialog, "user_indicator");
+              ExpectCombosShowTheirNames(dialog);
               Press(dialog, IDOK);
             }),
             1);

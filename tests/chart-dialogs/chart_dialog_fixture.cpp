@@ -8,6 +8,9 @@
 #include "XMLParser.h"
 #include "data/DataSet.h"
 #include "indicators/VantrelData.h"
+#include "platform/combobox.h"
+#include "platform/dcrecord.h"
+#include "platform/listbox.h"
 
 namespace chartdlg_test {
 
@@ -135,6 +138,58 @@ CString TextOf(HWND hwnd) {
   char buffer[512] = {};
   ::GetWindowText(hwnd, buffer, sizeof buffer);
   return buffer;
+}
+
+void ExpectCombosShowTheirNames(HWND dialog) {
+  std::vector<HWND> combos;
+  ::EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM out) -> BOOL {
+        char kind[32] = {};
+        ::GetClassName(child, kind, sizeof kind);
+        if (CString(kind).CompareNoCase(WC_COMBOBOX) == 0 && ::IsWindowVisible(child) &&
+            (::GetWindowLong(child, GWL_STYLE) & CBS_OWNERDRAWFIXED))
+          reinterpret_cast<std::vector<HWND>*>(out)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&combos));
+  ASSERT_FALSE(combos.empty());
+  for (HWND hwnd : combos) {
+    auto* combo = static_cast<CComboBox*>(CWnd::FromHandle(hwnd));
+    const int id = ::GetDlgCtrlID(hwnd);
+    CRect client;
+    combo->GetClientRect(&client);
+    CRecordingDC dc(client.Width(), client.Height());
+    ::SendMessage(hwnd, WM_PAINT, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    auto* font = CFont::FromHandle(reinterpret_cast<HFONT>(::SendMessage(hwnd, WM_GETFONT, 0, 0)));
+    CFont* old = dc.SelectObject(font);
+    COMBOBOXINFO info{sizeof info};
+    combo->GetComboBoxInfo(&info);
+    for (const GdiRecord& text : dc.GetRecords()) {
+      if (text.op != "Text" && text.op != "DrawText") continue;
+      const int left = text.coords[0];
+      EXPECT_GE(left, info.rcItem.left) << "combo " << id << ": " << text.text;
+      EXPECT_LE(left + dc.GetTextExtent(text.text).cx, info.rcItem.right) << "combo " << id << ": " << text.text;
+    }
+    // The colours' list: opened as a user opens it, every name measured against its rows.
+    CString last;
+    if (combo->GetCount() > 0) combo->GetLBText(combo->GetCount() - 1, last);
+    if (last == "Others..." && combo->IsWindowEnabled()) {
+      orvex::display::Click(hwnd, client.right - 4, client.Height() / 2);
+      orvex::display::PumpUntilIdle();
+      ASSERT_TRUE(::IsWindowVisible(info.hwndList)) << "combo " << id;
+      CRect row;
+      ::SendMessage(info.hwndList, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+      for (int i = 0; i < combo->GetCount(); ++i) {
+        CString name;
+        combo->GetLBText(i, name);
+        EXPECT_LE(18 + dc.GetTextExtent(name).cx, row.Width()) << "combo " << id << ": " << name;
+      }
+      combo->ShowDropDown(FALSE);
+      orvex::display::PumpUntilIdle();
+    }
+    dc.SelectObject(old);
+  }
 }
 
 std::string SavePng(HWND hwnd, const char* name) {

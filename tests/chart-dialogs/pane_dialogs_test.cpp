@@ -143,6 +143,7 @@ TEST_F(ChartSettingTest, ColoursAreTriedOnThePreviewAndOkWritesThemToEveryPane) 
     chosen = As<CMiscSetChartDlg>().GetPreview().GetFrame()->GetPropA("GRAPHBGCOLOR");
     EXPECT_EQ(chosen, "res:4");
     SavePng(hwnd, "chart_setting_colour");
+    ExpectCombosShowTheirNames(hwnd);
     ClickControl(hwnd, IDCANCEL);
   });
   EXPECT_EQ(Run(), IDCANCEL);
@@ -250,6 +251,7 @@ TEST_F(XAxisDialogTest, GridLinesAreTriedOnThePreviewAndWrittenByOk) {
     EXPECT_EQ(preview.GetPropA("LINECOLORMONTH"), "res:4");
     EXPECT_EQ(scale.GetPropA("GRIDMONTH"), "0");
     SavePng(hwnd, "xaxis_grid");
+    ExpectCombosShowTheirNames(hwnd);
     ClickControl(hwnd, IDOK);
   });
   EXPECT_EQ(Run(), IDOK);
@@ -375,6 +377,7 @@ TEST_F(YAxisDialogTest, StylesAreTriedOnThePreviewAndCancelChangesNothing) {
     CYAxis* preview = As<CPaneDialog>().GetPreview().GetFrame()->GetYAxis();
     EXPECT_EQ(preview->GetPropA("LINECOLOR"), "res:4");
     SavePng(hwnd, "yaxis_style");
+    ExpectCombosShowTheirNames(hwnd);
     ClickControl(hwnd, IDCANCEL);
   });
   EXPECT_EQ(Run(), IDCANCEL);
