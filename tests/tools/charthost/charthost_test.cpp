@@ -103,6 +103,33 @@ TEST_F(ChartHostTest, ReplayedInputDragsTheBarBetweenPanes) {
   EXPECT_EQ(rects, (std::vector<std::string>{"0,0,640,200", "0,200,640,380"}));
 }
 
+// A press that ends away from where it began leaves nothing pressed behind: with the pane
+// dialogs open to the user, the bar between the panes dragged up, a volume bar dragged into the
+// bottom strip and the scroll bar's zoom button clicked once open no dialog and keep the panes.
+TEST_F(ChartHostTest, AClickAfterDragsIntoTheBottomStripIsAClick) {
+  std::string chart = ReadFileBytes(kSample);
+  const std::string tag = "<Chart Name=\"Chart1\" Width=\"640\" Height=\"400\"";
+  ASSERT_NE(chart.find(tag), std::string::npos);
+  chart.replace(chart.find(tag), tag.size(), tag + " DisableFlag=\"0x8000\"");
+  const fs::path file = Temp("dialogs.xml"), events = Temp("drags.events"), saved = Temp("drags.xml"),
+                 png = Temp("drags.png");
+  std::ofstream(file, std::ios::binary) << chart;
+  std::ofstream(events) << "move 320 260\ndown 320 260\nidle\nmove 320 230\nmove 320 200\nup 320 200\nidle\n"
+                        << "move 301 352\ndown 301 352\nidle\nmove 301 370\nmove 301 390\nup 301 390\nidle\n"
+                        << "click 467 390\nidle\npng " << png.string() << "\n";
+  const ProgramRun run = Host({file.string(), "--csv", kPrices.string(), "--events", events.string(), "--save",
+                               saved.string()});
+  ASSERT_EQ(run.code, 0) << run.output << run.log;
+  EXPECT_EQ(run.output.find("Dialog \""), std::string::npos) << "no dialog opened\n" << run.output;
+  orvex::XmlDocument doc;
+  orvex::XmlNode sheet = LoadSaved(doc, saved).GetFirstChildElement("SHEET");
+  std::vector<std::string> panes;
+  for (const orvex::XmlNode& frame : sheet.SelectChildren("SUBFRAME"))
+    for (const orvex::XmlNode& graph : frame.SelectChildren("GRAPH"))
+      if (graph.GetAttribute("DATATYPE") == "Volume") panes.push_back(frame.GetFirstChildElement("RECT").GetText().str());
+  EXPECT_EQ(panes, (std::vector<std::string>{"0,200,640,380"})) << "the volume stays in its pane";
+}
+
 TEST_F(ChartHostTest, TheFormScriptDrivesTheChartAndGetsItsPriceReports) {
   const fs::path png = Temp("script.png");
   const ProgramRun run = Host({(kFixtures / "script_form.xml").string(), "--tool", "cross", "--events",
