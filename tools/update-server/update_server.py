@@ -101,9 +101,11 @@ def main(argv=None):
             sys.stdout = stdout
     site = os.path.abspath(args.site)
 
-    stop = threading.Event()
-    for sig in (signal.SIGTERM, signal.SIGINT):
-        signal.signal(sig, lambda *_: stop.set())
+    # The signals are taken by waiting for them, never by a handler: a handler runs on the main
+    # thread between two steps of whatever it is doing, and one that takes a lock (as setting an
+    # Event does) while that thread holds it waits for good.
+    stop_signals = {signal.SIGTERM, signal.SIGINT}
+    signal.pthread_sigmask(signal.SIG_BLOCK, stop_signals)
     servers = []
     try:
         if args.http is not None:
@@ -117,10 +119,12 @@ def main(argv=None):
         return 1
     for _, address in servers:
         print(address, flush=True)
-    stop.wait()
+    while signal.sigtimedwait(stop_signals, 1.0) is None:
+        pass
     for server, _ in servers:
         if hasattr(server, "shutdown"):
             server.shutdown()
+            server.server_close()
         else:
             server.close_all()
     return 0
