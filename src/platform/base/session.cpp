@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -72,9 +73,56 @@ const Folder& TheFolder() {
   return *folder;
 }
 
+struct InstallationState {
+  std::mutex mutex;
+  CString folder;
+  std::uint64_t key = 0;
+};
+
+InstallationState& TheInstallation() {
+  static auto* state = new InstallationState;  // kept to the end: the server thread reads it at exit
+  return *state;
+}
+
+// FNV-1a over the path: equal paths give equal keys in every process; 0 is kept for "none".
+std::uint64_t KeyOf(const CString& path) {
+  std::uint64_t key = 0xcbf29ce484222325ull;
+  for (const char* p = path.GetString(); *p; ++p) {
+    key ^= static_cast<unsigned char>(*p);
+    key *= 0x100000001b3ull;
+  }
+  return key ? key : 1;
+}
+
 }  // namespace
 
 namespace orvex::session {
+
+void SetInstallation(const char* folder) {
+  InstallationState& state = TheInstallation();
+  CString path;
+  if (folder && *folder) {
+    // One folder reached by different paths (links, "..", a relative name) is one installation.
+    char* real = realpath(folder, nullptr);
+    path = real ? CString(real) : CString(folder);
+    std::free(real);
+  }
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.folder = path;
+  state.key = path.IsEmpty() ? 0 : KeyOf(path);
+}
+
+CString Installation() {
+  InstallationState& state = TheInstallation();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  return state.folder;
+}
+
+std::uint64_t InstallationKey() {
+  InstallationState& state = TheInstallation();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  return state.key;
+}
 
 CString Directory() { return TheFolder().path; }
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -91,6 +92,7 @@ struct Window {
   HICON iconSmall = nullptr;  // WM_SETICON; the window does not own them
   HICON iconBig = nullptr;
   std::set<UINT> acceptsFromOthers;  // private messages (WM_USER..0xBFFF) other processes may send
+  std::uint64_t installation = 0;      // KeepToInstallation: found only by programs of this installation
   std::unique_ptr<TopLevel> top;
 
   bool IsChild() const { return (style & WS_CHILD) != 0; }

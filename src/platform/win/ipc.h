@@ -4,6 +4,7 @@
 // client calls below reach the windows of other processes from any thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core.h"
@@ -41,12 +42,14 @@ bool Post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool notify);
 struct WindowInfo {
   DWORD threadId = 0;
   DWORD processId = 0;
+  std::uint64_t installation = 0;  // the key of the process's installation, 0 for none
   std::string text;
   std::string className;
 };
 bool QueryWindow(HWND hwnd, WindowInfo* info);
-// The first top-level window of another process whose class (any case) and title match; the
-// processes are searched in slot order, starting after `after` when that is theirs.
+// The first top-level window of another process whose class (any case) and title match, leaving
+// out windows kept to an installation other than ours; the processes are searched in slot order,
+// starting after `after` when that is theirs.
 HWND FindForeign(HWND after, LPCSTR className, LPCSTR title);
 
 }  // namespace orvex::win::ipc

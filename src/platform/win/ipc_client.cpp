@@ -85,7 +85,7 @@ std::shared_ptr<Link> LinkTo(std::uint32_t slot, bool* fresh) {
 }
 
 bool ReadAnswers(Link& link) {
-  return link.reader.Pump(link.fd, [&](const Frame& frame, std::string payload) {
+  return link.reader.Pump(link.fd, [&](const Frame& frame, std::string payload, Charge) {
     if (frame.kind != static_cast<std::uint16_t>(Kind::Reply) || !link.pending.erase(frame.seq)) return;
     link.arrived[frame.seq] = Answer{frame, std::move(payload)};
   });
@@ -217,6 +217,7 @@ bool Answered(const Frame& answer, LRESULT* result) {
       return true;
     case Status::Refused: return Fail(ERROR_INVALID_PARAMETER);
     case Status::NotAccepted: return Fail(ERROR_ACCESS_DENIED);
+    case Status::Full: return Fail(ERROR_TOO_MANY_POSTS);
     default: return Fail(ERROR_INVALID_WINDOW_HANDLE);
   }
 }
@@ -225,6 +226,7 @@ HWND FindIn(std::uint32_t slot, HWND after, LPCSTR className, LPCSTR title) {
   Frame frame;
   frame.kind = static_cast<std::uint16_t>(Kind::Find);
   frame.hwnd = Key(after);
+  frame.tag = orvex::session::InstallationKey();
   std::string payload;
   if (className) {
     frame.flags |= kHasClass;
@@ -337,6 +339,7 @@ bool QueryWindow(HWND hwnd, WindowInfo* info) {
   const std::size_t split = answer.payload.find('\0');
   info->threadId = static_cast<DWORD>(answer.frame.wParam);
   info->processId = static_cast<DWORD>(answer.frame.tag);
+  info->installation = static_cast<std::uint64_t>(answer.frame.lParam);
   info->text = answer.payload.substr(0, split);
   info->className = split == std::string::npos ? std::string() : answer.payload.substr(split + 1);
   return true;
@@ -374,6 +377,28 @@ BOOL AcceptFromOtherProcesses(HWND hwnd, UINT message) {
   if (!w) return FALSE;
   w->acceptsFromOthers.insert(message);
   return TRUE;
+}
+
+BOOL KeepToInstallation(HWND hwnd) {
+  const std::uint64_t key = orvex::session::InstallationKey();
+  if (!key) return FALSE;
+  orvex::win::Guard lock(orvex::win::S().mutex);
+  orvex::win::Window* w = orvex::win::Find(hwnd);
+  if (!w || w->IsChild()) return FALSE;
+  w->installation = key;
+  return TRUE;
+}
+
+bool IsOfOurInstallation(HWND hwnd) {
+  const std::uint64_t ours = orvex::session::InstallationKey();
+  if (!ours) return true;
+  {
+    orvex::win::Guard lock(orvex::win::S().mutex);
+    if (orvex::win::Find(hwnd)) return true;
+  }
+  orvex::win::ipc::WindowInfo info;
+  if (!orvex::win::ipc::IsForeign(hwnd) || !orvex::win::ipc::QueryWindow(hwnd, &info)) return true;
+  return !info.installation || info.installation == ours;
 }
 
 bool IsOwnProgram(const MessageSender& sender) {

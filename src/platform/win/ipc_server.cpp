@@ -16,6 +16,7 @@
 
 #include "ipc_internal.h"
 #include "platform/crossprocess.h"
+#include "platform/session.h"
 #include "queue.h"
 
 namespace orvex::win::ipc {
@@ -24,6 +25,11 @@ namespace {
 
 constexpr auto kReplyTime = std::chrono::seconds(2);  // a sender that stops reading is given up
 constexpr std::uint64_t kListenerMark = std::uint64_t{1} << 32;
+// Connections at once: each thread of each process that talks to us keeps one.
+constexpr std::size_t kMaxPeers = 512;
+// Messages from other processes that may wait for one thread at once without anyone waiting
+// for them (posted and notified ones), as Windows caps a thread's posted messages.
+constexpr std::size_t kMaxWaitingFromOthers = 10000;
 
 CString ProgramOf(pid_t pid) {
   char buffer[PATH_MAX];
@@ -43,7 +49,7 @@ Frame ReplyTo(const Frame& question, Status status) {
 // One connected process. Owner threads write answers while the server thread reads, so writes
 // are serialised; the descriptor lives as long as any message from the peer is still queued.
 struct Peer {
-  explicit Peer(int descriptor) : fd(descriptor) {}
+  explicit Peer(int descriptor) : fd(descriptor), reader(allowance) {}
   ~Peer() { close(fd); }
   void Write(Frame frame, std::string_view payload = {}) {
     frame.size = static_cast<std::uint32_t>(payload.size());
@@ -54,13 +60,18 @@ struct Peer {
   const int fd;
   std::shared_ptr<MessageSender> sender = std::make_shared<MessageSender>();
   std::mutex writeLock;
+  std::shared_ptr<PeerAllowance> allowance = std::make_shared<PeerAllowance>();
   FrameReader reader;  // server thread only
 };
 
 class IncomingSend : public RemoteOrigin {
  public:
-  IncomingSend(std::shared_ptr<Peer> peer, const Frame& frame, std::string payload, bool answered)
-      : m_peer(std::move(peer)), m_frame(frame), m_payload(std::move(payload)), m_answered(answered) {}
+  IncomingSend(std::shared_ptr<Peer> peer, const Frame& frame, std::string payload, Charge charge, bool answered)
+      : m_peer(std::move(peer)),
+        m_frame(frame),
+        m_payload(std::move(payload)),
+        m_charge(std::move(charge)),
+        m_answered(answered) {}
 
   // The lParam the window procedure gets: our own copy of the data, valid during the call.
   LPARAM Param() {
@@ -89,6 +100,7 @@ class IncomingSend : public RemoteOrigin {
   std::shared_ptr<Peer> m_peer;
   Frame m_frame;
   std::string m_payload;
+  Charge m_charge;  // the payload's bytes count against the peer until the message is handled
   COPYDATASTRUCT m_copy{};
   std::atomic<bool> m_answered;
 };
@@ -99,8 +111,8 @@ class IncomingSend : public RemoteOrigin {
 // answered in one reply once every one of them was handled (or could not be).
 class IncomingBatch {
  public:
-  IncomingBatch(std::shared_ptr<Peer> peer, const Frame& frame, std::string payload)
-      : m_peer(std::move(peer)), m_frame(frame), m_payload(std::move(payload)) {}
+  IncomingBatch(std::shared_ptr<Peer> peer, const Frame& frame, std::string payload, Charge charge)
+      : m_peer(std::move(peer)), m_frame(frame), m_payload(std::move(payload)), m_charge(std::move(charge)) {}
 
   // Cuts the payload into its blocks; false when it does not hold whole entries.
   bool Parse() {
@@ -146,6 +158,7 @@ class IncomingBatch {
   std::shared_ptr<Peer> m_peer;
   Frame m_frame;
   std::string m_payload;
+  Charge m_charge;
   std::vector<COPYDATASTRUCT> m_blocks;
   std::vector<LRESULT> m_results;  // each written once, by the thread that handled its block
   std::atomic<int> m_left{0};
@@ -180,7 +193,7 @@ std::shared_ptr<ThreadQueue> QueueFor(const Frame& frame, Status* refusal) {
   return w->queue;
 }
 
-void Deliver(const std::shared_ptr<Peer>& peer, const Frame& frame, std::string payload) {
+void Deliver(const std::shared_ptr<Peer>& peer, const Frame& frame, std::string payload, Charge charge) {
   const bool notify = frame.kind == static_cast<std::uint16_t>(Kind::Notify);
   const Carry carry = CarryOf(frame.message);
   if (carry == Carry::Refused || (notify && carry != Carry::Numbers)) {
@@ -193,7 +206,7 @@ void Deliver(const std::shared_ptr<Peer>& peer, const Frame& frame, std::string 
     peer->Write(ReplyTo(frame, refusal));
     return;
   }
-  auto origin = std::make_shared<IncomingSend>(peer, frame, std::move(payload), notify);
+  auto origin = std::make_shared<IncomingSend>(peer, frame, std::move(payload), std::move(charge), notify);
   auto sent = std::make_shared<SentMessage>();
   sent->hwnd = ULongToHwnd(frame.hwnd);
   sent->msg = frame.message;
@@ -201,24 +214,26 @@ void Deliver(const std::shared_ptr<Peer>& peer, const Frame& frame, std::string 
   sent->lp = origin->Param();
   sent->notify = notify;
   sent->remote = origin;
-  bool queued = false;
+  Status status = Status::NoWindow;
   {
     std::lock_guard<std::mutex> lock(queue->m);
-    if (queue->alive) {
+    if (notify && queue->sent.size() >= kMaxWaitingFromOthers) {
+      status = Status::Full;
+    } else if (queue->alive) {
       queue->sent.push_back(sent);
-      queued = true;
+      status = Status::Ok;
     }
   }
-  if (!queued) {
-    peer->Write(ReplyTo(frame, Status::NoWindow));
+  if (status != Status::Ok) {
+    peer->Write(ReplyTo(frame, status));
     return;
   }
   queue->Wake();
   if (notify) peer->Write(ReplyTo(frame, Status::Ok));
 }
 
-void DeliverBatch(const std::shared_ptr<Peer>& peer, const Frame& frame, std::string payload) {
-  auto batch = std::make_shared<IncomingBatch>(peer, frame, std::move(payload));
+void DeliverBatch(const std::shared_ptr<Peer>& peer, const Frame& frame, std::string payload, Charge charge) {
+  auto batch = std::make_shared<IncomingBatch>(peer, frame, std::move(payload), std::move(charge));
   if (frame.message != WM_COPYDATA || !batch->Parse()) {
     peer->Write(ReplyTo(frame, Status::Refused));
     return;
@@ -266,19 +281,21 @@ void Post(const std::shared_ptr<Peer>& peer, const Frame& frame) {
     peer->Write(ReplyTo(frame, refusal));
     return;
   }
-  bool queued = false;
+  Status status = Status::NoWindow;
   {
     std::lock_guard<std::mutex> lock(queue->m);
-    if (queue->alive) {
+    if (queue->foreignPosts.size() >= kMaxWaitingFromOthers) {
+      status = Status::Full;
+    } else if (queue->alive) {
       const MSG msg{ULongToHwnd(frame.hwnd), frame.message, static_cast<WPARAM>(frame.wParam),
                     static_cast<LPARAM>(frame.lParam), NowMs(), {}};
       queue->posted.push_back(msg);
       queue->foreignPosts.emplace_back(msg, peer->sender);
-      queued = true;
+      status = Status::Ok;
     }
   }
-  if (queued) queue->Wake();
-  peer->Write(ReplyTo(frame, queued ? Status::Ok : Status::NoWindow));
+  if (status == Status::Ok) queue->Wake();
+  peer->Write(ReplyTo(frame, status));
 }
 
 void AnswerFind(const std::shared_ptr<Peer>& peer, const Frame& frame, const std::string& payload) {
@@ -298,6 +315,7 @@ void AnswerFind(const std::shared_ptr<Peer>& peer, const Frame& frame, const std
       if (!w || w->destroying) continue;
       if ((frame.flags & kHasClass) && Lower(w->cls->name) != className) continue;
       if ((frame.flags & kHasTitle) && w->text != title) continue;
+      if (w->installation && frame.tag && w->installation != frame.tag) continue;
       reply.status = static_cast<std::uint32_t>(Status::Ok);
       reply.hwnd = Key(h);
       break;
@@ -315,18 +333,19 @@ void AnswerInfo(const std::shared_ptr<Peer>& peer, const Frame& frame) {
       reply.status = static_cast<std::uint32_t>(Status::Ok);
       reply.wParam = w->queue ? w->queue->threadId : 0;
       reply.tag = static_cast<std::uint64_t>(getpid());
+      reply.lParam = static_cast<std::int64_t>(orvex::session::InstallationKey());
       facts = w->text + '\0' + w->cls->name;
     }
   }
   peer->Write(reply, facts);
 }
 
-void Handle(const std::shared_ptr<Peer>& peer, const Frame& frame, std::string payload) {
+void Handle(const std::shared_ptr<Peer>& peer, const Frame& frame, std::string payload, Charge charge) {
   switch (static_cast<Kind>(frame.kind)) {
     case Kind::Send:
-    case Kind::Notify: Deliver(peer, frame, std::move(payload)); return;
+    case Kind::Notify: Deliver(peer, frame, std::move(payload), std::move(charge)); return;
     case Kind::Post: Post(peer, frame); return;
-    case Kind::SendBatch: DeliverBatch(peer, frame, std::move(payload)); return;
+    case Kind::SendBatch: DeliverBatch(peer, frame, std::move(payload), std::move(charge)); return;
     case Kind::Find: AnswerFind(peer, frame, payload); return;
     case Kind::Info: AnswerInfo(peer, frame); return;
     default: peer->Write(ReplyTo(frame, Status::Refused)); return;
@@ -366,6 +385,13 @@ class Server {
     for (;;) {
       const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd < 0) return;
+      if (m_peers.size() >= kMaxPeers) {
+        if (!m_full) std::fprintf(stderr, "platform_win: %zu connections from other processes; more are refused\n", m_peers.size());
+        m_full = true;
+        close(fd);
+        continue;
+      }
+      m_full = false;
       ucred credentials{};
       socklen_t length = sizeof credentials;
       if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || credentials.uid != getuid()) {
@@ -389,9 +415,14 @@ class Server {
     auto found = m_peers.find(fd);
     if (found == m_peers.end()) return;
     std::shared_ptr<Peer> peer = found->second;
-    const bool open =
-        peer->reader.Pump(fd, [&](const Frame& frame, std::string payload) { Handle(peer, frame, std::move(payload)); });
+    const bool open = peer->reader.Pump(fd, [&](const Frame& frame, std::string payload, Charge charge) {
+      Handle(peer, frame, std::move(payload), std::move(charge));
+    });
     if (open) return;
+    if (peer->reader.Overrun()) {
+      std::fprintf(stderr, "platform_win: process %lu sent more than it may have us hold; its connection is closed\n",
+                   static_cast<unsigned long>(peer->sender->processId));
+    }
     // Answers still owed to this peer go nowhere; its descriptor closes with the last of them.
     epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
     shutdown(fd, SHUT_RDWR);
@@ -400,6 +431,7 @@ class Server {
 
   std::once_flag m_started;
   int m_epoll = -1;
+  bool m_full = false;  // the refusal of connections was logged
   std::unordered_map<int, std::shared_ptr<Peer>> m_peers;  // server thread only
 };
 

@@ -24,12 +24,73 @@ Carry CarryOf(UINT msg) {
   return msg >= WM_USER && msg < 0xC000 ? Carry::Numbers : Carry::Refused;
 }
 
+namespace {
+
+std::atomic<std::size_t> g_heldTotal{0};
+// The first room made for a payload that arrives in pieces.
+constexpr std::size_t kFirstRoom = 64 * 1024;
+constexpr std::size_t kStagingSize = 64 * 1024;
+
+}  // namespace
+
+std::size_t HeldByAllPeers() { return g_heldTotal.load(); }
+
+Charge& Charge::operator=(Charge&& other) noexcept {
+  if (this == &other) return *this;
+  Release();
+  m_peer = std::move(other.m_peer);
+  m_large = other.m_large;
+  m_bytes = other.m_bytes;
+  other.m_bytes = 0;
+  return *this;
+}
+
+bool Charge::Add(std::size_t bytes) {
+  if (!m_peer) return true;
+  if (m_peer->held.fetch_add(bytes) + bytes > kMaxPeerHeld) {
+    m_peer->held.fetch_sub(bytes);
+    return false;
+  }
+  if (m_large && g_heldTotal.fetch_add(bytes) + bytes > kMaxHeldTotal) {
+    g_heldTotal.fetch_sub(bytes);
+    m_peer->held.fetch_sub(bytes);
+    return false;
+  }
+  m_bytes += bytes;
+  return true;
+}
+
+void Charge::Release() {
+  if (!m_peer || !m_bytes) return;
+  m_peer->held.fetch_sub(m_bytes);
+  if (m_large) g_heldTotal.fetch_sub(m_bytes);
+  m_bytes = 0;
+}
+
+bool FrameReader::Grow(std::size_t needed) {
+  const std::size_t room = m_payload.size();
+  if (needed <= room) return true;
+  const std::size_t next = std::min<std::size_t>(std::max({needed, room * 2, kFirstRoom}), m_frame.size);
+  if (!m_charge.Add(next - room)) {
+    m_overrun = true;
+    return false;
+  }
+  m_payload.resize(next);
+  return true;
+}
+
 bool FrameReader::Fill(int fd, bool& open) {
+  if (m_buffer.empty()) m_buffer.resize(kStagingSize);
   for (;;) {
     ssize_t n;
     std::size_t wanted;
     if (m_haveFrame && m_begin == m_end) {
-      wanted = m_frame.size - m_payloadHave;
+      // A large payload is read straight into place, in the room that has been made for it.
+      if (!Grow(m_payloadHave + 1)) {
+        open = false;
+        return false;
+      }
+      wanted = m_payload.size() - m_payloadHave;
       n = read(fd, m_payload.data() + m_payloadHave, wanted);
       if (n > 0) m_payloadHave += static_cast<std::size_t>(n);
     } else {

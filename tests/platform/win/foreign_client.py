@@ -11,6 +11,11 @@ hung up). Then, against the first target's process, it tries what a hostile peer
 announces a huge payload, one of an unknown kind and a batch whose block runs past its frame, each on
 a connection of its own, and prints "huge STATUS", "unknown STATUS" and "badbatch STATUS".
 copydata: sends one WM_COPYDATA with the tag and block (wParam 0) and prints "STATUS RESULT".
+       foreign_client.py flood SESSION_DIR HWND COUNT ANNOUNCED BYTES
+flood: opens COUNT connections to HWND's process, each announcing a WM_COPYDATA of ANNOUNCED bytes
+and sending BYTES of it, one connection after the other; prints "held H dropped D" (D: those the
+receiver cut off while they sent), then waits for a line on standard input, closes them all and
+prints "closed".
 """
 
 import socket
@@ -86,9 +91,35 @@ def private(session, targets):
     return 0
 
 
+def flood(session, hwnd, count, announced, size):
+    chunk = b"\x5a" * (1 << 20)
+    held, dropped = [], 0
+    for seq in range(count):
+        sock = connect(session, hwnd)
+        try:
+            sock.sendall(FRAME.pack(announced, SEND, 0, seq + 1, hwnd, WM_COPYDATA, 0, 0, 0, 1))
+            left = size
+            while left > 0:
+                part = chunk[:min(left, len(chunk))]
+                sock.sendall(part)
+                left -= len(part)
+            held.append(sock)
+        except OSError:
+            dropped += 1
+            sock.close()
+    print("held", len(held), "dropped", dropped, flush=True)
+    sys.stdin.readline()
+    for sock in held:
+        sock.close()
+    print("closed", flush=True)
+    return 0
+
+
 def main(argv):
     if len(argv) >= 4 and argv[1] == "private":
         return private(argv[2], [t.split(":") for t in argv[3:]])
+    if len(argv) == 7 and argv[1] == "flood":
+        return flood(argv[2], int(argv[3]), int(argv[4]), int(argv[5]), int(argv[6]))
     if len(argv) == 6 and argv[1] == "copydata":
         return copydata(argv[2], int(argv[3]), int(argv[4]), bytes.fromhex(argv[5]))
     print(__doc__, file=sys.stderr)

@@ -4,6 +4,8 @@
 //                                exit 0 when every check held
 //   window <title> <hwnd>        a window that answers the tests' messages; announces itself to
 //                                the test's window <hwnd> and runs until it is closed
+//   installed <title> <hwnd> <folder>
+//                                as window, in the installation <folder>, its window kept to it
 //   single <name> <ready name>   the launcher's single-instance check on the semaphore <name>;
 //                                releases <ready name> once it holds it, then runs until closed
 //   targets <hwnd>               windows that would act on pointers in private messages: one that
@@ -33,6 +35,7 @@
 #include "platform/commonctrl.h"
 #include "platform/crossprocess.h"
 #include "platform/listview.h"
+#include "platform/session.h"
 #include "platform/statusbar.h"
 #include "platform/toolbar.h"
 #include "platform/treeview.h"
@@ -268,8 +271,10 @@ int RunPeer(const char* title, const char* otherTitle) {
   return g_failures ? 1 : 0;
 }
 
-int RunWindow(const char* title, const char* announce) {
+int RunWindow(const char* title, const char* announce, const char* installation = nullptr) {
+  if (installation) orvex::session::SetInstallation(installation);
   HWND self = MakeWindow(title);
+  if (installation) Check(orvex::KeepToInstallation(self), "the window is kept to the installation");
   HWND test = ULongToHwnd(static_cast<DWORD>(std::strtoul(announce, nullptr, 10)));
   SendMessage(test, ipcpeer::kAnnounce, reinterpret_cast<WPARAM>(self), getpid());
   return RunUntilQuit();
@@ -337,6 +342,7 @@ int main(int argc, char** argv) {
   if (mode == "settext" && argc == 4) return RunSetText(argv[2], argv[3]);
   if (mode == "peer" && argc == 4) return RunPeer(argv[2], argv[3]);
   if (mode == "window" && argc == 4) return RunWindow(argv[2], argv[3]);
+  if (mode == "installed" && argc == 5) return RunWindow(argv[2], argv[3], argv[4]);
   if (mode == "single" && argc == 4) return RunSingle(argv[2], argv[3]);
   if (mode == "targets" && argc == 3) return RunTargets(argv[2]);
   if (mode == "late" && argc == 5) return RunLate(argv[2], argv[3], argv[4]);

@@ -2,6 +2,10 @@
 // happens when the other process dies.
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "child_process.h"
 #include "ipc_fixture.h"
 #include "platform/crossprocess.h"
@@ -12,6 +16,7 @@
 #include "platform/toolbar.h"
 #include "platform/treeview.h"
 #include "support/NoProcessLeftBehind.h"
+#include "support/TempFolder.h"
 
 using namespace ipctest;
 
@@ -27,6 +32,14 @@ std::string SocketOf(HWND hwnd) {
 }
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// A figure of /proc/<pid>/status in KiB ("VmRSS", "VmHWM"), or -1.
+long MemoryKiB(DWORD pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(field + ":", 0) == 0) return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+  return -1;
+}
 
 LRESULT SendBlock(HWND to, HWND from, ULONG_PTR tag, const std::string& block) {
   COPYDATASTRUCT data{tag, static_cast<DWORD>(block.size()), block.empty() ? nullptr : const_cast<char*>(block.data())};
@@ -238,6 +251,93 @@ TEST_F(CrossProcess, PrivateMessagesFromAForeignProgramAreRefused) {
   EXPECT_FALSE(PostMessage(targets[0], 2024, 1, 2));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_EQ(SendBlock(targets[0], m_window, ipcpeer::kTagPrivateSeen, ""), 0);
+}
+
+// Another program of our user opens many connections, each announcing a message just under the
+// largest one and sending part of it: the receiver holds only what arrived, up to what one peer
+// and all peers may hold, cuts off the peers past that, and answers the others all along.
+TEST_F(CrossProcess, ManyConnectionsAnnouncingNearlyTheLargestMessageCannotExhaustMemory) {
+  constexpr long kLargestMessage = 96l << 20;  // what one frame may carry
+  constexpr long kHeldByAll = 2 * kLargestMessage;
+  constexpr int kConnections = 24;
+  constexpr long kSentEach = 12l << 20;
+  HANDLE process = nullptr;
+  DWORD pid = 0;
+  HWND peer = StartWindowPeer("flooded", &process, &pid);
+  ASSERT_NE(peer, nullptr);
+  const long before = MemoryKiB(pid, "VmRSS");
+  ASSERT_GT(before, 0);
+
+  e2e::ChildProcess flood;
+  ASSERT_TRUE(flood.Start({"/usr/bin/python3", std::string(ORVEX_TEST_DIR) + "/foreign_client.py", "flood",
+                           orvex::session::Directory().GetString(), std::to_string(HandleToULong(peer)),
+                           std::to_string(kConnections), std::to_string(kLargestMessage - 1),
+                           std::to_string(kSentEach)}));
+  const std::string counts = flood.WaitLineWith("held ", 120000);
+  ASSERT_FALSE(counts.empty()) << "the flood did not end";
+  int held = 0, dropped = 0;
+  ASSERT_EQ(std::sscanf(counts.c_str(), "held %d dropped %d", &held, &dropped), 2) << counts;
+  EXPECT_GT(held, 0) << counts;
+  EXPECT_GT(dropped, 0) << "more was held than all peers may hold: " << counts;
+  // Held or not, the ordinary traffic goes on.
+  EXPECT_EQ(SendMessage(peer, ipcpeer::kAddOne, 41, 0), 42);
+  const std::string small = ipcpeer::Pattern(4096, 3);
+  EXPECT_EQ(SendBlock(peer, m_window, ipcpeer::kTagBlock, small), ipcpeer::Checksum(small.data(), small.size()));
+
+  flood.WriteLine("close");
+  ASSERT_FALSE(flood.WaitLineWith("closed", 30000).empty());
+  EXPECT_EQ(flood.WaitExit(10000), 0);
+  // The receiver has seen the ends of the connections before this message, and so freed what
+  // they held: a large message is taken whole.
+  EXPECT_EQ(SendMessage(peer, ipcpeer::kAddOne, 1, 0), 2);
+  const std::string large = ipcpeer::Pattern(32u << 20, 5);
+  EXPECT_EQ(SendBlock(peer, m_window, ipcpeer::kTagBlock, large), ipcpeer::Checksum(large.data(), large.size()));
+
+  // Its peak: the helper as it started, what all peers may hold, the large message (and its copy
+  // as it grew), and room for the rest of the traffic.
+  const long peak = MemoryKiB(pid, "VmHWM");
+  EXPECT_LT(peak - before, (kHeldByAll + 3 * (32l << 20) + (32l << 20)) / 1024) << "KiB before " << before;
+  EXPECT_EQ(WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the helper died";
+}
+
+// A window kept to its installation (as the channel manager's is) is found by the programs of
+// that installation, whatever path they name it by, and by programs that belong to none, but
+// not by those of another installation; other windows are found by all.
+TEST_F(CrossProcess, AWindowKeptToItsInstallationIsFoundOnlyByItsPrograms) {
+  const TempFolder scratch;
+  const std::string base = scratch.path();
+  const std::string installed = base + "/installation-a";
+  std::filesystem::create_directories(installed);
+  std::filesystem::create_directories(base + "/installation-b");
+  TheInbox().announced = nullptr;
+  HANDLE process = StartPeer("installed \"kept manager\" " + std::to_string(HandleToULong(m_window)) + " \"" + installed + "\"");
+  ASSERT_NE(process, nullptr);
+  m_processes.push_back(process);
+  ASSERT_TRUE(PumpUntil([] { return TheInbox().announced != nullptr; }));
+  const HWND kept = TheInbox().announced;
+  HWND open = StartWindowPeer("open window");
+  ASSERT_NE(open, nullptr);
+
+  const struct {
+    std::string ours;
+    bool found;
+  } cases[] = {
+      {"", true},
+      {installed, true},
+      {base + "/installation-b/../installation-a/.", true},
+      {base + "/installation-b", false},
+  };
+  for (const auto& c : cases) {
+    orvex::session::SetInstallation(c.ours.c_str());
+    EXPECT_EQ(FindWindow(nullptr, "kept manager"), c.found ? kept : nullptr) << "as a program of \"" << c.ours << "\"";
+    EXPECT_EQ(FindWindow(ipcpeer::kClass, "kept manager"), c.found ? kept : nullptr) << c.ours;
+    EXPECT_EQ(orvex::IsOfOurInstallation(kept), c.found) << c.ours;
+    EXPECT_EQ(FindWindow(nullptr, "open window"), open) << c.ours;
+    EXPECT_TRUE(orvex::IsOfOurInstallation(open)) << c.ours;
+    // Messages reach it whatever the installation: it is only not found.
+    EXPECT_EQ(SendMessage(kept, ipcpeer::kAddOne, 1, 0), 2) << c.ours;
+  }
+  orvex::session::SetInstallation("");
 }
 
 TEST_F(CrossProcess, AWindowAcceptsOnlyThePrivateMessagesItNamed) {

@@ -4,9 +4,21 @@
 // else /tmp/orvex-<uid>; it is made with mode 0700 and refused when another user owns it.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/cstring.h"
 
 namespace orvex::session {
+
+// The installation this process belongs to: the folder of its configuration. The programs of one
+// user share the session whatever their installation (they find each other's windows, as on
+// Windows), but a channel manager serves only its own installation's programs, so each
+// installation has its own. A process that never says belongs to none and sees every window.
+void SetInstallation(const char* folder);
+// The folder's real path ("" when unset) and a key of it (0 when unset), which other processes
+// compare with their own.
+CString Installation();
+std::uint64_t InstallationKey();
 
 // The folder's path; empty when it cannot be used safely (the reason is logged once).
 CString Directory();

@@ -33,6 +33,15 @@ BOOL AcceptFromOtherProcesses(HWND hwnd, UINT message);
 // True when the sender runs as our user a program from our own program folder.
 bool IsOwnProgram(const MessageSender& sender);
 
+// Keeps a top-level window of this process to its installation (orvex::session::Installation):
+// from now on other processes find it by class or title only when they belong to the same
+// installation or have not said which they belong to. What one installation's programs look for
+// by a fixed title (the channel manager) is then theirs alone. FALSE for a window that is not
+// this process's, or while this process belongs to no installation.
+BOOL KeepToInstallation(HWND hwnd);
+// True unless the window's process and this one belong to different installations.
+bool IsOfOurInstallation(HWND hwnd);
+
 // Sends WM_COPYDATA blocks to one window in one hand-over: its procedure takes them one after the
 // other, in order, each as a message sent by `from` (its wParam), and the call returns once the
 // last has been handled, as `count` calls of SendMessageTimeout would. To a window of another
