@@ -27,7 +27,7 @@ CString TodayLogPath() {
 
 }  // namespace
 
-CApplicationImpl::CApplicationImpl() { CChannelManager::Start(); }
+CApplicationImpl::CApplicationImpl(const char* configFile) { CChannelManager::JoinInstallation(configFile); }
 
 CApplicationImpl::~CApplicationImpl() = default;
 
@@ -36,6 +36,8 @@ void CApplicationImpl::Init(const char* configFile) {
   const BOOL showError = CMemoryImpl::GetValue("Application", "ShowError").CompareNoCase("No") != 0;
   CLog::SetLogFile(TodayLogPath(), showError);
   ORVEX_LOG(CLog::Info, "Configuration : %s", configFile ? configFile : "");
+  // Once the configuration is loaded: it names the manager's window, which the start looks for.
+  CChannelManager::Start();
 }
 
 void CApplicationImpl::Release() {
@@ -74,7 +76,7 @@ void CApplicationImpl::SetTick(int tick) { s_nTick = tick; }
 
 extern "C" IApplication* CreateApplication(const char* configFile) {
   try {
-    auto* application = new CApplicationImpl();
+    auto* application = new CApplicationImpl(configFile);
     application->Init(configFile);
     return application;
   } catch (...) {

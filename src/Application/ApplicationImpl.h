@@ -23,7 +23,8 @@ class CMemoryType;
 class CApplicationImpl : public IApplication {
  public:
   // Builds the members and starts the channel manager when its window is absent.
-  CApplicationImpl();
+  // A program of the installation that `configFile` belongs to, whose channel manager Init starts.
+  explicit CApplicationImpl(const char* configFile);
   ~CApplicationImpl() override;
   CApplicationImpl(const CApplicationImpl&) = delete;
   CApplicationImpl& operator=(const CApplicationImpl&) = delete;

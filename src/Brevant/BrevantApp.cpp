@@ -1,11 +1,14 @@
 #include "BrevantApp.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "BrevantDlg.h"
 #include "DebugLog.h"
 #include "Memory/MemoryImpl.h"
 #include "Quillon/Log.h"
+#include "platform/session.h"
 
 using brevant::DebugLog;
 
@@ -50,8 +53,10 @@ BOOL CBrevantApp::InitInstance() {
 }
 
 // The same configuration file as the application that started us (its working folder is ours),
-// and the same daily log.
+// and the same daily log. That folder is the installation whose programs this manager serves.
 void CBrevantApp::LoadConfiguration() {
+  char folder[4096];
+  if (getcwd(folder, sizeof folder)) orvex::session::SetInstallation(folder);
   static CMemoryImpl memory;
   if (!memory.Init(kConfigFile)) DebugLog("InitInstance %s could not be loaded", kConfigFile);
   CLog::SetLogDir(CMemoryImpl::GetLogDir());

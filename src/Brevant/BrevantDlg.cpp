@@ -4,9 +4,12 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <set>
+#include <vector>
 
 #include "DebugLog.h"
 #include "DumpList.h"
@@ -35,6 +38,11 @@ constexpr const char kDefaultTitle[] = "Brevant";
 constexpr const char kAboutItem[] = "Brevant 정보(&A)...";
 constexpr const char kDownloadProgId[] = "Channel.FTP.1";
 constexpr const char kRemoteProgram[] = "QuelbyRemote.exe";
+constexpr const char kClosingReply[] = "The channel manager is closing";
+// A requester that does not take an error reply within this time is given up.
+constexpr UINT kReplyTimeoutMs = 2000;
+// Windows of one class looked at for a client of our installation.
+constexpr int kMaxClientWindows = 64;
 #ifndef ICON_SMALL
 constexpr WPARAM ICON_SMALL = 0;
 constexpr WPARAM ICON_BIG = 1;
@@ -65,11 +73,14 @@ BrevantDlg::~BrevantDlg() { UnloadPlugIns(); }
 BOOL BrevantDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   ORVEX_LOG(1, "OnInitDialog()-2");
+  // Before it has a title another program could look for: programs of other installations never
+  // find this manager.
+  orvex::KeepToInstallation(m_hWnd);
+  orvex::AcceptFromOtherProcesses(m_hWnd, WM_CHANNEL_MANAGER_USERS);
 
   CString title = CMemoryImpl::GetValue("Application::Brevant");
   if (title.IsEmpty()) title = kDefaultTitle;
   ORVEX_LOG(1, "OnInitDialog()-1");
-  SetWindowText(title);
 
   if (CMenu* system = GetSystemMenu(FALSE)) {
     system->AppendMenu(MF_SEPARATOR);
@@ -91,6 +102,9 @@ BOOL BrevantDlg::OnInitDialog() {
 
   AddClient(brevant::StartingProcess());
   m_timer = SetTimer(kWatchTimer, ProgramWatch::kTickMs);
+  // The title is what requesters look for: it is set once the channels are there to take their
+  // requests, so that a request sent as the manager starts is never one it cannot route.
+  SetWindowText(title);
   m_ready = true;
   DebugLog("OnInitDialog complete timer=%u", static_cast<unsigned>(m_timer));
   return TRUE;
@@ -100,6 +114,11 @@ BOOL BrevantDlg::OnInitDialog() {
 void BrevantDlg::OnOK() {
   m_hidden = true;
   ShowWindow(SW_HIDE);
+}
+
+void BrevantDlg::OnCancel() {
+  m_closing = true;
+  CDialog::OnCancel();
 }
 
 LRESULT BrevantDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -112,6 +131,10 @@ LRESULT BrevantDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case TrayIcon::kCallbackMessage:
       OnTrayNotify(lParam);
+      return 0;
+    case WM_CHANNEL_MANAGER_USERS: return CountOtherUsers();
+    case kWatchClose:
+      OnWatchClose();
       return 0;
   }
   return CDialog::WindowProc(message, wParam, lParam);
@@ -251,8 +274,32 @@ void BrevantDlg::UnloadPlugIns() {
 }
 
 void BrevantDlg::OnDestroy() {
+  m_closing = true;
+  AnswerUntakenRequests();
   CDialog::OnDestroy();
   UnloadPlugIns();
+}
+
+void BrevantDlg::AnswerUntakenRequests() {
+  MSG msg;
+  while (::PeekMessage(&msg, m_hWnd, WM_CHANNEL_REQUEST, WM_CHANNEL_REQUEST, PM_REMOVE)) {
+    auto* request = reinterpret_cast<ChannelRequest*>(msg.wParam);
+    if (!request) continue;
+    const HWND requester = request->requester;
+    FreeChannelRequest(request);
+    if (!requester) continue;
+    ORVEX_LOG(2, "Request from window %08lx answered: the channel manager is closing",
+              static_cast<unsigned long>(HandleToULong(requester)));
+    // A header and the closing zero byte, as the channels' header-only replies.
+    std::vector<BYTE> block(sizeof(ChannelPacketHeader) + 1, 0);
+    auto* header = reinterpret_cast<ChannelPacketHeader*>(block.data());
+    header->result = -1;
+    std::snprintf(header->message, sizeof header->message, "%s", kClosingReply);
+    COPYDATASTRUCT reply{COPYDATA_CHANNEL_REPLY, static_cast<DWORD>(block.size()), block.data()};
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeout(requester, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hWnd), reinterpret_cast<LPARAM>(&reply),
+                         SMTO_NORMAL, kReplyTimeoutMs, &answer);
+  }
 }
 
 LRESULT BrevantDlg::OnCopyData(HWND requester, const COPYDATASTRUCT* data) {
@@ -277,6 +324,10 @@ LRESULT BrevantDlg::OnCopyData(HWND requester, const COPYDATASTRUCT* data) {
     DropRequest(data->dwData, why);
     return 0;
   }
+  if (!m_ready || m_closing) {
+    DropRequest(data->dwData, m_closing ? "the channel manager is closing" : "the channels are not loaded yet");
+    return 0;
+  }
   AddClient(sender.processId);
   if (data->dwData >= COPYDATA_REGISTER_PUSH) {
     RegisterPush(requester);
@@ -297,6 +348,10 @@ LRESULT BrevantDlg::RouteRequest(DWORD tag, HWND requester, const void* data, DW
     return 0;
   }
   IChannelPlugIn* plugIn = found->second;
+  if (!plugIn->GetHwnd()) {
+    DropRequest(tag, "the channel has no window");
+    return 0;
+  }
   CString line;
   line.Format("Channel=%d,HWND %x, Len %d", static_cast<int>(tag), static_cast<unsigned>(HandleToULong(requester)),
               static_cast<int>(size));
@@ -376,9 +431,18 @@ void BrevantDlg::OnSysCommand(UINT id, LPARAM lParam) {
   CDialog::OnSysCommand(id, lParam);
 }
 
+HWND BrevantDlg::FindClientWindow(const char* windowClass) {
+  HWND window = nullptr;
+  for (int looked = 0; looked < kMaxClientWindows; ++looked) {
+    window = ::FindWindowEx(nullptr, window, windowClass, nullptr);
+    if (!window || orvex::IsOfOurInstallation(window)) return window;
+  }
+  return nullptr;
+}
+
 HWND BrevantDlg::FindBrowser() {
   for (const char* windowClass : kBrowserClasses)
-    if (HWND found = ::FindWindow(windowClass, nullptr)) return found;
+    if (HWND found = FindClientWindow(windowClass)) return found;
   return nullptr;
 }
 
@@ -391,7 +455,7 @@ void BrevantDlg::OnTimer(UINT_PTR id) {
     CDialog::OnTimer(id);
     return;
   }
-  const HWND designer = ::FindWindow(kDesignerClass, nullptr);
+  const HWND designer = FindClientWindow(kDesignerClass);
   const HWND browser = FindBrowser();
   // Written when the browser window changes, not every tick.
   if (browser != m_lastBrowser) ORVEX_LOG(1, "hWndMain=%08x", static_cast<unsigned>(HandleToULong(browser)));
@@ -423,10 +487,43 @@ void BrevantDlg::Recheck() {
     case ProgramWatch::Step::kClose:
       KillTimer(kRecheckTimer);
       ORVEX_LOG(1, "WM_CLOSE!!!(%d)", m_watch.Misses());
-      PostMessage(WM_CLOSE);
+      PostMessage(kWatchClose);
       return;
     default: return;
   }
+}
+
+// Requests are served ahead of posted messages: a program that came since the watch gave up keeps
+// the manager, which watches on.
+void BrevantDlg::OnWatchClose() {
+  if (FindBrowser() || FindClientWindow(kDesignerClass) || m_clients.AnyAlive()) {
+    ORVEX_LOG(1, "NOT WM_CLOSE!!!(%d,%d)", m_watch.Seen() ? 1 : 0, m_watch.Misses());
+    m_watch.SawClient();
+    m_timer = SetTimer(kWatchTimer, ProgramWatch::kTickMs);
+    return;
+  }
+  SendMessage(WM_CLOSE);
+}
+
+LRESULT BrevantDlg::CountOtherUsers() {
+  const DWORD asker = orvex::GetMessageSender().processId;
+  std::set<DWORD> others;
+  for (DWORD client : m_clients.Alive())
+    if (client != asker) others.insert(client);
+  for (const char* windowClass : {kDesignerClass, kBrowserClasses[0], kBrowserClasses[1]}) {
+    HWND window = nullptr;
+    for (int looked = 0; looked < kMaxClientWindows; ++looked) {
+      window = ::FindWindowEx(nullptr, window, windowClass, nullptr);
+      if (!window) break;
+      DWORD owner = 0;
+      if (::GetWindowThreadProcessId(window, &owner) && owner != asker && owner != ::GetCurrentProcessId() &&
+          orvex::IsOfOurInstallation(window))
+        others.insert(owner);
+    }
+  }
+  ORVEX_LOG(1, "program %lu asks who else uses the manager: %d", static_cast<unsigned long>(asker),
+            static_cast<int>(others.size()));
+  return static_cast<LRESULT>(others.size());
 }
 
 // Nothing in the manager raises these commands; they come from other programs. A posted command

@@ -2,6 +2,8 @@
 // plug-ins of the plug-in list, routes every WM_COPYDATA request by its tag (the channel number)
 // to the plug-in's window as a ChannelRequest, hands push windows (tags 200 and up) to every
 // channel, shows the channels' status texts, and closes itself once its client programs are gone.
+// Programs find it by its title only once its channels are loaded, and only programs of its own
+// installation find it; a request it took and could not hand on is answered with an error.
 #pragma once
 
 #include <unordered_map>
@@ -24,6 +26,9 @@ class BrevantDlg : public CDialog {
     IDC_TIP_LINE = 1005,  // where the tray tip shows on a desktop without a notification area
   };
   enum : UINT {
+    kWatchClose = WM_APP + 2,  // the close watch found nobody: close unless a client came meanwhile
+  };
+  enum : UINT {
     kWatchTimer = 1000,
     kRecheckTimer = 1001,
     kAboutCommand = 16,
@@ -42,6 +47,7 @@ class BrevantDlg : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
+  void OnCancel() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnTimer(UINT_PTR id) override;
@@ -66,10 +72,17 @@ class BrevantDlg : public CDialog {
   void RegisterPush(HWND window);
   void DropRequest(DWORD_PTR tag, const char* why);
   LRESULT OnStatusText(const char* text);
+  LRESULT CountOtherUsers();
+  // Requests posted to the channels that they did not take before the end get an error reply.
+  void AnswerUntakenRequests();
   void OnTrayNotify(LPARAM event);
   void AddDump(const void* data, int length, bool downloadRequest);
 
   void Recheck();
+  void OnWatchClose();
+  // A browser or designer window of our installation; those of other installations use their own
+  // manager.
+  static HWND FindClientWindow(const char* windowClass);
   static HWND FindBrowser();
   // Counts a program that uses the manager as a client from now on.
   void AddClient(DWORD processId);
@@ -85,6 +98,7 @@ class BrevantDlg : public CDialog {
   brevant::ClientProcesses m_clients;
   bool m_hidden = true;
   bool m_ready = false;
+  bool m_closing = false;  // the dialog is ending: requests are refused
   UINT_PTR m_timer = 0;
   HWND m_lastBrowser = reinterpret_cast<HWND>(-1);  // the browser the close watch saw last
 };

@@ -53,16 +53,20 @@ bool ClientProcesses::Add(DWORD processId) {
   return true;
 }
 
-bool ClientProcesses::AnyAlive() {
+bool ClientProcesses::AnyAlive() { return !Alive().empty(); }
+
+std::vector<DWORD> ClientProcesses::Alive() {
+  std::vector<DWORD> alive;
   for (auto it = m_clients.begin(); it != m_clients.end();) {
     if (!Ended(it->first, it->second)) {
+      alive.push_back(it->first);
       ++it;
       continue;
     }
     if (it->second >= 0) close(it->second);
     it = m_clients.erase(it);
   }
-  return !m_clients.empty();
+  return alive;
 }
 
 ProgramWatch::Step ProgramWatch::OnTick(bool designerFound, bool browserFound) {

@@ -27,6 +27,8 @@ class ClientProcesses {
   bool Add(DWORD processId);
   // True while one of them lives; those that have ended are forgotten.
   bool AnyAlive();
+  // The ones that live, those that have ended forgotten.
+  std::vector<DWORD> Alive();
   std::size_t Count() const { return m_clients.size(); }
 
  private:

@@ -147,7 +147,12 @@ BOOL CFeedwellSendBase::SendPacket(const BYTE* packet, int length, const std::st
   ResetEvent(m_hReplyEvent);
   m_managerProcess = 0;
   GetWindowThreadProcessId(manager, &m_managerProcess);
-  feldspur::SendToManager(manager, m_hWnd, packet, length);
+  if (!feldspur::SendToManager(manager, m_hWnd, packet, length)) {
+    // No reply will come: the manager has no such channel, or is closing.
+    m_strLogText = "The channel manager did not take the request";
+    m_bBusy = 0;
+    return FALSE;
+  }
   OnSent();
   if (m_nAsync) {
     // A reply that never comes must not keep the source busy for good.

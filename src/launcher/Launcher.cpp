@@ -6,6 +6,7 @@
 #include "platform/messagebox.h"
 #include "platform/path.h"
 #include "platform/process.h"
+#include "platform/session.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
 #include "platform/window.h"
@@ -28,6 +29,9 @@ constexpr UINT kCloseTimeoutMs = CLauncher::kPassLimit * CLauncher::kPassSleepMs
 CLauncher::CLauncher() : m_strFolder(orvex::GetProgramFolder()) {
   // The error boxes are drawn by the controls layer.
   InitCommonControls();
+  // The launcher lies in its installation's folder: the channel manager it closes is that
+  // installation's, never another's.
+  orvex::session::SetInstallation(m_strFolder);
 }
 
 CLauncher::~CLauncher() {

@@ -92,6 +92,7 @@ void AppTest::TearDown() {
 }
 
 void AppTest::FakeManagerWindow() {
+  if (m_hFakeManager && IsWindow(m_hFakeManager)) DestroyWindow(m_hFakeManager);
   m_hFakeManager = MakeWindow("AppTestFakeManager", DefWindowProc, apptest::kManagerTitle);
 }
 

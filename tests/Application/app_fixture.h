@@ -19,7 +19,7 @@ class AppTest : public testing::Test {
   void TearDown() override;
 
   // A window of this process titled "Brevant": the application then finds its channel manager
-  // running and starts nothing. It closes when the application closes the manager.
+  // running and starts nothing; not having started it, it leaves it open at its end.
   void FakeManagerWindow();
   // Configuration values set before the application loads its file win over the file's; they
   // are unset again after the test.

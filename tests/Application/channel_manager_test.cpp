@@ -27,7 +27,6 @@ TEST_F(ApplicationLife, ShowErrorNoInAnyCaseKeepsErrorsOffTheConsole) {
     ASSERT_NE(Create(), nullptr);
     EXPECT_EQ(CLog::GetShowError(), c.showError) << "ShowError \"" << c.value << "\"";
     Destroy();
-    FakeManagerWindow();  // the application closed the last one
   }
 }
 
@@ -52,12 +51,15 @@ TEST_F(ApplicationLife, AManagerStartedJustBeforeTheEndIsWaitedForAndClosed) {
   EXPECT_EQ(FindWindow(nullptr, apptest::kManagerTitle), nullptr);
 }
 
-TEST_F(ApplicationLife, AManagerAlreadyRunningIsNotStartedAgainButClosedAtExit) {
+// The manager another program started is that program's: this application neither starts a
+// second one nor closes it.
+TEST_F(ApplicationLife, AManagerAlreadyRunningIsNeitherStartedAgainNorClosedAtExit) {
   FakeManagerWindow();
   ASSERT_NE(Create(), nullptr);
   Destroy();
-  EXPECT_FALSE(IsWindow(m_hFakeManager)) << "WM_CLOSE reached the running manager";
+  EXPECT_TRUE(IsWindow(m_hFakeManager)) << "the application closed a manager it did not start";
   EXPECT_EQ(Reported().starts, 0);
+  EXPECT_EQ(Reported().closes, 0);
 }
 
 TEST_F(ApplicationLife, TheDesignerBesideItKeepsTheChannelManagerRunning) {
@@ -78,6 +80,5 @@ TEST_F(ApplicationLife, TheTickIsSharedByEveryApplicationObject) {
   first->SetTick(5);
   EXPECT_EQ(second->GetTick(), 5);
   second->SetTick(0);
-  // The second closes the manager window at its end; the first finds none then.
   DestroyApplication(second);
 }

@@ -9,17 +9,41 @@
 //                                <title> is up (exit 0), so the manager has noted its starter
 //   host <folder> <title>        starts the manager in <folder> as the application library does,
 //                                then runs a window of class BrevantTestHost until it is closed
+//   app <config> <title> <count> <count> times: makes the application object of <config> (which
+//                                starts the manager), sends it a request on channel 7 at once, as
+//                                a form does on opening, waits for the reply and ends the
+//                                application (which closes the manager); exits with the number of
+//                                requests that got no reply
+//   appuse <config> <title>      makes the application object of <config>, sends the manager a
+//                                request on channel 7, waits for its reply and ends the
+//                                application; exit 0 when the reply came
+//   apphost <config> <title>     as appuse, but runs a window of class BrevantTestHost between the
+//                                reply and the end of the application, until it is closed
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "Application/Application.h"
+#include "api/Channel.h"
 #include "platform/base.h"
 #include "platform/display.h"
 #include "platform/win.h"
 
 namespace {
 
+std::string g_reply;
+HWND g_main = nullptr;  // the window whose end ends the program
+
 LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DESTROY) {
+  if (message == WM_COPYDATA) {
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (data && data->dwData == COPYDATA_CHANNEL_REPLY && data->cbData > sizeof(ChannelPacketHeader))
+      g_reply.assign(static_cast<const char*>(data->lpData) + sizeof(ChannelPacketHeader),
+                     data->cbData - sizeof(ChannelPacketHeader) - 1);
+    return 1;
+  }
+  if (message == WM_DESTROY && hwnd == g_main) {
     PostQuitMessage(0);
     return 0;
   }
@@ -35,7 +59,7 @@ HWND MakeWindow(const char* windowClass) {
 }
 
 int RunWindow(const char* windowClass) {
-  if (!MakeWindow(windowClass)) return 3;
+  if (!(g_main = MakeWindow(windowClass))) return 3;
   MSG msg;
   while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
   return 0;
@@ -67,12 +91,56 @@ bool StartManager(const char* folder, const char* title) {
   return orvex::display::PumpUntil([&] { return FindWindow(nullptr, title) != nullptr; }, 20000);
 }
 
+// Sends the manager titled `title` a request on channel 7 from `self` and waits for the channel's
+// echo; what went wrong, or null.
+const char* RequestEcho(HWND self, const char* title, const std::string& bytes) {
+  g_reply.clear();
+  const HWND manager = FindWindow(nullptr, title);
+  if (!manager) return "found no manager";
+  COPYDATASTRUCT data{7, static_cast<DWORD>(bytes.size()), const_cast<char*>(bytes.data())};
+  if (!SendMessage(manager, WM_COPYDATA, reinterpret_cast<WPARAM>(self), reinterpret_cast<LPARAM>(&data)))
+    return "was not taken";
+  if (!orvex::display::PumpUntil([&] { return g_reply == bytes; }, 10000)) return "got no reply";
+  return nullptr;
+}
+
+int RunApplications(const char* config, const char* title, int count) {
+  HWND self = MakeWindow("BrevantTestRequester");
+  int unanswered = 0;
+  for (int i = 0; i < count; ++i) {
+    IApplication* application = CreateApplication(config);
+    if (!application) return 100;
+    if (const char* failure = RequestEcho(self, title, "early " + std::to_string(i))) {
+      ++unanswered;
+      std::fprintf(stderr, "brevant_client: request %d %s\n", i, failure);
+    }
+    DestroyApplication(application);
+  }
+  DestroyWindow(self);
+  return unanswered;
+}
+
+int UseApplication(const char* config, const char* title, bool host) {
+  IApplication* application = CreateApplication(config);
+  if (!application) return 100;
+  HWND self = MakeWindow("BrevantTestRequester");
+  const char* failure = RequestEcho(self, title, "from an application");
+  if (failure) std::fprintf(stderr, "brevant_client: the request %s\n", failure);
+  DestroyWindow(self);
+  if (host) RunWindow("BrevantTestHost");
+  DestroyApplication(application);
+  return failure ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "window") == 0) return RunWindow(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "request") == 0) return SendRequest(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "start") == 0) return StartManager(argv[2], argv[3]) ? 0 : 5;
+  if (argc == 5 && std::strcmp(argv[1], "app") == 0) return RunApplications(argv[2], argv[3], std::atoi(argv[4]));
+  if (argc == 4 && std::strcmp(argv[1], "appuse") == 0) return UseApplication(argv[2], argv[3], false);
+  if (argc == 4 && std::strcmp(argv[1], "apphost") == 0) return UseApplication(argv[2], argv[3], true);
   if (argc == 4 && std::strcmp(argv[1], "host") == 0)
     return StartManager(argv[2], argv[3]) ? RunWindow("BrevantTestHost") : 5;
   return 4;

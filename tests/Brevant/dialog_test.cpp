@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "BrevantDlg.h"
@@ -24,8 +25,10 @@
 
 namespace {
 
-// What the requester window of the test got back.
+// What the requester window of the test got back: the bodies, and the results and messages of
+// their headers.
 std::vector<std::string> g_replies;
+std::vector<std::pair<int, std::string>> g_results;
 
 LRESULT CALLBACK RequesterProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COPYDATA) {
@@ -33,6 +36,8 @@ LRESULT CALLBACK RequesterProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     if (data->dwData == COPYDATA_CHANNEL_REPLY && data->cbData > sizeof(ChannelPacketHeader)) {
       const char* body = static_cast<const char*>(data->lpData) + sizeof(ChannelPacketHeader);
       g_replies.emplace_back(body, data->cbData - sizeof(ChannelPacketHeader) - 1);
+      const auto* header = static_cast<const ChannelPacketHeader*>(data->lpData);
+      g_results.emplace_back(header->result, std::string(header->message, strnlen(header->message, 256)));
     }
     return 1;
   }
@@ -103,6 +108,7 @@ class ManagerDialog : public ::testing::Test {
     orvex::test::PushMessageBoxAnswer(IDOK);
     Fake() = FakeChannelRecord{};
     g_replies.clear();
+    g_results.clear();
 
     m_dialog = std::make_unique<BrevantDlg>();
     ASSERT_TRUE(m_dialog->Create(BrevantDlg::IDD));
@@ -213,6 +219,18 @@ TEST_F(ManagerDialog, ClosingDestroysEveryChannelObject) {
   ASSERT_EQ(Fake().created, 4);
   m_dialog->DestroyWindow();
   EXPECT_EQ(Fake().destroyed, 4);
+}
+
+// The manager ends with a request posted to a channel that has not taken it yet: no channel will
+// answer it, so the manager does, with an error.
+TEST_F(ManagerDialog, ARequestNoChannelTookBeforeTheEndIsAnsweredWithAnError) {
+  ASSERT_EQ(Send(7, "too late"), 1);
+  m_dialog->DestroyWindow();
+  EXPECT_TRUE(Fake().requests.empty());
+  ASSERT_EQ(g_results.size(), 1u);
+  EXPECT_EQ(g_results[0].first, -1);
+  EXPECT_EQ(g_results[0].second, "The channel manager is closing");
+  EXPECT_EQ(g_replies[0], "");
 }
 
 TEST_F(ManagerDialog, StatusTextsGoToTheListAndTrayTextsToTheTip) {

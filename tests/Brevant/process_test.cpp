@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -187,7 +188,8 @@ class RunningManager : public ::testing::Test {
   static constexpr const char* kTitle = "BrevantUnderTest";
 
   // The program the manager is started with: this test's process (empty), or a client program
-  // mode that starts it ("start": and exits at once; "host": and stays until it is closed).
+  // mode that starts it ("start": and exits at once; "host": and stays until it is closed);
+  // "none": the test starts it itself.
   virtual std::string Starter() const { return ""; }
 
   void SetUp() override {
@@ -204,6 +206,14 @@ class RunningManager : public ::testing::Test {
         << "<ChannelPlugIn><Data>"
            "<PlugIn Channel=\"7\" ProgID=\"Fake.Channel.1\" ModuleDLL=\"BrevantFakeChannel.dll\"/>"
            "</Data></ChannelPlugIn>\n";
+    WNDCLASS wc{};
+    wc.lpfnWndProc = RequesterProc;
+    wc.lpszClassName = "BrevantProcessRequester";
+    RegisterClass(&wc);
+    m_requester = CreateWindowEx(0, "BrevantProcessRequester", "requester", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 nullptr, nullptr);
+    g_replies.clear();
+    if (Starter() == "none") return;
     if (Starter().empty()) {
       m_manager = Start("\"" + kManager + "\" -main -run", m_folder.string());
       ASSERT_NE(m_manager, nullptr);
@@ -214,17 +224,10 @@ class RunningManager : public ::testing::Test {
     ASSERT_TRUE(PumpUntil([&] { return (m_window = FindWindow(nullptr, kTitle)) != nullptr; }));
     GetWindowThreadProcessId(m_window, &m_managerPid);
 
-    WNDCLASS wc{};
-    wc.lpfnWndProc = RequesterProc;
-    wc.lpszClassName = "BrevantProcessRequester";
-    RegisterClass(&wc);
-    m_requester = CreateWindowEx(0, "BrevantProcessRequester", "requester", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                 nullptr, nullptr);
-    g_replies.clear();
   }
 
   void TearDown() override {
-    DestroyWindow(m_requester);
+    if (m_requester) DestroyWindow(m_requester);
     for (HANDLE process : {m_client, m_starter, m_manager}) {
       if (!process) continue;
       TerminateProcess(process, 1);
@@ -253,6 +256,17 @@ class RunningManager : public ::testing::Test {
     COPYDATASTRUCT data{tag, static_cast<DWORD>(bytes.size()), const_cast<char*>(bytes.data())};
     return SendMessage(m_window, WM_COPYDATA, reinterpret_cast<WPARAM>(requester), reinterpret_cast<LPARAM>(&data));
   }
+
+  // Runs brevant_client with `args` to its end; its exit code, or STILL_ACTIVE.
+  DWORD Client(const std::string& args, DWORD ms = 60000) {
+    HANDLE process = Start("\"" + kClient + "\" " + args, "");
+    if (!process) return STILL_ACTIVE;
+    const DWORD code = ExitCodeAfter(process, ms);
+    if (code == STILL_ACTIVE) TerminateProcess(process, 1);
+    CloseHandle(process);
+    return code;
+  }
+  std::string Config() const { return "\"" + (m_folder / "config.xml").string() + "\" "; }
 
   // Exit code of brevant_client run from `program` asking for channel `tag`.
   DWORD ClientRequest(const std::string& program, int tag) {
@@ -340,6 +354,150 @@ TEST_F(ManagerStartedByAHost, ExitsOnceTheProgramThatStartedItIsGone) {
   PostMessage(host, WM_CLOSE, 0, 0);
   EXPECT_EQ(ExitCodeAfter(m_starter, 10000), 0u);
   EXPECT_TRUE(ManagerEnds(30000)) << "the manager outlived the program that started it";
+}
+
+// Programs that make the application object, as the browser and the form host do: it starts the
+// manager of their installation and closes only the one it started, once nobody else uses it.
+class ManagerOfApplications : public RunningManager {
+ protected:
+  std::string Starter() const override { return "none"; }
+};
+
+// A screen that asks for its data as it opens sends the moment the application is made: the
+// manager the application started takes the request and the channel answers, start after start.
+TEST_F(ManagerOfApplications, ARequestSentAsTheManagerStartsIsAnswered) {
+  EXPECT_EQ(Client("app " + Config() + kTitle + " 15", 240000), 0u)
+      << "requests sent as the manager started went unanswered (see the client's lines above)";
+  EXPECT_EQ(FindWindow(nullptr, kTitle), nullptr) << "a manager outlived the application that started it";
+}
+
+// A second program of the installation uses the manager a first one started, and ends: the
+// manager is not its to close. The first then ends too, and the manager with it.
+TEST_F(ManagerOfApplications, OnlyTheProgramThatStartedTheManagerClosesIt) {
+  m_starter = Start("\"" + kClient + "\" apphost " + Config() + kTitle, "");
+  ASSERT_NE(m_starter, nullptr);
+  HWND host = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (host = FindWindow("BrevantTestHost", nullptr)) != nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { return (m_window = FindWindow(nullptr, kTitle)) != nullptr; })) << ReadAll(m_folder / "Log");
+  GetWindowThreadProcessId(m_window, &m_managerPid);
+
+  EXPECT_EQ(Client("appuse " + Config() + kTitle), 0u);
+  EXPECT_TRUE(IsWindow(m_window)) << "the second program closed the first one's manager\n" << ReadAll(m_folder / "Log");
+  // Asked from a program of its own: this test's requests would keep the manager for the test.
+  EXPECT_EQ(ClientRequest(kClient, 7), 1u) << "the manager no longer routes";
+
+  PostMessage(host, WM_CLOSE, 0, 0);
+  EXPECT_EQ(ExitCodeAfter(m_starter, 30000), 0u);
+  EXPECT_TRUE(ManagerEnds(10000)) << "the program that started the manager did not close it";
+}
+
+// The program that started the manager ends while another one still uses it: the manager stays
+// for that one, and goes by itself once that one has gone too.
+TEST_F(ManagerOfApplications, TheStarterLeavesTheManagerToAProgramStillUsingIt) {
+  m_client = Start("\"" + kClient + "\" apphost " + Config() + kTitle, "");
+  ASSERT_NE(m_client, nullptr);
+  HWND first = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (first = FindWindow("BrevantTestHost", nullptr)) != nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { return (m_window = FindWindow(nullptr, kTitle)) != nullptr; }));
+  GetWindowThreadProcessId(m_window, &m_managerPid);
+  // The second program finds the manager running and uses it.
+  m_starter = Start("\"" + kClient + "\" apphost " + Config() + kTitle, "");
+  ASSERT_NE(m_starter, nullptr);
+  HWND second = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    second = FindWindowEx(nullptr, first, "BrevantTestHost", nullptr);
+    if (!second) second = FindWindowEx(nullptr, nullptr, "BrevantTestHost", nullptr);
+    return second && second != first;
+  }));
+
+  PostMessage(first, WM_CLOSE, 0, 0);
+  EXPECT_EQ(ExitCodeAfter(m_client, 30000), 0u);
+  EXPECT_TRUE(IsWindow(m_window)) << "the starter closed the manager another program uses";
+  EXPECT_EQ(ClientRequest(kClient, 7), 1u) << "the manager no longer routes";
+
+  PostMessage(second, WM_CLOSE, 0, 0);
+  EXPECT_EQ(ExitCodeAfter(m_starter, 30000), 0u);
+  // The manager's own watch: one tick and five re-checks.
+  EXPECT_TRUE(ManagerEnds(30000)) << "the manager outlived every program that used it\n" << ReadAll(m_folder / "Log");
+}
+
+// Two installations of one user side by side, each with a configuration whose manager has the
+// usual title: the programs of each start and use a manager of their own, and the launcher of one
+// closes only that one's manager.
+TEST(TwoInstallations, EachHasItsOwnChannelManagerAndItsLauncherClosesOnlyThatOne) {
+  const TempFolder scratch;
+  struct Installation {
+    fs::path folder;
+    HANDLE host = nullptr;
+    HWND hostWindow = nullptr;
+    HWND manager = nullptr;
+  } installations[2];
+  for (int i = 0; i < 2; ++i) {
+    Installation& it = installations[i];
+    it.folder = fs::path(scratch.path()) / (i == 0 ? "first" : "second");
+    fs::create_directories(it.folder / "Log");
+    std::ofstream(it.folder / "config.xml")
+        << "<Configuration>\n"
+           "  <NameSpace Name=\"Directory\"><Value Key=\"Bin\">" << kBin << "</Value><Value Key=\"Log\">Log</Value>"
+           "</NameSpace>\n"
+           "  <NameSpace Name=\"File\"><Value Key=\"ChannelPlugIn\">plugins.xml</Value></NameSpace>\n"
+           "</Configuration>\n";
+    std::ofstream(it.folder / "plugins.xml")
+        << "<ChannelPlugIn><Data>"
+           "<PlugIn Channel=\"7\" ProgID=\"Fake.Channel.1\" ModuleDLL=\"BrevantFakeChannel.dll\"/>"
+           "</Data></ChannelPlugIn>\n";
+    // Each program makes the application object of its installation, asks its manager and stays.
+    std::vector<HWND> before;
+    for (HWND h = nullptr; (h = FindWindowEx(nullptr, h, "BrevantTestHost", nullptr));) before.push_back(h);
+    it.host = Start("\"" + kClient + "\" apphost \"" + (it.folder / "config.xml").string() + "\" Brevant", "");
+    ASSERT_NE(it.host, nullptr);
+    ASSERT_TRUE(PumpUntil([&] {
+      for (HWND h = nullptr; (h = FindWindowEx(nullptr, h, "BrevantTestHost", nullptr));)
+        if (std::find(before.begin(), before.end(), h) == before.end()) it.hostWindow = h;
+      return it.hostWindow != nullptr;
+    }));
+  }
+  // Two managers of one title, one per installation, each serving the program of its own.
+  std::vector<HWND> managers;
+  for (HWND h = nullptr; (h = FindWindowEx(nullptr, h, nullptr, "Brevant"));) managers.push_back(h);
+  ASSERT_EQ(managers.size(), 2u);
+  for (Installation& it : installations) {
+    DWORD hostPid = GetProcessId(it.host);
+    const std::string line = "client program " + std::to_string(hostPid) + " uses the manager";
+    ASSERT_TRUE(PumpUntil([&] { return ReadAll(it.folder / "Log").find(line) != std::string::npos; }))
+        << it.folder << "\n" << ReadAll(it.folder / "Log");
+    for (const Installation& other : installations)
+      if (&other != &it) EXPECT_EQ(ReadAll(other.folder / "Log").find(line), std::string::npos) << "served by the other";
+  }
+  // Which is whose: a manager works in its installation's folder.
+  for (HWND manager : managers) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(manager, &pid);
+    for (Installation& it : installations)
+      if (fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd") == fs::canonical(it.folder)) it.manager = manager;
+  }
+  ASSERT_NE(installations[0].manager, nullptr);
+  ASSERT_NE(installations[1].manager, nullptr);
+
+  // The first installation's launcher, beside a stand-in updater, closes its manager only.
+  fs::copy_file(ORVEX_BIN_DIR "/Orvex", installations[0].folder / "Orvex");
+  std::ofstream(installations[0].folder / "Tazzel") << "#!/bin/sh\ntouch \"$(dirname \"$0\")/updater-started\"\n";
+  fs::permissions(installations[0].folder / "Tazzel", fs::perms::owner_all);
+  HANDLE launcher = Start("\"" + (installations[0].folder / "Orvex").string() + "\"", "");
+  ASSERT_NE(launcher, nullptr);
+  EXPECT_EQ(ExitCodeAfter(launcher, 30000), 0u);
+  CloseHandle(launcher);
+  EXPECT_TRUE(PumpUntil([&] { return fs::exists(installations[0].folder / "updater-started"); }, 10000));
+  EXPECT_FALSE(IsWindow(installations[0].manager)) << "the launcher left its installation's manager";
+  EXPECT_TRUE(IsWindow(installations[1].manager)) << "the launcher closed the other installation's manager";
+
+  for (Installation& it : installations) {
+    PostMessage(it.hostWindow, WM_CLOSE, 0, 0);
+    EXPECT_EQ(ExitCodeAfter(it.host, 30000), 0u);
+    CloseHandle(it.host);
+  }
+  // The second program started its manager and closed it at its end.
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(installations[1].manager); }, 15000));
 }
 
 }  // namespace

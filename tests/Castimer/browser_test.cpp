@@ -277,7 +277,7 @@ class OnlineBrowserTest : public BrowserTest {
     std::ifstream in("config.xml");
     std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     config = std::regex_replace(config, std::regex(R"(<Value Key="Brevant">[^<]*<)"), "<Value Key=\"Brevant\">" + m_title + "<");
-    config = std::regex_replace(config, std::regex(R"(<Value Key="Port">9100<)"), "<Value Key=\"Port\">" + port + "<");
+    config = std::regex_replace(config, std::regex(R"(<Value Key="Port">[0-9]*<)"), "<Value Key=\"Port\">" + port + "<");
     config = std::regex_replace(config, std::regex(R"(<Value Key="KeyNumbers">[^<]*<)"),
                                 "<Value Key=\"KeyNumbers\">" + e2e::KeyNumbers(kKey) + "<");
     std::ofstream("config.xml", std::ios::trunc) << config;
@@ -352,6 +352,32 @@ class OnlineBrowserTest : public BrowserTest {
     });
   }
 
+  // Opens the quote screen by its TR code and asks for a code's quote by clicks and keys; the
+  // server's answer shows on the screen.
+  ::testing::AssertionResult QuoteArrives(CMainFrame* main) {
+    const std::size_t screens = Children(main).size();
+    TypeTrCode("0301");
+    if (Children(main).size() != screens + 1) return ::testing::AssertionFailure() << "the quote screen did not open";
+    IFormCtrl* quote = Children(main).back()->GetFormView()->GetForm();
+    if (!quote) return ::testing::AssertionFailure() << "the quote screen has no form";
+    const HWND form = quote->GetFormHwnd();
+    for (const char* name : {"Code", "Send"}) {
+      const HWND window = quote->FindControl(name) ? quote->FindControl(name)->GetHwnd() : nullptr;
+      if (!window) return ::testing::AssertionFailure() << "no control " << name;
+      RECT rect;
+      ::GetClientRect(window, &rect);
+      ClickCenter(window, rect);
+      Pump();
+      if (std::string(name) == "Code") orvex::display::Text("005930");
+      Pump();
+    }
+    if (!PumpUntil([&] { return Property(form, "Status", "Text") == "Received"; }, 20000))
+      return ::testing::AssertionFailure() << "status " << Property(form, "Status", "Text").GetString();
+    if (Property(form, "Name", "Text") != "삼성전자")
+      return ::testing::AssertionFailure() << "name " << Property(form, "Name", "Text").GetString();
+    return ::testing::AssertionSuccess();
+  }
+
   // The key the channel makes from KeyNumbers: fifteen bytes and a zero (the installation
   // enciphers every request, the sign-in included).
   static inline const std::string kKey = std::string("castimer-keys-1") + '\0';
@@ -390,24 +416,7 @@ TEST_F(OnlineBrowserTest, SignsInFetchesCodesAndClosesWhenTheChannelManagerIsKil
   EXPECT_EQ(log.find("wrong"), std::string::npos);
 
   // A screen of the server's data: the quote for a typed code.
-  TypeTrCode("0301");
-  ASSERT_EQ(Children(main).size(), 1u);
-  IFormCtrl* quote = Children(main)[0]->GetFormView()->GetForm();
-  ASSERT_NE(quote, nullptr);
-  const HWND form = quote->GetFormHwnd();
-  for (const char* name : {"Code", "Send"}) {
-    const HWND window = quote->FindControl(name) ? quote->FindControl(name)->GetHwnd() : nullptr;
-    ASSERT_NE(window, nullptr) << name;
-    RECT rect;
-    ::GetClientRect(window, &rect);
-    ClickCenter(window, rect);
-    Pump();
-    if (std::string(name) == "Code") orvex::display::Text("005930");
-    Pump();
-  }
-  EXPECT_TRUE(PumpUntil([&] { return Property(form, "Status", "Text") == "Received"; }, 20000))
-      << Property(form, "Status", "Text").GetString();
-  EXPECT_STREQ(Property(form, "Name", "Text"), "삼성전자");
+  EXPECT_TRUE(QuoteArrives(main));
 
   // The channel manager dies: the message, then the browser closes without asking.
   DWORD managerPid = 0;
@@ -421,6 +430,40 @@ TEST_F(OnlineBrowserTest, SignsInFetchesCodesAndClosesWhenTheChannelManagerIsKil
   ASSERT_EQ(closing.size(), 1u);
   EXPECT_STREQ(closing[0], "Network connection is closed, please re-start this program");
   castimer::ReleaseApplication();
+}
+
+// A second program of the installation (the form host, which makes the application object as
+// the browser does) opens a screen beside the signed-in browser and ends: the channel manager is
+// the browser's, not the second program's to close, and the browser goes on getting its data.
+TEST_F(OnlineBrowserTest, ASecondProgramEndingLeavesTheBrowsersChannelManager) {
+  DriveStartDialogs();
+  ASSERT_TRUE(Start({"-main", "-local"})) << "sign-in step " << m_signIn << "\n" << LogText();
+  orvex::test::ClearAnswers();
+  CMainFrame* main = GetMainFrame();
+  ASSERT_NE(main, nullptr);
+  const HWND frame = main->m_hWnd;
+  const HWND manager = ::FindWindow(nullptr, m_title.c_str());
+  ASSERT_NE(manager, nullptr);
+  Boxes();
+
+  const fs::path here = fs::current_path();
+  e2e::ChildProcess second;
+  ASSERT_TRUE(second.Start({ORVEX_BIN_DIR "/formhost", (here / "Form" / "Quote.xml").string(), "--config",
+                            (here / "config.xml").string(), "--png", (here / "UserData" / "second.png").string()}));
+  ASSERT_TRUE(PumpUntil([&] { return !second.Running(); }, 60000)) << "the second program did not end";
+  EXPECT_EQ(second.WaitExit(1000), 0) << "the second program failed";
+  EXPECT_TRUE(::IsWindow(manager)) << "the second program closed the browser's channel manager";
+
+  // Two ticks of the browser's watch go by without the network message.
+  const int tick = GetApplication()->GetTick();
+  ASSERT_TRUE(PumpUntil([&] { return GetApplication()->GetTick() >= tick + 2; }, 10000));
+  EXPECT_TRUE(Boxes().empty());
+  ASSERT_TRUE(::IsWindow(frame)) << "the browser closed";
+  EXPECT_TRUE(QuoteArrives(main));
+
+  // The browser started the manager and nobody else uses it now: its end closes it.
+  castimer_test::CloseBrowser();
+  EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(manager); }, 15000)) << "the browser's end left its manager";
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ class FakeManager {
   };
   std::vector<Request> requests;
   std::vector<BYTE> answer;  // empty: no answer
+  bool refuse = false;       // answers the send with 0, as a manager without the channel does
 
   explicit FakeManager(const std::string& title) {
     static const bool registered = [] {
@@ -92,6 +93,7 @@ class FakeManager {
       const auto* data = reinterpret_cast<COPYDATASTRUCT*>(lParam);
       self->requests.push_back({data->dwData, reinterpret_cast<HWND>(wParam),
                                 std::string(static_cast<const char*>(data->lpData), data->cbData)});
+      if (self->refuse) return 0;
       if (!self->answer.empty()) PostMessage(hwnd, kAnswerLater, wParam, 0);
       return 1;
     }
@@ -376,6 +378,20 @@ TEST_F(DataSourceTest, SynchronousRequestTimesOutAndALateReplyIsDropped) {
   SendBlock(json.GetHwnd(), ReplyBlock(0, R"({"Out":{"Code":"late"}})"));
   EXPECT_EQ(json.GetField("Out.Code")->GetCount(), 0);
   EXPECT_TRUE(log.Contains("reply without a request"));
+}
+
+// A request the manager does not take (no such channel, or it is closing) will get no reply: it
+// fails at once, and the source is free for the next one.
+TEST_F(DataSourceTest, ARequestTheManagerDoesNotTakeFailsAtOnce) {
+  FakeManager manager(m_title);
+  manager.refuse = true;
+  json.setAsync(u"0");
+  for (CFeedwellSendBase* ds : {static_cast<CFeedwellSendBase*>(&cat), static_cast<CFeedwellSendBase*>(&json)}) {
+    EXPECT_FALSE(ds->SendAndReceive(0, 0));
+    EXPECT_EQ(ds->GetLogText(), "The channel manager did not take the request");
+    EXPECT_FALSE(ds->IsBusy());
+  }
+  EXPECT_EQ(manager.requests.size(), 2u);
 }
 
 TEST_F(DataSourceTest, AnAsynchronousRequestWhoseReplyIsLostEndsAfterTheWait) {

@@ -185,6 +185,10 @@ BOOL CMemoryImpl::Init(const char* configFile) {
   return TRUE;
 }
 
+CString CMemoryImpl::LocateConfigFile(const char* configFile) {
+  return configFile && *configFile ? CString(LocateConfig(configFile)) : CString();
+}
+
 CString CMemoryImpl::GetValue(const char* nameSpace, const char* key) { return ReadValue(nameSpace, key); }
 
 CString CMemoryImpl::GetValue(const char* keyPath) {

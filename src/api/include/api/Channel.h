@@ -24,6 +24,11 @@ class CWnd;
 // Posted by the manager to a channel window: wParam a ChannelRequest*, lParam 0.
 #define WM_CHANNEL_REQUEST 1025  // WM_USER + 1
 
+// Sent by a program to the manager's window before it closes the manager it started: the answer
+// is how many other programs use the manager now (their windows or their requests), so that the
+// manager is closed only when nobody else needs it. wParam and lParam 0.
+#define WM_CHANNEL_MANAGER_USERS 1088  // WM_USER + 64
+
 // ChannelPacketHeader::kind values.
 #define CHANNEL_KIND_REQUEST 0
 #define CHANNEL_KIND_REGISTER 201  // real-time registration packet (socket channel)

@@ -22,6 +22,8 @@ class CMemoryImpl {
   // the working folder, then in the program's folder. A file that cannot be read or parsed is
   // reported in the log and on stderr and gives FALSE; the store keeps its earlier values.
   BOOL Init(const char* configFile);
+  // The file Init would load for `configFile` ("" for none given).
+  static CString LocateConfigFile(const char* configFile);
 
   // "" when unset; an empty value counts as unset.
   static CString GetValue(const char* nameSpace, const char* key);
