@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,6 +31,7 @@
 #include "manager_setup.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "platform/session.h"
 #include "platform/testhook.h"
 #include "platform/win.h"
 
@@ -432,9 +435,21 @@ TEST_F(OnlineBrowserTest, SignsInFetchesCodesAndClosesWhenTheChannelManagerIsKil
   castimer::ReleaseApplication();
 }
 
-// A second program of the installation (the form host, which makes the application object as
-// the browser does) opens a screen beside the signed-in browser and ends: the channel manager is
-// the browser's, not the second program's to close, and the browser goes on getting its data.
+// What an installation's log folder holds.
+std::string LogOf(const fs::path& installation) {
+  std::string all;
+  for (const auto& entry : fs::directory_iterator(installation / "UserData" / "Log")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return all;
+}
+
+// A second program (the form host, which makes the application object as the browser does)
+// opens a screen beside the signed-in browser and ends, once from the browser's installation and
+// once from another installation of the same user beside it: the first uses the browser's
+// channel manager and leaves it, the second starts and closes one of its own installation; the
+// browser goes on getting its data.
 TEST_F(OnlineBrowserTest, ASecondProgramEndingLeavesTheBrowsersChannelManager) {
   DriveStartDialogs();
   ASSERT_TRUE(Start({"-main", "-local"})) << "sign-in step " << m_signIn << "\n" << LogText();
@@ -446,24 +461,94 @@ TEST_F(OnlineBrowserTest, ASecondProgramEndingLeavesTheBrowsersChannelManager) {
   ASSERT_NE(manager, nullptr);
   Boxes();
 
+  // The other installation: a copy of this one, with the same manager's title and a log of its own.
   const fs::path here = fs::current_path();
-  e2e::ChildProcess second;
-  ASSERT_TRUE(second.Start({ORVEX_BIN_DIR "/formhost", (here / "Form" / "Quote.xml").string(), "--config",
-                            (here / "config.xml").string(), "--png", (here / "UserData" / "second.png").string()}));
-  ASSERT_TRUE(PumpUntil([&] { return !second.Running(); }, 60000)) << "the second program did not end";
-  EXPECT_EQ(second.WaitExit(1000), 0) << "the second program failed";
-  EXPECT_TRUE(::IsWindow(manager)) << "the second program closed the browser's channel manager";
+  const fs::path other = here.parent_path() / "install-beside";
+  fs::remove_all(other);
+  fs::copy(here, other, fs::copy_options::recursive);
+  fs::remove_all(other / "UserData" / "Log");
+  fs::create_directories(other / "UserData" / "Log");
+  const struct {
+    const char* what;
+    fs::path installation;
+    bool ownManager;
+  } cases[] = {{"of the browser's installation", here, false}, {"of another installation", other, true}};
+  for (const auto& c : cases) {
+    e2e::ChildProcess second;
+    ASSERT_TRUE(second.Start({ORVEX_BIN_DIR "/formhost", (c.installation / "Form" / "Quote.xml").string(), "--config",
+                              (c.installation / "config.xml").string(), "--png",
+                              (c.installation / "UserData" / "second.png").string()}));
+    const pid_t pid = second.Pid();
+    ASSERT_TRUE(PumpUntil([&] { return !second.Running(); }, 60000)) << "the program " << c.what << " did not end";
+    EXPECT_EQ(second.WaitExit(1000), 0) << "the program " << c.what << " failed";
+    EXPECT_TRUE(::IsWindow(manager)) << "the program " << c.what << " closed the browser's channel manager";
+    // Only a program that started a manager asks it, at its end, who else uses it.
+    const std::string asked = "program " + std::to_string(pid) + " asks who else uses the manager";
+    EXPECT_EQ(LogOf(other).find(asked) != std::string::npos, c.ownManager) << c.what << "\n" << LogOf(other);
+    EXPECT_EQ(LogOf(here).find(asked), std::string::npos) << c.what;
 
-  // Two ticks of the browser's watch go by without the network message.
-  const int tick = GetApplication()->GetTick();
-  ASSERT_TRUE(PumpUntil([&] { return GetApplication()->GetTick() >= tick + 2; }, 10000));
-  EXPECT_TRUE(Boxes().empty());
-  ASSERT_TRUE(::IsWindow(frame)) << "the browser closed";
-  EXPECT_TRUE(QuoteArrives(main));
+    // Two ticks of the browser's watch go by without the network message.
+    const int tick = GetApplication()->GetTick();
+    ASSERT_TRUE(PumpUntil([&] { return GetApplication()->GetTick() >= tick + 2; }, 10000));
+    EXPECT_TRUE(Boxes().empty()) << c.what;
+    ASSERT_TRUE(::IsWindow(frame)) << "the browser closed after the program " << c.what;
+    EXPECT_TRUE(QuoteArrives(main)) << c.what;
+  }
+  fs::remove_all(other);
 
   // The browser started the manager and nobody else uses it now: its end closes it.
   castimer_test::CloseBrowser();
   EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(manager); }, 15000)) << "the browser's end left its manager";
+}
+
+// A figure of this process's /proc status in KiB ("VmRSS", "VmHWM"), or -1.
+long MemoryKiB(const std::string& field) {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(field + ":", 0) == 0) return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+  return -1;
+}
+
+// Another program of the user opens connection after connection to the signed-in browser, each
+// announcing a message just under the largest one and sending part of it: the browser holds no
+// more than all peers may make it hold, cuts off the rest, and goes on answering its user, its
+// screens getting their data from the channel manager all along.
+TEST_F(OnlineBrowserTest, ManyConnectionsAnnouncingNearlyTheLargestMessageLeaveTheBrowserAnswering) {
+  constexpr long kLargestMessage = 96l << 20;  // what one message from another process may carry
+  constexpr long kHeldByAll = 2 * kLargestMessage;
+  DriveStartDialogs();
+  ASSERT_TRUE(Start({"-main", "-local"})) << "sign-in step " << m_signIn << "\n" << LogText();
+  orvex::test::ClearAnswers();
+  CMainFrame* main = GetMainFrame();
+  ASSERT_NE(main, nullptr);
+  const HWND frame = main->m_hWnd;
+  Boxes();
+  // The peak from here on.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = MemoryKiB("VmHWM");
+  ASSERT_GT(before, 0);
+
+  e2e::ChildProcess flood;
+  ASSERT_TRUE(flood.Start({"/usr/bin/python3", std::string(ORVEX_SOURCE_DIR) + "/tests/platform/win/foreign_client.py",
+                           "flood", orvex::session::Directory().GetString(), std::to_string(HandleToULong(frame)), "24",
+                           std::to_string(kLargestMessage - 1), std::to_string(12l << 20)}));
+  const std::string counts = flood.WaitLineWith("held ", 120000);
+  ASSERT_FALSE(counts.empty()) << "the flood did not end";
+  int held = 0, dropped = 0;
+  ASSERT_EQ(std::sscanf(counts.c_str(), "held %d dropped %d", &held, &dropped), 2) << counts;
+  EXPECT_GT(dropped, 0) << "the browser held all it was sent: " << counts;
+
+  // While the others hold what they may, the user opens a screen by its code and gets its data.
+  EXPECT_TRUE(QuoteArrives(main));
+  EXPECT_TRUE(Boxes().empty());
+  ASSERT_TRUE(::IsWindow(frame));
+  const long peak = MemoryKiB("VmHWM");
+  EXPECT_LT(peak - before, (kHeldByAll + (64l << 20)) / 1024) << "KiB at the start " << before << "; " << counts;
+
+  flood.WriteLine("close");
+  EXPECT_FALSE(flood.WaitLineWith("closed", 30000).empty());
+  EXPECT_EQ(flood.WaitExit(10000), 0);
+  castimer_test::CloseBrowser();
 }
 
 }  // namespace
