@@ -269,7 +269,10 @@ void EditControl::PaintLine(HDC dc, int line, const RECT& clip, COLORREF textCol
   const Line& l = m_lines[line];
   Shown s = ShownLine(line);
   int left = LineLeft(s), top = LineTop(line);
-  const auto [from, to] = s.VisibleBytes(clip.left - left, clip.right - left);
+  // Plain names, not a structured binding: the lambdas below capture them, which clang before
+  // 16 (the fuzz build's compiler) refuses for bindings.
+  const std::pair<int, int> visible = s.VisibleBytes(clip.left - left, clip.right - left);
+  const int from = visible.first, to = visible.second;
   const int start = left + s.XOf(from);
   auto text = [&] { ::TextOut(dc, start, top, s.text.data() + from, to - from); };
   ::SetTextColor(dc, textColor);
