@@ -29,7 +29,10 @@ HANDLE g_started = nullptr;
 // The program is started directly with its arguments, never through a command line that a
 // folder with blanks could split differently. Failures read as the program loader's codes.
 UINT RunProgram(const CString& program) {
+  // The manager reads the same configuration as we do, also when it is not config.xml.
   CString arguments = "Brevant -main -run";
+  const CString config = CMemoryImpl::GetConfigFile();
+  if (!config.IsEmpty()) arguments += " " + orvex::QuoteArgument(config);
   STARTUPINFO startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;

@@ -26,7 +26,9 @@ BOOL CBrevantApp::InitInstance() {
   const char* arg1 = m_argc > 1 ? m_argv[1] : "";
   const char* arg2 = m_argc > 2 ? m_argv[2] : "";
   DebugLog("InitInstance start argc=%d arg1=%s arg2=%s", m_argc, arg1, arg2);
-  if (m_argc != 3) {
+  // A third argument names the configuration of the program that started us, when it is not
+  // config.xml of our working folder (a host program's --config).
+  if (m_argc != 3 && m_argc != 4) {
     DebugLog("InitInstance invalid argc=%d", m_argc);
     AfxMessageBox(kRefusal);
     return FALSE;
@@ -36,7 +38,7 @@ BOOL CBrevantApp::InitInstance() {
     AfxMessageBox(kRefusal);
     return FALSE;
   }
-  LoadConfiguration();
+  LoadConfiguration(m_argc == 4 ? m_argv[3] : kConfigFile);
   orvex::res::AddModuleFolder("Brevant");
   // The dialog is the program's main window: its loop waits for messages, never for a person,
   // also on a display that nobody watches.
@@ -54,11 +56,11 @@ BOOL CBrevantApp::InitInstance() {
 
 // The same configuration file as the application that started us (its working folder is ours),
 // and the same daily log. That folder is the installation whose programs this manager serves.
-void CBrevantApp::LoadConfiguration() {
+void CBrevantApp::LoadConfiguration(const char* configFile) {
   char folder[4096];
   if (getcwd(folder, sizeof folder)) orvex::session::SetInstallation(folder);
   static CMemoryImpl memory;
-  if (!memory.Init(kConfigFile)) DebugLog("InitInstance %s could not be loaded", kConfigFile);
+  if (!memory.Init(configFile)) DebugLog("InitInstance %s could not be loaded", configFile);
   CLog::SetLogDir(CMemoryImpl::GetLogDir());
   CLog::SetLogFile("", CMemoryImpl::GetValue("Application", "ShowError").CompareNoCase("No") != 0);
 }

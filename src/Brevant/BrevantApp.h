@@ -10,5 +10,5 @@ class CBrevantApp : public CWinApp {
   BOOL InitInstance() override;
 
  private:
-  static void LoadConfiguration();
+  static void LoadConfiguration(const char* configFile);
 };

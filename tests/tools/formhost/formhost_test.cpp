@@ -113,6 +113,22 @@ TEST_F(FormHostTest, EverySampleOpensHeadlessWithoutErrorsAndDraws) {
   EXPECT_GE(samples, 3);
 }
 
+// A configuration of another name, in a folder with no config.xml and the program folder none
+// either: the host and the channel manager it starts both read it, and nothing says at the end
+// that a configuration could not be loaded.
+TEST_F(FormHostTest, TheConfigurationGivenIsTheOnlyOneReadUpToTheEnd) {
+  const fs::path config = InstallationConfig();
+  ASSERT_FALSE(fs::exists(config.parent_path() / "config.xml"));
+  const HostRun run = Host({(kDist / "Form/Controls.xml").string(), "--png", Temp("controls.png").string()});
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_EQ(run.output.find("Cannot load the configuration"), std::string::npos) << run.output;
+  // The manager logs into the log folder of the configuration it read: the test's own.
+  std::string managerLog;
+  for (const auto& entry : fs::directory_iterator(Temp("UserData/Log"))) managerLog += ReadFile(entry.path());
+  EXPECT_NE(managerLog.find("uses the manager"), std::string::npos) << managerLog;
+  EXPECT_EQ(managerLog.find("Cannot load the configuration"), std::string::npos) << managerLog;
+}
+
 TEST_F(FormHostTest, EncodedSampleGivesThePictureAndSaveOfItsPlainTwin) {
   const HostRun plain = Host({(kDist / "Form/Events.xml").string(), "--png", Temp("plain.png").string(), "--save",
                               Temp("plain.xml").string()});

@@ -69,15 +69,11 @@ class ProgramTest : public ::testing::Test {
   }
 
   // The program of the bin folder with "--config CONFIG --log LOG" and the arguments, run in the
-  // test's folder. Programs it starts in turn (the channel manager) take config.xml of their
-  // working folder: the run's configuration is put there under that name, so they too keep
-  // their logs and user files in the test's folder, never beside the programs.
+  // test's folder. Programs it starts in turn (the channel manager) are handed the same
+  // configuration, so they too keep their logs and user files in the test's folder.
   ProgramRun RunProgram(const char* program, const std::filesystem::path& config, std::vector<std::string> args) {
     const std::filesystem::path log = Temp("log" + std::to_string(++m_runs) + ".txt");
     const std::filesystem::path out = Temp("out" + std::to_string(m_runs) + ".txt");
-    std::error_code ec;
-    if (!config.empty() && std::filesystem::exists(config, ec) && config != Temp("config.xml"))
-      std::filesystem::copy_file(config, Temp("config.xml"), std::filesystem::copy_options::overwrite_existing, ec);
     args.insert(args.begin(), {(std::filesystem::path(ORVEX_BIN_DIR) / program).string(), "--config", config.string(),
                                "--log", log.string()});
     std::vector<char*> argv;
