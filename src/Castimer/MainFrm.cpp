@@ -240,7 +240,15 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
   if (id >= ID_MENUITEM_FIRST && id <= ID_MENUITEM_LAST) return OnMenuItemCommand(id, code, extra);
   if (id >= ID_TOOLITEM_FIRST && id <= ID_TOOLITEM_LAST) return OnToolItemCommand(id, code, extra);
   if (OnScreenCommand(id, code, extra) || OnThemeCommand(id, code, extra)) return TRUE;
-  return CMDIFrameWnd::OnCmdMsg(id, code, extra, handlerInfo);
+  if (CMDIFrameWnd::OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+  // Printing belongs to a screen's form: with no screen to take it, it is greyed, not left
+  // enabled to do nothing.
+  if ((id == ID_FILE_PRINT || id == ID_FILE_PRINT_DIRECT || id == ID_FILE_PRINT_PREVIEW) &&
+      code == CN_UPDATE_COMMAND_UI && extra) {
+    static_cast<CCmdUI*>(extra)->Enable(FALSE);
+    return TRUE;
+  }
+  return FALSE;
 }
 
 BOOL CMainFrame::OnScreenCommand(UINT id, int code, void* extra) {

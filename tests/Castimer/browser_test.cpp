@@ -265,6 +265,46 @@ TEST_F(BrowserTest, OpensScreensAndClosesWhenTheChannelManagerGoes) {
   castimer::ReleaseApplication();
 }
 
+// File > Print... as the menu shows it when opened by mouse: greyed with no screen, greyed for a
+// screen whose form names no print control, enabled once it names one.
+TEST_F(BrowserTest, PrintIsOfferedOnlyForAScreenThatPrints) {
+  if (!::IsWindow(s_channel)) s_channel = castimer_test::MakeChannelWindow("CastimerTestChannel", kChannelTitle);
+  // The quit of a browser closed before is kept by the pump; this browser starts afresh.
+  MSG quit;
+  while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+  ASSERT_TRUE(Start({"-main", "-offline"}));
+  CMainFrame* main = GetMainFrame();
+  ASSERT_NE(main, nullptr);
+  const HWND frame = main->m_hWnd;
+  const int file = MenuBarPosition(frame, "File");
+  ASSERT_GE(file, 0) << MenuBarTexts(frame);
+  auto printEnabled = [&] {
+    RECT barItem;
+    EXPECT_TRUE(orvex::test::GetMenuItemRectInWindow(frame, file, &barItem));
+    UINT state = static_cast<UINT>(-1);
+    orvex::test::PushAnswer([&](HWND) {
+      if (orvex::test::OpenMenuWindow())
+        state = ::GetMenuState(::GetSubMenu(::GetMenu(frame), file), ID_FILE_PRINT, MF_BYCOMMAND);
+      // Escape folds the menu back into the bar, which then ends unanswered.
+      orvex::display::KeyPress(VK_ESCAPE);
+    });
+    ClickCenter(frame, barItem);
+    Pump();
+    EXPECT_NE(state, static_cast<UINT>(-1)) << "the File menu did not open";
+    return state != static_cast<UINT>(-1) && !(state & MF_GRAYED);
+  };
+  EXPECT_FALSE(printEnabled()) << "no screen";
+  TypeTrCode("0101");
+  ASSERT_EQ(Children(main).size(), 1u);
+  EXPECT_FALSE(printEnabled()) << "a form without a print control";
+  IFormCtrl* form = Children(main)[0]->GetFormView()->GetForm();
+  CCtrlBase* own = form->FindControl(nullptr);
+  own->GetTypeInfo("PrintControl")->setPropAsString(own, u"Header");
+  EXPECT_TRUE(printEnabled()) << "a form that prints its header";
+  castimer_test::CloseBrowser();
+}
+
 // The browser on a server: the application starts the real channel manager, which speaks to the
 // test trading server; the sign-in form asks the server for the user, the code download for the
 // code list. Killing the channel manager closes the browser with the network message.
