@@ -83,6 +83,12 @@ BOOL CCastimerApp::InitInstance() {
   return TRUE;
 }
 
+BOOL CCastimerApp::PreTranslateMessage(MSG* msg) {
+  auto* main = dynamic_cast<CMainFrame*>(m_pMainWnd);
+  if (main && main->m_hWnd && main->SpendsKey(msg)) return TRUE;
+  return CWinApp::PreTranslateMessage(msg);
+}
+
 BOOL CCastimerApp::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
   if (id == ID_APP_ABOUT && code == CN_COMMAND) {
     if (!extra) {

@@ -30,6 +30,7 @@ class CCastimerApp : public CWinApp {
 
   BOOL InitInstance() override;
   BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
 
   CString m_strWindowClass;
   CMultiDocTemplate* m_pDocTemplate = nullptr;

@@ -173,6 +173,15 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
   return CMDIFrameWnd::PreTranslateMessage(msg);
 }
 
+// The next key or click after a code typed into the box opened its screen: an Enter then is
+// the one that ends the code, already served. Asked before the screen's own windows see it.
+BOOL CMainFrame::SpendsKey(const MSG* msg) {
+  const bool press = msg->message == WM_KEYDOWN || msg->message == WM_LBUTTONDOWN ||
+                     msg->message == WM_RBUTTONDOWN || msg->message == WM_MBUTTONDOWN;
+  return press && m_wndTrCode.m_hWnd && m_wndTrCode.TakeOpenedByTyping() && msg->message == WM_KEYDOWN &&
+         msg->wParam == VK_RETURN;
+}
+
 // The key is always passed on afterwards.
 BOOL CMainFrame::OnHotKey(const MSG* msg) {
   const UINT vk = static_cast<UINT>(msg->wParam);

@@ -69,6 +69,8 @@ class CMainFrame : public CMDIFrameWnd {
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  // True for the Enter that follows a code typed whole into the TR-code box: it is spent.
+  BOOL SpendsKey(const MSG* msg);
   BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;

@@ -12,30 +12,31 @@ constexpr int kShortest = 4;
 
 }  // namespace
 
-void CTrCodeCombo::OpenTrCodeText(const CString& text) {
+bool CTrCodeCombo::OpenTrCodeText(const CString& text) {
   IMenuManager* menu = m_pApplication ? m_pApplication->GetMenuManager() : nullptr;
   CMainFrame* frame = GetMainFrame();
-  if (!menu || !frame) return;
+  if (!menu || !frame) return false;
   if (IMenuItemData* item = menu->FindItem(text, 0)) {
     if (!menu->CheckItem(item, 1)) {
       ::MessageBox(frame->m_hWnd, CMemoryImpl::I18N("Invalid TR code"), AfxGetAppName(), MB_OK);
-      return;
+      return false;
     }
-    if (item->GetChildren().GetSize() > 0) return;
+    if (item->GetChildren().GetSize() > 0) return false;
     const CString code = item->GetTrCode();
     m_pApplication->SendCommand(frame->m_hWnd, reinterpret_cast<WPARAM>(code.GetString()), 0);
     AddHistory(item->GetCaption(), code);
-    return;
+    return true;
   }
-  if (!frame->LoadUserLayout(text))
-    ::MessageBox(frame->m_hWnd, CMemoryImpl::I18N("Unknown TR code"), AfxGetAppName(), MB_OK);
+  if (frame->LoadUserLayout(text)) return true;
+  ::MessageBox(frame->m_hWnd, CMemoryImpl::I18N("Unknown TR code"), AfxGetAppName(), MB_OK);
+  return false;
 }
 
 void CTrCodeCombo::OnEditChange() {
   if (m_bSettingText) return;
   CString text;
   GetWindowText(text);
-  if (text.GetLength() >= kShortest) OpenTrCodeText(text);
+  if (text.GetLength() >= kShortest) m_bOpenedByTyping = OpenTrCodeText(text);
 }
 
 void CTrCodeCombo::OnEnter() {

@@ -4,6 +4,8 @@
 // newest first, from which a line opens its screen once more.
 #pragma once
 
+#include <utility>
+
 #include "platform/combobox.h"
 
 class CMainFrame;
@@ -15,11 +17,15 @@ class CTrCodeCombo : public CComboBox {
 
   void SetApplication(IApplication* application) { m_pApplication = application; }
   // The screen of the code, else the user layout of that name; says why when neither opens.
-  void OpenTrCodeText(const CString& text);
+  // True when something opened.
+  bool OpenTrCodeText(const CString& text);
   // The box's own edit change, history choice and Enter, as the frame hands them on.
   void OnEditChange();
   void OnSelectHistory();
   void OnEnter();
+  // True once after typing opened a screen or layout: the Enter a user presses after the code
+  // belongs to that opening and is spent, not handed to the screen that now has the focus.
+  bool TakeOpenedByTyping() { return std::exchange(m_bOpenedByTyping, false); }
 
  private:
   void AddHistory(const CString& caption, const CString& trCode);
@@ -27,4 +33,5 @@ class CTrCodeCombo : public CComboBox {
 
   IApplication* m_pApplication = nullptr;
   bool m_bSettingText = false;
+  bool m_bOpenedByTyping = false;
 };

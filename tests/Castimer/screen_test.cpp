@@ -326,6 +326,34 @@ TEST_F(ScreenTest, OrderEntryAndQuoteScreensWorkByKeys) {
   CloseBrowser();
 }
 
+// A code typed whole into the TR-code box opens its screen at its last character; the Enter the
+// user presses after it is spent there and leaves the screen's first field focused. The next
+// Enter is the screen's again.
+TEST_F(ScreenTest, TheEnterAfterATypedCodeStaysWithTheBox) {
+  ASSERT_TRUE(StartOffline());
+  CMainFrame* main = GetMainFrame();
+  auto focusedIs = [&](const char* name) {
+    const std::vector<CChildFrame*> children = Children(main);
+    if (children.size() != 1) return false;
+    CCtrlBase* control = children[0]->GetFormView()->GetForm()->FindControl(name);
+    for (HWND w = ::GetFocus(); control && w; w = ::GetParent(w))
+      if (w == control->GetHwnd()) return true;
+    return false;
+  };
+  orvex::display::KeyPress(VK_F12);
+  Pump();
+  orvex::display::Text("0201");
+  Pump();
+  ASSERT_TRUE(focusedIs("Symbol"));
+  orvex::display::KeyPress(VK_RETURN);
+  Pump();
+  EXPECT_TRUE(focusedIs("Symbol"));
+  orvex::display::KeyPress(VK_RETURN);
+  Pump();
+  EXPECT_TRUE(focusedIs("Price"));
+  CloseBrowser();
+}
+
 }  // namespace
 
 namespace {
