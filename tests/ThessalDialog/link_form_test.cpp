@@ -1,8 +1,13 @@
 // The link-form dialog: the menu tree from the application's menu manager, the "Linked Screen"
 // list built from it, the refusals, moving and deleting linked screens, and Find.
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "Harnish/HarnishImpl.h"
+#include "platform/display.h"
 #include "platform/treeview.h"
 #include "thessal_fixture.h"
 
@@ -111,6 +116,41 @@ TEST_F(LinkFormTest, ListsTheLinkedScreensAndKeepsCodesTheMenuLacks) {
   EXPECT_EQ(links, (std::vector<CString>{"Order Book", "Daily Chart"}));
   EXPECT_EQ(firstMenuItem, "Screens");
   EXPECT_EQ(Result(), (std::vector<CString>{"0102", "9999", "0201"}));
+}
+
+// With the texts an English installation ships, no label, button or caption keeps the
+// template's own Korean text.
+TEST_F(LinkFormTest, TakesTheInstallationsLanguage) {
+  std::filesystem::copy_file(ORVEX_SOURCE_DIR "/dist/I18N/CLinkFormDlg.xml", Env().i18nDir + "/CLinkFormDlg.xml",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::vector<std::string> foreign;
+  CString caption, find;
+  Run(Codes({"0101"}), [&] {
+    ::EnumChildWindows(
+        m_hDialog,
+        [](HWND child, LPARAM out) {
+          char text[256] = "";
+          ::GetWindowText(child, text, sizeof text);
+          for (const char* c = text; *c; ++c)
+            if (static_cast<unsigned char>(*c) >= 0x80) {
+              reinterpret_cast<std::vector<std::string>*>(out)->push_back(text);
+              break;
+            }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&foreign));
+    char text[256] = "";
+    ::GetWindowText(m_hDialog, text, sizeof text);
+    caption = text;
+    ::GetDlgItemText(m_hDialog, kFind, text, sizeof text);
+    find = text;
+    if (const char* keep = std::getenv("THESSAL_PNG_DIR"))
+      orvex::display::CapturePng(m_hDialog, (std::string(keep) + "/linked-screens-en.png").c_str());
+  });
+  std::filesystem::remove(Env().i18nDir + "/CLinkFormDlg.xml");
+  EXPECT_TRUE(foreign.empty()) << foreign.front();
+  EXPECT_EQ(caption, "Linked Screens");
+  EXPECT_EQ(find, "Find");
 }
 
 TEST_F(LinkFormTest, AddRefusesAFolderAndAScreenAlreadyLinked) {
