@@ -32,7 +32,7 @@ UINT RunProgram(const CString& program) {
   // The manager reads the same configuration as we do, also when it is not config.xml.
   CString arguments = "Brevant -main -run";
   const CString config = CMemoryImpl::GetConfigFile();
-  if (!config.IsEmpty()) arguments += " " + orvex::QuoteArgument(config);
+  if (!config.IsEmpty()) arguments += " " + orvex::QuoteArgument("-config=" + config);
   STARTUPINFO startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;

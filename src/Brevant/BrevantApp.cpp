@@ -15,6 +15,7 @@ using brevant::DebugLog;
 namespace {
 
 constexpr const char kConfigFile[] = "config.xml";
+constexpr const char kConfigOption[] = "-config=";
 constexpr const char kRefusal[] = "This program can not run directly. please use launcher program.";
 
 }  // namespace
@@ -26,9 +27,12 @@ BOOL CBrevantApp::InitInstance() {
   const char* arg1 = m_argc > 1 ? m_argv[1] : "";
   const char* arg2 = m_argc > 2 ? m_argv[2] : "";
   DebugLog("InitInstance start argc=%d arg1=%s arg2=%s", m_argc, arg1, arg2);
-  // A third argument names the configuration of the program that started us, when it is not
-  // config.xml of our working folder (a host program's --config).
-  if (m_argc != 3 && m_argc != 4) {
+  // A third argument "-config=FILE" names the configuration of the program that started us,
+  // when it is not config.xml of our working folder (a host program's --config).
+  const char* config = m_argc == 4 && std::strncmp(m_argv[3], kConfigOption, std::strlen(kConfigOption)) == 0
+                           ? m_argv[3] + std::strlen(kConfigOption)
+                           : nullptr;
+  if (m_argc != 3 && !(config && *config)) {
     DebugLog("InitInstance invalid argc=%d", m_argc);
     AfxMessageBox(kRefusal);
     return FALSE;
@@ -38,7 +42,7 @@ BOOL CBrevantApp::InitInstance() {
     AfxMessageBox(kRefusal);
     return FALSE;
   }
-  LoadConfiguration(m_argc == 4 ? m_argv[3] : kConfigFile);
+  LoadConfiguration(config ? config : kConfigFile);
   orvex::res::AddModuleFolder("Brevant");
   // The dialog is the program's main window: its loop waits for messages, never for a person,
   // also on a display that nobody watches.

@@ -35,7 +35,9 @@ void OnAlarm(int) { _exit(3); }
 int main(int argc, char** argv) {
   signal(SIGALRM, OnAlarm);
   alarm(60);
-  const bool argsOk = argc == 3 && std::strcmp(argv[1], "-main") == 0 && std::strcmp(argv[2], "-run") == 0;
+  // The configuration the application read comes along as "-config=FILE".
+  const bool argsOk = (argc == 3 || (argc == 4 && std::strncmp(argv[3], "-config=", 8) == 0 && argv[3][8])) &&
+                      std::strcmp(argv[1], "-main") == 0 && std::strcmp(argv[2], "-run") == 0;
   WNDCLASS wc{};
   wc.lpfnWndProc = StandInProc;
   wc.lpszClassName = "AppTestStandIn";
