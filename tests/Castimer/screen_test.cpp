@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <fstream>
@@ -351,6 +352,61 @@ TEST_F(ScreenTest, TheEnterAfterATypedCodeStaysWithTheBox) {
   orvex::display::KeyPress(VK_RETURN);
   Pump();
   EXPECT_TRUE(focusedIs("Price"));
+  CloseBrowser();
+}
+
+// The shipped caption-less dialog sample: its button opens the note, whose body drags it, and
+// the note's Close answers the screen.
+TEST_F(ScreenTest, TheCaptionlessNoteSampleIsDraggedByItsBody) {
+  ASSERT_TRUE(StartOffline());
+  CMainFrame* main = GetMainFrame();
+  orvex::display::KeyPress(VK_F12);
+  Pump();
+  orvex::display::Text("0903");
+  Pump();
+  IFormCtrl* screen = OpenForm("0903");
+  ASSERT_NE(screen, nullptr);
+  CCtrlBase* button = screen->FindControl("ShowNote");
+  ASSERT_NE(button, nullptr);
+  namespace display = orvex::display;
+  CRect opened, dragged;
+  HWND body = nullptr;
+  bool captionless = false;
+  orvex::test::PushAnswer(orvex::ModalAction([&](HWND dialog) {
+    opened = WindowRectOf(dialog);
+    captionless = (::GetWindowLong(dialog, GWL_STYLE) & WS_CAPTION) != WS_CAPTION;
+    body = ::ChildWindowFromPoint(dialog, POINT{20, 100});
+    display::MouseButton(body, 5, 5, 1, true);
+  }));
+  for (int step = 1; step <= 4; ++step)
+    orvex::test::PushAnswer(orvex::ModalAction([&](HWND) { display::MouseMove(body, 35, 25); }));
+  orvex::test::PushAnswer(orvex::ModalAction([&](HWND) { display::MouseButton(body, 5, 5, 1, false); }));
+  orvex::test::PushAnswer(orvex::ModalAction([&](HWND dialog) {
+    dragged = WindowRectOf(dialog);
+    RECT close;
+    HWND closeButton = nullptr;
+    ::EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM out) {
+          char text[16] = "";
+          ::GetWindowText(child, text, sizeof text);
+          if (std::strcmp(text, "Close") != 0) return TRUE;
+          *reinterpret_cast<HWND*>(out) = child;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&closeButton));
+    ::GetClientRect(closeButton, &close);
+    display::Click(closeButton, close.right / 2, close.bottom / 2);
+  }));
+  RECT area;
+  ::GetClientRect(button->GetHwnd(), &area);
+  display::Click(button->GetHwnd(), area.right / 2, area.bottom / 2);
+  Pump();
+  EXPECT_TRUE(captionless);
+  // The body moves with the window: each move to the same point of it is one more step.
+  EXPECT_EQ(dragged.TopLeft(), opened.TopLeft() + CSize(4 * 30, 4 * 20));
+  EXPECT_STREQ(screen->FindControl("Answer")->GetTypeInfo("Text")->GetPropText(screen->FindControl("Answer")),
+               "The note said: closed");
   CloseBrowser();
 }
 
