@@ -360,6 +360,8 @@ TEST_F(ScreenTest, TheEnterAfterATypedCodeStaysWithTheBox) {
 TEST_F(ScreenTest, TheCaptionlessNoteSampleIsDraggedByItsBody) {
   ASSERT_TRUE(StartOffline());
   CMainFrame* main = GetMainFrame();
+  // The place kept from a non-MDI run is a strip too low to show the screen's button.
+  main->MoveWindow(0, 0, 900, 700);
   orvex::display::KeyPress(VK_F12);
   Pump();
   orvex::display::Text("0903");
