@@ -254,6 +254,70 @@ void BM_PushesPerSecond(benchmark::State& state, Manager* manager) {
   DrainPushes();
 }
 
+// What a process has cost so far, summed over its threads: CPU time and the times a thread went
+// to sleep, each a wake-up later (being taken off a busy core is not counted: that is the load's).
+struct ProcessCost {
+  double cpuSeconds = 0;
+  long long sleeps = 0;
+};
+
+ProcessCost CostOf(DWORD pid) {
+  ProcessCost cost;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    double runNs = 0;
+    if (schedstat >> runNs) cost.cpuSeconds += runNs / 1e9;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) cost.sleeps += std::atoll(line.c_str() + line.find(':') + 1);
+  }
+  return cost;
+}
+
+// The manager's CPU time and wake-ups per push with the C++ server pushing at a steady rate
+// (0: none at all), one second a round.
+void BM_ManagerCostPerPush(benchmark::State& state) {
+  Manager& manager = g_bench->viaCpp;
+  DWORD pid = 0;
+  if (!RegisterForPushes(manager) || !GetWindowThreadProcessId(manager.window, &pid) || !pid) {
+    state.SkipWithError("the key was not registered");
+    return;
+  }
+  const long rate = state.range(0);
+  if (rate > 0) g_bench->cpp.SetPushing(true, rate);
+  Pump(50);  // the first pushes are on their way before the count starts
+  double cpu = 0, seconds = 0;
+  long long sleeps = 0;
+  long pushes = 0;
+  for (auto _ : state) {
+    const long before = g_bench->pushes;
+    const ProcessCost start = CostOf(pid);
+    const auto began = Clock::now();
+    while (Clock::now() - began < std::chrono::seconds(1)) Pump(20);
+    const ProcessCost end = CostOf(pid);
+    seconds += std::chrono::duration<double>(Clock::now() - began).count();
+    cpu += end.cpuSeconds - start.cpuSeconds;
+    sleeps += end.sleeps - start.sleeps;
+    pushes += g_bench->pushes - before;
+  }
+  if (rate > 0) g_bench->cpp.SetPushing(false);
+  DrainPushes();
+  if (seconds <= 0) return;
+  // Fewer than half the pushes asked for: the figure would be of a stalled feed.
+  if (pushes < static_cast<long>(rate * seconds / 2)) {
+    state.SkipWithError("the pushes did not come at the rate asked for");
+    return;
+  }
+  state.counters["pushes_per_s"] = pushes / seconds;
+  state.counters["wakeups_per_s"] = static_cast<double>(sleeps) / seconds;
+  state.counters["manager_cpu_pct"] = 100 * cpu / seconds;
+  if (pushes > 0) {
+    state.counters["cpu_us_per_push"] = 1e6 * cpu / pushes;
+    state.counters["wakeups_per_push"] = static_cast<double>(sleeps) / pushes;
+  }
+}
+
 // The channel's own share of a push: cutting 100-byte push records out of the byte stream and
 // making each the block a push window receives, without any window message.
 class CountingSink : public IFrameSink {
@@ -313,6 +377,15 @@ int main(int argc, char** argv) {
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
   }
+  benchmark::RegisterBenchmark("BM_ManagerCostPerPush/cpp_server", BM_ManagerCostPerPush)
+      ->ArgName("per_s")
+      ->Arg(0)
+      ->Arg(100)
+      ->Arg(10000)
+      ->Arg(100000)
+      ->Iterations(3)
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   Stop();
   benchmark::Shutdown();

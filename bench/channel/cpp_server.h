@@ -11,7 +11,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -65,10 +67,13 @@ class CppServer {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_registered ? 1 : 0;
   }
-  void SetPushing(bool on) {
+  // `perSecond` 0: as fast as the connection takes them; otherwise paced on a 1 ms tick, the
+  // pushes due written together, as a feed sends what a moment brought.
+  void SetPushing(bool on, long perSecond = 0) {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_pushing = on;
+      m_rate = perSecond;
     }
     m_wake.notify_all();
   }
@@ -171,18 +176,47 @@ class CppServer {
     unsigned batchFor = 0;
     for (;;) {
       int fd = -1;
+      long rate = 0;
       {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_wake.wait(lock, [&] { return m_stop || (m_pushing && m_registered && m_client >= 0); });
         if (m_stop) return;
         fd = m_client;
+        rate = m_rate;
         if (batchFor != m_generation) batch = PushBatch();
         batchFor = m_generation;
+      }
+      if (rate > 0) {
+        PacedPushes(fd, batch, rate);
+        continue;
       }
       if (!WriteAll(fd, batch)) {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_wake.wait_for(lock, std::chrono::milliseconds(10), [&] { return m_stop || m_client != fd; });
       }
+    }
+  }
+
+  // Until pushing stops or the rate changes: each millisecond the pushes due since the start.
+  void PacedPushes(int fd, const std::vector<std::uint8_t>& batch, long rate) {
+    const std::size_t frame = batch.size() / kFramesPerWrite;
+    const auto start = std::chrono::steady_clock::now();
+    long long sent = 0;
+    std::vector<std::uint8_t> due;
+    for (auto tick = start;;) {
+      tick += std::chrono::milliseconds(1);
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_wake.wait_until(lock, tick, [&] { return m_stop || !m_pushing || m_rate != rate || m_client != fd; }))
+          return;
+      }
+      const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      long long count = static_cast<long long>(elapsed * static_cast<double>(rate)) - sent;
+      count = std::min<long long>(count, kFramesPerWrite);
+      if (count <= 0) continue;
+      due.assign(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(frame * static_cast<std::size_t>(count)));
+      if (!WriteAll(fd, due)) return;
+      sent += count;
     }
   }
 
@@ -209,6 +243,7 @@ class CppServer {
   std::condition_variable m_wake;
   bool m_stop = false;
   bool m_pushing = false;
+  long m_rate = 0;  // pushes a second; 0: as fast as the connection takes them
   bool m_registered = false;
   int m_client = -1;
   unsigned m_generation = 0;  // counts connections, so each gets pushes naming its own window

@@ -424,6 +424,88 @@ TEST_F(ManagerOfApplications, TheStarterLeavesTheManagerToAProgramStillUsingIt) 
 // Two installations of one user side by side, each with a configuration whose manager has the
 // usual title: the programs of each start and use a manager of their own, and the launcher of one
 // closes only that one's manager.
+// An idle manager on a real X display sleeps until something comes: its window stays hidden, and
+// it must still wait on the display connection rather than look at it every millisecond.
+class IdleManagerOnAnXDisplay : public ManagerOfApplications {
+ protected:
+  // Starts Xvfb on a display number of its choosing; false (the test is skipped) without one.
+  bool StartDisplay() {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    const std::string fd = std::to_string(pipeFds[1]);
+    std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-screen", "0", "640x480x24"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const bool spawned = posix_spawn(&m_xvfb, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    std::string number;
+    pollfd ready{pipeFds[0], POLLIN, 0};
+    char buffer[32];
+    while (spawned && number.find('\n') == std::string::npos && poll(&ready, 1, 20000) > 0) {
+      const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      number.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(pipeFds[0]);
+    if (!spawned) m_xvfb = 0;
+    if (number.find('\n') == std::string::npos) return false;
+    m_display = ":" + number.substr(0, number.find('\n'));
+    return true;
+  }
+
+  void TearDown() override {
+    RunningManager::TearDown();
+    if (m_xvfb > 0) {
+      kill(m_xvfb, SIGTERM);
+      waitpid(m_xvfb, nullptr, 0);
+    }
+  }
+
+  // Times its threads went to sleep so far, each a wake-up to come.
+  long long Sleeps() const {
+    long long total = 0;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(m_managerPid) + "/task", error)) {
+      std::ifstream status(task.path() / "status");
+      for (std::string line; std::getline(status, line);)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::atoll(line.c_str() + line.find(':') + 1);
+    }
+    return total;
+  }
+
+  pid_t m_xvfb = 0;
+  std::string m_display;
+};
+
+TEST_F(IdleManagerOnAnXDisplay, WakesAFewTimesASecond) {
+  if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is missing (scripts/install-deps installs it)";
+  ASSERT_TRUE(StartDisplay()) << "Xvfb did not start";
+  // Only the manager goes to the display: this process keeps the one it has.
+  const std::string oldDriver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+  const std::string oldDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("DISPLAY", m_display.c_str(), 1);
+  m_manager = Start("\"" + kManager + "\" -main -run", m_folder.string());
+  oldDriver.empty() ? unsetenv("SDL_VIDEODRIVER") : setenv("SDL_VIDEODRIVER", oldDriver.c_str(), 1);
+  oldDisplay.empty() ? unsetenv("DISPLAY") : setenv("DISPLAY", oldDisplay.c_str(), 1);
+  ASSERT_NE(m_manager, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return (m_window = FindWindow(nullptr, kTitle)) != nullptr; }));
+  GetWindowThreadProcessId(m_window, &m_managerPid);
+  ASSERT_NE(m_managerPid, 0u);
+
+  // Its own timers wake it about ten times a second; a wait that polls would be near a thousand.
+  const long long before = Sleeps();
+  const auto start = std::chrono::steady_clock::now();
+  PumpUntil([] { return false; }, 2000);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(static_cast<double>(Sleeps() - before) / seconds, 100.0);
+}
+
 TEST(TwoInstallations, EachHasItsOwnChannelManagerAndItsLauncherClosesOnlyThatOne) {
   const TempFolder scratch;
   struct Installation {

@@ -146,6 +146,15 @@ bool Init() {
   d.thread = CurrentThreadId();
   d.driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   d.quiet = d.driver == "offscreen" || d.driver == "dummy";
+  // The connection's descriptor is what the event wait sleeps on. A program whose windows stay
+  // hidden (the channel manager) may never make one, and without the descriptor the wait would
+  // look every millisecond: a window made and dropped at once tells it.
+  if (d.driver == "x11") {
+    if (SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS)) {
+      d.eventFd = X11ConnectionFd(probe);
+      SDL_DestroyWindow(probe);
+    }
+  }
   for (const char* var : {"SDL_IM_MODULE", "XMODIFIERS"})
     if (const char* v = std::getenv(var); v && *v) d.inputMethod = true;
   CurrentQueue()->display = true;
