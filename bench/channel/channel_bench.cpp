@@ -6,7 +6,12 @@
 // figure is how many reach this program's push window per second. Round trip: one 100-byte
 // request sent to the manager until its reply is in this program's window; the counters give the
 // median and the 99th percentile of the single round trips.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -199,6 +204,109 @@ void BM_RequestRoundTrip(benchmark::State& state, Manager* manager) {
   state.counters["handover_median_us"] = handover[handover.size() / 2];
 }
 
+// The floor a request's round trip is held against: 100 bytes to another process over a
+// loopback TCP connection and back, with nothing in between.
+class RawEcho {
+ public:
+  bool Start() {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0 || listen(listener, 1) != 0)
+      return false;
+    m_child = fork();
+    if (m_child == 0) {
+      // Only plain system calls here: the bench's other threads did not come along.
+      const int fd = accept(listener, nullptr, nullptr);
+      char buffer[kSize];
+      for (;;) {
+        std::size_t got = 0;
+        while (got < kSize) {
+          const ssize_t n = recv(fd, buffer + got, kSize - got, 0);
+          if (n <= 0) _exit(0);
+          got += static_cast<std::size_t>(n);
+        }
+        if (send(fd, buffer, kSize, MSG_NOSIGNAL) != static_cast<ssize_t>(kSize)) _exit(0);
+      }
+    }
+    m_fd = m_child > 0 ? socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+    const bool ok = m_fd >= 0 && connect(m_fd, reinterpret_cast<sockaddr*>(&address), size) == 0;
+    close(listener);
+    const int on = 1;
+    if (ok) setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return ok;
+  }
+  ~RawEcho() {
+    if (m_fd >= 0) close(m_fd);
+    if (m_child > 0) waitpid(m_child, nullptr, 0);
+  }
+  // Microseconds for one round trip, or a negative number when the echo is gone.
+  double RoundTrip() {
+    char buffer[kSize];
+    std::memset(buffer, 'r', kSize);
+    const auto start = Clock::now();
+    if (send(m_fd, buffer, kSize, MSG_NOSIGNAL) != static_cast<ssize_t>(kSize)) return -1;
+    std::size_t got = 0;
+    while (got < kSize) {
+      const ssize_t n = recv(m_fd, buffer + got, kSize - got, 0);
+      if (n <= 0) return -1;
+      got += static_cast<std::size_t>(n);
+    }
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  }
+
+ private:
+  static constexpr std::size_t kSize = 100;
+  pid_t m_child = -1;
+  int m_fd = -1;
+};
+
+// A request through the manager and a raw socket round trip taken in turn, so both see the same
+// moment of the machine; the ratios are of the medians and of the 99th percentiles.
+void BM_RoundTripAgainstRawSocket(benchmark::State& state, Manager* manager) {
+  RawEcho raw;
+  if (!raw.Start()) {
+    state.SkipWithError("the raw echo did not start");
+    return;
+  }
+  const std::vector<BYTE> request =
+      Packet(CHANNEL_KIND_REQUEST, '4', std::string("ROUTE\0\0\0SCR001ECHO\0\0\0\0", 22) + std::string(100, 'r'), true);
+  std::vector<double> viaManager;
+  std::vector<double> direct;
+  for (auto _ : state) {
+    const double rawMicros = raw.RoundTrip();
+    if (rawMicros < 0) {
+      state.SkipWithError("the raw echo stopped");
+      break;
+    }
+    direct.push_back(rawMicros);
+    const long before = g_bench->replies;
+    const auto start = Clock::now();
+    if (SendToManager(*manager, CHANNEL_DATA, request) != 1) {
+      state.SkipWithError("the manager refused the request");
+      break;
+    }
+    if (!PumpUntil([&] { return g_bench->replies != before; }, kReplyLimit)) {
+      state.SkipWithError("no reply within 10 s");
+      break;
+    }
+    viaManager.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  if (viaManager.empty() || direct.size() < viaManager.size()) return;
+  std::sort(viaManager.begin(), viaManager.end());
+  std::sort(direct.begin(), direct.end());
+  const auto at = [](const std::vector<double>& v, std::size_t percent) { return v[v.size() * percent / 100]; };
+  state.counters["median_us"] = at(viaManager, 50);
+  state.counters["p99_us"] = at(viaManager, 99);
+  state.counters["raw_median_us"] = at(direct, 50);
+  state.counters["raw_p99_us"] = at(direct, 99);
+  state.counters["median_x_raw"] = at(viaManager, 50) / at(direct, 50);
+  state.counters["p99_x_raw"] = at(viaManager, 99) / at(direct, 99);
+}
+
 // Registers the bench window and one key (number 1) with the manager's channel, once.
 bool RegisterForPushes(Manager& manager) {
   if (manager.registered) return true;
@@ -377,6 +485,10 @@ int main(int argc, char** argv) {
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
   }
+  benchmark::RegisterBenchmark("BM_RoundTripAgainstRawSocket/cpp_server", BM_RoundTripAgainstRawSocket, &bench.viaCpp)
+      ->Iterations(2000)
+      ->UseRealTime()
+      ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("BM_ManagerCostPerPush/cpp_server", BM_ManagerCostPerPush)
       ->ArgName("per_s")
       ->Arg(0)
