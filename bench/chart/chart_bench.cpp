@@ -12,6 +12,9 @@
 //                          close moves and its high and low widen; the moving averages follow;
 //                          painted. view 0: all N bars; view 1: the newest 257 (the peer's
 //                          default view). Median and p99 over 1,000 ticks as counters.
+//   KindTick/kind/N/append one push with a single graph kind in the price pane (all N bars in
+//                          view): the newest bar moved (append 0) or a new bar opened (append 1);
+//                          median and p99 as for Tick.
 //   DragZoomStep/N/view    one mouse step of a zoom drag across the price pane (band and date
 //                          labels follow the mouse), painted; view as for Tick.
 //   WheelScroll/N/view     one wheel notch over the price pane (five bars), painted.
@@ -47,6 +50,7 @@
 #include "XAxis.h"
 #include "XMLParser.h"
 #include "data/DataSet.h"
+#include "graphs/GraphBase.h"
 #include "platform/display.h"
 #include "platform/win.h"
 #include "support/FakeApplication.h"
@@ -138,6 +142,14 @@ std::string ChartXml() {
          "<GRAPH IDX='0' DATATYPE=\"Volume\" XAXIS='0' YAXIS='1'/></SUBFRAME></SHEET></Chart>";
 }
 
+// One graph kind alone in the price pane (with the axis its kind asks for), volume below.
+std::string KindXml(const char* dataType) {
+  std::string xml = ChartXml();
+  const std::size_t from = xml.find("<GRAPH IDX='0' DATATYPE=\"Candle\"");
+  const std::size_t to = xml.find("</SUBFRAME>", from);
+  return xml.replace(from, to - from, std::string("<GRAPH IDX='0' DATATYPE=\"") + dataType + "\" XAXIS='0' YAXIS='0'/>");
+}
+
 const char* const kFields[] = {"Date", "Time", "Open", "High", "Low", "Close", "Volume"};
 
 // The chart on a form with its price source, the way a screen holds it.
@@ -147,7 +159,7 @@ struct Screen {
   CFeedwellImpl prices;
   CShChart* chart = nullptr;
 
-  Screen() {
+  explicit Screen(const std::string& xml = ChartXml()) {
     form.SetScriptEngine(app.GetScript("Python"));
     form.SetApplication(&app);
     prices.SetName("Prices");
@@ -156,7 +168,7 @@ struct Screen {
     form.Place(&prices, 1001);
     chart = dynamic_cast<CShChart*>(CreateFormControl(CShChart::kProgId));
     CXMLParser parser;
-    parser.loadXML(ChartXml().c_str());
+    parser.loadXML(xml.c_str());
     chart->SetTag("Chart");
     chart->LoadXML(parser.GetRoot());
     form.Place(chart);
@@ -288,6 +300,68 @@ void BM_Tick(benchmark::State& state) {
   }
   state.counters["bars_in_view"] = screen.Sheet()->GetXAxis(0)->GetShowWidth();
   state.counters["peak_rss_mb"] = PeakRssMb();
+}
+
+// The kinds a price pane can show, for the per-kind ticks.
+const char* const kKinds[] = {"Candle",         "CandleVolume", "EquiVolume", "Ichimoku",      "ReverseCurve",
+                              "PointAndFigure", "ThreeLineBreak", "Tower",    "VolumeAtPrice", "CandlePattern",
+                              "EventSignal",    "Line"};
+
+// One push through the data source's fields with a single graph kind in the price pane, all bars
+// in view, to the painted frame. Arguments: the kind (an index into kKinds), the bars, and 0 for
+// a push that moves the newest bar (close, high and low) or 1 for one that opens a new bar. Fails
+// unless every push reached the data set and the graph has its results.
+void BM_KindTick(benchmark::State& state) {
+  const char* kind = kKinds[state.range(0)];
+  const Bars& bars = Data(static_cast<int>(state.range(1)));
+  const bool append = state.range(2) == 1;
+  state.SetLabel(std::string(kind) + (append ? " new bar" : " newest bar"));
+  Screen screen(KindXml(kind));
+  screen.FillFields(bars);
+  CDataSet& data = *screen.Sheet()->GetDataSet(0);
+  CGraphBase* graph = screen.Sheet()->GetFrame(0)->GetGraph(0);
+  IField* fields[7];
+  for (int f = 0; f < 7; ++f) fields[f] = screen.Field(kFields[f]);
+  const int before = static_cast<int>(data.m_arrClose.GetSize());
+  std::vector<double> times;
+  std::size_t j = 0;
+  double date = bars.date.back(), time = bars.time.back();
+  for (auto _ : state) {
+    const std::size_t k = j % bars.tickClose.size();
+    const CString close = CString::Formatted("%.2f", bars.tickClose[k]);
+    const auto start = Clock::now();
+    if (append) {
+      // The next minute's bar, opening at the last close.
+      time += static_cast<int>(time) % 10000 == 5900 ? 4100 : 100;
+      if (time >= 240000) time = 0, date += 1;
+      const double values[7] = {date, time, bars.tickClose[k], bars.tickClose[k], bars.tickClose[k], bars.tickClose[k], 1000};
+      for (int f = 0; f < 7; ++f) fields[f]->InsertAt(0, CString::Formatted("%.2f", values[f]));
+    } else {
+      fields[5]->SetAtReal(0, close);
+      fields[3]->SetAtReal(0, CString::Formatted("%.2f", bars.tickHigh[k]));
+      fields[4]->SetAtReal(0, CString::Formatted("%.2f", bars.tickLow[k]));
+    }
+    screen.prices.UpdateFieldReal(1);
+    screen.Pump();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    times.push_back(seconds * 1000);
+    if (data.m_arrClose.GetSize() == 0 || CString::Formatted("%.2f", data.m_arrClose[0]) != close) {
+      state.SkipWithError("the push did not reach the data set");
+      break;
+    }
+    ++j;
+  }
+  int first = 0, last = 0, count = 0;
+  if (!graph || !graph->GetAxisInfo(first, last, count)) state.SkipWithError("the graph has no results");
+  if (append && static_cast<int>(data.m_arrClose.GetSize()) != before + static_cast<int>(j))
+    state.SkipWithError("the new bars did not reach the data set");
+  std::sort(times.begin(), times.end());
+  if (!times.empty()) {
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p99_ms"] = times[std::min(times.size() - 1, static_cast<std::size_t>(std::ceil(times.size() * 0.99)) - 1)];
+    state.counters["max_ms"] = times.back();
+  }
 }
 
 // Median, p99 and maximum of frame times in milliseconds, as counters.
@@ -501,6 +575,14 @@ BENCHMARK(BM_Tick)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1000);
+BENCHMARK(BM_KindTick)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int kind = 0; kind < static_cast<int>(std::size(kKinds)); ++kind)
+        for (int append = 0; append < 2; ++append) b->Args({kind, 200000, append});
+    })
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 BENCHMARK(BM_DragZoomStep)
     ->Args({100000, 0})
     ->Args({100000, 1})
