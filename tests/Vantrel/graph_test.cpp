@@ -70,6 +70,10 @@ TEST(GraphElement, ChangedDefinitionReadsBackIdentical) {
   const std::string second = vantrel_test::WriteObject(*reloaded.Graph(0));
   EXPECT_EQ(second, first);
   EXPECT_EQ(reloaded.Graph(0)->GetPropData().m_arrSubGraph[0].m_strPython, "MA(c, __nArg1) ]]> + 0");
+  // Read from a file, that text is no formula: the chart refuses to run it and says so.
+  const std::vector<CString> boxes = orvex::test::TakeMessageBoxTexts();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].str().find("it does not parse: unmatched ']'"), std::string::npos) << boxes[0].str();
 }
 
 TEST(GraphElement, KindsThisChartCannotDrawAreKeptAsRead) {

@@ -15,11 +15,13 @@
 #include "ShChart.h"
 #include "Sheet.h"
 #include "analysis/AnalysisStatements.h"
+#include "analysis/FormulaCheck.h"
 #include "api/Application.h"
 #include "api/FormCtrl.h"
 #include "data/DataSet.h"
 #include "graphs/GraphBase.h"
 #include "graphs/GraphKinds.h"
+#include "platform/messagebox.h"
 #include "platform/path.h"
 
 namespace vantrel {
@@ -121,6 +123,20 @@ std::set<std::string>& StoppedStatements() {
   return stopped;
 }
 
+// Refused statements already told to the user: once each, not at every price update.
+std::set<std::string>& ReportedRefusals() {
+  static std::set<std::string> reported;
+  return reported;
+}
+
+// Whether line k's statement needs the check of formulas from other users' files: its expression
+// came from such a file, or the file's choice values go into it.
+bool NeedsCheck(const CChartPropData& def, int k) {
+  const CGraphLineProp& line = def.m_arrSubGraph[k];
+  if (line.m_bExchanged) return true;
+  return def.m_bExchanged && (line.m_strPython.Find("__matype") >= 0 || line.m_strPython.Find("__pricetype") >= 0);
+}
+
 // One run of an analysis function over a graph: the price series and the graph's code and file
 // are bound into the sheet's engine for its length, each line's result is copied into the
 // graph's result series, and the graph learns how many of the newest values changed.
@@ -153,7 +169,7 @@ class CAnalysisRun {
   bool Ready() const { return m_module != nullptr; }
 
   Outcome Evaluate(const CString& statement, int k) {
-    const Outcome outcome = Run(statement, k);
+    const Outcome outcome = NeedsCheck(m_graph->GetPropData(), k) && !Allowed(statement, k) ? Failed : Run(statement, k);
     if (outcome == Failed) ++m_failed;
     return outcome;
   }
@@ -198,6 +214,20 @@ class CAnalysisRun {
     return Stored;
   }
 
+  // A statement from another user's file runs only when the check lets it; a refusal is told
+  // once, and the line stays empty while the rest of the chart goes on.
+  bool Allowed(const CString& statement, int k) {
+    const CString why = CheckExchangedFormula(statement);
+    if (why.IsEmpty()) return true;
+    if (ReportedRefusals().size() >= 1024) ReportedRefusals().clear();
+    if (!ReportedRefusals().insert(statement.str()).second) return false;
+    const CString text = CString::Formatted("The indicator \"%s\", line %d, comes from a file and its formula is not run: %s.",
+                                            m_graph->GetPropData().m_strName.GetString(), k + 1, why.GetString());
+    ORVEX_LOG(CLog::Error, "%s", text.GetString());
+    ::MessageBox(m_window, text, nullptr, MB_OK | MB_ICONWARNING);
+    return false;
+  }
+
   void Bind() {
     CPythonLock lock;
     PyTypeObject* type = SeriesType();
@@ -217,8 +247,15 @@ class CAnalysisRun {
       m_bound.push_back(Py_NewRef(object));
     }
     SetText(dict, "_code_", m_graph->GetCode());
+    // The graph's data file lies in the installation's chart folder; a name that would leave it is
+    // given to no formula.
     const CString& file = m_graph->GetPropData().m_strFile;
-    if (!file.IsEmpty()) SetText(dict, "_file_", orvex::path::Join(orvex::path::Join(CMemoryImpl::GetDataDir(), "Chart"), file));
+    CString path;
+    if (!file.IsEmpty() && orvex::path::ConfinedJoin(orvex::path::Join(CMemoryImpl::GetDataDir(), "Chart"), file,
+                                                     orvex::path::NameRule::RelativePath, path))
+      SetText(dict, "_file_", path);
+    else if (PyDict_GetItemString(dict, "_file_") && PyDict_DelItemString(dict, "_file_") < 0)
+      PyErr_Clear();
   }
 
   // The series stop viewing the data set when the run ends: a formula that kept one must not read

@@ -449,6 +449,10 @@ int CGraphBase::ReadDataHook(orvex::XmlNode node) {
   if (node.GetNodeType() != orvex::XML_NODE_ELEMENT || node.GetNodeName().CompareNoCase("CHARTDATA") != 0) return 0;
   CChartPropData fresh;
   CVantrelData::ProcessProp(node, &fresh);
+  // Forms, sheet templates and chart templates travel between users: what their files say
+  // is checked before it runs. The lines taken from the catalog below are the installation's.
+  fresh.m_bExchanged = 1;
+  for (INT_PTR k = 0; k < fresh.m_arrSubGraph.GetSize(); ++k) fresh.m_arrSubGraph[k].m_bExchanged = 1;
   FillEmptyProp(&fresh, &m_PropData);
   m_PropData = fresh;
   UpdateProp();

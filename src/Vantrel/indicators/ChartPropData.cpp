@@ -48,5 +48,7 @@ CChartPropData& CChartPropData::operator=(const CSysTradeProp& strategy) {
   m_arrSubGraph[1].m_strPython = strategy.m_strPythonBuySett;
   m_arrSubGraph[2].m_strPython = strategy.m_strPythonSell;
   m_arrSubGraph[3].m_strPython = strategy.m_strPythonSellSett;
+  // The user's own strategy, whatever file the definition came with.
+  for (int k = 0; k < 4; ++k) m_arrSubGraph[k].m_bExchanged = 0;
   return *this;
 }

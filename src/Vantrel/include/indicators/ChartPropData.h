@@ -34,6 +34,9 @@ class CGraphLineProp {
   int m_nDrawType = 0;
   CColorRes m_clrColor1;
   CColorRes m_clrColor2;
+  // The expression came from a file another user may have written (a form's chart element, a
+  // sheet or chart template): it is checked before it runs (analysis/FormulaCheck.h).
+  int m_bExchanged = 0;
 };
 
 // One horizontal base line.
@@ -119,6 +122,9 @@ class CChartPropData {
   int m_nUpLimit = 0;
   int m_nDnLimit = 0;
   CArray<CRemarkProp, const CRemarkProp&> m_arrRemark;
+  // The definition was read from such a file: its choice values (MATYPE, PRICETYPE), which the
+  // macros put into the expressions, are that file's.
+  int m_bExchanged = 0;
 
   // The value of the MA-type (or price-type) choice: the value list's entry at the position of the
   // first list entry equal to the selection; FALSE when none is.
