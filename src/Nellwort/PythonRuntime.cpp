@@ -7,6 +7,7 @@
 
 #include "OrvexModule.h"
 #include "ScriptClock.h"
+#include "ScriptMemory.h"
 #include "Quillon/Log.h"
 #include "StdErrorObject.h"
 #include "platform/dynlib.h"
@@ -33,6 +34,7 @@ bool InitializeInterpreter() {
     ORVEX_LOG(CLog::Critical, "Python cannot start: %s", status.err_msg ? status.err_msg : "");
     return false;
   }
+  InstallScriptMemoryBound();
   PyConfig config;
   PyConfig_InitIsolatedConfig(&config);
   config.install_signal_handlers = 0;  // the host program owns its signals
@@ -84,6 +86,10 @@ void InstallModules() {
     ORVEX_LOG(CLog::Error, "Python scripts run without a time limit: its exception cannot be made");
   }
   StartScriptWatchdog();
+  if (!BoundRecursionLimit()) {
+    PyErr_Clear();
+    ORVEX_LOG(CLog::Error, "Python scripts may raise their recursion limit without bound");
+  }
 }
 
 }  // namespace
@@ -99,12 +105,37 @@ bool CPythonRuntime::Start() {
   return g_started;
 }
 
+namespace {
+
+// A script that failed again while handling each failure (a recursion that retries from its
+// handler) chains thousands of exceptions. Their display recurses once per link and fails at
+// the recursion limit, which would lose the whole report: the newest links are shown.
+constexpr int kMaxShownChain = 32;
+
+void BoundChain(PyObject* value) {
+  PyObject* exception = value;
+  for (int link = 0; exception && PyExceptionInstance_Check(exception); ++link) {
+    if (link == kMaxShownChain) {
+      PyException_SetCause(exception, nullptr);
+      PyException_SetContext(exception, nullptr);
+      return;
+    }
+    PyObject* next = PyException_GetCause(exception);
+    if (!next) next = PyException_GetContext(exception);
+    Py_XDECREF(next);  // the link before still holds it
+    exception = next;
+  }
+}
+
+}  // namespace
+
 void CPythonRuntime::PrintError() {
   if (!PyErr_Occurred()) return;
   PyObject *type, *value, *traceback;
   PyErr_Fetch(&type, &value, &traceback);
   PyErr_NormalizeException(&type, &value, &traceback);
   if (traceback && value) PyException_SetTraceback(value, traceback);
+  BoundChain(value);
   // Not PyErr_Print: it would end the process on SystemExit and keep the error in sys.last_*.
   PyErr_Display(type, value, traceback);
   Py_XDECREF(type);

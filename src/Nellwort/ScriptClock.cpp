@@ -8,6 +8,7 @@
 
 #include "Memory/MemoryImpl.h"
 #include "Quillon/Log.h"
+#include "ScriptMemory.h"
 
 namespace {
 
@@ -129,7 +130,41 @@ void StartScriptWatchdog() {
   EnsureWatching();
 }
 
+namespace {
+
+PyObject* g_setRecursionLimit = nullptr;  // sys.setrecursionlimit as the interpreter has it
+
+PyObject* SetBoundedRecursionLimit(PyObject*, PyObject* limit) {
+  const long wanted = PyLong_AsLong(limit);
+  if (wanted == -1 && PyErr_Occurred()) return nullptr;
+  if (wanted <= kMaxRecursionLimit) return PyObject_CallOneArg(g_setRecursionLimit, limit);
+  ORVEX_LOG(CLog::Warning, "A script asked for a recursion limit of %ld; scripts recurse at most %ld deep", wanted,
+            kMaxRecursionLimit);
+  PyObject* bounded = PyLong_FromLong(kMaxRecursionLimit);
+  PyObject* result = bounded ? PyObject_CallOneArg(g_setRecursionLimit, bounded) : nullptr;
+  Py_XDECREF(bounded);
+  return result;
+}
+
+PyMethodDef g_setBoundedRecursionLimit = {
+    "setrecursionlimit", SetBoundedRecursionLimit, METH_O,
+    "setrecursionlimit(n): the recursion limit, up to the bound of the scripts of this program"};
+
+}  // namespace
+
+bool BoundRecursionLimit() {
+  if (g_setRecursionLimit) return true;
+  PyObject* sys = PyImport_ImportModule("sys");
+  g_setRecursionLimit = sys ? PyObject_GetAttrString(sys, "setrecursionlimit") : nullptr;
+  PyObject* bounded = g_setRecursionLimit ? PyCFunction_New(&g_setBoundedRecursionLimit, nullptr) : nullptr;
+  const bool ok = bounded && PyObject_SetAttrString(sys, "setrecursionlimit", bounded) == 0;
+  Py_XDECREF(bounded);
+  Py_XDECREF(sys);
+  return ok;
+}
+
 CScriptRun::CScriptRun() : m_limitMs(CMemoryImpl::GetScriptTimeLimitMs()) {
+  UpdateScriptMemoryBound();
   std::lock_guard<std::mutex> hold(W().lock);
   ThreadRun& entry = Current();
   m_savedRun = entry.run;

@@ -12,6 +12,12 @@
 bool CreateScriptTimeLimitError();
 // Starts the watchdog with the interpreter, so that no script entry waits for a thread to start.
 void StartScriptWatchdog();
+// Holds sys.setrecursionlimit to kMaxRecursionLimit (at the interpreter's start, with the lock
+// held). A stopped script unwinds its calls one by one, each several times slower than the call
+// was made, so a stack of millions of frames would outlast its time limit by minutes while its
+// memory grew; calls nested through C beyond the bound would also overflow the thread's stack.
+constexpr long kMaxRecursionLimit = 5000;
+bool BoundRecursionLimit();
 
 // One entry into the interpreter; made and ended with the interpreter lock held.
 class CScriptRun {

@@ -706,6 +706,58 @@ TEST_F(PythonEngine, ScriptsAreStoppedAtTheirTimeLimit) {
   CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
 }
 
+// A script that raises its recursion limit and recurses without end, or recurses again from every
+// failed call, ends within its time limit instead of growing for minutes; one that takes memory
+// without end meets MemoryError at the memory bound ("ScriptMemoryLimit", megabytes) and can
+// catch it; the engine goes on after each.
+TEST_F(PythonEngine, DeepRecursionAndMemoryHungryScriptsAreStopped) {
+  CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "128");
+  ASSERT_TRUE(Exec("import sys\n"
+                   "def deep(n=0):\n"
+                   "  sys.setrecursionlimit(100000000)\n"
+                   "  return deep(n + 1)\n"
+                   "def stubborn():\n"
+                   "  sys.setrecursionlimit(100000000)\n"
+                   "  try:\n"
+                   "    stubborn()\n"
+                   "  except BaseException:\n"
+                   "    stubborn()\n"
+                   "def hoard():\n"
+                   "  kept = []\n"
+                   "  while True:\n"
+                   "    kept.append(' ' * 4000000)\n"
+                   "def careful():\n"
+                   "  try:\n"
+                   "    return len(bytearray(1 << 30))\n"
+                   "  except MemoryError:\n"
+                   "    return 'refused'\n"
+                   "def ok():\n"
+                   "  return 'fine'\n"));
+  // The recursion and the hoard end by their own errors, long before a generous time limit.
+  const struct {
+    const char* function;
+    const char* timeLimit;
+    const char* error;
+  } stopped[] = {
+      {"deep", "60", "RecursionError"},
+      {"stubborn", "2", "ScriptTimeLimitExceeded"},
+      {"hoard", "60", "MemoryError"},
+  };
+  for (const auto& s : stopped) {
+    CMemoryImpl::SetValue("Application", "ScriptTimeLimit", s.timeLimit);
+    Records().clear();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Call(s.function), "<failed>") << s.function;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(40)) << s.function;
+    EXPECT_NE(TraceText().find(s.error), std::string::npos) << s.function << ": " << TraceText();
+    EXPECT_EQ(Call("ok"), "fine") << s.function;
+  }
+  EXPECT_EQ(Call("careful"), "refused");
+  EXPECT_EQ(Eval("sys.getrecursionlimit() <= 100000"), "True");
+  CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "");
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
+}
+
 TEST(ScriptTimeLimit, IsReadInSecondsWithADefaultOfTen) {
   const std::pair<const char*, long> cases[] = {
       {"", 10000}, {"2.5", 2500}, {"0", 0}, {" 3 ", 3000}, {"-1", 10000}, {"ten", 10000}, {"100000", 10000},
@@ -715,4 +767,15 @@ TEST(ScriptTimeLimit, IsReadInSecondsWithADefaultOfTen) {
     EXPECT_EQ(CMemoryImpl::GetScriptTimeLimitMs(), ms) << text;
   }
   CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
+}
+
+TEST(ScriptMemoryLimit, IsReadInMegabytesWithADefaultOfOneGigabyte) {
+  const std::pair<const char*, long long> cases[] = {
+      {"", 1024}, {"64", 64}, {"0", 0}, {" 32 ", 32}, {"-1", 1024}, {"lots", 1024}, {"2.5", 1024}, {"99999999", 1024},
+  };
+  for (const auto& [text, megabytes] : cases) {
+    CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", text);
+    EXPECT_EQ(CMemoryImpl::GetScriptMemoryLimitBytes(), megabytes << 20) << text;
+  }
+  CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "");
 }

@@ -269,6 +269,16 @@ long CMemoryImpl::GetScriptTimeLimitMs() {
   return static_cast<long>((good ? seconds : kDefaultSeconds) * 1000);
 }
 
+long long CMemoryImpl::GetScriptMemoryLimitBytes() {
+  constexpr long long kDefaultMegabytes = 1024;
+  const CString text = GetValue("Application", "ScriptMemoryLimit");
+  char* end = nullptr;
+  const long long megabytes = text.IsEmpty() ? kDefaultMegabytes : std::strtoll(text.c_str(), &end, 10);
+  while (end && (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n')) ++end;
+  const bool good = text.IsEmpty() || (end && end != text.c_str() && *end == '\0' && megabytes >= 0 && megabytes <= 1048576);
+  return (good ? megabytes : kDefaultMegabytes) * 1024 * 1024;
+}
+
 CString CMemoryImpl::GetConfigFile() {
   Store& s = TheStore();
   const std::shared_lock lock(s.mutex);
