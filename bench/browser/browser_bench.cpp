@@ -8,6 +8,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +37,19 @@ const fs::path& Installation() {
     return dir;
   }();
   return root;
+}
+
+// The first line of the browser's logs that names a control it could not make (a form whose
+// control libraries are not found opens without them, and would be timed as a smaller form);
+// empty when there is none.
+std::string ControlNotMade() {
+  std::error_code ignored;
+  for (const auto& entry : fs::recursive_directory_iterator(Installation() / "UserData" / "Log", ignored)) {
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);)
+      if (line.find("cannot be made") != std::string::npos) return line;
+  }
+  return std::string();
 }
 
 struct Browser {
@@ -96,6 +111,7 @@ void BM_StartToLoginForm(benchmark::State& state) {
     waitpid(b.pid, nullptr, 0);
     while (::FindWindow(nullptr, kLoginTitle)) usleep(200);
   }
+  if (const std::string line = ControlNotMade(); !line.empty()) state.SkipWithError(line.c_str());
 }
 BENCHMARK(BM_StartToLoginForm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -108,6 +124,7 @@ void BM_OpenMenuScreen(benchmark::State& state) {
   }
   for (auto _ : state) ::SendMessage(b.frame, WM_COMMAND, kMenuCommand, 0);
   Stop(b);
+  if (const std::string line = ControlNotMade(); !line.empty()) state.SkipWithError(line.c_str());
 }
 BENCHMARK(BM_OpenMenuScreen)->Unit(benchmark::kMillisecond)->Iterations(30);
 

@@ -32,6 +32,7 @@
 #include "Memory/MemoryImpl.h"
 #include "MessagePump.h"
 #include "Quillon/Log.h"
+#include "XMLParser.h"
 #include "Zellow/CompressImpl.h"
 #include "api/FormCtrl.h"
 #include "platform/dynlib.h"
@@ -97,6 +98,47 @@ IFormCtrl* OpenAndPaint(Warm& w, const std::string& path) {
   return form;
 }
 
+// The controls a form file holds: the elements of every pane of a <controls> element, a
+// container's own included. 0 when the file cannot be read.
+int ControlsInFile(const std::string& path) {
+  CXMLParser parser;
+  if (!parser.Open(path.c_str(), 1)) return 0;
+  int count = 0;
+  auto elements = [](orvex::XmlNode node, auto visit) {
+    for (orvex::XmlNode child = node.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling())
+      if (child.GetNodeType() == orvex::XML_NODE_ELEMENT) visit(child);
+  };
+  auto walk = [&](orvex::XmlNode node, auto& self) -> void {
+    elements(node, [&](orvex::XmlNode child) {
+      if (child.GetNodeName() != "controls") return self(child, self);
+      elements(child, [&](orvex::XmlNode pane) {
+        elements(pane, [&](orvex::XmlNode control) {
+          ++count;
+          self(control, self);
+        });
+      });
+    });
+  };
+  walk(parser.GetRoot(), walk);
+  return count;
+}
+
+// The controls the open form made, itself left out.
+int ControlsMade(IFormCtrl* form) {
+  CStringArray tags, names;
+  form->FindControl(nullptr)->GetControlList(tags, names);
+  return static_cast<int>(names.GetSize()) - 1;
+}
+
+// Empty when the open form made every control of its file; else what it lacks. A form whose
+// control libraries are not found opens without them and would be timed as an empty form.
+std::string MissingControls(IFormCtrl* form, const std::string& path) {
+  const int want = ControlsInFile(path), made = ControlsMade(form);
+  if (made == want) return std::string();
+  return "the form made " + std::to_string(made) + " of the " + std::to_string(want) + " controls of " + path +
+         " (see " + kScratch + "/warm.log)";
+}
+
 void Close(Warm& w, IFormCtrl* form) {
   w.host.SetForm(nullptr);
   w.library.Destroy(form);
@@ -122,7 +164,12 @@ void BM_OpenAndPaintWarm(benchmark::State& state, const std::string& name) {
       break;
     }
     state.PauseTiming();
+    const std::string missing = MissingControls(form, path);
     Close(w, form);
+    if (!missing.empty()) {
+      state.SkipWithError(missing.c_str());
+      break;
+    }
     state.ResumeTiming();
   }
 }
@@ -205,6 +252,11 @@ int FirstOpenChild(const char* path, const char* before) {
   IFormCtrl* form = OpenAndPaint(*g_warm, path);
   const auto end = std::chrono::steady_clock::now();
   if (!form) return 1;
+  const std::string missing = MissingControls(form, path);
+  if (!missing.empty()) {
+    std::fprintf(stderr, "%s\n", missing.c_str());
+    return 1;
+  }
   std::printf("%lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(end - start).count()));
   std::fflush(stdout);
   Close(*g_warm, form);
@@ -232,7 +284,7 @@ void BM_OpenAndPaintFirstInProcess(benchmark::State& state, const std::string& n
   for (auto _ : state) {
     const long long microseconds = RunFirstOpenChild(path, before.empty() ? before : BenchForm(before));
     if (microseconds < 0) {
-      state.SkipWithError("the child did not open the form");
+      state.SkipWithError("the child did not open the form or did not make all its controls");
       break;
     }
     state.SetIterationTime(static_cast<double>(microseconds) / 1e6);
@@ -247,6 +299,8 @@ BENCHMARK_CAPTURE(BM_OpenAndPaintFirstInProcess, qt_peer_200_after_empty, std::s
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 int RunFormHost(const std::string& form) {
+  std::error_code ignored;
+  std::filesystem::remove(kScratch + "/first.log", ignored);  // the log of this run alone
   std::vector<std::string> args = {orvex::GetProgramFolder().str() + "/formhost",
                                    form,
                                    "--config",
@@ -273,6 +327,12 @@ void BM_OpenAndPaintFirst(benchmark::State& state, const std::string& name) {
   for (auto _ : state) {
     if (RunFormHost(path) != 0) {
       state.SkipWithError("formhost failed; see the log in the scratch folder");
+      break;
+    }
+    std::ifstream log(kScratch + "/first.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    if (text.find("cannot be made") != std::string::npos) {
+      state.SkipWithError(("formhost did not make every control; see " + kScratch + "/first.log").c_str());
       break;
     }
   }

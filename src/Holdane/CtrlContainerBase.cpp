@@ -301,7 +301,13 @@ CCtrlBase* CCtrlContainerBase::CreateChildControl(CContainerPane* pane, orvex::X
     return nullptr;
   }
   ITypeImpl* object = CCtrlFactory::CreateControlFromFactory(name);
-  if (!object) return nullptr;
+  if (!object) {
+    // A library that is not found (a program copied out of its folder) leaves the control out;
+    // the form opens with the rest, and the log says which controls it lacks.
+    ORVEX_LOG(CLog::Error, "Control \"%s\" of class %s in pane %s cannot be made; the form opens without it",
+              element.GetAttribute("Name").c_str(), name.c_str(), pane->m_strName.c_str());
+    return nullptr;
+  }
   CCtrlBase* control = AsControl(object);
   control->SetTag(name);
   control->SetBrushwright(m_pBrushwright ? m_pBrushwright : (m_pFormCtrl ? m_pFormCtrl->GetBrushwright() : nullptr));

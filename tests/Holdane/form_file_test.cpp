@@ -125,6 +125,8 @@ TEST_F(FormFile, DamagedFilesDoNotOpen) {
   EXPECT_EQ(OpenFile(WriteForm("tiny.xml", "<a/>")), 1);
 }
 
+// Unknown classes, and a registered one whose library is not found (a program copied out of its
+// folder), leave their controls out with a line naming each; the rest of the form opens.
 TEST_F(FormFile, UnknownControlIsLoggedAndTheRestOpens) {
   LogCapture log;
   ASSERT_EQ(OpenText("<F Name=\"F\" Width=\"300\" Height=\"200\"><controls><self>"
@@ -132,14 +134,20 @@ TEST_F(FormFile, UnknownControlIsLoggedAndTheRestOpens) {
                      "<Gizmo Name=\"G\"/>"
                      "<!-- nor does a comment -->"
                      "<button Name=\"Lower\"/>"
+                     "<Gauge Name=\"Needle\"/>"
                      "<Button Name=\"B\" Top=\"30\" Width=\"50\" Height=\"20\"/>"
                      "</self></controls></F>"),
             1);
   EXPECT_TRUE(log.Contains("Unregistred control Gizmo"));
   EXPECT_TRUE(log.Contains("Unregistred control button"));
+  for (const char* line : {"Control \"G\" of class Gizmo in pane self cannot be made",
+                           "Control \"Lower\" of class button in pane self cannot be made",
+                           "Control \"Needle\" of class Gauge in pane self cannot be made"})
+    EXPECT_TRUE(log.Contains(line)) << line;
   ASSERT_NE(Find("A"), nullptr);
   ASSERT_NE(Find("B"), nullptr);
   EXPECT_EQ(Find("G"), nullptr);
+  EXPECT_EQ(Find("Needle"), nullptr);
   // Elements that made no control used no identifier.
   EXPECT_EQ(::GetDlgCtrlID(Find("A")->GetHwnd()), 1000);
   EXPECT_EQ(::GetDlgCtrlID(Find("B")->GetHwnd()), 1001);
