@@ -6,10 +6,13 @@
 // byte, 0 to 4, 0 being refused); the rest is the file.
 #include <Python.h>
 
+#include <cstdlib>
+
 #include "FuzzSupport.h"
 #include "Functions.h"
 
 PyMODINIT_FUNC PyInit_Quendle();
+extern "C" void exitQuendle();
 
 namespace {
 
@@ -48,12 +51,20 @@ void FromFile(const std::string& path, int column) {
   Py_DECREF(result);
 }
 
+// The module's series hold their values in the C heap while the series themselves live in the
+// interpreter's arenas, which the leak checker does not search: they go before it looks, at exit.
+void TearDown() {
+  exitQuendle();
+  Py_CLEAR(g_module);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Py_InitializeEx(0);
   g_module = PyInit_Quendle();
   if (!g_module) fuzz::Finding("the module did not initialise");
+  std::atexit(TearDown);
   return 0;
 }
 
