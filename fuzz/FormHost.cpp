@@ -15,6 +15,7 @@
 #include "StdContainerManager.h"
 #include "StdFormContainer.h"
 #include "TypeImpl.h"
+#include "XMLParser.h"
 #include "Zellow/CompressImpl.h"
 #include "platform/file.h"
 #include "platform/mfc.h"
@@ -128,6 +129,25 @@ struct Opened {
   std::string saved;
 };
 
+std::string ReadAll(const std::string& path) {
+  std::string bytes;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  for (int c; f && (c = std::fgetc(f)) != EOF;) bytes += static_cast<char>(c);
+  if (f) std::fclose(f);
+  return bytes;
+}
+
+// The form's plain text as a save writes it.
+std::string Saved(IFormCtrl* form) {
+  const std::string savePath = ScratchDir() + "/saved.xml";
+  CFile file;
+  if (file.Open(savePath.c_str(), CFile::modeCreate | CFile::modeWrite)) {
+    form->SavePlainText(file);
+    file.Close();
+  }
+  return ReadAll(savePath);
+}
+
 Opened OpenAndSave(const std::string& path) {
   Environment& env = Env();
   CFuzzApplication application;
@@ -138,15 +158,7 @@ Opened OpenAndSave(const std::string& path) {
   Pump();
   if (result.open) {
     result.controls = CountControls(form);
-    const std::string savePath = ScratchDir() + "/saved.xml";
-    CFile file;
-    if (file.Open(savePath.c_str(), CFile::modeCreate | CFile::modeWrite)) {
-      form->SavePlainText(file);
-      file.Close();
-    }
-    std::FILE* f = std::fopen(savePath.c_str(), "rb");
-    for (int c; f && (c = std::fgetc(f)) != EOF;) result.saved += static_cast<char>(c);
-    if (f) std::fclose(f);
+    result.saved = Saved(form);
   }
   application.TouchPublished();
   DestroyMainForm(form);
@@ -164,6 +176,28 @@ void OpenSaveReopen(std::string_view fileBytes) {
   if (second.controls != first.controls) Finding("a control went missing through a save");
   const Opened third = OpenAndSave(WriteScratch("fuzz.xml", second.saved));
   if (third.saved != second.saved) Finding("a reopened form saves differently");
+}
+
+void PasteSaveReopen(std::string_view templateBytes, IFormCtrl* (*create)(), void (*destroy)(IFormCtrl*)) {
+  CXMLParser parser;
+  if (!parser.Open(WriteScratch("template.xml", templateBytes).c_str()) || parser.GetRoot().GetNodeName() != "UserControl")
+    return;
+  Environment& env = Env();
+  CFuzzApplication application;
+  IFormCtrl* form = create();
+  form->SetApplication(&application);
+  const std::string empty = WriteScratch("empty.xml", "<Form Name=\"F\" Width=\"400\" Height=\"300\"><controls><self/></controls></Form>");
+  if (form->Open(env.view, empty.c_str()) != 1) Finding("an empty form does not open");
+  form->PasteControls(parser.GetRoot());
+  Pump();
+  const int controls = CountControls(form);
+  const std::string saved = Saved(form);
+  application.TouchPublished();
+  destroy(form);
+  Pump();
+  const Opened reopened = OpenAndSave(WriteScratch("fuzz.xml", saved));
+  if (!reopened.open) Finding("a form with a pasted template does not open");
+  if (reopened.controls != controls) Finding("a pasted control went missing through a save");
 }
 
 }  // namespace fuzz

@@ -9,10 +9,17 @@
 #include <string>
 #include <string_view>
 
+class IFormCtrl;
+
 namespace fuzz {
 
 // Opens the file (as the form folder's "fuzz.xml"); when it opens, saves it, opens the saved
 // file and checks that the second save equals the first and that no control went missing.
 void OpenSaveReopen(std::string_view fileBytes);
+
+// Pastes the file into an empty form made by `create`, as the designer inserts a control template,
+// when it is one (a UserControl element); then saves that form, opens the saved file and checks
+// that every control it held is there.
+void PasteSaveReopen(std::string_view templateBytes, IFormCtrl* (*create)(), void (*destroy)(IFormCtrl*));
 
 }  // namespace fuzz
