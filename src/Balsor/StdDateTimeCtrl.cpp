@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "EditMenu.h"
 #include "Field.h"
 #include "IScript.h"
 #include "MemDC.h"
@@ -257,6 +258,12 @@ void CStdDateTimeCtrl::OnThemeChanged() {
   ReDraw();
 }
 
+// The date edit's own entries at run time; none while the calendar is open.
+void CStdDateTimeCtrl::OnContextMenu(CContextMenu* menu, CPoint& point) {
+  CCtrlBindableBase::OnContextMenu(menu, point);
+  if (IsRunTime() && !m_bDropped) AddEditMenuEntries(menu, m_edit.m_hWnd, this);
+}
+
 int CStdDateTimeCtrl::fnNextDate(void* args, const char* format, void*&) {
   int days = 0;
   if (!m_pScript || !m_pScript->ParseArgs(args, format, &days)) {
@@ -411,8 +418,10 @@ void CStdDateTimeCtrl::CheckLeave() {
   typed = WithoutDashes(typed);
   typed.TrimRight(' ');
   if (typed.GetLength() >= 8) return;
+  // With the calendar open the date is still being chosen; its close gives the edit the focus.
+  if (m_bDropped) return;
   const HWND focus = ::GetFocus();
-  if (focus != m_hWnd && focus != m_edit.m_hWnd && !m_bDropped) AfxMessageBox(kInvalidDate, MB_OK);
+  if (focus != m_hWnd && focus != m_edit.m_hWnd) AfxMessageBox(kInvalidDate, MB_OK);
   m_edit.SetFocus();
 }
 
@@ -424,6 +433,9 @@ BOOL CStdDateTimeCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam,
     case DTN_DROPDOWN:
       m_bDropped = TRUE;
       m_strPending = m_strDate;
+      // The picker takes the focus before its edit is disabled, so that the keys reach the
+      // calendar through it instead of going nowhere.
+      SetFocus();
       m_edit.EnableWindow(FALSE);
       break;
     case DTN_DATETIMECHANGE: OnDateChange(reinterpret_cast<const NMDATETIMECHANGE*>(lParam)); break;
@@ -459,11 +471,37 @@ void CStdDateTimeCtrl::OnCloseUp() {
     if (!IsLoading()) EventCall("OnChange", nullptr, "s", &m_strDate);
   }
   m_edit.EnableWindow(TRUE);
-  m_edit.SetFocus();
+  // Closed from the calendar or by its keys the edit takes the focus back; closed because the
+  // focus went elsewhere, the focus stays there.
+  if (::GetFocus() == m_hWnd) m_edit.SetFocus();
+}
+
+namespace {
+// The keys a dropped calendar answers: moving the day, the month and the year, choosing, closing.
+bool IsCalendarKey(WPARAM key) {
+  switch (key) {
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT:
+    case VK_HOME: case VK_END: case VK_RETURN: case VK_ESCAPE: case VK_SPACE: case VK_F4:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
+// While the calendar is open its keys go straight to it: the form would move the focus on Up and
+// Down, and a screen closes on Esc.
+BOOL CStdDateTimeCtrl::PreTranslateMessage(MSG* msg) {
+  if (m_bDropped && msg->hwnd == m_hWnd && msg->message == WM_KEYDOWN && IsCalendarKey(msg->wParam)) {
+    ::DispatchMessage(msg);
+    return TRUE;
+  }
+  return CDateTimeCtrl::PreTranslateMessage(msg);
 }
 
 void CStdDateTimeCtrl::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
-  if (ch == VK_RETURN) {
+  // Enter in the open calendar chooses its day; only Enter on the date itself is the form's.
+  if (ch == VK_RETURN && !m_bDropped) {
     EventCall("OnEnter", nullptr, "");
     if (m_bWhenEnterMoveToNext && m_pFormCtrl) m_pFormCtrl->GoNextTab();
   }

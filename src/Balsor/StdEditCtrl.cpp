@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "EditMenu.h"
 #include "Field.h"
 #include "Quillon/Log.h"
 #include "api/FormCtrl.h"
@@ -168,7 +169,10 @@ int CStdEditCtrl::fnCopyCut(int command, const char*, CPoint&) {
   return 1;
 }
 
-void CStdEditCtrl::OnContextMenu(CContextMenu*, CPoint&) {}
+// No design entries for an edit; at run time its own Cut, Copy, Paste and Select All.
+void CStdEditCtrl::OnContextMenu(CContextMenu* menu, CPoint&) {
+  if (IsRunTime()) AddEditMenuEntries(menu, m_hWnd, this);
+}
 
 // The secret flag follows the password flag on the Text property and on the bound field, so that
 // neither dumps nor field logs ever show what was typed.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "EditMenu.h"
 #include "Field.h"
 #include "Quillon/Log.h"
 #include "api/FormCtrl.h"
@@ -301,6 +302,11 @@ void CStdMaskEditCtrl::OnChar(UINT ch, UINT repeat, UINT flags) {
 }
 
 // ---- notifications ----
+
+void CStdMaskEditCtrl::OnContextMenu(CContextMenu* menu, CPoint& point) {
+  CCtrlBindableBase::OnContextMenu(menu, point);
+  if (IsRunTime()) AddEditMenuEntries(menu, m_hWnd, this);
+}
 
 BOOL CStdMaskEditCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (message == WM_COMMAND) {

@@ -1,9 +1,10 @@
 // A screen of the real browser as a user handles it, in this process: zoom from the system menu
 // and back, the message strip under the form, the system menu after raising another screen,
-// floating a screen out and attaching it back, and the non-MDI mode that
-// the configuration asks for.
+// floating a screen out and attaching it back, the non-MDI mode that the configuration asks for,
+// and the keys and right clicks that reach the controls of a form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -26,7 +27,10 @@
 #include "platform/input.h"
 #include "api/FormCtrl.h"
 #include "browser_rig.h"
+#include "platform/clipboard.h"
+#include "platform/datetime.h"
 #include "platform/display.h"
+#include "platform/edit.h"
 #include "platform/menu.h"
 #include "platform/testhook.h"
 #include "platform/win.h"
@@ -42,6 +46,12 @@ using castimer_test::Children;
 using castimer_test::CloseBrowser;
 using castimer_test::Pump;
 using castimer_test::StartOffline;
+
+CString WindowText(HWND window) {
+  char text[64] = "";
+  ::GetWindowText(window, text, sizeof text);
+  return text;
+}
 
 CRect WindowRectOf(HWND window) {
   CRect rect;
@@ -409,6 +419,107 @@ TEST_F(ScreenTest, TheCaptionlessNoteSampleIsDraggedByItsBody) {
   EXPECT_EQ(dragged.TopLeft(), opened.TopLeft() + CSize(4 * 30, 4 * 20));
   EXPECT_STREQ(screen->FindControl("Answer")->GetTypeInfo("Text")->GetPropText(screen->FindControl("Answer")),
                "The note said: closed");
+  CloseBrowser();
+}
+
+// The gallery's date control, its calendar dropped by a click on its button: the calendar takes
+// the keys a user moves the day with, Enter takes the day and Esc keeps the date as it was; none
+// of them reaches the screen (Down would move the focus on, Esc would close the screen).
+TEST_F(ScreenTest, TheDroppedCalendarOfAFormsDateTakesItsKeys) {
+  ASSERT_TRUE(StartOffline());
+  CChildFrame* frame = GetMainFrame()->OpenFormByTrCode("0104", nullptr, 100);
+  ASSERT_NE(frame, nullptr);
+  Pump();
+  CCtrlBase* date = frame->GetFormView()->GetForm()->FindControl("Settle");
+  ASSERT_NE(date, nullptr);
+  const HWND picker = date->GetHwnd();
+  const HWND edit = ::GetWindow(picker, GW_CHILD);
+  ASSERT_NE(edit, nullptr);
+  DATETIMEPICKERINFO info{};
+  info.cbSize = sizeof info;
+  ::SendMessage(picker, DTM_GETDATETIMEPICKERINFO, 0, reinterpret_cast<LPARAM>(&info));
+  const struct {
+    std::vector<UINT> keys;
+    const char* shown;
+  } cases[] = {
+      {{VK_RIGHT, VK_RETURN}, "2024-03-02"},
+      {{VK_DOWN, VK_DOWN, VK_LEFT, VK_RETURN}, "2024-03-14"},
+      {{VK_RIGHT, VK_UP, VK_ESCAPE}, "2024-03-01"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    orvex::display::Click(edit, 4, 4);
+    Pump();
+    ::SendMessage(edit, EM_SETSEL, 0, -1);
+    orvex::display::Text("20240301");
+    Pump();
+    ASSERT_EQ(WindowText(edit), "2024-03-01");
+    orvex::display::Click(picker, (info.rcButton.left + info.rcButton.right) / 2,
+                          (info.rcButton.top + info.rcButton.bottom) / 2);
+    Pump();
+    ASSERT_FALSE(::IsWindowEnabled(edit)) << "the calendar is dropped";
+    for (UINT key : c.keys) {
+      orvex::display::KeyPress(key);
+      Pump();
+    }
+    EXPECT_TRUE(::IsWindowEnabled(edit)) << "the calendar is closed";
+    EXPECT_EQ(WindowText(edit), c.shown);
+    EXPECT_EQ(::GetFocus(), edit);
+    ASSERT_TRUE(::IsWindow(frame->m_hWnd));
+  }
+  CloseBrowser();
+}
+
+// A right click in a screen's edit offers the edit's own entries above the screen's, greyed where
+// they would do nothing, and they act on that edit.
+TEST_F(ScreenTest, ARightClickInAFormsEditOffersTheEditsEntries) {
+  ASSERT_TRUE(StartOffline());
+  CChildFrame* frame = GetMainFrame()->OpenFormByTrCode("0104", nullptr, 100);
+  ASSERT_NE(frame, nullptr);
+  Pump();
+  CCtrlBase* symbol = frame->GetFormView()->GetForm()->FindControl("Symbol");
+  ASSERT_NE(symbol, nullptr);
+  const HWND edit = symbol->GetHwnd();
+  orvex::display::Click(edit, 10, 8);
+  Pump();
+  ASSERT_EQ(::GetFocus(), edit);
+  ::SendMessage(edit, EM_SETSEL, 2, 2);
+  orvex::SetClipboardText("old");
+  // Right-clicks the edit and picks the entry of `wanted` text; gives the entries shown, greyed
+  // ones in brackets.
+  auto pick = [&](const char* wanted, bool picture = false) {
+    std::vector<std::string> shown;
+    orvex::test::PushAnswer([&](HWND) {
+      const HWND popup = orvex::test::OpenMenuWindow();
+      const auto menu = reinterpret_cast<HMENU>(popup ? ::SendMessage(popup, MN_GETHMENU, 0, 0) : 0);
+      if (picture) orvex::display::CapturePng(popup, "form-edit-menu.png");
+      for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
+        CString text;
+        ::GetMenuString(menu, static_cast<UINT>(i), text.GetBuffer(64), 64, MF_BYPOSITION);
+        text.ReleaseBuffer();
+        text.Remove('&');
+        const bool greyed = ::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED;
+        shown.push_back(greyed ? "(" + std::string(text.GetString()) + ")" : std::string(text.GetString()));
+        RECT item;
+        if (text == wanted && orvex::test::GetMenuItemRectInWindow(popup, i, &item))
+          orvex::display::Click(popup, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+      }
+    });
+    orvex::display::MouseButton(edit, 30, 8, 3, true);
+    orvex::display::MouseButton(edit, 30, 8, 3, false);
+    Pump();
+    return shown;
+  };
+  const std::vector<std::string> shown = pick("Select All", true);
+  ASSERT_GE(shown.size(), 9u);
+  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 9),
+            (std::vector<std::string>{"(Undo)", "", "(Cut)", "(Copy)", "Paste", "(Delete)", "", "Select All", ""}));
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Add to My Favorities..."), shown.end()) << "the screen's entries follow";
+  EXPECT_EQ(::SendMessage(edit, EM_GETSEL, 0, 0), MAKELONG(0, 6));
+  EXPECT_EQ(pick("Cut")[2], "Cut");
+  EXPECT_EQ(WindowText(edit), "");
+  EXPECT_EQ(orvex::GetClipboardText(), CString("005930"));
+  EXPECT_EQ(::GetFocus(), edit);
   CloseBrowser();
 }
 

@@ -75,12 +75,14 @@ class CStdDateTimeCtrl : public CDateTimeCtrl, public CCtrlBindableBase {
   void FindBindables() override;
   int Update() override;
   void OnThemeChanged() override;
+  void OnContextMenu(CContextMenu* menu, CPoint& point) override;
 
   int fnNextDate(void* args, const char* format, void*& result);
 
   const CString& GetDateText() const { return m_strDate; }
   CDateMaskEdit& GetDateEdit() { return m_edit; }
   BOOL IsDropped() const { return m_bDropped; }
+  BOOL PreTranslateMessage(MSG* msg) override;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -64,6 +64,7 @@ class CStdMaskEditCtrl : public COXMaskedEdit, public CCtrlBindableBase {
   void FindBindables() override;
   int Update() override;
   int CanHasDesignFocus() override { return 1; }
+  void OnContextMenu(CContextMenu* menu, CPoint& point) override;
 
   const CString& GetStoredText() const { return m_strText; }
 

@@ -1,6 +1,7 @@
 // The "Edit" window class: its messages, keys, mouse, clipboard and input-method composition.
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 #include <unordered_map>
 
 #include "edit_control.h"
@@ -466,16 +467,10 @@ LRESULT EditControl::OnUndo(WPARAM, LPARAM) {
 
 // The right button's menu of an edit: each entry does what its key does, and is greyed where that
 // key would do nothing. Shift+F10 or the menu key (point -1, -1) opens it at the caret.
-LRESULT EditControl::OnContextMenu(WPARAM, LPARAM lParam) {
-  if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
+std::vector<EditMenuEntry> EditControl::MenuEntries() const {
   const bool selected = m_anchor != m_caret;
   const bool editable = !ReadOnly();
-  struct Entry {
-    UINT message;  // 0 for a separator
-    const char* text;
-    bool enabled;
-  };
-  const Entry entries[] = {
+  return {
       {WM_UNDO, "&Undo", editable && m_undo.can},
       {0, nullptr, false},
       {WM_CUT, "Cu&t", editable && selected && !Password()},
@@ -485,8 +480,12 @@ LRESULT EditControl::OnContextMenu(WPARAM, LPARAM lParam) {
       {0, nullptr, false},
       {EM_SETSEL, "Select &All", Length() > 0 && (SelMin() > 0 || SelMax() < Length())},
   };
+}
+
+LRESULT EditControl::OnContextMenu(WPARAM, LPARAM lParam) {
+  if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
   HMENU menu = ::CreatePopupMenu();
-  for (const Entry& e : entries) {
+  for (const EditMenuEntry& e : MenuEntries()) {
     if (!e.message) ::AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
     else ::AppendMenu(menu, MF_STRING | (e.enabled ? MF_ENABLED : MF_GRAYED), e.message, e.text);
   }
@@ -497,8 +496,7 @@ LRESULT EditControl::OnContextMenu(WPARAM, LPARAM lParam) {
   }
   const UINT chosen = static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, m_hwnd, nullptr));
   ::DestroyMenu(menu);
-  if (chosen == EM_SETSEL) ::SendMessage(m_hwnd, EM_SETSEL, 0, -1);
-  else if (chosen) ::SendMessage(m_hwnd, chosen, 0, 0);
+  orvex::RunEditMenuEntry(m_hwnd, chosen);
   return 0;
 }
 
@@ -759,3 +757,21 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 void RegisterEditClass() { RegisterControlClass(WC_EDIT, EditProc, CS_DBLCLKS, IDC_IBEAM); }
 
 }  // namespace orvex::controls
+
+namespace orvex {
+
+std::vector<EditMenuEntry> GetEditMenuEntries(HWND edit) {
+  char name[16] = "";
+  if (!::IsWindow(edit) || ::GetWindowThreadProcessId(edit, nullptr) != ::GetCurrentThreadId() ||
+      !::GetClassName(edit, name, sizeof name) || strcasecmp(name, WC_EDIT) != 0)
+    return {};
+  const auto* control = controls::StateOf<controls::EditControl>(edit);
+  return control ? control->MenuEntries() : std::vector<EditMenuEntry>();
+}
+
+void RunEditMenuEntry(HWND edit, UINT message) {
+  if (message == EM_SETSEL) ::SendMessage(edit, EM_SETSEL, 0, -1);
+  else if (message) ::SendMessage(edit, message, 0, 0);
+}
+
+}  // namespace orvex

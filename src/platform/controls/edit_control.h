@@ -22,6 +22,7 @@ class EditControl : public ControlBase {
 
   // Answers one message; false leaves it to DefWindowProc.
   bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  std::vector<EditMenuEntry> MenuEntries() const;
 
  private:
   struct Line {

@@ -7,6 +7,8 @@
 // WM_GETTEXT only to code on its own thread: senders from other threads or processes get "".
 #pragma once
 
+#include <vector>
+
 #include "platform/wnd.h"
 
 #define WC_EDIT "Edit"
@@ -124,3 +126,20 @@ class CEdit : public CWnd {
  private:
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const { return ::SendMessage(m_hWnd, message, wParam, lParam); }
 };
+
+namespace orvex {
+
+// The right button's menu of an edit window as it stands now, for a host that shows the entries
+// in a menu of its own: an entry's message does what its key does (EM_SETSEL selects all, 0 is a
+// separator), and it is disabled where that key would do nothing. None for a window that is no
+// edit of this thread.
+struct EditMenuEntry {
+  UINT message;
+  const char* text;
+  bool enabled;
+};
+std::vector<EditMenuEntry> GetEditMenuEntries(HWND edit);
+// Does what the entry of that message does.
+void RunEditMenuEntry(HWND edit, UINT message);
+
+}  // namespace orvex
