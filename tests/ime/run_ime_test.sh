@@ -135,9 +135,6 @@ start_fcitx5() {
   printf '%s\n' '[Groups/0]' 'Name=Default' 'Default Layout=us' 'DefaultIM=hangul' '' '[Groups/0/Items/0]' \
     'Name=keyboard-us' 'Layout=' '' '[Groups/0/Items/1]' 'Name=hangul' 'Layout=' '' '[GroupOrder]' '0=Default' \
     >"$XDG_CONFIG_HOME/fcitx5/profile"
-  # Our layer keeps one Hangul/Latin state for the program (as the IME of the system the programs
-  # come from does); GTK keeps one per field unless fcitx5 shares it.
-  printf '%s\n' '[Behavior]' 'ShareInputState=All' >"$XDG_CONFIG_HOME/fcitx5/config"
   fcitx5 --disable=kimpanel,notificationitem,notifications,wayland,waylandim >"$WORK/fcitx5.log" 2>&1 &
   wait_until 30 fcitx5_up
 }
@@ -275,6 +272,10 @@ run_app() {
   expect "digits, Backspace, arrows and F5" "first=한국 안녕하세요ㄱ12" "f5=1"
   # Ctrl+A, Ctrl+C, Tab, Ctrl+V: control keys stay keys in Hangul mode.
   keys ctrl+a ctrl+c Tab ctrl+v
+  # Our layer keeps one Hangul/Latin state for the program, as the input method of the system the
+  # programs come from does; GTK under fcitx5's default settings keeps one per field, so its user
+  # switches the new field to Hangul.
+  [ "$FW" = fcitx5 ] && [ "$APP" = gtk ] && keys Hangul
   expect "Ctrl+C, Tab, Ctrl+V" "second=한국 안녕하세요ㄱ12"
   # A click in another field in the middle of a syllable leaves the syllable where it was typed.
   keys g k s

@@ -343,7 +343,8 @@ LRESULT EditControl::OnChar(WPARAM wParam, LPARAM) {
     Beep();
     return 0;
   }
-  Replace(orvex::Utf32ToUtf8(std::u32string(1, ch)), Change::Typing);
+  // A character the limit leaves no room for is refused with the beep.
+  if (!Replace(orvex::Utf32ToUtf8(std::u32string(1, ch)), Change::Typing) && !m_dead) Beep();
   return 0;
 }
 
@@ -526,7 +527,16 @@ LRESULT EditControl::OnImeComposition(WPARAM wParam, LPARAM lParam) {
     LONG bytes = ::ImmGetCompositionString(imc, GCS_COMPSTR, nullptr, 0);
     std::string text(static_cast<size_t>(std::max<LONG>(bytes, 0)), '\0');
     ::ImmGetCompositionString(imc, GCS_COMPSTR, text.data(), bytes);
+    // A syllable begun in a full field would only be dropped when it is committed: it is refused
+    // as it starts, as a typed key is.
+    const bool refused = m_composition.empty() && !ReadOnly() && !Password() && !HasRoomFor(text);
+    if (refused) ::ImmNotifyIME(imc, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
     ::ImmReleaseContext(m_hwnd, imc);
+    if (refused) {
+      Beep();
+      Notify(m_hwnd, EN_MAXTEXT);
+      return result;
+    }
     m_composition = (ReadOnly() || Password()) ? std::string() : text;
   }
   Relayout();

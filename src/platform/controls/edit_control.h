@@ -136,6 +136,7 @@ class EditControl : public ControlBase {
   std::vector<Line> LayoutOf(const std::string& text) const;
   void WrapInto(std::vector<Line>& lines, const std::string& text, int from, int to, int next) const;
   bool Fits(const std::string& text) const;
+  bool HasRoomFor(const std::string& typed) const;
   std::string LongestFitting(int from, int to, const std::string& insert) const;
   int LineOf(int offset) const;
   int Snap(int offset) const;

@@ -66,6 +66,19 @@ bool EditControl::Fits(const std::string& text) const {
   return static_cast<int>(LayoutOf(text).size()) <= rows;
 }
 
+// Whether the first character of `typed` would be kept in place of the selection: the limit and
+// the room in the window leave space for it.
+bool EditControl::HasRoomFor(const std::string& typed) const {
+  if (typed.empty()) return true;
+  const std::string first = typed.substr(0, NextChar(typed, 0));
+  const int from = SelMin(), to = SelMax();
+  const long long kept = orvex::CodePageLength(m_text) - orvex::CodePageLength(std::string_view(m_text).substr(from, to - from));
+  if (orvex::CodePageLength(first) > m_limit - kept) return false;
+  std::string next = m_text;
+  next.replace(from, to - from, first);
+  return Fits(next);
+}
+
 // The longest prefix of `insert` (whole characters) that still fits when it replaces [from, to).
 std::string EditControl::LongestFitting(int from, int to, const std::string& insert) const {
   std::vector<int> ends{0};

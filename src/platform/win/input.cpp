@@ -428,6 +428,25 @@ std::string CompleteComposition(HWND hwnd) {
   return text;
 }
 
+void CancelComposition(HWND hwnd) {
+  if (!g_ime.composing) return;
+  const std::string text = g_ime.comp;
+  g_ime.comp.clear();
+  g_ime.composing = false;
+  if (!text.empty()) {
+    // An input method commits what it held when it is reset: that commit is the dropped text.
+    if (ime::Active()) {
+      ime::FocusLeft(text);
+    } else {
+      g_ime.lateDuplicate = text;
+      backend::ResetTextInput();
+    }
+  }
+  if (!hwnd || !IsWindow(hwnd)) return;
+  SendMessage(hwnd, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+  if (IsWindow(hwnd)) SendMessage(hwnd, WM_IME_ENDCOMPOSITION, 0, 0);
+}
+
 // Composition strings for ImmGetCompositionString.
 const std::string& CompositionText(DWORD index) {
   static const std::string empty;
@@ -697,6 +716,14 @@ LONG ImmGetCompositionStringW(HIMC imc, DWORD index, void* buffer, DWORD bufferB
   DWORD n = std::min(bufferBytes, bytes) & ~1u;
   std::memcpy(buffer, text.data(), n);
   return static_cast<LONG>(n);
+}
+
+BOOL ImmNotifyIME(HIMC imc, DWORD action, DWORD index, DWORD) {
+  if (!imc || action != NI_COMPOSITIONSTR) return FALSE;
+  const HWND hwnd = reinterpret_cast<HWND>(imc);
+  if (index != CPS_CANCEL || hwnd != GetFocus()) return FALSE;
+  CancelComposition(hwnd);
+  return TRUE;
 }
 
 BOOL ImmGetOpenStatus(HIMC imc) { return imc && g_ime.open; }

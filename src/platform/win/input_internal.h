@@ -42,5 +42,8 @@ void ForgetWindow(HWND hwnd);
 // Ends the composition in `hwnd` with its preedit as the result, as when the user confirms it
 // there; returns the text committed (empty when nothing was being composed).
 std::string CompleteComposition(HWND hwnd);
+// Ends the composition in `hwnd` without a result: the window is told the preedit is gone and the
+// input method forgets it.
+void CancelComposition(HWND hwnd);
 
 }  // namespace orvex::win::input

@@ -1,6 +1,8 @@
 // The "Edit" class driven by injected input: typing (Latin and Korean, with composition), keys
 // and mouse selection, clipboard, password and read-only rules, the limit, undo, the lines of
 // multi-line edits and the notifications callers rely on.
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "platform/testhook.h"
@@ -270,9 +272,11 @@ TEST_F(Edit, LimitCutsInputAndReportsMaxText) {
   HWND edit = MakeEdit();
   ::SendMessage(edit, EM_LIMITTEXT, 5, 0);
   EXPECT_EQ(::SendMessage(edit, EM_GETLIMITTEXT, 0, 0), 5);
+  const int bells = display::BellsAsked();
   Type("abcdefg");
   EXPECT_EQ(TextOf(edit), "abcde");
   EXPECT_EQ(CountOf(edit, EN_MAXTEXT), 2);
+  EXPECT_EQ(display::BellsAsked() - bells, 2) << "each refused character rings the bell";
   ::SetWindowText(edit, "");
   ::SendMessage(edit, EM_LIMITTEXT, 4, 0);
   ClearLog();
@@ -351,6 +355,51 @@ TEST_F(Edit, CompositionReplacesTheSelectionOnlyWhenCommitted) {
   Pump();
   EXPECT_EQ(TextOf(edit), "a가c");
   EXPECT_EQ(Selection(edit), std::make_pair(4, 4));
+}
+
+// A syllable that the limit leaves no room for is refused as it starts: the bell, EN_MAXTEXT and
+// nothing shown. A selection it would replace makes the room.
+TEST_F(Edit, AFullFieldRefusesASyllableAsItStarts) {
+  struct Case {
+    const char* text;
+    int limit;
+    int selEnd;  // the selection from 0
+    bool refused;
+  } cases[] = {
+      {"한글", 4, 0, true},
+      {"abc", 4, 0, true},  // one byte left; a syllable takes two
+      {"abc", 5, 0, false},
+      {"한글", 4, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " limit " << c.limit << " selection " << c.selEnd);
+    HWND edit = MakeEdit(ES_AUTOHSCROLL, c.text);
+    ::SendMessage(edit, EM_LIMITTEXT, c.limit, 0);
+    const int end = c.selEnd ? c.selEnd : static_cast<int>(std::strlen(c.text));
+    ::SendMessage(edit, EM_SETSEL, c.selEnd ? 0 : end, end);
+    Pump();
+    // The pixels beside the caret (which blinks) show whether the syllable is drawn.
+    POINT caret{};
+    ::GetCaretPos(&caret);
+    auto before = display::Capture(edit, true);
+    ClearLog();
+    const int bells = display::BellsAsked();
+    display::Composition("ㅎ");
+    Pump();
+    auto after = display::Capture(edit, true);
+    ASSERT_TRUE(before && after);
+    bool same = true;
+    for (int y = 0; y < before->Height(); ++y)
+      for (int x = 0; x < before->Width(); ++x)
+        same = same && (std::abs(x - caret.x) <= 3 || before->Row(y)[x] == after->Row(y)[x]);
+    EXPECT_EQ(same, c.refused) << "a refused syllable is not shown";
+    EXPECT_EQ(display::BellsAsked() - bells, c.refused ? 1 : 0);
+    EXPECT_EQ(CountOf(edit, EN_MAXTEXT), c.refused ? 1 : 0);
+    EXPECT_EQ(TextOf(edit), c.text);
+    display::Composition("");
+    Pump();
+    ::DestroyWindow(edit);
+  }
 }
 
 // A line of 30,000 characters (the limit) scrolled to its end shows its last characters where

@@ -208,6 +208,11 @@ LONG ImmGetCompositionString(HIMC imc, DWORD index, void* buffer, DWORD bufferBy
 // A window given no context (a password edit) types without the input method; the old context is
 // returned.
 HIMC ImmAssociateContext(HWND hwnd, HIMC imc);
+// NI_COMPOSITIONSTR with CPS_CANCEL ends the composition of the focused window's context
+// without a result: the preedit is dropped. Other actions are not offered (FALSE).
+#define NI_COMPOSITIONSTR 0x0015
+#define CPS_CANCEL 0x0004
+BOOL ImmNotifyIME(HIMC imc, DWORD action, DWORD index, DWORD value);
 // Open status and the native (Hangul) conversion bit act on the desktop's input method when one
 // runs (IBus or fcitx5); the conversion reported is the input method's own mode.
 BOOL ImmGetOpenStatus(HIMC imc);
