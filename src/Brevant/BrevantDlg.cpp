@@ -17,6 +17,7 @@
 #include "PlugInList.h"
 #include "Quillon/Log.h"
 #include "XMLParser.h"
+#include "api/ConnectionStatus.h"
 #include "platform/crossprocess.h"
 #include "platform/dynlib.h"
 #include "platform/error.h"
@@ -43,6 +44,8 @@ constexpr const char kClosingReply[] = "The channel manager is closing";
 constexpr UINT kReplyTimeoutMs = 2000;
 // Windows of one class looked at for a client of our installation.
 constexpr int kMaxClientWindows = 64;
+// A browser that does not answer in this time misses the tip; the requests wait no longer.
+constexpr UINT kTipHandOnMs = 1000;
 #ifndef ICON_SMALL
 constexpr WPARAM ICON_SMALL = 0;
 constexpr WPARAM ICON_BIG = 1;
@@ -406,8 +409,24 @@ LRESULT BrevantDlg::OnStatusText(const char* text) {
   const int index = m_statusList.AddString(text);
   m_statusList.SetCurSel(index);
   constexpr char kTray[] = "TRAY:";
-  if (std::strncmp(text, kTray, sizeof kTray - 1) == 0) m_tray.SetTip(text + sizeof kTray - 1);
+  if (std::strncmp(text, kTray, sizeof kTray - 1) == 0) {
+    m_tray.SetTip(text + sizeof kTray - 1);
+    m_lastTip = text + sizeof kTray - 1;
+    HandTipOn(m_lastTip.c_str());
+  }
   return 1;
+}
+
+// The desktop shows no tray: the browser shows the tip (the connection's state) in its status bar.
+void BrevantDlg::HandTipOn(const char* tip) {
+  const HWND browser = FindBrowser();
+  if (!browser) return;
+  char text[kConnectionTipSize] = {};
+  std::strncpy(text, tip, sizeof text - 1);
+  COPYDATASTRUCT data{COPYDATA_CONNECTION_STATUS, static_cast<DWORD>(std::strlen(text) + 1), text};
+  DWORD_PTR answer = 0;
+  ::SendMessageTimeout(browser, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hWnd), reinterpret_cast<LPARAM>(&data),
+                       SMTO_ABORTIFHUNG, kTipHandOnMs, &answer);
 }
 
 void BrevantDlg::OnTrayNotify(LPARAM event) {
@@ -458,7 +477,11 @@ void BrevantDlg::OnTimer(UINT_PTR id) {
   const HWND designer = FindClientWindow(kDesignerClass);
   const HWND browser = FindBrowser();
   // Written when the browser window changes, not every tick.
-  if (browser != m_lastBrowser) ORVEX_LOG(1, "hWndMain=%08x", static_cast<unsigned>(HandleToULong(browser)));
+  if (browser != m_lastBrowser) {
+    ORVEX_LOG(1, "hWndMain=%08x", static_cast<unsigned>(HandleToULong(browser)));
+    // A browser whose window came after the connection's news learns the state now.
+    if (browser && !m_lastTip.empty()) HandTipOn(m_lastTip.c_str());
+  }
   m_lastBrowser = browser;
   const bool clients = m_clients.AnyAlive();
   if (m_watch.OnTick(designer != nullptr, browser != nullptr || clients) != ProgramWatch::Step::kRecheck) return;

@@ -6,6 +6,7 @@
 // installation find it; a request it took and could not hand on is answered with an error.
 #pragma once
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -75,6 +76,7 @@ class BrevantDlg : public CDialog {
   LRESULT CountOtherUsers();
   // Requests posted to the channels that they did not take before the end get an error reply.
   void AnswerUntakenRequests();
+  void HandTipOn(const char* tip);
   void OnTrayNotify(LPARAM event);
   void AddDump(const void* data, int length, bool downloadRequest);
 
@@ -101,4 +103,5 @@ class BrevantDlg : public CDialog {
   bool m_closing = false;  // the dialog is ending: requests are refused
   UINT_PTR m_timer = 0;
   HWND m_lastBrowser = reinterpret_cast<HWND>(-1);  // the browser the close watch saw last
+  std::string m_lastTip;  // the tray tip last set: the connection's state
 };

@@ -236,6 +236,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_BROWSER_REFRESHUSERMENU:
       if (wParam == 0) RefreshUserMenuTree();
       return 0;
+    case WM_COPYDATA:
+      if (OnCopyData(wParam, reinterpret_cast<const COPYDATASTRUCT*>(lParam))) return 1;
+      break;
   }
   return CMDIFrameWnd::WindowProc(message, wParam, lParam);
 }

@@ -14,6 +14,7 @@
 #include "TrCodeCombo.h"
 #include "WallTabClientWnd.h"
 #include "XTPToolBarNoExp.h"
+#include "api/ConnectionStatus.h"
 #include "platform/dockpanemanager.h"
 #include "platform/mdiframewnd.h"
 #include "platform/statusbar.h"
@@ -21,6 +22,7 @@
 #include "platform/treeview.h"
 
 class CChildFrame;
+struct TraceRecord;
 class IApplication;
 class IFormCtrl;
 class IMenuItemData;
@@ -66,6 +68,10 @@ class CMainFrame : public CMDIFrameWnd {
   // The layout the user saved under the name; FALSE when there is none or it holds no layout.
   BOOL LoadUserLayout(const char* name);
   const harnish::StartScreen& GetStartScreen() const { return m_startScreen; }
+  // The trading connection as the status bar shows it: "Connected to 127.0.0.1:9100".
+  CString GetConnectionText() const;
+  // The last script error shown, as the message bar showed it; empty before any.
+  const CString& GetLastScriptError() const { return m_strLastScriptError; }
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL PreTranslateMessage(MSG* msg) override;
@@ -88,6 +94,16 @@ class CMainFrame : public CMDIFrameWnd {
   void OnStarted();
   void CallApplicationHook(const char* function, const char* format, int value);
   BOOL OnHotKey(const MSG* msg);
+  // MainFrmNotices.cpp
+  BOOL OnCopyData(WPARAM wParam, const COPYDATASTRUCT* data);
+  void OnConnectionTip(const char* tip);
+  void ShowConnection();
+  // Into the frame's message bar and every screen's message line.
+  void TellScreens(const CString& text);
+  void MarkDataStale();
+  // The open form whose script engine is `engine`; null when none is.
+  IFormCtrl* FormOfScript(const void* engine) const;
+  void OnTraceRecord(const TraceRecord& record, const void* origin);
   // MainFrmLayout.cpp
   void ReadStartScreen();
   void OnFirstShow();
@@ -145,6 +161,10 @@ class CMainFrame : public CMDIFrameWnd {
   bool m_bShownOnce = false;
   harnish::StartScreen m_startScreen;
   UINT_PTR m_nTimerId = 0;
+  ConnectionStatus m_connection;
+  bool m_bConnected = false;       // the connection was up at the last news
+  bool m_bConnectionLost = false;  // lost, and not back since
+  CString m_strLastScriptError;
 };
 
 CMainFrame* GetMainFrame();

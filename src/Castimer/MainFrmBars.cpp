@@ -21,6 +21,8 @@ namespace {
 enum : UINT { kUserMenuPane = 4000, kMenuTreePane = 4001 };
 constexpr UINT kPane1 = 59145, kPane2 = 59144, kPane3 = 59143, kPane4 = 59146;
 constexpr int kTrCodeBoxWidth = 90;
+// Wide enough for "Disconnected from" and an address with its port.
+constexpr int kConnectionPaneWidth = 220;
 constexpr UINT kTickerBar = 0xE810;
 constexpr COLORREF kMainIconMask = RGB(255, 0, 255);
 // The data manager's folders go after the browser's own "File" and "View".
@@ -82,7 +84,7 @@ BOOL CMainFrame::CreateStatusBar() {
                                {kPane1, SBPS_NOBORDERS, 120},
                                {kPane2, SBPS_NOBORDERS, 120},
                                {kPane3, SBPS_NOBORDERS, 100},
-                               {kPane4, SBPS_NOBORDERS, 100}};
+                               {kPane4, SBPS_NOBORDERS, kConnectionPaneWidth}};
   for (int i = 0; i < 5; ++i) m_wndStatusBar.SetPaneInfo(i, panes[i].id, panes[i].style, panes[i].width);
   for (int i = 5; i < m_wndStatusBar.GetCount(); ++i)
     m_wndStatusBar.SetPaneStyle(i, m_wndStatusBar.GetPaneStyle(i) | SBPS_NOBORDERS);
@@ -91,7 +93,8 @@ BOOL CMainFrame::CreateStatusBar() {
   m_wndStatusBar.SetPaneText(1, CMemoryImpl::GetValue("Login", "DEPTCODE"));
   m_wndStatusBar.SetPaneText(2, user);
   m_wndStatusBar.SetPaneText(3, CMemoryImpl::GetValue("Login", "IP"));
-  m_wndStatusBar.SetPaneText(4, " ");
+  // The last pane tells the state of the trading connection.
+  m_wndStatusBar.SetPaneText(4, GetConnectionText());
   return TRUE;
 }
 

@@ -124,7 +124,8 @@ BOOL CFeedwellSendBase::SendAndReceive(int, int direction) {
   const std::string logBody = IsPacketLogOn() ? LogBody(parser) : std::string();
   // Building the log copy reused the parser's packet: build the request itself last.
   const BYTE* packet = parser->BuildRequest(this);
-  if (GetAutoClear() && direction == 0) ClearOutputRecord(1);
+  // Last data that is no longer live stays on screen (greyed) until fresh data replaces it.
+  if (GetAutoClear() && direction == 0 && !IsStale()) ClearOutputRecord(1);
   Open();
   if (!SendPacket(packet, parser->GetPacketLength(), logBody)) {
     Warn(m_strLogText);

@@ -67,11 +67,10 @@ BOOL ChannelProtoBuf::Connect() {
     if (error) {
       ORVEX_LOG(CLog::Warning, "connect failed...:%s(%d)-%d\n", static_cast<const char*>(host), port, error);
       m_connectFailed = true;
+      status.push_back(ServerStatus(kTipDisconnected));
     } else {
       ORVEX_LOG(CLog::Info, "connect success...:%s(%d)\n", static_cast<const char*>(host), port);
-      CString text;
-      text.Format("TRAY:Connected>%s:%d", static_cast<const char*>(host), port);
-      status.push_back(text);
+      status.push_back(ServerStatus(kTipConnected));
       g_firstConnectDone = true;
       if (!m_pSocket->HasReceiveThread()) {
         ORVEX_LOG(CLog::Info, "Run Recv Thread.");
@@ -118,6 +117,7 @@ bool ChannelProtoBuf::WaitAlive(std::chrono::milliseconds time, bool untilLost) 
 // The periodic check stays as the fallback; a loss the receive thread has seen is acted on at
 // once, so a dropped connection costs no idle wait before the reconnect.
 void ChannelProtoBuf::OnConnectionLost() {
+  Status(ServerStatus(kTipDisconnected));
   {
     std::lock_guard<std::mutex> lock(m_stopMutex);
     m_lost = true;
@@ -141,9 +141,7 @@ void ChannelProtoBuf::ReconnectMain() {
     ORVEX_LOG(CLog::Info, "m_pSocket=%08x", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(m_pSocket.get())));
     ORVEX_LOG(CLog::Info, "m_pSocket->IsConnected()=%08x", static_cast<unsigned>(connected));
     if (connected) continue;
-    CString text;
-    text.Format("TRAY:Reconnect>%s:%d", static_cast<const char*>(GetHost()), GetPort());
-    Status(text);
+    Status(ServerStatus(kTipReconnect));
     ORVEX_LOG(CLog::Info, "CloseConnection()");
     m_pSocket->CloseConnection();
     // From here until the re-registration the table only collects what forms register.
@@ -180,6 +178,7 @@ void ChannelProtoBuf::HandleRequest(QueuedRequest request) {
     ORVEX_LOG(CLog::Info, "4-first connect");
     if (!g_firstConnectDone) {
       ORVEX_LOG(CLog::Info, "4-1>first connect");
+      Status(ServerStatus(kTipConnecting));
       if (!Connect()) {
         ORVEX_LOG(CLog::Error, "request of %d bytes from window %08x answered: connect fail",
                   static_cast<int>(request.packet.size()), HandleToULong(request.requester));

@@ -92,6 +92,12 @@ void SocketChannel::PassStatusOn() {
   }
 }
 
+CString SocketChannel::ServerStatus(const char* word) {
+  CString text;
+  text.Format("TRAY:%s>%s:%d", word, static_cast<const char*>(GetHost()), GetPort());
+  return text;
+}
+
 void SocketChannel::Status(const std::vector<CString>& texts) {
   for (const CString& text : texts) Status(text);
 }

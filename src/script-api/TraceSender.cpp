@@ -34,11 +34,11 @@ HWND CTraceSender::GetMainWindow() {
   return window;
 }
 
-void CTraceSender::Send(const char* source, int line, const char* text) {
+void CTraceSender::Send(const char* source, int line, const char* text, const void* origin) {
   HWND window = GetMainWindow();
   if (!window) return;
   TraceRecord record;
   FillTraceRecord(record, 4, source, line, text);
   COPYDATASTRUCT data{COPYDATA_TRACE, sizeof record, &record};
-  SendMessage(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+  SendMessage(window, WM_COPYDATA, reinterpret_cast<WPARAM>(origin), reinterpret_cast<LPARAM>(&data));
 }

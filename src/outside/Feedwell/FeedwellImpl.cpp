@@ -6,9 +6,11 @@
 #include "IScript.h"
 #include "Quillon/Log.h"
 #include "RecordInfo.h"
+#include "api/BindInfo.h"
 #include "api/Bindable.h"
 #include "api/FormCtrl.h"
 #include "platform/array.h"
+#include "platform/greying.h"
 
 CFeedwellImpl::CFeedwellImpl() { m_nControlType |= TYPE_DATASOURCE; }
 
@@ -163,6 +165,7 @@ void CFeedwellImpl::RunCallbacks(const std::vector<std::pair<FEEDWELL_CALLBACK, 
 }
 
 void CFeedwellImpl::OnReceived() {
+  SetStale(0);
   // The rows' keys are registered for pushes before anyone sees the rows.
   SendRegRealPacket(1);
   UpdateField();
@@ -196,6 +199,31 @@ void CFeedwellImpl::Subscribe(IBindable* bindable, int on) {
   auto at = std::find(m_subscribers.begin(), m_subscribers.end(), bindable);
   if (on && at == m_subscribers.end()) m_subscribers.push_back(bindable);
   if (!on && at != m_subscribers.end()) m_subscribers.erase(at);
+  if (m_bStale) GreySubscriber(bindable, on);
+}
+
+void CFeedwellImpl::SetStale(int stale) {
+  stale = stale ? 1 : 0;
+  if (m_bStale == stale) return;
+  m_bStale = stale;
+  for (IBindable* bindable : m_subscribers) GreySubscriber(bindable, stale);
+}
+
+// Only what shows data from the server is greyed: a control bound to input fields alone (the
+// code the user types) is left as it is.
+void CFeedwellImpl::GreySubscriber(IBindable* bindable, int grey) {
+  CBindInfo info;
+  if (!bindable || !bindable->GetBindables(info) || !info.m_pCtrl || !info.m_pCtrl->GetHwnd()) return;
+  // A subscriber with no field of its own bound takes whole records: it shows output.
+  bool anyBound = false, showsOutput = false;
+  const auto& output = m_parseInfo.GetOutput();
+  for (INT_PTR i = 0; i < info.m_arrFields.GetSize() && !showsOutput; ++i) {
+    IField* field = info.m_arrFields[i];
+    anyBound = anyBound || field;
+    for (INT_PTR r = 0; field && r < output.GetSize() && !showsOutput; ++r)
+      for (int f = 0; f < output[r]->GetFieldCount() && !showsOutput; ++f) showsOutput = output[r]->GetField(f) == field;
+  }
+  if (showsOutput || !anyBound) orvex::SetWindowGreyed(info.m_pCtrl->GetHwnd(), grey);
 }
 
 BOOL CFeedwellImpl::IsSubscribed(IBindable* bindable) const {
@@ -219,6 +247,7 @@ void CFeedwellImpl::UpdateField() {
 }
 
 void CFeedwellImpl::UpdateFieldReal(int full) {
+  SetStale(0);
   // A real-time control that changed the rows themselves (a row inserted on top) asked for it.
   if (m_bNeedFullUpdate) full = 1;
   m_bNeedFullUpdate = 0;

@@ -22,12 +22,17 @@ struct Caret {
   UINT blink = 530;
 };
 Caret g_caret;
+thread_local bool g_inverting = false;
 
 void Invert() {
+  // Inverted twice, the pixels must come back as they were: a greyed window does not grey them.
+  g_inverting = true;
   HDC dc = GetDC(g_caret.hwnd);
-  if (!dc) return;
-  PatBlt(dc, g_caret.pos.x, g_caret.pos.y, g_caret.width, g_caret.height, DSTINVERT);
-  ReleaseDC(g_caret.hwnd, dc);
+  if (dc) {
+    PatBlt(dc, g_caret.pos.x, g_caret.pos.y, g_caret.width, g_caret.height, DSTINVERT);
+    ReleaseDC(g_caret.hwnd, dc);
+  }
+  g_inverting = false;
 }
 
 void Toggle() {
@@ -70,6 +75,8 @@ void CaretShowAfterPaint(HWND hwnd) {
 void CaretWindowGone(HWND hwnd) {
   if (g_caret.hwnd == hwnd) g_caret = Caret{};
 }
+
+bool CaretDrawing() { return g_inverting; }
 
 HWND GetCaretOwner() { return g_caret.hwnd; }
 SIZE GetCaretSize() { return SIZE{g_caret.width, g_caret.height}; }

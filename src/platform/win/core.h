@@ -87,6 +87,7 @@ struct Window {
   bool destroying = false;
   bool created = false;
   bool noInputContext = false;  // ImmAssociateContext(hwnd, NULL): the input method stays off
+  bool greyed = false;          // SetWindowGreyed: its pixels and its children's are shown grey
   ScrollBar bars[2];
   HRGN shape = nullptr;  // SetWindowRgn, window coordinates
   HICON iconSmall = nullptr;  // WM_SETICON; the window does not own them

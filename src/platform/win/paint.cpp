@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "backend.h"
+#include "platform/greying.h"
 #include "core.h"
 #include "paint_internal.h"
 #include "queue.h"
@@ -16,7 +17,8 @@ namespace {
 
 struct DCRecord {
   HWND hwnd;
-  RECT box;  // surface coordinates
+  RECT box;              // surface coordinates
+  HRGN grey = nullptr;   // what to grey when the DC is released (surface coordinates), or none
 };
 std::map<HDC, DCRecord>& OpenDCs() {
   static auto* dcs = new std::map<HDC, DCRecord>;
@@ -83,6 +85,38 @@ void SubtractHigherSiblings(HRGN rgn, Window* w, Window* parent) {
     if (s == w->hwnd) break;
     Window* sw = Find(s);
     if (sw && sw->Visible()) SubtractTouching(rgn, box, ChildRectInSurface(sw, origin));
+  }
+}
+
+bool GreyedDeep(Window* w) {
+  for (Window* a = w; a; a = a->IsChild() ? Find(a->parent) : nullptr)
+    if (a->greyed) return true;
+  return false;
+}
+
+// Grey tones with the dark ones lifted to kGreyFloor. Greying a greyed pixel leaves it as it is,
+// so a DC released over pixels it did not draw changes nothing there.
+constexpr std::uint32_t kGreyFloor = 128;
+
+void GreyPixels(CSurface& surface, HRGN region) {
+  const DWORD size = GetRegionData(region, 0, nullptr);
+  if (!size) return;
+  std::vector<char> bytes(size);
+  auto* data = reinterpret_cast<RGNDATA*>(bytes.data());
+  if (!GetRegionData(region, size, data)) return;
+  const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
+  for (DWORD i = 0; i < data->rdh.nCount; ++i) {
+    const int left = std::max<int>(0, rects[i].left), right = std::min<int>(surface.Width(), rects[i].right);
+    const int top = std::max<int>(0, rects[i].top), bottom = std::min<int>(surface.Height(), rects[i].bottom);
+    for (int y = top; y < bottom; ++y) {
+      std::uint32_t* row = surface.Row(y);
+      for (int x = left; x < right; ++x) {
+        const std::uint32_t p = row[x];
+        std::uint32_t level = (((p >> 16) & 0xFF) * 77 + ((p >> 8) & 0xFF) * 150 + (p & 0xFF) * 29) >> 8;
+        level = std::max(level, kGreyFloor);
+        row[x] = (p & 0xFF000000u) | (level << 16) | (level << 8) | level;
+      }
+    }
   }
 }
 
@@ -162,10 +196,15 @@ HDC MakeWindowDC(Window* w, bool clientArea, HRGN clip) {
   RECT box{};
   GetRgnBox(visible, &box);
   HDC hdc = CreateSurfaceDC(top->top->surface.get(), o, visible);
-  DeleteObject(visible);
-  if (!hdc) return nullptr;
+  if (!hdc) {
+    DeleteObject(visible);
+    return nullptr;
+  }
   top->top->openDCs++;
-  OpenDCs()[hdc] = DCRecord{w->hwnd, box};
+  DCRecord record{w->hwnd, box};
+  if (GreyedDeep(w) && !CaretDrawing()) record.grey = visible;
+  else DeleteObject(visible);
+  OpenDCs()[hdc] = record;
   return hdc;
 }
 
@@ -180,8 +219,10 @@ bool ReleaseWindowDC(HDC hdc) {
   Window* top = w ? TopLevelOf(w) : nullptr;
   if (top && top->top) {
     top->top->openDCs = std::max(0, top->top->openDCs - 1);
+    if (rec.grey && top->top->surface) GreyPixels(*top->top->surface, rec.grey);
     AddDirty(top, rec.box);
   }
+  if (rec.grey) DeleteObject(rec.grey);
   return true;
 }
 
@@ -577,6 +618,25 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT
   DeleteObject(uncovered);
   CaretShowAfterPaint(hwnd);
   return result;
+}
+
+BOOL orvex::SetWindowGreyed(HWND hwnd, BOOL greyed) {
+  {
+    Guard lock(S().mutex);
+    Window* w = Find(hwnd);
+    if (!w) return FALSE;
+    if (w->greyed == (greyed != FALSE)) return TRUE;
+    w->greyed = greyed != FALSE;
+  }
+  // Everything inside is drawn again, now greyed or in its own colours.
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  return TRUE;
+}
+
+BOOL orvex::IsWindowGreyed(HWND hwnd) {
+  Guard lock(S().mutex);
+  Window* w = Find(hwnd);
+  return w && GreyedDeep(w);
 }
 
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT* clipRect) {

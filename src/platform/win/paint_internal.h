@@ -34,6 +34,8 @@ void TrackMove(HWND hwnd, POINT screen);
 void CaretHideForPaint(HWND hwnd);
 void CaretShowAfterPaint(HWND hwnd);
 void CaretWindowGone(HWND hwnd);
+// True while the caret inverts its pixels (on the thread that draws it).
+bool CaretDrawing();
 // The window that owns the caret (null when none) and the caret's size.
 HWND GetCaretOwner();
 SIZE GetCaretSize();

@@ -11,6 +11,8 @@ class CTraceSender {
   static void SetOwnerWindow(HWND owner);
   // The remembered main window, looked up again when it is unknown or gone; null when none.
   static HWND GetMainWindow();
-  // Level 4 record; nothing is sent while there is no main window.
-  static void Send(const char* source, int line, const char* text);
+  // Level 4 record; nothing is sent while there is no main window. `origin`, the engine that
+  // reports (an IScript), travels as the message's wParam, so that the host program can tell
+  // whose script failed; it is never a window and means nothing outside this process.
+  static void Send(const char* source, int line, const char* text, const void* origin = nullptr);
 };

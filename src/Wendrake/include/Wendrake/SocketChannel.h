@@ -11,6 +11,7 @@
 
 #include "Wendrake/OrvexSocket.h"
 #include "api/Channel.h"
+#include "api/ConnectionStatus.h"
 #include "platform/mfc.h"
 
 // Posted by the channel to itself: send the queued requests (wParam picks the socket).
@@ -49,6 +50,8 @@ class SocketChannel : public CWnd, public IChannelPlugIn {
   // reply or push never waits for the manager's thread.
   void Status(const char* text);
   void Status(const std::vector<CString>& texts);
+  // The connection's state for the tray tip: "TRAY:" + word + ">host:port".
+  CString ServerStatus(const char* word);
   OrvexSocket::StatusSink StatusSink() {
     return [this](const char* text) { Status(text); };
   }

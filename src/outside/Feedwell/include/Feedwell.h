@@ -87,6 +87,10 @@ class IFeedwell {
   virtual int setShowLogMessage(const std::u16string& text) { return 0; }
   // After the fixed slots: unhooks one real-time control (it is going), leaving the others.
   virtual void RemoveLivetick(ILivetick* livetick) {}
+  // The data the source holds is no longer live (the trading connection was lost) until fresh
+  // data arrives: its controls show it greyed meanwhile, and a request does not clear it.
+  virtual void SetStale(int stale) {}
+  virtual int IsStale() { return 0; }
 
  protected:
   // A data source is a control: its library destroys it through the control's destructor.

@@ -44,6 +44,9 @@ class CFeedwellImpl : public CCtrlBase, public IFeedwell {
   void UpdateFieldReal(int full) override;
   int IsLivetick() override;
   void SetIsLivetick(int livetick) override;
+  // Fresh data (a reply or a push) ends it; a control that subscribes meanwhile is greyed too.
+  void SetStale(int stale) override;
+  int IsStale() override { return m_bStale; }
   void SetIsNeedFullUpdate(int full) override;
   void SetNextKey(const char* key) override;
   void SetPrevKey(const char* key) override;
@@ -143,6 +146,8 @@ class CFeedwellImpl : public CCtrlBase, public IFeedwell {
  private:
   IField* FindField(const char* record, const char* field);
   void RunCallbacks(const std::vector<std::pair<FEEDWELL_CALLBACK, void*>>& callbacks);
+  // Greys (or shows again in colour) a subscriber that shows this source's output.
+  void GreySubscriber(IBindable* bindable, int grey);
 
   CParseInfo m_parseInfo;
   std::vector<std::unique_ptr<CRecordInfo>> m_records;
@@ -158,6 +163,7 @@ class CFeedwellImpl : public CCtrlBase, public IFeedwell {
   int m_bAutoSubmit = 0;
   int m_bAutoClear = 1;
   int m_bShowLogMessage = 0;
+  int m_bStale = 0;
   CString m_strDefName;
   CString m_strDefDescription;
 };

@@ -1,0 +1,251 @@
+// The browser as a trader sees it when the trading server goes away and comes back, under an X
+// display with a window manager (run_under_xvfb.sh): the real browser in this process on a copy
+// of the installation, the real channel manager and socket channel, and the test trading
+// server, each a process of its own on 127.0.0.1. The trader signs in by keys and opens the
+// quote board by its TR code; the server is killed and started again on the same port. What the
+// status bar and the screen's message line say is read from their windows, the board from its
+// pixels.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "CastimerApp.h"
+#include "CastimerView.h"
+#include "ChildFrm.h"
+#include "CtrlBase.h"
+#include "Feedwell.h"
+#include "Field.h"
+#include "MainFrm.h"
+#include "Memory/MemoryImpl.h"
+#include "TypeImpl.h"
+#include "api/Application.h"
+#include "api/FormCtrl.h"
+#include "browser_rig.h"
+#include "child_process.h"
+#include "platform/display.h"
+#include "platform/greying.h"
+#include "platform/messagebox.h"
+#include "platform/surface.h"
+#include "platform/win.h"
+#include "support/NoProcessLeftBehind.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
+
+using Clock = std::chrono::steady_clock;
+
+bool Pump() {
+  MSG msg;
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return false;
+    }
+    if (castimer_test::App().PreTranslateMessage(&msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessage(&msg);
+  }
+  return true;
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (!Pump() || done()) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<long long>(left, 50)), QS_ALLINPUT);
+  }
+  return done();
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A property of a control of the form, as the form's scripts read it.
+CString Property(IFormCtrl* form, const char* control, const char* property) {
+  CCtrlBase* target = form ? form->FindControl(control) : nullptr;
+  CTypeInfo* info = target ? target->GetTypeInfo(property) : nullptr;
+  return info ? info->GetPropText(target) : CString();
+}
+
+// The board's price of its first row, as its data source holds it.
+CString FirstPrice(IFormCtrl* form) {
+  CCtrlBase* control = form ? form->FindControl("BoardDS") : nullptr;
+  IFeedwell* source = control ? control->AsFeedwell() : nullptr;
+  IField* price = source ? source->GetField("BoardDS.Board.Price") : nullptr;
+  return price && price->GetCount() > 0 ? CString(price->GetAtStr(0)) : CString();
+}
+
+struct Pixels {
+  int coloured = 0;  // red or blue: the board's rising and falling prices
+  int grey = 0;      // dark enough to be text, and grey
+};
+
+// The price and change columns of the board's grid, below its heading.
+Pixels PriceColumns(HWND grid) {
+  Pixels counted;
+  const std::unique_ptr<CSurface> image = orvex::display::Capture(grid, true);
+  if (!image) return counted;
+  for (int y = 22; y < std::min(image->Height(), 222); ++y)
+    for (int x = 200; x < std::min(image->Width(), 370); ++x) {
+      const std::uint32_t p = image->Row(y)[x];
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      if ((r > 150 && g < 90 && b < 90) || (b > 150 && r < 90)) ++counted.coloured;
+      if (r == g && g == b && r < 200) ++counted.grey;
+    }
+  return counted;
+}
+
+class ConnectionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(castimer_test::UseFreshInstallation("install", m_title.c_str()));
+    ASSERT_NO_FATAL_FAILURE(StartServer("0"));
+    // The installation's own configuration, with this server's port and this test's manager.
+    std::string config = ReadFile("config.xml");
+    config = std::regex_replace(config, std::regex(R"(<Value Key="Brevant">[^<]*<)"), "<Value Key=\"Brevant\">" + m_title + "<");
+    config = std::regex_replace(config, std::regex(R"(<Value Key="Port">9100<)"), "<Value Key=\"Port\">" + m_port + "<");
+    std::ofstream("config.xml", std::ios::trunc) << config;
+    CMemoryImpl::SetValue("Application", "OffLine", "");
+    orvex::test::ClearAnswers();
+  }
+
+  void TearDown() override {
+    orvex::test::ClearAnswers();
+    if (HWND manager = ::FindWindow(nullptr, m_title.c_str())) {
+      DWORD pid = 0;
+      ::GetWindowThreadProcessId(manager, &pid);
+      ::PostMessage(manager, WM_CLOSE, 0, 0);
+      if (!PumpUntil([&] { return !::FindWindow(nullptr, m_title.c_str()); }, 5000) && pid)
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+    if (m_server) m_server->Stop();
+  }
+
+  // The test trading server on `port` ("0": a free one), with the installation's keys.
+  void StartServer(const std::string& port) {
+    m_server = std::make_unique<e2e::ChildProcess>();
+    ASSERT_TRUE(m_server->Start({"/usr/bin/python3", std::string(ORVEX_SOURCE_DIR) + "/tools/trading-server/trading_server.py",
+                                 "--port", port, "--keys-from", std::string(ORVEX_SOURCE_DIR) + "/dist/config.xml",
+                                 "--exit-on-eof", "-q"}));
+    const std::string said = m_server->WaitLine([](const std::string&) { return true; }, 20000);
+    ASSERT_FALSE(said.empty()) << "the trading server did not start on port " << port;
+    m_port = said;
+  }
+
+  // The sign-in is modal: one action types the user and password into the login form once the
+  // channel manager is up, and queues itself again until the main frame exists.
+  void SignInByKeys(Clock::time_point deadline, bool typed = false) {
+    orvex::test::PushAnswer([this, deadline, typed](HWND dialog) {
+      if (GetMainFrame() || Clock::now() > deadline) return;
+      CString caption;
+      CWnd::FromHandle(dialog)->GetWindowText(caption);
+      bool done = typed;
+      if (!typed && caption == "Login" && ::FindWindow(nullptr, m_title.c_str())) {
+        orvex::display::Text("demo");
+        orvex::display::KeyPress(VK_TAB);
+        orvex::display::Text("demo1234");
+        orvex::display::KeyPress(VK_RETURN);
+        done = true;
+      } else {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+      }
+      SignInByKeys(deadline, done);
+    });
+  }
+
+  BOOL StartBrowser() {
+    static const char* argv[] = {"Castimer", "-main", "-local", nullptr};
+    castimer_test::App().m_argc = 3;
+    castimer_test::App().m_argv = const_cast<char**>(argv);
+    return castimer_test::App().InitInstance();
+  }
+
+  static CString Pane(int index) { return GetMainFrame()->GetStatusBar().GetPaneText(index); }
+  static CString MessageLine(CCastimerView* view) {
+    CString line;
+    view->GetMessageLine().GetLBText(0, line);
+    return line;
+  }
+
+  std::string m_title = "Connection test channel manager " + std::to_string(getpid());
+  std::unique_ptr<e2e::ChildProcess> m_server;
+  std::string m_port;
+};
+
+}  // namespace
+
+TEST_F(ConnectionTest, TheStatusBarAndTheBoardFollowTheServerGoingAndComingBack) {
+  ASSERT_STREQ(orvex::display::DriverName(), "x11") << "run under run_under_xvfb.sh";
+  SignInByKeys(Clock::now() + std::chrono::seconds(60));
+  ASSERT_TRUE(StartBrowser()) << castimer_test::LogText();
+  orvex::test::ClearAnswers();
+  CMainFrame* main = GetMainFrame();
+  ASSERT_NE(main, nullptr);
+  const HWND frame = main->m_hWnd;
+  const std::string server = "127.0.0.1:" + m_port;
+  EXPECT_TRUE(PumpUntil([&] { return Pane(4) == ("Connected to " + server).c_str(); }, 10000)) << Pane(4).GetString();
+  EXPECT_STREQ(Pane(2), "Demo Trader(demo)");
+
+  // The quote board, by its TR code, fills from the server.
+  orvex::display::KeyPress(VK_F12);
+  Pump();
+  orvex::display::Text("0303");
+  Pump();
+  ASSERT_EQ(castimer_test::Children(main).size(), 1u);
+  CCastimerView* view = castimer_test::Children(main)[0]->GetFormView();
+  IFormCtrl* board = view->GetForm();
+  ASSERT_NE(board, nullptr);
+  const HWND grid = board->FindControl("Quotes")->GetHwnd();
+  ASSERT_TRUE(PumpUntil([&] { return Property(board, "Status", "Text").Find("Live") == 0; }, 20000))
+      << Property(board, "Status", "Text").GetString();
+  ASSERT_TRUE(PumpUntil([&] { return PriceColumns(grid).coloured > 200; }, 5000)) << "the board shows no prices";
+  EXPECT_FALSE(orvex::IsWindowGreyed(grid));
+
+  // The server dies: the status bar and the board's message line say so, and the board keeps
+  // its last prices, greyed, instead of going blank.
+  const pid_t killed = m_server->Pid();
+  ASSERT_EQ(::kill(killed, SIGKILL), 0);
+  m_server->WaitExit(5000);
+  EXPECT_TRUE(PumpUntil([&] { return Pane(4) == ("Disconnected from " + server).c_str(); }, 15000)) << Pane(4).GetString();
+  EXPECT_NE(MessageLine(view).Find(("Connection to " + server + " lost").c_str()), -1) << MessageLine(view).GetString();
+  EXPECT_TRUE(orvex::IsWindowGreyed(grid));
+  // The board's timer keeps asking meanwhile; what it shows stays.
+  const auto stillShown = Clock::now() + std::chrono::seconds(5);
+  PumpUntil([&] { return Clock::now() > stillShown; }, 6000);
+  EXPECT_FALSE(FirstPrice(board).IsEmpty());
+  const Pixels greyed = PriceColumns(grid);
+  EXPECT_EQ(greyed.coloured, 0);
+  EXPECT_GT(greyed.grey, 200) << "the last prices, greyed";
+  orvex::display::CapturePng(frame, "board-disconnected.png");  // to look at
+
+  // The server comes back on the same port: connected again, said on the message line, and
+  // the board live and in colour with the next reply.
+  ASSERT_NO_FATAL_FAILURE(StartServer(m_port));
+  EXPECT_TRUE(PumpUntil([&] { return Pane(4) == ("Connected to " + server).c_str(); }, 20000)) << Pane(4).GetString();
+  EXPECT_TRUE(PumpUntil([&] { return MessageLine(view).Find(("Connection to " + server + " is back").c_str()) != -1; }, 5000))
+      << MessageLine(view).GetString();
+  EXPECT_TRUE(PumpUntil([&] { return !orvex::IsWindowGreyed(grid); }, 20000));
+  EXPECT_TRUE(PumpUntil([&] { return PriceColumns(grid).coloured > 200; }, 5000)) << "the board is not live again";
+  orvex::display::CapturePng(frame, "board-back.png");
+
+  castimer_test::CloseBrowser();
+  EXPECT_FALSE(::IsWindow(frame));
+}

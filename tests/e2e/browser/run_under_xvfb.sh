@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs a test program on an X display of its own (Xvfb, a free display number) with the openbox
+# window manager, the way a desktop shows the browser; both end with the program. Exits 77
+# (skipped) when Xvfb or openbox is missing.
+#   run_under_xvfb.sh PROGRAM [ARG ...]
+set -uo pipefail
+for tool in Xvfb openbox xprop; do
+  command -v "$tool" >/dev/null || { echo "run_under_xvfb: SKIPPED: $tool is missing (scripts/install-deps installs it)"; exit 77; }
+done
+work=$(mktemp -d "${TMPDIR:-/tmp}/xvfb.XXXXXX")
+pids=()
+finish() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap finish EXIT
+# The server takes a free display number and writes it once it accepts connections.
+mkfifo "$work/display.fifo"
+exec 3<>"$work/display.fifo"
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+number=""
+read -r -t 20 -u 3 number || { echo "run_under_xvfb: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$number"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+# The window manager is up once it has taken the root window's redirection.
+for _ in $(seq 200); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.05
+done
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+export SDL_VIDEODRIVER=x11
+"$@"
