@@ -10,6 +10,7 @@
 #include "PyArgs.h"
 #include "PyText.h"
 #include "ScriptClock.h"
+#include "ScriptErrorText.h"
 #include "TraceSender.h"
 #include "TypeImpl.h"
 
@@ -69,7 +70,7 @@ int CPythonEngine::AddObject(const char* name, ITypeImpl* object, int /*global*/
   PyObject* wrapper = NewHostObject(object, false);
   if (!wrapper || PyObject_SetAttrString(m_module, name, wrapper) < 0) {
     Py_XDECREF(wrapper);
-    CPythonRuntime::PrintError();
+    ReportError();
     return 0;
   }
   m_objects[name] = wrapper;
@@ -151,7 +152,7 @@ int CPythonEngine::Call(const char* name, PyObject* args, void** result) {
   PyObject* function = PyObject_GetAttrString(m_module, name);
   if (!function) {
     Py_DECREF(args);
-    CPythonRuntime::PrintError();
+    ReportError();
     return 0;
   }
   CScriptRun run;
@@ -160,7 +161,7 @@ int CPythonEngine::Call(const char* name, PyObject* args, void** result) {
   Py_DECREF(args);
   if (!value) {
     run.Finish();
-    CPythonRuntime::PrintError();
+    ReportError();
     return 0;
   }
   run.Finish();
@@ -182,7 +183,7 @@ int CPythonEngine::Run(HWND owner) {
   flags.cf_flags = PyCF_IGNORE_COOKIE;
   PyObject* code = Py_CompileStringExFlags(m_code, m_moduleName + ".py", Py_file_input, &flags, -1);
   if (!code) {
-    CPythonRuntime::PrintError();
+    ReportError();
     return 0;
   }
   if (!m_module) FetchModule();
@@ -197,7 +198,7 @@ int CPythonEngine::Run(HWND owner) {
   run.Finish();
   if (!done) {
     // The module stays: its published objects and the names defined so far keep working.
-    CPythonRuntime::PrintError();
+    ReportError();
     return 0;
   }
   Py_DECREF(done);
@@ -207,6 +208,108 @@ int CPythonEngine::Run(HWND owner) {
   PyErr_Clear();
   m_run = 1;
   return 1;
+}
+
+namespace {
+
+// An int attribute; `fallback` when it is missing or no int (no Python error is left set).
+long IntAttribute(PyObject* object, const char* name, long fallback) {
+  PyObject* item = object ? PyObject_GetAttrString(object, name) : nullptr;
+  long value = item && PyLong_Check(item) ? PyLong_AsLong(item) : fallback;
+  Py_XDECREF(item);
+  PyErr_Clear();
+  return value;
+}
+
+bool TextAttributeIs(PyObject* object, const char* name, const CString& expected) {
+  PyObject* item = object ? PyObject_GetAttrString(object, name) : nullptr;
+  CString text;
+  const bool same = item && PyUnicode_Check(item) && PyToText(item, text) && text == expected;
+  Py_XDECREF(item);
+  PyErr_Clear();
+  return same;
+}
+
+// Line `index` (from 0) of the text, without its line break.
+std::string LineOf(const CString& code, int index) {
+  const std::string text = code.str();
+  std::size_t begin = 0;
+  for (int n = 0; n < index && begin != std::string::npos; ++n) {
+    begin = text.find('\n', begin);
+    if (begin != std::string::npos) ++begin;
+  }
+  if (index < 0 || begin == std::string::npos) return std::string();
+  std::string line = text.substr(begin, text.find('\n', begin) - begin);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+}  // namespace
+
+ScriptErrorReport CPythonEngine::DescribeError(PyObject* type, PyObject* value, PyObject* traceback) const {
+  ScriptErrorReport report;
+  if (type && PyType_Check(type)) report.source = reinterpret_cast<PyTypeObject*>(type)->tp_name;
+  CString text;
+  if (value && PyToText(value, text)) report.description = text.str();
+  if (report.description.empty()) report.description = report.source;
+  const CString file = m_moduleName + ".py";
+  int line = -1, column = -1;
+  if (type && PyErr_GivenExceptionMatches(type, PyExc_SyntaxError)) {
+    // Compile errors carry their place themselves (line and offset count from 1).
+    if (TextAttributeIs(value, "filename", file)) {
+      line = static_cast<int>(IntAttribute(value, "lineno", 0)) - 1;
+      column = static_cast<int>(IntAttribute(value, "offset", 0)) - 1;
+    }
+  } else {
+    // The innermost frame of this engine's code is where its script went wrong.
+    PyObject* tb = traceback;
+    Py_XINCREF(tb);
+    while (tb && tb != Py_None) {
+      PyObject* frame = PyObject_GetAttrString(tb, "tb_frame");
+      PyObject* code = frame ? PyObject_GetAttrString(frame, "f_code") : nullptr;
+      if (code && TextAttributeIs(code, "co_filename", file)) {
+        line = static_cast<int>(IntAttribute(tb, "tb_lineno", 0)) - 1;
+        int startLine = 0, startColumn = -1, endLine = 0, endColumn = 0;
+        const long at = IntAttribute(tb, "tb_lasti", -1);
+        column = at >= 0 && PyCode_Check(code) &&
+                         PyCode_Addr2Location(reinterpret_cast<PyCodeObject*>(code), static_cast<int>(at), &startLine,
+                                              &startColumn, &endLine, &endColumn) &&
+                         startLine == line + 1
+                     ? startColumn
+                     : -1;
+      }
+      Py_XDECREF(code);
+      Py_XDECREF(frame);
+      PyObject* next = PyObject_GetAttrString(tb, "tb_next");
+      Py_DECREF(tb);
+      tb = next;
+    }
+    Py_XDECREF(tb);
+    PyErr_Clear();
+  }
+  report.line = line;
+  report.lineText = LineOf(m_code, line);
+  // Without a position inside the line, the statement begins at its first character.
+  if (line >= 0 && column < 0) {
+    const std::size_t first = report.lineText.find_first_not_of(" \t");
+    column = first == std::string::npos ? 0 : static_cast<int>(first);
+  }
+  report.column = column;
+  return report;
+}
+
+void CPythonEngine::ReportError() {
+  if (!PyErr_Occurred()) return;
+  PyObject *type, *value, *traceback;
+  PyErr_Fetch(&type, &value, &traceback);
+  PyErr_NormalizeException(&type, &value, &traceback);
+  const ScriptErrorReport report = DescribeError(type, value, traceback);
+  PyErr_Restore(type, value, traceback);
+  CPythonRuntime::PrintError();
+  const std::string text = FormatScriptError(report);
+  // The receiving window may belong to a thread that waits for the interpreter.
+  CGilRelease unlocked;
+  CTraceSender::Send("Python", report.line, text.c_str(), static_cast<const IScript*>(this));
 }
 
 int CPythonEngine::IsInitialized() { return m_ready; }

@@ -10,6 +10,8 @@
 #include "IScript.h"
 #include "PythonRuntime.h"
 
+struct ScriptErrorReport;
+
 class CPythonEngine : public IScript {
  public:
   CPythonEngine();
@@ -59,6 +61,11 @@ class CPythonEngine : public IScript {
   // Calls the module's function with the tuple (taken over); the result goes to the holder.
   int Call(const char* name, PyObject* args, void** result);
   int Deliver(PyObject* value, void** result);
+  // Prints the pending error (a trace record per piece and one log entry, as every Python error
+  // goes), then sends one record more that names this engine and says where the error is: its
+  // line and column in this engine's code, with that line's text.
+  void ReportError();
+  ScriptErrorReport DescribeError(PyObject* type, PyObject* value, PyObject* traceback) const;
 
   CString m_code;
   CString m_moduleName;

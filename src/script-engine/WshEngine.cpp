@@ -38,6 +38,7 @@ CWshEngine::CWshEngine(const char* language) : m_language(language ? language : 
     MessageBox(nullptr, "IWSHScriptPtr Fail", "", MB_OK);
     return;
   }
+  m_host->SetErrorOrigin(static_cast<IScript*>(this));
   // A language that is not installed leaves an engine whose operations fail later.
   m_host->Initialize(nullptr, Wide(language).c_str(), nullptr);
   m_ready = 1;

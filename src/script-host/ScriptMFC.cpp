@@ -5,6 +5,7 @@
 
 #include "Memory/MemoryImpl.h"
 #include "Quillon/Log.h"
+#include "ScriptErrorText.h"
 #include "TraceSender.h"
 
 namespace {
@@ -124,8 +125,8 @@ IDispatch* CScriptMFC::GetScript() {
   return m_global;
 }
 
-// One trace record per error: the description, its source, the line (from 0), the error and
-// status codes, and the column.
+// One trace record per error: the description, its source, the line and column (from 0), the
+// error and status codes, and the text of the line.
 void CScriptMFC::ReportError(IActiveScriptError* error) {
   EXCEPINFO info{};
   error->GetExceptionInfo(&info);
@@ -135,18 +136,20 @@ void CScriptMFC::ReportError(IActiveScriptError* error) {
   LONG column = 0;
   error->GetSourcePosition(&context, &line, &column);
   BSTR lineText = nullptr;
-  error->GetSourceLineText(&lineText);  // not shown
-  const CString description = orvex::com::BstrToString(info.bstrDescription);
-  const CString source = orvex::com::BstrToString(info.bstrSource);
-  CString text;
-  text.Format("%s\nSrc: %s\nLine:%d Error:%d Scode:%x Column:%d", description.c_str(), source.c_str(),
-              static_cast<int>(line), static_cast<int>(info.wCode), static_cast<unsigned>(info.scode),
-              static_cast<int>(column));
-  CTraceSender::Send("WScript", static_cast<int>(line), text);
+  error->GetSourceLineText(&lineText);
+  ScriptErrorReport report;
+  report.description = orvex::com::BstrToString(info.bstrDescription).str();
+  report.source = orvex::com::BstrToString(info.bstrSource).str();
+  report.line = static_cast<int>(line);
+  report.column = static_cast<int>(column);
+  report.code = static_cast<int>(info.wCode);
+  report.scode = static_cast<unsigned>(info.scode);
+  report.lineText = orvex::com::BstrToString(lineText).str();
+  CTraceSender::Send("WScript", report.line, FormatScriptError(report).c_str(), m_errorOrigin);
   // The log keeps it too: a program without a main window would lose it otherwise.
-  CLog::SetInfo(static_cast<int>(line) + 1, "WScript", CLog::Error);
-  CLog::Log("%s (line %d, column %d: %s)", description.c_str(), static_cast<int>(line) + 1,
-            static_cast<int>(column) + 1, orvex::com::BstrToString(lineText).c_str());
+  CLog::SetInfo(report.line + 1, "WScript", CLog::Error);
+  CLog::Log("%s (line %d, column %d: %s)", report.description.c_str(), report.line + 1, report.column + 1,
+            report.lineText.c_str());
   SysFreeString(lineText);
   SysFreeString(info.bstrDescription);
   SysFreeString(info.bstrSource);

@@ -15,6 +15,7 @@
 #include "IScript.h"
 #include "Memory/MemoryImpl.h"
 #include "Quillon/Log.h"
+#include "ScriptErrorText.h"
 #include "host_object.h"
 #include "platform/dynlib.h"
 #include "platform/messagebox.h"
@@ -317,16 +318,24 @@ TEST_F(PythonEngine, CallsWaitForASuccessfulRun) {
 
 TEST_F(PythonEngine, SyntaxErrorIsTracedAndTheEngineGoesOn) {
   EXPECT_FALSE(Exec("x = 1\nif x\n  x = 2\n"));
-  ASSERT_FALSE(Records().empty());
+  ASSERT_GE(Records().size(), 2u);
   for (const TraceRecord& r : Records()) {
     EXPECT_EQ(r.level, 4);
     EXPECT_STREQ(r.source, "Python");
-    EXPECT_EQ(r.line, -1);
     EXPECT_EQ(std::strlen(r.time), 19u) << r.time;
   }
+  // The pieces of the printed error carry no line; the last record says where the error is.
+  for (std::size_t i = 0; i + 1 < Records().size(); ++i) EXPECT_EQ(Records()[i].line, -1);
   std::string text = TraceText();
   EXPECT_NE(text.find("SyntaxError"), std::string::npos) << text;
   EXPECT_NE(text.find("line 2"), std::string::npos) << text;
+  ScriptErrorReport where;
+  ASSERT_TRUE(ParseScriptError(Records().back().text, where)) << Records().back().text;
+  EXPECT_EQ(Records().back().line, 1);
+  EXPECT_EQ(where.line, 1);
+  EXPECT_EQ(where.column, 4);  // after "if x", where the colon is missing
+  EXPECT_EQ(where.lineText, "if x");
+  EXPECT_EQ(where.source, "SyntaxError");
 
   EXPECT_TRUE(Exec("Host.Text = 'fixed up'\n"));
   EXPECT_EQ(m_host.m_text, "fixed up");
@@ -344,6 +353,13 @@ TEST_F(PythonEngine, RunTimeErrorIsTracedAndLoggedAndTheEngineGoesOn) {
   std::string text = TraceText();
   EXPECT_NE(text.find("ZeroDivisionError"), std::string::npos) << text;
   EXPECT_NE(text.find("line 4, in boom"), std::string::npos) << text;
+  // Where in the script: the line, the column of the failing expression and the line's text.
+  ScriptErrorReport where;
+  ASSERT_TRUE(ParseScriptError(Records().back().text, where)) << Records().back().text;
+  EXPECT_EQ(where.line, 3);
+  EXPECT_EQ(where.column, 9);
+  EXPECT_EQ(where.lineText, "  return 1 / 0");
+  EXPECT_EQ(where.source, "ZeroDivisionError");
   EXPECT_EQ(Call("ok"), "fine");
 
   // A missing function is reported the same way

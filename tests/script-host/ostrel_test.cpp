@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptErrorText.h"
 #include "ScriptMFC.h"
 #include "support/TraceWindow.h"
 
@@ -86,10 +87,16 @@ TEST_F(ScriptHost, LongErrorTextsAreCutInsideTheRecord) {
   m_host.LoadScript(code.c_str(), u"", u"");
   ASSERT_EQ(Records().size(), 1u);
   const TraceRecord& r = Records()[0];
-  EXPECT_EQ(strnlen(r.text, sizeof r.text), 512u);
+  EXPECT_LT(strnlen(r.text, sizeof r.text), sizeof r.text);
   EXPECT_EQ(r.reserved2[0], 0);
   EXPECT_STREQ(r.source, "WScript");
   EXPECT_EQ(std::string(r.text, 20), std::string(20, 'x'));
+  // The long description is cut, not the place of the error nor the line's text.
+  ScriptErrorReport where;
+  ASSERT_TRUE(ParseScriptError(r.text, where)) << r.text;
+  EXPECT_EQ(where.line, 0);
+  EXPECT_EQ(where.column, 0);
+  EXPECT_EQ(where.lineText.rfind("Err.Raise 1000, \"src\", \"xxx", 0), 0u) << where.lineText;
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ class CScriptMFC : public CCmdTarget {
 
   // The site, as the engine sees it (for tests of the site's answers).
   IActiveScriptSite* GetSite();
+  // The engine object its error reports name as theirs (CTraceSender's origin).
+  void SetErrorOrigin(const void* origin) { m_errorOrigin = origin; }
 
  private:
   class XSite;
@@ -49,6 +51,7 @@ class CScriptMFC : public CCmdTarget {
   IDispatch* m_global = nullptr;
   HWND m_ownerWindow = nullptr;
   BOOL m_debugging = TRUE;  // kept; no debugger ever answers
+  const void* m_errorOrigin = nullptr;
 };
 
 // The time limit of one script run, in milliseconds: "ScriptTimeLimit" of the "Application"

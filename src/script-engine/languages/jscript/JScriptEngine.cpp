@@ -1,5 +1,6 @@
 #include "JScriptEngine.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,8 @@ const char kKeyDispatch[] = DUK_HIDDEN_SYMBOL("d");
 const char kKeyId[] = DUK_HIDDEN_SYMBOL("i");
 const char kKeyName[] = DUK_HIDDEN_SYMBOL("n");
 const char kStashHandler[] = "handler";
+// The member a failed host call named, on the error it throws (hidden from scripts).
+const char kErrorMember[] = DUK_HIDDEN_SYMBOL("member");
 const char kStashObjects[] = "objects";
 const char kStashNames[] = "names";
 
@@ -146,7 +149,7 @@ void InvokeHost(CJScriptEngine& engine, duk_context* ctx, IDispatch* object, DIS
     SysFreeString(exception.bstrSource);
     SysFreeString(exception.bstrHelpFile);
     engine.Throw(hr == DISP_E_UNKNOWNNAME || hr == DISP_E_MEMBERNOTFOUND ? DUK_ERR_TYPE_ERROR : DUK_ERR_ERROR,
-                 message.c_str());
+                 message.c_str(), name);
   }
   SysFreeString(exception.bstrDescription);
   SysFreeString(exception.bstrSource);
@@ -247,7 +250,8 @@ duk_ret_t TrapGet(duk_context* ctx) {
       return 1;
     }
     if (name == "valueOf" || name == "toJSON") return 0;
-    engine.Throw(DUK_ERR_TYPE_ERROR, ("Object doesn't support this property or method '" + std::string(name) + "'").c_str());
+    engine.Throw(DUK_ERR_TYPE_ERROR, ("Object doesn't support this property or method '" + std::string(name) + "'").c_str(),
+                 name);
   }
   if (member.callable) {
     PushMethod(ctx, object, member.id, name);
@@ -269,7 +273,8 @@ duk_ret_t TrapSet(duk_context* ctx) {
   const std::string_view name = KeyAt(ctx, 1);
   CJScriptEngine::Member member;
   if (!object || !engine.FindMember(object, 1, member))
-    engine.Throw(DUK_ERR_TYPE_ERROR, ("Object doesn't support this property or method '" + std::string(name) + "'").c_str());
+    engine.Throw(DUK_ERR_TYPE_ERROR, ("Object doesn't support this property or method '" + std::string(name) + "'").c_str(),
+                 name);
   {
     Arguments value(engine, ctx, 2, 1);
     value.MarkPut();
@@ -482,10 +487,11 @@ void CJScriptEngine::CloseLanguage() {
   m_keptNames.clear();
 }
 
-void CJScriptEngine::Throw(duk_errcode_t kind, const char* message) {
+void CJScriptEngine::Throw(duk_errcode_t kind, const char* message, std::string_view member) {
   duk_context* ctx = m_ctx;
-  // The line of the nearest script function on the call stack, not of this C++ code.
+  // The line and code of the nearest script function on the call stack, not of this C++ code.
   duk_int_t line = 0;
+  std::string file;
   for (duk_int_t level = -1; level >= -16 && line <= 0; --level) {
     duk_inspect_callstack_entry(ctx, level);
     if (duk_is_undefined(ctx, -1)) {
@@ -494,13 +500,29 @@ void CJScriptEngine::Throw(duk_errcode_t kind, const char* message) {
     }
     duk_get_prop_string(ctx, -1, "lineNumber");
     line = duk_get_int(ctx, -1);
-    duk_pop_2(ctx);
+    duk_get_prop_string(ctx, -2, "function");
+    duk_get_prop_string(ctx, -1, "fileName");
+    if (line > 0 && duk_is_string(ctx, -1)) file = duk_get_string(ctx, -1);
+    duk_pop_n(ctx, 4);
   }
   duk_push_error_object(ctx, kind, "%s", message);
+  const auto define = [ctx] {
+    duk_def_prop(ctx, -3, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_FORCE | DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_SET_CONFIGURABLE);
+  };
   if (line > 0) {
     duk_push_string(ctx, "lineNumber");
     duk_push_int(ctx, line);
-    duk_def_prop(ctx, -3, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_FORCE | DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_SET_CONFIGURABLE);
+    define();
+  }
+  if (!file.empty()) {
+    duk_push_string(ctx, "fileName");
+    duk_push_lstring(ctx, file.data(), file.size());
+    define();
+  }
+  if (!member.empty()) {
+    duk_push_string(ctx, kErrorMember);
+    duk_push_lstring(ctx, member.data(), member.size());
+    define();
   }
   duk_throw(ctx);
   __builtin_unreachable();  // Duktape throws a C++ exception here
@@ -542,15 +564,46 @@ const std::u16string* CJScriptEngine::SourceOf(const std::string& file, ULONG& s
   return &found->second.text;
 }
 
-// Reports the error value at `index`: its kind, text, line and the text of that line.
-void CJScriptEngine::ReportValue(duk_idx_t index, bool compiling, ULONG startingLine) {
+namespace {
+
+// Where in the line the error is: at the member a failed host call named, else at a name the
+// message quotes ('x'), else where the statement begins. Duktape keeps no columns of its own.
+LONG ErrorColumn(const std::u16string& lineText, const std::string& member, const std::string& message) {
+  const std::string line = JsFromUtf16(lineText);
+  const auto at = [&](const std::string& name) -> std::size_t {
+    if (name.empty()) return std::string::npos;
+    // A whole name, not the inside of a longer one.
+    for (std::size_t found = line.find(name); found != std::string::npos; found = line.find(name, found + 1)) {
+      const auto part = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
+      const bool before = found > 0 && part(line[found - 1]);
+      const bool after = found + name.size() < line.size() && part(line[found + name.size()]);
+      if (!before && !after) return found;
+    }
+    return std::string::npos;
+  };
+  std::size_t column = at(member);
+  if (column == std::string::npos) {
+    const std::size_t open = message.find('\'');
+    const std::size_t close = open == std::string::npos ? open : message.find('\'', open + 1);
+    if (close != std::string::npos) column = at(message.substr(open + 1, close - open - 1));
+  }
+  if (column == std::string::npos) column = line.find_first_not_of(" \t");
+  if (column == std::string::npos) return 0;
+  // The column counts characters of the line as the script sees them (UTF-16).
+  return static_cast<LONG>(JsToUtf16(line.data(), column).size());
+}
+
+}  // namespace
+
+// Reports the error value at `index`: its kind, text, line, column and the text of that line.
+void CJScriptEngine::ReportValue(duk_idx_t index, bool compiling, ULONG startingLine, const std::u16string* compiled) {
   duk_context* ctx = m_ctx;
   index = duk_normalize_index(ctx, index);
   struct Read {
     duk_idx_t index;
-    std::string name, text, file;
+    std::string name, text, file, member;
     int line = 0;
-  } read{index, {}, {}, {}, 0};
+  } read{index, {}, {}, {}, {}, 0};
   // Reading an error may run getters of a thrown object: protected as well.
   duk_safe_call(
       ctx,
@@ -566,6 +619,8 @@ void CJScriptEngine::ReportValue(duk_idx_t index, bool compiling, ULONG starting
           r.line = duk_get_int(c, -1);
           duk_get_prop_string(c, r.index, "fileName");
           if (duk_is_string(c, -1)) r.file = duk_get_string(c, -1);
+          duk_get_prop_string(c, r.index, kErrorMember);
+          if (duk_is_string(c, -1)) r.member = duk_get_string(c, -1);
         }
         return 0;
       },
@@ -576,10 +631,10 @@ void CJScriptEngine::ReportValue(duk_idx_t index, bool compiling, ULONG starting
   error.source = compiling ? kCompileSource : kRuntimeSource;
   error.description = JsToUtf16(read.text.data(), read.text.size());
   ULONG start = startingLine;
-  const std::u16string* source = compiling ? nullptr : SourceOf(read.file, start);
+  const std::u16string* source = compiling ? compiled : SourceOf(read.file, start);
   const ULONG line = read.line > 0 ? static_cast<ULONG>(read.line - 1) : 0;
   error.line = start + line;
-  error.column = 0;  // Duktape keeps no columns
+  error.column = 0;
   if (source) {
     std::size_t begin = 0;
     for (ULONG n = 0; n < line && begin != std::u16string::npos; ++n) {
@@ -590,6 +645,7 @@ void CJScriptEngine::ReportValue(duk_idx_t index, bool compiling, ULONG starting
       std::size_t end = source->find(u'\n', begin);
       error.lineText = source->substr(begin, end == std::u16string::npos ? std::u16string::npos : end - begin);
       if (!error.lineText.empty() && error.lineText.back() == u'\r') error.lineText.pop_back();
+      error.column = ErrorColumn(error.lineText, read.member, read.text);
     }
   }
   ReportError(error);
@@ -604,7 +660,8 @@ HRESULT CJScriptEngine::Compile(std::u16string_view code, ULONG startingLine, st
   const duk_idx_t top = duk_get_top(ctx);
   duk_push_string(ctx, unit->key.c_str());
   if (duk_pcompile_lstring_filename(ctx, 0, text.data(), text.size()) != 0) {
-    ReportValue(-1, true, startingLine);
+    const std::u16string compiled(code);
+    ReportValue(-1, true, startingLine, &compiled);
     duk_set_top(ctx, top);
     return OLESCRIPT_E_SYNTAX;
   }

@@ -49,9 +49,10 @@ class CJScriptEngine final : public CScriptEngineBase {
   void HoldDispatch(IDispatch* object);
   void DropDispatch(IDispatch* object);
 
-  // Throws a script error of the kind (DUK_ERR_*) from a C function, giving it the line of
-  // the script code that made the call.
-  [[noreturn]] void Throw(duk_errcode_t kind, const char* message);
+  // Throws a script error of the kind (DUK_ERR_*) from a C function, giving it the line and
+  // the code of the script that made the call, and the member it named (where the error's
+  // column then points).
+  [[noreturn]] void Throw(duk_errcode_t kind, const char* message, std::string_view member = {});
 
   // Stash keys of script objects held by dispatch objects.
   std::string HoldObject(duk_idx_t index);
@@ -70,7 +71,8 @@ class CJScriptEngine final : public CScriptEngineBase {
 
   struct Code;
   void Install();
-  void ReportValue(duk_idx_t index, bool compiling, ULONG startingLine);
+  // `compiled`: the text being compiled, for an error of its compilation.
+  void ReportValue(duk_idx_t index, bool compiling, ULONG startingLine, const std::u16string* compiled = nullptr);
   const std::u16string* SourceOf(const std::string& file, ULONG& startingLine) const;
 
   duk_context* m_ctx = nullptr;

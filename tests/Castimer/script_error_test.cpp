@@ -1,0 +1,130 @@
+// A form script that fails at run time, in each language: the trader clicks a button whose
+// handler calls a method the control does not have. The error reaches the screen's message
+// line (and the frame's message bar) with the form, the line, the column and the line's text;
+// no box stops the screen. The browser runs offline on a copy of the installation that holds
+// the three failing screens.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "CastimerView.h"
+#include "ChildFrm.h"
+#include "CtrlBase.h"
+#include "MainFrm.h"
+#include "api/FormCtrl.h"
+#include "browser_rig.h"
+#include "platform/display.h"
+#include "platform/messagebox.h"
+
+namespace {
+
+constexpr char kChannelTitle[] = "Castimer script error test channel manager";
+
+using castimer_test::CloseBrowser;
+using castimer_test::Pump;
+using castimer_test::StartOffline;
+
+struct Failing {
+  const char* language;  // as the form's ScriptLanguage names it
+  int number;
+  const char* code;      // TR code of the screen
+  const char* script;    // the failing call is on its third line
+  const char* said;      // what the description names
+  int column;            // where the error points on that line, from 1
+};
+
+const Failing kFailing[] = {
+    {"Python", 0, "0801", "def Go_OnClick(self):\n    Status.Text = 'clicked'\n    Status.NoSuchMethod(1)\n", "NoSuchMethod", 5},
+    {"JScript", 2, "0802", "function Go_OnClick(self) {\n  Status.Text = 'clicked';\n  Status.NoSuchMethod(1);\n}\n",
+     "NoSuchMethod", 10},
+    {"VBScript", 1, "0803", "Sub Go_OnClick(self)\n  Status.Text = \"clicked\"\n  Status.NoSuchMethod 1\nEnd Sub\n",
+     "NoSuchMethod", 3},
+};
+
+std::string Read(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The failing screens in the installation's form folder and menu.
+void AddFailingScreens() {
+  std::string items;
+  for (const Failing& f : kFailing) {
+    const std::string name = std::string("Fails") + f.language;
+    std::ofstream(std::filesystem::path("Form") / (name + ".xml"))
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<Form Name=\"" << name << "\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"80\" Title=\"Failing " << f.language
+        << "\" ScriptLanguage=\"" << f.number << "\">\n<controls>\n<self>\n"
+        << "<Button Name=\"Go\" Left=\"8\" Top=\"8\" Width=\"80\" Height=\"24\" Text=\"Go\" TabOrder=\"1\"></Button>\n"
+        << "<Label Name=\"Status\" Left=\"100\" Top=\"8\" Width=\"180\" Height=\"22\" Text=\"\"></Label>\n"
+        << "</self>\n</controls>\n<script><![CDATA[" << f.script << "]]></script>\n</Form>\n";
+    items += std::string("    <Item TrCode=\"") + f.code + "\" Title=\"" + name + "\" File=\"" + name +
+             ".xml\" Kind=\"1\" Multi=\"1\"/>\n";
+  }
+  std::string menu = Read("Data/MainMenu.xml");
+  menu.insert(menu.rfind("</MainMenu>"), "  <Folder Title=\"Failing\">\n" + items + "  </Folder>\n");
+  std::ofstream("Data/MainMenu.xml", std::ios::trunc) << menu;
+}
+
+class ScriptErrorTest : public testing::TestWithParam<Failing> {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(castimer_test::UseFreshInstallation("script-error-install", kChannelTitle));
+    AddFailingScreens();
+    s_channel = castimer_test::MakeLastingChannelWindow("CastimerScriptErrorChannel", kChannelTitle);
+  }
+  static void TearDownTestSuite() {
+    if (::IsWindow(s_channel)) ::DestroyWindow(s_channel);
+  }
+  void TearDown() override { CloseBrowser(); }
+  static HWND s_channel;
+};
+HWND ScriptErrorTest::s_channel = nullptr;
+
+}  // namespace
+
+TEST_P(ScriptErrorTest, AFailedCallReachesTheScreensMessageLineWithItsPlace) {
+  const Failing& f = GetParam();
+  ASSERT_TRUE(StartOffline());
+  CMainFrame* main = GetMainFrame();
+  ASSERT_NE(main, nullptr);
+  Pump();
+  orvex::test::TakeMessageBoxTexts();
+
+  // The screen by its TR code, then a click on its button, as the trader does.
+  orvex::display::KeyPress(VK_F12);
+  Pump();
+  orvex::display::Text(f.code);
+  Pump();
+  ASSERT_EQ(castimer_test::Children(main).size(), 1u);
+  CCastimerView* view = castimer_test::Children(main)[0]->GetFormView();
+  IFormCtrl* form = view->GetForm();
+  ASSERT_NE(form, nullptr);
+  const HWND button = form->FindControl("Go")->GetHwnd();
+  RECT rect;
+  ::GetClientRect(button, &rect);
+  orvex::display::Click(button, rect.right / 2, rect.bottom / 2);
+  Pump();
+
+  // The handler ran up to the failing call.
+  EXPECT_STREQ(form->FindControl("Status")->GetTypeInfo("Text")->GetPropText(form->FindControl("Status")), "clicked");
+  CString line;
+  view->GetMessageLine().GetLBText(0, line);
+  const std::string shown = line.GetString();
+  const std::string place = std::string("Script error in Failing ") + f.language + ", line 3, column " +
+                            std::to_string(f.column) + ": ";
+  EXPECT_NE(shown.find(place), std::string::npos) << shown;
+  EXPECT_NE(shown.find(f.said), std::string::npos) << shown;
+  EXPECT_NE(shown.rfind(" : Status.NoSuchMethod"), std::string::npos) << shown;  // the line's text
+  EXPECT_EQ(line[0], '[');  // stamped like every message
+  // The frame's message bar says it too; no box was raised.
+  EXPECT_NE(std::string(main->GetStatusBar().GetPaneText(0).GetString()).find(place), std::string::npos);
+  EXPECT_TRUE(orvex::test::TakeMessageBoxTexts().empty());
+  EXPECT_TRUE(::IsWindowEnabled(main->m_hWnd));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLanguage, ScriptErrorTest, testing::ValuesIn(kFailing),
+                         [](const testing::TestParamInfo<Failing>& info) { return std::string(info.param.language); });
