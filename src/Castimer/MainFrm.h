@@ -70,6 +70,7 @@ class CMainFrame : public CMDIFrameWnd {
   const harnish::StartScreen& GetStartScreen() const { return m_startScreen; }
   // The trading connection as the status bar shows it: "Connected to 127.0.0.1:9100".
   CString GetConnectionText() const;
+  ConnectionState GetConnectionState() const { return m_connection.state; }
   // The last script error shown, as the message bar showed it; empty before any.
   const CString& GetLastScriptError() const { return m_strLastScriptError; }
 

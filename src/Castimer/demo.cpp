@@ -1,0 +1,208 @@
+// castimer-demo: the browser on the test trading server, as the README's run command shows it.
+// It starts the browser on the installation of the working folder, signs in by keys as the
+// demo user (the login form takes them as a user types them), opens the screens of the given
+// TR codes side by side and waits until each has had data from the server. With --pictures it
+// then saves pictures of the main window and of each screen and ends (scripts/start uses that
+// where there is no display); without, the browser stays for the user until its window closes.
+//
+//   castimer-demo [--pictures DIR] [--user NAME --password TEXT] SERVER TRCODE...
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BrowserMessages.h"
+#include "CastimerApp.h"
+#include "CastimerView.h"
+#include "ChildFrm.h"
+#include "CtrlBase.h"
+#include "Feedwell.h"
+#include "MainFrm.h"
+#include "Memory/MemoryImpl.h"
+#include "api/Application.h"
+#include "api/FormCtrl.h"
+#include "platform/display.h"
+#include "platform/messagebox.h"
+#include "platform/win.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the sign-in and the first data may take on a loaded machine.
+constexpr auto kSignInTime = std::chrono::seconds(60);
+constexpr int kDataTimeMs = 60000;
+
+struct Options {
+  std::string pictures;
+  std::string user = "demo";
+  std::string password = "demo1234";
+  std::string server;
+  std::vector<std::string> codes;
+};
+
+bool ReadOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool valued = arg == "--pictures" || arg == "--user" || arg == "--password";
+    if (valued && i + 1 >= argc) return false;
+    if (arg == "--pictures") options.pictures = argv[++i];
+    else if (arg == "--user") options.user = argv[++i];
+    else if (arg == "--password") options.password = argv[++i];
+    else if (options.server.empty()) options.server = arg;
+    else options.codes.push_back(arg);
+  }
+  return !options.server.empty() && !options.codes.empty();
+}
+
+void Pump(CWinApp& app) {
+  MSG msg;
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    if (app.PreTranslateMessage(&msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessage(&msg);
+  }
+}
+
+// The login form and the code download are modal: one action drives whichever of them waits,
+// a step at a time, queueing itself again so that their own loops take the keys and the
+// replies in between. The user's name and password are typed once the channel manager the
+// application started is up; the code download closes by itself.
+void SignIn(const Options& options, Clock::time_point deadline, bool typed = false) {
+  orvex::test::PushAnswer([options, deadline, typed](HWND dialog) {
+    if (GetMainFrame() || Clock::now() > deadline) return;
+    CString caption;
+    CWnd::FromHandle(dialog)->GetWindowText(caption);
+    bool done = typed;
+    const CString manager = CMemoryImpl::GetValue("Application::Brevant");
+    if (!typed && caption == "Login" && ::FindWindow(nullptr, manager.IsEmpty() ? CString("Brevant") : manager)) {
+      orvex::display::Text(options.user.c_str());
+      orvex::display::KeyPress(VK_TAB);
+      orvex::display::Text(options.password.c_str());
+      orvex::display::KeyPress(VK_RETURN);
+      done = true;
+    } else {
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    SignIn(options, deadline, done);
+  });
+}
+
+// Counts the replies of one screen's data sources.
+void CountReply(IFeedwell*, void* counter) { ++*static_cast<int*>(counter); }
+
+struct Screen {
+  std::string code;
+  CChildFrame* frame = nullptr;
+  int replies = 0;
+};
+
+CChildFrame* NewestChild(CMainFrame* main, CChildFrame* before) {
+  CMDIChildWnd* active = main->MDIGetActive();
+  auto* frame = dynamic_cast<CChildFrame*>(active);
+  return frame != before ? frame : nullptr;
+}
+
+bool SavePicture(HWND window, const std::string& path) {
+  const bool ok = orvex::display::CapturePng(window, path.c_str());
+  std::printf("castimer-demo: %s %s\n", ok ? "wrote" : "could not write", path.c_str());
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  Options options;
+  if (!ReadOptions(argc, argv, options)) {
+    std::fprintf(stderr, "usage: castimer-demo [--pictures DIR] [--user NAME --password TEXT] SERVER TRCODE...\n");
+    return 2;
+  }
+  if (!options.pictures.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const std::string serverArg = "-" + options.server;
+  char* startArgs[] = {const_cast<char*>("Castimer"), const_cast<char*>("-main"), const_cast<char*>(serverArg.c_str()),
+                       nullptr};
+  CCastimerApp app;
+  app.m_argc = 3;
+  app.m_argv = startArgs;
+  SignIn(options, Clock::now() + kSignInTime);
+  if (!app.InitInstance()) {
+    std::fprintf(stderr, "castimer-demo: the browser did not sign in as %s; see the log in UserData/Log\n",
+                 options.user.c_str());
+    orvex::test::ClearAnswers();
+    castimer::ReleaseApplication();
+    return 1;
+  }
+  orvex::test::ClearAnswers();
+  CMainFrame* main = GetMainFrame();
+  main->SetWindowPos(nullptr, 0, 0, 1660, 660, SWP_NOZORDER);  // the tree, the board and the chart
+  Pump(app);
+
+  // The screens side by side, each counting its replies from now on.
+  std::vector<Screen> screens(options.codes.size());
+  int left = 0;
+  for (std::size_t i = 0; i < options.codes.size(); ++i) {
+    Screen& screen = screens[i];
+    screen.code = options.codes[i];
+    CChildFrame* before = dynamic_cast<CChildFrame*>(main->MDIGetActive());
+    main->SendMessage(WM_BROWSER_OPENITEM, reinterpret_cast<WPARAM>(screen.code.c_str()), 0);
+    screen.frame = NewestChild(main, before);
+    IFormCtrl* form = screen.frame && screen.frame->GetFormView() ? screen.frame->GetFormView()->GetForm() : nullptr;
+    if (!form) {
+      std::fprintf(stderr, "castimer-demo: the screen %s did not open\n", screen.code.c_str());
+      continue;
+    }
+    CArray<IFeedwell*, IFeedwell*> sources;
+    form->GetFeedwell(sources);
+    for (INT_PTR s = 0; s < sources.GetSize(); ++s) sources[s]->AddOnReceiveCallBack(CountReply, &screen.replies);
+    CRect rect;
+    screen.frame->GetWindowRect(&rect);
+    screen.frame->SetWindowPos(nullptr, left, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    left += rect.Width();
+    Pump(app);
+  }
+  const HWND frame = main->m_hWnd;
+  const bool live = orvex::display::PumpUntil(
+      [&] {
+        if (!::IsWindow(frame)) return true;  // the user closed it meanwhile
+        for (const Screen& screen : screens)
+          if (!screen.frame || !screen.replies) return false;
+        // The status bar has heard from the channel manager too.
+        return main->GetConnectionState() == ConnectionState::kConnected;
+      },
+      kDataTimeMs);
+  if (!live) {
+    for (const Screen& screen : screens)
+      if (!screen.replies) std::fprintf(stderr, "castimer-demo: no data from the server for %s\n", screen.code.c_str());
+  }
+  if (!::IsWindow(frame)) {
+    castimer::ReleaseApplication();
+    return 0;
+  }
+  // What the replies changed is painted before anything is looked at. Moving a screen aside can
+  // leave a strip of stale pixels on the screen it covered; the pictures show the windows drawn
+  // afresh.
+  ::RedrawWindow(main->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  orvex::display::PumpUntilIdle();
+
+  bool ok = live;
+  if (!options.pictures.empty()) {
+    ok = SavePicture(main->m_hWnd, options.pictures + "/castimer-live.png") && ok;
+    for (const Screen& screen : screens)
+      if (screen.frame) ok = SavePicture(screen.frame->m_hWnd, options.pictures + "/castimer-" + screen.code + ".png") && ok;
+    app.m_pMainWnd = nullptr;
+    main->DestroyWindow();
+  } else {
+    std::printf("castimer-demo: signed in as %s%s; close the window to end\n", options.user.c_str(),
+                live ? ", the screens are live" : "");
+    app.Run();
+  }
+  castimer::ReleaseApplication();
+  return ok ? 0 : 1;
+}
