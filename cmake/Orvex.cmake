@@ -3,7 +3,8 @@
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  # ccache, with the precompiled headers made beside it (compile-launcher says how).
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_SOURCE_DIR}/cmake/compile-launcher)
 endif()
 
 # Programs and libraries land together in bin/, as the installation expects:
@@ -16,6 +17,12 @@ set(CMAKE_INSTALL_RPATH "\$ORIGIN")
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Werror=format -Werror=return-type
                     -Werror=non-virtual-dtor -Werror=delete-non-virtual-dtor)
+
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # Type information in every unit that uses a type, as GCC writes it: a debugger shows a class
+  # even where the library holding its virtual functions has no debug information.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fstandalone-debug>)
+endif()
 
 if(ORVEX_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -40,6 +47,37 @@ endif()
 
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
+
+# Precompiled headers: the standard library and the platform layer's headers that most files
+# include, made once for every library and once, with GoogleTest, for every test program (a
+# header made for position-independent code does not serve a program, nor the other way round).
+# Clang only: GCC's precompiled headers save little here. Headers are named in <> so the file
+# CMake writes is the same in every checkout, which keeps the compiler cache shared.
+option(ORVEX_PCH "Precompiled headers for the libraries and the test programs (clang)" ON)
+set(ORVEX_PCH_ACTIVE OFF)
+if(ORVEX_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(ORVEX_PCH_ACTIVE ON)
+  set(pch_headers <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+      <functional> <map> <memory> <mutex> <set> <string> <string_view> <unordered_map> <utility> <vector>
+      <platform/mfc.h> <platform/path.h> <platform/array.h> <platform/map.h>)
+  set(pch_includes ${CMAKE_SOURCE_DIR}/src/platform/base/include ${CMAKE_SOURCE_DIR}/src/platform/win/include
+      ${CMAKE_SOURCE_DIR}/src/platform/gdi/include ${CMAKE_SOURCE_DIR}/src/platform/mfc/include)
+  add_library(orvex_pch_library OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch/pch.cpp)
+  target_include_directories(orvex_pch_library PRIVATE ${pch_includes})
+  target_precompile_headers(orvex_pch_library PRIVATE ${pch_headers})
+  add_library(orvex_pch_program OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch/pch.cpp)
+  set_target_properties(orvex_pch_program PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(orvex_pch_program PRIVATE -fPIE)
+  target_include_directories(orvex_pch_program PRIVATE ${pch_includes})
+  target_precompile_headers(orvex_pch_program PRIVATE ${pch_headers} <gtest/gtest.h>)
+endif()
+
+# orvex_use_pch(<target> library|program): the target's C++ units start from the shared header.
+function(orvex_use_pch target kind)
+  if(ORVEX_PCH_ACTIVE)
+    target_precompile_headers(${target} REUSE_FROM orvex_pch_${kind})
+  endif()
+endfunction()
 
 # add_subdirectory for each direct child of `root` that has a CMakeLists.txt
 function(orvex_add_subdirectories root)
@@ -66,6 +104,7 @@ function(orvex_library name)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
+  orvex_use_pch(${name} library)
 endfunction()
 
 # orvex_test(<name> SOURCES ... LIBS ...): one GoogleTest executable, one CTest entry.
@@ -78,6 +117,7 @@ function(orvex_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  orvex_use_pch(${name} program)
   target_compile_definitions(${name} PRIVATE
     ORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORVEX_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     ORVEX_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
