@@ -57,6 +57,9 @@ option(ORVEX_PCH "Precompiled headers for the libraries and the test programs (c
 set(ORVEX_PCH_ACTIVE OFF)
 if(ORVEX_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(ORVEX_PCH_ACTIVE ON)
+  # A header made without threads is refused to a unit built with them, and the other way round:
+  # every unit is built with them.
+  add_compile_options(-pthread)
   set(pch_headers <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
       <functional> <map> <memory> <mutex> <set> <string> <string_view> <unordered_map> <utility> <vector>
       <platform/mfc.h> <platform/path.h> <platform/array.h> <platform/map.h>)
