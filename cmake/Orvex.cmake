@@ -73,6 +73,8 @@ if(ORVEX_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_compile_options(orvex_pch_program PRIVATE -fPIE)
   target_include_directories(orvex_pch_program PRIVATE ${pch_includes})
   target_precompile_headers(orvex_pch_program PRIVATE ${pch_headers} <gtest/gtest.h>)
+  # GoogleTest's package gives its users this definition; the header made for them must have it too.
+  target_compile_definitions(orvex_pch_program PRIVATE GTEST_HAS_PTHREAD=1)
 endif()
 
 # orvex_use_pch(<target> library|program): the target's C++ units start from the shared header.

@@ -167,8 +167,12 @@ TEST_F(LogTest, LevelsFormatsAndOddInput) {
   ORVEX_LOG(16, "unnamed level");
   const std::string longText(3000, 'x');
   ORVEX_LOG(CLog::Info, "%s", longText.c_str());
+  // A null format is the caller's mistake the log must survive; the compiler rightly warns of it.
   const char* noFormat = nullptr;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
   CLog::Log(noFormat);
+#pragma GCC diagnostic pop
   const std::vector<std::string> lines = Lines(ReadText(dir / "levels.log"));
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_NE(lines[0].find("[Warning]"), std::string::npos);
