@@ -3,6 +3,8 @@
 // blocks, geometry and hit testing, initial states, and the cell-type and data-source registries.
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "CellType.h"
@@ -1157,15 +1159,26 @@ namespace {
 
 // The code OnSortEvaluate runs for a grid of the engine's own class, taken while a grid's
 // engine part is being made (its own class then). Comparing a grid's OnSortEvaluate with it
-// tells whether an owner overrides the notification; compilers without the means give null,
-// and sorts then always call the notification.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-using EvaluateCode = int (*)(CUGCtrl*, CUGCell*, CUGCell*, int);
+// tells whether an owner overrides the notification. A pointer to a virtual member is read as
+// the C++ ABI of GCC and clang lays it out (the slot's offset in the class's table, plus one,
+// and the adjustment of the object's address); elsewhere the code is unknown, and sorts then
+// always call the notification.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+using EvaluateCode = const void*;
 EvaluateCode g_engineEvaluate = nullptr;
-EvaluateCode EvaluateOf(CUGCtrl* grid) { return reinterpret_cast<EvaluateCode>(grid->*(&CUGCtrl::OnSortEvaluate)); }
-#pragma GCC diagnostic pop
+EvaluateCode EvaluateOf(CUGCtrl* grid) {
+  int (CUGCtrl::*member)(CUGCell*, CUGCell*, int) = &CUGCtrl::OnSortEvaluate;
+  struct {
+    std::uintptr_t code;
+    std::ptrdiff_t adjust;
+  } raw;
+  static_assert(sizeof(member) == sizeof(raw));
+  std::memcpy(&raw, &member, sizeof raw);
+  const char* object = reinterpret_cast<const char*>(grid) + raw.adjust;
+  if (!(raw.code & 1)) return reinterpret_cast<EvaluateCode>(raw.code);
+  const char* table = *reinterpret_cast<const char* const*>(object);
+  return *reinterpret_cast<const EvaluateCode*>(table + raw.code - 1);
+}
 #else
 using EvaluateCode = void*;
 EvaluateCode g_engineEvaluate = nullptr;
