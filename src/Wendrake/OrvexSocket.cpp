@@ -233,8 +233,12 @@ void OrvexSocket::OnPush(const std::vector<BYTE>& block) {
 }
 
 // One hand-over per window for all the pushes of a read: across processes a thread wake-up per
-// push would cost more than everything else the channel does with it.
+// push would cost more than everything else the channel does with it. The answer is not waited
+// for: the receive thread goes back to the socket and takes it in before the next batch, by when it
+// has mostly come, so a batch costs the receive thread one wake-up, not two. One batch at most is
+// outstanding, so a slow window still holds the channel back.
 void OrvexSocket::FlushPushes() {
+  TakePushAnswers();
   if (m_pushEnds.empty()) return;
   std::vector<COPYDATASTRUCT> blocks;
   blocks.reserve(m_pushEnds.size());
@@ -246,20 +250,39 @@ void OrvexSocket::FlushPushes() {
   const UINT count = static_cast<UINT>(blocks.size());
   const std::vector<HWND> windows = GetPushWindows();
   if (windows.empty()) ORVEX_LOG(CLog::Warning, "%u pushes dropped: no push window", count);
+  m_handedAt = Clock::now();
+  m_handedCount = count;
   for (HWND window : windows) {
-    const auto start = Clock::now();
-    const UINT handled = orvex::SendCopyDataBatch(window, m_senderWindow, blocks.data(), count, kDeliveryTimeoutMs, nullptr);
-    const int elapsed = ElapsedMs(start);
-    if (elapsed > kSlowDeliveryMs)
-      ORVEX_LOG(CLog::Warning, "too long delay1..:%d/%d(%d)", elapsed, kSlowDeliveryMs, static_cast<int>(count));
-    if (handled == count) continue;
-    const bool gone = !IsWindow(window);
-    ORVEX_LOG(CLog::Error, "%u of %u pushes for window %08x dropped: %s", count - handled, count, HandleToULong(window),
-              gone ? "the window is gone" : "no answer in time");
-    if (gone) DropPushWindow(window);
+    UINT handled = 0;
+    const ULONG_PTR ticket =
+        orvex::BeginCopyDataBatch(window, m_senderWindow, blocks.data(), count, kDeliveryTimeoutMs, &handled);
+    if (ticket)
+      m_handed.push_back({window, ticket});
+    else if (handled < count)
+      PushesNotTaken(window, count, handled);
   }
   m_pushBytes.clear();
   m_pushEnds.clear();
+}
+
+void OrvexSocket::TakePushAnswers() {
+  if (m_handed.empty()) return;
+  const std::vector<Handed> handed = std::move(m_handed);
+  m_handed.clear();
+  for (const Handed& h : handed) {
+    const UINT handled = orvex::FinishCopyDataBatch(h.ticket);
+    if (handled < m_handedCount) PushesNotTaken(h.window, m_handedCount, handled);
+  }
+  const int elapsed = ElapsedMs(m_handedAt);
+  if (elapsed > kSlowDeliveryMs)
+    ORVEX_LOG(CLog::Warning, "too long delay1..:%d/%d(%d)", elapsed, kSlowDeliveryMs, static_cast<int>(m_handedCount));
+}
+
+void OrvexSocket::PushesNotTaken(HWND window, UINT count, UINT handled) {
+  const bool gone = !IsWindow(window);
+  ORVEX_LOG(CLog::Error, "%u of %u pushes for window %08x dropped: %s", count - handled, count, HandleToULong(window),
+            gone ? "the window is gone" : "no answer in time");
+  if (gone) DropPushWindow(window);
 }
 
 void OrvexSocket::ServeSentMessagesUntil(const std::atomic<bool>& done) {
@@ -368,5 +391,6 @@ void OrvexSocket::ReceiveMain() {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
+  TakePushAnswers();
   m_receiveDone = true;
 }

@@ -35,6 +35,9 @@ bool Send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT flags, DWORD timeoutMs
 // procedure has taken all of them; `handled` gets how many it took, `results` their answers.
 bool SendBatch(HWND hwnd, HWND from, const COPYDATASTRUCT* blocks, UINT count, DWORD timeoutMs, UINT* handled,
                LRESULT* results);
+// SendBatch's two halves: the hand-over (a ticket, 0 on failure) and the answer, on the same thread.
+std::uint64_t BeginBatch(HWND hwnd, HWND from, const COPYDATASTRUCT* blocks, UINT count, DWORD timeoutMs);
+bool FinishBatch(std::uint64_t ticket, UINT* handled, LRESULT* results);
 // Queues a message with plain number parameters for a window of another process (`notify`: as
 // SendNotifyMessage, served ahead of posted messages); true once the window's process took it.
 bool Post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool notify);

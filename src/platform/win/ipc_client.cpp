@@ -151,26 +151,48 @@ bool Await(const std::shared_ptr<Link>& link, std::uint32_t seq, bool serve, Clo
   return Fail(ERROR_INVALID_WINDOW_HANDLE);
 }
 
-// Sends `frame` to the process holding `slot` and waits for its answer.
-bool Transact(std::uint32_t slot, Frame frame, std::string_view payload, bool serve, Clock::time_point deadline,
-              Answer* answer) {
+// Writes `frame` to the process holding `slot`: the link its answer will come on (`frame.seq`
+// names it), or null with the last error set.
+std::shared_ptr<Link> Hand(std::uint32_t slot, Frame& frame, std::string_view payload, Clock::time_point deadline) {
   bool fresh = false;
   std::shared_ptr<Link> link = LinkTo(slot, &fresh);
-  if (!link) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  if (!link) {
+    Fail(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
   frame.seq = link->nextSeq++;
   frame.size = static_cast<std::uint32_t>(payload.size());
   link->pending.insert(frame.seq);
-  if (!WriteFrame(link->fd, frame, payload, deadline)) {
-    // Part of the frame may be out: the stream is no longer in step.
-    link->broken = true;
-    link->pending.erase(frame.seq);
-    if (Clock::now() >= deadline) return Fail(ERROR_TIMEOUT);
-    // The process behind a kept link has gone; another may hold its slot by now.
-    if (!fresh) return Transact(slot, frame, payload, serve, deadline, answer);
-    return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  if (WriteFrame(link->fd, frame, payload, deadline)) return link;
+  // Part of the frame may be out: the stream is no longer in step.
+  link->broken = true;
+  link->pending.erase(frame.seq);
+  if (Clock::now() >= deadline) {
+    Fail(ERROR_TIMEOUT);
+    return nullptr;
   }
-  return Await(link, frame.seq, serve, deadline, answer);
+  // The process behind a kept link has gone; another may hold its slot by now.
+  if (!fresh) return Hand(slot, frame, payload, deadline);
+  Fail(ERROR_INVALID_WINDOW_HANDLE);
+  return nullptr;
 }
+
+// Sends `frame` to the process holding `slot` and waits for its answer.
+bool Transact(std::uint32_t slot, Frame frame, std::string_view payload, bool serve, Clock::time_point deadline,
+              Answer* answer) {
+  std::shared_ptr<Link> link = Hand(slot, frame, payload, deadline);
+  return link && Await(link, frame.seq, serve, deadline, answer);
+}
+
+// Batches handed over and not yet answered, by ticket (this thread's).
+struct HandedBatch {
+  std::shared_ptr<Link> link;
+  std::uint32_t seq = 0;
+  UINT count = 0;
+  Clock::time_point deadline;
+};
+thread_local std::map<std::uint64_t, HandedBatch> t_handed;
+thread_local std::uint64_t t_nextTicket = 1;
 
 Clock::time_point DeadlineAfter(DWORD timeoutMs) {
   return timeoutMs == INFINITE ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -278,9 +300,7 @@ bool Send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT flags, DWORD timeoutMs
   return Answered(answer.frame, result);
 }
 
-bool SendBatch(HWND hwnd, HWND from, const COPYDATASTRUCT* blocks, UINT count, DWORD timeoutMs, UINT* handled,
-               LRESULT* results) {
-  *handled = 0;
+std::uint64_t BeginBatch(HWND hwnd, HWND from, const COPYDATASTRUCT* blocks, UINT count, DWORD timeoutMs) {
   if (count > kMaxBatch) return Fail(ERROR_INVALID_PARAMETER);
   std::size_t total = 0;
   for (UINT i = 0; i < count; ++i) {
@@ -302,20 +322,41 @@ bool SendBatch(HWND hwnd, HWND from, const COPYDATASTRUCT* blocks, UINT count, D
   frame.hwnd = Key(hwnd);
   frame.message = WM_COPYDATA;
   frame.wParam = reinterpret_cast<std::uintptr_t>(from);
+  const Clock::time_point deadline = DeadlineAfter(timeoutMs);
+  std::shared_ptr<Link> link = Hand(SlotOf(hwnd), frame, payload, deadline);
+  if (!link) return 0;
+  const std::uint64_t ticket = t_nextTicket++;
+  t_handed[ticket] = HandedBatch{std::move(link), frame.seq, count, deadline};
+  return ticket;
+}
+
+bool FinishBatch(std::uint64_t ticket, UINT* handled, LRESULT* results) {
+  *handled = 0;
+  auto found = t_handed.find(ticket);
+  if (found == t_handed.end()) return Fail(ERROR_INVALID_PARAMETER);
+  const HandedBatch batch = std::move(found->second);
+  t_handed.erase(found);
   Answer answer;
-  if (!Transact(SlotOf(hwnd), frame, payload, true, DeadlineAfter(timeoutMs), &answer)) return false;
+  if (!Await(batch.link, batch.seq, true, batch.deadline, &answer)) return false;
   if (answer.frame.status != static_cast<std::uint32_t>(Status::Ok)) return Answered(answer.frame, nullptr);
-  *handled = static_cast<UINT>(std::min<std::int64_t>(std::max<std::int64_t>(answer.frame.lParam, 0), count));
+  *handled = static_cast<UINT>(std::min<std::int64_t>(std::max<std::int64_t>(answer.frame.lParam, 0), batch.count));
   if (results) {
-    const std::size_t answers = std::min<std::size_t>(answer.payload.size() / sizeof(std::int64_t), count);
+    const std::size_t answers = std::min<std::size_t>(answer.payload.size() / sizeof(std::int64_t), batch.count);
     for (std::size_t i = 0; i < answers; ++i) {
       std::int64_t value = 0;
       std::memcpy(&value, answer.payload.data() + i * sizeof value, sizeof value);
       results[i] = static_cast<LRESULT>(value);
     }
   }
-  if (*handled < count) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  if (*handled < batch.count) return Fail(ERROR_INVALID_WINDOW_HANDLE);
   return true;
+}
+
+bool SendBatch(HWND hwnd, HWND from, const COPYDATASTRUCT* blocks, UINT count, DWORD timeoutMs, UINT* handled,
+               LRESULT* results) {
+  *handled = 0;
+  const std::uint64_t ticket = BeginBatch(hwnd, from, blocks, count, timeoutMs);
+  return ticket && FinishBatch(ticket, handled, results);
 }
 
 bool Post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool notify) {

@@ -830,4 +830,19 @@ UINT SendCopyDataBatch(HWND hwnd, HWND from, const COPYDATASTRUCT* blocks, UINT 
   return count;
 }
 
+ULONG_PTR BeginCopyDataBatch(HWND hwnd, HWND from, const COPYDATASTRUCT* blocks, UINT count, UINT timeoutMs,
+                             UINT* handled) {
+  *handled = 0;
+  if (count && blocks && !QueueOfWindow(hwnd) && orvex::win::ipc::IsForeign(hwnd))
+    return static_cast<ULONG_PTR>(orvex::win::ipc::BeginBatch(hwnd, from, blocks, count, timeoutMs));
+  *handled = SendCopyDataBatch(hwnd, from, blocks, count, timeoutMs, nullptr);
+  return 0;
+}
+
+UINT FinishCopyDataBatch(ULONG_PTR ticket) {
+  UINT handled = 0;
+  if (ticket) orvex::win::ipc::FinishBatch(ticket, &handled, nullptr);
+  return handled;
+}
+
 }  // namespace orvex

@@ -146,6 +146,26 @@ TEST_F(CrossProcess, CopyDataBatchArrivesInOrderInOneHandOver) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
+// A batch handed over without waiting: the sender goes on at once, a message it sends next is
+// taken after every block of the batch, and the answer is there to take afterwards; a batch for a
+// window that is gone is answered with nothing taken.
+TEST_F(CrossProcess, CopyDataBatchHandedOverAnsweredLater) {
+  HWND peer = StartWindowPeer("handed");
+  ASSERT_NE(peer, nullptr);
+  std::vector<COPYDATASTRUCT> blocks(200, COPYDATASTRUCT{ipcpeer::kTagSequence, 0, nullptr});
+  UINT handled = 99;
+  const ULONG_PTR ticket = orvex::BeginCopyDataBatch(peer, m_window, blocks.data(), 200, 10000, &handled);
+  ASSERT_NE(ticket, 0u);
+  EXPECT_EQ(handled, 0u);
+  EXPECT_EQ(SendBlock(peer, m_window, ipcpeer::kTagSequence, ""), 200) << "the message overtook the batch";
+  EXPECT_EQ(orvex::FinishCopyDataBatch(ticket), 200u);
+  EXPECT_EQ(orvex::FinishCopyDataBatch(ticket), 0u) << "a ticket is answered once";
+
+  SendMessage(peer, WM_CLOSE, 0, 0);
+  const ULONG_PTR late = orvex::BeginCopyDataBatch(peer, m_window, blocks.data(), 3, 1000, &handled);
+  EXPECT_EQ(late ? orvex::FinishCopyDataBatch(late) : handled, 0u);
+}
+
 // A program's statics outlive its threads' kept links: a destructor at exit can still ask after a
 // window whose process has gone and send to a live one, and the program ends cleanly.
 TEST_F(CrossProcess, SendFromADestructorAtExitArrives) {

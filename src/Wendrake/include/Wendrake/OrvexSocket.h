@@ -100,8 +100,12 @@ class OrvexSocket : public CUT_WSClient, private IFrameSink {
   void OnStatus(const char* text) override { Status(text); }
   // SendMessage of a tag-100 block; FALSE when the window is gone or did not answer in time.
   BOOL Deliver(HWND window, const std::vector<BYTE>& block, const char* delayText);
-  // Hands the pushes gathered so far to every push window, one hand-over per window.
+  // Hands the pushes gathered so far to every push window, one hand-over per window, once the
+  // windows have taken the last batch.
   void FlushPushes();
+  // Waits until every push window has taken the batch handed over last.
+  void TakePushAnswers();
+  void PushesNotTaken(HWND window, UINT count, UINT handled);
   void DropPushWindow(HWND window);
   void ConnectionEnded(const std::shared_ptr<Connection>& connection);
   // The requests sent on a connection that has ended get their answer: "connection lost".
@@ -127,6 +131,15 @@ class OrvexSocket : public CUT_WSClient, private IFrameSink {
   // Pushes of the current read (receive thread only): the blocks back to back, and where each ends.
   std::vector<BYTE> m_pushBytes;
   std::vector<std::size_t> m_pushEnds;
+  // The batch handed over last, not yet answered: a ticket per window (receive thread only). The
+  // receive thread does not sleep for the answer; it takes it in before the next batch.
+  struct Handed {
+    HWND window;
+    ULONG_PTR ticket;
+  };
+  std::vector<Handed> m_handed;
+  UINT m_handedCount = 0;
+  std::chrono::steady_clock::time_point m_handedAt;
   std::thread m_receiveThread;
   std::atomic<bool> m_stop{false};
   std::atomic<bool> m_receiveDone{false};

@@ -52,4 +52,15 @@ bool IsOfOurInstallation(HWND hwnd);
 UINT SendCopyDataBatch(HWND hwnd, HWND from, const COPYDATASTRUCT* blocks, UINT count, UINT timeoutMs,
                        LRESULT* results);
 
+// SendCopyDataBatch in two halves, so that a thread handing batches over one after the other
+// need not sleep for each answer: it takes the last one in before it hands over the next.
+// BeginCopyDataBatch hands the blocks over (their bytes may be reused at once) and returns a
+// ticket, or 0 when the hand-over is already over (a window of this process, or a failure), with
+// `*handled` the blocks taken. FinishCopyDataBatch, on the same thread, returns how many blocks the
+// ticket's window took, waiting for the answer only if it has not come, at most until `timeoutMs`
+// after the beginning, and serving messages sent to this thread meanwhile.
+ULONG_PTR BeginCopyDataBatch(HWND hwnd, HWND from, const COPYDATASTRUCT* blocks, UINT count, UINT timeoutMs,
+                             UINT* handled);
+UINT FinishCopyDataBatch(ULONG_PTR ticket);
+
 }  // namespace orvex
