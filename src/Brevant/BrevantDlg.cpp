@@ -319,8 +319,7 @@ LRESULT BrevantDlg::OnCopyData(HWND requester, const COPYDATASTRUCT* data) {
     DropRequest(data->dwData, why);
     return 0;
   }
-  DWORD owner = 0;
-  if (requester && (::GetWindowThreadProcessId(requester, &owner) == 0 || owner != sender.processId)) {
+  if (requester && !orvex::IsWindowOfSender(requester)) {
     CString why;
     why.Format("requester window %08lx is not a window of the sender (pid %lu)",
                static_cast<unsigned long>(HandleToULong(requester)), static_cast<unsigned long>(sender.processId));

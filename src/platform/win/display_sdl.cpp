@@ -13,6 +13,9 @@
 #include <string>
 
 #include <poll.h>
+#include <sys/epoll.h>
+
+#include <cerrno>
 
 #include "platform/display.h"
 #include "platform/inputmethod.h"
@@ -21,6 +24,7 @@
 #include "backend.h"
 #include "icon_internal.h"
 #include "input_internal.h"
+#include "ipc.h"
 #include "inputmethod_internal.h"
 #include "paint_internal.h"
 #include "queue.h"
@@ -597,8 +601,28 @@ bool RouteOne() {
   return true;
 }
 
-// SDL's own wait sleeps 1 ms at a time; this one sleeps in poll() until the display connection or
-// the queue's eventfd has something.
+// The display thread's wait set (display thread only): the queue's eventfd and the display
+// connection, watched for good once known, and the connections of other processes, which the
+// cross-process server adds so that their messages wake this thread directly.
+namespace {
+struct WaitSet {
+  int fd = -1;
+  int wake = -1;
+  int events = -1;
+};
+
+void WatchOnce(int set, int& watched, int fd) {
+  if (fd < 0 || watched == fd) return;
+  if (watched >= 0) epoll_ctl(set, EPOLL_CTL_DEL, watched, nullptr);
+  epoll_event event{};
+  event.events = EPOLLIN;
+  event.data.u64 = static_cast<std::uint32_t>(fd);
+  watched = epoll_ctl(set, EPOLL_CTL_ADD, fd, &event) == 0 || errno == EEXIST ? fd : -1;
+}
+}  // namespace
+
+// SDL's own wait sleeps 1 ms at a time; this one sleeps until the display connection, the
+// queue's eventfd, the input method or another process has something.
 void Wait(int timeoutMs, int wakeFd) {
   if (!OnDisplayThread()) return;
   Display& d = D();
@@ -610,11 +634,31 @@ void Wait(int timeoutMs, int wakeFd) {
     timeout = std::min(timeout, 1);  // events come by a way we cannot poll: look as often as SDL does
   else if ((d.inputMethod && !ime::Active()) || (ime::Active() && imeFd < 0))
     timeout = std::min(timeout, 10);
-  pollfd fds[3] = {{wakeFd, POLLIN, 0}, {d.eventFd, POLLIN, 0}, {imeFd, POLLIN, 0}};
-  int n = 1;
-  if (d.eventFd >= 0) n = 2;
-  if (imeFd >= 0) fds[n++] = pollfd{imeFd, POLLIN, 0};
-  poll(fds, n, timeout);
+  static WaitSet set;
+  if (set.fd < 0) {
+    set.fd = epoll_create1(EPOLL_CLOEXEC);
+    ipc::WatchConnectionsFrom(set.fd);
+  }
+  if (set.fd < 0) {
+    pollfd fds[3] = {{wakeFd, POLLIN, 0}, {d.eventFd, POLLIN, 0}, {imeFd, POLLIN, 0}};
+    int n = 1;
+    if (d.eventFd >= 0) n = 2;
+    if (imeFd >= 0) fds[n++] = pollfd{imeFd, POLLIN, 0};
+    poll(fds, n, timeout);
+    return;
+  }
+  WatchOnce(set.fd, set.wake, wakeFd);
+  WatchOnce(set.fd, set.events, d.eventFd);
+  // The input method's descriptor may be another one next time: it is watched for this wait only.
+  epoll_event imeEvent{};
+  imeEvent.events = EPOLLIN;
+  imeEvent.data.u64 = static_cast<std::uint32_t>(imeFd);
+  const bool imeWatched = imeFd >= 0 && epoll_ctl(set.fd, EPOLL_CTL_ADD, imeFd, &imeEvent) == 0;
+  epoll_event events[16];
+  const int n = epoll_wait(set.fd, events, 16, timeout);
+  if (imeWatched) epoll_ctl(set.fd, EPOLL_CTL_DEL, imeFd, nullptr);
+  for (int i = 0; i < n; ++i)
+    if (ipc::IsConnectionEvent(events[i].data.u64)) ipc::ServeConnection(events[i].data.u64);
 }
 
 void PresentAll() {

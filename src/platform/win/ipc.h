@@ -42,6 +42,16 @@ bool FinishBatch(std::uint64_t ticket, UINT* handled, LRESULT* results);
 // SendNotifyMessage, served ahead of posted messages); true once the window's process took it.
 bool Post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool notify);
 
+// The display thread's wait set also watches the connections of other processes: a message
+// from another process then wakes that thread at once, where most of them are handled, instead
+// of the server thread, which would only pass it on. Each connection is watched by the wait set
+// first and by the server second, both exclusively, so that while the display thread waits the
+// server thread is not woken as well; while it is busy the server thread reads as before.
+void WatchConnectionsFrom(int epollFd);
+// Whether an event of that wait set is a connection's, and reading what that connection brought.
+bool IsConnectionEvent(std::uint64_t data);
+void ServeConnection(std::uint64_t data);
+
 struct WindowInfo {
   DWORD threadId = 0;
   DWORD processId = 0;

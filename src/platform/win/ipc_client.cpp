@@ -447,4 +447,19 @@ bool IsOwnProgram(const MessageSender& sender) {
   return orvex::path::Folder(sender.programPath) == orvex::GetProgramFolder();
 }
 
+bool IsWindowOfSender(HWND hwnd) {
+  auto queue = orvex::win::CurrentQueue();
+  const MessageSender* sender = queue->origins.empty() ? nullptr : queue->origins.back();
+  DWORD owner = 0;
+  if (!sender) return GetWindowThreadProcessId(hwnd, &owner) != 0 && owner == static_cast<DWORD>(getpid());
+  // Every sender a handler is told of came over a connection to our server.
+  const auto& remote = static_cast<const orvex::win::ipc::RemoteSender&>(*sender);
+  if (!orvex::win::ipc::IsForeign(hwnd)) return false;
+  const std::uint32_t slot = orvex::win::ipc::SlotOf(hwnd);
+  if (remote.Holds(slot)) return true;
+  if (GetWindowThreadProcessId(hwnd, &owner) == 0 || owner != sender->processId) return false;
+  remote.Found(slot);
+  return true;
+}
+
 }  // namespace orvex

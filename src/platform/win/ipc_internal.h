@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ipc.h"
+#include "platform/crossprocess.h"
 
 namespace orvex::win::ipc {
 
@@ -85,6 +87,24 @@ class Charge {
 
 // All peers' large frames together, now.
 std::size_t HeldByAllPeers();
+
+// The process at the other end of a connection to our server, as handlers are told of it, and
+// the slots it was found to hold. A slot stays with its process until that process ends, and the
+// connection cannot outlive it, so what was found holds as long as this does.
+struct RemoteSender : MessageSender {
+  bool Holds(std::uint32_t slot) const {
+    std::lock_guard<std::mutex> lock(m);
+    return std::find(slots.begin(), slots.end(), slot) != slots.end();
+  }
+  void Found(std::uint32_t slot) const {
+    std::lock_guard<std::mutex> lock(m);
+    if (std::find(slots.begin(), slots.end(), slot) == slots.end()) slots.push_back(slot);
+  }
+
+ private:
+  mutable std::mutex m;
+  mutable std::vector<std::uint32_t> slots;
+};
 
 // How the parameters of a message cross to another process.
 enum class Carry { Numbers, CopyData, Text, Refused };

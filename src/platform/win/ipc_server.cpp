@@ -25,6 +25,7 @@ namespace {
 
 constexpr auto kReplyTime = std::chrono::seconds(2);  // a sender that stops reading is given up
 constexpr std::uint64_t kListenerMark = std::uint64_t{1} << 32;
+constexpr std::uint64_t kConnectionMark = std::uint64_t{1} << 33;  // in the display thread's wait set
 // Connections at once: each thread of each process that talks to us keeps one.
 constexpr std::size_t kMaxPeers = 512;
 // Messages from other processes that may wait for one thread at once without anyone waiting
@@ -58,7 +59,7 @@ struct Peer {
   }
 
   const int fd;
-  std::shared_ptr<MessageSender> sender = std::make_shared<MessageSender>();
+  std::shared_ptr<RemoteSender> sender = std::make_shared<RemoteSender>();
   std::mutex writeLock;
   std::shared_ptr<PeerAllowance> allowance = std::make_shared<PeerAllowance>();
   FrameReader reader;  // server thread only
@@ -352,6 +353,8 @@ void Handle(const std::shared_ptr<Peer>& peer, const Frame& frame, std::string p
   }
 }
 
+// Connections are read by the server thread, or by the display thread when its wait set woke
+// for one; `m_lock` makes them take turns.
 class Server {
  public:
   void AddListener(int fd) {
@@ -365,11 +368,28 @@ class Server {
     epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
   }
 
+  void WatchFrom(int set) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_displaySet >= 0 || set < 0) return;
+    m_displaySet = set;
+    // A waiter added earlier is woken first: the connections made so far go to the back.
+    for (const auto& [fd, peer] : m_peers) {
+      epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
+      Watch(fd);
+    }
+  }
+
+  void ReadFromDisplay(int fd) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    Read(fd);
+  }
+
  private:
   void Run() {
     epoll_event events[32];
     for (;;) {
       const int n = epoll_wait(m_epoll, events, 32, -1);
+      std::lock_guard<std::mutex> lock(m_lock);
       for (int i = 0; i < n; ++i) {
         const int fd = static_cast<int>(events[i].data.u64 & 0xFFFFFFFFu);
         if (events[i].data.u64 & kListenerMark) {
@@ -379,6 +399,21 @@ class Server {
         }
       }
     }
+  }
+
+  // Watches a connection from the display thread's wait set, then from ours; false when ours
+  // cannot.
+  bool Watch(int fd) {
+    const std::uint32_t exclusive = m_displaySet >= 0 ? EPOLLEXCLUSIVE : 0;
+    epoll_event event{};
+    if (m_displaySet >= 0) {
+      event.events = EPOLLIN | EPOLLEXCLUSIVE;
+      event.data.u64 = kConnectionMark | static_cast<std::uint32_t>(fd);
+      epoll_ctl(m_displaySet, EPOLL_CTL_ADD, fd, &event);
+    }
+    event.events = EPOLLIN | exclusive;
+    event.data.u64 = static_cast<std::uint32_t>(fd);
+    return epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event) == 0;
   }
 
   void Accept(int listener) {
@@ -403,10 +438,10 @@ class Server {
       peer->sender->processId = static_cast<DWORD>(credentials.pid);
       peer->sender->userId = static_cast<DWORD>(credentials.uid);
       peer->sender->programPath = ProgramOf(credentials.pid);
-      epoll_event event{};
-      event.events = EPOLLIN;
-      event.data.u64 = static_cast<std::uint32_t>(fd);
-      if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event) != 0) continue;
+      if (!Watch(fd)) {
+        if (m_displaySet >= 0) epoll_ctl(m_displaySet, EPOLL_CTL_DEL, fd, nullptr);
+        continue;
+      }
       m_peers[fd] = std::move(peer);
     }
   }
@@ -425,14 +460,17 @@ class Server {
     }
     // Answers still owed to this peer go nowhere; its descriptor closes with the last of them.
     epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
+    if (m_displaySet >= 0) epoll_ctl(m_displaySet, EPOLL_CTL_DEL, fd, nullptr);
     shutdown(fd, SHUT_RDWR);
     m_peers.erase(found);
   }
 
   std::once_flag m_started;
   int m_epoll = -1;
+  std::mutex m_lock;       // the members below, and reading the connections
+  int m_displaySet = -1;   // the display thread's wait set, once it watches the connections
   bool m_full = false;  // the refusal of connections was logged
-  std::unordered_map<int, std::shared_ptr<Peer>> m_peers;  // server thread only
+  std::unordered_map<int, std::shared_ptr<Peer>> m_peers;
 };
 
 Server& TheServer() {
@@ -443,5 +481,11 @@ Server& TheServer() {
 }  // namespace
 
 void ServeListener(int listenFd) { TheServer().AddListener(listenFd); }
+
+void WatchConnectionsFrom(int epollFd) { TheServer().WatchFrom(epollFd); }
+
+bool IsConnectionEvent(std::uint64_t data) { return (data & kConnectionMark) != 0; }
+
+void ServeConnection(std::uint64_t data) { TheServer().ReadFromDisplay(static_cast<int>(data & 0xFFFFFFFFu)); }
 
 }  // namespace orvex::win::ipc

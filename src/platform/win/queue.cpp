@@ -664,8 +664,15 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
     if (q->display) backend::Pump();
     if (GetQueueStatus(wakeMask) & 0xFFFF) return WAIT_OBJECT_0 + count;
     if (Clock::now() >= deadline) return WAIT_TIMEOUT;
-    // Kernel objects cannot wake a message wait: with handles, look again every few ms.
-    int stepMs = count > 0 ? 5 : 10;
+    // Kernel objects cannot wake a message wait: with handles, look again every few ms. Without,
+    // the wait lasts until a message, a due timer or the deadline.
+    int stepMs = 5;
+    if (count == 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count() + 1;
+      const int timer = MsUntilNextTimer(*q);
+      stepMs = static_cast<int>(std::min<long long>(left, 100));
+      if (timer >= 0) stepMs = std::min(stepMs, timer);
+    }
     if (q->display) {
       DisplayWait(*q, stepMs, [&] { return (GetQueueStatus(wakeMask) & 0xFFFF) != 0; });
     } else {

@@ -73,6 +73,7 @@ LRESULT OnCopyData(HWND from, const COPYDATASTRUCT* data) {
       return ipcpeer::Checksum(data->lpData, data->cbData);
     case ipcpeer::kTagSenderPid: return orvex::GetMessageSender().processId;
     case ipcpeer::kTagSenderIsOurs: return orvex::IsOwnProgram(orvex::GetMessageSender()) ? 1 : 0;
+    case ipcpeer::kTagFromSender: return orvex::IsWindowOfSender(from) ? 1 : 0;
     case ipcpeer::kTagPostSender: return g_postSender;
     case ipcpeer::kTagPrivateSeen: return g_privateSeen;
     case ipcpeer::kTagSequence: {

@@ -146,6 +146,26 @@ TEST_F(CrossProcess, CopyDataBatchArrivesInOrderInOneHandOver) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
+// A handler asks whether the window a message names is the sender's: asked again and again, as
+// a requester names its window with every request, the answer stays right for the sender's own
+// window, for the receiver's and for a third process's, whatever was asked before.
+TEST_F(CrossProcess, WindowNamedByAMessageIsTheSendersOrNot) {
+  HWND peer = StartWindowPeer("asks");
+  HWND third = StartWindowPeer("third");
+  ASSERT_NE(peer, nullptr);
+  ASSERT_NE(third, nullptr);
+  const struct {
+    HWND named;
+    LRESULT senders;
+  } cases[] = {{m_window, 1}, {peer, 0}, {third, 0}, {m_window, 1}, {third, 0}, {nullptr, 0}, {m_window, 1}};
+  for (const auto& c : cases) {
+    COPYDATASTRUCT data{ipcpeer::kTagFromSender, 0, nullptr};
+    EXPECT_EQ(SendMessage(peer, WM_COPYDATA, reinterpret_cast<WPARAM>(c.named), reinterpret_cast<LPARAM>(&data)),
+              c.senders)
+        << "window " << HandleToULong(c.named);
+  }
+}
+
 // A batch handed over without waiting: the sender goes on at once, a message it sends next is
 // taken after every block of the batch, and the answer is there to take afterwards; a batch for a
 // window that is gone is answered with nothing taken.

@@ -33,6 +33,7 @@ constexpr ULONG_PTR kTagPostSender = 5;    // returns the process id that posted
 constexpr ULONG_PTR kTagPrivateSeen = 6;   // returns how many private messages reached the targets
 constexpr ULONG_PTR kTagTargets = 7;       // from the helper: the target windows, 32-bit handles
 constexpr ULONG_PTR kTagSequence = 8;      // returns how many kTagSequence blocks came before
+constexpr ULONG_PTR kTagFromSender = 9;    // returns 1 when wParam's window is the sender's
 
 // The messages a foreign program throws at the helper's targets: the controls' own and the
 // programs' messages that carry pointers (the browser's 1025, 1026, 1030, 1031, the data

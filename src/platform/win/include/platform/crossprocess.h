@@ -32,6 +32,11 @@ MessageSender GetMessageSender();
 BOOL AcceptFromOtherProcesses(HWND hwnd, UINT message);
 // True when the sender runs as our user a program from our own program folder.
 bool IsOwnProgram(const MessageSender& sender);
+// True when `hwnd` is a window of the process that sent the message this thread handles now
+// (of this process, for a message from this process). A sender whose earlier message named a
+// window of the same process slot is not asked again while its connection lasts, so a requester
+// that names its window with every request costs one question, not one a request.
+bool IsWindowOfSender(HWND hwnd);
 
 // Keeps a top-level window of this process to its installation (orvex::session::Installation):
 // from now on other processes find it by class or title only when they belong to the same
