@@ -1,5 +1,7 @@
 #include "FeedwellSendBase.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -167,15 +169,22 @@ BOOL CFeedwellSendBase::WaitForReply() {
   HWND form = m_pFormCtrl ? m_pFormCtrl->GetFormHwnd() : nullptr;
   HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
   if (form) ::SetCapture(form);
-  BOOL replied = WaitForSingleObject(m_hReplyEvent, 10) == WAIT_OBJECT_0;
-  for (int pass = 0; !replied && pass <= m_nWaitPasses; ++pass) {
+  // The passes are 10 ms each, as long as the wait has ever lasted; the reply is a message to
+  // this thread, so a message ends a pass's sleep and the reply is taken the moment it comes.
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(10 * (std::max(m_nWaitPasses, 0) + 2));
+  BOOL replied = WaitForSingleObject(m_hReplyEvent, 0) == WAIT_OBJECT_0;
+  while (!replied) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    MsgWaitForMultipleObjects(1, &m_hReplyEvent, FALSE, static_cast<DWORD>(std::min<long long>(left, 10)), QS_ALLINPUT);
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (IsFormInput(msg, form)) continue;
       TranslateMessage(&msg);
       DispatchMessage(&msg);
     }
-    replied = WaitForSingleObject(m_hReplyEvent, 10) == WAIT_OBJECT_0;
+    replied = WaitForSingleObject(m_hReplyEvent, 0) == WAIT_OBJECT_0;
   }
   if (form) ::ReleaseCapture();
   ::SetCursor(previous);
