@@ -30,8 +30,10 @@ echo "nproc $(nproc), load $(cut -d' ' -f1-3 /proc/loadavg)"
 ours() {
   "$build/bin/bench_forms" --benchmark_filter='(Warm|FirstInProcess)/qt_peer_200' \
     --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
-    awk -F, '/_median"/ { name = $1; gsub(/"/, "", name); sub(/\/iterations.*/, "", name); sub(/_median/, "", name)
-                          sub(/^BM_OpenAndPaint/, "", name); printf "ours %s %.2f\n", name, $3 }'
+    awk -F, '/^name,/ { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); if (h == "open_median_ms") single = i }; next }
+             /_median"/ { name = $1; gsub(/"/, "", name); sub(/\/iterations.*/, "", name); sub(/_median/, "", name)
+                          sub(/^BM_OpenAndPaint/, "", name); printf "ours %s %.2f\n", name, $3
+                          if (single && $single != "") printf "ours %s_single_open_median %.2f\n", name, $single }'
 }
 qt() {
   "$peer" "$ui" --runs 50 --warmup 5 |

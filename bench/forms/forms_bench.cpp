@@ -16,6 +16,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -157,13 +158,20 @@ void BM_OpenAndPaintWarm(benchmark::State& state, const std::string& name) {
     state.SkipWithError(w.error.c_str());
     return;
   }
+  // Each open's own time, so that the median of single opens can be set beside the peer's,
+  // which is one: on a busy machine the mean of an iteration count carries the opens that lost
+  // the CPU midway, the median of single opens does not.
+  std::vector<double> opens;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     IFormCtrl* form = OpenAndPaint(w, path);
+    const auto end = std::chrono::steady_clock::now();
     if (!form) {
       state.SkipWithError("the form did not open");
       break;
     }
     state.PauseTiming();
+    opens.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     const std::string missing = MissingControls(form, path);
     Close(w, form);
     if (!missing.empty()) {
@@ -172,6 +180,10 @@ void BM_OpenAndPaintWarm(benchmark::State& state, const std::string& name) {
     }
     state.ResumeTiming();
   }
+  if (opens.empty()) return;
+  std::sort(opens.begin(), opens.end());
+  state.counters["open_median_ms"] = opens[opens.size() / 2];
+  state.counters["open_min_ms"] = opens.front();
 }
 BENCHMARK_CAPTURE(BM_OpenAndPaintWarm, bench_200, std::string("Bench200"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenAndPaintWarm, qt_peer_200, std::string("QtPeer200"))->Unit(benchmark::kMillisecond);
