@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Field.h"
 #include "RecordInfo.h"
@@ -151,6 +152,39 @@ TEST(Field, SwapMovesValuesButNotRealTimeFlags) {
   EXPECT_STREQ(field.GetFmtAt(0), "3,000");
 }
 
+
+// A value keeps its display text and real-time mark when values are inserted or removed around
+// it, wherever that happens (a new bar at the front, a row in the middle, the oldest dropped).
+TEST(Field, ValuesKeepTheirMarksWhenOthersMove) {
+  const struct {
+    const char* what;
+    std::function<void(CField&)> change;
+    std::vector<const char*> values;
+  } cases[] = {
+      {"new value at the front", [](CField& f) { f.InsertAt(0, "9000"); }, {"9000", "1000", "2000", "3000"}},
+      {"two at the front", [](CField& f) { f.InsertAt(0, "8000"), f.InsertAt(0, "9000"); }, {"9000", "8000", "1000", "2000", "3000"}},
+      {"one in the middle", [](CField& f) { f.InsertAt(1, "9000"); }, {"1000", "9000", "2000", "3000"}},
+      {"the newest removed", [](CField& f) { f.RemoveAt(0, 1); }, {"2000", "3000"}},
+      {"the oldest removed", [](CField& f) { f.RemoveAt(2, 1); }, {"1000", "2000"}},
+  };
+  for (const auto& c : cases) {
+    CField field;
+    field.SetFieldFormat("COMMA(3)");
+    Filled(field, {"1000", "2000", "3000"});
+    EXPECT_STREQ(field.GetFmtAt(0), "1,000");
+    field.SetAtReal(1, "2000.5");
+    field.SetAtReal(1, "2000");
+    c.change(field);
+    ASSERT_EQ(field.GetCount(), static_cast<long>(c.values.size())) << c.what;
+    for (int i = 0; i < field.GetCount(); ++i) {
+      const std::string value = field.GetAtStr(i);
+      EXPECT_EQ(value, c.values[i]) << c.what << " at " << i;
+      EXPECT_EQ(field.IsRealTimeChanged(i), value == "2000" ? 1 : 0) << c.what << " at " << i;
+      if (value == "1000") EXPECT_EQ(field.ElementAt(i).IsChanged(), 0) << c.what << ": the display text stands";
+      EXPECT_EQ(field.GetFmtAt(i), value.substr(0, 1) + "," + value.substr(1)) << c.what << " at " << i;
+    }
+  }
+}
 TEST(Field, ConstantValueFeedsConstantSetters) {
   CField field;
   field.SetConstValue("K");

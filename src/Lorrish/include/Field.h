@@ -7,9 +7,8 @@
 
 #include <memory>
 
-#include "FieldItem.h"
+#include "FieldItems.h"
 #include "api/Field.h"
-#include "platform/array.h"
 #include "platform/cstring.h"
 
 class CFieldFormat;
@@ -17,7 +16,7 @@ class CFieldPattern;
 
 // The field: itself the array of its values (the array's own element operations stay public)
 // and the IField the bound controls use. Created and deleted by its data source.
-class CField : public CArray<CFieldItem, const char*>, public IField {
+class CField : public CFieldItems, public IField {
  public:
   CField();
   virtual ~CField();
@@ -87,7 +86,7 @@ class CField : public CArray<CFieldItem, const char*>, public IField {
   void InsertAt(int index, double value);
 
  private:
-  using CItemArray = CArray<CFieldItem, const char*>;
+  using CItemArray = CFieldItems;
 
   // Index checks: a refused index is logged and the operation does nothing.
   bool IsReadable(int index, const char* operation);

@@ -11,6 +11,10 @@ class CFieldItem {
  public:
   CFieldItem() = default;
   CFieldItem(const CFieldItem& other) = default;
+  // Moving takes the whole item, flags too: the array moves values this way when others are
+  // inserted or removed around them, and each value keeps its display text and marks.
+  CFieldItem(CFieldItem&& other) noexcept = default;
+  CFieldItem& operator=(CFieldItem&& other) noexcept = default;
   // A new item given a text, as the field's array builds items it appends or inserts.
   CFieldItem(const char* text);
   ~CFieldItem() = default;
