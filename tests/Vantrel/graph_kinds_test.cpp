@@ -334,6 +334,98 @@ TEST_P(EveryKind, ARealTimeTickDrawsAsAFullUpdate) {
   EXPECT_EQ(ticked, Drawing(graph));
 }
 
+namespace {
+
+// Every result series of a graph, bit for bit.
+std::vector<std::vector<double>> Results(CGraphBase* graph) {
+  std::vector<std::vector<double>> out;
+  for (int k = 0; k < CGraphBase::kResults; ++k) {
+    const CArray<double, double>& series = graph->GetResult(k);
+    out.emplace_back(series.GetData(), series.GetData() + series.GetSize());
+  }
+  return out;
+}
+
+// A push as the data source's request makes it: a new bar opened at the last close (newBar), or
+// the newest bar's close moved by `step` with its high and low following; one bar touched.
+void Push(Pane& pane, bool newBar, double step) {
+  CDataSet& data = pane.Data();
+  if (newBar) {
+    const double close = data.m_arrClose[0];
+    for (CArray<double, double>* s : {&data.m_arrOpen, &data.m_arrHigh, &data.m_arrLow, &data.m_arrClose})
+      s->InsertAt(0, close);
+    data.m_arrDate.InsertAt(0, data.m_arrDate[0] + 1);
+    data.m_arrVolume.InsertAt(0, 10);
+  }
+  data.m_arrClose[0] += step;
+  data.m_arrHigh[0] = std::max(data.m_arrHigh[0], data.m_arrClose[0]);
+  data.m_arrLow[0] = std::min(data.m_arrLow[0], data.m_arrClose[0]);
+  data.m_arrVolume[0] += 7;
+  data.SetChangedNewest(1);
+  for (int f = 0; f < pane.sheet->GetFrameCnt(); ++f) pane.sheet->GetFrame(f)->RTUpdate(1);
+  for (int a = 0; a < pane.sheet->GetXAxisCnt(); ++a) pane.sheet->GetXAxis(a)->RTUpdate(1);
+  pane.sheet->UpdateAxis(nullptr);
+}
+
+}  // namespace
+
+// A push recomputes only what the bars it touched reach; what the graph holds and draws is then
+// what a full recompute gives. The history is long enough for formulas to be run over the newest
+// bars only.
+TEST_P(EveryKind, PushesGiveWhatAFullRecomputeGives) {
+  const struct {
+    const char* what;
+    bool newBar;
+    std::vector<double> steps;
+  } cases[] = {
+      {"the newest bar moved", false, {2}},
+      {"a new bar", true, {0}},
+      {"ticks on the newest bar", false, {3, -7, 1.5, 40, -80}},
+      {"ticks on a new bar", true, {1, -2, 25, -60}},
+  };
+  for (const auto& c : cases) {
+    Pane pane(GraphElement(GetParam()), 10000);
+    CGraphBase* graph = pane.Graph(0);
+    for (std::size_t t = 0; t < c.steps.size(); ++t) Push(pane, c.newBar && t == 0, c.steps[t]);
+    const std::vector<std::vector<double>> results = Results(graph);
+    const std::vector<std::string> drawing = Drawing(graph);
+    // The full recompute may choose another view (a push keeps the user's); the same bars are
+    // compared.
+    CXAxis* axis = graph->GetXAxis();
+    const int start = axis->GetShowStart(), end = axis->GetShowEnd();
+    pane.sheet->UpdateThis();
+    axis->SetShowStart(start);
+    axis->SetShowEnd(end);
+    pane.sheet->UpdateAxis(nullptr);
+    EXPECT_EQ(Results(graph), results) << c.what;
+    EXPECT_EQ(Drawing(graph), drawing) << c.what;
+  }
+}
+
+// Formulas that reach further back than the newest bars a push runs them over, or that carry
+// the whole history along, are run over every bar: a push still gives what a full recompute
+// gives, line by line.
+TEST(Formulas, PushesGiveWhatAFullRecomputeGivesHoweverFarTheyLookBack) {
+  const char* const formulas[] = {"OBV(c, v)", "MA(c, 3000)", "SAR(h, l, c, 0.02, 0.2)", "EMA(c, 20)", "HIGHEST(h, 52)"};
+  std::string lines;
+  for (const char* formula : formulas)
+    lines += std::string("<SUBGRAPH><PYTHON>") + formula + "</PYTHON><TITLE TEXT='Title'>" + formula + "</TITLE></SUBGRAPH>";
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"MA\" XAXIS='0' YAXIS='0'><CHARTDATA><CHARTPROPERTY TEXT='Lines'>" + lines +
+                "</CHARTPROPERTY></CHARTDATA></GRAPH>",
+            10000);
+  CGraphBase* graph = pane.Graph(0);
+  ASSERT_NE(graph, nullptr);
+  for (double step : {3.0, -7.0}) Push(pane, false, step);
+  Push(pane, true, 30);
+  const std::vector<std::vector<double>> results = Results(graph);
+  pane.sheet->UpdateThis();
+  const std::vector<std::vector<double>> full = Results(graph);
+  for (std::size_t k = 0; k < std::size(formulas); ++k) {
+    EXPECT_FALSE(full[k].empty()) << formulas[k];
+    EXPECT_EQ(results[k], full[k]) << formulas[k];
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(GraphKinds, EveryKind,
                          testing::Values(
                              // Square boxes refit the view at full updates only; free boxes keep it.

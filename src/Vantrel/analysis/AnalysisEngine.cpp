@@ -174,6 +174,31 @@ class CAnalysisRun {
     return outcome;
   }
 
+  // A push touches the newest bars only, and most formulas look back a bounded number of bars:
+  // a line is first run over the newest kWindow bars, and its newest kTrusted values are taken
+  // when the values just older than them agree bit for bit with the last run over every bar
+  // (so nothing older than the window reached them). A formula that looks further back, or
+  // carries the whole history along (a cumulative sum), disagrees and is run over every bar.
+  static constexpr int kWindow = 4096;
+  static constexpr int kTrusted = kWindow / 2;
+  static constexpr int kChecked = 512;
+
+  // Whether a push that touched the `touched` newest bars may be evaluated over the window.
+  bool NewestOnly(int touched) const {
+    return m_module && touched > 0 && touched < kTrusted - kChecked && m_bars >= 2 * kWindow;
+  }
+
+  // The line over the newest bars; Stored when it took its values that way, anything else when
+  // the caller must run it over every bar.
+  Outcome EvaluateNewest(const CString& statement, int k) {
+    // A refused statement is left to Evaluate, which counts it as failed.
+    if (NeedsCheck(m_graph->GetPropData(), k) && !Allowed(statement, k)) return Missing;
+    SetWindow(kWindow);
+    const Outcome outcome = Run(statement, k);
+    SetWindow(0);
+    return outcome;
+  }
+
   void Empty(int k) {
     m_graph->GetResult(k).RemoveAll();
     m_whole = true;
@@ -204,6 +229,7 @@ class CAnalysisRun {
       return NotSeries;
     }
     const auto* series = reinterpret_cast<const ChartDataObject*>(value);
+    if (m_newest > 0) return StoreNewest(k, series->values, series->length) ? Stored : Missing;
     if (series->length > m_bars) {
       ORVEX_LOG(CLog::Error, "Indicator %s, line %d: the expression gives %d values for %d bars",
                 m_graph->GetPropData().m_strName.GetString(), k + 1, series->length, m_bars);
@@ -280,6 +306,42 @@ class CAnalysisRun {
     Py_XDECREF(value);
   }
 
+  // The bound series show only the newest `bars` values (0: all of them).
+  void SetWindow(int bars) {
+    CPythonLock lock;
+    CDataSet* data = m_graph->GetDataSet();
+    for (int i = 0, b = 0; i < 8 && data && b < static_cast<int>(m_bound.size()); ++i) {
+      CArray<double, double>* source = GetDataSeries(data, 1u << i);
+      PyObject* object = PyDict_GetItemString(PyModule_GetDict(m_module), kSeriesNames[i]);
+      if (!source || object != m_bound[b]) continue;
+      auto* series = reinterpret_cast<ChartDataObject*>(object);
+      const int size = static_cast<int>(source->GetSize());
+      series->values = source->GetData();
+      series->length = bars > 0 ? std::min(bars, size) : size;
+      ++b;
+    }
+    m_newest = bars;
+  }
+
+  // Takes the newest values of a run over the window when the run agrees with the line's last
+  // values just older than them; false (nothing changed) when it does not.
+  bool StoreNewest(int k, const double* values, int count) {
+    CArray<double, double>& result = m_graph->GetResult(k);
+    const int old = static_cast<int>(result.GetSize());
+    // Over every bar the line would have as many more values as there are bars beyond the window.
+    const long long full = static_cast<long long>(count) + (m_bars - std::min(m_bars, m_newest));
+    const long long added = full - old;
+    if (count < kTrusted || added < 0 || added >= kTrusted - kChecked || old < kTrusted) return false;
+    const double* checked = values + kTrusted - kChecked;
+    if (std::memcmp(checked, result.GetData() + (kTrusted - kChecked - added), kChecked * sizeof(double)) != 0) return false;
+    if (added > 0) result.InsertAt(0, 0.0, static_cast<INT_PTR>(added));
+    const int same = static_cast<int>(added);
+    const int changed = same + NewestDifference(values + same, result.GetData() + same, kTrusted - kChecked - same);
+    if (changed > 0) std::memcpy(result.GetData(), values, static_cast<std::size_t>(changed) * sizeof(double));
+    m_changed = std::max(m_changed, changed);
+    return true;
+  }
+
   // Copies a line's values; only the newest values that differ from the last run count as changed
   // (a price update moves the newest values of most formulas), and only those are copied when the
   // series kept its length.
@@ -317,6 +379,7 @@ class CAnalysisRun {
   PyObject* m_module = nullptr;
   std::vector<PyObject*> m_bound;
   int m_bars = 0;
+  int m_newest = 0;  // the bars the series show when the run looks at the newest ones only
   int m_changed = 0;
   int m_failed = 0;
   bool m_whole = false;
@@ -337,15 +400,19 @@ IScript* CSheet::GetScriptAnal() {
   return m_pScriptAnal;
 }
 
-extern "C" int Anal_Python(CGraphBase* graph, int*) {
+// `from` is how many of the newest bars changed since the last run (negative: the history did).
+extern "C" int Anal_Python(CGraphBase* graph, int* from) {
   if (!graph || graph->GetPropData().m_arrSubGraph.IsEmpty()) return 0;
   const CChartPropData& def = graph->GetPropData();
   CAnalysisRun run(graph);
   if (!run.Ready()) return 0;
+  const bool newest = from && run.NewestOnly(*from);
   for (int k = 0; k < vantrel::LineCount(def); ++k) {
     const CString& expression = def.m_arrSubGraph[k].m_strPython;
     if (expression.IsEmpty()) return 0;
-    if (run.Evaluate(vantrel::MakePythonStatement(expression, def), k) == CAnalysisRun::Missing) return 0;
+    const CString statement = vantrel::MakePythonStatement(expression, def);
+    if (newest && run.EvaluateNewest(statement, k) == CAnalysisRun::Stored) continue;
+    if (run.Evaluate(statement, k) == CAnalysisRun::Missing) return 0;
   }
   return 1;
 }

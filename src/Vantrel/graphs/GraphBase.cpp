@@ -365,7 +365,7 @@ double CGraphBase::SlotWidth() const {
   return m_pXAxis->GetFact(m_rcRect.Width());
 }
 
-bool CGraphBase::VisibleSlots(CDC* dc, int& first, int& last) const {
+bool CGraphBase::VisibleSlots(CDC* dc, int& first, int& last, int reach) const {
   if (!m_pXAxis) return false;
   const int S = m_pXAxis->GetShowStart(), E = m_pXAxis->GetShowEnd();
   if (E < S || S < 0) return false;
@@ -375,7 +375,7 @@ bool CGraphBase::VisibleSlots(CDC* dc, int& first, int& last) const {
   CRect clip;
   if (!dc || f <= 0 || dc->GetClipBox(&clip) == NULLREGION || clip.IsRectEmpty()) return true;
   // A bar reaches at most one slot width and a few pixels of pen to either side of its centre.
-  const double margin = f + 4;
+  const double margin = f + reach;
   const double nearest = (m_rcRect.right - clip.right - margin) / f - 0.5;
   const double farthest = (m_rcRect.right - clip.left + margin) / f + 0.5;
   if (nearest > 0) first = static_cast<int>(std::min<double>(E + 1, S + std::floor(nearest)));

@@ -72,7 +72,7 @@ void CGraphCandlePattern::DrawLine(CDC* dc, int line, bool focused) {
   const CRect r = GetRect();
   vantrel::CKeepPenBrush keep(dc);
   keep.Use(&pen, &brush);
-  ForEachBar(m_arrResult[line], [&](int slot, int d, double value) {
+  ForEachBar(dc, m_arrResult[line], [&](int slot, int d, double value) {
     if (Cut(value + 0.5) == 0) return;
     const int s = focused && slot == m_nHitBar ? 6 : 4;
     DrawArrow(dc, m_pXAxis->GetPos(r, slot), PriceRow(m_pDataSet->m_arrLow, d), s, true, &shadow);

@@ -1,6 +1,7 @@
 #include "graphs/GraphCandleVolume.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "ChartFunc.h"
 #include "ChartMath.h"
@@ -67,7 +68,7 @@ void CGraphCandleVolume::UpdateVisibleVolume() {
   m_pVolumeAxis->SetVolumes(m_pVolumeAxis->GetTotalVolume(), sum, m_pVolumeAxis->GetAvgVolume());
 }
 
-std::vector<CGraphCandleVolume::Bar> CGraphCandleVolume::Layout() {
+std::vector<CGraphCandleVolume::Bar> CGraphCandleVolume::Layout(int leftmost) {
   std::vector<Bar> bars;
   if (!m_pVolumeAxis) return bars;
   const CXAxisCandleVolume& axis = *m_pVolumeAxis;
@@ -83,7 +84,7 @@ std::vector<CGraphCandleVolume::Bar> CGraphCandleVolume::Layout() {
   const double f = r.Width() / units;
   double xr = r.right;
   if (S < R) xr -= axis.GetAvgVolume() * e * f;
-  for (int k = S; k <= E; ++k) {
+  for (int k = S; k <= E && xr >= leftmost; ++k) {
     const int g = k - R;
     if (g < 0) continue;
     if (g >= n) break;
@@ -125,7 +126,11 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
   auto row = [&](double v) { return m_pYAxis->GetPos(r.bottom, yFact, v); };
   const CArray<double, double>& closes = Series(m_nCloseIdx);
   CKeepPenBrush keep(dc);
-  for (const Bar& bar : Layout()) {
+  // Bars are laid out from the newest, right to left; those left of the clip box are not drawn
+  // (a push repaints the newest bars' strip).
+  CRect clip;
+  const bool clipped = dc->GetClipBox(&clip) != NULLREGION && !clip.IsRectEmpty();
+  for (const Bar& bar : Layout(clipped ? clip.left - 4 : INT_MIN)) {
     const int g = bar.g;
     if (g >= Series(m_nOpenIdx).GetSize() || g >= Series(m_nHighIdx).GetSize() || g >= Series(m_nLowIdx).GetSize() ||
         g >= closes.GetSize())

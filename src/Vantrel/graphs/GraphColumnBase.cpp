@@ -16,7 +16,12 @@ double CGraphColumnBase::Price(int bar) const {
 
 void CGraphColumnBase::RTUpdate(int unused) {
   CGraphBase::RTUpdate(unused);
-  BuildColumns();
+  const int bars = m_nPriceIdx >= 0 && m_nPriceIdx < kResults ? static_cast<int>(m_arrResult[m_nPriceIdx].GetSize()) : 0;
+  const int touched = m_pDataSet ? m_pDataSet->GetChangedNewest() : -1;
+  const int newBars = bars - m_nBuiltBars;
+  if (touched < 0 || m_nBuiltBars < 0 || newBars < 0 || newBars > touched || !ContinueColumns(touched, newBars))
+    BuildColumns();
+  m_nBuiltBars = bars;
   int first, last, count;
   if (!m_pColumns || !GetAxisInfo(first, last, count)) return;
   const int added = count - m_pColumns->GetTotalCnt();

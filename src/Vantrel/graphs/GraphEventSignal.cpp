@@ -29,7 +29,7 @@ void CGraphEventSignal::DrawLine(CDC* dc, int line, bool focused) {
   CPen shadow(PS_SOLID, 1, InvertColor(m_pFrame ? m_pFrame->GetGraphBg() : RGB(255, 255, 255)));
   const CRect r = GetRect();
   vantrel::CKeepPenBrush keep(dc);
-  ForEachBar(m_arrResult[line], [&](int slot, int d, double value) {
+  ForEachBar(dc, m_arrResult[line], [&](int slot, int d, double value) {
     // The value as "%.f" writes it: 0.4 and -0.4 are no event.
     char text[400];
     std::snprintf(text, sizeof text, "%.f", value);

@@ -1,7 +1,9 @@
 #include "graphs/GraphIchimokuLine.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 
 #include "ChartFunc.h"
 #include "ChartMath.h"
@@ -31,6 +33,13 @@ void CGraphIchimokuLine::UpdateProp() {
 }
 
 void CGraphIchimokuLine::DefaultDraw(CDC* dc) { Paint(dc, false); }
+
+int CGraphIchimokuLine::MaxLineWidth() const {
+  int widest = 1;
+  for (INT_PTR k = 0; k < m_PropData.m_arrSubGraph.GetSize(); ++k)
+    widest = std::max(widest, m_PropData.m_arrSubGraph[k].m_nLineWidth + 1);
+  return widest;
+}
 void CGraphIchimokuLine::FocusedDraw(CDC* dc) { Paint(dc, true); }
 
 void CGraphIchimokuLine::Paint(CDC* dc, bool focused) {
@@ -41,7 +50,13 @@ void CGraphIchimokuLine::Paint(CDC* dc, bool focused) {
   const double yfact = m_pYAxis->GetFact(rect.Height());
   auto x = [&](int i) { return m_pXAxis->GetPos(rect.right, xfact, i); };
   auto y = [&](double v) { return m_pYAxis->GetPos(rect.bottom, yfact, v); };
-  const int S = m_pXAxis->GetShowStart(), E = m_pXAxis->GetShowEnd(), R = m_pXAxis->GetRightSpan();
+  const int R = m_pXAxis->GetRightSpan();
+  // Only the slots that reach the clip box are walked (a push repaints the newest bars' strip),
+  // and one more to either side, where the lines and the cloud come in from.
+  int S = 0, E = -1;
+  if (!VisibleSlots(dc, S, E, 2 + MaxLineWidth())) return;
+  S = std::max(m_pXAxis->GetShowStart(), S - 1);
+  E = std::min(m_pXAxis->GetShowEnd(), E + 1);
   // Pens of every line; the selected line of a focused graph darker and a pixel wider.
   std::vector<CPen> pens(static_cast<std::size_t>(lines));
   for (int k = 0; k < lines; ++k) {
@@ -59,6 +74,82 @@ void CGraphIchimokuLine::Paint(CDC* dc, bool focused) {
     dc->Polyline(points.data(), static_cast<int>(points.size()));
   };
   const bool spans = m_nLinePSS >= 0 && m_nLinePSS < lines && m_nLinePSL >= 0 && m_nLinePSL < lines;
+  if (xfact < 1.0) {
+    // Below a pixel per slot the lines and the cloud are drawn a pixel column at a time, as the
+    // candles are: each line through its first, lowest, highest and last point of the column,
+    // the cloud as one stroke between the spans' last points in the colour of the span on top.
+    // A chart of 200,000 bars then costs what one of 1,600 does.
+    auto columns = [&](const CArray<double, double>& series, int offset, bool insideOnly) {
+      std::vector<POINT> points;
+      int column = INT_MIN, first = 0, low = 0, high = 0, last = 0;
+      auto flush = [&] {
+        if (column == INT_MIN) return;
+        for (int row : {first, low, high, last})
+          if (points.empty() || points.back().x != column || points.back().y != row) points.push_back(POINT{column, row});
+      };
+      for (int i = S; i <= E; ++i) {
+        const int j = i - R + offset;
+        if (j < 0) continue;
+        if (j >= series.GetSize()) break;
+        if (IsNoData(series[j])) continue;
+        const int px = x(i);
+        if (insideOnly && px > rect.right) continue;
+        const int py = y(series[j]);
+        if (px != column) {
+          flush();
+          column = px;
+          first = low = high = last = py;
+        } else {
+          low = std::min(low, py);
+          high = std::max(high, py);
+          last = py;
+        }
+      }
+      flush();
+      return points;
+    };
+    if (spans) {
+      auto cloud = [&](int k) {
+        const CGraphLineProp& line = m_PropData.m_arrSubGraph[k];
+        return focused && k == m_nSelRemark ? AdjustColor(40, DarkenColor(line.m_clrColor1)) : AdjustColor(60, line.m_clrColor1);
+      };
+      CPen penS(PS_SOLID, 1, cloud(m_nLinePSS)), penL(PS_SOLID, 1, cloud(m_nLinePSL));
+      const CArray<double, double>& pss = m_arrResult[m_nLinePSS];
+      const CArray<double, double>& psl = m_arrResult[m_nLinePSL];
+      const int shift = GetShift();
+      int column = INT_MIN, a = 0, b = 0;
+      bool haveB = false;
+      auto stroke = [&] {
+        if (column == INT_MIN || !haveB || std::abs(a - b) <= 2) return;
+        const bool above = a < b;
+        keep.Use(above ? &penS : &penL, nullptr);
+        dc->MoveTo(column, above ? a + 1 : b + 1);
+        dc->LineTo(column, above ? b - 1 : a - 1);
+      };
+      for (int i = S; i <= E; ++i) {
+        const int j = i - R + shift;
+        if (j < 0) continue;
+        if (j >= pss.GetSize()) break;
+        if (IsNoData(pss[j])) continue;
+        if (j < psl.GetSize()) {
+          if (IsNoData(psl[j])) continue;
+          b = y(psl[j]);
+          haveB = true;
+        }
+        const int px = x(i);
+        if (px > rect.right) continue;
+        if (px != column) stroke();
+        column = px;
+        a = y(pss[j]);
+      }
+      stroke();
+      polyline(m_nLinePSS, columns(pss, shift, true));
+      polyline(m_nLinePSL, columns(psl, shift, true));
+    }
+    for (int k : {m_nLineES, m_nLineRL, m_nLineBL})
+      if (k >= 0 && k < lines) polyline(k, columns(m_arrResult[k], 0, false));
+    return;
+  }
   if (spans) {
     auto cloud = [&](int k) {
       const CGraphLineProp& line = m_PropData.m_arrSubGraph[k];

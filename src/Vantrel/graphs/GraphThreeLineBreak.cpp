@@ -29,6 +29,7 @@ void CGraphThreeLineBreak::BuildColumns() {
   CXAxisColumns& axis = *m_pColumns;
   axis.RemoveAllColumns();
   const int n = static_cast<int>(m_arrResult[m_nPriceIdx].GetSize());
+  m_nBuiltBars = n;
   if (n < 2) return;
   // Bars without a price take no part.
   int oldest = n - 1;
@@ -46,26 +47,43 @@ void CGraphThreeLineBreak::BuildColumns() {
   m_nDirection = a < Price(end) ? kRising : kFalling;
   axis.AppendColumn(m_nDirection, oldest, end);
   // The newest bar is still moving: bricks are made of finished bars only.
-  for (int i = std::min(end - 1, n - 3); i >= 1; --i) {
-    const double v = Price(i);
-    if (IsNoData(v)) continue;
-    const CXAxisColumns::CColumn last = axis.GetColumn(axis.GetColumnCnt() - 1);
-    const bool rising = m_nDirection == kRising;
-    if (rising ? Price(last.lastBar) < v : Price(last.lastBar) > v) {
-      axis.AppendColumn(m_nDirection, last.lastBar, i);
-      continue;
-    }
-    bool breaks = true;
-    const int count = axis.GetColumnCnt();
-    for (int k = std::max(0, count - m_nBreakCount); k < count && breaks; ++k) {
-      const CXAxisColumns::CColumn& brick = axis.GetColumn(k);
-      const double p = Price(brick.firstBar), q = Price(brick.lastBar);
-      breaks = rising ? v < p && v < q : v > p && v > q;
-    }
-    if (!breaks) continue;
-    m_nDirection = rising ? kFalling : kRising;
-    axis.AppendColumn(m_nDirection, last.firstBar, i);
+  for (int i = std::min(end - 1, n - 3); i >= 1; --i) AddBar(i);
+}
+
+void CGraphThreeLineBreak::AddBar(int i) {
+  CXAxisColumns& axis = *m_pColumns;
+  const double v = Price(i);
+  if (IsNoData(v)) return;
+  const CXAxisColumns::CColumn last = axis.GetColumn(axis.GetColumnCnt() - 1);
+  const bool rising = m_nDirection == kRising;
+  if (rising ? Price(last.lastBar) < v : Price(last.lastBar) > v) {
+    axis.AppendColumn(m_nDirection, last.lastBar, i);
+    return;
   }
+  bool breaks = true;
+  const int count = axis.GetColumnCnt();
+  for (int k = std::max(0, count - m_nBreakCount); k < count && breaks; ++k) {
+    const CXAxisColumns::CColumn& brick = axis.GetColumn(k);
+    const double p = Price(brick.firstBar), q = Price(brick.lastBar);
+    breaks = rising ? v < p && v < q : v > p && v > q;
+  }
+  if (!breaks) return;
+  m_nDirection = rising ? kFalling : kRising;
+  axis.AppendColumn(m_nDirection, last.firstBar, i);
+}
+
+// Bricks are made of finished bars, each from the bricks before it: a push that moved the
+// newest bar changes none, and a new bar finishes the one before it, which is added to the
+// bricks where the last build stopped.
+bool CGraphThreeLineBreak::ContinueColumns(int touched, int added) {
+  if (m_nPriceIdx < 0 || !m_pColumns || m_pColumns->GetColumnCnt() == 0) return false;
+  const int n = static_cast<int>(m_arrResult[m_nPriceIdx].GetSize());
+  // A finished bar that changed, or a history too short to have finished bars, is built again.
+  if (touched - added > 1 || n - added < 4) return false;
+  if (added == 0) return true;
+  m_pColumns->ShiftBars(added);
+  for (int i = added; i >= 1; --i) AddBar(i);
+  return true;
 }
 
 void CGraphThreeLineBreak::UpdateProp() {

@@ -16,6 +16,10 @@ class CXAxisColumns : public CXAxis {
   // The graph empties the list and appends its columns, oldest first, each time it recomputes.
   void RemoveAllColumns() { m_arrColumn.RemoveAll(); }
   void AppendColumn(int direction, int firstBar, int lastBar);
+  // New bars at the front of the data set: every column's bars are that many further back.
+  void ShiftBars(int bars) {
+    for (CColumn& column : m_arrColumn) column.firstBar += bars, column.lastBar += bars;
+  }
   int GetColumnCnt() const { return static_cast<int>(m_arrColumn.GetSize()); }
   const CColumn& GetColumn(int i) const { return m_arrColumn[i]; }
   // The column a slot shows, by the list alone (as the graph builds it); null outside the columns.

@@ -227,8 +227,9 @@ class CGraphBase : public CShObject {
   // The slot width and the bar geometry shared by the price kinds.
   double SlotWidth() const;
   // The slots of the view whose bars can reach the device context's clip box, newest first
-  // (first <= last); false when none. Drawing walks only these.
-  bool VisibleSlots(CDC* dc, int& first, int& last) const;
+  // (first <= last); false when none. Drawing walks only these. `reach`: how many pixels beyond
+  // its slot a bar's drawing may go.
+  bool VisibleSlots(CDC* dc, int& first, int& last, int reach = 4) const;
 
   int m_bPressed = 0;
   CPoint m_ptPress;

@@ -4,6 +4,8 @@
 // volume totals the axis needs in the axis.
 #pragma once
 
+#include <climits>
+
 #include "graphs/GraphBase.h"
 
 class CXAxisCandleVolume;
@@ -34,7 +36,8 @@ class CGraphCandleVolume : public CGraphBase {
   // Stores the volume of the bars in view in the X axis.
   void UpdateVisibleVolume();
   // The visible bars from the newest, each as wide as its volume; bars of no volume take no room.
-  std::vector<Bar> Layout();
+  // Stops after the first bar whose right edge lies left of `leftmost`.
+  std::vector<Bar> Layout(int leftmost = INT_MIN);
   void SetMode(int mode) { m_nMode = mode; }
   int GetMode() const { return m_nMode; }
   CXAxisCandleVolume* GetVolumeAxis() const { return m_pVolumeAxis; }

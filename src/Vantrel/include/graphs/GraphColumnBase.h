@@ -19,6 +19,10 @@ class CGraphColumnBase : public CGraphBase {
 
   // Rebuilds the axis's column list from the whole price series.
   virtual void BuildColumns() = 0;
+  // Brings the column list up to date after a push that touched the `touched` newest bars,
+  // `added` of them new, from where the last build left off; false when the kind's rules need
+  // the whole list rebuilt.
+  virtual bool ContinueColumns(int touched, int added) { return false; }
 
  protected:
   // The price series value of a bar; the no-data value outside the series.
@@ -35,4 +39,6 @@ class CGraphColumnBase : public CGraphBase {
 
   CXAxisColumns* m_pColumns = nullptr;
   int m_nPriceIdx = -1;
+  // The price series' length when the column list was last brought up to date; -1 before.
+  int m_nBuiltBars = -1;
 };

@@ -35,6 +35,8 @@ class CGraphIchimokuLine : public CGraphBase {
 
  private:
   void Paint(CDC* dc, bool focused);
+  // The widest pen of the lines, in pixels (a focused line is a pixel wider).
+  int MaxLineWidth() const;
   bool IsSpan(int k) const { return k >= 0 && (k == m_nLinePSS || k == m_nLinePSL); }
   // The slot shift of line k's values.
   int Offset(int k) const { return IsSpan(k) ? GetShift() : 0; }

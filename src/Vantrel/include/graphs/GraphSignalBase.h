@@ -30,9 +30,10 @@ class CGraphSignalBase : public CGraphBase {
  protected:
   int LineCount() const { return static_cast<int>(std::min<INT_PTR>(m_PropData.m_arrSubGraph.GetSize(), kResults)); }
   // The X-axis slots whose bars may carry arrows, with the data index of each: calls `visit`
-  // for each slot from the first visible one, up to the end of the series.
+  // for each slot in view whose arrow can reach the device context's clip box, up to the end of
+  // the series (a push repaints the newest bars' strip only).
   template <typename Visit>
-  void ForEachBar(const CArray<double, double>& series, Visit visit) const;
+  void ForEachBar(CDC* dc, const CArray<double, double>& series, Visit visit) const;
   // The row of a data-set price of bar d (low or high), for the arrows' anchors.
   int PriceRow(const CArray<double, double>& prices, int d) const;
 
@@ -41,10 +42,12 @@ class CGraphSignalBase : public CGraphBase {
 };
 
 template <typename Visit>
-void CGraphSignalBase::ForEachBar(const CArray<double, double>& series, Visit visit) const {
-  if (!m_pXAxis) return;
+void CGraphSignalBase::ForEachBar(CDC* dc, const CArray<double, double>& series, Visit visit) const {
+  int first = 0, last = -1;
+  // An arrow reaches 7 pixels to either side of its bar (the selected one's shadow included).
+  if (!m_pXAxis || !VisibleSlots(dc, first, last, 8)) return;
   const int R = m_pXAxis->GetRightSpan();
-  for (int slot = m_pXAxis->GetShowStart(); slot <= m_pXAxis->GetShowEnd(); ++slot) {
+  for (int slot = first; slot <= last; ++slot) {
     const int d = slot - R;
     if (d < 0) continue;
     if (d >= series.GetSize()) break;

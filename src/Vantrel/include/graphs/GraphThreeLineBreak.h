@@ -20,12 +20,15 @@ class CGraphThreeLineBreak : public CGraphColumnBase {
   void FocusedDraw(CDC* dc) override;
   CString GetToolTipText() override;
   void BuildColumns() override;
+  bool ContinueColumns(int touched, int added) override;
 
   CXAxisThreeLineBreak* GetBrickAxis() const;
   int GetBreakCount() const { return m_nBreakCount; }
 
  private:
   void Paint(CDC* dc, bool focused);
+  // Adds finished bar i to the bricks (the rule above).
+  void AddBar(int i);
   // The rectangle the hit test gives a brick: its slot, between its two prices.
   bool ColumnRect(int slot, CRect& rect) override;
 
