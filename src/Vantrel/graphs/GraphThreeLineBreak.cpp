@@ -129,7 +129,10 @@ void CGraphThreeLineBreak::Paint(CDC* dc, bool focused) {
   const double w = axis.GetFact(r.Width());
   const double yFact = m_pYAxis->GetFact(r.Height());
   CKeepPenBrush keep(dc);
-  for (int slot = axis.GetShowStart(); slot <= axis.GetShowEnd(); ++slot) {
+  // Only the bricks that reach the clip box (a push repaints the newest bricks' strip).
+  int first = 0, last = -1;
+  if (!VisibleSlots(dc, first, last, 4)) return;
+  for (int slot = first; slot <= last; ++slot) {
     if (slot < axis.GetRightSpan()) continue;
     const CXAxisColumns::CColumn* brick = axis.ColumnAtSlot(slot);
     if (!brick) break;
