@@ -316,7 +316,11 @@ void CGraphBase::RTUpdate(int) {
   if (!GetAxisInfo(first, last, count)) return;
   const int added = count - before;
   if (added > 0 && m_pXAxis && m_pXAxis->GetPendingNewBars() < added) m_pXAxis->SetPendingNewBars(added);
-  UpdateToolTip();
+  // The tip's text follows a push only while the tip shows (some kinds find the bar under the
+  // mouse among every bar in view); a hidden tip takes its text when the mouse next moves.
+  CShChart* chart = GetChart();
+  if (chart && chart->m_hWnd && chart->GetToolTipCtrl().m_hWnd && ::IsWindowVisible(chart->GetToolTipCtrl().m_hWnd))
+    UpdateToolTip();
 }
 
 void CGraphBase::UpdateAfter() {}

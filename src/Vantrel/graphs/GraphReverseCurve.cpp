@@ -138,7 +138,8 @@ void CGraphReverseCurve::Paint(CDC* dc, bool focused) {
   };
   mark(curve[0]);
   for (std::size_t k = 1; k < curve.size(); ++k) {
-    dc->LineTo(curve[k].x, curve[k].y);
+    // Many bars share a pixel when every bar is in view: a stroke that stays put draws nothing.
+    if (curve[k].x != curve[k - 1].x || curve[k].y != curve[k - 1].y) dc->LineTo(curve[k].x, curve[k].y);
     if (curve[k].key == curve[k - 1].key) continue;
     colour = (colour + 1) % 6;
     mark(curve[k]);
