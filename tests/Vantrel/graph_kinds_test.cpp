@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,10 @@
 #include "platform/dcrecord.h"
 #include "platform/gdi.h"
 #include "FeedwellImpl.h"
+#include "Field.h"
+#include "RecordInfo.h"
+#include "platform/display.h"
+#include "platform/surface.h"
 #include "platform/messagebox.h"
 #include "vantrel_test_util.h"
 
@@ -424,6 +430,95 @@ TEST(Formulas, PushesGiveWhatAFullRecomputeGivesHoweverFarTheyLookBack) {
     EXPECT_FALSE(full[k].empty()) << formulas[k];
     EXPECT_EQ(results[k], full[k]) << formulas[k];
   }
+}
+
+namespace {
+
+// A chart window of one kind above volume sticks, fed by a price source on its form as a screen
+// holds it, so that pushes go the whole way: the source's fields, the request, the sheet's
+// repaint of what changed, the window.
+struct FedChart {
+  vantrel_test::ChartForm host;
+  CFeedwellImpl prices;
+  CShChart* chart = nullptr;
+
+  FedChart(const char* dataType, int bars) {
+    prices.SetName("Prices");
+    CRecordInfo* record = prices.AddRecord("OutRec", 0, TRUE);
+    for (const char* name : {"Date", "Open", "High", "Low", "Close", "Volume"}) prices.AddField(record, name, FIELD_STRING);
+    host.form.Place(&prices, 1001);
+    chart = vantrel_test::LoadBoundChart(
+        host.form,
+        std::string("<Chart Name=\"Chart1\" Left=\"0\" Top=\"0\" Width=\"600\" Height=\"400\"><SHEET IDX='0'>"
+                    "<RECT>0,0,600,400</RECT><REQUEST IDX='0'><DATEVAR>Prices.OutRec.Date</DATEVAR>"
+                    "<OPENVAR>Prices.OutRec.Open</OPENVAR><HIGHVAR>Prices.OutRec.High</HIGHVAR>"
+                    "<LOWVAR>Prices.OutRec.Low</LOWVAR><CLOSEVAR>Prices.OutRec.Close</CLOSEVAR>"
+                    "<VOLVAR>Prices.OutRec.Volume</VOLVAR></REQUEST>"
+                    "<XAXIS IDX='0'><RIGHTSPAN>2</RIGHTSPAN></XAXIS><YAXIS IDX='0'><ALIGN>2</ALIGN></YAXIS>"
+                    "<YAXIS IDX='1'><ALIGN>2</ALIGN></YAXIS>"
+                    "<SUBFRAME IDX='0'><RECT>0,0,600,300</RECT><GRAPH IDX='0' DATATYPE=\"") +
+            dataType +
+            "\" XAXIS='0' YAXIS='0'/></SUBFRAME><SUBFRAME IDX='1'><RECT>0,300,600,400</RECT>"
+            "<GRAPH IDX='0' DATATYPE=\"Volume\" XAXIS='0' YAXIS='1'/></SUBFRAME></SHEET></Chart>");
+    // A random walk, newest first in the fields.
+    std::mt19937 random(11);
+    std::vector<std::vector<double>> series(6);
+    double price = 1000;
+    for (int i = 0; i < bars; ++i) {
+      const double open = price, close = price + static_cast<int>(random() % 9) - 4;
+      const double values[6] = {20240101.0 + i, open, std::max(open, close) + 1, std::min(open, close) - 1, close,
+                                100.0 + static_cast<int>(random() % 50)};
+      for (int f = 0; f < 6; ++f) series[f].insert(series[f].begin(), values[f]);
+      price = close;
+    }
+    const char* names[] = {"Date", "Open", "High", "Low", "Close", "Volume"};
+    for (int f = 0; f < 6; ++f) {
+      IField* field = Field(names[f]);
+      for (double v : series[f]) field->Add(CString::Formatted("%.10g", v));
+    }
+    prices.UpdateField();
+    orvex::display::PumpUntilIdle();
+  }
+  ~FedChart() { vantrel_test::UnloadChart(host.form, chart); }
+  IField* Field(const char* name) { return prices.GetField(CString("Prices.OutRec.") + name); }
+  std::unique_ptr<CSurface> Shot() {
+    orvex::display::PumpUntilIdle();
+    return orvex::display::Capture(chart->GetSafeHwnd(), true);
+  }
+};
+
+// How many pixels of two pictures of one size differ.
+int DifferentPixels(const CSurface& a, const CSurface& b) {
+  int different = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) different += a.Row(y)[x] != b.Row(y)[x] ? 1 : 0;
+  return different;
+}
+
+}  // namespace
+
+// A push repaints only what it changed (the newest bars' strip, or more when the axes moved):
+// the window then shows what a repaint of the whole chart shows, with every bar in view and many
+// bars to a pixel.
+TEST_P(EveryKind, APushRepaintsWhatAFullRepaintShows) {
+  FedChart fed(GetParam().dataType, 3000);
+  const double close = fed.Field("Close")->GetAtDouble(0);
+  int strips = 0;
+  for (double step : {2.0, -3.0, 1.0}) {
+    fed.Field("Close")->SetAtReal(0, CString::Formatted("%.10g", close + step));
+    fed.prices.UpdateFieldReal(1);
+    RECT dirty{};
+    ::GetUpdateRect(fed.chart->GetSafeHwnd(), &dirty, FALSE);
+    strips += dirty.left > 0 ? 1 : 0;
+    const std::unique_ptr<CSurface> pushed = fed.Shot();
+    fed.chart->Invalidate();
+    const std::unique_ptr<CSurface> whole = fed.Shot();
+    ASSERT_TRUE(pushed && whole);
+    ASSERT_EQ(pushed->Width(), whole->Width());
+    EXPECT_EQ(DifferentPixels(*pushed, *whole), 0) << "close moved by " << step;
+  }
+  // Not every push may repaint the whole chart, or the strip's repaint was never looked at.
+  EXPECT_GT(strips, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(GraphKinds, EveryKind,
