@@ -5,13 +5,22 @@
 // long-double reference (written by the peer's C++ program into DIR/out/reference) from bar 1,000
 // on, and writes DIR/agreement-ours.tsv.
 //
-//   bench_indicators DIR [benchmark flags]        (DIR holds bars.f64; see compare.sh)
+// With --peer=LIB (the peer's loops as a shared object, built by compare.sh from peer_loops.cpp)
+// it runs rounds instead: in every round and for every indicator, ours, the peer's plain loop and
+// TA-Lib C take turns call by call (the order rotating), so that all three meet the same machine
+// conditions; each round reports the three medians of wall time (counters ours_ms, plain_ms,
+// talib_ms) and of the thread's processor time (ours_cpu_ms, ...).
+//
+//   bench_indicators DIR [--peer=LIB] [--rounds=R] [--calls=K] [benchmark flags]
+//   (DIR holds bars.f64; see compare.sh)
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +34,14 @@ namespace {
 std::string g_dir;
 PyObject* g_namespace = nullptr;
 std::size_t g_bars = 0;
+std::vector<double> g_columns;  // the bars file: open, high, low, close, volume, oldest first
+
+// The peer's loops, when loaded.
+struct Peer {
+  int (*setup)(const double*, const double*, const double*, std::size_t) = nullptr;
+  int (*find)(const char*, const char*) = nullptr;
+  void (*run)(int) = nullptr;
+} g_peer;
 
 // The folder of this program: Quendle.so and Hexlow.py lie beside it.
 std::string ProgramFolder() {
@@ -80,7 +97,8 @@ bool Start() {
   const long size = std::ftell(f);
   std::fseek(f, 0, SEEK_SET);
   g_bars = static_cast<std::size_t>(size) / 40;
-  std::vector<double> bars(g_bars * 5);
+  std::vector<double>& bars = g_columns;
+  bars.resize(g_bars * 5);
   const bool read = std::fread(bars.data(), sizeof(double), bars.size(), f) == bars.size();
   std::fclose(f);
   return read && LoadSeries("o", bars, 0) && LoadSeries("h", bars, 1) && LoadSeries("l", bars, 2) &&
@@ -119,6 +137,90 @@ void BM_Indicator(benchmark::State& state, const Statement* statement) {
     Py_DECREF(done);
   }
   Py_DECREF(code);
+  state.counters["bars"] = static_cast<double>(g_bars);
+}
+
+// ---- ours beside the peer's loops, in one process ----
+
+bool LoadPeer(const std::string& path) {
+  void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    std::fprintf(stderr, "bench_indicators: %s\n", dlerror());
+    return false;
+  }
+  g_peer.setup = reinterpret_cast<decltype(g_peer.setup)>(dlsym(lib, "peer_setup"));
+  g_peer.find = reinterpret_cast<decltype(g_peer.find)>(dlsym(lib, "peer_find"));
+  g_peer.run = reinterpret_cast<decltype(g_peer.run)>(dlsym(lib, "peer_run"));
+  if (!g_peer.setup || !g_peer.find || !g_peer.run) return false;
+  const double* columns = g_columns.data();
+  return g_peer.setup(columns + g_bars, columns + 2 * g_bars, columns + 3 * g_bars, g_bars) > 0;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+int g_calls = 15;
+
+// The calling thread's processor time: on a loaded machine a call's wall time also holds the time
+// it waited for a processor, which says more about the scheduler than about the code.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// One round of one indicator: `g_calls` calls of each implementation, taking turns.
+void BM_Round(benchmark::State& state, const Statement* statement) {
+  PyObject* code = Py_CompileString(statement->code, "<bench>", Py_file_input);
+  if (!code) {
+    PyErr_Print();
+    state.SkipWithError("does not compile");
+    return;
+  }
+  // 0 is ours; the others are the peer's cases, -1 where the peer lacks the indicator.
+  const int cases[3] = {0, g_peer.find("cpp", statement->name), g_peer.find("talib-c", statement->name)};
+  std::vector<double> ms[3], cpu[3];
+  bool failed = false;
+  for (auto _ : state) {
+    for (int call = 0; call < g_calls && !failed; ++call) {
+      for (int turn = 0; turn < 3; ++turn) {
+        const int which = (call + turn) % 3;
+        if (which > 0 && cases[which] < 0) continue;
+        const double cpuStart = ThreadCpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        if (which == 0) {
+          PyObject* done = PyEval_EvalCode(code, g_namespace, g_namespace);
+          if (!done) {
+            PyErr_Print();
+            failed = true;
+            break;
+          }
+          Py_DECREF(done);
+        } else {
+          g_peer.run(cases[which]);
+        }
+        const auto stop = std::chrono::steady_clock::now();
+        ms[which].push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+        cpu[which].push_back(ThreadCpuMs() - cpuStart);
+      }
+    }
+    state.SetIterationTime(Median(ms[0]) / 1000.0);
+  }
+  Py_DECREF(code);
+  if (failed || ms[0].empty()) {
+    state.SkipWithError("the statement failed");
+    return;
+  }
+  const char* names[3] = {"ours", "plain", "talib"};
+  for (int which = 0; which < 3; ++which) {
+    if (ms[which].empty()) continue;
+    state.counters[std::string(names[which]) + "_ms"] = Median(ms[which]);
+    state.counters[std::string(names[which]) + "_cpu_ms"] = Median(cpu[which]);
+  }
   state.counters["bars"] = static_cast<double>(g_bars);
 }
 
@@ -173,12 +275,31 @@ void WriteAgreement() {
   std::fclose(out);
 }
 
+// Takes --NAME=VALUE out of the arguments; null when absent.
+const char* TakeOption(int& argc, char** argv, const char* name) {
+  const std::size_t length = std::strlen(name);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], name, length) != 0 || argv[i][length] != '=') continue;
+    const char* value = argv[i] + length + 1;
+    for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+    --argc;
+    return value;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* peer = TakeOption(argc, argv, "--peer");
+  const char* rounds = TakeOption(argc, argv, "--rounds");
+  const char* calls = TakeOption(argc, argv, "--calls");
   benchmark::Initialize(&argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s DIR [benchmark flags]   (DIR/bars.f64 from the indicators peer)\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s DIR [--peer=LIB] [--rounds=R] [--calls=K] [benchmark flags]"
+                 "   (DIR/bars.f64 from the indicators peer)\n",
+                 argv[0]);
     return 2;
   }
   g_dir = argv[1];
@@ -186,8 +307,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_indicators: cannot load %s/bars.f64 or import Hexlow\n", g_dir.c_str());
     return 1;
   }
-  for (const Statement& statement : kStatements)
-    benchmark::RegisterBenchmark(statement.name, BM_Indicator, &statement)->Unit(benchmark::kMillisecond);
+  if (peer) {
+    if (!LoadPeer(peer)) {
+      std::fprintf(stderr, "bench_indicators: the peer's loops in %s do not load\n", peer);
+      return 1;
+    }
+    const int roundCount = rounds ? std::max(1, std::atoi(rounds)) : 7;
+    if (calls) g_calls = std::max(1, std::atoi(calls));
+    for (int round = 1; round <= roundCount; ++round)
+      for (const Statement& statement : kStatements)
+        benchmark::RegisterBenchmark((std::string(statement.name) + "/round:" + std::to_string(round)).c_str(), BM_Round,
+                                     &statement)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+  } else {
+    for (const Statement& statement : kStatements)
+      benchmark::RegisterBenchmark(statement.name, BM_Indicator, &statement)->Unit(benchmark::kMillisecond);
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   WriteAgreement();

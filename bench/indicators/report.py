@@ -1,5 +1,6 @@
-"""Report of compare.sh: per indicator, the median of ours, of the plain C++ loop and of TA-Lib C
-in every round, the ratios, and their spread over the rounds."""
+"""Report of compare.sh: for every run (quiet or loaded, unpinned or pinned) and indicator, the
+medians of ours, of the peer's plain C++ loop and of TA-Lib C over the rounds, and the ratios of
+ours to each, round by round: their median with the lowest and highest round."""
 
 import glob
 import json
@@ -7,50 +8,67 @@ import os
 import sys
 
 out = sys.argv[1]
-rounds = sorted(glob.glob(os.path.join(out, "ours-*.json")))
-ours, cpp, talib = {}, {}, {}
-for path in rounds:
-    n = path.rsplit("-", 1)[1].split(".")[0]
-    for b in json.load(open(path))["benchmarks"]:
-        if b.get("aggregate_name") == "median":
-            ours.setdefault(b["run_name"], []).append(b["real_time"])
-    for line in open(os.path.join(out, f"peer-{n}.tsv")):
-        if line.startswith("#"):
-            continue
-        impl, ind, _, _, median = line.split("\t")[:5]
-        if impl == "cpp":
-            cpp.setdefault(ind, []).append(float(median))
-        elif impl == "talib-c":
-            talib.setdefault(ind, []).append(float(median))
+MODES = {
+    "quiet": "quiet, unpinned",
+    "quiet-pinned": "quiet, pinned to one CPU",
+    "load": "under bench/load, unpinned",
+    "load-pinned": "under bench/load, pinned to one CPU",
+}
 
 
-def span(values):
-    return f"{min(values):.2f}–{max(values):.2f}"
+def median(values):
+    ordered = sorted(values)
+    n = len(ordered)
+    return ordered[n // 2] if n % 2 else (ordered[n // 2 - 1] + ordered[n // 2]) / 2
+
+
+def times(values):
+    return f"{median(values):.2f} ({min(values):.2f}–{max(values):.2f})" if values else "-"
 
 
 def ratio(values):
-    """The median ratio with its range over the rounds."""
-    if not values:
-        return "-"
-    ordered = sorted(values)
-    middle = ordered[len(ordered) // 2] if len(ordered) % 2 else (ordered[len(ordered) // 2 - 1] + ordered[len(ordered) // 2]) / 2
-    return f"**{middle:.2f}** ({span(values)})"
+    return f"**{median(values):.2f}** ({min(values):.2f}–{max(values):.2f})" if values else "-"
 
 
-print(f"# Indicators on 1,000,000 bars: ours through Python beside the peer ({len(rounds)} rounds)\n")
-print("Milliseconds per call: the lowest–highest of the rounds' medians. Ratio = ours / peer within each round:"
-      " the median over the rounds in bold, the lowest–highest in brackets.\n")
-print("| indicator | ours (Python → Quendle) | C++ loop | TA-Lib C | ours / C++ loop | ours / TA-Lib C |")
-print("|---|---|---|---|---|---|")
-for ind, times in ours.items():
-    c, t = cpp.get(ind, []), talib.get(ind, [])
-    r_c = [o / p for o, p in zip(times, c)]
-    r_t = [o / p for o, p in zip(times, t)]
-    print(f"| {ind} | {span(times)} | {span(c) if c else '-'} | {span(t) if t else '-'} | "
-          f"{ratio(r_c)} | {ratio(r_t)} |")
+def rounds(path, suffix):
+    """{indicator: [(ours, plain, talib or None) per round]} for the counters ending in suffix."""
+    found = {}
+    for b in json.load(open(path))["benchmarks"]:
+        if "ours" + suffix not in b:
+            continue
+        name = b["name"].split("/round:")[0]
+        found.setdefault(name, []).append((b["ours" + suffix], b.get("plain" + suffix), b.get("talib" + suffix)))
+    return found
+
+
+def table(data):
+    print("| indicator | ours (Python → Quendle) | C++ loop | TA-Lib C | ours / C++ loop | ours / TA-Lib C |")
+    print("|---|---|---|---|---|---|")
+    for ind, rows in data.items():
+        ours = [r[0] for r in rows]
+        plain = [r[1] for r in rows if r[1]]
+        talib = [r[2] for r in rows if r[2]]
+        to_plain = [r[0] / r[1] for r in rows if r[1]]
+        to_talib = [r[0] / r[2] for r in rows if r[2]]
+        print(f"| {ind} | {times(ours)} | {times(plain)} | {times(talib)} | {ratio(to_plain)} | {ratio(to_talib)} |")
+    print()
+
+
+paths = {os.path.basename(p)[:-5]: p for p in glob.glob(os.path.join(out, "*.json"))}
+print("# Indicators on 1,000,000 bars: ours through Python beside the peer's loops, in one process\n")
+print("Milliseconds per call: the median of the rounds' medians (lowest–highest round). Ratio = ours /"
+      " peer within each round: the median over the rounds in bold, the lowest–highest round in brackets.\n")
+for mode in [m for m in MODES if m in paths] + sorted(set(paths) - set(MODES)):
+    wall = rounds(paths[mode], "_ms")
+    count = max((len(v) for v in wall.values()), default=0)
+    print(f"## {MODES.get(mode, mode)} ({count} rounds)\n")
+    print("Wall time per call:\n")
+    table(wall)
+    print("Processor time of the calling thread per call (leaves out waiting for a processor):\n")
+    table(rounds(paths[mode], "_cpu_ms"))
 agreement = os.path.join(out, "agreement-ours.tsv")
 if os.path.exists(agreement):
-    print("\nAgreement with the peer's long-double reference (from bar 1,000):\n")
+    print("Agreement with the peer's long-double reference (from bar 1,000):\n")
     print("| output | max difference | first bar |")
     print("|---|---|---|")
     for line in open(agreement):

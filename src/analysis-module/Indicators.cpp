@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Functions.h"
+#include "Smoothing.h"
 
 namespace quendle {
 
@@ -60,14 +61,33 @@ PyObject* Rsi(PyObject*, PyObject* args) {
   loss /= n;
   double* out = r->values;
   out[len - 1 - n] = gain + loss == 0 ? 0.0 : 100.0 * gain / (gain + loss);
+  // Gain and loss side by side, without branches: (|d| + d) / 2 and (|d| - d) / 2 are exact (the
+  // halving is in the smoothing's factor).
   const double keep = (n - 1.0) / n, take = 0.5 / n;
-  for (int i = len - 2 - n; i >= fv; --i) {
-    // Gain and loss without branches: (|d| + d) / 2 and (|d| - d) / 2 are exact.
+  const Smoothing<Pair> smooth(Pair{keep, keep}, Pair{take, take});
+  Pair average = {gain, loss};
+  int i = len - 2 - n;
+  for (; i - 3 >= fv; i -= 4) {
+    // Step j of the block (position i - j) at index 3 - j, the order Four reads and writes.
+    Pair moves[4], averages[4];
+    for (int j = 0; j < 4; ++j) {
+      const double d = x[i - j] - x[i - j + 1], size = std::fabs(d);
+      moves[3 - j] = Pair{size + d, size - d};
+    }
+    average = smooth.Four(average, moves + 3, averages + 3);
+    // Two bars per division: positions i - 3 + j and i - 2 + j.
+    for (int j = 0; j < 4; j += 2) {
+      const Pair up = {averages[j][0], averages[j + 1][0]};
+      const Pair total = up + Pair{averages[j][1], averages[j + 1][1]};
+      const Pair index = 100.0 * up / total;
+      StoreTwo(out + i - 3 + j, Pair{total[0] != 0 ? index[0] : 0.0, total[1] != 0 ? index[1] : 0.0});
+    }
+  }
+  for (; i >= fv; --i) {
     const double d = x[i] - x[i + 1], size = std::fabs(d);
-    gain = keep * gain + take * (size + d);
-    loss = keep * loss + take * (size - d);
-    const double total = gain + loss;
-    out[i] = total != 0 ? 100.0 * gain / total : 0.0;
+    average = smooth.Step(average, Pair{size + d, size - d});
+    const double total = average[0] + average[1];
+    out[i] = total != 0 ? 100.0 * average[0] / total : 0.0;
   }
   return reinterpret_cast<PyObject*>(r);
 }
@@ -112,15 +132,33 @@ PyObject* Macd(PyObject*, PyObject* args) {
       seed += m[i] = ef - es;
     }
     if (seeded >= fv) {
-      const double kg = 2.0 / (signal + 1.0), ag = 1.0 - kg;
+      const double kg = 2.0 / (signal + 1.0);
+      // The fast and slow averages side by side.
+      const Smoothing<Pair> averages(Pair{af, as}, Pair{kf, ks});
+      const Smoothing<double> signalLine(1.0 - kg, kg);
+      Pair both = {ef, es};
       double eg = seed / signal;
       sg[seeded] = eg;
       h[seeded] = m[seeded] - eg;
-      for (int i = seeded - 1; i >= fv; --i) {
-        ef = af * ef + kf * x[i];
-        es = as * es + ks * x[i];
-        const double mv = ef - es;
-        eg = ag * eg + kg * mv;
+      int i = seeded - 1;
+      for (; i - 3 >= fv; i -= 4) {
+        // Step j of the block (position i - j) at index 3 - j, the order Four reads and writes.
+        Pair pairs[4];
+        double values[4], signals[4];
+        both = averages.Four(both, x + i, pairs + 3);
+        for (int j = 0; j < 4; ++j) values[j] = pairs[j][0] - pairs[j][1];
+        eg = signalLine.Four(eg, values + 3, signals + 3);
+        for (int j = 0; j < 4; j += 2) {
+          const Pair value = {values[j], values[j + 1]}, signalValue = {signals[j], signals[j + 1]};
+          StoreTwo(m + i - 3 + j, value);
+          StoreTwo(sg + i - 3 + j, signalValue);
+          StoreTwo(h + i - 3 + j, value - signalValue);
+        }
+      }
+      for (; i >= fv; --i) {
+        both = averages.Step(both, x[i]);
+        const double mv = both[0] - both[1];
+        eg = signalLine.Step(eg, mv);
         m[i] = mv;
         sg[i] = eg;
         h[i] = mv - eg;
@@ -152,7 +190,8 @@ PyObject* Bbands(PyObject*, PyObject* args) {
     const double inv = 1.0 / n;
     double ref = 0, sum = 0, squares = 0;
     int sinceAnchor = kReanchor;
-    for (int i = len - n; i >= fv; --i) {
+    // The mean and variance at position i, the sums slid from position i + 1.
+    auto bar = [&](int i, double& mean, double& variance) {
       if (sinceAnchor++ == kReanchor) {
         sinceAnchor = 1;
         ref = x[i];
@@ -167,8 +206,27 @@ PyObject* Bbands(PyObject*, PyObject* args) {
         sum += in - out;
         squares += in * in - out * out;
       }
-      const double mean = sum * inv;
-      const double deviation = std::sqrt(std::max(squares * inv - mean * mean, 0.0));
+      mean = sum * inv;
+      variance = squares * inv - mean * mean;
+    };
+    // Two neighbouring bars at a time share the square root and the stores.
+    int i = len - n;
+    for (; i - 1 >= fv; i -= 2) {
+      double newerMean, newerVariance, olderMean, olderVariance;
+      bar(i, olderMean, olderVariance);
+      const double olderRef = ref;
+      bar(i - 1, newerMean, newerVariance);
+      const Pair deviation = Sqrt(AtLeastZero(Pair{newerVariance, olderVariance}));
+      const Pair middle = Pair{ref, olderRef} + Pair{newerMean, olderMean};
+      const Pair upper = middle + width * deviation, lower = middle - width * deviation;
+      StoreTwo(m + i - 1, middle);
+      StoreTwo(u + i - 1, upper);
+      StoreTwo(d + i - 1, lower);
+    }
+    if (i >= fv) {
+      double mean, variance;
+      bar(i, mean, variance);
+      const double deviation = Sqrt(AtLeastZero(variance));
       m[i] = ref + mean;
       u[i] = m[i] + width * deviation;
       d[i] = m[i] - width * deviation;

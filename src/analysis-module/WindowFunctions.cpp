@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Functions.h"
+#include "Smoothing.h"
 
 namespace quendle {
 
@@ -149,15 +150,22 @@ PyObject* Ma(PyObject*, PyObject* args) {
   // so that rounding does not build up.
   const int anchor = std::max(1024, 8 * n);
   int slid = 0;
-  for (int i = len - n - 1; i >= fv; --i) {
+  auto slide = [&](int i) {
     sum += x[i] - x[i + n];
     if (++slid == anchor) {
       slid = 0;
       sum = 0;
       for (int j = i; j < i + n; ++j) sum += x[j];
     }
-    out[i] = sum * inv;
+    return sum * inv;
+  };
+  // Two neighbouring bars per store.
+  int i = len - n - 1;
+  for (; i - 1 >= fv; i -= 2) {
+    const double older = slide(i);
+    StoreTwo(out + i - 1, Pair{slide(i - 1), older});
   }
+  if (i >= fv) out[i] = slide(i);
   return Done(r);
 }
 
@@ -186,10 +194,24 @@ PyObject* Ema(PyObject*, PyObject* args) {
   int n;
   const ChartDataObject* s = SeriesAndInt(args, "Oi", n);
   if (!s) return BadArgument();
+  const int len = s->length, fv = s->first_valid;
+  if (len == 0) return Empty();
+  ChartDataObject* r = NewSeries(len, fv);
+  if (!r) return nullptr;
   const double* x = s->values;
-  const double k = 2.0 / (n + 1.0), a = 1.0 - k;
-  double e = 0;
-  return FromOldest(s, [&](int i) { return e = x[i]; }, [&](int i) { return e = k * x[i] + a * e; });
+  double* out = r->values;
+  const double k = 2.0 / (n + 1.0);
+  const Smoothing<double> smooth(1.0 - k, k);
+  double e = out[len - 1] = x[len - 1];
+  int i = len - 2;
+  for (; i - 3 >= fv; i -= 4) {
+    double four[4];  // positions i - 3 .. i
+    e = smooth.Four(e, x + i, four + 3);
+    StoreTwo(out + i - 3, Pair{four[0], four[1]});
+    StoreTwo(out + i - 1, Pair{four[2], four[3]});
+  }
+  for (; i >= fv; --i) e = out[i] = smooth.Step(e, x[i]);
+  return Done(r);
 }
 
 // Running total from the oldest bar (n = 0) or the sum of each window.

@@ -367,6 +367,40 @@ class IndicatorTest(Case):
         self.assertSeries(q.rsi(s, 14), [M, M] + q.rsi(series(values), 14).data)
 
 
+class LongSeriesTest(Case):
+    """The averages and indicators over a few thousand bars against the textbook loops at every
+    bar: across the points where running sums are taken afresh, for lengths of every remainder
+    by four, and with newest positions that carry no value."""
+
+    def setUp(self):
+        rng = random.Random(29)
+        price, self.close = 100.0, []
+        for _ in range(2504):
+            price *= math.exp(rng.gauss(0, 0.01))
+            self.close.append(price)
+
+    def test_averages_match_the_plain_loops(self):
+        for length in (2501, 2502, 2503, 2504):
+            values = list(reversed(self.close[:length]))
+            for first in (0, 3):
+                x = [M] * first + values
+                s = series(values) if first == 0 else shifted(values, first)
+                what = f"{length} bars, first {first}"
+                self.assertSeries(q.ma(s, 20), ref.ma(x, first, 20), 1e-11, f"ma {what}")
+                self.assertSeries(q.ema(s, 20), ref.ema(x, first, 20), 1e-11, f"ema {what}")
+
+    def test_indicators_match_the_plain_loops(self):
+        for length in (2501, 2502, 2503, 2504):
+            close = self.close[:length]
+            c = series(list(reversed(close)))
+            what = f"{length} bars"
+            self.assertSeries(q.rsi(c, 14), ref.newest_first(ref.rsi(close, 14)), 1e-11, f"rsi {what}")
+            for got, want, name in zip(q.macd(c, 12, 26, 9), ref.macd(close, 12, 26, 9), ("macd", "signal", "hist")):
+                self.assertSeries(got, ref.newest_first(want), 1e-9, f"{name} {what}")
+            for got, want, name in zip(q.bbands(c, 20, 2), ref.bbands(close, 20, 2), ("mid", "up", "down")):
+                self.assertSeries(got, ref.newest_first(want), 1e-11, f"{name} {what}")
+
+
 class LoaderTest(Case):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
