@@ -159,15 +159,15 @@ PyObject* CrossOf(PyObject* a, PyObject* b) {
   double* out = r->values;
   if (sa && sb) {
     const double *x = AsSeries(a)->values, *y = AsSeries(b)->values;
-    for (int p = first; p < length; ++p) out[p] = (x[p + 1] < y[p + 1]) & (x[p] > y[p]) ? 1.0 : 0.0;
+    for (int p = first; p < length; ++p) out[p] = ((x[p + 1] < y[p + 1]) & (x[p] > y[p])) ? 1.0 : 0.0;
   } else if (sa) {
     const double* x = AsSeries(a)->values;
     const double level = NumberOf(b);
-    for (int p = first; p < length; ++p) out[p] = (x[p + 1] < level) & (x[p] > level) ? 1.0 : 0.0;
+    for (int p = first; p < length; ++p) out[p] = ((x[p + 1] < level) & (x[p] > level)) ? 1.0 : 0.0;
   } else {
     const double level = NumberOf(a);
     const double* y = AsSeries(b)->values;
-    for (int p = first; p < length; ++p) out[p] = (y[p + 1] > level) & (y[p] < level) ? 1.0 : 0.0;
+    for (int p = first; p < length; ++p) out[p] = ((y[p + 1] > level) & (y[p] < level)) ? 1.0 : 0.0;
   }
   return reinterpret_cast<PyObject*>(r);
 }

@@ -237,59 +237,37 @@ PyObject* Bbands(PyObject*, PyObject* args) {
 
 namespace {
 
-// Running highs and lows within blocks of n bars from both ends of each block (van Herk /
-// Gil-Werman): the highest of a window is the larger of the backward value at its oldest bar and
-// the forward value at its newest, one comparison a bar. t counts bars from the oldest: h[-t].
-void BlockExtremes(const double* h, const double* l, int len, int n, double* hiForward, double* hiBackward,
-                   double* loForward, double* loBackward) {
-  for (int begin = 0; begin < len; begin += n) {
-    const int end = std::min(len, begin + n);
-    double hi = h[-begin], lo = l[-begin];
-    hiForward[begin] = hi;
-    loForward[begin] = lo;
-    for (int t = begin + 1; t < end; ++t) {
-      hi = h[-t] > hi ? h[-t] : hi;
-      lo = l[-t] < lo ? l[-t] : lo;
-      hiForward[t] = hi;
-      loForward[t] = lo;
-    }
-    hi = h[-(end - 1)];
-    lo = l[-(end - 1)];
-    hiBackward[end - 1] = hi;
-    loBackward[end - 1] = lo;
-    for (int t = end - 2; t >= begin; --t) {
-      hi = h[-t] > hi ? h[-t] : hi;
-      lo = l[-t] < lo ? l[-t] : lo;
-      hiBackward[t] = hi;
-      loBackward[t] = lo;
-    }
-  }
-}
-
-
-struct Extremes {
-  const double *hiForward, *hiBackward, *loForward, *loBackward, *close;
-  int count, n;
-};
-
-// The last `size` values of a sliding window: Slide gives the value that leaves. A size known when
-// compiling keeps its values in registers.
+// The last `size` values of a sliding window: Slide gives the value that leaves. The usual sizes
+// (1 and 3) are known when compiling and kept in named values, which every compiler keeps in
+// registers (an array may live on the stack, each step waiting for its own stores).
 template <int Size>
-struct Window {
+struct Window;
+
+template <>
+struct Window<1> {
   explicit Window(int) {}
   double Slide(double in) {
-    const double out = values[0];
-    for (int i = 0; i + 1 < Size; ++i) values[i] = values[i + 1];
-    values[Size - 1] = in;
+    const double out = v;
+    v = in;
     return out;
   }
   // The sum of the window, added afresh: no running sum carried from bar to bar.
-  double Sum() const {
-    double s = values[0];
-    for (int i = 1; i < Size; ++i) s += values[i];
-    return s;
+  double Sum() const { return v; }
+  double v = 0;
+};
+
+template <>
+struct Window<3> {
+  explicit Window(int) {}
+  double Slide(double in) {
+    const double out = v0;
+    v0 = v1;
+    v1 = v2;
+    v2 = in;
+    return out;
   }
-  double values[Size] = {};
+  double Sum() const { return v0 + v1 + v2; }
+  double v0 = 0, v1 = 0, v2 = 0;
 };
 
 template <>
@@ -307,35 +285,67 @@ struct Window<0> {
 
 // Fast %K of every window, averaged over k bars (slow %K) and that over d bars (%D), written at the
 // window's newest bar; the windows start with zeros, so the first sums subtract nothing.
+// The highest high and lowest low of each window of n bars by van Herk / Gil-Werman: within blocks
+// of n bars, running extremes from the block's newest end backwards and from its oldest end
+// forwards; a window spans the end of one block and the start of the next, and its extreme is the
+// larger of the backward value at its oldest bar and the forward value at its newest, one
+// comparison a bar. Block by block, so the running values stay in a buffer of two blocks.
+// Fast %K of each window is averaged over k bars (slow %K) and that over d bars (%D), written at
+// the window's newest bar; the averaging windows start with zeros, so the first sums subtract
+// nothing. t counts bars from the oldest: h[-t].
 template <int K, int D>
-void SlowLines(const Extremes& w, int k, int d, double* outK, double* outD) {
+void StochLines(const double* h, const double* l, const double* c, int count, int n, int k, int d, double* outK,
+                double* outD) {
+  thread_local std::vector<double> scratch;
+  scratch.resize(4 * static_cast<std::size_t>(n));
+  double *hiBack = scratch.data(), *loBack = hiBack + n, *hiBefore = loBack + n, *loBefore = hiBefore + n;
   Window<K> fast(k);
   Window<D> slow(d);
   double sumK = 0, sumD = 0;
   const double invK = 1.0 / k, invD = 1.0 / d;
-  // u counts the windows from the oldest; the window ends at bar t = u + n - 1.
-  for (long long u = 0; u + w.n - 1 < w.count; ++u) {
-    const long long t = u + w.n - 1;
-    const double a = w.hiBackward[u], b = w.hiForward[t], x = w.loBackward[u], y = w.loForward[t];
-    const double hh = a > b ? a : b, ll = x < y ? x : y;
-    const double range = hh - ll;
-    const double fk = range != 0 ? 100.0 * (w.close[-t] - ll) / range : 0.0;
-    if constexpr (K > 0) {
-      fast.Slide(fk);
-      sumK = fast.Sum();
-    } else {
-      sumK += fk - fast.Slide(fk);
+  for (int begin = 0; begin < count; begin += n) {
+    const int end = std::min(count, begin + n);
+    // This block's backward extremes: the oldest parts of the next block's windows.
+    double hi = h[-(end - 1)], lo = l[-(end - 1)];
+    hiBack[end - 1 - begin] = hi;
+    loBack[end - 1 - begin] = lo;
+    for (int t = end - 2; t >= begin; --t) {
+      hi = h[-t] > hi ? h[-t] : hi;
+      lo = l[-t] < lo ? l[-t] : lo;
+      hiBack[t - begin] = hi;
+      loBack[t - begin] = lo;
     }
-    if (u < k - 1) continue;
-    const double valueK = sumK * invK;
-    outK[-t] = valueK;
-    if constexpr (D > 0) {
-      slow.Slide(valueK);
-      sumD = slow.Sum();
-    } else {
-      sumD += valueK - slow.Slide(valueK);
+    hi = h[-begin];
+    lo = l[-begin];
+    for (int t = begin; t < end; ++t) {
+      hi = h[-t] > hi ? h[-t] : hi;
+      lo = l[-t] < lo ? l[-t] : lo;
+      const long long u = static_cast<long long>(t) - n + 1;  // the window's oldest bar
+      if (u < 0) continue;
+      // A window starting in this block is the whole block, whose extremes are the forward ones.
+      const double a = u < begin ? hiBefore[u - (begin - n)] : hi, x = u < begin ? loBefore[u - (begin - n)] : lo;
+      const double hh = a > hi ? a : hi, ll = x < lo ? x : lo;
+      const double range = hh - ll;
+      const double fk = range != 0 ? 100.0 * (c[-t] - ll) / range : 0.0;
+      if constexpr (K > 0) {
+        fast.Slide(fk);
+        sumK = fast.Sum();
+      } else {
+        sumK += fk - fast.Slide(fk);
+      }
+      if (u < k - 1) continue;
+      const double valueK = sumK * invK;
+      outK[-t] = valueK;
+      if constexpr (D > 0) {
+        slow.Slide(valueK);
+        sumD = slow.Sum();
+      } else {
+        sumD += valueK - slow.Slide(valueK);
+      }
+      if (u - (k - 1) >= d - 1) outD[-t] = sumD * invD;
     }
-    if (u - (k - 1) >= d - 1) outD[-t] = sumD * invD;
+    std::swap(hiBack, hiBefore);
+    std::swap(loBack, loBefore);
   }
 }
 
@@ -358,18 +368,12 @@ PyObject* Stoch(PyObject*, PyObject* args) {
   const int count = len - fv;  // the valid part, newest at position fv
   if (count >= n + k - 1) {
     const double *h = sh->values + len - 1, *l = sl->values + len - 1, *c = sc->values + len - 1;
-    thread_local std::vector<double> scratch;
-    scratch.resize(4 * static_cast<std::size_t>(count));
-    double *hiForward = scratch.data(), *hiBackward = hiForward + count;
-    double *loForward = hiBackward + count, *loBackward = loForward + count;
-    BlockExtremes(h, l, count, n, hiForward, hiBackward, loForward, loBackward);
-    const Extremes windows{hiForward, hiBackward, loForward, loBackward, c, count, n};
     double *outK = slowK->values + len - 1, *outD = slowD->values + len - 1;
     // The usual averages (1 or 3 bars) keep their windows in registers.
-    if (k == 3 && d == 3) SlowLines<3, 3>(windows, k, d, outK, outD);
-    else if (k == 3 && d == 1) SlowLines<3, 1>(windows, k, d, outK, outD);
-    else if (k == 1 && d == 1) SlowLines<1, 1>(windows, k, d, outK, outD);
-    else SlowLines<0, 0>(windows, k, d, outK, outD);
+    if (k == 3 && d == 3) StochLines<3, 3>(h, l, c, count, n, k, d, outK, outD);
+    else if (k == 3 && d == 1) StochLines<3, 1>(h, l, c, count, n, k, d, outK, outD);
+    else if (k == 1 && d == 1) StochLines<1, 1>(h, l, c, count, n, k, d, outK, outD);
+    else StochLines<0, 0>(h, l, c, count, n, k, d, outK, outD);
   }
   return Tuple({slowK, slowD});
 }

@@ -143,29 +143,23 @@ PyObject* Ma(PyObject*, PyObject* args) {
   if (!r) return nullptr;
   double* out = r->values;
   const double inv = 1.0 / n;
-  double sum = 0;
-  for (int j = len - n; j < len; ++j) sum += x[j];
-  out[len - n] = sum * inv;
-  // The sum slides; it is summed afresh now and then (at a cost of at most an eighth more work)
-  // so that rounding does not build up.
+  // The sum slides; it is summed afresh every `anchor` bars (at a cost of at most an eighth more
+  // work) so that rounding does not build up. Two neighbouring bars per store.
   const int anchor = std::max(1024, 8 * n);
-  int slid = 0;
-  auto slide = [&](int i) {
-    sum += x[i] - x[i + n];
-    if (++slid == anchor) {
-      slid = 0;
-      sum = 0;
-      for (int j = i; j < i + n; ++j) sum += x[j];
+  for (int top = len - n; top >= fv; top -= anchor) {
+    double sum = 0;
+    for (int j = top; j < top + n; ++j) sum += x[j];
+    out[top] = sum * inv;
+    const int low = std::max(fv, top - anchor + 1);
+    int i = top - 1;
+    for (; i - 1 >= low; i -= 2) {
+      sum += x[i] - x[i + n];
+      const double older = sum * inv;
+      sum += x[i - 1] - x[i - 1 + n];
+      StoreTwo(out + i - 1, Pair{sum * inv, older});
     }
-    return sum * inv;
-  };
-  // Two neighbouring bars per store.
-  int i = len - n - 1;
-  for (; i - 1 >= fv; i -= 2) {
-    const double older = slide(i);
-    StoreTwo(out + i - 1, Pair{slide(i - 1), older});
+    if (i >= low) out[i] = (sum += x[i] - x[i + n]) * inv;
   }
-  if (i >= fv) out[i] = slide(i);
   return Done(r);
 }
 

@@ -374,10 +374,12 @@ class LongSeriesTest(Case):
 
     def setUp(self):
         rng = random.Random(29)
-        price, self.close = 100.0, []
+        price, self.close, self.high, self.low = 100.0, [], [], []
         for _ in range(2504):
             price *= math.exp(rng.gauss(0, 0.01))
             self.close.append(price)
+            self.high.append(price * math.exp(abs(rng.gauss(0, 0.005))))
+            self.low.append(price * math.exp(-abs(rng.gauss(0, 0.005))))
 
     def test_averages_match_the_plain_loops(self):
         for length in (2501, 2502, 2503, 2504):
@@ -398,6 +400,10 @@ class LongSeriesTest(Case):
             for got, want, name in zip(q.macd(c, 12, 26, 9), ref.macd(close, 12, 26, 9), ("macd", "signal", "hist")):
                 self.assertSeries(got, ref.newest_first(want), 1e-9, f"{name} {what}")
             for got, want, name in zip(q.bbands(c, 20, 2), ref.bbands(close, 20, 2), ("mid", "up", "down")):
+                self.assertSeries(got, ref.newest_first(want), 1e-11, f"{name} {what}")
+            high, low = self.high[:length], self.low[:length]
+            stoch = q.stoch(series(list(reversed(high))), series(list(reversed(low))), c, 14, 3, 3)
+            for got, want, name in zip(stoch, ref.stoch(high, low, close, 14, 3, 3), ("%K", "%D")):
                 self.assertSeries(got, ref.newest_first(want), 1e-11, f"{name} {what}")
 
 
