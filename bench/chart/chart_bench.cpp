@@ -237,20 +237,58 @@ const Bars& Data(int n) {
   return found->second;
 }
 
+// The pixel columns of the price pane (the top 720 rows, left of the price axis) where the chart
+// differs from its picture before the bars came: the columns the bars were drawn in.
+int PaintedColumns(Screen& screen, const CSurface& before) {
+  const std::unique_ptr<CSurface> after = orvex::display::Capture(screen.chart->GetSafeHwnd(), true);
+  if (!after || after->Width() != before.Width() || after->Height() != before.Height()) return 0;
+  const int width = std::min(after->Width(), 1500), height = std::min(after->Height(), 720);
+  int columns = 0;
+  for (int x = 0; x < width; ++x)
+    for (int y = 0; y < height; ++y)
+      if (after->Row(y)[x] != before.Row(y)[x]) {
+        ++columns;
+        break;
+      }
+  return columns;
+}
+
+// Fails the case when the bars did not reach most of the pane's width.
+bool CheckPainted(benchmark::State& state, Screen& screen, const CSurface& before) {
+  const int columns = PaintedColumns(screen, before);
+  state.counters["painted_columns"] = columns;
+  if (columns >= 1000) return true;
+  state.SkipWithError("the bars were not painted across the price pane");
+  return false;
+}
+
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 void BM_DataSetToFirstPaint(benchmark::State& state) {
   const Bars& bars = Data(static_cast<int>(state.range(0)));
+  double faults = 0;
   for (auto _ : state) {
     auto screen = std::make_unique<Screen>();
+    const std::unique_ptr<CSurface> before = orvex::display::Capture(screen->chart->GetSafeHwnd(), true);
+    const long faultsBefore = MinorFaults();
     const auto start = Clock::now();
     screen->Show(bars);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    faults += static_cast<double>(MinorFaults() - faultsBefore);
+    if (!CheckPainted(state, *screen, *before)) return;
     screen.reset();
   }
+  state.counters["page_faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
   state.counters["peak_rss_mb"] = PeakRssMb();
 }
 
 void BM_FullRedraw(benchmark::State& state) {
   Screen screen;
+  const std::unique_ptr<CSurface> before = orvex::display::Capture(screen.chart->GetSafeHwnd(), true);
   screen.Show(Data(static_cast<int>(state.range(0))));
   // ORVEX_BENCH_PNG=prefix writes the picture of each size, to look at.
   if (const char* prefix = std::getenv("ORVEX_BENCH_PNG"))
@@ -262,6 +300,7 @@ void BM_FullRedraw(benchmark::State& state) {
     screen.Pump();
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
   }
+  if (!CheckPainted(state, screen, *before)) return;
   state.counters["bars_in_view"] = screen.Sheet()->GetXAxis(0)->GetShowWidth();
   state.counters["peak_rss_mb"] = PeakRssMb();
 }
