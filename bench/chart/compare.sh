@@ -6,6 +6,10 @@
 # into a temporary folder.
 #
 #   bench/chart/compare.sh [BUILD_DIR]      (default build)
+# The peer runs with and without its data conflation (which merges bars closer than a pixel), so
+# the full redraw compares like with like: ours always draws a pixel column's bars as one.
+# Settings: PEER_TICKS=1000 (the peer's real-time frames per view; at 100,000 bars each takes
+# most of a second).
 # Results: out/chart-compare/ours-<round>-<size>.json, out/chart-compare/peer/results.json.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -35,6 +39,6 @@ if ! dpkg -s chromium >/dev/null 2>&1; then
 fi
 
 ours 1
-OUT="$out/peer" "$peer/run.sh" --sizes 10000,100000 --runs 5 --redraws 20 --ticks 1000 --no-conflation
+OUT="$out/peer" "$peer/run.sh" --sizes 10000,100000 --runs 5 --redraws 20 --ticks "${PEER_TICKS:-1000}"
 ours 2
 echo "compare.sh: results in $out"
