@@ -21,6 +21,11 @@ inline int Cut(double v) {
   return static_cast<int>(v);
 }
 
+// The x of a slot's centre on the plain slot axis, measured from the right edge: `start` is the
+// first slot in view and `fact` the pixels per slot. CXAxis::GetPos, and the drawing loops that
+// place every bar in view without a call per bar.
+inline int SlotPos(int right, double fact, double slot, int start) { return right - Cut((slot - start + 0.5) * fact); }
+
 // part / whole; 1 when whole is 0, so that an empty reference rectangle maps one to one.
 inline double Ratio(double part, double whole) { return whole == 0 ? 1.0 : part / whole; }
 

@@ -191,7 +191,7 @@ void CXAxis::SetShowCount(const CString& text) {
 
 double CXAxis::GetFact(double width) { return width / (m_nShowEnd - m_nShowStart + 1); }
 
-int CXAxis::GetPos(int right, double fact, double dIdx) { return right - Cut((dIdx - m_nShowStart + 0.5) * fact); }
+int CXAxis::GetPos(int right, double fact, double dIdx) { return vantrel::SlotPos(right, fact, dIdx, m_nShowStart); }
 
 int CXAxis::GetPos(int right, double fact, int slot) { return GetPos(right, fact, static_cast<double>(slot)); }
 

@@ -1,7 +1,9 @@
 #include "graphs/GraphLine.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <limits>
 
 #include "ChartFunc.h"
 #include "ChartMath.h"
@@ -48,6 +50,10 @@ void CGraphLineBase::CollectPoints(CDC* dc, const CArray<double, double>& series
   const int length = static_cast<int>(series.GetSize());
   const double* v = series.GetData();
   const bool columns = f < 1.0;
+  if (columns && (drawType == 0 || drawType == 1) && m_pXAxis->PlainSlots() && !m_pYAxis->IsLog()) {
+    CollectColumns(v, length, first, last, drawType, points);
+    return;
+  }
   // The points of the current pixel column: first, highest, lowest, last.
   Point column[4];
   int inColumn = 0;
@@ -88,6 +94,78 @@ void CGraphLineBase::CollectPoints(CDC* dc, const CArray<double, double>& series
     inColumn = 2;
   }
   flush();
+}
+
+// A polyline keeps of each pixel column its first, highest, lowest and last point, and dots its
+// first. The row follows the value in one direction on a linear axis, so the column's highest and
+// lowest rows are those of its largest and smallest values (and of a NaN, which lands on the
+// bottom row): the bars are compared as values and only those few are placed. The same points as
+// the loop of CollectPoints, which places every bar.
+void CGraphLineBase::CollectColumns(const double* v, int length, int first, int last, int drawType,
+                                    std::vector<Point>& points) {
+  const CRect r = GetRect();
+  const double f = m_pXAxis->GetFact(r.Width());
+  const double yFact = m_pYAxis->GetFact(r.Height());
+  const int R = m_pXAxis->GetRightSpan(), start = m_pXAxis->GetShowStart();
+  const int bottom = r.bottom;
+  int x = 0, head = 0, tail = 0, count = 0;
+  double largest = -HUGE_VAL, smallest = HUGE_VAL;
+  bool nan = false;
+  auto place = [&](int k) { return Point{x, m_pYAxis->GetPos(bottom, yFact, v[k - R]), v[k - R]}; };
+  auto flush = [&]() {
+    if (!count) return;
+    if (count == 1 || drawType == 1) {
+      points.push_back(place(head));
+      count = 0;
+      return;
+    }
+    int top = INT_MAX, low = INT_MIN;
+    auto reach = [&](double value) {
+      const int row = m_pYAxis->GetPos(bottom, yFact, value);
+      top = std::min(top, row);
+      low = std::max(low, row);
+    };
+    if (largest >= smallest) {
+      reach(largest);
+      reach(smallest);
+    }
+    if (nan) reach(std::numeric_limits<double>::quiet_NaN());
+    const Point ordered[4] = {place(head), {x, top, 0.0}, {x, low, 0.0}, place(tail)};
+    for (const Point& p : ordered)
+      if (points.empty() || points.back().x != p.x || points.back().y != p.y) points.push_back(p);
+    count = 0;
+  };
+  const int end = std::min(last, length - 1 + R);
+  for (int k = std::max(first, R); k <= end;) {
+    // The bars of one column follow each other: the first bar of the next column is estimated
+    // from the scale and settled against SlotPos itself.
+    x = vantrel::SlotPos(r.right, f, k, start);
+    int next = k + 1;
+    if (f > 0) {
+      const double estimate = start - 0.5 + (std::floor((k - start + 0.5) * f) + 1) / f;
+      if (estimate < static_cast<double>(end)) next = std::max(next, static_cast<int>(estimate));
+      else next = end + 1;
+    }
+    while (next > k + 1 && vantrel::SlotPos(r.right, f, next - 1, start) != x) --next;
+    while (next <= end && vantrel::SlotPos(r.right, f, next, start) == x) ++next;
+    largest = -HUGE_VAL;
+    smallest = HUGE_VAL;
+    nan = false;
+    for (; k < next; ++k) {
+      const double value = v[k - R];
+      if (IsNoData(value)) continue;
+      if (!count) head = k;
+      tail = k;
+      ++count;
+      if (value != value) {
+        nan = true;
+        continue;
+      }
+      largest = value > largest ? value : largest;
+      smallest = value < smallest ? value : smallest;
+    }
+    flush();
+  }
 }
 
 void CGraphLineBase::DrawSeries(CDC* dc, int index, const CGraphLineProp& line, bool focused, bool multi,

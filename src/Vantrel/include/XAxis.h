@@ -56,6 +56,9 @@ class CXAxis : public CAxisBase {
   virtual double GetDIdx(const CRect& r, int x);
   virtual int GetIdx(const CRect& r, int x);
   using CAxisBase::GetIdx;
+  // Whether GetPos(right, fact, slot) is right - Cut((slot - GetShowStart() + 0.5) * fact), as here:
+  // loops over every bar in view then work the positions out without a call per bar.
+  virtual bool PlainSlots() const { return true; }
   // The centre of a slot, measured from the right edge.
   virtual int GetPos(int right, double fact, int slot);
   virtual int GetPos(int right, double fact, double dIdx);

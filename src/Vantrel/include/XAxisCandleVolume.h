@@ -38,6 +38,7 @@ class CXAxisCandleVolume : public CXAxis {
   using CXAxis::GetIdx;
   int GetIdx(const CRect& r, int x) override;
   using CXAxis::GetPos;
+  bool PlainSlots() const override { return false; }
   int GetPos(int right, double fact, int slot) override;
   int GetPos(const CRect& r, double dIdx) override;
   int GetPos(const CRect& r, int slot) override;

@@ -15,6 +15,7 @@ class CXAxisPointAndFigure : public CXAxisColumns {
   void DrawDateAxis(CDC* dc, const CRect& axisRect, const CRect& frame, int flag) override;
   void DrawTimeAxis(CDC*, const CRect&, const CRect&, int) override {}
   using CXAxis::GetPos;
+  bool PlainSlots() const override { return false; }
   int GetPos(int right, double fact, double dIdx) override;
 
  private:

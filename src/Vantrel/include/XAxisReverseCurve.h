@@ -31,6 +31,7 @@ class CXAxisReverseCurve : public CXAxis {
   using CXAxis::GetIdx;
   int GetIdx(const CRect& r, int x) override;
   using CXAxis::GetPos;
+  bool PlainSlots() const override { return false; }
   int GetPos(int right, double fact, double value) override;
   int GetPos(const CRect& r, double value) override;
 

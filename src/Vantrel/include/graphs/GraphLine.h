@@ -31,6 +31,13 @@ class CGraphLineBase : public CGraphBase {
   // The present values of a series in view (decimated per pixel column when bars are narrower
   // than a pixel), newest first.
   void CollectPoints(CDC* dc, const CArray<double, double>& series, int drawType, std::vector<Point>& points);
+
+ private:
+  // CollectPoints for lines and dots on the plain slot axis and a linear value axis, placing per
+  // pixel column only the bars that give its points rather than every bar.
+  void CollectColumns(const double* v, int length, int first, int last, int drawType, std::vector<Point>& points);
+
+ protected:
   // "(value)" of series `index` at the bar under the mouse; empty outside the series.
   CString ValueAtMouse(int index);
 };
