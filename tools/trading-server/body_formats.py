@@ -13,10 +13,20 @@ Raw is fixed-width text with four-digit counts for array records, in the code pa
 import json
 
 CODEPAGE = "cp949"
+# Bounds of what a request may hold: objects (input records) and rows per record.
+MAX_OBJECTS = 256
+MAX_ROWS = 10_000
 
 
 class BodyError(ValueError):
     """A request body that does not follow its format."""
+
+
+def _decoded(raw):
+    try:
+        return raw.decode(CODEPAGE)
+    except UnicodeDecodeError as err:
+        raise BodyError(f"not {CODEPAGE} text: {err}") from None
 
 
 def parse_cat_request(body, delimiter="|", fields=None):
@@ -24,7 +34,7 @@ def parse_cat_request(body, delimiter="|", fields=None):
     delim = delimiter.encode(CODEPAGE)
     if not body.endswith(delim):
         raise BodyError("a CAT request ends with the delimiter")
-    tokens = [t.split(b"\0", 1)[0].decode(CODEPAGE) for t in body[:-len(delim)].split(delim)]
+    tokens = [_decoded(t.split(b"\0", 1)[0]) for t in body[:-len(delim)].split(delim)]
     count = tokens[0]
     if len(count) != 6 or not count.isdigit():
         raise BodyError(f"row count {count!r} is not six digits")
@@ -62,8 +72,12 @@ def _json_objects(body):
             doc, at = decoder.raw_decode(text, at)
         except json.JSONDecodeError as err:
             raise BodyError(f"not a JSON document: {err}") from None
+        except RecursionError:
+            raise BodyError("not a JSON document: nested too deeply") from None
         if not isinstance(doc, dict):
             raise BodyError("a JSON request is objects")
+        if len(objects) == MAX_OBJECTS:
+            raise BodyError(f"more than {MAX_OBJECTS} objects")
         objects.append(doc)
     if not objects:
         raise BodyError("not a JSON document: empty")
@@ -78,6 +92,8 @@ def parse_json_request(body, form):
             raise BodyError(f"record {name!r} comes twice")
         if form == "horizontal":
             rows = value if isinstance(value, list) else [value]
+            if len(rows) > MAX_ROWS:
+                raise BodyError(f"{name!r} has more than {MAX_ROWS} rows")
             if not all(isinstance(r, dict) for r in rows):
                 raise BodyError(f"rows of {name!r} are not objects")
             records[name] = rows
@@ -86,6 +102,8 @@ def parse_json_request(body, form):
                 raise BodyError(f"{name!r} is not an object of columns")
             columns = {f: (v if isinstance(v, list) else [v]) for f, v in value.items()}
             count = max((len(c) for c in columns.values()), default=0)
+            if count > MAX_ROWS:
+                raise BodyError(f"{name!r} has more than {MAX_ROWS} rows")
             records[name] = [{f: c[i] for f, c in columns.items() if i < len(c)} for i in range(count)]
         else:
             raise BodyError(f"unknown JSON form {form!r}")
@@ -129,7 +147,7 @@ def parse_raw_request(body, layout):
             for width in widths:
                 if at + width > len(body):
                     raise BodyError("the raw request is shorter than its layout")
-                row.append(body[at:at + width].split(b"\0", 1)[0].decode(CODEPAGE))
+                row.append(_decoded(body[at:at + width].split(b"\0", 1)[0]))
                 at += width
             rows.append(row)
         records.append(rows)

@@ -4,17 +4,19 @@ A reply table maps service names to reply rules (JSON objects); services not lis
 A rule names a builder by "kind" and may add the options every reply understands: "parts" (split the
 reply into that many frames), "more_flag" (middle parts carry the not-yet-last bits instead of none),
 "compress", "encrypt", and "fault" (one of FAULTS: how the reply is sent wrong). New formats plug in by
-registering a builder.
+registering a builder. The market's kinds (quote, board, codes, chart, accounts, order, open-orders,
+fills, balance) answer from the server's one market and order book (exchange.py).
 """
 
-import datetime
 import hashlib
 import hmac
 import json
-import random
 from dataclasses import dataclass
 
 import body_formats as bf
+import market as mk
+from exchange import fill_record
+from orders import SIDES, Refusal
 
 COMMON_OPTIONS = {"kind": str, "parts": int, "more_flag": bool, "compress": bool, "encrypt": bool,
                   "fault": str}
@@ -89,112 +91,188 @@ def _cat(rule, request):
     return Reply(body=bf.build_cat_reply(records, delimiter))
 
 
-# How many requests each code of each history service has had: every request moves the forming bar
-# on by one tick, so that a screen that asks again and again sees a live chart.
-_history_steps = {}
+# -- the market's services: each reads its request in its JSON form and answers from the one
+# market the server keeps (request.exchange), or refuses with the reason the screen shows.
+
+MAX_TEXT = 64              # longest text a market request field may hold
 
 
-def _history_dates(count, first, minutes):
-    """(date, time) of `count` bars from the weekday `first` on: one a day, or `minutes`-minute bars
-    from 09:00 to 15:30 of each weekday."""
-    per_day = 390 // minutes if minutes else 1
-    day, out = first, []
-    while len(out) < count:
-        if day.weekday() < 5:
-            for k in range(min(per_day, count - len(out))):
-                at = 9 * 60 + k * minutes
-                out.append((int(day.strftime("%Y%m%d")), (at // 60) * 10000 + (at % 60) * 100 if minutes else 0))
-        day += datetime.timedelta(days=1)
-    return out
+def _market_values(rule, request, form):
+    """(exchange, {"rec.field": value of row 0}) of a market request."""
+    exchange = getattr(request, "exchange", None)
+    if exchange is None:
+        raise bf.BodyError("this server keeps no market")
+    values = bf.first_values(bf.parse_json_request(request.body, rule.get("form", form)))
+    for name, value in values.items():
+        if isinstance(value, (dict, list)) or len(str(value)) > MAX_TEXT:
+            raise bf.BodyError(f"{name} is not a value of at most {MAX_TEXT} characters")
+    return exchange, values
 
 
-def history_bars(code, bars, step, rule):
-    """The bars of a code, newest first: `bars` finished ones and the forming bar, which has had
-    step % ticks_per_bar + 1 ticks; every ticks_per_bar steps it is finished and a new one begins.
-    The same code, rule and step always give the same bars."""
-    ticks = rule.get("ticks_per_bar", 5)
-    rng = random.Random(f"{code}/{rule.get('seed', 1)}")
-    price = rule.get("price", 70000)
-    unit = max(1, price // 500)
-    total = bars + step // ticks + 1
-    rows = []
-    for (date, time), n in zip(_history_dates(total, datetime.date(*rule.get("start", [2022, 1, 3])),
-                                              rule.get("minutes", 0)),
-                               [ticks] * (total - 1) + [step % ticks + 1]):
-        open_ = high = low = close = price
-        volume = 0
-        for _ in range(n):
-            close = max(close + rng.choice((-3, -2, -1, -1, 0, 1, 1, 2, 3)) * unit, unit * 10)
-            high, low = max(high, close), min(low, close)
-            volume += rng.randint(500, 9000) * 100
-        rows.append([date, time, open_, high, low, close, volume, volume * close])
-        price = close
-    rows.reverse()
-    return rows
+def _text_of(values, name):
+    value = values.get(name, "")
+    return "" if value is None else str(value).strip()
 
 
-@builder("history", bars=int, ticks_per_bar=int, price=int, minutes=int, start=list, seed=int,
-         names=dict, delimiter=str, fields=int)
-def _history(rule, request):
-    """Price history for a chart: reads the CAT request (row 0: the code, then optionally how many
-    bars) and answers two records: the code and its name (from "names"), then the bars newest first
-    (date, time, open, high, low, close, volume, amount). Each request of a code moves its newest
-    bar on by one tick (see history_bars)."""
-    delimiter = rule.get("delimiter", "|")
-    try:
-        rows = bf.parse_cat_request(request.body, delimiter, rule.get("fields"))
-    except bf.BodyError as err:
-        return Reply(error=f"bad CAT request: {err}")
-    values = rows[0] if rows else []
-    code = values[0].strip() if values else ""
-    if not code:
-        return Reply(error="bad history request: no code")
-    wanted = values[1].strip() if len(values) > 1 else ""
-    if wanted and not wanted.isdigit():
-        return Reply(error=f"bad history request: bar count {wanted!r} is not a number")
-    key = (request.service, code)
-    step = _history_steps.get(key, 0)
-    _history_steps[key] = step + 1
-    bars = history_bars(code, rule.get("bars", 500), step, rule)
-    if wanted:
-        bars = bars[:int(wanted)]
-    name = str(rule.get("names", {}).get(code, code))
-    return Reply(body=bf.build_cat_reply([[[code, name]], bars], delimiter))
+def _int_of(values, name):
+    """The whole number a field holds, or None."""
+    value = values.get(name)
+    if isinstance(value, bool):
+        return None
+    if isinstance(value, int):
+        return value
+    if isinstance(value, float) and value.is_integer():
+        return int(value)
+    text = _text_of(values, name).replace(",", "")
+    return int(text) if text.lstrip("-").isdigit() and len(text) <= 12 else None
 
 
-_board_steps = {}
+def _columns(rows, names):
+    """Vertical JSON columns of `rows` (dicts)."""
+    return {name: [row[name] for row in rows] for name in names}
 
 
-def board_quotes(codes, step, seed=1):
-    """The quote board after `step` requests: per code (code -> [name, previous close]) its name,
-    price, change from the previous close, volume, bid and ask. Each step moves every price by a
-    random tick or two; the same codes, step and seed always give the same board."""
-    rows = []
-    for code, (name, close) in codes.items():
-        rng = random.Random(f"{code}/{seed}")
-        unit = max(1, close // 1000)
-        price, volume = close, 0
-        for _ in range(step + 1):
-            price = max(price + rng.choice((-2, -1, -1, 0, 1, 1, 2)) * unit, unit)
-            volume += rng.randint(1, 90) * 10
-        rows.append([code, name, price, price - close, volume, price - unit, price + unit])
-    return rows
+def _market_reply(fn):
+    """Runs a market builder; a bad request or a refusal becomes the error reply."""
+    def run(rule, request):
+        try:
+            return Reply(body=json.dumps(fn(rule, request), ensure_ascii=False,
+                                         separators=(",", ":")).encode("utf-8"))
+        except bf.BodyError as err:
+            return Reply(error=f"bad JSON request: {err}")
+        except (mk.MarketError, Refusal) as err:
+            return Reply(error=str(err))
+    run.__doc__ = fn.__doc__
+    return run
 
 
-@builder("board", codes=dict, seed=int)
+@builder("quote", form=str)
+@_market_reply
+def _quote(rule, request):
+    """One code's quote and five-level ladder (record "Quote")."""
+    exchange, values = _market_values(rule, request, "horizontal")
+    return {"Quote": exchange.market.quote(_text_of(values, "In.Code"))}
+
+
+BOARD_COLUMNS = ("Code", "Name", "Price", "Change", "Rate", "Sign", "Volume", "Bid", "Ask")
+
+
+@builder("board", form=str)
+@_market_reply
 def _board(rule, request):
-    """A live quote board: reads a Vertical JSON request and answers the record "Board" with the
-    columns Code, Name, Price, Change, Volume, Bid and Ask; every request moves the prices on."""
-    try:
-        bf.parse_json_request(request.body, "vertical")
-    except bf.BodyError as err:
-        return Reply(error=f"bad JSON request: {err}")
-    step = _board_steps.get(request.service, 0)
-    _board_steps[request.service] = step + 1
-    rows = board_quotes(rule.get("codes", {}), step, rule.get("seed", 1))
-    names = ("Code", "Name", "Price", "Change", "Volume", "Bid", "Ask")
-    reply = {"Board": {name: [row[i] for row in rows] for i, name in enumerate(names)}}
-    return Reply(body=json.dumps(reply, ensure_ascii=False, separators=(",", ":")).encode("utf-8"))
+    """The quote board (Vertical record "Board"): the market's board codes with price, change,
+    rate, sign, volume and the best bid and ask."""
+    exchange, _ = _market_values(rule, request, "vertical")
+    rows = [dict(q, Bid=q["Bid1"], Ask=q["Ask1"]) for q in exchange.market.board()]
+    return {"Board": _columns(rows, BOARD_COLUMNS)}
+
+
+@builder("codes", form=str)
+@_market_reply
+def _codes(rule, request):
+    """Every code of the market with its name (Vertical record "Codes")."""
+    exchange, _ = _market_values(rule, request, "vertical")
+    stocks = exchange.market.stocks.values()
+    return {"Codes": {"Code": [s.code for s in stocks], "Name": [s.name for s in stocks]}}
+
+
+BAR_COLUMNS = ("Date", "Time", "Open", "High", "Low", "Close", "Volume", "Money")
+
+
+@builder("chart", form=str)
+@_market_reply
+def _chart(rule, request):
+    """A code's bars newest first (Vertical: "Info" with code, name and period, "Bars"), the newest
+    ending at the live price. In.Period: D daily (the default), W weekly, M one-minute bars;
+    In.Count: how many, all when absent or 0."""
+    exchange, values = _market_values(rule, request, "vertical")
+    stock = exchange.market.stock(_text_of(values, "In.Code"))
+    period = _text_of(values, "In.Period").upper() or "D"
+    count = _int_of(values, "In.Count") or None
+    bars = exchange.market.bars(stock.code, period, count)
+    return {"Info": {"Code": stock.code, "Name": stock.name, "Period": period},
+            "Bars": {name: [bar[i] for bar in bars] for i, name in enumerate(BAR_COLUMNS)}}
+
+
+def _account_of(exchange, values):
+    return exchange.book.account(_text_of(values, "In.Account"), _text_of(values, "In.Password"))
+
+
+@builder("accounts", form=str)
+@_market_reply
+def _accounts(rule, request):
+    """The accounts of the user In.UserId (Vertical record "Accounts": Account, Name)."""
+    exchange, values = _market_values(rule, request, "vertical")
+    accounts = exchange.book.accounts_of(_text_of(values, "In.UserId"))
+    return {"Accounts": {"Account": [a.number for a in accounts], "Name": [a.name for a in accounts]}}
+
+
+@builder("order", form=str)
+@_market_reply
+def _order(rule, request):
+    """An order (In: Account, Password, Code, Side B or S, Qty, Kind L limit or M market, Price):
+    its number (record "Order"), or the refusal's reason as the error reply."""
+    exchange, values = _market_values(rule, request, "horizontal")
+    quantity, price = _int_of(values, "In.Qty"), _int_of(values, "In.Price")
+    kind = _text_of(values, "In.Kind").upper()
+    if quantity is None:
+        raise Refusal("The quantity must be a whole number.")
+    if price is None and kind != "M":
+        raise Refusal("The price must be a whole number of won.")
+    order = exchange.place(_text_of(values, "In.Account"), _text_of(values, "In.Password"),
+                           _text_of(values, "In.Code"), _text_of(values, "In.Side").upper(), quantity,
+                           kind, price)
+    return {"Order": {"OrderNo": order.number, "Code": order.code, "Side": SIDES[order.side],
+                      "Qty": order.quantity, "Price": order.price,
+                      "Status": "Filled" if order.remaining == 0 else "Accepted"}}
+
+
+ORDER_COLUMNS = ("OrderNo", "Code", "Name", "Side", "Qty", "Price", "Filled", "Remain", "Time")
+
+
+@builder("open-orders", form=str)
+@_market_reply
+def _open_orders(rule, request):
+    """The account's orders not yet filled (Vertical record "Orders"), oldest first."""
+    exchange, values = _market_values(rule, request, "vertical")
+    account = _account_of(exchange, values)
+    rows = [{"OrderNo": o.number, "Code": o.code, "Name": exchange.market.stocks[o.code].name,
+             "Side": SIDES[o.side], "Qty": o.quantity, "Price": o.price, "Filled": o.filled,
+             "Remain": o.remaining, "Time": o.time} for o in account.open.values()]
+    return {"Orders": _columns(rows, ORDER_COLUMNS)}
+
+
+FILL_COLUMNS = ("FillNo", "OrderNo", "Code", "Name", "Side", "Qty", "Price", "Time")
+
+
+@builder("fills", form=str)
+@_market_reply
+def _fills(rule, request):
+    """The account's fills of the session (Vertical record "Fills"), newest first."""
+    exchange, values = _market_values(rule, request, "vertical")
+    _account_of(exchange, values)
+    rows = [fill_record(f, exchange.market)
+            for f in exchange.book.fills(_text_of(values, "In.Account"), _text_of(values, "In.Password"))]
+    return {"Fills": _columns(rows, FILL_COLUMNS)}
+
+
+POSITION_COLUMNS = ("Code", "Name", "Qty", "AvgPrice", "Price", "Value", "Profit", "Rate")
+
+
+@builder("balance", form=str)
+@_market_reply
+def _balance(rule, request):
+    """The account's cash and positions valued at the live prices (Vertical records "Summary":
+    Cash, Value, Profit, Total, and "Positions")."""
+    exchange, values = _market_values(rule, request, "vertical")
+    cash, positions = exchange.book.balance(_text_of(values, "In.Account"), _text_of(values, "In.Password"))
+    rows = [{"Code": code, "Name": name, "Qty": qty, "AvgPrice": avg, "Price": price, "Value": value,
+             "Profit": profit, "Rate": mk.rate_text(profit, qty * avg) if avg else "0.00"}
+            for code, name, qty, avg, price, value, profit in positions]
+    value = sum(r["Value"] for r in rows)
+    profit = sum(r["Profit"] for r in rows)
+    return {"Summary": {"Cash": cash, "Value": value, "Profit": profit, "Total": cash + value},
+            "Positions": _columns(rows, POSITION_COLUMNS)}
 
 
 @builder("json", form=str, reply=dict, layout=list, raw=list)
@@ -240,17 +318,6 @@ def _login(rule, request):
     return Reply(body=json.dumps(reply, ensure_ascii=False, separators=(",", ":")).encode("utf-8"))
 
 
-def _check_history(rule):
-    if not 0 <= rule.get("bars", 500) <= 1_000_000 or not 1 <= rule.get("ticks_per_bar", 5) <= 10_000:
-        raise ValueError("bars must be 0..1000000 and ticks_per_bar 1..10000")
-    if not 0 <= rule.get("minutes", 0) <= 390 or rule.get("price", 70000) < 1:
-        raise ValueError("minutes must be 0..390 and price 1 or more")
-    try:
-        datetime.date(*rule.get("start", [2022, 1, 3]))
-    except (TypeError, ValueError) as err:
-        raise ValueError(f"start must be [year, month, day]: {err}") from None
-
-
 def check_rule(rule):
     if not isinstance(rule, dict):
         raise ValueError(f"reply rule {rule!r} is not an object")
@@ -265,8 +332,6 @@ def check_rule(rule):
             raise ValueError(f"option {name!r} must be {allowed[name].__name__}")
     if rule.get("parts", 1) < 1 or rule.get("repeat", 1) < 0:
         raise ValueError("parts must be 1 or more and repeat 0 or more")
-    if kind == "history":
-        _check_history(rule)
     if rule.get("fault", FAULTS[0]) not in FAULTS:
         raise ValueError(f"fault {rule['fault']!r} unknown; known: {', '.join(FAULTS)}")
     if "hex" in rule:

@@ -14,7 +14,7 @@ class CatBodies(unittest.TestCase):
         self.assertEqual(bf.parse_cat_request("000001|삼성|".encode("cp949")), [["삼성"]])
 
     def test_bad_requests(self):
-        for body in (b"000001|a", b"00001|a|", b"00000x|a|", b"000002|a|b|c|"):
+        for body in (b"000001|a", b"00001|a|", b"00000x|a|", b"000002|a|b|c|", b"000001|\x81\xff|"):
             with self.subTest(body=body), self.assertRaises(bf.BodyError):
                 bf.parse_cat_request(body, "|", 2 if body.startswith(b"000002") else None)
 
@@ -37,8 +37,11 @@ class JsonBodies(unittest.TestCase):
     def test_bad_requests(self):
         for body, form in ((b'{"a":', "horizontal"), (b"[1]", "horizontal"), (b'{"a":[1]}', "horizontal"),
                            (b'{"a":[1]}', "vertical"), (b'{"a":{}} 7', "horizontal"), (b"", "horizontal"),
-                           (b'{"a":{}}{"a":{}}', "horizontal")):
-            with self.subTest(body=body), self.assertRaises(bf.BodyError):
+                           (b'{"a":{}}{"a":{}}', "horizontal"), (b"[" * 100_000, "horizontal"),
+                           (b'{"a":[' + b"{}," * 10_000 + b'{}]}', "horizontal"),
+                           (b'{"a":{"f":[' + b"1," * 10_000 + b'1]}}', "vertical"),
+                           (b"".join(b'{"r%d":{}}' % i for i in range(257)), "horizontal")):
+            with self.subTest(body=body[:40]), self.assertRaises(bf.BodyError):
                 bf.parse_json_request(body, form)
 
     def test_raw_layout(self):
@@ -78,48 +81,6 @@ class Builders(unittest.TestCase):
         for body in ['{"In":{"UserId":"kim","Password":"pw"}}', '{"In":{"UserId":"lee","Password":"pw 한"}}',
                      '{"In":{"Password":"pw 한"}}', '{"In":[]}']:
             self.assertEqual(self.answer(rule, body.encode()).error, "no", body)
-        self.assertIn("bad JSON request", self.answer(rule, b"[").error)
-
-    def test_history_moves_the_newest_bar_then_opens_another(self):
-        rule = {"kind": "history", "bars": 3, "ticks_per_bar": 2, "start": [2024, 1, 5], "names": {"H1": "Hist"}}
-
-        def records():
-            tokens = self.answer(rule, b"000001|H1|").body.decode().split("|")[:-1]
-            bars = int(tokens[3])
-            return tokens[1:3], [tokens[4 + 8 * i:12 + 8 * i] for i in range(bars)]
-
-        info, first = records()
-        self.assertEqual(info, ["H1", "Hist"])
-        self.assertEqual([b[0] for b in first], ["20240110", "20240109", "20240108", "20240105"],
-                         "newest first, weekdays only")
-        _, second = records()
-        self.assertEqual(second[1:], first[1:], "the finished bars stay")
-        self.assertEqual(second[0][:3], first[0][:3], "the forming bar keeps its date and open")
-        _, third = records()
-        self.assertEqual(len(third), 5)
-        self.assertEqual(third[1], second[0], "the forming bar finished as it last was")
-        for bar in third:
-            o, h, l, c = map(int, bar[2:6])
-            self.assertTrue(l <= min(o, c) and h >= max(o, c), bar)
-        self.assertEqual(self.answer(rule, b"000001|H2|000002|").body.decode().split("|")[3], "000002",
-                         "as many bars as asked for")
-        for body in (b"000001||", b"000001|H3|many|", b"000001|H3"):
-            self.assertIn("bad", self.answer(rule, body).error)
-        with self.assertRaises(ValueError):
-            ReplyTable(services={"S": dict(rule, start=[2024, 2, 30])})
-
-    def test_board_moves_every_quote_on_each_request(self):
-        rule = {"kind": "board", "codes": {"005930": ["Samsung", 70000], "000660": ["SK", 120000]}}
-        first = json.loads(self.answer(rule, b'{"In":{"Market":[""]}}').body)["Board"]
-        self.assertEqual(first["Code"], ["005930", "000660"])
-        self.assertEqual(first["Name"], ["Samsung", "SK"])
-        for i, close in enumerate((70000, 120000)):
-            price = first["Price"][i]
-            self.assertEqual(first["Change"][i], price - close)
-            self.assertLess(first["Bid"][i], price)
-            self.assertGreater(first["Ask"][i], price)
-        second = json.loads(self.answer(rule, b'{"In":{"Market":[""]}}').body)["Board"]
-        self.assertTrue(all(v2 > v1 for v1, v2 in zip(first["Volume"], second["Volume"])), "volume only grows")
         self.assertIn("bad JSON request", self.answer(rule, b"[").error)
 
 

@@ -1,4 +1,5 @@
 import bz2
+import json
 import os
 import signal
 import socket
@@ -95,9 +96,9 @@ class Server(unittest.TestCase):
 
     def test_requests_get_their_replies(self):
         sock = self.client()
-        sock.sendall(data_request("QUOTE", b"plain"))
+        sock.sendall(data_request("PLAIN", b"plain"))
         self.assertEqual(read_frame(sock), (0xC0, fr.TYPE_DATA, WINDOW, b"plain"))
-        sock.sendall(data_request("QUOTE", b"sealed", 0xC2, PacketCipher(KEY)))
+        sock.sendall(data_request("PLAIN", b"sealed", 0xC2, PacketCipher(KEY)))
         self.assertEqual(read_frame(sock)[3], b"sealed")
 
         sock.sendall(data_request("ECHOZ", b"zipped " * 100))
@@ -108,7 +109,7 @@ class Server(unittest.TestCase):
         self.assertEqual([(p[0], p[3]) for p in parts], [(0x80, b"ab"), (0x00, b"cd"), (0x40, b"ef")])
         sock.sendall(data_request("ERROR", b"x"))
         self.assertEqual(read_frame(sock), (0xC0 | fr.ERROR, fr.TYPE_DATA, WINDOW, b"server error"))
-        sock.sendall(data_request("SILENT", b"x") + data_request("QUOTE", b"after"))
+        sock.sendall(data_request("SILENT", b"x") + data_request("PLAIN", b"after"))
         self.assertEqual(read_frame(sock)[3], b"after")
         self.assertEqual(self.server.command('reply NEW {"kind": "text", "text": "canned"}'),
                          "ok reply NEW")
@@ -146,6 +147,53 @@ class Server(unittest.TestCase):
         self.assertEqual((counts["duplicate_adds"], counts["unknown_deletes"]), ("1", "1"))
         self.assertEqual(counts["deletes"], "2")
 
+    def test_the_market_pushes_quotes_and_fills_of_registered_keys(self):
+        sock = self.client()
+        sock.sendall(registration("A", ("005930", 12), ("20240001-01", 13)))
+        self.assertEqual(self.server.command("wait registrations == 2"), "ok wait registrations=2")
+
+        def push():
+            flags, ftype, window, payload = read_frame(sock)
+            self.assertEqual((flags, ftype, window), (0xC0, fr.TYPE_PUSH, WINDOW[::-1]))
+            size = int.from_bytes(payload[6:8], "big")
+            self.assertEqual(len(payload), 8 + size)
+            return f"{chr(payload[4])}{payload[5]}", json.loads(payload[8:])
+
+        # Every market step pushes the quote of the registered code only.
+        self.assertTrue(self.server.command("tick 2").startswith("ok tick 1030"))
+        quotes = [push(), push()]
+        self.assertEqual([(k, set(d), d["Tick"]["Code"]) for k, d in quotes], [("S12", {"Tick"}, "005930")] * 2)
+        price = int(self.server.command("quote 005930").split()[3])
+        self.assertEqual(quotes[1][1]["Tick"]["Price"], price)
+
+        # An order rests, then fills as the price comes down to it: the quote, then the fill.
+        self.assertEqual(self.server.command("price 005930 70000"), "ok price 005930 70000")
+        self.assertEqual(push()[1]["Tick"]["Price"], 70000)
+        order = {"In": {"Account": "20240001-01", "Password": "0000", "Code": "005930", "Side": "B",
+                        "Qty": 3, "Kind": "L", "Price": 69800}}
+        sock.sendall(data_request("ORDER", json.dumps(order).encode()))
+        self.assertEqual(json.loads(read_frame(sock)[3])["Order"]["Status"], "Accepted")
+        self.assertTrue(self.server.command("price 005930 69700").startswith("ok"))
+        self.assertEqual(push()[1]["Tick"]["Price"], 69700)
+        kind, fill = push()
+        self.assertEqual((kind, fill["Fill"]["OrderNo"], fill["Fill"]["Price"]), ("F13", 1, 69800))
+        counts = self.status()
+        self.assertEqual((counts["quote_pushes"], counts["fill_pushes"], counts["fills"]), ("4", "1", "1"))
+        for bad in ("price 005930 69440", "price 999999 100", "price 005930", "tick 0", "quote 1"):
+            self.assertTrue(self.server.command(bad).startswith("error"), bad)
+
+        # A paced market moves by itself.
+        self.assertEqual(self.server.command("pace 100"), "ok pace 100")
+        self.assertTrue(self.server.command("wait steps >= 20").startswith("ok"))
+        self.assertEqual(self.server.command("pace 0"), "ok pace 0")
+
+    def test_a_connection_holds_a_bounded_number_of_keys(self):
+        sock = self.client()
+        entries = [(f"K{i}", 12) for i in range(10_001)]
+        sock.sendall(registration("A", *entries))
+        self.assertEqual(self.server.command("wait refused_adds == 1"), "ok wait refused_adds=1")
+        self.assertEqual(self.status()["registrations"], "10000")
+
     def test_replies_sent_wrong_on_purpose(self):
         def rule(name, fault, **more):
             answer = self.server.command(f'reply {name} {{"kind": "echo", "fault": "{fault}"'
@@ -180,7 +228,7 @@ class Server(unittest.TestCase):
         sock.sendall(data_request("STALL", b"0123456789"))
         half = read_exact(sock, 12)
         self.assertEqual(int.from_bytes(half[:4], "big"), 20)
-        sock.sendall(data_request("QUOTE", b"more"))
+        sock.sendall(data_request("PLAIN", b"more"))
         sock.settimeout(0.3)
         with self.assertRaises(socket.timeout):
             sock.recv(1)
@@ -190,14 +238,14 @@ class Server(unittest.TestCase):
     def test_bad_frames_close_the_connection(self):
         cases = [
             ("huge length", (fr.MAX_LEN + 1).to_bytes(4, "big") + b"\xc04" + bytes(8)),
-            ("bad flags", data_request("QUOTE", b"x", 0xC1)),
-            ("wrong key", data_request("QUOTE", b"x", 0xC2, PacketCipher(bytes(16)))),
+            ("bad flags", data_request("PLAIN", b"x", 0xC1)),
+            ("wrong key", data_request("PLAIN", b"x", 0xC2, PacketCipher(bytes(16)))),
             ("config", data_request("config", b'{"ip":"10.1.2.3:7000"}')),
         ]
         for number, (name, frame) in enumerate(cases, 1):
             with self.subTest(name=name):
                 sock = self.client()
-                sock.sendall(data_request("QUOTE", b"before") + frame + data_request("QUOTE", b"x"))
+                sock.sendall(data_request("PLAIN", b"before") + frame + data_request("PLAIN", b"x"))
                 self.assertEqual(read_frame(sock)[3], b"before")
                 self.assertEqual(read_until_closed(sock), b"")
                 self.assertEqual(self.server.command(f"wait bad_frames == {number}"),
@@ -230,7 +278,7 @@ class Server(unittest.TestCase):
         self.assertEqual(self.server.command("restart"), "ok restart 1")
         self.assertEqual(read_until_closed(sock), b"")
         sock = self.client()
-        sock.sendall(data_request("QUOTE", b"again"))
+        sock.sendall(data_request("PLAIN", b"again"))
         self.assertEqual(read_frame(sock)[3], b"again")
         self.assertTrue(self.server.command("frobnicate").startswith("error frobnicate"))
 

@@ -2,18 +2,21 @@
 """Test trading server: a peer for the socket channel on 127.0.0.1.
 
 It checks every frame a client sends (a bad one is logged and closes the connection), answers data
-requests from a reply table, keeps each connection's real-time registrations and pushes quotes for them,
-and misbehaves on command so that a client's recovery can be tested.
+requests from a reply table, keeps one market and its order book (quotes, board, chart, orders, fills,
+balance all from the same model), keeps each connection's real-time registrations and pushes quotes
+and fills for them, and misbehaves on command so that a client's recovery can be tested.
 
 Standard output: the first line is the listening port (the control port follows on the second line when
 one is asked for); after that only the answers to commands read from standard input. Logging goes to
 standard error. Commands (one per line, on standard input or the control port; see COMMANDS):
 drop, stop, start, restart, quit, garbage [N], truncate, huge [L], raw HEX, push CODE NUMBER [TEXT], rate N|max,
-size N, batch N, reply SERVICE JSON, status, regs, wait COUNTER OP VALUE [SECONDS].
+size N, batch N, reply SERVICE JSON, status, regs, wait COUNTER OP VALUE [SECONDS], tick [N],
+price CODE PRICE, quote CODE, pace N.
 """
 
 import argparse
 import asyncio
+import datetime
 import json
 import logging
 import math
@@ -27,6 +30,8 @@ import threading
 from pathlib import Path
 
 import frames as fr
+import market as mk
+from exchange import Exchange
 from packet_cipher import PacketCipher, keys_from_config, parse_key
 from replies import ReplyTable
 
@@ -35,6 +40,8 @@ DEFAULT_REPLIES = Path(__file__).resolve().with_name("replies.json")
 READ_SIZE = 65536
 MAX_BURST = 4096          # pushes written before the loop yields to readers
 UNLIMITED_BURST = 256
+MAX_REGISTRATIONS = 10_000  # keys one connection may hold; further adds are refused
+MAX_MARKET_RATE = 1_000     # market steps per second
 
 log = logging.getLogger("trading-server")
 
@@ -82,12 +89,18 @@ class Connection:
 
 class TradingServer:
     COUNTERS = ("accepted", "connections", "requests", "replies", "registrations", "deletes", "pushes",
-                "bad_frames", "duplicate_adds", "unknown_deletes", "faults")
+                "bad_frames", "duplicate_adds", "unknown_deletes", "faults", "refused_adds", "steps",
+                "quote_pushes", "fill_pushes", "fills")
 
-    def __init__(self, replies, keys, push):
+    def __init__(self, replies, keys, push, exchange=None):
         self.replies = replies
         self.ciphers = [PacketCipher(k) for k in keys]
         self.push = push
+        self.exchange = exchange
+        self.market_rate = 0.0
+        self._market_task = None
+        if exchange is not None:
+            exchange.listeners.append(self._market_push)
         self.stats = dict.fromkeys(self.COUNTERS, 0)
         self.conns = {}
         self.port = None
@@ -116,6 +129,8 @@ class TradingServer:
         return len(conns)
 
     async def shutdown(self):
+        if self._market_task is not None:
+            self._market_task.cancel()
         await self.stop_listening()
         self.drop_all("server shutting down")
 
@@ -180,6 +195,7 @@ class TradingServer:
     def _answer(self, conn, request):
         self.count("requests")
         request.peer = conn.peer
+        request.exchange = self.exchange
         reply = self.replies.build(request)
         log.debug("conn %d: request %r (%d body bytes, flags 0x%02x)", conn.cid, request.service,
                   len(request.body), request.flags)
@@ -236,6 +252,11 @@ class TradingServer:
         if entry in conn.regs:
             self.count("duplicate_adds")
             log.warning("conn %d: %d,%s added twice", conn.cid, *entry)
+            return
+        if len(conn.regs) >= MAX_REGISTRATIONS:
+            self.count("refused_adds")
+            log.warning("conn %d: %d,%s refused: the connection holds %d keys already", conn.cid, *entry,
+                        MAX_REGISTRATIONS)
             return
         conn.regs[entry] = window
         self.count("registrations")
@@ -299,6 +320,40 @@ class TradingServer:
                 records.append(fr.push_record(code, byte, self.push.data(key, number, s), s))
             out.append(fr.push_frame(window, records))
         return b"".join(out)
+
+    # -- the market --
+
+    def _market_push(self, code, number, key, data):
+        """A quote or fill of the market to every connection that registered its key."""
+        if code == "F":
+            self.count("fills")
+        for conn in list(self.conns.values()):
+            window = conn.regs.get((number, key))
+            if window is None:
+                continue
+            conn.send(fr.push_frame(window, [fr.push_record(code, number, data)]))
+            self.count("fill_pushes" if code == "F" else "quote_pushes")
+
+    def step_market(self, count=1):
+        self.exchange.step(count)
+        self.count("steps", count)
+
+    def set_market_rate(self, rate):
+        """Market steps per second on a timer (0: only on command)."""
+        self.market_rate = rate
+        if self._market_task is not None:
+            self._market_task.cancel()
+            self._market_task = None
+        if rate > 0 and self.exchange is not None:
+            self._market_task = asyncio.get_running_loop().create_task(self._market_loop(rate))
+
+    async def _market_loop(self, rate):
+        loop = asyncio.get_running_loop()
+        started, done = loop.time(), 0
+        while True:
+            done += 1
+            await asyncio.sleep(max(started + done / rate - loop.time(), 0))
+            self.step_market()
 
     def set_push(self, **changes):
         for name, value in changes.items():
@@ -438,6 +493,41 @@ class Commands:
         self.server.replies.set(service, json.loads(rule))
         return service
 
+    def _exchange(self):
+        if self.server.exchange is None:
+            raise ValueError("this server keeps no market")
+        return self.server.exchange
+
+    async def cmd_tick(self, arg):
+        count = int(arg or 1)
+        if not 1 <= count <= 100_000:
+            raise ValueError("count must be 1..100000")
+        self._exchange()
+        self.server.step_market(count)
+        return mk.clock_text(self.server.exchange.market.clock)
+
+    async def cmd_price(self, arg):
+        parts = arg.split()
+        if len(parts) != 2:
+            raise ValueError("usage: price CODE PRICE")
+        try:
+            self._exchange().set_price(parts[0], int(parts[1]))
+        except mk.MarketError as err:
+            raise ValueError(str(err)) from None
+        return f"{parts[0]} {parts[1]}"
+
+    async def cmd_quote(self, arg):
+        try:
+            quote = self._exchange().market.quote(arg)
+        except mk.MarketError as err:
+            raise ValueError(str(err)) from None
+        return f"{quote['Code']} {quote['Price']} {quote['Change']} {quote['Volume']}"
+
+    async def cmd_pace(self, arg):
+        self._exchange()
+        self.server.set_market_rate(parse_market_rate(arg))
+        return arg
+
     async def cmd_status(self, arg):
         return " ".join(f"{k}={v}" for k, v in self.server.stats.items())
 
@@ -511,6 +601,20 @@ def parse_rate(text):
     return rate
 
 
+def parse_market_rate(text):
+    rate = float(text)
+    if not 0 <= rate <= MAX_MARKET_RATE:
+        raise ValueError(f"market rate must be 0..{MAX_MARKET_RATE}")
+    return rate
+
+
+def parse_date(text):
+    try:
+        return datetime.date.fromisoformat(text)
+    except ValueError:
+        raise argparse.ArgumentTypeError(f"{text!r} is not a date YYYY-MM-DD") from None
+
+
 def parse_args(argv):
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     p.add_argument("--port", type=int, default=0, help="listening port; 0 picks a free one")
@@ -528,6 +632,15 @@ def parse_args(argv):
                    help="push data; fields {key} {number} {seq} {price} {sent}")
     p.add_argument("--push-code", default="S", help="key code character of the pushes")
     p.add_argument("--push-batch", type=int, default=1, help="push records per frame")
+    p.add_argument("--market", default=str(mk.DEFAULT_MARKET),
+                   help="market definition (JSON): codes, board, accounts, seed, warm-up steps")
+    p.add_argument("--market-rate", type=parse_market_rate, default=0.0,
+                   help="market steps per second (0: the market moves only on command)")
+    p.add_argument("--seed", type=int, help="random seed of the market (default: the definition's)")
+    p.add_argument("--warmup", type=int, help="market steps made before listening (default: the definition's)")
+    p.add_argument("--date", type=parse_date, help="the session's date YYYY-MM-DD (default: today)")
+    p.add_argument("--quote-type", default="S12", help="registration type of quote pushes (key: the code)")
+    p.add_argument("--fill-type", default="F13", help="registration type of fill pushes (key: the account)")
     p.add_argument("--exit-on-eof", action="store_true", help="stop when standard input closes")
     p.add_argument("-v", "--verbose", action="store_true", help="log every request")
     p.add_argument("-q", "--quiet", action="store_true", help="log only faults")
@@ -552,7 +665,10 @@ async def amain(args):
     replies = ReplyTable.load(args.replies)
     push = PushSettings(args.push_rate, args.push_size, args.push_format, args.push_code,
                         args.push_batch)
-    server = TradingServer(replies, args.key, push)
+    exchange = Exchange.load(args.market, seed=args.seed, warmup=args.warmup, day=args.date,
+                             quote_type=args.quote_type, fill_type=args.fill_type)
+    server = TradingServer(replies, args.key, push, exchange)
+    server.set_market_rate(args.market_rate)
     stop = asyncio.Event()
     loop = asyncio.get_running_loop()
     for sig in (signal.SIGTERM, signal.SIGINT):
@@ -580,7 +696,7 @@ def main(argv=None):
                         format="%(asctime)s trading-server %(levelname)s %(message)s")
     try:
         asyncio.run(amain(args))
-    except (OSError, ValueError) as err:
+    except (OSError, ValueError, KeyError, TypeError) as err:
         log.error("%s", err)
         return 1
     return 0
