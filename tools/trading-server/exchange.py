@@ -1,7 +1,8 @@
 """The market and the order book as the server serves them: steps of the market, prices set on
 command and orders all end here, and every change is told to the listeners as push records.
 
-Quote pushes (registration type "S12" by default: key the code) carry a code's whole quote;
+Quote pushes (registration type "S12" by default: key the code) carry a code's whole quote and
+the shares (LastTick) and amount (Money) of the trade that made it;
 fill pushes ("F13": key the account) carry one fill. Both are Horizontal JSON, one record each,
 as the client's real-time parser reads them: {"Tick": {...}} and {"Fill": {...}}.
 """
@@ -63,7 +64,7 @@ class Exchange:
 
     def _moved(self, codes):
         for code in codes:
-            self._tell(self.quote_push, code, _json({"Tick": self.market.quote(code)}))
+            self._tell(self.quote_push, code, _json({"Tick": self.market.tick(code)}))
         self.book.on_prices(codes)
 
     def step(self, count=1):

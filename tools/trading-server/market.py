@@ -131,6 +131,7 @@ class Stock:
         self.ask_volumes = [0] * LADDER
         self.bid_volumes = [0] * LADDER
         self.trades = []           # newest first: the last trades' prices
+        self.last_quantity = 0     # shares of the last trade
         self.minutes = []          # [[time HHMM00, open, high, low, close, volume]] oldest first
         self._seed = seed
         self._refresh_ladder()
@@ -154,9 +155,12 @@ class Stock:
         self.high, self.low = max(self.high, price), min(self.low, price)
         self.volume += quantity
         self.amount += quantity * price
+        self.last_quantity = quantity
         self.trades.insert(0, price)
         del self.trades[TRADES_KEPT:]
-        minute = clock_text(clock - clock % 60)
+        # A minute bar is named by the minute it ends with (09:31:00 holds 09:30:01 to 09:31:00),
+        # as the chart's real-time bars name theirs.
+        minute = clock_text(clock + (-clock) % 60)
         if self.minutes and self.minutes[-1][0] == minute:
             bar = self.minutes[-1]
             bar[2], bar[3], bar[4] = max(bar[2], price), min(bar[3], price), price
@@ -170,6 +174,11 @@ class Stock:
         move = self.rng.choice((-2, -1, -1, 0, 0, 0, 1, 1, 2))
         price = tick_up(self.price, move) if move > 0 else tick_down(self.price, -move)
         self.trade(self._clamp(price), self.rng.randint(1, 60) * 10, clock)
+
+    def tick(self, clock):
+        """The quote as pushed after a trade: with the trade's shares (LastTick) and amount (Money),
+        which the chart adds to its newest bar."""
+        return dict(self.quote(clock), LastTick=self.last_quantity, Money=self.last_quantity * self.price)
 
     def quote(self, clock):
         change = self.price - self.prev_close
@@ -288,6 +297,9 @@ class Market:
 
     def quote(self, code):
         return self.stock(code).quote(self.clock)
+
+    def tick(self, code):
+        return self.stock(code).tick(self.clock)
 
     def board(self):
         return [self.stocks[c].quote(self.clock) for c in self.board_codes]

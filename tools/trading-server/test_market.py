@@ -63,7 +63,10 @@ class OneMarket(unittest.TestCase):
                 self.assertEqual(asks, sorted(asks))
                 self.assertEqual(bids, sorted(bids, reverse=True))
                 self.assertLess(bids[0], asks[0]) if asks and bids else None
-                self.assertEqual(json.loads(pushed[code])["Tick"], q, "the push is the quote")
+                tick = json.loads(pushed[code])["Tick"]
+                self.assertEqual({k: v for k, v in tick.items() if k not in ("LastTick", "Money")}, q,
+                                 "the push is the quote")
+                self.assertEqual(tick["Money"], tick["LastTick"] * q["Price"])
         board = {row["Code"]: row for row in self.market.board()}
         for code in ("005930", "051910", "055550"):
             live = self.market.quote(code)["Price"]
@@ -87,8 +90,8 @@ class OneMarket(unittest.TestCase):
         self.assertEqual(weeks[1][0], 20240607, "a week is dated by its last day")
         self.assertEqual(weeks[0][2], daily[4][2], "Monday's open opens the week")
         minutes = self.market.bars("005930", "M")
-        self.assertEqual(len(minutes), 91, "09:00 to 10:30 after the warm-up")
-        self.assertEqual((minutes[0][1], minutes[-1][1]), (103000, 90000))
+        self.assertEqual(len(minutes), 90, "09:00 to 10:30 after the warm-up")
+        self.assertEqual((minutes[0][1], minutes[-1][1]), (103000, 90100), "named by the minute they end")
         self.assertEqual(len(self.market.bars("005930", "D", 120)), 120)
 
     def test_the_same_seed_gives_the_same_market(self):
