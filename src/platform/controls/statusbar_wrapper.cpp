@@ -222,6 +222,13 @@ BOOL CStatusBar::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESU
 LRESULT CStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // The window's text is the first pane's, kept with the other panes.
   if (message == WM_SETTEXT && !m_panes.empty()) return SetPaneText(0, reinterpret_cast<LPCSTR>(lParam));
+  // A pane's text sent straight to the window (a script's status text) is kept with the pane too,
+  // so the next refresh of the panes does not take it away.
+  if (message == SB_SETTEXT && !(wParam & SBT_OWNERDRAW) && (wParam & SB_SIMPLEID) < m_panes.size()) {
+    CString& kept = m_panes[wParam & SB_SIMPLEID].text;
+    const LPCSTR text = reinterpret_cast<LPCSTR>(lParam) ? reinterpret_cast<LPCSTR>(lParam) : "";
+    if (kept != text) kept = text;
+  }
   LRESULT result = CControlBar::WindowProc(message, wParam, lParam);
   if (message == WM_SIZE) UpdateAllPanes(true, false);
   if (message == WM_IDLEUPDATECMDUI) UpdateKeyIndicators();

@@ -125,6 +125,12 @@ TEST_F(StatusBar, IndicatorPanesLayOutInTheFrame) {
   status.SetWindowText("Ready");
   EXPECT_EQ(status.GetPaneText(0), CString("Ready"));
   EXPECT_EQ(status.GetStatusBarCtrl().GetText(0), CString("Ready"));
+  // A pane's text sent straight to the window (as a script sets it) outlives the next refresh of
+  // the panes, which another pane's change brings.
+  ::SendMessage(status.m_hWnd, SB_SETTEXT, 0, reinterpret_cast<LPARAM>("Order 1 accepted"));
+  status.SetPaneText(1, "DEPT-02");
+  EXPECT_EQ(status.GetPaneText(0), CString("Order 1 accepted"));
+  EXPECT_EQ(status.GetStatusBarCtrl().GetText(0), CString("Order 1 accepted"));
 }
 
 }  // namespace
