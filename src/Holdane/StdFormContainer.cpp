@@ -243,7 +243,10 @@ void CStdFormContainer::ThemeChanged() { OnThemeChanged(); }
 void CStdFormContainer::AddLogMessage(const char* text) {
   const CString line(text ? text : "");
   CLog::SetStatusBar(line);
-  const HWND frame = GetParentFrameWindow();
+  // The nearest frame holds the screen's message bar: on the desktop the screen's own frame, not
+  // the main window.
+  CFrameWnd* nearest = GetParentFrame();
+  const HWND frame = nearest ? reinterpret_cast<CWnd*>(nearest)->GetSafeHwnd() : GetParentFrameWindow();
   // The frame reads the text during the call; it never leaves the process.
   if (IsOwnWindow(frame)) ::SendMessage(frame, kLogMessage, reinterpret_cast<WPARAM>(line.c_str()), 0);
 }

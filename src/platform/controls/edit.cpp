@@ -138,8 +138,9 @@ LRESULT EditControl::OnSetText(WPARAM, LPARAM lParam) {
 LRESULT EditControl::OnGetText(WPARAM wParam, LPARAM lParam) {
   char* buffer = reinterpret_cast<char*>(lParam);
   if (!buffer || wParam == 0) return 0;
-  // A password is given to this thread's own code only, never to a sender from elsewhere.
-  if (Password() && ::InSendMessage()) {
+  // A password is given to this thread's own code only (also while that code handles a message
+  // from elsewhere, as a form's script does on a server's reply), never to a sender from elsewhere.
+  if (Password() && orvex::HandlingSentFromElsewhere()) {
     buffer[0] = 0;
     return 0;
   }
@@ -150,7 +151,7 @@ LRESULT EditControl::OnGetText(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT EditControl::OnGetTextLength(WPARAM, LPARAM) {
-  if (Password() && ::InSendMessage()) return 0;
+  if (Password() && orvex::HandlingSentFromElsewhere()) return 0;
   return Length();
 }
 

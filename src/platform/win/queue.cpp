@@ -99,8 +99,14 @@ ThreadQueue::~ThreadQueue() {
   if (wakeFd >= 0) close(wakeFd);
 }
 
-OriginScope::OriginScope(ThreadQueue& q, const MessageSender* sender) : m_queue(q) { q.origins.push_back(sender); }
-OriginScope::~OriginScope() { m_queue.origins.pop_back(); }
+OriginScope::OriginScope(ThreadQueue& q, const MessageSender* sender, bool sentFromElsewhere) : m_queue(q) {
+  q.origins.push_back(sender);
+  q.sentFromElsewhere.push_back(sentFromElsewhere);
+}
+OriginScope::~OriginScope() {
+  m_queue.origins.pop_back();
+  m_queue.sentFromElsewhere.pop_back();
+}
 
 bool ServeSentMessages(ThreadQueue& q) {
   bool served = false;
@@ -116,7 +122,7 @@ bool ServeSentMessages(ThreadQueue& q) {
     q.receiving.push_back(sm.get());
     LRESULT result;
     {
-      OriginScope origin(q, sm->remote ? &sm->remote->Sender() : nullptr);
+      OriginScope origin(q, sm->remote ? &sm->remote->Sender() : nullptr, true);
       result = SendLocal(sm->hwnd, sm->msg, sm->wp, sm->lp);
     }
     q.receiving.pop_back();
@@ -575,6 +581,13 @@ void PostQuitMessage(int exitCode) {
 }
 
 BOOL InSendMessage() { return CurrentQueue()->receiving.empty() ? FALSE : TRUE; }
+
+namespace orvex {
+bool HandlingSentFromElsewhere() {
+  auto q = orvex::win::CurrentQueue();
+  return !q->sentFromElsewhere.empty() && q->sentFromElsewhere.back();
+}
+}  // namespace orvex
 
 DWORD InSendMessageEx(void*) { return InSendMessage() ? ISMEX_SEND : ISMEX_NOSEND; }
 

@@ -68,6 +68,9 @@ struct ThreadQueue {
   // Who caused each window procedure call now running on this thread, innermost last: the
   // sender of a message from another process, or null for this process.
   std::vector<const MessageSender*> origins;
+  // Per entry of `origins`: whether that call handles a message sent from another thread or
+  // process (not one this thread sent to its own window, not a posted one).
+  std::vector<bool> sentFromElsewhere;
   // The last posted message taken out of the queue, when another process posted it.
   std::pair<MSG, std::shared_ptr<const MessageSender>> takenForeign;
   DWORD msgTime = 0;
@@ -99,7 +102,7 @@ bool AttachTextToKeyDown(HWND hwnd, const std::u32string& text);
 // Marks the window procedure calls made while it lives as caused by `sender` (null: this process).
 class OriginScope {
  public:
-  OriginScope(ThreadQueue& q, const MessageSender* sender);
+  OriginScope(ThreadQueue& q, const MessageSender* sender, bool sentFromElsewhere = false);
   ~OriginScope();
   OriginScope(const OriginScope&) = delete;
   OriginScope& operator=(const OriginScope&) = delete;

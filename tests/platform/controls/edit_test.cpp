@@ -222,6 +222,24 @@ TEST_F(Edit, PasswordShowsMaskAndNeverCopiesOrCutsOrGivesItAway) {
   other.join();
   EXPECT_EQ(seen, "");
   EXPECT_EQ(length, 0);
+  // Its own thread reads it also while handling a message sent from another thread, as a form's
+  // script does when a server's reply comes in.
+  static std::string readInside;
+  WNDCLASS wc{};
+  wc.lpszClassName = "PasswordReader";
+  wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (message != WM_APP) return ::DefWindowProc(hwnd, message, wParam, lParam);
+    readInside = TextOf(reinterpret_cast<HWND>(wParam));
+    return 1;
+  };
+  ::RegisterClass(&wc);
+  HWND reader = ::CreateWindowEx(0, "PasswordReader", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  LRESULT answered = 0;
+  std::thread sender([&] { answered = ::SendMessage(reader, WM_APP, reinterpret_cast<WPARAM>(edit), 0); });
+  ASSERT_TRUE(display::PumpUntil([&] { return answered != 0; }, 5000));
+  sender.join();
+  ::DestroyWindow(reader);
+  EXPECT_EQ(readInside, "secret");
   // Pasting into a password edit works.
   ::SendMessage(edit, WM_PASTE, 0, 0);
   EXPECT_EQ(TextOf(edit), "before");

@@ -26,6 +26,10 @@ struct MessageSender {
 // posted from there (SendMessage, SendMessageTimeout, SendNotifyMessage, PostMessage), else this
 // process (also for what this thread sends to its own windows while handling it).
 MessageSender GetMessageSender();
+// True while the window procedure call this thread runs now handles a message sent from another
+// thread or process; false for what this thread sends to its own windows, also while it handles
+// such a message, and for posted messages.
+bool HandlingSentFromElsewhere();
 // Lets other processes send and post `message` (WM_USER..0xBFFF) to `hwnd`, as a plain number
 // pair: accept only messages whose parameters are never pointers. FALSE for a message outside
 // that range or a window that is not this process's.
