@@ -1,7 +1,8 @@
-// The chart sample screen of the installation, every part a real process on 127.0.0.1: the form
-// host opens the screen as the browser does and starts the channel manager, whose socket channel
-// asks the test trading server; the server's price history fills the screen's CAT data source and
-// the chart bound to it, and the screen's timer keeps asking, each reply moving the newest candle.
+// The chart screen of the installation, every part a real process on 127.0.0.1: the form host
+// opens the screen as the browser does and starts the channel manager, whose socket channel asks
+// the test trading server; the server's price history fills the screen's data source and the
+// chart bound to it, and the screen's real-time control moves the newest candle with each trade
+// the server pushes for the code.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,28 +31,30 @@ class ChartScreen : public e2e::InstalledScreenTest {
 }  // namespace
 
 TEST_F(ChartScreen, LoadsTheHistoryFromTheServerAndStaysLive) {
-  // The screen asks as it opens and then every second; three replies prove the timer's requests
-  // reach the chart too. Then the user asks for another code.
-  std::ofstream(m_folder / "chart.events") << "await Name Text 삼성전자 20000\n"
-                                              "await Status Text \"Live, 3 updates\" 20000\n"
-                                              "click 92 21\nkey End Back Back Back Back Back Back\ntext 000660\n"
-                                              "click 170 21\nawait Name Text SK하이닉스 20000\n"
-                                              "await Status Text \"Live, 2 updates\" 20000\n";
+  // The screen asks as it opens; a trade the server makes then reaches the newest bar. Then the
+  // user asks for another code.
   e2e::ChildProcess host;
-  ASSERT_TRUE(host.Start({std::string(ORVEX_BIN_DIR) + "/formhost", "Form/Chart.xml", "--config", "config.xml",
-                          "--events", (m_folder / "chart.events").string(), "--png", (m_folder / "Chart.png").string(),
-                          "--log", (m_folder / "formhost.log").string()},
-                         (m_folder / "inst").string()));
-  ASSERT_EQ(host.WaitExit(60000), 0) << e2e::ReadText(m_folder / "formhost.log");
-  EXPECT_GE(Counter("requests"), 3);
+  ASSERT_TRUE(StartFormHost(host, "Form/Chart.xml", "chart",
+                            "await Name Text 삼성전자 20000\n"
+                            "await Status Text \"Daily, 601 bars\" 20000\n"
+                            "await Status Text \"Daily, live 71000\" 20000\n"
+                            "click 92 21\nkey End Back Back Back Back Back Back\ntext 000660\n"
+                            "click 266 21\nawait Name Text SK하이닉스 20000\n"));
+  // The trade comes once the screen has registered the code for pushes.
+  m_server.WriteLine("wait registrations >= 1 30");
+  ASSERT_NE(m_server.WaitLineWith("ok wait").find("ok"), std::string::npos);
+  m_server.WriteLine("price 005930 71000");
+  ASSERT_NE(m_server.WaitLineWith("ok price").find("ok"), std::string::npos);
+  ASSERT_EQ(host.WaitExit(60000), 0) << e2e::ReadText(m_folder / "chart.log");
+  EXPECT_GE(Counter("requests"), 2);
 
-  auto image = CSurface::LoadPng((m_folder / "Chart.png").c_str());
+  auto image = CSurface::LoadPng((m_folder / "chart.png").c_str());
   ASSERT_NE(image, nullptr);
   // Rising and falling candles in the price pane (below the screen's top row, left of the axis).
   EXPECT_GT(CountColour(*image, 0xD80000, 0, 60, 690, 340), 500) << "rising candles";
   EXPECT_GT(CountColour(*image, 0x0040C8, 0, 60, 690, 340), 500) << "falling candles";
   // Volume sticks in the lower pane.
   EXPECT_GT(CountColour(*image, 0xE06060, 0, 360, 690, 480), 500) << "volume sticks";
-  const std::string log = e2e::ReadText(m_folder / "formhost.log");
+  const std::string log = e2e::ReadText(m_folder / "chart.log");
   EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
 }

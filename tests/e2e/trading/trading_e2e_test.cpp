@@ -1,0 +1,484 @@
+// The installation's trading screens as a trader uses them, every part real: the browser in this
+// process on a copy of the installation, the channel manager it starts, and the test trading
+// server on 127.0.0.1 with its market held still, so that only the test's commands move prices.
+// The trader signs in, opens screens by their hot keys, picks codes, clicks and types; the test
+// reads what the screens show and looks at their pictures.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "CastimerView.h"
+#include "ChildFrm.h"
+#include "CtrlBase.h"
+#include "Feedwell.h"
+#include "Field.h"
+#include "MainFrm.h"
+#include "Memory/MemoryImpl.h"
+#include "UGCtrl.h"
+#include "UGGrid.h"
+#include "api/Application.h"
+#include "api/FormCtrl.h"
+#include "browser_rig.h"
+#include "child_process.h"
+#include "platform/display.h"
+#include "platform/messagebox.h"
+#include "support/NoProcessLeftBehind.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
+
+using castimer_test::Children;
+using castimer_test::LogText;
+using castimer_test::Pump;
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    Pump();
+    if (done()) break;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) break;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<long long>(left, 50)), QS_ALLINPUT);
+  }
+  return done();
+}
+
+// The open form whose window lies inside `window` (the window itself included).
+IFormCtrl* FormIn(HWND window) {
+  CArray<IFormCtrl*, IFormCtrl*>* forms = GetApplication() ? GetApplication()->GetForms() : nullptr;
+  for (INT_PTR i = 0; forms && i < forms->GetSize(); ++i) {
+    const HWND form = (*forms)[i]->GetFormHwnd();
+    if (form == window || ::IsChild(window, form)) return (*forms)[i];
+  }
+  return nullptr;
+}
+
+// A screen of the desktop: its frame and form.
+struct Screen {
+  CChildFrame* frame = nullptr;
+  IFormCtrl* form = nullptr;
+
+  CCtrlBase* Control(const char* name) const { return form ? form->FindControl(name) : nullptr; }
+  HWND Window(const char* name) const {
+    CCtrlBase* control = Control(name);
+    return control ? control->GetHwnd() : nullptr;
+  }
+  // A property as the form's scripts read it.
+  CString Property(const char* control, const char* property) const {
+    CCtrlBase* target = Control(control);
+    CTypeInfo* info = target ? target->GetTypeInfo(property) : nullptr;
+    return info ? info->GetPropText(target) : CString();
+  }
+  // The text a grid shows in a body cell.
+  CString Cell(const char* grid, int col, long row) const {
+    auto* engine = dynamic_cast<CUGCtrl*>(Control(grid));
+    const char* text = engine && row < engine->GetNumberRows() ? engine->QuickGetText(col, row) : nullptr;
+    return text ? CString(text) : CString();
+  }
+  long Rows(const char* grid) const {
+    auto* engine = dynamic_cast<CUGCtrl*>(Control(grid));
+    return engine ? engine->GetNumberRows() : -1;
+  }
+  // Value `index` of a data source's field ("QuoteDS.Quote.Price").
+  CString Field(const char* fullName, int index = 0) const {
+    CArray<IFeedwell*, IFeedwell*> sources;
+    if (form) form->GetFeedwell(sources);
+    for (INT_PTR i = 0; i < sources.GetSize(); ++i)
+      if (IField* field = sources[i]->GetField(fullName))
+        return index < field->GetCount() ? CString(field->GetAtStr(index)) : CString();
+    return CString();
+  }
+  // The newest line of the frame's message bar.
+  CString Message() const {
+    CString line;
+    CCastimerView* view = frame ? frame->GetFormView() : nullptr;
+    if (view && view->GetMessageLine().GetCount() > 0) view->GetMessageLine().GetLBText(0, line);
+    return line;
+  }
+  // Clicks a control at (x, y) of its window, at its centre when x is negative.
+  void Click(const char* name, int x = -1, int y = -1) const {
+    const HWND window = Window(name);
+    ASSERT_NE(window, nullptr) << name;
+    RECT rect;
+    ::GetClientRect(window, &rect);
+    orvex::display::Click(window, x < 0 ? rect.right / 2 : x, y < 0 ? rect.bottom / 2 : y);
+    Pump();
+  }
+  // Types over an edit's text: a click into it, End, as many Backspaces as it has characters.
+  void TypeOver(const char* name, const char* text) const {
+    Click(name);
+    orvex::display::KeyPress(VK_END);
+    for (int i = Property(name, "Text").GetLength(); i > 0; --i) orvex::display::KeyPress(VK_BACK);
+    orvex::display::Text(text);
+    Pump();
+  }
+};
+
+// "1,234,567".
+CString Thousands(long value) {
+  std::string digits = std::to_string(value);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+  return CString(digits.c_str());
+}
+
+// Double-clicks a body cell of a grid, in the grid's cell area.
+void DoubleClickCell(CUGCtrl* grid, int col, long row) {
+  RECT cell;
+  ASSERT_EQ(grid->GetCellRect(col, row, &cell), UG_SUCCESS);
+  for (int i = 0; i < 2; ++i)
+    orvex::display::Click(grid->m_CUGGrid->m_hWnd, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  Pump();
+}
+
+long Number(const CString& text) {
+  std::string digits;
+  for (char c : std::string(text.GetString()))
+    if ((c >= '0' && c <= '9') || c == '-') digits += c;
+  return digits.empty() ? 0 : std::stol(digits);
+}
+
+class TradingScreens : public testing::Test {
+ protected:
+  void SetUp() override {
+    // Every test works in a folder of its own below the one the program started in.
+    static const fs::path start = fs::current_path();
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    m_folder = start / "e2e_trading" / name;
+    fs::remove_all(m_folder);
+    m_title = "trading screens test channel manager " + std::to_string(getpid());
+    ASSERT_TRUE(castimer_test::UseFreshInstallation(("e2e_trading/" + name + "/inst").c_str(), m_title.c_str()));
+    // The market stands still (rate 0): prices move on the test's commands only.
+    ASSERT_TRUE(m_server.Start({"/usr/bin/python3", std::string(ORVEX_SOURCE_DIR) + "/tools/trading-server/trading_server.py",
+                                "--port", "0", "--keys-from", "config.xml", "--market-rate", "0", "--date",
+                                "2024-06-14", "--exit-on-eof", "-q"}));
+    const std::string port = m_server.WaitLine([](const std::string&) { return true; });
+    ASSERT_FALSE(port.empty()) << "the trading server did not start";
+    // The channel manager the application starts reads the configuration of the working folder.
+    std::ifstream in("config.xml");
+    std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    config = std::regex_replace(config, std::regex(R"(<Value Key="Brevant">[^<]*<)"), "<Value Key=\"Brevant\">" + m_title + "<");
+    config = std::regex_replace(config, std::regex(R"(<Value Key="Port">9100<)"), "<Value Key=\"Port\">" + port + "<");
+    std::ofstream("config.xml", std::ios::trunc) << config;
+    CMemoryImpl::SetValue("Application", "OffLine", "");
+    MSG quit;
+    while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    SignIn();
+  }
+
+  void TearDown() override {
+    castimer_test::CloseBrowser();
+    if (HWND manager = ::FindWindow(nullptr, m_title.c_str())) {
+      DWORD pid = 0;
+      ::GetWindowThreadProcessId(manager, &pid);
+      ::PostMessage(manager, WM_CLOSE, 0, 0);
+      if (!PumpUntil([&] { return !::FindWindow(nullptr, m_title.c_str()); }, 5000) && pid)
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+    m_server.WriteLine("quit");
+    m_server.WaitExit(5000);
+    orvex::test::ClearAnswers();
+    if (!HasFailure()) fs::remove_all(m_folder);
+  }
+
+  // The sign-in as demo / demo1234 by keys, in the login dialog's own loop; the code download
+  // closes by itself.
+  void SignIn() {
+    int typed = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::function<void(HWND)> drive = [&, deadline](HWND dialog) {
+      if (GetMainFrame() || std::chrono::steady_clock::now() > deadline) return;
+      CString caption;
+      CWnd::FromHandle(dialog)->GetWindowText(caption);
+      if (caption == "Login" && !typed && ::FindWindow(nullptr, m_title.c_str())) {
+        orvex::display::Text("demo");
+        orvex::display::KeyPress(VK_TAB);
+        orvex::display::Text("demo1234");
+        orvex::display::KeyPress(VK_RETURN);
+        typed = 1;
+      } else {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+      }
+      orvex::test::PushAnswer(drive);
+    };
+    orvex::test::PushAnswer(drive);
+    static const char* argv[] = {"Castimer", "-main", "-local", nullptr};
+    castimer_test::App().m_argc = 3;
+    castimer_test::App().m_argv = const_cast<char**>(argv);
+    ASSERT_TRUE(castimer_test::App().InitInstance()) << LogText();
+    orvex::test::ClearAnswers();
+    m_main = GetMainFrame();
+    ASSERT_NE(m_main, nullptr);
+    m_main->SetWindowPos(nullptr, 0, 0, 1280, 900, SWP_NOZORDER);
+    Pump();
+  }
+
+  // Opens a screen by its hot key; the frame that shows it, newest or raised.
+  Screen ByHotKey(unsigned key, const char* trCode) {
+    orvex::display::KeyPress(key);
+    Screen screen;
+    PumpUntil([&] {
+      auto* active = dynamic_cast<CChildFrame*>(m_main->MDIGetActive());
+      IFormCtrl* form = active && active->GetFormView() ? active->GetFormView()->GetForm() : nullptr;
+      if (!form || form->GetTrCode() != trCode) return false;
+      screen = {active, form};
+      return true;
+    });
+    return screen;
+  }
+
+  std::string Server(const std::string& command) {
+    m_server.WriteLine(command);
+    return m_server.WaitLine([](const std::string& l) { return l.rfind("ok ", 0) == 0 || l.rfind("error ", 0) == 0; },
+                             30000);
+  }
+
+  // The server's live price of a code.
+  long LivePrice(const char* code) {
+    const std::string answer = Server(std::string("quote ") + code);
+    std::smatch match;
+    return std::regex_search(answer, match, std::regex("^ok quote \\S+ (\\d+)")) ? std::stol(match[1]) : -1;
+  }
+
+  void Picture(HWND window, const char* name) {
+    orvex::display::CapturePng(window, (m_folder / name).c_str());
+    if (const char* keep = std::getenv("ORVEX_TEST_SHOTS")) fs::copy_file(m_folder / name, fs::path(keep) / name,
+                                                                          fs::copy_options::overwrite_existing);
+  }
+
+  fs::path m_folder;
+  std::string m_title;
+  e2e::ChildProcess m_server;
+  CMainFrame* m_main = nullptr;
+};
+
+// The order screen's code combo: a click into its text, then the code typed, which picks it.
+void PickCode(const Screen& screen, const char* combo, const char* code) {
+  screen.Click(combo, 12);
+  orvex::display::Text(code);
+  Pump();
+}
+
+}  // namespace
+
+TEST_F(TradingScreens, ABuyLimitOrderGetsItsNumberFillsWhenThePriceCrossesAndShowsInFillsAndBalance) {
+  Screen order = ByHotKey(VK_F6, "0201");
+  ASSERT_NE(order.form, nullptr) << "F6 opens Order Entry";
+  ASSERT_TRUE(PumpUntil([&] { return order.Property("Account", "CurItem") == "0"; })) << "the user's account";
+  order.Click("Password");
+  orvex::display::Text("0000");
+  orvex::display::KeyPress(VK_RETURN);
+  Pump();
+
+  // The code fills the price with the last price; the spin's down button steps it by the tick.
+  PickCode(order, "Code", "005930");
+  const long last = LivePrice("005930");
+  ASSERT_TRUE(PumpUntil([&] { return Number(order.Property("Price", "Text")) == last; }))
+      << order.Property("Result", "Text").GetString();
+  RECT spin;
+  ::GetClientRect(order.Window("Price"), &spin);
+  const int thumb = ::GetSystemMetrics(SM_CXHTHUMB);
+  for (int i = 0; i < 3; ++i) order.Click("Price", spin.right - thumb / 2, spin.bottom / 2);
+  const long limit = last - 300;
+  EXPECT_EQ(Number(order.Property("Price", "Text")), limit) << "three 100-won ticks down";
+  order.TypeOver("Quantity", "10");
+  EXPECT_STREQ(order.Property("Total", "Text"), Thousands(limit * 10) + " won");
+
+  // Buy: the confirmation shows the order and sends it on its Send button.
+  CString asked;
+  orvex::test::PushAnswer([&](HWND dialog) {
+    IFormCtrl* confirm = FormIn(dialog);
+    if (!confirm) return;
+    Screen box{nullptr, confirm};
+    asked = box.Property("Summary", "Text");
+    Picture(dialog, "order-confirm.png");
+    box.Click("SendButton");
+  });
+  order.Click("Send");
+  ASSERT_TRUE(PumpUntil([&] { return order.Property("Result", "Text") == "Order 1 accepted"; }))
+      << order.Property("Result", "Text").GetString();
+  EXPECT_EQ(asked, CString(("Buy 005930 10 at " + std::to_string(limit) + ", account 20240001-01").c_str()));
+  EXPECT_STREQ(m_main->GetStatusBar().GetPaneText(0), "Order 1 accepted");
+  ASSERT_TRUE(PumpUntil([&] { return order.Cell("OpenList", 0, 0) == "1"; }));
+  EXPECT_STREQ(order.Cell("OpenList", 5, 0), "10");
+  Picture(order.frame->m_hWnd, "order-accepted.png");
+
+  // The price comes down to the limit: the fill is pushed, the order leaves the open list and
+  // shows in the fills.
+  ASSERT_EQ(Server("price 005930 " + std::to_string(limit)).rfind("ok", 0), 0u);
+  ASSERT_TRUE(PumpUntil([&] { return order.Property("Result", "Text") == "Order 1 filled"; }))
+      << order.Property("Result", "Text").GetString();
+  ASSERT_TRUE(PumpUntil([&] { return order.Cell("OpenList", 0, 0).IsEmpty() && order.Cell("FillList", 0, 0) == "1"; }));
+  EXPECT_STREQ(order.Cell("FillList", 1, 0), "1");
+  EXPECT_EQ(Number(order.Cell("FillList", 5, 0)), limit);
+  EXPECT_STREQ(order.Cell("FillList", 4, 0), "10");
+  EXPECT_STREQ(m_main->GetStatusBar().GetPaneText(0), "Order 1 filled");
+  Picture(order.frame->m_hWnd, "order-filled.png");
+
+  // The balance holds the shares at the fill price, valued at the live price.
+  Screen balance = ByHotKey(VK_F7, "0202");
+  ASSERT_NE(balance.form, nullptr) << "F7 opens Balance";
+  ASSERT_TRUE(PumpUntil([&] { return balance.Property("Account", "CurItem") == "0"; }));
+  balance.Click("Password");
+  orvex::display::Text("0000");
+  orvex::display::KeyPress(VK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return balance.Rows("Positions") == 2; }));
+  long row = balance.Cell("Positions", 0, 0) == "005930" ? 0 : 1;
+  EXPECT_STREQ(balance.Cell("Positions", 0, row), "005930");
+  EXPECT_STREQ(balance.Cell("Positions", 2, row), "10");
+  EXPECT_EQ(Number(balance.Cell("Positions", 3, row)), limit);
+  EXPECT_EQ(Number(balance.Cell("Positions", 5, row)), 10 * limit);
+  EXPECT_EQ(Number(balance.Cell("Summary", 0, 0)), 100000000 - 10 * limit);
+  // A later trade of the code revalues the position.
+  ASSERT_EQ(Server("price 005930 " + std::to_string(limit + 500)).rfind("ok", 0), 0u);
+  ASSERT_TRUE(PumpUntil([&] { return Number(balance.Cell("Positions", 5, row)) == 10 * (limit + 500); }));
+  EXPECT_EQ(Number(balance.Cell("Positions", 6, row)), 5000);
+  Picture(balance.frame->m_hWnd, "balance.png");
+
+  // Refused orders: a quantity under 1, and a price between the ticks; the reason shows on the
+  // screen and on the message bar.
+  order = ByHotKey(VK_F6, "0201");
+  ASSERT_NE(order.form, nullptr);
+  order.Click("Sell");
+  order.TypeOver("Quantity", "-510");
+  orvex::test::PushAnswer([&](HWND dialog) { Screen{nullptr, FormIn(dialog)}.Click("SendButton"); });
+  order.Click("Send");
+  ASSERT_TRUE(PumpUntil([&] { return order.Property("Result", "Text") == "The quantity must be at least 1."; }))
+      << order.Property("Result", "Text").GetString();
+  EXPECT_NE(order.Message().Find("The quantity must be at least 1."), -1) << order.Message().GetString();
+  order.Click("Buy");
+  order.TypeOver("Quantity", "1");
+  order.TypeOver("Price", "69440");
+  orvex::test::PushAnswer([&](HWND dialog) { Screen{nullptr, FormIn(dialog)}.Click("SendButton"); });
+  order.Click("Send");
+  ASSERT_TRUE(PumpUntil([&] {
+    return order.Property("Result", "Text") == "The price 69,440 is off the tick grid (100 won steps).";
+  })) << order.Property("Result", "Text").GetString();
+  EXPECT_NE(order.Message().Find("off the tick grid"), -1);
+  Picture(order.frame->m_hWnd, "order-refused.png");
+  // A cancelled confirmation sends nothing.
+  orvex::test::PushAnswer([&](HWND dialog) { Screen{nullptr, FormIn(dialog)}.Click("Cancel"); });
+  order.Click("Send");
+  EXPECT_STREQ(order.Property("Result", "Text"), "The order was not sent.");
+  EXPECT_EQ(LogText().find("\"0000\""), std::string::npos) << "the account password stays out of the log";
+}
+
+TEST_F(TradingScreens, QuoteBoardAndChartShowOnePriceAndUnknownCodesTheServersMessage) {
+  // The board; a double click on a row opens the quote on its code.
+  Screen board = ByHotKey(VK_F4, "0303");
+  ASSERT_NE(board.form, nullptr) << "F4 opens the quote board";
+  ASSERT_TRUE(PumpUntil([&] { return board.Rows("Quotes") == 10 && board.Cell("Quotes", 0, 0) == "005930"; }));
+  auto* grid = dynamic_cast<CUGCtrl*>(board.Control("Quotes"));
+  ASSERT_NE(grid, nullptr);
+  DoubleClickCell(grid, 1, 0);
+  Screen quote;
+  ASSERT_TRUE(PumpUntil([&] {
+    for (CChildFrame* frame : Children(m_main))
+      if (frame->GetFormView()->GetForm()->GetTrCode() == "0301") quote = {frame, frame->GetFormView()->GetForm()};
+    return quote.form && quote.Property("Status", "Text") == "005930 삼성전자";
+  })) << quote.Property("Status", "Text").GetString();
+  Screen chart = ByHotKey(VK_F3, "0302");
+  ASSERT_NE(chart.form, nullptr) << "F3 opens the chart";
+  ASSERT_TRUE(PumpUntil([&] { return chart.Property("Name", "Text") == "삼성전자"; }));
+
+  // The market moves three steps: every screen takes the pushes of the code, and all show the
+  // server's price.
+  ASSERT_EQ(Server("tick 3").rfind("ok", 0), 0u);
+  const long live = LivePrice("005930");
+  const auto boardPrice = [&] {
+    for (long r = 0; r < board.Rows("Quotes"); ++r)
+      if (board.Cell("Quotes", 0, r) == "005930") return Number(board.Cell("Quotes", 2, r));
+    return -1L;
+  };
+  ASSERT_TRUE(PumpUntil([&] {
+    return boardPrice() == live && Number(quote.Cell("Summary", 0, 0)) == live &&
+           Number(chart.Field("ChartDS.Bars.Close")) == live;
+  })) << boardPrice() << " " << quote.Cell("Summary", 0, 0).GetString() << " "
+      << chart.Field("ChartDS.Bars.Close").GetString() << " live " << live;
+  // The chart's newest bar holds the day's range, as the quote does.
+  EXPECT_EQ(Number(chart.Field("ChartDS.Bars.High")), Number(quote.Cell("Day", 1, 0)));
+  EXPECT_EQ(Number(chart.Field("ChartDS.Bars.Low")), Number(quote.Cell("Day", 2, 0)));
+  // The ladder lies on the tick grid around the price.
+  EXPECT_EQ(Number(quote.Cell("Ladder", 1, 5)), live);
+  EXPECT_EQ(Number(quote.Cell("Ladder", 1, 4)), live + 100);
+  EXPECT_EQ(Number(quote.Cell("Ladder", 1, 0)), live + 500);
+  EXPECT_EQ(Number(quote.Cell("Ladder", 1, 9)), live - 400);
+  for (const auto& [screen, name] : {std::pair{quote, "quote.png"}, {board, "board.png"}, {chart, "chart.png"}}) {
+    m_main->MDIActivate(screen.frame);
+    Pump();
+    Picture(screen.frame->m_hWnd, name);
+  }
+
+  // A double click on another row shows its code on the open quote and chart.
+  long other = -1;
+  for (long r = 0; r < board.Rows("Quotes"); ++r)
+    if (board.Cell("Quotes", 0, r) == "000660") other = r;
+  ASSERT_GE(other, 0);
+  m_main->MDIActivate(board.frame);
+  Pump();
+  DoubleClickCell(grid, 1, other);
+  ASSERT_TRUE(PumpUntil([&] {
+    return quote.Property("Status", "Text") == "000660 SK하이닉스" && chart.Property("Name", "Text") == "SK하이닉스";
+  })) << quote.Property("Status", "Text").GetString() << " / " << chart.Property("Name", "Text").GetString();
+  EXPECT_EQ(Children(m_main).size(), 3u) << "linked, not opened again";
+
+  // The chart's weekly bars end at the live price too.
+  m_main->MDIActivate(chart.frame);
+  Pump();
+  chart.Click("Period");
+  orvex::display::KeyPress(VK_DOWN);
+  orvex::display::KeyPress(VK_RETURN);
+  Pump();
+  ASSERT_TRUE(PumpUntil([&] { return chart.Property("Status", "Text").Find("Weekly") == 0; }))
+      << chart.Property("Status", "Text").GetString();
+  EXPECT_EQ(Number(chart.Field("ChartDS.Bars.Close")), LivePrice("000660"));
+
+  // An unknown code typed into the chart: the server's message, here and on the message bar.
+  chart.TypeOver("Code", "999999");
+  orvex::display::KeyPress(VK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return chart.Property("Status", "Text") == "Unknown stock code 999999."; }))
+      << chart.Property("Status", "Text").GetString();
+  EXPECT_NE(chart.Message().Find("Unknown stock code 999999."), -1) << chart.Message().GetString();
+  Picture(chart.frame->m_hWnd, "chart-unknown.png");
+
+  // Another quote screen comes up on the last code picked.
+  Screen second = ByHotKey(VK_F2, "0301");
+  ASSERT_NE(second.form, nullptr) << "F2 opens another quote";
+  ASSERT_NE(second.form, quote.form);
+  ASSERT_TRUE(PumpUntil([&] { return second.Property("Status", "Text") == "000660 SK하이닉스"; }))
+      << second.Property("Status", "Text").GetString();
+
+  // The code combo's search finds a code by a part of its Korean name.
+  CString found;
+  orvex::test::PushAnswer([&](HWND dialog) {
+    IFormCtrl* search = FormIn(dialog);
+    if (!search) return;
+    Screen box{nullptr, search};
+    PumpUntil([&] { return box.Rows("Matches") > 1; }, 10000);
+    box.TypeOver("Find", "모비스");
+    found = box.Cell("Matches", 0, 0) + " " + CString(std::to_string(box.Rows("Matches")).c_str());
+    Picture(dialog, "code-search.png");
+    orvex::display::KeyPress(VK_RETURN);
+  });
+  RECT combo;
+  ::GetClientRect(second.Window("Code"), &combo);
+  const int thumb = ::GetSystemMetrics(SM_CXHTHUMB);
+  second.Click("Code", combo.right - thumb - thumb / 2, 10);
+  EXPECT_STREQ(found, "012330 1");
+  ASSERT_TRUE(PumpUntil([&] { return second.Property("Status", "Text") == "012330 현대모비스"; }))
+      << second.Property("Status", "Text").GetString();
+}
