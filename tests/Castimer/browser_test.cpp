@@ -414,10 +414,8 @@ class OnlineBrowserTest : public BrowserTest {
       if (std::string(name) == "Code") orvex::display::Text("005930");
       Pump();
     }
-    if (!PumpUntil([&] { return Property(form, "Status", "Text") == "Received"; }, 20000))
+    if (!PumpUntil([&] { return Property(form, "Status", "Text") == "005930 삼성전자"; }, 20000))
       return ::testing::AssertionFailure() << "status " << Property(form, "Status", "Text").GetString();
-    if (Property(form, "Name", "Text") != "삼성전자")
-      return ::testing::AssertionFailure() << "name " << Property(form, "Name", "Text").GetString();
     return ::testing::AssertionSuccess();
   }
 

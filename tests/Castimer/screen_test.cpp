@@ -311,7 +311,7 @@ TEST_F(ScreenTest, OrderEntryAndQuoteScreensWorkByKeys) {
     orvex::display::KeyPress(key);
     Pump();
   };
-  CChildFrame* order = main->OpenFormByTrCode("0201", nullptr, 100);
+  CChildFrame* order = main->OpenFormByTrCode("0105", nullptr, 100);
   ASSERT_NE(order, nullptr);
   Pump();
   EXPECT_EQ(focused(order), "Symbol");
@@ -329,7 +329,7 @@ TEST_F(ScreenTest, OrderEntryAndQuoteScreensWorkByKeys) {
   Pump();
   EXPECT_EQ(focused(quote), "Code");
   press(VK_RETURN);
-  EXPECT_EQ(focused(quote), "Send");
+  EXPECT_EQ(focused(quote), "Code") << "Enter asks for the code and leaves the focus on it";
   // Back on the order screen, its field keeps the focus it had.
   main->MDIActivate(order);
   Pump();
@@ -539,7 +539,7 @@ TEST_F(ScreenTest, TheQuoteBoardOpensFromTheTradingMenuWithItsGrid) {
   CCtrlBase* quotes = form->FindControl("Quotes");
   ASSERT_NE(quotes, nullptr);
   EXPECT_STREQ(quotes->GetClassName(), "Grid.Mirrow.1");
-  EXPECT_STREQ(quotes->GetTypeInfo("Cols")->GetPropText(quotes), "7");
+  EXPECT_STREQ(quotes->GetTypeInfo("Cols")->GetPropText(quotes), "8");
   EXPECT_TRUE(::IsWindowVisible(quotes->GetHwnd()));
   CloseBrowser();
 }

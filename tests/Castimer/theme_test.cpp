@@ -130,7 +130,7 @@ TEST_F(ThemeTest, AColourThemeChangesEveryBarAndPane) {
       {"menu bar", main->m_hWnd, CPoint(860, menuItem.top + 3)},
       {"pane caption", pane, CPoint(100, 4)},
       {"tab row", main->GetTabRow().m_hWnd, CPoint(tabs.Width() * 2 / 3, 4)},
-      {"screen", form, CPoint(8, 60)},
+      {"screen", form, CPoint(420, 20)},
   };
   COLORREF before[std::size(parts)];
   for (size_t i = 0; i < std::size(parts); ++i) before[i] = ColourAt(main->m_hWnd, parts[i]);

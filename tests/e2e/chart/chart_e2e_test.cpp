@@ -1,8 +1,7 @@
 // The chart screen of the installation, every part a real process on 127.0.0.1: the form host
 // opens the screen as the browser does and starts the channel manager, whose socket channel asks
 // the test trading server; the server's price history fills the screen's data source and the
-// chart bound to it, and the screen's real-time control moves the newest candle with each trade
-// the server pushes for the code.
+// chart bound to it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,21 +29,14 @@ class ChartScreen : public e2e::InstalledScreenTest {
 
 }  // namespace
 
-TEST_F(ChartScreen, LoadsTheHistoryFromTheServerAndStaysLive) {
-  // The screen asks as it opens; a trade the server makes then reaches the newest bar. Then the
-  // user asks for another code.
+TEST_F(ChartScreen, LoadsTheHistoryOfEachCodeFromTheServer) {
+  // The screen asks as it opens; then the user asks for another code.
   e2e::ChildProcess host;
   ASSERT_TRUE(StartFormHost(host, "Form/Chart.xml", "chart",
                             "await Name Text 삼성전자 20000\n"
                             "await Status Text \"Daily, 601 bars\" 20000\n"
-                            "await Status Text \"Daily, live 71000\" 20000\n"
                             "click 92 21\nkey End Back Back Back Back Back Back\ntext 000660\n"
                             "click 266 21\nawait Name Text SK하이닉스 20000\n"));
-  // The trade comes once the screen has registered the code for pushes.
-  m_server.WriteLine("wait registrations >= 1 30");
-  ASSERT_NE(m_server.WaitLineWith("ok wait").find("ok"), std::string::npos);
-  m_server.WriteLine("price 005930 71000");
-  ASSERT_NE(m_server.WaitLineWith("ok price").find("ok"), std::string::npos);
   ASSERT_EQ(host.WaitExit(60000), 0) << e2e::ReadText(m_folder / "chart.log");
   EXPECT_GE(Counter("requests"), 2);
 

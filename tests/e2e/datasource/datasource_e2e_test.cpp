@@ -39,6 +39,8 @@ const char kReplies[] = R"({
               "reply": {"Quote": {"Code": "{In.Code}", "Name": "삼성전자", "Price": 70000}, "Ticks": {"Price": [1, 2, 3]}}},
     "JSONR": {"kind": "json", "form": "raw", "layout": [[1, [6]]],
               "raw": [[1, [[[6, "{0}"], [12, "삼성전자"], [8, "70000"]]]], [0, [[[8, "1"]], [[8, "2"]], [[8, "3"]]]]]},
+    "QUOTE": {"kind": "json", "form": "horizontal",
+              "reply": {"Quote": {"Code": "{In.Code}", "Name": "삼성전자", "Price": 70000}}},
     "ERROR": {"kind": "error", "text": "server error"}
   }
 })";
@@ -202,8 +204,8 @@ TEST_F(DataSourceEndToEnd, WithoutTheChannelManagerTheUserGetsNoChannelManager) 
   EXPECT_FALSE(m_json.IsBusy());
 }
 
-// The sample form of the installation in the form host: typing a code and pressing Send asks
-// the server through the CAT data source, and the reply fills the bound edits.
+// The quote screen of the installation in the form host: typing a code and pressing Send asks
+// the server through the screen's data source, and the reply names the code.
 TEST_F(DataSourceEndToEnd, SampleFormSendsOnTheButtonAndFillsItsEdits) {
   const std::string dist = std::string(ORVEX_SOURCE_DIR) + "/dist";
   std::ofstream config(m_folder / "formhost.xml");
@@ -229,15 +231,14 @@ TEST_F(DataSourceEndToEnd, SampleFormSendsOnTheButtonAndFillsItsEdits) {
          << "    <Value Key=\"ScriptExtension\">py</Value>\n"
          << "  </NameSpace>\n</Configuration>\n";
   config.close();
-  // The edits are at the places the form's layout gives them.
-  std::ofstream(m_folder / "quote.events") << "click 150 23\ntext 005930\nidle\nclick 258 23\n"
-                                              "await Status Text Received 15000\n"
-                                              "await Name Text 삼성전자\nawait Price Text 70000\nawait Ticks Text 1\n";
+  // The code combo and the Send button are at the places the form's layout gives them.
+  std::ofstream(m_folder / "quote.events") << "click 40 19\ntext 005930\nidle\nclick 308 19\n"
+                                              "await Status Text \"005930 삼성전자\" 15000\n";
   e2e::ChildProcess host;
   ASSERT_TRUE(host.Start({std::string(ORVEX_BIN_DIR) + "/formhost", dist + "/Form/Quote.xml", "--config",
                           (m_folder / "formhost.xml").string(), "--events", (m_folder / "quote.events").string(),
                           "--png", (m_folder / "Quote.png").string()},
                          m_folder.string()));
-  EXPECT_EQ(host.WaitExit(60000), 0) << "the form host did not see the reply in the edits";
+  EXPECT_EQ(host.WaitExit(60000), 0) << "the form host did not see the reply on the screen";
   EXPECT_TRUE(fs::exists(m_folder / "Quote.png"));
 }

@@ -75,6 +75,15 @@ class LiveTest : public e2e::InstalledScreenTest {
         << "the channel manager did not start";
   }
 
+  // Quote pushes (key "S12") are read with `definition` instead of the installation's own.
+  void UsePushDefinition(const char* definition) {
+    const fs::path inst = m_folder / "inst";
+    std::ofstream(inst / "Data" / "Request" / "Tick.xml") << definition;
+    std::string config = e2e::ReadText(inst / "config.xml");
+    config = std::regex_replace(config, std::regex(R"(<Value Key="Files">,BoardTick.xml,)"), "<Value Key=\"Files\">,Tick.xml,");
+    std::ofstream(inst / "config.xml", std::ios::trunc) << config;
+  }
+
   void TearDown() override {
     m_manager.Stop();
     InstalledScreenTest::TearDown();
@@ -124,11 +133,8 @@ class LiveScreen : public LiveTest {
     if (HasFatalFailure()) return;
     const fs::path inst = m_folder / "inst";
     std::ofstream(inst / "Form" / "Live.xml") << kScreen;
-    std::ofstream(inst / "Data" / "Request" / "Tick.xml") << kPushDefinition;
     // The push key "S12" (the type of registration number 12) is read with the Tick definition.
-    std::string config = e2e::ReadText(inst / "config.xml");
-    config = std::regex_replace(config, std::regex(R"(<Value Key="Files">[^<]*<)"), "<Value Key=\"Files\">,Tick.xml<");
-    std::ofstream(inst / "config.xml", std::ios::trunc) << config;
+    UsePushDefinition(kPushDefinition);
   }
 };
 
@@ -305,6 +311,19 @@ def Roll_OnAfterLivetick(self, strType, strKey):
 
 TEST_F(LiveTest, InsertedTradeTicksGoOnTopAndTheRollingRingKeepsTheLastThree) {
   std::ofstream(m_folder / "inst" / "Form" / "Trades.xml") << kTradesScreen;
+  // Trade pushes of code, price, change and volume.
+  UsePushDefinition(R"(<?xml version="1.0" encoding="UTF-8"?>
+<definition Name="Tick" Description="a pushed trade">
+	<output>
+		<record Name="Tick" Single="1">
+			<field Name="Code" Type="1" Length="6" Binding="KeyField" />
+			<field Name="Price" Type="2" Length="10" Binding="Price" />
+			<field Name="Change" Type="2" Length="10" Binding="Change" />
+			<field Name="Volume" Type="2" Length="12" Binding="Volume" />
+		</record>
+	</output>
+</definition>
+)");
   e2e::ChildProcess host;
   Open(host, "trades",
        e2e::TypeCodeAndSend("005930") +
