@@ -353,7 +353,7 @@ TEST_F(ScreenTest, TheEnterAfterATypedCodeStaysWithTheBox) {
   };
   orvex::display::KeyPress(VK_F12);
   Pump();
-  orvex::display::Text("0201");
+  orvex::display::Text("0105");
   Pump();
   ASSERT_TRUE(focusedIs("Symbol"));
   orvex::display::KeyPress(VK_RETURN);

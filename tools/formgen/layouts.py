@@ -165,35 +165,11 @@ CONTROLS = Form(
     script="Controls.py",
 )
 
-# ---- a quote screen on a CAT data source ------------------------------------------------------
-
 def _bound_edit(name, rect, field, **props):
     edit = control("edit", name, rect, **props)
     edit.binds = {"TextField": field}
     return edit
 
-
-QUOTE = Form(
-    "Quote", (360, 176),
-    props={"Title": "Quote", "ScriptLanguage": "0"},
-    controls=[
-        # The records come from the request file; the service names what the server answers.
-        control("cat", "QuoteDS", (300, 8, 48, 20), DefFile="Quote.xml", Service="CATQ"),
-        _label("CodeLabel", (12, 12, 80, 22), "Code"),
-        # The code takes the focus; Enter moves on to Send, and Enter there sends.
-        _bound_edit("Code", (96, 12, 120, 22), "QuoteDS.In.Code", TabOrder=1),
-        control("button", "Send", (228, 12, 60, 22), Text="Send", TabOrder=2),
-        control("shape", "Rule", (12, 44, 336, 4), Shape=0),
-        _label("NameLabel", (12, 56, 80, 22), "Name"),
-        _bound_edit("Name", (96, 56, 192, 22), "QuoteDS.Quote.Name", TabOrder=3),
-        _label("PriceLabel", (12, 84, 80, 22), "Price"),
-        _bound_edit("Price", (96, 84, 120, 22), "QuoteDS.Quote.Price", TabOrder=4),
-        _label("TicksLabel", (12, 112, 80, 22), "Ticks"),
-        _bound_edit("Ticks", (96, 112, 120, 22), "QuoteDS.Ticks.Price", TabOrder=5),
-        _label("Status", (12, 144, 336, 22), "Press Send"),
-    ],
-    script="Quote.py",
-)
 
 # ---- the sign-in and the code download the application shows before the main window ------------
 
@@ -413,7 +389,9 @@ GALLERY = Form(
     script="Gallery.py",
 )
 
-SAMPLES = [MAIN, EVENTS, CONTROLS, QUOTE, LOGIN, CODE_DOWN, CONTAINERS, REPORT, GALLERY]
+# The trading screens (Quote, Order, Balance, Chart, Board) are kept as their form files, not
+# written from here.
+SAMPLES = [MAIN, EVENTS, CONTROLS, LOGIN, CODE_DOWN, CONTAINERS, REPORT, GALLERY]
 
 
 # ---- the bench form --------------------------------------------------------------------------

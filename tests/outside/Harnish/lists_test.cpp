@@ -108,19 +108,20 @@ TEST_F(ListsTest, HotKeysOverrideTheInstallationsAndReload) {
   IHotKeys* keys = harnish->GetHotKeys();
   EXPECT_EQ(keys->FindHotKey("S"), menu->FindItem("0101", 0));
   EXPECT_EQ(keys->FindHotKey("F5"), menu->FindItem("0102", 0));
+  EXPECT_EQ(keys->FindHotKey("F2"), menu->FindItem("0301", 0));
   EXPECT_EQ(keys->FindHotKey("A"), nullptr);
 
   struct Case {
     const char* key;
     int accepted;
   };
-  const Case cases[] = {{"A", 1}, {"z", 1}, {"F2", 1}, {"f10", 1}, {"F1", 0},
+  const Case cases[] = {{"A", 1}, {"z", 1}, {"F8", 1}, {"f10", 1}, {"F1", 0},
                         {"F11", 0}, {"F12", 0}, {"AB", 0}, {"", 0}, {"1", 0}};
   for (const Case& c : cases) EXPECT_EQ(keys->SetHotKey(c.key, menu->FindItem("0103", 0)), c.accepted) << c.key;
   EXPECT_EQ(keys->SetHotKey("A", menu->GetItems()[0]), 0) << "a folder is no screen";
   EXPECT_EQ(keys->FindHotKey("a"), menu->FindItem("0103", 0));
   EXPECT_EQ(keys->SetHotKey("S", nullptr), 1);
-  EXPECT_EQ(keys->SetHotKey("F2", nullptr), 1);
+  EXPECT_EQ(keys->SetHotKey("F8", nullptr), 1);
   keys->SetModified(1);
   ASSERT_EQ(keys->Save(), 1);
   EXPECT_EQ(keys->Commit(), 1);
@@ -130,7 +131,7 @@ TEST_F(ListsTest, HotKeysOverrideTheInstallationsAndReload) {
   EXPECT_NE(saved.find("<Key Name=\"A\" TrCode=\"0103\""), std::string::npos) << saved;
   EXPECT_NE(saved.find("<Key Name=\"S\" TrCode=\"\""), std::string::npos) << saved;
   EXPECT_EQ(saved.find("Name=\"F5\""), std::string::npos) << saved;
-  EXPECT_EQ(saved.find("Name=\"F2\""), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("Name=\"F8\""), std::string::npos) << saved;
 
   auto reloaded = LoadAll();
   IHotKeys* again = reloaded->GetHotKeys();

@@ -88,7 +88,7 @@ TEST_F(TreeTest, HotKeyTreeLabelsEveryKeyAndCarriesItsCode) {
   HTREEITEM s = Find("Ctrl + S : Sample Screen", root);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(m_tree.GetItemData(s), static_cast<DWORD_PTR>('S'));
-  HTREEITEM f2 = Find("F2 : ", root);
+  HTREEITEM f2 = Find("F2 : Quote", root);
   ASSERT_NE(f2, nullptr);
   EXPECT_EQ(m_tree.GetItemData(f2), 0x71u);
   HTREEITEM f5 = Find("F5 : Events", root);
