@@ -439,11 +439,13 @@ BOOL CUGCtrl::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CUGCtrl::OnSize(UINT type, int cx, int cy) {
   CWnd::OnSize(type, cx, cy);
-  Invalidate(FALSE);
   const int enabled = m_enableUpdate;
   m_enableUpdate = 0;
   AdjustComponentSizes();
   m_enableUpdate = enabled;
+  // The parts were moved without repainting; all of them are painted afresh at their new sizes,
+  // or a grid that grew would show only the area it had before.
+  RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void CUGCtrl::OnSetFocus(CWnd*) {

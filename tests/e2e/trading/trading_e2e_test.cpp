@@ -22,6 +22,9 @@
 #include "Feedwell.h"
 #include "Field.h"
 #include "MainFrm.h"
+#include "ShChart.h"
+#include "ShToolBar.h"
+#include "Sheet.h"
 #include "Memory/MemoryImpl.h"
 #include "UGCtrl.h"
 #include "UGGrid.h"
@@ -31,6 +34,7 @@
 #include "child_process.h"
 #include "platform/display.h"
 #include "platform/messagebox.h"
+#include "platform/surface.h"
 #include "support/NoProcessLeftBehind.h"
 
 namespace fs = std::filesystem;
@@ -481,4 +485,102 @@ TEST_F(TradingScreens, QuoteBoardAndChartShowOnePriceAndUnknownCodesTheServersMe
   EXPECT_STREQ(found, "012330 1");
   ASSERT_TRUE(PumpUntil([&] { return second.Property("Status", "Text") == "012330 현대모비스"; }))
       << second.Property("Status", "Text").GetString();
+}
+
+// Every trading screen grows with its window: the frame is made larger through the window API,
+// and the screen's main part keeps its distance to the frame's right and bottom edges while its
+// fixed parts stay where they were.
+TEST_F(TradingScreens, EveryTradingScreenFollowsItsWindowsSize) {
+  const struct {
+    unsigned key;
+    const char* trCode;
+    const char* grows;  // follows the right and the bottom edge
+    const char* stays;  // keeps its place and size
+    std::function<bool(const Screen&)> shown;  // the screen's data has arrived
+  } cases[] = {
+      {VK_F2, "0301", "Ladder", "Send", [](const Screen& s) { return !s.Cell("Ladder", 1, 5).IsEmpty(); }},
+      {VK_F3, "0302", "Prices", "Period", [](const Screen& s) { return !s.Field("ChartDS.Bars.Close").IsEmpty(); }},
+      {VK_F4, "0303", "Quotes", "Live", [](const Screen& s) { return s.Cell("Quotes", 0, 0) == "005930"; }},
+      {VK_F6, "0201", "Lists", "Password", [](const Screen& s) { return !s.Property("Last", "Text").IsEmpty(); }},
+      {VK_F7, "0202", "Positions", "Inquire", [](const Screen& s) { return s.Property("Account", "CurItem") == "0"; }},
+  };
+  // A control's rectangle in the client coordinates of its screen's frame.
+  const auto inFrame = [](const Screen& screen, const char* name) {
+    RECT rect{};
+    ::GetWindowRect(screen.Window(name), &rect);
+    ::MapWindowPoints(nullptr, screen.frame->m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trCode);
+    Screen screen = ByHotKey(c.key, c.trCode);
+    ASSERT_NE(screen.form, nullptr);
+    ASSERT_NE(screen.Window(c.grows), nullptr);
+    ASSERT_NE(screen.Window(c.stays), nullptr);
+    if (c.key == VK_F2) PickCode(screen, "Code", "005930");  // a quote screen opens on no code
+    ASSERT_TRUE(PumpUntil([&] { return c.shown(screen); }));
+    RECT client{};
+    ::GetClientRect(screen.frame->m_hWnd, &client);
+    const RECT grows = inFrame(screen, c.grows), stays = inFrame(screen, c.stays);
+    RECT outer{};
+    ::GetWindowRect(screen.frame->m_hWnd, &outer);
+    const int dx = 240, dy = 160;
+    ::SetWindowPos(screen.frame->m_hWnd, nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
+                   SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    RECT larger{};
+    ::GetClientRect(screen.frame->m_hWnd, &larger);
+    ASSERT_EQ(larger.right - client.right, dx);
+    ASSERT_EQ(larger.bottom - client.bottom, dy);
+    const RECT grown = inFrame(screen, c.grows), kept = inFrame(screen, c.stays);
+    EXPECT_EQ(larger.right - grown.right, client.right - grows.right) << c.grows << " keeps its right margin";
+    EXPECT_EQ(larger.bottom - grown.bottom, client.bottom - grows.bottom) << c.grows << " keeps its bottom margin";
+    EXPECT_EQ(grown.left, grows.left);
+    EXPECT_EQ(grown.top, grows.top);
+    EXPECT_TRUE(::EqualRect(&kept, &stays)) << c.stays << " stays";
+    // What the grown part shows after the resize is what a full repaint draws: no part of it
+    // keeps the picture of its old size.
+    const auto before = orvex::display::Capture(screen.Window(c.grows));
+    ::RedrawWindow(screen.frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const auto after = orvex::display::Capture(screen.Window(c.grows));
+    ASSERT_TRUE(before && after);
+    ASSERT_EQ(before->Width(), grown.right - grown.left);
+    long differ = 0;
+    for (int y = 0; y < after->Height(); ++y)
+      for (int x = 0; x < after->Width(); ++x) differ += before->GetPixel(x, y) != after->GetPixel(x, y);
+    EXPECT_EQ(differ, 0) << c.grows << " after the resize differs from its full repaint";
+    Picture(screen.frame->m_hWnd, (std::string("larger-") + c.trCode + ".png").c_str());
+  }
+}
+
+// The chart's tool bar: its straight-line button picked by a click, a drag across the price pane
+// draws a trend line there.
+TEST_F(TradingScreens, TheChartsToolBarDrawsATrendLine) {
+  Screen chart = ByHotKey(VK_F3, "0302");
+  ASSERT_NE(chart.form, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return !chart.Field("ChartDS.Bars.Close").IsEmpty(); }));
+  auto* prices = dynamic_cast<CShChart*>(chart.Control("Prices"));
+  ASSERT_NE(prices, nullptr);
+  CShToolBar* bar = prices->GetToolBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->IsVisible()) << "the chart shows its tool bar";
+  ASSERT_GE(bar->GetButtonCnt(), 6);
+  const HWND window = prices->GetSafeHwnd();
+  const CPoint button = bar->GetButton(2)->m_rcRect.CenterPoint();
+  orvex::display::Click(window, button.x, button.y);
+  Pump();
+  EXPECT_EQ(bar->GetSelected(), 2);
+  CSheet* sheet = prices->GetSheet();
+  ASSERT_NE(sheet, nullptr);
+  const int before = sheet->GetTrendLineCnt();
+  RECT client;
+  ::GetClientRect(window, &client);
+  const CPoint from(client.right / 4, client.bottom / 4), to(client.right / 2, client.bottom / 3);
+  orvex::display::MouseButton(window, from.x, from.y, 1, true);
+  for (int step = 1; step <= 4; ++step)
+    orvex::display::MouseMove(window, from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
+  orvex::display::MouseButton(window, to.x, to.y, 1, false);
+  Pump();
+  EXPECT_EQ(sheet->GetTrendLineCnt(), before + 1);
+  Picture(chart.frame->m_hWnd, "chart-trend-line.png");
 }
