@@ -562,9 +562,13 @@ COLORREF CUGCell::GetTextColor() {
   return _GetTextColor();
 }
 
+bool CUGCell::IsRealTimeMarked() const {
+  IField* field = TextBinding(false);
+  return field && field->IsRealTimeChanged(BoundIndex());
+}
+
 COLORREF CUGCell::GetBackColor() {
-  if (IField* field = TextBinding(false); field && field->IsRealTimeChanged(BoundIndex()))
-    return CColorRes().FromID(kRealTimeChangedColorId).GetColor();
+  if (IsRealTimeMarked()) return CColorRes().FromID(kRealTimeChangedColorId).GetColor();
   if (m_propertyFlagsEx & (UGCELLEX_BACKCOLORRES_SET | UGCELLEX_FIELDBACKCOLOR_SET)) {
     if (IField* field = m_fields[kBack]; field && (m_propertyFlagsEx & UGCELLEX_FIELDBACKCOLOR_SET))
       return FieldColor(field, kBackColorIds, m_backColorRes.get(), _GetBackColor());

@@ -312,7 +312,9 @@ void CUGGrid::DrawCellsIntern(CDC* screen, CDC* buffer) {
           if (isCurrent) {
             current = 1;
           } else if (inCurrentRow) {
-            selected = 1;
+            // A pushed change keeps its mark on the highlighted row: the row picked still shows
+            // what just moved.
+            selected = cell->IsRealTimeMarked() ? 0 : 1;
           } else {
             int block = 0;
             if (gi->m_multiSelect->IsSelected(drawCol, drawRow, &block)) selected = block + 1;

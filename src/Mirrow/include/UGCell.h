@@ -91,6 +91,8 @@ class CUGCell : public CObject {
   COLORREF GetHBackColor() const;
   COLORREF GetTextColor();
   COLORREF GetBackColor();
+  // Whether the cell's text came with a real-time push and still carries its change mark.
+  bool IsRealTimeMarked() const;
   CColorRes* GetTextColorRes() const { return m_textColorRes.get(); }
   CColorRes* GetBackColorRes() const { return m_backColorRes.get(); }
   CFontRes* GetFontRes() const { return m_fontRes.get(); }

@@ -439,6 +439,16 @@ TEST_F(TradingScreens, QuoteBoardAndChartShowOnePriceAndUnknownCodesTheServersMe
     return quote.Property("Status", "Text") == "000660 SK하이닉스" && chart.Property("Name", "Text") == "SK하이닉스";
   })) << quote.Property("Status", "Text").GetString() << " / " << chart.Property("Name", "Text").GetString();
   EXPECT_EQ(Children(m_main).size(), 3u) << "linked, not opened again";
+  // The row double-clicked is highlighted whole (the cells a push just changed keep their mark).
+  const auto cells = orvex::display::Capture(grid->m_CUGGrid->m_hWnd, true);
+  ASSERT_TRUE(cells);
+  const auto back = [&](int col, long row) {
+    RECT cell{};
+    grid->GetCellRect(col, row, &cell);
+    return cells->GetPixel(cell.left + 3, cell.top + 2);
+  };
+  EXPECT_NE(back(0, other), back(0, other == 0 ? 1 : 0));
+  for (int col : {1, 5, 6}) EXPECT_EQ(back(col, other), back(0, other)) << "column " << col;
 
   // The chart's weekly bars end at the live price too.
   m_main->MDIActivate(chart.frame);
