@@ -31,7 +31,9 @@ CChildFrame* CChildFrame::FromWindow(HWND window) {
 CCastimerView* CChildFrame::GetFormView() const { return dynamic_cast<CCastimerView*>(m_pViewActive); }
 
 BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
-  cs.style |= WS_BORDER;
+  // The frame's background never covers its screen: a control that painted itself early (a
+  // grid taking a push while the frame was raised) keeps what it painted.
+  cs.style |= WS_BORDER | WS_CLIPCHILDREN;
   cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
   return CMDIChildWnd::PreCreateWindow(cs);
 }

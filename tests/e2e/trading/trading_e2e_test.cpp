@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -421,10 +422,30 @@ TEST_F(TradingScreens, QuoteBoardAndChartShowOnePriceAndUnknownCodesTheServersMe
   EXPECT_EQ(Number(quote.Cell("Ladder", 1, 4)), live + 100);
   EXPECT_EQ(Number(quote.Cell("Ladder", 1, 0)), live + 500);
   EXPECT_EQ(Number(quote.Cell("Ladder", 1, 9)), live - 400);
-  for (const auto& [screen, name] : {std::pair{quote, "quote.png"}, {board, "board.png"}, {chart, "chart.png"}}) {
-    m_main->MDIActivate(screen.frame);
+  // Raised again after taking the pushes behind the others, each screen shows its prices: the
+  // cells a push painted are not covered by their frame's background.
+  const struct {
+    const Screen& screen;
+    const char* picture;
+    const char* grid;  // a grid whose cell (col, row) the pushes changed, or none
+    int col;
+    long row;
+  } raised[] = {{quote, "quote.png", "Summary", 0, 0}, {board, "board.png", "Quotes", 2, 0}, {chart, "chart.png"}};
+  for (const auto& r : raised) {
+    m_main->MDIActivate(r.screen.frame);
     Pump();
-    Picture(screen.frame->m_hWnd, name);
+    Picture(r.screen.frame->m_hWnd, r.picture);
+    if (!r.grid) continue;
+    auto* engine = dynamic_cast<CUGCtrl*>(r.screen.Control(r.grid));
+    ASSERT_NE(engine, nullptr);
+    const auto shown = orvex::display::Capture(engine->m_CUGGrid->m_hWnd, true);
+    ASSERT_TRUE(shown);
+    RECT cell{};
+    engine->GetCellRect(r.col, r.row, &cell);
+    std::set<COLORREF> colours;
+    for (int y = cell.top; y < cell.bottom; ++y)
+      for (int x = cell.left; x < cell.right; ++x) colours.insert(shown->GetPixel(x, y));
+    EXPECT_GT(colours.size(), 2u) << r.grid << " shows no price on its raised screen " << r.picture;
   }
 
   // A double click on another row shows its code on the open quote and chart.
