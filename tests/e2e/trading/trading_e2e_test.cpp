@@ -358,6 +358,8 @@ TEST_F(TradingScreens, ABuyLimitOrderGetsItsNumberFillsWhenThePriceCrossesAndSho
   // screen and on the message bar.
   order = ByHotKey(VK_F6, "0201");
   ASSERT_NE(order.form, nullptr);
+  // The screen asks for the user's accounts when it opens: an order sent before the answer names none.
+  ASSERT_TRUE(PumpUntil([&] { return order.Property("Account", "CurItem") == "0"; })) << "the user's account";
   order.Click("Sell");
   order.TypeOver("Quantity", "-510");
   orvex::test::PushAnswer([&](HWND dialog) { Screen{nullptr, FormIn(dialog)}.Click("SendButton"); });
