@@ -225,26 +225,6 @@ void EditControl::WrapInto(std::vector<Line>& lines, const std::string& text, in
   }
 }
 
-int EditControl::LineOf(int offset) const {
-  auto it = std::upper_bound(m_lines.begin(), m_lines.end(), offset,
-                             [](int value, const Line& line) { return value < line.start; });
-  if (it == m_lines.begin()) return 0;
-  return static_cast<int>(it - m_lines.begin()) - 1;
-}
-
-int EditControl::Snap(int offset) const { return CharStart(m_text, offset); }
-
-// One step left or right; a CR LF pair counts as one step.
-int EditControl::StepLeft(int offset) const {
-  if (offset >= 2 && m_text.compare(offset - 2, 2, "\r\n") == 0) return offset - 2;
-  return PrevChar(m_text, offset);
-}
-
-int EditControl::StepRight(int offset) const {
-  if (offset + 2 <= Length() && m_text.compare(offset, 2, "\r\n") == 0) return offset + 2;
-  return NextChar(m_text, offset);
-}
-
 int EditControl::WordLeft(int offset) const {
   while (offset > 0 && IsSpace(m_text[offset - 1])) --offset;
   while (offset > 0 && !IsSpace(m_text[offset - 1])) --offset;

@@ -218,9 +218,7 @@ void EditControl::SetFont(HFONT font) {
   UpdateScrollBars();
   if (m_focused) {
     ::DestroyCaret();
-    ::CreateCaret(m_hwnd, nullptr, 1, LineHeight());
-    UpdateCaret();
-    ::ShowCaret(m_hwnd);
+    ShowNewCaret();
   }
 }
 

@@ -11,10 +11,6 @@ namespace orvex::controls {
 
 namespace {
 
-bool KeyDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
-
-int ClampedInt(WPARAM value) { return static_cast<int>(static_cast<LONG_PTR>(value)); }
-
 template <class T>
 T* Arg(LPARAM lParam) {
   return reinterpret_cast<T*>(lParam);
@@ -46,7 +42,7 @@ constexpr DWORD kRunMask = CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | C
 
 }  // namespace
 
-StyledEditControl::StyledEditControl(HWND hwnd, const CREATESTRUCT* cs) : m_hwnd(hwnd) {
+StyledEditControl::StyledEditControl(HWND hwnd, const CREATESTRUCT* cs) : TextEditBase(hwnd) {
   m_measure = ::CreateCompatibleDC(nullptr);
   m_text = Prepare(cs->lpszName ? cs->lpszName : "");
   m_runs.Reset(Length(), m_default);
@@ -59,44 +55,21 @@ StyledEditControl::~StyledEditControl() {
   if (m_measure) ::DeleteDC(m_measure);
 }
 
-const std::pair<UINT, StyledEditControl::Handler>* StyledEditControl::Handlers(size_t* count) {
-  static const std::pair<UINT, Handler> table[] = {
+bool StyledEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  static const auto handlers = HandlerMap<StyledEditControl>({
       {WM_CREATE, &StyledEditControl::OnCreate},
-      {WM_DESTROY, &StyledEditControl::OnDestroy},
       {WM_SETTEXT, &StyledEditControl::OnSetText},
-      {WM_GETTEXT, &StyledEditControl::OnGetText},
-      {WM_GETTEXTLENGTH, &StyledEditControl::OnGetTextLength},
       {WM_SETFONT, &StyledEditControl::OnSetFont},
       {WM_GETFONT, &StyledEditControl::OnGetFont},
       {WM_SIZE, &StyledEditControl::OnSize},
-      {WM_PAINT, &StyledEditControl::OnPaint},
-      {WM_PRINTCLIENT, &StyledEditControl::OnPaint},
       {WM_ERASEBKGND, &StyledEditControl::OnEraseBkgnd},
-      {WM_SETFOCUS, &StyledEditControl::OnSetFocus},
-      {WM_KILLFOCUS, &StyledEditControl::OnKillFocus},
-      {WM_ENABLE, &StyledEditControl::OnEnable},
       {WM_SETREDRAW, &StyledEditControl::OnSetRedraw},
-      {WM_GETDLGCODE, &StyledEditControl::OnGetDlgCode},
       {WM_KEYDOWN, &StyledEditControl::OnKeyDown},
       {WM_CHAR, &StyledEditControl::OnChar},
-      {WM_LBUTTONDOWN, &StyledEditControl::OnLButtonDown},
       {WM_LBUTTONDBLCLK, &StyledEditControl::OnLButtonDblClk},
-      {WM_MOUSEMOVE, &StyledEditControl::OnMouseMove},
-      {WM_LBUTTONUP, &StyledEditControl::OnLButtonUp},
-      {WM_CAPTURECHANGED, &StyledEditControl::OnCaptureChanged},
-      {WM_MOUSEWHEEL, &StyledEditControl::OnMouseWheel},
-      {WM_VSCROLL, &StyledEditControl::OnVScroll},
       {WM_HSCROLL, &StyledEditControl::OnHScroll},
-      {WM_COPY, &StyledEditControl::OnCopy},
-      {WM_CUT, &StyledEditControl::OnCut},
-      {WM_PASTE, &StyledEditControl::OnPaste},
-      {WM_CLEAR, &StyledEditControl::OnClear},
       {WM_UNDO, &StyledEditControl::OnUndo},
       {EM_UNDO, &StyledEditControl::OnUndo},
-      {WM_IME_STARTCOMPOSITION, &StyledEditControl::OnImeStart},
-      {WM_IME_COMPOSITION, &StyledEditControl::OnImeComposition},
-      {WM_IME_ENDCOMPOSITION, &StyledEditControl::OnImeEnd},
-      {EM_GETSEL, &StyledEditControl::OnGetSel},
       {EM_SETSEL, &StyledEditControl::OnSetSel},
       {EM_EXGETSEL, &StyledEditControl::OnExGetSel},
       {EM_EXSETSEL, &StyledEditControl::OnExSetSel},
@@ -104,24 +77,13 @@ const std::pair<UINT, StyledEditControl::Handler>* StyledEditControl::Handlers(s
       {EM_GETSELTEXT, &StyledEditControl::OnGetSelText},
       {EM_GETTEXTRANGE, &StyledEditControl::OnGetTextRange},
       {EM_FINDTEXT, &StyledEditControl::OnFindText},
-      {EM_SCROLLCARET, &StyledEditControl::OnScrollCaret},
-      {EM_SETREADONLY, &StyledEditControl::OnSetReadOnly},
-      {EM_GETLINECOUNT, &StyledEditControl::OnGetLineCount},
-      {EM_LINEINDEX, &StyledEditControl::OnLineIndex},
-      {EM_LINELENGTH, &StyledEditControl::OnLineLength},
-      {EM_GETLINE, &StyledEditControl::OnGetLine},
-      {EM_LINEFROMCHAR, &StyledEditControl::OnLineFromChar},
       {EM_EXLINEFROMCHAR, &StyledEditControl::OnExLineFromChar},
-      {EM_GETMODIFY, &StyledEditControl::OnGetModify},
-      {EM_SETMODIFY, &StyledEditControl::OnSetModify},
       {EM_CANUNDO, &StyledEditControl::OnCanUndo},
       {EM_EMPTYUNDOBUFFER, &StyledEditControl::OnEmptyUndo},
       {EM_CANPASTE, &StyledEditControl::OnCanPaste},
       {EM_LIMITTEXT, &StyledEditControl::OnLimitText},
       {EM_EXLIMITTEXT, &StyledEditControl::OnExLimitText},
       {EM_GETLIMITTEXT, &StyledEditControl::OnGetLimitText},
-      {EM_POSFROMCHAR, &StyledEditControl::OnPosFromChar},
-      {EM_CHARFROMPOS, &StyledEditControl::OnCharFromPos},
       {EM_GETFIRSTVISIBLELINE, &StyledEditControl::OnFirstVisibleLine},
       {EM_LINESCROLL, &StyledEditControl::OnLineScroll},
       {EM_GETCHARFORMAT, &StyledEditControl::OnGetCharFormat},
@@ -134,17 +96,7 @@ const std::pair<UINT, StyledEditControl::Handler>* StyledEditControl::Handlers(s
       {EM_HIDESELECTION, &StyledEditControl::OnHideSelection},
       {EM_SETBKGNDCOLOR, &StyledEditControl::OnSetBkgndColor},
       {EM_SHOWLINENUMBERS, &StyledEditControl::OnShowLineNumbers},
-  };
-  *count = std::size(table);
-  return table;
-}
-
-bool StyledEditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  static const std::unordered_map<UINT, Handler> handlers = [] {
-    size_t count = 0;
-    const auto* table = Handlers(&count);
-    return std::unordered_map<UINT, Handler>(table, table + count);
-  }();
+  });
   return CallHandler(this, handlers, message, wParam, lParam, result);
 }
 
@@ -156,24 +108,9 @@ LRESULT StyledEditControl::OnCreate(WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT StyledEditControl::OnDestroy(WPARAM, LPARAM) {
-  if (m_focused) ::DestroyCaret();
-  m_focused = false;
-  return 0;
-}
-
 LRESULT StyledEditControl::OnSetText(WPARAM, LPARAM lParam) {
   SetText(lParam ? Arg<const char>(lParam) : "");
   return TRUE;
-}
-
-LRESULT StyledEditControl::OnGetText(WPARAM wParam, LPARAM lParam) {
-  char* buffer = Arg<char>(lParam);
-  if (!buffer || wParam == 0) return 0;
-  int n = CharStart(m_text, static_cast<int>(std::min<WPARAM>(m_text.size(), wParam - 1)));
-  std::memcpy(buffer, m_text.data(), static_cast<size_t>(n));
-  buffer[n] = 0;
-  return n;
 }
 
 LRESULT StyledEditControl::OnSetFont(WPARAM wParam, LPARAM lParam) {
@@ -189,9 +126,7 @@ LRESULT StyledEditControl::OnSetFont(WPARAM wParam, LPARAM lParam) {
   if (lParam) Redraw();
   if (m_focused) {
     ::DestroyCaret();
-    ::CreateCaret(m_hwnd, nullptr, 1, m_lineHeight);
-    UpdateCaret();
-    ::ShowCaret(m_hwnd);
+    ShowNewCaret();
   }
   return 0;
 }
@@ -201,36 +136,6 @@ LRESULT StyledEditControl::OnSize(WPARAM, LPARAM) {
   UpdateScrollBars();
   Redraw();
   UpdateCaret();
-  return 0;
-}
-
-LRESULT StyledEditControl::OnPaint(WPARAM wParam, LPARAM) {
-  PaintTarget target(m_hwnd, wParam);
-  Paint(target.dc());
-  return 0;
-}
-
-LRESULT StyledEditControl::OnSetFocus(WPARAM, LPARAM) {
-  m_focused = true;
-  ::CreateCaret(m_hwnd, nullptr, 1, m_lineHeight);
-  UpdateCaret();
-  ::ShowCaret(m_hwnd);
-  Redraw();
-  Notify(m_hwnd, EN_SETFOCUS);
-  return 0;
-}
-
-LRESULT StyledEditControl::OnKillFocus(WPARAM, LPARAM) {
-  m_focused = false;
-  m_tracking = false;
-  ::DestroyCaret();
-  Redraw();
-  Notify(m_hwnd, EN_KILLFOCUS);
-  return 0;
-}
-
-LRESULT StyledEditControl::OnEnable(WPARAM, LPARAM) {
-  Redraw();
   return 0;
 }
 
@@ -244,35 +149,14 @@ LRESULT StyledEditControl::OnSetRedraw(WPARAM wParam, LPARAM) {
   return 0;
 }
 
-LRESULT StyledEditControl::OnGetDlgCode(WPARAM wParam, LPARAM) {
-  LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-  if (wParam == VK_RETURN && (StyleOf(m_hwnd) & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
-  return code;
-}
-
 // ---- Keys ----------------------------------------------------------------------------------
 
-void StyledEditControl::MoveCaret(int to, bool extend, bool keepGoal) {
-  int oldMin = SelMin(), oldMax = SelMax();
-  m_caret = Snap(to);
-  if (!extend) m_anchor = m_caret;
-  if (!keepGoal) m_goalX = -1;
+void StyledEditControl::EndTypingRun() {
   m_group = Group::None;
   m_pending.reset();
-  ScrollCaretIntoView();
-  Redraw();
-  UpdateCaret();
-  if (SelMin() != oldMin || SelMax() != oldMax) SelectionChanged();
 }
 
-int StyledEditControl::LineMove(int lines) {
-  int line = LineOf(m_caret);
-  if (m_goalX < 0) m_goalX = PosOf(m_caret).x;
-  int target = std::clamp(line + lines, 0, static_cast<int>(m_lines.size()) - 1);
-  if (target == line) return lines < 0 ? m_lines[line].start : m_lines[line].start + m_lines[line].length;
-  return OffsetAtX(target, m_goalX);
-}
-
+// A deletion the parent refuses (EN_PROTECTED) leaves the selection as it was.
 void StyledEditControl::DeleteAside(bool forward, const Request& request) {
   if (ReadOnly()) {
     ::MessageBeep(MB_OK);
@@ -287,121 +171,32 @@ void StyledEditControl::DeleteAside(bool forward, const Request& request) {
   if (!Replace("", Group::Deleting, request) && !m_dead) m_anchor = anchor, m_caret = caret;
 }
 
+// Backspace deletes on its key, not its character, so that EN_PROTECTED names the key the user
+// pressed (WM_KEYDOWN with VK_BACK), as it does for Delete.
 LRESULT StyledEditControl::OnKeyDown(WPARAM wParam, LPARAM lParam) {
-  bool shift = KeyDown(VK_SHIFT), ctrl = KeyDown(VK_CONTROL);
-  bool selected = m_anchor != m_caret;
-  Request request{WM_KEYDOWN, wParam, lParam};
-  switch (wParam) {
-    case VK_LEFT:
-      MoveCaret(selected && !shift ? SelMin() : ctrl ? WordLeft(m_caret) : StepLeft(m_caret), shift);
-      break;
-    case VK_RIGHT:
-      MoveCaret(selected && !shift ? SelMax() : ctrl ? WordRight(m_caret) : StepRight(m_caret), shift);
-      break;
-    case VK_UP: MoveCaret(LineMove(-1), shift, true); break;
-    case VK_DOWN: MoveCaret(LineMove(1), shift, true); break;
-    case VK_PRIOR:
-    case VK_NEXT: {
-      int page = (wParam == VK_PRIOR ? -1 : 1) * VisibleLines();
-      ScrollTo(m_topLine + page, m_xOffset);
-      MoveCaret(LineMove(page), shift, true);
-      break;
-    }
-    case VK_HOME: MoveCaret(ctrl ? 0 : m_lines[LineOf(m_caret)].start, shift); break;
-    case VK_END: {
-      const Line& l = m_lines[LineOf(m_caret)];
-      MoveCaret(ctrl ? Length() : l.start + l.length, shift);
-      break;
-    }
-    case VK_DELETE:
-      if (shift) ::SendMessage(m_hwnd, WM_CUT, 0, 0);
-      else DeleteAside(true, request);
-      break;
-    case VK_BACK: DeleteAside(false, request); break;
-    case VK_INSERT:
-      if (shift) ::SendMessage(m_hwnd, WM_PASTE, 0, 0);
-      else if (ctrl) ::SendMessage(m_hwnd, WM_COPY, 0, 0);
-      break;
-  }
+  if (CommonKey(wParam)) return 0;
+  if (wParam == VK_DELETE || wParam == VK_BACK) DeleteAside(wParam == VK_DELETE, Request{WM_KEYDOWN, wParam, lParam});
   return 0;
 }
 
 LRESULT StyledEditControl::OnChar(WPARAM wParam, LPARAM lParam) {
   char32_t ch = static_cast<char32_t>(wParam);
-  switch (ch) {
-    case 0x08: return 0;  // Backspace works on its key
-    case 0x01:            // Ctrl+A
-      m_anchor = 0;
-      MoveCaret(Length(), true);
-      return 0;
-    case 0x03: ::SendMessage(m_hwnd, WM_COPY, 0, 0); return 0;
-    case 0x16: ::SendMessage(m_hwnd, WM_PASTE, 0, 0); return 0;
-    case 0x18: ::SendMessage(m_hwnd, WM_CUT, 0, 0); return 0;
-    case 0x1A: ::SendMessage(m_hwnd, WM_UNDO, 0, 0); return 0;
-    case '\n':
-    case '\r':
-      Replace("\r\n", Group::Typing, Request{WM_CHAR, wParam, lParam});
-      return 0;
+  if (CommandChar(ch)) return 0;
+  if (ch == '\n' || ch == '\r') {
+    Replace("\r\n", Group::Typing, Request{WM_CHAR, wParam, lParam});
+    return 0;
   }
-  if ((ch < 0x20 && ch != '\t') || ch == 0x7F || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
-  Replace(orvex::Utf32ToUtf8(std::u32string(1, ch)), Group::Typing, Request{WM_CHAR, wParam, lParam});
+  if (Typable(ch)) Replace(orvex::Utf32ToUtf8(std::u32string(1, ch)), Group::Typing, Request{WM_CHAR, wParam, lParam});
   return 0;
 }
 
 // ---- Mouse and scrolling -------------------------------------------------------------------
-
-LRESULT StyledEditControl::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
-  if (!m_focused) ::SetFocus(m_hwnd);
-  if (m_dead) return 0;
-  MoveCaret(HitTest(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}), (wParam & MK_SHIFT) != 0);
-  m_tracking = true;
-  ::SetCapture(m_hwnd);
-  return 0;
-}
 
 LRESULT StyledEditControl::OnLButtonDblClk(WPARAM, LPARAM lParam) {
   int from, to;
   WordAt(HitTest(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}), &from, &to);
   m_anchor = from;
   MoveCaret(to, true);
-  return 0;
-}
-
-LRESULT StyledEditControl::OnMouseMove(WPARAM, LPARAM lParam) {
-  if (m_tracking) MoveCaret(HitTest(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}), true);
-  return 0;
-}
-
-LRESULT StyledEditControl::OnLButtonUp(WPARAM, LPARAM) {
-  if (m_tracking && ::GetCapture() == m_hwnd) ::ReleaseCapture();
-  m_tracking = false;
-  return 0;
-}
-
-LRESULT StyledEditControl::OnCaptureChanged(WPARAM, LPARAM) {
-  m_tracking = false;
-  return 0;
-}
-
-LRESULT StyledEditControl::OnMouseWheel(WPARAM wParam, LPARAM) {
-  ScrollTo(m_topLine - 3 * (GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA), m_xOffset);
-  return 0;
-}
-
-LRESULT StyledEditControl::OnVScroll(WPARAM wParam, LPARAM) {
-  int top = m_topLine, page = VisibleLines();
-  switch (LOWORD(wParam)) {
-    case SB_LINEUP: --top; break;
-    case SB_LINEDOWN: ++top; break;
-    case SB_PAGEUP: top -= page; break;
-    case SB_PAGEDOWN: top += page; break;
-    case SB_TOP: top = 0; break;
-    case SB_BOTTOM: top = static_cast<int>(m_lines.size()); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: top = HIWORD(wParam); break;
-    default: return 0;
-  }
-  ScrollTo(top, m_xOffset);
   return 0;
 }
 
@@ -424,75 +219,13 @@ LRESULT StyledEditControl::OnHScroll(WPARAM wParam, LPARAM) {
 
 // ---- Clipboard, undo, composition ----------------------------------------------------------
 
-LRESULT StyledEditControl::OnCopy(WPARAM, LPARAM) {
-  if (m_anchor == m_caret) return 0;
-  orvex::SetClipboardText(CString(m_text.substr(static_cast<size_t>(SelMin()), static_cast<size_t>(SelMax() - SelMin())).c_str()));
-  return 0;
-}
-
-LRESULT StyledEditControl::OnCut(WPARAM wParam, LPARAM lParam) {
-  if (ReadOnly() || m_anchor == m_caret) return 0;
-  std::string taken = m_text.substr(static_cast<size_t>(SelMin()), static_cast<size_t>(SelMax() - SelMin()));
-  if (Replace("", Group::None, Request{WM_CUT, wParam, lParam})) orvex::SetClipboardText(CString(taken.c_str()));
-  return 0;
-}
-
-LRESULT StyledEditControl::OnPaste(WPARAM wParam, LPARAM lParam) {
-  if (ReadOnly()) return 0;
-  CString text = orvex::GetClipboardText();
-  if (text.IsEmpty()) return 0;
-  Replace(text.GetString(), Group::None, Request{WM_PASTE, wParam, lParam});
-  return 0;
-}
-
-LRESULT StyledEditControl::OnClear(WPARAM wParam, LPARAM lParam) {
-  if (ReadOnly() || m_anchor == m_caret) return 0;
-  Replace("", Group::None, Request{WM_CLEAR, wParam, lParam});
-  return 0;
+bool StyledEditControl::ReplaceForClipboard(std::string text, UINT message, WPARAM wParam, LPARAM lParam) {
+  return Replace(std::move(text), Group::None, Request{message, wParam, lParam});
 }
 
 LRESULT StyledEditControl::OnUndo(WPARAM, LPARAM) { return DoUndo(); }
 
-LRESULT StyledEditControl::OnImeStart(WPARAM, LPARAM) {
-  m_composition.clear();
-  return 0;
-}
-
-// The syllable being composed shows at the caret; the result arrives as WM_CHAR through the
-// default processing, like typed text.
-LRESULT StyledEditControl::OnImeComposition(WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
-  if (lParam & GCS_RESULTSTR) {
-    m_composition.clear();
-    result = ::DefWindowProc(m_hwnd, WM_IME_COMPOSITION, wParam, lParam & ~static_cast<LPARAM>(GCS_COMPSTR));
-    if (m_dead) return result;
-  }
-  if (lParam & GCS_COMPSTR) {
-    HIMC imc = ::ImmGetContext(m_hwnd);
-    LONG bytes = ::ImmGetCompositionString(imc, GCS_COMPSTR, nullptr, 0);
-    std::string text(static_cast<size_t>(std::max<LONG>(bytes, 0)), '\0');
-    ::ImmGetCompositionString(imc, GCS_COMPSTR, text.data(), bytes);
-    ::ImmReleaseContext(m_hwnd, imc);
-    m_composition = ReadOnly() ? std::string() : text;
-  }
-  Redraw();
-  return result;
-}
-
-LRESULT StyledEditControl::OnImeEnd(WPARAM, LPARAM) {
-  m_composition.clear();
-  Redraw();
-  return 0;
-}
-
 // ---- Selection and text ranges -------------------------------------------------------------
-
-LRESULT StyledEditControl::OnGetSel(WPARAM wParam, LPARAM lParam) {
-  if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(SelMin());
-  if (lParam) *Arg<DWORD>(lParam) = static_cast<DWORD>(SelMax());
-  if (SelMax() > 0xFFFF) return -1;
-  return MAKELONG(SelMin(), SelMax());
-}
 
 LRESULT StyledEditControl::OnSetSel(WPARAM wParam, LPARAM lParam) {
   CHARRANGE range{ClampedInt(wParam), static_cast<LONG>(lParam)};
@@ -565,57 +298,6 @@ LRESULT StyledEditControl::OnFindText(WPARAM, LPARAM lParam) {
   return at == std::string::npos ? -1 : static_cast<LRESULT>(at);
 }
 
-LRESULT StyledEditControl::OnScrollCaret(WPARAM, LPARAM) {
-  ScrollCaretIntoView();
-  return TRUE;
-}
-
-LRESULT StyledEditControl::OnSetReadOnly(WPARAM wParam, LPARAM) {
-  DWORD style = StyleOf(m_hwnd);
-  DWORD next = wParam ? (style | ES_READONLY) : (style & ~ES_READONLY);
-  if (next != style) ::SetWindowLongPtr(m_hwnd, GWL_STYLE, static_cast<LONG_PTR>(next));
-  Redraw();
-  return TRUE;
-}
-
-LRESULT StyledEditControl::OnLineIndex(WPARAM wParam, LPARAM) {
-  int line = ClampedInt(wParam);
-  if (line == -1) line = LineOf(m_caret);
-  if (line < 0 || line >= static_cast<int>(m_lines.size())) return -1;
-  return m_lines[line].start;
-}
-
-LRESULT StyledEditControl::OnLineLength(WPARAM wParam, LPARAM) {
-  int index = ClampedInt(wParam);
-  if (index == -1) {
-    const Line& first = m_lines[LineOf(SelMin())];
-    const Line& last = m_lines[LineOf(SelMax())];
-    return (SelMin() - first.start) + std::max(0, last.start + last.length - SelMax());
-  }
-  if (index < 0 || index > Length()) return 0;
-  return m_lines[LineOf(index)].length;
-}
-
-LRESULT StyledEditControl::OnGetLine(WPARAM wParam, LPARAM lParam) {
-  char* buffer = Arg<char>(lParam);
-  if (!buffer) return 0;
-  WORD room;
-  std::memcpy(&room, buffer, sizeof(room));
-  int line = ClampedInt(wParam);
-  if (line < 0 || line >= static_cast<int>(m_lines.size())) return 0;
-  const Line& l = m_lines[line];
-  int n = CharStart(std::string_view(m_text).substr(static_cast<size_t>(l.start), static_cast<size_t>(l.length)),
-                    std::min<int>(l.length, room));
-  std::memcpy(buffer, m_text.data() + l.start, static_cast<size_t>(n));
-  return n;
-}
-
-LRESULT StyledEditControl::OnLineFromChar(WPARAM wParam, LPARAM) {
-  int index = ClampedInt(wParam);
-  if (index == -1) return LineOf(SelMin());
-  return LineOf(std::clamp(index, 0, Length()));
-}
-
 LRESULT StyledEditControl::OnExLineFromChar(WPARAM, LPARAM lParam) {
   return OnLineFromChar(static_cast<WPARAM>(lParam), 0);
 }
@@ -636,19 +318,6 @@ LRESULT StyledEditControl::OnExLimitText(WPARAM, LPARAM lParam) {
   // 0 asks for the default limit.
   m_limit = lParam > 0 ? static_cast<int>(std::min<LPARAM>(lParam, 0x7FFFFFFE)) : 32767;
   return 0;
-}
-
-// The client point of a position, as "Edit" answers it.
-LRESULT StyledEditControl::OnPosFromChar(WPARAM wParam, LPARAM) {
-  int index = ClampedInt(wParam);
-  if (index < 0 || index > Length()) return -1;
-  POINT pt = PosOf(Snap(index));
-  return MAKELONG(pt.x, pt.y);
-}
-
-LRESULT StyledEditControl::OnCharFromPos(WPARAM, LPARAM lParam) {
-  int at = HitTest(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-  return MAKELONG(at, LineOf(at));
 }
 
 LRESULT StyledEditControl::OnLineScroll(WPARAM wParam, LPARAM lParam) {

@@ -303,23 +303,6 @@ void StyledEditControl::Relayout() {
   m_topLine = std::clamp(m_topLine, 0, std::max(0, static_cast<int>(m_lines.size()) - 1));
 }
 
-int StyledEditControl::LineOf(int offset) const {
-  auto it = std::upper_bound(m_lines.begin(), m_lines.end(), offset,
-                             [](int value, const Line& line) { return value < line.start; });
-  if (it == m_lines.begin()) return 0;
-  return static_cast<int>(it - m_lines.begin()) - 1;
-}
-
-int StyledEditControl::StepLeft(int offset) const {
-  if (offset >= 2 && m_text.compare(static_cast<size_t>(offset - 2), 2, "\r\n") == 0) return offset - 2;
-  return PrevChar(m_text, offset);
-}
-
-int StyledEditControl::StepRight(int offset) const {
-  if (offset + 2 <= Length() && m_text.compare(static_cast<size_t>(offset), 2, "\r\n") == 0) return offset + 2;
-  return NextChar(m_text, offset);
-}
-
 int StyledEditControl::WordLeft(int offset) const {
   while (offset > 0 && ClassOf(m_text[offset - 1]) == CharClass::Space) --offset;
   if (offset > 0 && ClassOf(m_text[offset - 1]) == CharClass::Break) return StepLeft(offset);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/styledit.h"
-#include "stdctl_support.h"
+#include "textedit_base.h"
 
 namespace orvex::controls {
 
@@ -55,7 +55,7 @@ class StyleRuns {
   std::vector<int> m_starts;  // where each run starts, for finding runs by position
 };
 
-class StyledEditControl : public ControlBase {
+class StyledEditControl : public TextEditBase {
  public:
   StyledEditControl(HWND hwnd, const CREATESTRUCT* cs);
   ~StyledEditControl() override;
@@ -65,11 +65,6 @@ class StyledEditControl : public ControlBase {
   bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
  private:
-  struct Line {
-    int start = 0;
-    int length = 0;  // without the line break
-    int next = 0;
-  };
   struct Snapshot {
     std::string text;
     StyleRuns runs;
@@ -83,44 +78,20 @@ class StyledEditControl : public ControlBase {
     LPARAM lParam;
   };
 
-  using Handler = LRESULT (StyledEditControl::*)(WPARAM, LPARAM);
-  static const std::pair<UINT, Handler>* Handlers(size_t* count);
 
   // Messages (styledit.cpp)
   LRESULT OnCreate(WPARAM, LPARAM);
-  LRESULT OnDestroy(WPARAM, LPARAM);
   LRESULT OnSetText(WPARAM, LPARAM);
-  LRESULT OnGetText(WPARAM, LPARAM);
-  LRESULT OnGetTextLength(WPARAM, LPARAM) { return Length(); }
   LRESULT OnSetFont(WPARAM, LPARAM);
   LRESULT OnGetFont(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(m_userFont); }
   LRESULT OnSize(WPARAM, LPARAM);
-  LRESULT OnPaint(WPARAM, LPARAM);
   LRESULT OnEraseBkgnd(WPARAM, LPARAM) { return 1; }
-  LRESULT OnSetFocus(WPARAM, LPARAM);
-  LRESULT OnKillFocus(WPARAM, LPARAM);
-  LRESULT OnEnable(WPARAM, LPARAM);
   LRESULT OnSetRedraw(WPARAM, LPARAM);
-  LRESULT OnGetDlgCode(WPARAM, LPARAM);
   LRESULT OnKeyDown(WPARAM, LPARAM);
   LRESULT OnChar(WPARAM, LPARAM);
-  LRESULT OnLButtonDown(WPARAM, LPARAM);
   LRESULT OnLButtonDblClk(WPARAM, LPARAM);
-  LRESULT OnMouseMove(WPARAM, LPARAM);
-  LRESULT OnLButtonUp(WPARAM, LPARAM);
-  LRESULT OnCaptureChanged(WPARAM, LPARAM);
-  LRESULT OnMouseWheel(WPARAM, LPARAM);
-  LRESULT OnVScroll(WPARAM, LPARAM);
   LRESULT OnHScroll(WPARAM, LPARAM);
-  LRESULT OnCopy(WPARAM, LPARAM);
-  LRESULT OnCut(WPARAM, LPARAM);
-  LRESULT OnPaste(WPARAM, LPARAM);
-  LRESULT OnClear(WPARAM, LPARAM);
   LRESULT OnUndo(WPARAM, LPARAM);
-  LRESULT OnImeStart(WPARAM, LPARAM);
-  LRESULT OnImeComposition(WPARAM, LPARAM);
-  LRESULT OnImeEnd(WPARAM, LPARAM);
-  LRESULT OnGetSel(WPARAM, LPARAM);
   LRESULT OnSetSel(WPARAM, LPARAM);
   LRESULT OnExGetSel(WPARAM, LPARAM);
   LRESULT OnExSetSel(WPARAM, LPARAM);
@@ -128,24 +99,13 @@ class StyledEditControl : public ControlBase {
   LRESULT OnGetSelText(WPARAM, LPARAM);
   LRESULT OnGetTextRange(WPARAM, LPARAM);
   LRESULT OnFindText(WPARAM, LPARAM);
-  LRESULT OnScrollCaret(WPARAM, LPARAM);
-  LRESULT OnSetReadOnly(WPARAM, LPARAM);
-  LRESULT OnGetLineCount(WPARAM, LPARAM) { return static_cast<LRESULT>(m_lines.size()); }
-  LRESULT OnLineIndex(WPARAM, LPARAM);
-  LRESULT OnLineLength(WPARAM, LPARAM);
-  LRESULT OnGetLine(WPARAM, LPARAM);
-  LRESULT OnLineFromChar(WPARAM, LPARAM);
   LRESULT OnExLineFromChar(WPARAM, LPARAM);
-  LRESULT OnGetModify(WPARAM, LPARAM) { return m_modified; }
-  LRESULT OnSetModify(WPARAM wParam, LPARAM) { m_modified = wParam != 0; return 0; }
   LRESULT OnCanUndo(WPARAM, LPARAM) { return !m_undo.empty(); }
   LRESULT OnEmptyUndo(WPARAM, LPARAM);
   LRESULT OnCanPaste(WPARAM, LPARAM);
   LRESULT OnLimitText(WPARAM, LPARAM);
   LRESULT OnExLimitText(WPARAM, LPARAM);
   LRESULT OnGetLimitText(WPARAM, LPARAM) { return m_limit; }
-  LRESULT OnPosFromChar(WPARAM, LPARAM);
-  LRESULT OnCharFromPos(WPARAM, LPARAM);
   LRESULT OnFirstVisibleLine(WPARAM, LPARAM) { return m_topLine; }
   LRESULT OnLineScroll(WPARAM, LPARAM);
   LRESULT OnGetCharFormat(WPARAM, LPARAM);
@@ -160,15 +120,12 @@ class StyledEditControl : public ControlBase {
   LRESULT OnShowLineNumbers(WPARAM, LPARAM);
 
   // Keys (styledit.cpp)
-  void MoveCaret(int to, bool extend, bool keepGoal = false);
-  int LineMove(int lines);
   void DeleteAside(bool forward, const Request& request);
+  bool ReplaceForClipboard(std::string text, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void EndTypingRun() override;
+  void CompositionChanged() override { Redraw(); }
 
   // Text model (styledit_model.cpp)
-  bool ReadOnly() const { return (StyleOf(m_hwnd) & ES_READONLY) != 0; }
-  int Length() const { return static_cast<int>(m_text.size()); }
-  int SelMin() const { return std::min(m_anchor, m_caret); }
-  int SelMax() const { return std::max(m_anchor, m_caret); }
   std::string Prepare(std::string text) const;
   // The format typed text gets at the caret.
   StyleFormat InsertionFormat() const;
@@ -180,17 +137,13 @@ class StyledEditControl : public ControlBase {
   void Remember(Group group);
   bool DoUndo();
   void Relayout();
-  int LineOf(int offset) const;
-  int Snap(int offset) const { return CharStart(m_text, std::clamp(offset, 0, Length())); }
-  int StepLeft(int offset) const;
-  int StepRight(int offset) const;
-  int WordLeft(int offset) const;
-  int WordRight(int offset) const;
+  int WordLeft(int offset) const override;
+  int WordRight(int offset) const override;
   void WordAt(int offset, int* from, int* to) const;
   void SyncWindowText();
   void Changed(bool scrollToCaret = true);
   void FormatChanged();
-  void SelectionChanged();
+  void SelectionChanged() override;
   void NotifyCommand(UINT code, DWORD mask);
 
   // View (styledit_view.cpp)
@@ -201,28 +154,26 @@ class StyledEditControl : public ControlBase {
   int TabStop(int x) const;
   RECT TextRect() const;
   int GutterWidth() const;
-  int VisibleLines() const;
+  int VisibleLines() const override;
+  int CaretHeight() const override { return m_lineHeight; }
   int LineTop(int line) const { return TextRect().top + (line - m_topLine) * m_lineHeight; }
-  POINT PosOf(int offset) const;
-  int HitTest(POINT pt) const;
-  int OffsetAtX(int line, int x) const;
-  void ScrollCaretIntoView();
+  POINT PosOf(int offset) const override;
+  int HitTest(POINT pt) const override;
+  int OffsetAtX(int line, int x) const override;
+  void ScrollCaretIntoView() override;
   void ScrollTo(int topLine, int xOffset);
+  void ScrollLinesTo(int topLine, bool) override { ScrollTo(topLine, m_xOffset); }
   void UpdateScrollBars();
-  void UpdateCaret();
-  void Redraw() const;
-  void Paint(HDC dc);
+  void UpdateCaret() override;
+  void Redraw() const override;
+  void Paint(HDC dc) override;
   void PaintLine(HDC dc, int line, const RECT& area);
   void PaintGutter(HDC dc, const RECT& client);
 
-  HWND m_hwnd;
-  std::string m_text;
   StyleRuns m_runs;
   StyleFormat m_default;
   std::optional<StyleFormat> m_pending;  // set for an empty selection, taken by the next typing
-  int m_anchor = 0, m_caret = 0;
   int m_limit = 32767;
-  bool m_modified = false;
   DWORD m_eventMask = 0;
   std::vector<Snapshot> m_undo;
   Group m_group = Group::None;
@@ -241,16 +192,9 @@ class StyledEditControl : public ControlBase {
   bool m_systemBackground = true;
   bool m_lineNumbers = false;
   // View state
-  std::vector<Line> m_lines;
   mutable std::vector<std::vector<int>> m_advances;  // per line, x of each byte offset; empty: not measured
-  int m_topLine = 0;
-  int m_xOffset = 0;
-  int m_goalX = -1;
-  bool m_focused = false;
-  bool m_tracking = false;
   bool m_hideSelection = false;
   bool m_redraw = true;
-  std::string m_composition;
 };
 
 }  // namespace orvex::controls
