@@ -12,18 +12,9 @@
 namespace {
 const char kClassId[] = "{1C339A9C-1EB2-4158-9F72-6CA822C52A6C}";
 const char kProgId[] = "Standard.EditCtrl.1";
-// Theme entries of the essential and focus colours.
-constexpr int kEssentialColorId = 17;
-constexpr int kFocusColorId = 18;
 }  // namespace
 
-CStdEditCtrl::CStdEditCtrl() {
-  DefineClass(kClassId, kProgId);
-  AddBindable("TextField", 1);
-  m_szDefault.cx = 80;
-  m_EssentialColor.FromID(kEssentialColorId);
-  m_FocusColor.FromID(kFocusColorId);
-}
+CStdEditCtrl::CStdEditCtrl() : CStdEditBase(kClassId, kProgId) {}
 
 CStdEditCtrl::~CStdEditCtrl() {
   // Destroyed here, while the whole object still answers its messages.
@@ -35,25 +26,12 @@ void CStdEditCtrl::InitTypeLibrary() {
   using C = CStdEditCtrl;
   const char* kCat = "Appearance";
   AddProperty("Text", kCat, "s", EDITOR_TEXT, "", "", &C::getText, &C::setText, "Text");
-  AddProperty("Align", kCat, "i", EDITOR_LIST, "Left\nCenter\nRight", "", &C::getAlign, &C::setAlign, "Text Alignment");
-  AddProperty("Case", kCat, "i", EDITOR_LIST, "Any\nUpper\nLower", "", &C::getCase, &C::setCase,
-              "Letter case the edit turns typed text into");
-  AddProperty("MaxLen", kCat, "i", EDITOR_TEXT, "", "", &C::getMaxLen, &C::setMaxLen, "Max Length");
-  AddProperty("Border", kCat, "b", EDITOR_CHECK, "", "", &C::getBorder, &C::setBorder, "Border");
+  AddShapeProperties("Letter case the edit turns typed text into");
   AddProperty("Password", kCat, "b", EDITOR_CHECK, "", "", &C::getPassword, &C::setPassword, "Password");
   AddProperty("ReadOnly", kCat, "b", EDITOR_CHECK, "", "", &C::getReadOnly, &C::setReadOnly, "ReadOnly");
   AddProperty("MultiLine", kCat, "b", EDITOR_CHECK, "", "", &C::getMultiLine, &C::setMultiLine, "MultiLine");
   AddProperty("AutoHScroll", kCat, "b", EDITOR_CHECK, "", "", &C::getAutoHScroll, &C::setAutoHScroll, "AutoHScroll");
-  AddProperty("Essential", kCat, "b", EDITOR_CHECK, "", "", &C::getEssential, &C::setEssential, "Essential");
-  AddProperty("EssentialColor", kCat, "s", EDITOR_COLOR, "", "", &C::getEssentialColor, &C::setEssentialColor,
-              "color if edit is Essential");
-  AddProperty("WhenEnterMoveToNext", kCat, "b", EDITOR_CHECK, "", "", &C::getWhenEnterMoveToNext,
-              &C::setWhenEnterMoveToNext, "if user press enter key, move to next tabstop control");
-  AddEvent("OnEnter", "(self)", "Invoked when enter key is pressed");
-  AddEvent("OnSetFocus", "(self)", "Invoked when edit get focus");
-  AddEvent("OnKillFocus", "(self)", "Invoked when edit lose focus");
-  AddEvent("OnChange", "(self, strText)", "Invoked when text is changed");
-  AddEvent("OnMaxLen", "(self)", "Invoked when text reached max length");
+  AddEntryPropertiesAndEvents();
   if (m_bPassword) SetPropertySecret("Text", TRUE);
 }
 
@@ -71,90 +49,15 @@ int CStdEditCtrl::setText(const std::u16string& text) {
   return 1;
 }
 
-int CStdEditCtrl::getAlign(std::u16string& out) { return ReturnInt(out, m_nAlign); }
-int CStdEditCtrl::setAlign(const std::u16string& text) {
-  m_nAlign = ToInt(text);
-  return 1;
-}
-
-int CStdEditCtrl::getCase(std::u16string& out) { return ReturnInt(out, m_nCase); }
-int CStdEditCtrl::setCase(const std::u16string& text) {
-  m_nCase = ToInt(text);
-  return 1;
-}
-
-int CStdEditCtrl::getMaxLen(std::u16string& out) { return ReturnInt(out, m_nMaxLen); }
-int CStdEditCtrl::setMaxLen(const std::u16string& text) {
-  m_nMaxLen = ToInt(text);
-  if (m_hWnd) SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(std::max(0, m_nMaxLen)));
-  return 1;
-}
-
-int CStdEditCtrl::getBorder(std::u16string& out) { return ReturnBool(out, m_bBorder); }
-int CStdEditCtrl::setBorder(const std::u16string& text) {
-  m_bBorder = ToBool(text);
-  if (m_hWnd)
-    ModifyStyleEx(m_bBorder ? 0 : WS_EX_CLIENTEDGE, m_bBorder ? WS_EX_CLIENTEDGE : 0, SWP_FRAMECHANGED);
-  return 1;
-}
-
-int CStdEditCtrl::getPassword(std::u16string& out) { return ReturnBool(out, m_bPassword); }
 int CStdEditCtrl::setPassword(const std::u16string& text) {
-  m_bPassword = ToBool(text);
+  CStdEditBase::setPassword(text);
   MarkSecret();
-  return 1;
-}
-
-int CStdEditCtrl::getReadOnly(std::u16string& out) { return ReturnBool(out, m_bReadOnly); }
-int CStdEditCtrl::setReadOnly(const std::u16string& text) {
-  m_bReadOnly = ToBool(text);
-  return 1;
-}
-
-int CStdEditCtrl::getEssential(std::u16string& out) { return ReturnBool(out, m_bEssential); }
-int CStdEditCtrl::setEssential(const std::u16string& text) {
-  m_bEssential = ToBool(text);
-  ReDraw();
-  return 1;
-}
-
-int CStdEditCtrl::getMultiLine(std::u16string& out) { return ReturnBool(out, m_bMultiLine); }
-int CStdEditCtrl::setMultiLine(const std::u16string& text) {
-  m_bMultiLine = ToBool(text);
-  return 1;
-}
-
-int CStdEditCtrl::getFocusColor(std::u16string& out) { return ReturnStr(out, m_FocusColor.ToPropertyString()); }
-int CStdEditCtrl::setFocusColor(const std::u16string& text) {
-  m_FocusColor.FromPropertyString(CString(text));
-  ReDraw();
-  return 1;
-}
-
-int CStdEditCtrl::getEssentialColor(std::u16string& out) {
-  return ReturnStr(out, m_EssentialColor.ToPropertyString());
-}
-int CStdEditCtrl::setEssentialColor(const std::u16string& text) {
-  m_EssentialColor.FromPropertyString(CString(text));
-  ReDraw();
-  return 1;
-}
-
-int CStdEditCtrl::getWhenEnterMoveToNext(std::u16string& out) { return ReturnBool(out, m_bWhenEnterMoveToNext); }
-int CStdEditCtrl::setWhenEnterMoveToNext(const std::u16string& text) {
-  m_bWhenEnterMoveToNext = ToBool(text);
   return 1;
 }
 
 int CStdEditCtrl::getAutoHScroll(std::u16string& out) { return ReturnBool(out, m_bAutoHScroll); }
 int CStdEditCtrl::setAutoHScroll(const std::u16string& text) {
   m_bAutoHScroll = ToBool(text);
-  return 1;
-}
-
-int CStdEditCtrl::setBackColor(const std::u16string& text) {
-  m_BackColor.FromPropertyString(CString(text));
-  ReDraw();
   return 1;
 }
 
@@ -189,25 +92,9 @@ BOOL CStdEditCtrl::Create(HWND parent, IFormCtrl* form, UINT id) {
   if (m_hWnd) DestroyWindow();
   m_hCtrlWnd = nullptr;
 
-  DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+  DWORD style = EditStyle();
   if (m_bAutoHScroll) style |= ES_AUTOHSCROLL;
-  if (m_nAlign == 1) style |= ES_CENTER;
-  if (m_nAlign == 2) style |= ES_RIGHT;
-  if (m_nCase == 1) style |= ES_UPPERCASE;
-  if (m_nCase == 2) style |= ES_LOWERCASE;
-  // A password edit is always a single-line window with hidden characters, also when MultiLine
-  // is on: a multi-line window would show the secret in the clear. Every other edit is a
-  // multi-line window, which lets VerticalAlign set its formatting rectangle.
-  if (m_bPassword) {
-    style |= ES_PASSWORD;
-  } else {
-    style |= ES_MULTILINE;
-    if (m_bMultiLine) style |= WS_VSCROLL | ES_WANTRETURN | ES_AUTOVSCROLL;
-  }
-  if (m_bReadOnly) style |= ES_READONLY;
-  if (!m_bEnable) style |= WS_DISABLED;
-  if (m_bShow || IsDesignMode()) style |= WS_VISIBLE;
-  if (m_bTabStop) style |= WS_TABSTOP;
+  if (m_bMultiLine && !m_bPassword) style |= WS_VSCROLL;
   const DWORD exStyle = m_bBorder ? WS_EX_CLIENTEDGE : 0;
 
   if (form) form->AdjustZoom(m_rcRect);
@@ -216,16 +103,8 @@ BOOL CStdEditCtrl::Create(HWND parent, IFormCtrl* form, UINT id) {
     ORVEX_LOG(CLog::Error, "StdEditCtrl: cannot create the edit window of %s", m_strName.c_str());
     return FALSE;
   }
-  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_ZoomFont)), TRUE);
-  VerticalAlign();
-  SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(std::max(0, m_nMaxLen)));
-  m_hCtrlWnd = m_hWnd;
+  FinishCreate();
   return TRUE;
-}
-
-void CStdEditCtrl::ReposWindow(const CRealRect& rect) {
-  CCtrlBase::ReposWindow(rect);
-  VerticalAlign();
 }
 
 void CStdEditCtrl::VerticalAlign() {
@@ -249,10 +128,6 @@ int CStdEditCtrl::Update() {
   return 1;
 }
 
-void CStdEditCtrl::WriteField(const CString& text) {
-  if (m_pField) m_pField->SetAtValid(0, text);
-}
-
 void CStdEditCtrl::SetWindowTextQuiet(const CString& text) {
   ++m_nQuiet;
   SetWindowText(text);
@@ -272,6 +147,7 @@ int CStdEditCtrl::LimitLength() {
 BOOL CStdEditCtrl::PreTranslateMessage(MSG* msg) {
   if (!m_hWnd || msg->hwnd != m_hWnd) return CEdit::PreTranslateMessage(msg);
   if (msg->message == WM_KEYDOWN) {
+    if (ClipboardKey(msg->wParam)) return TRUE;
     const BOOL ctrl = IsCtrlDown();
     switch (msg->wParam) {
       case VK_RETURN:
@@ -279,25 +155,6 @@ BOOL CStdEditCtrl::PreTranslateMessage(MSG* msg) {
         if (m_bMultiLine) return FALSE;
         EventCall("OnEnter", nullptr, "");
         if (m_bWhenEnterMoveToNext && m_pFormCtrl) m_pFormCtrl->GoNextTab();
-        return TRUE;
-      case 'A':
-        if (!ctrl) break;
-        SetSel(0, -1);
-        SendMessage(EM_SCROLLCARET);
-        return TRUE;
-      case 'C':
-        if (!ctrl) break;
-        // A password edit's own processing refuses to copy; the control never asks for it.
-        if (m_bPassword) return FALSE;
-        SendMessage(WM_COPY);
-        return TRUE;
-      case 'V':
-        if (!ctrl) break;
-        SendMessage(WM_PASTE);
-        return TRUE;
-      case 'X':
-        if (!ctrl) break;
-        SendMessage(WM_CUT);
         return TRUE;
       default: break;
     }
@@ -370,15 +227,6 @@ void CStdEditCtrl::OnKillfocus() { EventCall("OnKillFocus", nullptr, ""); }
 void CStdEditCtrl::OnMaxtext() { EventCall("OnMaxLen", nullptr, ""); }
 
 // ---- colours and painting ----
-
-CEditLook::State CStdEditCtrl::LookState() const {
-  return {m_bEnable, m_bReadOnly, m_bEssential, m_BackColor.GetColor(), m_ForeColor.GetColor(),
-          m_EssentialColor.GetColor()};
-}
-
-COLORREF CStdEditCtrl::FaceColor() const { return CEditLook::FaceColor(LookState()); }
-
-HBRUSH CStdEditCtrl::CtlColor(CDC* dc) { return m_Look.CtlColor(dc, LookState()); }
 
 void CStdEditCtrl::OnPaint() { CEditLook::Paint(*this, FaceColor()); }
 

@@ -6,14 +6,12 @@
 
 #include <string>
 
-#include "ColorRes.h"
-#include "CtrlBindableBase.h"
-#include "EditLook.h"
+#include "StdEditBase.h"
 #include "platform/edit.h"
 
 class IField;
 
-class CStdEditCtrl : public CEdit, public CCtrlBindableBase {
+class CStdEditCtrl : public CEdit, public CStdEditBase {
  public:
   // Context-menu command ids fnCopyCut answers.
   static constexpr int kCmdCopy = 0xE122;
@@ -24,31 +22,10 @@ class CStdEditCtrl : public CEdit, public CCtrlBindableBase {
   ~CStdEditCtrl() override;
 
   // Added on the window side, in their slot order.
-  virtual void VerticalAlign();
+  void VerticalAlign() override;
   virtual int getText(std::u16string& out);
   virtual int setText(const std::u16string& text);
-  virtual int getAlign(std::u16string& out);
-  virtual int setAlign(const std::u16string& text);
-  virtual int getCase(std::u16string& out);
-  virtual int setCase(const std::u16string& text);
-  virtual int getMaxLen(std::u16string& out);
-  virtual int setMaxLen(const std::u16string& text);
-  virtual int getBorder(std::u16string& out);
-  virtual int setBorder(const std::u16string& text);
-  virtual int getPassword(std::u16string& out);
-  virtual int setPassword(const std::u16string& text);
-  virtual int getReadOnly(std::u16string& out);
-  virtual int setReadOnly(const std::u16string& text);
-  virtual int getEssential(std::u16string& out);
-  virtual int setEssential(const std::u16string& text);
-  virtual int getMultiLine(std::u16string& out);
-  virtual int setMultiLine(const std::u16string& text);
-  virtual int getFocusColor(std::u16string& out);
-  virtual int setFocusColor(const std::u16string& text);
-  virtual int getEssentialColor(std::u16string& out);
-  virtual int setEssentialColor(const std::u16string& text);
-  virtual int getWhenEnterMoveToNext(std::u16string& out);
-  virtual int setWhenEnterMoveToNext(const std::u16string& text);
+  int setPassword(const std::u16string& text) override;
   virtual int getAutoHScroll(std::u16string& out);
   virtual int setAutoHScroll(const std::u16string& text);
   virtual int fnCopyCut(int command, const char* text, CPoint& point);
@@ -57,20 +34,15 @@ class CStdEditCtrl : public CEdit, public CCtrlBindableBase {
 
   // Control base
   void InitTypeLibrary() override;
-  int setBackColor(const std::u16string& text) override;
-  void ReposWindow(const CRealRect& rect) override;
   BOOL Create(HWND parent, IFormCtrl* form, UINT id) override;
   void FindBindables() override;
   int Update() override;
-  int CanHasDesignFocus() override { return 1; }
   int NeedUpDownKey() override { return 1; }
   // No entries: the bindable base's design entries are not offered for edits.
   void OnContextMenu(CContextMenu* menu, CPoint& point) override;
 
-  IField* GetBoundField() const { return m_pField; }
-  const CString& GetStoredText() const { return m_strText; }
-
  protected:
+  CEdit& EditWindow() override { return *this; }
   // Reflected notifications and colours of the edit window.
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   // A one-line edit hands the wheel on to the window it sits in (a scroll panel scrolls).
@@ -83,34 +55,13 @@ class CStdEditCtrl : public CEdit, public CCtrlBindableBase {
   virtual void OnKillfocus();
   virtual void OnMaxtext();
   virtual void OnSetfocus();
-  virtual HBRUSH CtlColor(CDC* dc);
   // The length the key filter holds against MaxLen.
   virtual int LimitLength();
-  // The background the control is painted in now.
-  COLORREF FaceColor() const;
-  void WriteField(const CString& text);
   // Sets the window text; a change the window reports for it is not handled again.
   void SetWindowTextQuiet(const CString& text);
   void MarkSecret();
   BOOL IsCtrlDown() const;
 
-  CString m_strText;
-  int m_nAlign = 0;
-  int m_bBorder = 1;
-  int m_nMaxLen = 10;
-  int m_nCase = 0;
-  int m_bPassword = 0;
-  int m_bReadOnly = 0;
-  int m_bMultiLine = 0;
-  int m_bEssential = 0;
-  int m_bWhenEnterMoveToNext = 1;
-  IField* m_pField = nullptr;  // not owned
-  CColorRes m_FocusColor;
-  CColorRes m_EssentialColor;
   int m_bAutoHScroll = 1;
   int m_nQuiet = 0;  // > 0 while the control sets the window text itself
-
- private:
-  CEditLook::State LookState() const;
-  CEditLook m_Look;
 };
