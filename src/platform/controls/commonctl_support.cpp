@@ -1,7 +1,9 @@
 #include "commonctl_support.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/edit.h"
 #include "platform/systime.h"
@@ -34,6 +36,47 @@ const std::string& TypeAhead::Add(UINT codePoint) {
   m_last = now;
   m_text += orvex::Utf32ToUtf8(std::u32string(1, static_cast<char32_t>(codePoint)));
   return m_text;
+}
+
+namespace {
+constexpr UINT_PTR kEditTimer = 1;
+}  // namespace
+
+void ButtonTrack::Press(HWND hwnd, POINT pt, bool right) {
+  downPt = pt;
+  rightDown = right;
+  ::SetCapture(hwnd);
+}
+
+bool ButtonTrack::Release(HWND hwnd, bool right) {
+  const bool clicked = armed && rightDown == right;
+  armed = false;
+  if (right) rightDown = false;
+  if (::GetCapture() == hwnd) ::ReleaseCapture();
+  return clicked;
+}
+
+bool ButtonTrack::DragBegins(HWND hwnd, POINT pt) {
+  const bool beyond = std::abs(pt.x - downPt.x) > ::GetSystemMetrics(SM_CXDRAG) ||
+                      std::abs(pt.y - downPt.y) > ::GetSystemMetrics(SM_CYDRAG);
+  if (!armed || !beyond) return false;
+  armed = false;
+  editOnUp = false;
+  if (::GetCapture() == hwnd) ::ReleaseCapture();
+  return true;
+}
+
+void ButtonTrack::StartEditTimer(HWND hwnd) const { ::SetTimer(hwnd, kEditTimer, ::GetDoubleClickTime(), nullptr); }
+
+void ButtonTrack::CancelEdit(HWND hwnd) {
+  ::KillTimer(hwnd, kEditTimer);
+  editOnUp = false;
+}
+
+bool ButtonTrack::EditTimerFired(HWND hwnd, WPARAM id) {
+  if (id != kEditTimer) return false;
+  ::KillTimer(hwnd, kEditTimer);
+  return std::exchange(editOnUp, false);
 }
 
 namespace {

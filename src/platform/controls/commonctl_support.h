@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/codepage.h"
 #include "platform/commonctrl.h"
 #include "stdctl_support.h"
 
@@ -51,11 +52,72 @@ bool ScrollTarget(HWND hwnd, int bar, WPARAM wParam, int pos, int line, int page
   }
 }
 
+// WM_VSCROLL (by rows), WM_HSCROLL (by pixels) and WM_MOUSEWHEEL of a list or a tree shown from
+// row `top` and pixel `x`: where they move to, or false when the message moves nothing.
+template <class Rows, class Width>
+bool RowScrollTarget(HWND hwnd, UINT message, WPARAM wParam, int pageRows, Rows rows, Width width, int& top, int& x) {
+  constexpr int kWheelRows = 3;
+  constexpr int kLineWidth = 10;  // pixels of a horizontal line scroll
+  if (message == WM_MOUSEWHEEL) {
+    top -= GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * kWheelRows;
+    return true;
+  }
+  if (message == WM_VSCROLL) return ScrollTarget(hwnd, SB_VERT, wParam, top, 1, std::max(1, pageRows), rows, top);
+  RECT client;
+  ::GetClientRect(hwnd, &client);
+  return ScrollTarget(hwnd, SB_HORZ, wParam, x, kLineWidth, client.right, width, x);
+}
+
+// The key notification of a list or a tree (NMLVKEYDOWN, NMTVKEYDOWN) for WM_KEYDOWN.
+template <class KeyNotify>
+void NotifyKeyDown(HWND hwnd, UINT code, WPARAM wParam, LPARAM lParam) {
+  KeyNotify key{};
+  key.wVKey = static_cast<WORD>(wParam);
+  key.flags = static_cast<UINT>(HIWORD(lParam));
+  SendNotify(hwnd, nullptr, code, &key.hdr);
+}
+
+// What a list or a tree keeps between a mouse button going down and coming up: where it went
+// down and which button, whether a drag may still begin, and whether the click is to start
+// label editing once the double-click time has passed without a second click.
+struct ButtonTrack {
+  POINT downPt{};
+  bool armed = false;
+  bool rightDown = false;
+  bool editOnUp = false;
+
+  // The button went down at `pt`: the window takes the capture.
+  void Press(HWND hwnd, POINT pt, bool right);
+  // The button came up; true when it was a click of that button (no drag began).
+  bool Release(HWND hwnd, bool right);
+  // The pointer left the drag rectangle of an armed press: the drag begins, the click is off.
+  bool DragBegins(HWND hwnd, POINT pt);
+  void CaptureChanged(HWND hwnd, LPARAM lParam) {
+    if (reinterpret_cast<HWND>(lParam) != hwnd) armed = false;
+  }
+  void StartEditTimer(HWND hwnd) const;
+  void CancelEdit(HWND hwnd);
+  // WM_TIMER: true when it is the edit timer and the click is still to start editing.
+  bool EditTimerFired(HWND hwnd, WPARAM id);
+};
+
 // The text typed so far for an incremental search; a pause of a second starts afresh.
 class TypeAhead {
  public:
   const std::string& Add(UINT codePoint);
   void Reset() { m_text.clear(); }
+  // Adds `codePoint` and finds the first of `count` rows, from `current` on, whose text starts
+  // with what was typed; a fresh search starts after `current`, a longer one at it. -1: none.
+  template <class TextOf>
+  int Find(UINT codePoint, int current, int count, TextOf textOf) {
+    const bool fresh = Add(codePoint).size() == orvex::Utf32ToUtf8(std::u32string(1, static_cast<char32_t>(codePoint))).size();
+    const int start = std::max(0, current) + (fresh ? 1 : 0);
+    for (int k = 0; k < count; ++k) {
+      const int i = (start + k) % count;
+      if (StartsWithNoCase(textOf(i), m_text)) return i;
+    }
+    return -1;
+  }
 
  private:
   std::string m_text;

@@ -182,16 +182,21 @@ class ListViewControl : public ControlBase {
   LRESULT OnTimer(WPARAM wParam, LPARAM);
   LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
   LRESULT OnChar(WPARAM wParam, LPARAM);
-  LRESULT OnVScroll(WPARAM wParam, LPARAM);
-  LRESULT OnHScroll(WPARAM wParam, LPARAM);
-  LRESULT OnMouseWheel(WPARAM wParam, LPARAM);
-  LRESULT OnLabelEditDone(WPARAM wParam, LPARAM);
+  LRESULT OnVScroll(WPARAM wParam, LPARAM) { return ScrollBy(WM_VSCROLL, wParam); }
+  LRESULT OnHScroll(WPARAM wParam, LPARAM) { return ScrollBy(WM_HSCROLL, wParam); }
+  LRESULT OnMouseWheel(WPARAM wParam, LPARAM) { return ScrollBy(WM_MOUSEWHEEL, wParam); }
+  LRESULT ScrollBy(UINT message, WPARAM wParam);
+  LRESULT OnLabelEditDone(WPARAM wParam, LPARAM) {
+    EndEdit(wParam != 0);
+    return 0;
+  }
   void ClickSelect(int item, UINT keys);
   void MoveFocusTo(int item, bool shift, bool ctrl);
   void ToggleCheck(int item);
   LRESULT NotifyActivate(UINT code, POINT pt, UINT keys);
   HWND StartEdit(int item);
   void EndEdit(bool cancel);
+  bool EndEditAndFocus();
 
   // Painting (listview_paint.cpp)
   LRESULT OnPaint(WPARAM wParam, LPARAM);
@@ -225,10 +230,7 @@ class ListViewControl : public ControlBase {
   bool m_hasFocus = false;
   // Mouse
   int m_downItem = -1;
-  POINT m_downPt{};
-  bool m_dragArmed = false;
-  bool m_rightDown = false;
-  bool m_editOnUp = false;  // a click on the focused item starts label editing when it ends
+  ButtonTrack m_track;  // a click on the focused item starts label editing when it ends
   TypeAhead m_typeAhead;
   // Label editing
   HWND m_edit = nullptr;

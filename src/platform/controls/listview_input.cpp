@@ -6,9 +6,7 @@
 namespace orvex::controls {
 
 namespace {
-constexpr UINT_PTR kEditTimer = 1;
-constexpr int kWheelRows = 3;
-constexpr int kLineWidth = 10;  // pixels of a horizontal line scroll
+constexpr int kLineWidth = 10;  // pixels the Left and Right keys scroll
 
 UINT KeyFlags() {
   UINT flags = 0;
@@ -16,10 +14,6 @@ UINT KeyFlags() {
   if (::GetKeyState(VK_CONTROL) < 0) flags |= LVKF_CONTROL;
   if (::GetKeyState(VK_SHIFT) < 0) flags |= LVKF_SHIFT;
   return flags;
-}
-
-bool BeyondDrag(POINT from, POINT to) {
-  return std::abs(to.x - from.x) > ::GetSystemMetrics(SM_CXDRAG) || std::abs(to.y - from.y) > ::GetSystemMetrics(SM_CYDRAG);
 }
 }  // namespace
 
@@ -72,72 +66,62 @@ void ListViewControl::ToggleCheck(int item) {
 }
 
 LRESULT ListViewControl::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
-  if (m_edit) EndEdit(false);
-  bool hadFocus = m_hasFocus;
-  if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
-  if (m_dead) return 0;
+  if (m_edit) EndEdit(false);  // the focus comes back from the editor first
+  const bool hadFocus = m_hasFocus;
+  if (!EndEditAndFocus()) return 0;
   POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   UINT flags = 0;
   int sub = -1;
   int item = HitTest(pt, &flags, &sub);
   if (item >= 0 && sub != 0 && !(m_exStyle & LVS_EX_FULLROWSELECT)) item = -1;
-  m_downPt = pt;
-  m_rightDown = false;
-  m_editOnUp = false;
-  ::SetCapture(m_hwnd);
+  m_track.editOnUp = false;
+  m_track.Press(m_hwnd, pt, false);
   if (item < 0) {
     m_downItem = -1;
-    m_dragArmed = true;
+    m_track.armed = true;
     if (!(wParam & (MK_CONTROL | MK_SHIFT)))
       for (int i = 0; i < Count() && !m_dead; ++i) SetState(i, 0, LVIS_SELECTED);
     return 0;
   }
   if (flags == LVHT_ONITEMSTATEICON && (m_exStyle & LVS_EX_CHECKBOXES)) {
     m_downItem = -1;
-    m_dragArmed = true;
+    m_track.armed = true;
     ToggleCheck(item);
     return 0;
   }
   const UINT both = LVIS_SELECTED | LVIS_FOCUSED;
-  m_editOnUp = (Style() & LVS_EDITLABELS) && hadFocus && sub == 0 && flags == LVHT_ONITEMLABEL &&
+  m_track.editOnUp = (Style() & LVS_EDITLABELS) && hadFocus && sub == 0 && flags == LVHT_ONITEMLABEL &&
                !(wParam & (MK_CONTROL | MK_SHIFT)) && (m_items[static_cast<size_t>(item)].state & both) == both;
   ClickSelect(item, static_cast<UINT>(wParam));
   if (m_dead) return 0;
   m_downItem = Valid(item) ? item : -1;
-  m_dragArmed = true;
+  m_track.armed = true;
   return 0;
 }
 
 LRESULT ListViewControl::OnMouseMove(WPARAM, LPARAM lParam) {
   POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  if (!m_dragArmed || m_downItem < 0 || !BeyondDrag(m_downPt, pt)) return 0;
-  m_dragArmed = false;
-  m_editOnUp = false;
-  if (::GetCapture() == m_hwnd) ::ReleaseCapture();
-  NotifyItem(m_rightDown ? LVN_BEGINRDRAG : LVN_BEGINDRAG, m_downItem, 0, 0, 0, 0, m_downPt);
+  if (m_downItem < 0 || !m_track.DragBegins(m_hwnd, pt)) return 0;
+  NotifyItem(m_track.rightDown ? LVN_BEGINRDRAG : LVN_BEGINDRAG, m_downItem, 0, 0, 0, 0, m_track.downPt);
   return 0;
 }
 
 LRESULT ListViewControl::OnLButtonUp(WPARAM, LPARAM lParam) {
-  bool clicked = m_dragArmed && !m_rightDown;
-  m_dragArmed = false;
-  if (::GetCapture() == m_hwnd) ::ReleaseCapture();
-  if (!clicked) return 0;
+  if (!m_track.Release(m_hwnd, false)) return 0;
   POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   UINT keys = KeyFlags();
   if (NotifyActivate(NM_CLICK, pt, keys) || m_dead) return 0;
   if ((m_exStyle & LVS_EX_ONECLICKACTIVATE) && m_downItem >= 0) NotifyActivate(LVN_ITEMACTIVATE, pt, keys);
   if (m_dead) return 0;
-  if (m_editOnUp) ::SetTimer(m_hwnd, kEditTimer, ::GetDoubleClickTime(), nullptr);
+  if (m_track.editOnUp) m_track.StartEditTimer(m_hwnd);
   return 0;
 }
 
 LRESULT ListViewControl::OnLButtonDblClk(WPARAM wParam, LPARAM lParam) {
-  ::KillTimer(m_hwnd, kEditTimer);
-  m_editOnUp = false;
+  m_track.CancelEdit(m_hwnd);
   OnLButtonDown(wParam, lParam);
   if (m_dead) return 0;
-  m_editOnUp = false;
+  m_track.editOnUp = false;
   POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   UINT keys = KeyFlags();
   if (NotifyActivate(NM_DBLCLK, pt, keys) || m_dead) return 0;
@@ -146,9 +130,7 @@ LRESULT ListViewControl::OnLButtonDblClk(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT ListViewControl::OnRButtonDown(WPARAM, LPARAM lParam) {
-  if (m_edit) EndEdit(false);
-  if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
-  if (m_dead) return 0;
+  if (!EndEditAndFocus()) return 0;
   POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   int sub = -1;
   int item = HitTest(pt, nullptr, &sub);
@@ -160,34 +142,25 @@ LRESULT ListViewControl::OnRButtonDown(WPARAM, LPARAM lParam) {
     m_markId = Valid(item) ? m_items[static_cast<size_t>(item)].id : 0;
   }
   m_downItem = Valid(item) ? item : -1;
-  m_downPt = pt;
-  m_rightDown = true;
-  m_dragArmed = true;
-  ::SetCapture(m_hwnd);
+  m_track.Press(m_hwnd, pt, true);
+  m_track.armed = true;
   return 0;
 }
 
 LRESULT ListViewControl::OnRButtonUp(WPARAM wParam, LPARAM lParam) {
-  bool clicked = m_dragArmed && m_rightDown;
-  m_dragArmed = false;
-  m_rightDown = false;
-  if (::GetCapture() == m_hwnd) ::ReleaseCapture();
-  if (!clicked) return 0;
+  if (!m_track.Release(m_hwnd, true)) return 0;
   POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   if (NotifyActivate(NM_RCLICK, pt, KeyFlags()) || m_dead) return 0;
   return ::DefWindowProc(m_hwnd, WM_RBUTTONUP, wParam, lParam);
 }
 
 LRESULT ListViewControl::OnCaptureChanged(WPARAM, LPARAM lParam) {
-  if (reinterpret_cast<HWND>(lParam) != m_hwnd) m_dragArmed = false;
+  m_track.CaptureChanged(m_hwnd, lParam);
   return 0;
 }
 
 LRESULT ListViewControl::OnTimer(WPARAM wParam, LPARAM) {
-  if (wParam != kEditTimer) return 0;
-  ::KillTimer(m_hwnd, kEditTimer);
-  if (m_editOnUp && m_hasFocus) StartEdit(FocusItem());
-  m_editOnUp = false;
+  if (m_track.EditTimerFired(m_hwnd, wParam) && m_hasFocus) StartEdit(FocusItem());
   return 0;
 }
 
@@ -209,10 +182,7 @@ void ListViewControl::MoveFocusTo(int item, bool shift, bool ctrl) {
 }
 
 LRESULT ListViewControl::OnKeyDown(WPARAM wParam, LPARAM lParam) {
-  NMLVKEYDOWN key{};
-  key.wVKey = static_cast<WORD>(wParam);
-  key.flags = static_cast<UINT>(HIWORD(lParam));
-  SendNotify(m_hwnd, nullptr, LVN_KEYDOWN, &key.hdr);
+  NotifyKeyDown<NMLVKEYDOWN>(m_hwnd, LVN_KEYDOWN, wParam, lParam);
   if (m_dead) return 0;
   bool shift = ::GetKeyState(VK_SHIFT) < 0, ctrl = ::GetKeyState(VK_CONTROL) < 0;
   int focus = FocusItem();
@@ -257,46 +227,28 @@ LRESULT ListViewControl::OnKeyDown(WPARAM wParam, LPARAM lParam) {
 LRESULT ListViewControl::OnChar(WPARAM wParam, LPARAM) {
   if (wParam < 0x20 || Count() == 0) return 0;
   if (wParam == ' ') return 0;
-  const std::string& text = m_typeAhead.Add(static_cast<UINT>(wParam));
-  // A fresh search starts after the focused row, a longer one at it.
-  std::string typed = orvex::Utf32ToUtf8(std::u32string(1, static_cast<char32_t>(wParam)));
-  int focus = std::max(0, FocusItem());
-  int start = text == typed ? focus + 1 : focus;
-  for (int k = 0; k < Count(); ++k) {
-    int i = (start + k) % Count();
-    if (StartsWithNoCase(TextOf(i, 0), text)) {
-      MoveFocusTo(i, false, false);
-      break;
-    }
-  }
+  int found = m_typeAhead.Find(static_cast<UINT>(wParam), FocusItem(), Count(), [&](int i) { return TextOf(i, 0); });
+  if (found >= 0) MoveFocusTo(found, false, false);
   return 0;
 }
 
 // ---- Scrolling --------------------------------------------------------------------------------
 
-LRESULT ListViewControl::OnVScroll(WPARAM wParam, LPARAM) {
-  int top = m_top;
-  if (ScrollTarget(m_hwnd, SB_VERT, wParam, m_top, 1, std::max(1, VisibleRows()), [&] { return Count(); }, top))
-    ScrollTo(top, m_scrollX);
-  return 0;
-}
-
-LRESULT ListViewControl::OnHScroll(WPARAM wParam, LPARAM) {
-  RECT client;
-  ::GetClientRect(m_hwnd, &client);
-  int x = m_scrollX;
-  if (ScrollTarget(m_hwnd, SB_HORZ, wParam, m_scrollX, kLineWidth, client.right, [&] { return TotalWidth(); }, x))
-    ScrollTo(m_top, x);
-  return 0;
-}
-
-LRESULT ListViewControl::OnMouseWheel(WPARAM wParam, LPARAM) {
-  int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-  ScrollTo(m_top - notches * kWheelRows, m_scrollX);
+LRESULT ListViewControl::ScrollBy(UINT message, WPARAM wParam) {
+  int top = m_top, x = m_scrollX;
+  if (RowScrollTarget(m_hwnd, message, wParam, VisibleRows(), [&] { return Count(); }, [&] { return TotalWidth(); }, top, x))
+    ScrollTo(top, x);
   return 0;
 }
 
 // ---- Label editing ----------------------------------------------------------------------------
+
+// A press ends the label editing and takes the focus; false when the control went meanwhile.
+bool ListViewControl::EndEditAndFocus() {
+  if (m_edit) EndEdit(false);
+  if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
+  return !m_dead;
+}
 
 HWND ListViewControl::StartEdit(int item) {
   if (!Valid(item) || m_edit) return m_edit;
@@ -318,11 +270,6 @@ HWND ListViewControl::StartEdit(int item) {
   m_edit = StartLabelEdit(m_hwnd, r, text.c_str(), m_font);
   if (!m_edit) m_editItem = -1;
   return m_edit;
-}
-
-LRESULT ListViewControl::OnLabelEditDone(WPARAM wParam, LPARAM) {
-  EndEdit(wParam != 0);
-  return 0;
 }
 
 // The parent answers LVN_ENDLABELEDIT with TRUE to take the new text.

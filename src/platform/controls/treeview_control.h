@@ -163,14 +163,19 @@ class TreeViewControl : public ControlBase {
   LRESULT OnTimer(WPARAM wParam, LPARAM);
   LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
   LRESULT OnChar(WPARAM wParam, LPARAM);
-  LRESULT OnVScroll(WPARAM wParam, LPARAM);
-  LRESULT OnHScroll(WPARAM wParam, LPARAM);
-  LRESULT OnMouseWheel(WPARAM wParam, LPARAM);
-  LRESULT OnLabelEditDone(WPARAM wParam, LPARAM);
+  LRESULT OnVScroll(WPARAM wParam, LPARAM) { return ScrollBy(WM_VSCROLL, wParam); }
+  LRESULT OnHScroll(WPARAM wParam, LPARAM) { return ScrollBy(WM_HSCROLL, wParam); }
+  LRESULT OnMouseWheel(WPARAM wParam, LPARAM) { return ScrollBy(WM_MOUSEWHEEL, wParam); }
+  LRESULT ScrollBy(UINT message, WPARAM wParam);
+  LRESULT OnLabelEditDone(WPARAM wParam, LPARAM) {
+    EndEdit(wParam != 0);
+    return 0;
+  }
   void SelectByKey(Node* node);
   void ToggleCheck(Node* node);
   HWND StartEdit(Node* node);
   void EndEdit(bool cancel);
+  bool EndEditAndFocus();
 
   // Painting (treeview_paint.cpp)
   LRESULT OnPaint(WPARAM wParam, LPARAM);
@@ -208,10 +213,7 @@ class TreeViewControl : public ControlBase {
   // Mouse
   Node* m_down = nullptr;
   UINT m_downFlags = 0;
-  POINT m_downPt{};
-  bool m_armed = false;
-  bool m_rightDown = false;
-  bool m_editOnUp = false;
+  ButtonTrack m_track;
   bool m_tracking = false;
   bool m_swallowChar = false;
   TypeAhead m_typeAhead;

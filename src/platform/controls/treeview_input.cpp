@@ -6,14 +6,6 @@
 namespace orvex::controls {
 
 namespace {
-constexpr UINT_PTR kEditTimer = 1;
-constexpr int kWheelRows = 3;
-constexpr int kLineWidth = 10;
-
-bool BeyondDrag(POINT from, POINT to) {
-  return std::abs(to.x - from.x) > ::GetSystemMetrics(SM_CXDRAG) || std::abs(to.y - from.y) > ::GetSystemMetrics(SM_CYDRAG);
-}
-
 bool OnItem(UINT flags) { return (flags & TVHT_ONITEM) != 0; }
 }  // namespace
 
@@ -42,14 +34,13 @@ void TreeViewControl::ToggleCheck(Node* node) {
 // The button toggles at once; a click on an item selects it when the button comes up without a
 // drag (the parent may take the click first with NM_CLICK).
 LRESULT TreeViewControl::OnLButtonDown(WPARAM, LPARAM lParam) {
-  if (m_edit) EndEdit(false);
-  bool hadFocus = m_hasFocus;
-  if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
-  if (m_dead) return 0;
+  if (m_edit) EndEdit(false);  // the focus comes back from the editor first
+  const bool hadFocus = m_hasFocus;
+  if (!EndEditAndFocus()) return 0;
   POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   UINT flags = 0;
   Node* node = HitTest(pt, &flags);
-  m_editOnUp = false;
+  m_track.editOnUp = false;
   if (node && flags == TVHT_ONITEMBUTTON) {
     Expand(node, TVE_TOGGLE, true);
     return 0;
@@ -57,22 +48,17 @@ LRESULT TreeViewControl::OnLButtonDown(WPARAM, LPARAM lParam) {
   bool fullRow = (Style() & TVS_FULLROWSELECT) != 0;
   m_down = node && (OnItem(flags) || fullRow) ? node : nullptr;
   m_downFlags = flags;
-  m_downPt = pt;
-  m_rightDown = false;
-  m_armed = true;
-  m_editOnUp = (Style() & TVS_EDITLABELS) && hadFocus && m_down && m_down == m_caret && flags == TVHT_ONITEMLABEL;
-  ::SetCapture(m_hwnd);
+  m_track.armed = true;
+  m_track.editOnUp = (Style() & TVS_EDITLABELS) && hadFocus && m_down && m_down == m_caret && flags == TVHT_ONITEMLABEL;
+  m_track.Press(m_hwnd, pt, false);
   return 0;
 }
 
 LRESULT TreeViewControl::OnMouseMove(WPARAM, LPARAM lParam) {
   POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  if (m_armed && m_down && BeyondDrag(m_downPt, pt)) {
-    m_armed = false;
-    m_editOnUp = false;
-    if (::GetCapture() == m_hwnd) ::ReleaseCapture();
+  if (m_down && m_track.DragBegins(m_hwnd, pt)) {
     if (!(Style() & TVS_DISABLEDRAGDROP))
-      NotifyTree(m_rightDown ? TVN_BEGINRDRAG : TVN_BEGINDRAG, 0, nullptr, m_down, m_downPt);
+      NotifyTree(m_track.rightDown ? TVN_BEGINRDRAG : TVN_BEGINDRAG, 0, nullptr, m_down, m_track.downPt);
     return 0;
   }
   if (!(Style() & TVS_TRACKSELECT)) return 0;
@@ -101,10 +87,7 @@ LRESULT TreeViewControl::OnMouseLeave(WPARAM, LPARAM) {
 }
 
 LRESULT TreeViewControl::OnLButtonUp(WPARAM, LPARAM) {
-  bool clicked = m_armed && !m_rightDown;
-  m_armed = false;
-  if (::GetCapture() == m_hwnd) ::ReleaseCapture();
-  if (!clicked) return 0;
+  if (!m_track.Release(m_hwnd, false)) return 0;
   Node* node = m_down;
   std::uint32_t id = node ? node->id : 0;
   if (SendNotify(m_hwnd, nullptr, NM_CLICK) || m_dead) return 0;
@@ -114,13 +97,12 @@ LRESULT TreeViewControl::OnLButtonUp(WPARAM, LPARAM) {
     return 0;
   }
   Select(node, TVC_BYMOUSE);
-  if (!m_dead && m_editOnUp) ::SetTimer(m_hwnd, kEditTimer, ::GetDoubleClickTime(), nullptr);
+  if (!m_dead && m_track.editOnUp) m_track.StartEditTimer(m_hwnd);
   return 0;
 }
 
 LRESULT TreeViewControl::OnLButtonDblClk(WPARAM, LPARAM lParam) {
-  ::KillTimer(m_hwnd, kEditTimer);
-  m_editOnUp = false;
+  m_track.CancelEdit(m_hwnd);
   POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   UINT flags = 0;
   Node* node = HitTest(pt, &flags);
@@ -136,40 +118,29 @@ LRESULT TreeViewControl::OnLButtonDblClk(WPARAM, LPARAM lParam) {
 }
 
 LRESULT TreeViewControl::OnRButtonDown(WPARAM, LPARAM lParam) {
-  if (m_edit) EndEdit(false);
-  if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
-  if (m_dead) return 0;
+  if (!EndEditAndFocus()) return 0;
   POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   UINT flags = 0;
   Node* node = HitTest(pt, &flags);
   m_down = node && OnItem(flags) ? node : nullptr;
-  m_downPt = pt;
-  m_rightDown = true;
-  m_armed = true;
-  ::SetCapture(m_hwnd);
+  m_track.armed = true;
+  m_track.Press(m_hwnd, pt, true);
   return 0;
 }
 
 LRESULT TreeViewControl::OnRButtonUp(WPARAM wParam, LPARAM lParam) {
-  bool clicked = m_armed && m_rightDown;
-  m_armed = false;
-  m_rightDown = false;
-  if (::GetCapture() == m_hwnd) ::ReleaseCapture();
-  if (!clicked) return 0;
+  if (!m_track.Release(m_hwnd, true)) return 0;
   if (SendNotify(m_hwnd, nullptr, NM_RCLICK) || m_dead) return 0;
   return ::DefWindowProc(m_hwnd, WM_RBUTTONUP, wParam, lParam);
 }
 
 LRESULT TreeViewControl::OnCaptureChanged(WPARAM, LPARAM lParam) {
-  if (reinterpret_cast<HWND>(lParam) != m_hwnd) m_armed = false;
+  m_track.CaptureChanged(m_hwnd, lParam);
   return 0;
 }
 
 LRESULT TreeViewControl::OnTimer(WPARAM wParam, LPARAM) {
-  if (wParam != kEditTimer) return 0;
-  ::KillTimer(m_hwnd, kEditTimer);
-  if (m_editOnUp && m_hasFocus && m_caret) StartEdit(m_caret);
-  m_editOnUp = false;
+  if (m_track.EditTimerFired(m_hwnd, wParam) && m_hasFocus && m_caret) StartEdit(m_caret);
   return 0;
 }
 
@@ -180,10 +151,7 @@ void TreeViewControl::SelectByKey(Node* node) {
 }
 
 LRESULT TreeViewControl::OnKeyDown(WPARAM wParam, LPARAM lParam) {
-  NMTVKEYDOWN key{};
-  key.wVKey = static_cast<WORD>(wParam);
-  key.flags = static_cast<UINT>(HIWORD(lParam));
-  SendNotify(m_hwnd, nullptr, TVN_KEYDOWN, &key.hdr);
+  NotifyKeyDown<NMTVKEYDOWN>(m_hwnd, TVN_KEYDOWN, wParam, lParam);
   if (m_dead) return 0;
   const std::vector<Node*>& rows = Rows();
   if (rows.empty()) return 0;
@@ -249,49 +217,32 @@ LRESULT TreeViewControl::OnKeyDown(WPARAM wParam, LPARAM lParam) {
 // Typing finds the next visible item whose label starts with what was typed.
 LRESULT TreeViewControl::OnChar(WPARAM wParam, LPARAM) {
   if (std::exchange(m_swallowChar, false) || wParam < 0x20) return 0;
-  const std::vector<Node*>& rows = Rows();
-  if (rows.empty()) return 0;
-  const std::string& text = m_typeAhead.Add(static_cast<UINT>(wParam));
-  std::string typed = orvex::Utf32ToUtf8(std::u32string(1, static_cast<char32_t>(wParam)));
-  int caret = std::max(0, m_caret ? RowOf(m_caret) : 0);
-  int start = text == typed ? caret + 1 : caret;
-  int n = static_cast<int>(rows.size());
-  for (int k = 0; k < n; ++k) {
-    Node* node = Rows()[static_cast<size_t>((start + k) % n)];
-    if (StartsWithNoCase(TextOf(node), text)) {
-      SelectByKey(node);
-      break;
-    }
-  }
+  const int count = static_cast<int>(Rows().size());
+  if (count == 0) return 0;
+  auto textAt = [&](int row) { return TextOf(Rows()[static_cast<size_t>(row)]); };
+  int found = m_typeAhead.Find(static_cast<UINT>(wParam), m_caret ? RowOf(m_caret) : 0, count, textAt);
+  if (found >= 0) SelectByKey(Rows()[static_cast<size_t>(found)]);
   return 0;
 }
 
 // ---- Scrolling --------------------------------------------------------------------------------
 
-LRESULT TreeViewControl::OnVScroll(WPARAM wParam, LPARAM) {
-  int top = m_top;
-  if (ScrollTarget(m_hwnd, SB_VERT, wParam, m_top, 1, std::max(1, VisibleRowCount()),
-                   [&] { return static_cast<int>(Rows().size()); }, top))
-    ScrollTo(top, m_scrollX);
-  return 0;
-}
-
-LRESULT TreeViewControl::OnHScroll(WPARAM wParam, LPARAM) {
-  RECT client;
-  ::GetClientRect(m_hwnd, &client);
-  int x = m_scrollX;
-  if (ScrollTarget(m_hwnd, SB_HORZ, wParam, m_scrollX, kLineWidth, client.right, [&] { return ContentWidth(); }, x))
-    ScrollTo(m_top, x);
-  return 0;
-}
-
-LRESULT TreeViewControl::OnMouseWheel(WPARAM wParam, LPARAM) {
-  int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-  ScrollTo(m_top - notches * kWheelRows, m_scrollX);
+LRESULT TreeViewControl::ScrollBy(UINT message, WPARAM wParam) {
+  int top = m_top, x = m_scrollX;
+  auto rows = [&] { return static_cast<int>(Rows().size()); };
+  if (RowScrollTarget(m_hwnd, message, wParam, VisibleRowCount(), rows, [&] { return ContentWidth(); }, top, x))
+    ScrollTo(top, x);
   return 0;
 }
 
 // ---- Label editing ----------------------------------------------------------------------------
+
+// A press ends the label editing and takes the focus; false when the control went meanwhile.
+bool TreeViewControl::EndEditAndFocus() {
+  if (m_edit) EndEdit(false);
+  if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
+  return !m_dead;
+}
 
 HWND TreeViewControl::StartEdit(Node* node) {
   if (!node || m_edit) return m_edit;
@@ -317,11 +268,6 @@ HWND TreeViewControl::StartEdit(Node* node) {
   m_edit = StartLabelEdit(m_hwnd, r, text.c_str(), m_font);
   if (!m_edit) m_editNode = nullptr;
   return m_edit;
-}
-
-LRESULT TreeViewControl::OnLabelEditDone(WPARAM wParam, LPARAM) {
-  EndEdit(wParam != 0);
-  return 0;
 }
 
 // The parent answers TVN_ENDLABELEDIT with TRUE to take the new text.
