@@ -11,13 +11,6 @@ namespace orvex::controls {
 
 namespace {
 
-bool KeyDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
-
-template <class T>
-T* Arg(LPARAM lParam) {
-  return reinterpret_cast<T*>(lParam);
-}
-
 SYSTEMTIME Now() {
   SYSTEMTIME st;
   ::GetLocalTime(&st);
@@ -44,16 +37,16 @@ DateTimeControl::DateTimeControl(HWND hwnd, const CREATESTRUCT*) : m_hwnd(hwnd) 
 
 DateTimeControl::~DateTimeControl() = default;
 
-const std::pair<UINT, DateTimeControl::Handler>* DateTimeControl::Handlers(size_t* count) {
-  static const std::pair<UINT, Handler> table[] = {
+bool DateTimeControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  static const std::unordered_map<UINT, Handler> handlers = {
       {WM_CREATE, &DateTimeControl::OnCreate},
       {WM_PAINT, &DateTimeControl::OnPaint},
       {WM_PRINTCLIENT, &DateTimeControl::OnPaint},
       {WM_ERASEBKGND, &DateTimeControl::OnEraseBkgnd},
       {WM_SETFONT, &DateTimeControl::OnSetFont},
       {WM_GETFONT, &DateTimeControl::OnGetFont},
-      {WM_SIZE, &DateTimeControl::OnSize},
-      {WM_ENABLE, &DateTimeControl::OnEnable},
+      {WM_SIZE, &DateTimeControl::OnRepaint},
+      {WM_ENABLE, &DateTimeControl::OnRepaint},
       {WM_SETFOCUS, &DateTimeControl::OnSetFocus},
       {WM_KILLFOCUS, &DateTimeControl::OnKillFocus},
       {WM_GETDLGCODE, &DateTimeControl::OnGetDlgCode},
@@ -82,16 +75,6 @@ const std::pair<UINT, DateTimeControl::Handler>* DateTimeControl::Handlers(size_
       {DTM_GETDATETIMEPICKERINFO, &DateTimeControl::OnGetPickerInfo},
       {DTM_GETIDEALSIZE, &DateTimeControl::OnGetIdealSize},
   };
-  *count = std::size(table);
-  return table;
-}
-
-bool DateTimeControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  static const std::unordered_map<UINT, Handler> handlers = [] {
-    size_t count = 0;
-    const auto* table = Handlers(&count);
-    return std::unordered_map<UINT, Handler>(table, table + count);
-  }();
   if (message == WM_DESTROY) {
     CloseUp(Close::Quiet);
     return false;
@@ -102,8 +85,8 @@ bool DateTimeControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
 // ---- Value ---------------------------------------------------------------------------------
 
 SYSTEMTIME DateTimeControl::Clamped(SYSTEMTIME st) const {
-  if ((m_rangeFlags & GDTR_MIN) && dates::CompareDateTimes(st, m_min) < 0) st = m_min;
-  if ((m_rangeFlags & GDTR_MAX) && dates::CompareDateTimes(st, m_max) > 0) st = m_max;
+  if ((m_range.flags & GDTR_MIN) && dates::CompareDateTimes(st, m_range.min) < 0) st = m_range.min;
+  if ((m_range.flags & GDTR_MAX) && dates::CompareDateTimes(st, m_range.max) > 0) st = m_range.max;
   return dates::Normalized(st);
 }
 
@@ -235,22 +218,6 @@ LRESULT DateTimeControl::OnCreate(WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT DateTimeControl::OnSetFont(WPARAM wParam, LPARAM lParam) {
-  m_font = reinterpret_cast<HFONT>(wParam);
-  if (lParam) Redraw();
-  return 0;
-}
-
-LRESULT DateTimeControl::OnSize(WPARAM, LPARAM) {
-  Redraw();
-  return 0;
-}
-
-LRESULT DateTimeControl::OnEnable(WPARAM, LPARAM) {
-  Redraw();
-  return 0;
-}
-
 LRESULT DateTimeControl::OnStyleChanged(WPARAM, LPARAM) {
   if (m_format.empty()) UseDefaultFormat();
   SyncText();
@@ -312,8 +279,8 @@ LRESULT DateTimeControl::OnKeyDown(WPARAM wParam, LPARAM) {
       break;
     case VK_UP: StepCurrent(1); break;
     case VK_DOWN: StepCurrent(-1); break;
-    case VK_PRIOR: StepCurrent(KeyDown(VK_CONTROL) ? 10 : 1); break;
-    case VK_NEXT: StepCurrent(KeyDown(VK_CONTROL) ? -10 : -1); break;
+    case VK_PRIOR: StepCurrent(KeyIsDown(VK_CONTROL) ? 10 : 1); break;
+    case VK_NEXT: StepCurrent(KeyIsDown(VK_CONTROL) ? -10 : -1); break;
     case VK_F4:
       if (!UpDown()) DropDown();
       break;
@@ -413,26 +380,10 @@ LRESULT DateTimeControl::OnSetSystemTime(WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
-LRESULT DateTimeControl::OnGetRange(WPARAM, LPARAM lParam) {
-  auto* out = Arg<SYSTEMTIME>(lParam);
-  if (out) {
-    std::memset(out, 0, 2 * sizeof(SYSTEMTIME));
-    if (m_rangeFlags & GDTR_MIN) out[0] = m_min;
-    if (m_rangeFlags & GDTR_MAX) out[1] = m_max;
-  }
-  return m_rangeFlags;
-}
+LRESULT DateTimeControl::OnGetRange(WPARAM, LPARAM lParam) { return m_range.Answer(Arg<SYSTEMTIME>(lParam)); }
 
 LRESULT DateTimeControl::OnSetRange(WPARAM wParam, LPARAM lParam) {
-  auto* in = Arg<SYSTEMTIME>(lParam);
-  DWORD flags = static_cast<DWORD>(wParam) & (GDTR_MIN | GDTR_MAX);
-  if (flags && !in) return FALSE;
-  if ((flags & GDTR_MIN) && !Valid(in[0])) return FALSE;
-  if ((flags & GDTR_MAX) && !Valid(in[1])) return FALSE;
-  if (flags == (GDTR_MIN | GDTR_MAX) && dates::CompareDateTimes(in[0], in[1]) > 0) return FALSE;
-  m_rangeFlags = flags;
-  if (flags & GDTR_MIN) m_min = dates::Normalized(in[0]);
-  if (flags & GDTR_MAX) m_max = dates::Normalized(in[1]);
+  if (!m_range.Take(wParam, Arg<const SYSTEMTIME>(lParam), true)) return FALSE;
   m_time = Clamped(m_time);
   SyncText();
   Redraw();
@@ -508,12 +459,9 @@ LRESULT DateTimeControl::OnGetIdealSize(WPARAM, LPARAM lParam) {
 }
 
 namespace {
-LRESULT DateTimeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return RunControl<DateTimeControl>(hwnd, message, wParam, lParam);
-}
 const bool g_registered = (RegisterDateTimeClass(), true);
 }  // namespace
 
-void RegisterDateTimeClass() { RegisterControlClass(DATETIMEPICK_CLASS, DateTimeProc, CS_DBLCLKS, IDC_ARROW); }
+void RegisterDateTimeClass() { RegisterControlClass(DATETIMEPICK_CLASS, ControlProc<DateTimeControl>, CS_DBLCLKS, IDC_ARROW); }
 
 }  // namespace orvex::controls

@@ -19,8 +19,8 @@ void DateTimeControl::DropDown() {
   ::SendMessage(cal, WM_SETFONT, reinterpret_cast<WPARAM>(m_mcFont ? m_mcFont : m_font), FALSE);
   for (int i = 0; i < static_cast<int>(std::size(m_mcColors)); ++i)
     ::SendMessage(cal, MCM_SETCOLOR, static_cast<WPARAM>(i), static_cast<LPARAM>(m_mcColors[i]));
-  SYSTEMTIME range[2] = {m_min, m_max};
-  ::SendMessage(cal, MCM_SETRANGE, m_rangeFlags, reinterpret_cast<LPARAM>(range));
+  SYSTEMTIME range[2] = {m_range.min, m_range.max};
+  ::SendMessage(cal, MCM_SETRANGE, m_range.flags, reinterpret_cast<LPARAM>(range));
   SYSTEMTIME sel = m_valid ? m_time : dates::Today();
   ::SendMessage(cal, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&sel));
   RECT size{};

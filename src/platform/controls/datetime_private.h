@@ -54,16 +54,18 @@ class DateTimeControl : public ControlBase {
   enum class Close { Commit, Cancel, Quiet };
 
   using Handler = LRESULT (DateTimeControl::*)(WPARAM, LPARAM);
-  static const std::pair<UINT, Handler>* Handlers(size_t* count);
 
   // Messages (datetime.cpp)
   LRESULT OnCreate(WPARAM, LPARAM);
   LRESULT OnPaint(WPARAM, LPARAM);
   LRESULT OnEraseBkgnd(WPARAM, LPARAM);
-  LRESULT OnSetFont(WPARAM, LPARAM);
+  LRESULT OnSetFont(WPARAM wParam, LPARAM lParam) {
+    m_font = reinterpret_cast<HFONT>(wParam);
+    if (lParam) Redraw();
+    return 0;
+  }
   LRESULT OnGetFont(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(m_font); }
-  LRESULT OnSize(WPARAM, LPARAM);
-  LRESULT OnEnable(WPARAM, LPARAM);
+  LRESULT OnRepaint(WPARAM, LPARAM) { Redraw(); return 0; }
   LRESULT OnSetFocus(WPARAM, LPARAM);
   LRESULT OnKillFocus(WPARAM, LPARAM);
   // A dropped calendar takes every key, Enter and Esc included, as a dropped combo box does: in a
@@ -135,8 +137,7 @@ class DateTimeControl : public ControlBase {
   std::vector<DateField> m_fields;
   SYSTEMTIME m_time{};
   bool m_valid = true;  // false: "no date" (DTS_SHOWNONE unchecked)
-  DWORD m_rangeFlags = 0;
-  SYSTEMTIME m_min{}, m_max{};
+  dates::DateRange m_range;
   int m_field = -1;     // the field being edited
   std::string m_typed;  // digits typed into it so far
   bool m_focused = false;

@@ -10,13 +10,6 @@ namespace orvex::controls {
 
 namespace {
 
-bool KeyDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
-
-template <class T>
-T* Arg(LPARAM lParam) {
-  return reinterpret_cast<T*>(lParam);
-}
-
 // The default look: the classic window and caption colours.
 void DefaultColors(COLORREF* colors) {
   colors[MCSC_BACKGROUND] = ::GetSysColor(COLOR_WINDOW);
@@ -40,14 +33,14 @@ MonthCalControl::~MonthCalControl() {
   if (m_bold) ::DeleteObject(m_bold);
 }
 
-const std::pair<UINT, MonthCalControl::Handler>* MonthCalControl::Handlers(size_t* count) {
-  static const std::pair<UINT, Handler> table[] = {
+bool MonthCalControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  static const std::unordered_map<UINT, Handler> handlers = {
       {WM_PAINT, &MonthCalControl::OnPaint},
       {WM_PRINTCLIENT, &MonthCalControl::OnPaint},
       {WM_ERASEBKGND, &MonthCalControl::OnEraseBkgnd},
       {WM_SETFONT, &MonthCalControl::OnSetFont},
       {WM_GETFONT, &MonthCalControl::OnGetFont},
-      {WM_SIZE, &MonthCalControl::OnSize},
+      {WM_SIZE, &MonthCalControl::OnRepaint},
       {WM_SETFOCUS, &MonthCalControl::OnFocus},
       {WM_KILLFOCUS, &MonthCalControl::OnFocus},
       {WM_GETDLGCODE, &MonthCalControl::OnGetDlgCode},
@@ -57,7 +50,7 @@ const std::pair<UINT, MonthCalControl::Handler>* MonthCalControl::Handlers(size_
       {WM_MOUSEMOVE, &MonthCalControl::OnMouseMove},
       {WM_LBUTTONUP, &MonthCalControl::OnLButtonUp},
       {WM_CAPTURECHANGED, &MonthCalControl::OnCaptureChanged},
-      {WM_STYLECHANGED, &MonthCalControl::OnStyleChanged},
+      {WM_STYLECHANGED, &MonthCalControl::OnRepaint},
       {MCM_GETCURSEL, &MonthCalControl::OnGetCurSel},
       {MCM_SETCURSEL, &MonthCalControl::OnSetCurSel},
       {MCM_GETMAXSELCOUNT, &MonthCalControl::OnGetMaxSelCount},
@@ -81,30 +74,20 @@ const std::pair<UINT, MonthCalControl::Handler>* MonthCalControl::Handlers(size_
       {MCM_GETMAXTODAYWIDTH, &MonthCalControl::OnGetMaxTodayWidth},
       {kCalendarDropMode, &MonthCalControl::OnDropMode},
   };
-  *count = std::size(table);
-  return table;
-}
-
-bool MonthCalControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  static const std::unordered_map<UINT, Handler> handlers = [] {
-    size_t count = 0;
-    const auto* table = Handlers(&count);
-    return std::unordered_map<UINT, Handler>(table, table + count);
-  }();
   return CallHandler(this, handlers, message, wParam, lParam, result);
 }
 
 // ---- Selection and notifications -----------------------------------------------------------
 
 bool MonthCalControl::InRange(const SYSTEMTIME& day) const {
-  if ((m_rangeFlags & GDTR_MIN) && dates::CompareDates(day, m_min) < 0) return false;
-  if ((m_rangeFlags & GDTR_MAX) && dates::CompareDates(day, m_max) > 0) return false;
+  if ((m_range.flags & GDTR_MIN) && dates::CompareDates(day, m_range.min) < 0) return false;
+  if ((m_range.flags & GDTR_MAX) && dates::CompareDates(day, m_range.max) > 0) return false;
   return true;
 }
 
 SYSTEMTIME MonthCalControl::Clamped(SYSTEMTIME day) const {
-  if ((m_rangeFlags & GDTR_MIN) && dates::CompareDates(day, m_min) < 0) day = dates::MakeDate(m_min.wYear, m_min.wMonth, m_min.wDay);
-  if ((m_rangeFlags & GDTR_MAX) && dates::CompareDates(day, m_max) > 0) day = dates::MakeDate(m_max.wYear, m_max.wMonth, m_max.wDay);
+  if ((m_range.flags & GDTR_MIN) && dates::CompareDates(day, m_range.min) < 0) day = dates::MakeDate(m_range.min.wYear, m_range.min.wMonth, m_range.min.wDay);
+  if ((m_range.flags & GDTR_MAX) && dates::CompareDates(day, m_range.max) > 0) day = dates::MakeDate(m_range.max.wYear, m_range.max.wMonth, m_range.max.wDay);
   return day;
 }
 
@@ -178,30 +161,14 @@ LRESULT MonthCalControl::OnPaint(WPARAM wParam, LPARAM) {
   return 0;
 }
 
-LRESULT MonthCalControl::OnSetFont(WPARAM wParam, LPARAM lParam) {
-  m_font = reinterpret_cast<HFONT>(wParam);
-  if (lParam) Redraw();
-  return 0;
-}
-
-LRESULT MonthCalControl::OnSize(WPARAM, LPARAM) {
-  Redraw();
-  return 0;
-}
-
 LRESULT MonthCalControl::OnFocus(WPARAM, LPARAM) {
   m_focused = ::GetFocus() == m_hwnd;
   Redraw();
   return 0;
 }
 
-LRESULT MonthCalControl::OnStyleChanged(WPARAM, LPARAM) {
-  Redraw();
-  return 0;
-}
-
 LRESULT MonthCalControl::OnKeyDown(WPARAM wParam, LPARAM) {
-  bool ctrl = KeyDown(VK_CONTROL);
+  bool ctrl = KeyIsDown(VK_CONTROL);
   auto byDays = [this](int days) { SelectByUser(dates::FromDayNumber(dates::DayNumber(m_sel) + days, m_sel)); };
   switch (wParam) {
     case VK_LEFT: byDays(-1); break;
@@ -318,26 +285,10 @@ LRESULT MonthCalControl::OnSetToday(WPARAM, LPARAM lParam) {
   return 0;
 }
 
-LRESULT MonthCalControl::OnGetRange(WPARAM, LPARAM lParam) {
-  auto* out = Arg<SYSTEMTIME>(lParam);
-  if (out) {
-    std::memset(out, 0, 2 * sizeof(SYSTEMTIME));
-    if (m_rangeFlags & GDTR_MIN) out[0] = m_min;
-    if (m_rangeFlags & GDTR_MAX) out[1] = m_max;
-  }
-  return m_rangeFlags;
-}
+LRESULT MonthCalControl::OnGetRange(WPARAM, LPARAM lParam) { return m_range.Answer(Arg<SYSTEMTIME>(lParam)); }
 
 LRESULT MonthCalControl::OnSetRange(WPARAM wParam, LPARAM lParam) {
-  auto* in = Arg<SYSTEMTIME>(lParam);
-  DWORD flags = static_cast<DWORD>(wParam) & (GDTR_MIN | GDTR_MAX);
-  if (flags && !in) return FALSE;
-  if ((flags & GDTR_MIN) && !dates::IsValidDate(in[0])) return FALSE;
-  if ((flags & GDTR_MAX) && !dates::IsValidDate(in[1])) return FALSE;
-  if (flags == (GDTR_MIN | GDTR_MAX) && dates::CompareDates(in[0], in[1]) > 0) return FALSE;
-  m_rangeFlags = flags;
-  if (flags & GDTR_MIN) m_min = dates::MakeDate(in[0].wYear, in[0].wMonth, in[0].wDay);
-  if (flags & GDTR_MAX) m_max = dates::MakeDate(in[1].wYear, in[1].wMonth, in[1].wDay);
+  if (!m_range.Take(wParam, Arg<const SYSTEMTIME>(lParam), false)) return FALSE;
   // The selection moves inside the new limits without a notification, as a program set it.
   m_sel = Clamped(m_sel);
   ShowMonthOf(m_sel);
@@ -425,12 +376,9 @@ LRESULT MonthCalControl::OnDropMode(WPARAM wParam, LPARAM lParam) {
 }
 
 namespace {
-LRESULT MonthCalProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return RunControl<MonthCalControl>(hwnd, message, wParam, lParam);
-}
 const bool g_registered = (RegisterMonthCalClass(), true);
 }  // namespace
 
-void RegisterMonthCalClass() { RegisterControlClass(MONTHCAL_CLASS, MonthCalProc, CS_DBLCLKS, IDC_ARROW); }
+void RegisterMonthCalClass() { RegisterControlClass(MONTHCAL_CLASS, ControlProc<MonthCalControl>, CS_DBLCLKS, IDC_ARROW); }
 
 }  // namespace orvex::controls

@@ -165,5 +165,29 @@ const char* ShortDateFormat() { return CalendarIsKorean() ? "yyyy-MM-dd" : "M/d/
 const char* LongDateFormat() { return CalendarIsKorean() ? "yyyy'년' M'월' d'일' dddd" : "dddd, MMMM d, yyyy"; }
 const char* TimeFormat() { return CalendarIsKorean() ? "tt h:mm:ss" : "h:mm:ss tt"; }
 
+DWORD DateRange::Answer(SYSTEMTIME* out) const {
+  if (out) {
+    std::memset(out, 0, 2 * sizeof(SYSTEMTIME));
+    if (flags & GDTR_MIN) out[0] = min;
+    if (flags & GDTR_MAX) out[1] = max;
+  }
+  return flags;
+}
+
+bool DateRange::Take(WPARAM wParam, const SYSTEMTIME* in, bool withTime) {
+  auto valid = [withTime](const SYSTEMTIME& st) { return IsValidDate(st) && (!withTime || IsValidTime(st)); };
+  auto bound = [withTime](const SYSTEMTIME& st) { return withTime ? Normalized(st) : MakeDate(st.wYear, st.wMonth, st.wDay); };
+  const DWORD next = static_cast<DWORD>(wParam) & (GDTR_MIN | GDTR_MAX);
+  if (next && !in) return false;
+  if ((next & GDTR_MIN) && !valid(in[0])) return false;
+  if ((next & GDTR_MAX) && !valid(in[1])) return false;
+  const int order = next == (GDTR_MIN | GDTR_MAX) ? (withTime ? CompareDateTimes(in[0], in[1]) : CompareDates(in[0], in[1])) : 0;
+  if (order > 0) return false;
+  flags = next;
+  if (next & GDTR_MIN) min = bound(in[0]);
+  if (next & GDTR_MAX) max = bound(in[1]);
+  return true;
+}
+
 }  // namespace dates
 }  // namespace orvex::controls

@@ -31,6 +31,19 @@ int CompareDates(const SYSTEMTIME& a, const SYSTEMTIME& b);
 int CompareDateTimes(const SYSTEMTIME& a, const SYSTEMTIME& b);
 SYSTEMTIME Today();
 
+// The bounds the picker and the calendar keep (GDTR_MIN, GDTR_MAX), as their GETRANGE and
+// SETRANGE messages carry them in two SYSTEMTIMEs. The picker's bounds are dates with times, the
+// calendar's are dates.
+struct DateRange {
+  DWORD flags = 0;
+  SYSTEMTIME min{}, max{};
+  // Fills out[0] and out[1] (zero where no bound is set); the flags.
+  DWORD Answer(SYSTEMTIME* out) const;
+  // Takes the bounds `wParam` names from in[0] and in[1]; false, keeping the range, for a bound
+  // that is not a valid date (and time) or a minimum after the maximum.
+  bool Take(WPARAM wParam, const SYSTEMTIME* in, bool withTime);
+};
+
 // Names in the calendar language. Months 1..12, days 0 = Sunday.
 std::string MonthName(int month, bool abbreviated);
 std::string DayName(int dayOfWeek, bool abbreviated);

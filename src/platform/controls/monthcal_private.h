@@ -38,14 +38,17 @@ class MonthCalControl : public ControlBase {
   };
 
   using Handler = LRESULT (MonthCalControl::*)(WPARAM, LPARAM);
-  static const std::pair<UINT, Handler>* Handlers(size_t* count);
 
   // Messages (monthcal.cpp)
   LRESULT OnPaint(WPARAM, LPARAM);
   LRESULT OnEraseBkgnd(WPARAM, LPARAM) { return 1; }
-  LRESULT OnSetFont(WPARAM, LPARAM);
+  LRESULT OnSetFont(WPARAM wParam, LPARAM lParam) {
+    m_font = reinterpret_cast<HFONT>(wParam);
+    if (lParam) Redraw();
+    return 0;
+  }
   LRESULT OnGetFont(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(m_font); }
-  LRESULT OnSize(WPARAM, LPARAM);
+  LRESULT OnRepaint(WPARAM, LPARAM) { Redraw(); return 0; }
   LRESULT OnFocus(WPARAM, LPARAM);
   LRESULT OnGetDlgCode(WPARAM, LPARAM) { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
   LRESULT OnKeyDown(WPARAM, LPARAM);
@@ -53,7 +56,6 @@ class MonthCalControl : public ControlBase {
   LRESULT OnMouseMove(WPARAM, LPARAM);
   LRESULT OnLButtonUp(WPARAM, LPARAM);
   LRESULT OnCaptureChanged(WPARAM, LPARAM);
-  LRESULT OnStyleChanged(WPARAM, LPARAM);
   LRESULT OnGetCurSel(WPARAM, LPARAM);
   LRESULT OnSetCurSel(WPARAM, LPARAM);
   LRESULT OnGetToday(WPARAM, LPARAM);
@@ -111,8 +113,7 @@ class MonthCalControl : public ControlBase {
   int m_firstDay = 6;  // 0 = Monday ... 6 = Sunday, as the messages count
   bool m_firstDaySet = false;
   int m_monthDelta = 0;  // 0: one month, the number shown
-  DWORD m_rangeFlags = 0;
-  SYSTEMTIME m_min{}, m_max{};
+  dates::DateRange m_range;
   COLORREF m_colors[6];
   bool m_focused = false;
   bool m_tracking = false;

@@ -54,6 +54,12 @@ LRESULT RunControl(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
+// The window procedure of control class T, for RegisterControlClass.
+template <class T>
+LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return RunControl<T>(hwnd, message, wParam, lParam);
+}
+
 // Calls the member `handlers` (a map of message -> T::*(WPARAM, LPARAM)) holds for `message`;
 // false, for DefWindowProc, when it holds none.
 template <class T, class Map>
@@ -66,6 +72,14 @@ bool CallHandler(T* self, const Map& handlers, UINT message, WPARAM wParam, LPAR
 
 // Registers a control class (a second registration is refused quietly by the window system).
 void RegisterControlClass(LPCSTR name, WNDPROC proc, UINT classStyle, LPCSTR cursor);
+
+// Whether a key is held down now.
+inline bool KeyIsDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
+// A message's pointer argument.
+template <class T>
+T* Arg(LPARAM lParam) {
+  return reinterpret_cast<T*>(lParam);
+}
 
 inline DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(::GetWindowLongPtr(hwnd, GWL_STYLE)); }
 inline DWORD ExStyleOf(HWND hwnd) { return static_cast<DWORD>(::GetWindowLongPtr(hwnd, GWL_EXSTYLE)); }

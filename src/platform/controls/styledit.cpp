@@ -11,11 +11,6 @@ namespace orvex::controls {
 
 namespace {
 
-template <class T>
-T* Arg(LPARAM lParam) {
-  return reinterpret_cast<T*>(lParam);
-}
-
 // Twips to pixels at the screen's 96 dots per inch.
 int TwipsToPixels(LONG twips) { return static_cast<int>((static_cast<long long>(twips) * 96 + 720) / 1440); }
 LONG PixelsToTwips(int pixels) { return static_cast<LONG>(pixels * 1440 / 96); }
