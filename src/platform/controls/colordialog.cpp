@@ -174,28 +174,12 @@ LRESULT ColorProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return CallWindowProc(s->next, hwnd, msg, wp, lp);
 }
 
-HWND Control(HWND parent, const char* cls, const char* text, DWORD style, int id, int x, int y, int w, int h,
-             DWORD ex = 0) {
-  HWND c = CreateWindowEx(ex, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-  if (c) SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(orvex::modal::UiFont()), FALSE);
-  return c;
-}
+using orvex::modal::Control;
 
 HWND CreateUi(Session& s, HWND owner) {
-  DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  RECT frame{0, 0, s.full ? kWide : kNarrow, kHeight};
-  AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
-  int w = frame.right - frame.left, h = frame.bottom - frame.top;
-  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (owner) GetWindowRect(owner, &area);
-  HWND hwnd = CreateWindowEx(WS_EX_DLGMODALFRAME, WC_DIALOG, "Color", style, area.left + (area.right - area.left - w) / 2,
-                             area.top + (area.bottom - area.top - h) / 2, w, h, owner, nullptr, nullptr, nullptr);
+  HWND hwnd = orvex::modal::CreateFrame("Color", s.full ? kWide : kNarrow, kHeight, owner, &s, &ColorProc, &s.next);
   if (!hwnd) return nullptr;
   s.hwnd = hwnd;
-  SendMessage(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(orvex::modal::UiFont()), FALSE);
-  SetWindowLongPtr(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(&s));
-  s.next = reinterpret_cast<WNDPROC>(SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ColorProc)));
   Control(hwnd, WC_STATIC, "&Basic colors:", 0, -1, kLeft, 8, 190, 14);
   Control(hwnd, WC_STATIC, "&Custom colors:", 0, -1, kLeft, 150, 190, 14);
   HWND define = Control(hwnd, WC_BUTTON, "&Define Custom Colors >>", WS_TABSTOP | WS_GROUP, kDefine, kLeft, 214, 192, 23);
@@ -264,10 +248,7 @@ BOOL ChooseColor(LPCHOOSECOLOR cc) {
     cc->rgbResult = color;
     return TRUE;
   }
-  if (orvex::Unattended() && !orvex::ActionQueued()) {
-    orvex::ReportUnanswered(question);
-    return FALSE;
-  }
+  if (orvex::modal::Unanswerable(question)) return FALSE;
   HWND owner = orvex::modal::OwnerFor(cc->hwndOwner);
   if (!CreateUi(s, owner)) return FALSE;
   orvex::modal::Run(s.hwnd, owner, question, [&] { return s.result != 0; }, [&] { s.result = IDCANCEL; });

@@ -34,13 +34,7 @@ std::map<const FINDREPLACE*, CFindReplaceDialog*>& Wrappers() {
   return wrappers;
 }
 
-HWND Control(HWND parent, const char* cls, const char* text, DWORD style, int id, int x, int y, int w, int h,
-             DWORD ex = 0) {
-  HWND c = CreateWindowEx(ex, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-  if (c) SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(orvex::modal::UiFont()), FALSE);
-  return c;
-}
+using orvex::modal::Control;
 
 // The control's text into a buffer of `size` bytes, cut at a character boundary when too long.
 void CopyText(HWND control, LPSTR buffer, WORD size) {

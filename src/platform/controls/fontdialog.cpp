@@ -165,13 +165,7 @@ bool ApplyAnswer(const CString& answer, Choice* c, std::string* why) {
 
 // ---- The window ----------------------------------------------------------------------------
 
-HWND Control(HWND parent, const char* cls, const char* text, DWORD style, int id, int x, int y, int w, int h,
-             DWORD ex = 0) {
-  HWND c = CreateWindowEx(ex, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-  if (c) SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(orvex::modal::UiFont()), FALSE);
-  return c;
-}
+using orvex::modal::Control;
 
 CString TextOf(HWND hwnd) {
   char buffer[256];
@@ -290,19 +284,9 @@ void Fill(Session& s) {
 }
 
 HWND CreateUi(Session& s, HWND owner) {
-  DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  RECT frame{0, 0, kWidth, kHeight};
-  AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
-  int w = frame.right - frame.left, h = frame.bottom - frame.top;
-  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (owner) GetWindowRect(owner, &area);
-  HWND hwnd = CreateWindowEx(WS_EX_DLGMODALFRAME, WC_DIALOG, "Font", style, area.left + (area.right - area.left - w) / 2,
-                             area.top + (area.bottom - area.top - h) / 2, w, h, owner, nullptr, nullptr, nullptr);
+  HWND hwnd = orvex::modal::CreateFrame("Font", kWidth, kHeight, owner, &s, &FontProc, &s.next);
   if (!hwnd) return nullptr;
   s.hwnd = hwnd;
-  SendMessage(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(orvex::modal::UiFont()), FALSE);
-  SetWindowLongPtr(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(&s));
-  s.next = reinterpret_cast<WNDPROC>(SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FontProc)));
   Control(hwnd, WC_STATIC, "&Font:", 0, -1, 8, 8, 180, 16);
   Control(hwnd, WC_COMBOBOX, "", WS_TABSTOP | WS_VSCROLL | CBS_SIMPLE | CBS_SORT | CBS_AUTOHSCROLL, cmb1, 8, 26, 180, 150);
   Control(hwnd, WC_STATIC, "Font st&yle:", 0, -1, 196, 8, 110, 16);
@@ -376,10 +360,7 @@ BOOL ChooseFont(LPCHOOSEFONT cf) {
     Finish(s);
     return TRUE;
   }
-  if (orvex::Unattended() && !orvex::ActionQueued()) {
-    orvex::ReportUnanswered(question);
-    return FALSE;
-  }
+  if (orvex::modal::Unanswerable(question)) return FALSE;
   HWND owner = orvex::modal::OwnerFor(cf->hwndOwner);
   if (!CreateUi(s, owner)) return FALSE;
   orvex::modal::Run(s.hwnd, owner, question, [&] { return s.result != 0; }, [&] { s.result = IDCANCEL; });

@@ -11,6 +11,36 @@
 
 namespace orvex::modal {
 
+HWND Control(HWND parent, const char* cls, const char* text, DWORD style, int id, int x, int y, int w, int h,
+             DWORD ex) {
+  HWND c = CreateWindowEx(ex, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+  if (c) SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont()), FALSE);
+  return c;
+}
+
+HWND CreateFrame(const char* title, int width, int height, HWND owner, void* data, WNDPROC proc, WNDPROC* next) {
+  DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  RECT frame{0, 0, width, height};
+  AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
+  int w = frame.right - frame.left, h = frame.bottom - frame.top;
+  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (owner) GetWindowRect(owner, &area);
+  HWND hwnd = CreateWindowEx(WS_EX_DLGMODALFRAME, WC_DIALOG, title, style, area.left + (area.right - area.left - w) / 2,
+                             area.top + (area.bottom - area.top - h) / 2, w, h, owner, nullptr, nullptr, nullptr);
+  if (!hwnd) return nullptr;
+  SendMessage(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont()), FALSE);
+  SetWindowLongPtr(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(data));
+  *next = reinterpret_cast<WNDPROC>(SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+  return hwnd;
+}
+
+bool Unanswerable(const ModalQuestion& question) {
+  if (!orvex::Unattended() || orvex::ActionQueued()) return false;
+  orvex::ReportUnanswered(question);
+  return true;
+}
+
 HWND OwnerFor(HWND owner) {
   HWND h = owner ? owner : GetActiveWindow();
   return h ? GetAncestor(h, GA_ROOT) : nullptr;

@@ -16,5 +16,15 @@ void Run(HWND window, HWND owner, const ModalQuestion& question, const std::func
          const std::function<void()>& cancel);
 // The font of boxes and common dialogs.
 HFONT UiFont();
+// A child control of a common dialog, visible, in the dialogs' font.
+HWND Control(HWND parent, const char* cls, const char* text, DWORD style, int id, int x, int y, int w, int h,
+             DWORD ex = 0);
+// A common dialog's frame of `width` x `height` (the frame included) centred over `owner` or the
+// screen, in the dialogs' font, with `data` in DWLP_USER and its window procedure replaced by
+// `proc`; the procedure replaced goes to `*next`.
+HWND CreateFrame(const char* title, int width, int height, HWND owner, void* data, WNDPROC proc, WNDPROC* next);
+// True, with the question reported unanswered, when nobody is there to answer it and no test
+// action is queued for it.
+bool Unanswerable(const ModalQuestion& question);
 
 }  // namespace orvex::modal

@@ -18,13 +18,7 @@ constexpr int kWidth = 400;
 
 DialogSession* SessionOf(HWND hwnd) { return reinterpret_cast<DialogSession*>(GetWindowLongPtr(hwnd, DWLP_USER)); }
 
-HWND Control(HWND parent, const char* cls, const char* text, DWORD style, int id, int x, int y, int w, int h,
-             DWORD ex = 0) {
-  HWND c = CreateWindowEx(ex, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-  if (c) SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(orvex::modal::UiFont()), FALSE);
-  return c;
-}
+using orvex::modal::Control;
 
 void Label(HWND parent, const char* text, int x, int y, int w) { Control(parent, WC_STATIC, text, 0, -1, x, y + 3, w, 16); }
 
