@@ -11,6 +11,8 @@
 
 namespace orvex::controls {
 
+// The head every control state of this library has (see RunControl): the same constructor,
+// Handle and handler table shape as the tree view's, with nothing of the logic in common.
 class ListViewControl : public ControlBase {
  public:
   ListViewControl(HWND hwnd, const CREATESTRUCT* cs);
@@ -182,6 +184,8 @@ class ListViewControl : public ControlBase {
   LRESULT OnTimer(WPARAM wParam, LPARAM);
   LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
   LRESULT OnChar(WPARAM wParam, LPARAM);
+  // The same mouse, scroll and editing messages as the tree view's: what both do alike is in
+  // ButtonTrack, RowScrollTarget and TypeAhead; what stays here differs, as here rows are items.
   LRESULT OnVScroll(WPARAM wParam, LPARAM) { return ScrollBy(WM_VSCROLL, wParam); }
   LRESULT OnHScroll(WPARAM wParam, LPARAM) { return ScrollBy(WM_HSCROLL, wParam); }
   LRESULT OnMouseWheel(WPARAM wParam, LPARAM) { return ScrollBy(WM_MOUSEWHEEL, wParam); }

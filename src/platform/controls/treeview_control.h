@@ -15,6 +15,8 @@
 
 namespace orvex::controls {
 
+// The head every control state of this library has (see RunControl): the same constructor,
+// Handle and handler table shape as the list view's, with nothing of the logic in common.
 class TreeViewControl : public ControlBase {
  public:
   TreeViewControl(HWND hwnd, const CREATESTRUCT* cs);
@@ -163,6 +165,8 @@ class TreeViewControl : public ControlBase {
   LRESULT OnTimer(WPARAM wParam, LPARAM);
   LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
   LRESULT OnChar(WPARAM wParam, LPARAM);
+  // The same mouse, scroll and editing messages as the list view's: what both do alike is in
+  // ButtonTrack, RowScrollTarget and TypeAhead; what stays here differs, as here rows are the visible nodes.
   LRESULT OnVScroll(WPARAM wParam, LPARAM) { return ScrollBy(WM_VSCROLL, wParam); }
   LRESULT OnHScroll(WPARAM wParam, LPARAM) { return ScrollBy(WM_HSCROLL, wParam); }
   LRESULT OnMouseWheel(WPARAM wParam, LPARAM) { return ScrollBy(WM_MOUSEWHEEL, wParam); }
