@@ -53,14 +53,14 @@ class Fill:
 
 
 class Account:
-    def __init__(self, number, spec):
+    def __init__(self, number, seed):
         self.number = number
-        self.owner = str(spec.get("owner", ""))
-        self.name = str(spec.get("name", ""))
-        self.digest = hashlib.sha256(str(spec.get("password", "")).encode()).hexdigest()
-        self.cash = int(spec.get("cash", 0))
+        self.owner = str(seed.get("owner", ""))
+        self.name = str(seed.get("name", ""))
+        self.digest = hashlib.sha256(str(seed.get("password", "")).encode()).hexdigest()
+        self.cash = int(seed.get("cash", 0))
         self.positions = {}          # code -> [quantity, cost]
-        for code, (quantity, average) in spec.get("positions", {}).items():
+        for code, (quantity, average) in seed.get("positions", {}).items():
             self.positions[code] = [int(quantity), int(quantity) * int(average)]
         self.open = {}               # order number -> Order, in order of entry
         self.fills = []              # newest last
@@ -85,7 +85,7 @@ class OrderBook:
         if len(accounts) > MAX_ACCOUNTS:
             raise ValueError(f"at most {MAX_ACCOUNTS} accounts")
         self.market = market
-        self.accounts = {number: Account(number, spec) for number, spec in accounts.items()}
+        self.accounts = {number: Account(number, seed) for number, seed in accounts.items()}
         self.listener = listener or (lambda fill: None)
         self._next_order = 1
         self._next_fill = 1
