@@ -12,8 +12,9 @@
 //                          close moves and its high and low widen; the moving averages follow;
 //                          painted. view 0: all N bars; view 1: the newest 257 (the peer's
 //                          default view). Median and p99 over 1,000 ticks as counters.
-//   KindTick/kind/N/append one push with a single graph kind in the price pane (all N bars in
-//                          view): the newest bar moved (append 0) or a new bar opened (append 1);
+//   KindTick/kind/N/append/view  one push with a single graph kind in the price pane: the
+//                          newest bar moved (append 0) or a new bar opened (append 1); view as for
+//                          Tick (a new bar with the newest 257 in view moves them all one slot);
 //                          median and p99 as for Tick.
 //   DragZoomStep/N/view    one mouse step of a zoom drag across the price pane (band and date
 //                          labels follow the mouse), painted; view as for Tick.
@@ -341,22 +342,26 @@ void BM_Tick(benchmark::State& state) {
   state.counters["peak_rss_mb"] = PeakRssMb();
 }
 
+void SetView(Screen& screen, int view);
+
 // The kinds a price pane can show, for the per-kind ticks.
 const char* const kKinds[] = {"Candle",         "CandleVolume", "EquiVolume", "Ichimoku",      "ReverseCurve",
                               "PointAndFigure", "ThreeLineBreak", "Tower",    "VolumeAtPrice", "CandlePattern",
                               "EventSignal",    "Line"};
 
-// One push through the data source's fields with a single graph kind in the price pane, all bars
-// in view, to the painted frame. Arguments: the kind (an index into kKinds), the bars, and 0 for
-// a push that moves the newest bar (close, high and low) or 1 for one that opens a new bar. Fails
+// One push through the data source's fields with a single graph kind in the price pane, to the
+// painted frame. Arguments: the kind (an index into kKinds), the bars, 0 for a push that moves
+// the newest bar (close, high and low) or 1 for one that opens a new bar, and the view. Fails
 // unless every push reached the data set and the graph has its results.
 void BM_KindTick(benchmark::State& state) {
   const char* kind = kKinds[state.range(0)];
   const Bars& bars = Data(static_cast<int>(state.range(1)));
   const bool append = state.range(2) == 1;
-  state.SetLabel(std::string(kind) + (append ? " new bar" : " newest bar"));
+  const int view = static_cast<int>(state.range(3));
+  state.SetLabel(std::string(kind) + (append ? " new bar" : " newest bar") + (view == 1 ? ", newest 257" : ""));
   Screen screen(KindXml(kind));
   screen.FillFields(bars);
+  SetView(screen, view);
   CDataSet& data = *screen.Sheet()->GetDataSet(0);
   CGraphBase* graph = screen.Sheet()->GetFrame(0)->GetGraph(0);
   IField* fields[7];
@@ -621,7 +626,8 @@ BENCHMARK(BM_Tick)
 BENCHMARK(BM_KindTick)
     ->Apply([](benchmark::internal::Benchmark* b) {
       for (int kind = 0; kind < static_cast<int>(std::size(kKinds)); ++kind)
-        for (int append = 0; append < 2; ++append) b->Args({kind, 200000, append});
+        for (int append = 0; append < 2; ++append)
+          for (int view = 0; view <= append; ++view) b->Args({kind, 200000, append, view});
     })
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

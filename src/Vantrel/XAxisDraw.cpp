@@ -170,15 +170,20 @@ void CXAxis::DrawDateAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
     const int date = dateOf(i);
     if (date == 0) continue;
     const int k = i - m_nRightSpan;
-    const int x = GetPos(a.right, fact, i);
-    if (date / 10000 != previous / 10000) {
+    // Placed only where a mark goes: most bars of a long history make none.
+    int x = 0;
+    const bool newYear = date / 10000 != previous / 10000;
+    const bool newMonth = !newYear && months && date / 100 % 100 != previous / 100 % 100;
+    const bool newWeek = !newYear && !newMonth && weeks && k > 0 && Whole(dates[k - 1]) > weekEnd;
+    if (newYear || newMonth || newWeek) x = GetPos(a.right, fact, i);
+    if (newYear) {
       if (year.grid) VLine(dc, yearPens.grid, x, frame.top, frame.bottom);
       if (flag) {
         VLine(dc, yearPens.tick, x, a.top, a.top + 8);
         const CString text = CString::Formatted("%d", date / 10000);
         pending.push_back({0, text, LabelBox(dc, text, x, a.top + 8, left, right), OPAQUE, yearPens.text, yearPens.back});
       }
-    } else if (months && date / 100 % 100 != previous / 100 % 100) {
+    } else if (newMonth) {
       if (month.grid) VLine(dc, monthPens.grid, x, frame.top, frame.bottom);
       if (flag) {
         VLine(dc, monthPens.tick, x, a.top, a.top + 5);
@@ -186,7 +191,7 @@ void CXAxis::DrawDateAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
         pending.push_back(
             {1, text, LabelBox(dc, text, x, a.top + 5, left, right), OPAQUE, monthPens.text, monthPens.back});
       }
-    } else if (weeks && k > 0 && Whole(dates[k - 1]) > weekEnd) {
+    } else if (newWeek) {
       if (week.grid) VLine(dc, weekPens.grid, x, frame.top, frame.bottom);
       if (flag) {
         VLine(dc, weekPens.tick, x, a.top, a.top + 4);
@@ -220,9 +225,16 @@ void CXAxis::DrawTimeAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
     missing = k < 0 || k >= times.GetSize() || IsNoData(times[k]);
     return missing ? 0 : Whole(times[k]);
   };
+  const double n = m_nShowEnd - m_nShowStart + 1, t = m_nTickUnit, w = a.Width();
+  const double c = dc->GetTextExtent("0").cx;
+  const int daySkip = (Cut(n * t / 60) * 2 / 9) * (8 * c + 30) < w ? 1 : 5;
+  const int hourSkip = w > n * t / 60 * (2 * c + 40) ? 1 : 0;
+  const double room = n * t * (2 * c + 100);
+  const int minuteSkip = 0.02 * room > w ? 0 : w < room / 30 ? 30 : w < 0.1 * room ? 15 : 5;
+  // Every bar in view is looked at for a new day, hour or minute, but only the marks that will
+  // be drawn are placed: with many bars to a pixel that is a few days, not every hour.
   bool missing = false;
   int previous = timeOf(s, missing);
-  int xPrevious = GetPos(a.right, fact, s);
   int rightmost = e;
   for (int i = s - 1; i >= e; --i) {
     const int time = timeOf(i, missing);
@@ -230,32 +242,26 @@ void CXAxis::DrawTimeAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
       rightmost = i + 1;
       break;
     }
-    const int x = GetPos(a.right, fact, i);
     const int hour = time / 10000, minute = time / 100 % 100;
     const int prevHour = previous / 10000, prevMinute = previous / 100 % 100;
     if (time < previous && days) {
-      dayMarks.push_back({x, Whole(dates[i - m_nRightSpan])});
+      dayMarks.push_back({GetPos(a.right, fact, i), Whole(dates[i - m_nRightSpan])});
     } else if (hour != prevHour) {
       const int m = (hour - prevHour) * 60 - prevMinute;
-      if (m + minute != 0 && x != xPrevious) {
+      const int x = hourSkip ? GetPos(a.right, fact, i) : 0, xPrevious = hourSkip ? GetPos(a.right, fact, i + 1) : 0;
+      if (hourSkip && m + minute != 0 && x != xPrevious) {
         const int at = xPrevious + Cut(m / ((m + minute) / static_cast<double>(x - xPrevious)));
         if (at > a.left && at < a.right) hourMarks.push_back({at, hour});
       }
-    } else if (minute > prevMinute) {
+    } else if (minuteSkip && minute > prevMinute) {
+      const int x = GetPos(a.right, fact, i), xPrevious = GetPos(a.right, fact, i + 1);
       for (int mk = (prevMinute / 5 + 1) * 5; mk <= minute; mk += 5) {
         const int at = xPrevious + Cut((x - xPrevious) * static_cast<double>(mk - prevMinute) / (minute - prevMinute));
         if (at > a.left && at < a.right) minuteMarks.push_back({at, mk});
       }
     }
     previous = time;
-    xPrevious = x;
   }
-  const double n = m_nShowEnd - m_nShowStart + 1, t = m_nTickUnit, w = a.Width();
-  const double c = dc->GetTextExtent("0").cx;
-  const int daySkip = (Cut(n * t / 60) * 2 / 9) * (8 * c + 30) < w ? 1 : 5;
-  const int hourSkip = w > n * t / 60 * (2 * c + 40) ? 1 : 0;
-  const double m = n * t * (2 * c + 100);
-  const int minuteSkip = 0.02 * m > w ? 0 : w < m / 30 ? 30 : w < 0.1 * m ? 15 : 5;
   LevelPens pens(m_ScaleProp.GetLevel(CXScalePropNode::kTime));
   const int grid = m_ScaleProp.GetLevel(CXScalePropNode::kTime).grid;
   const int left = GetPos(a.right, fact, s), right = GetPos(a.right, fact, rightmost);

@@ -102,15 +102,26 @@ void CGraphCandle::DrawCandles(CDC* dc, CPen* upPen, CBrush* upBrush, CPen* down
   const BarWidth bar(f);
   const int R = m_pXAxis->GetRightSpan();
   const int length = static_cast<int>(m_arrResult[0].GetSize());
-  const bool columns = f < 1.0;
-  Column column;
-  auto flush = [&]() {
-    if (!column.any) return;
-    keep.Use(column.close > column.open ? upPen : column.close < column.open ? downPen : steadyPen, nullptr);
-    dc->MoveTo(column.x, m_pYAxis->GetPos(r.bottom, yFact, column.high));
-    dc->LineTo(column.x, m_pYAxis->GetPos(r.bottom, yFact, column.low) + 1);
-    column.any = false;
-  };
+  if (f < 1.0) {
+    // Bars narrower than a pixel: one line per column, coloured by the column's move.
+    auto draw = [&](int x, int from, int to) {
+      Column column;
+      for (int k = from; k <= to; ++k) {
+        double open, high, low, close;
+        if (!Prices(k - R, open, high, low, close)) continue;
+        if (!column.any) column = Column{x, high, low, close, open, true};
+        column.high = std::max(column.high, high);
+        column.low = std::min(column.low, low);
+        column.open = open;
+      }
+      if (!column.any) return;
+      keep.Use(column.close > column.open ? upPen : column.close < column.open ? downPen : steadyPen, nullptr);
+      dc->MoveTo(x, m_pYAxis->GetPos(r.bottom, yFact, column.high));
+      dc->LineTo(x, m_pYAxis->GetPos(r.bottom, yFact, column.low) + 1);
+    };
+    vantrel::ForEachColumn(*m_pXAxis, r.right, f, std::max(first, R), std::min(last, length - 1 + R), draw);
+    return;
+  }
   for (int k = first; k <= last; ++k) {
     const int u = k - R;
     if (u < 0) continue;
@@ -118,15 +129,6 @@ void CGraphCandle::DrawCandles(CDC* dc, CPen* upPen, CBrush* upBrush, CPen* down
     double open, high, low, close;
     if (!Prices(u, open, high, low, close)) continue;
     const int x = m_pXAxis->GetPos(r.right, f, k);
-    if (columns) {
-      // Bars narrower than a pixel: one line per column, coloured by the column's move.
-      if (column.any && column.x != x) flush();
-      if (!column.any) column = Column{x, high, low, close, open, true};
-      column.high = std::max(column.high, high);
-      column.low = std::min(column.low, low);
-      column.open = open;
-      continue;
-    }
     const int yO = m_pYAxis->GetPos(r.bottom, yFact, open);
     const int yH = m_pYAxis->GetPos(r.bottom, yFact, high);
     const int yL = m_pYAxis->GetPos(r.bottom, yFact, low);
@@ -153,7 +155,6 @@ void CGraphCandle::DrawCandles(CDC* dc, CPen* upPen, CBrush* upBrush, CPen* down
       dc->LineTo(x, yL);
     }
   }
-  flush();
 }
 
 void CGraphCandle::DrawBars(CDC* dc, CPen* upPen, CPen* downPen, CPen* steadyPen) {
@@ -459,19 +460,11 @@ void CGraphStick::DrawSticks(CDC* dc, CPen* upPen, CPen* downPen, CPen* steadyPe
   const int base = m_pYAxis->GetPos(r.bottom, yFact, m_pYAxis->GetMinValue());
   CPen* pens[3] = {downPen, steadyPen, upPen};
   CBrush* brushes[3] = {downBrush, steadyBrush, upBrush};
-  const bool columns = f < 1.0;
   int state = 0;
-  // Sticks narrower than a pixel: the tallest of each column, in its own colour.
-  int columnX = 0, columnState = 0;
-  double columnValue = 0;
-  bool columnAny = false;
-  auto flush = [&]() {
-    if (!columnAny) return;
-    keep.Use(pens[columnState + 1], brushes[columnState + 1]);
-    dc->MoveTo(columnX, m_pYAxis->GetPos(r.bottom, yFact, columnValue));
-    dc->LineTo(columnX, base + 1);
-    columnAny = false;
-  };
+  if (f < 1.0) {
+    DrawStickColumns(dc, pens, brushes, first, last);
+    return;
+  }
   for (int k = first; k <= last; ++k) {
     const int g = k - R;
     if (g < 0) continue;
@@ -482,21 +475,52 @@ void CGraphStick::DrawSticks(CDC* dc, CPen* upPen, CPen* downPen, CPen* steadyPe
     const int direction = Direction(g, v, known);
     if (known) state = direction;
     const int x = m_pXAxis->GetPos(r.right, f, k);
-    if (columns) {
-      if (columnAny && columnX != x) flush();
-      if (!columnAny || v > columnValue) {
-        columnValue = v;
-        columnState = state;
-      }
-      columnX = x;
-      columnAny = true;
-      continue;
-    }
     keep.Use(pens[state + 1], brushes[state + 1]);
     const CRect stick = Normalised(x - bar.h, m_pYAxis->GetPos(r.bottom, yFact, v), x - bar.h + bar.W, base);
     dc->Rectangle(&stick);
   }
-  flush();
+}
+
+// Sticks narrower than a pixel: the tallest of each column, in its own colour. A stick's colour
+// is its move, or, where that is unknown, the colour of the newer stick before it; a column takes
+// the colour its tallest stick has, and hands on that of its oldest stick with a known move.
+void CGraphStick::DrawStickColumns(CDC* dc, CPen* const pens[3], CBrush* const brushes[3], int first, int last) {
+  CKeepPenBrush keep(dc);
+  const CRect r = GetRect();
+  const double f = m_pXAxis->GetFact(r.Width());
+  const double yFact = m_pYAxis->GetFact(r.Height());
+  const int R = m_pXAxis->GetRightSpan();
+  const CArray<double, double>& values = m_arrResult[m_nValueIdx];
+  const double* v = values.GetData();
+  const int base = m_pYAxis->GetPos(r.bottom, yFact, m_pYAxis->GetMinValue());
+  const int end = std::min(last, static_cast<int>(values.GetSize()) - 1 + R);
+  auto drawn = [&](double value) { return !IsNoData(value) && value != 0; };
+  int state = 0;
+  vantrel::ForEachColumn(*m_pXAxis, r.right, f, std::max(first, R), end, [&](int x, int from, int to) {
+    int tallest = -1;
+    for (int k = from; k <= to; ++k)
+      if (drawn(v[k - R]) && (tallest < 0 || v[k - R] > v[tallest - R])) tallest = k;
+    if (tallest < 0) return;
+    // The colour at the tallest stick: its own move, else the last known one before it.
+    int columnState = state;
+    for (int k = tallest; k >= from; --k) {
+      bool known;
+      const int direction = drawn(v[k - R]) ? Direction(k - R, v[k - R], known) : (known = false, 0);
+      if (!known) continue;
+      columnState = direction;
+      break;
+    }
+    for (int k = to; k >= from; --k) {
+      bool known;
+      const int direction = drawn(v[k - R]) ? Direction(k - R, v[k - R], known) : (known = false, 0);
+      if (!known) continue;
+      state = direction;
+      break;
+    }
+    keep.Use(pens[columnState + 1], brushes[columnState + 1]);
+    dc->MoveTo(x, m_pYAxis->GetPos(r.bottom, yFact, v[tallest - R]));
+    dc->LineTo(x, base + 1);
+  });
 }
 
 int CGraphStick::HitTest(CPoint pt) {

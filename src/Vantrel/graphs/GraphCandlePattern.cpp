@@ -70,13 +70,13 @@ void CGraphCandlePattern::DrawLine(CDC* dc, int line, bool focused) {
   CBrush brush(colour);
   CPen shadow(PS_SOLID, 1, InvertColor(m_pFrame ? m_pFrame->GetGraphBg() : RGB(255, 255, 255)));
   const CRect r = GetRect();
-  vantrel::CKeepPenBrush keep(dc);
-  keep.Use(&pen, &brush);
+  std::vector<Arrow> arrows;
   ForEachBar(dc, m_arrResult[line], [&](int slot, int d, double value) {
     if (Cut(value + 0.5) == 0) return;
     const int s = focused && slot == m_nHitBar ? 6 : 4;
-    DrawArrow(dc, m_pXAxis->GetPos(r, slot), PriceRow(m_pDataSet->m_arrLow, d), s, true, &shadow);
+    arrows.push_back({m_pXAxis->GetPos(r, slot), PriceRow(m_pDataSet->m_arrLow, d), s, true});
   });
+  DrawArrows(dc, arrows, &pen, &brush, &pen, &brush, &shadow);
 }
 
 int CGraphCandlePattern::OnMouseMove(UINT flags, const CPoint& pt) {

@@ -1,6 +1,6 @@
 #include "graphs/GraphEventSignal.h"
 
-#include <cstdio>
+#include <cmath>
 #include <cstdlib>
 
 #include "ChartFunc.h"
@@ -28,18 +28,16 @@ void CGraphEventSignal::DrawLine(CDC* dc, int line, bool focused) {
   CBrush upBrush(up), downBrush(down);
   CPen shadow(PS_SOLID, 1, InvertColor(m_pFrame ? m_pFrame->GetGraphBg() : RGB(255, 255, 255)));
   const CRect r = GetRect();
-  vantrel::CKeepPenBrush keep(dc);
+  std::vector<Arrow> arrows;
   ForEachBar(dc, m_arrResult[line], [&](int slot, int d, double value) {
-    // The value as "%.f" writes it: 0.4 and -0.4 are no event.
-    char text[400];
-    std::snprintf(text, sizeof text, "%.f", value);
-    const long v = std::strtol(text, nullptr, 10);
+    // The value rounded as "%.f" writes it (half to even): 0.4, -0.4 and 0.5 are no event, nor
+    // is a value that is not a finite number.
+    const double v = std::isfinite(value) ? std::nearbyint(value) : 0.0;
     if (v == 0) return;
     const int s = focused && slot == m_nHitBar ? 6 : 4;
-    const int x = m_pXAxis->GetPos(r, slot);
-    keep.Use(v > 0 ? &upPen : &downPen, v > 0 ? &upBrush : &downBrush);
-    DrawArrow(dc, x, PriceRow(v > 0 ? m_pDataSet->m_arrLow : m_pDataSet->m_arrHigh, d), s, v > 0, &shadow);
+    arrows.push_back({m_pXAxis->GetPos(r, slot), PriceRow(v > 0 ? m_pDataSet->m_arrLow : m_pDataSet->m_arrHigh, d), s, v > 0});
   });
+  DrawArrows(dc, arrows, &upPen, &upBrush, &downPen, &downBrush, &shadow);
 }
 
 int CGraphEventSignal::MakeupRMenu(CContextMenu* menu, CPoint& pt, int runMode) {

@@ -10,6 +10,7 @@
 #include "XAxis.h"
 #include "YAxis.h"
 #include "data/DataSet.h"
+#include "graphs/GraphDrawKit.h"
 #include "platform/dc.h"
 #include "platform/gdi.h"
 
@@ -106,7 +107,7 @@ void CGraphLineBase::CollectColumns(const double* v, int length, int first, int 
   const CRect r = GetRect();
   const double f = m_pXAxis->GetFact(r.Width());
   const double yFact = m_pYAxis->GetFact(r.Height());
-  const int R = m_pXAxis->GetRightSpan(), start = m_pXAxis->GetShowStart();
+  const int R = m_pXAxis->GetRightSpan();
   const int bottom = r.bottom;
   int x = 0, head = 0, tail = 0, count = 0;
   double largest = -HUGE_VAL, smallest = HUGE_VAL;
@@ -136,22 +137,12 @@ void CGraphLineBase::CollectColumns(const double* v, int length, int first, int 
     count = 0;
   };
   const int end = std::min(last, length - 1 + R);
-  for (int k = std::max(first, R); k <= end;) {
-    // The bars of one column follow each other: the first bar of the next column is estimated
-    // from the scale and settled against SlotPos itself.
-    x = vantrel::SlotPos(r.right, f, k, start);
-    int next = k + 1;
-    if (f > 0) {
-      const double estimate = start - 0.5 + (std::floor((k - start + 0.5) * f) + 1) / f;
-      if (estimate < static_cast<double>(end)) next = std::max(next, static_cast<int>(estimate));
-      else next = end + 1;
-    }
-    while (next > k + 1 && vantrel::SlotPos(r.right, f, next - 1, start) != x) --next;
-    while (next <= end && vantrel::SlotPos(r.right, f, next, start) == x) ++next;
+  vantrel::ForEachColumn(*m_pXAxis, r.right, f, std::max(first, R), end, [&](int column, int from, int to) {
+    x = column;
     largest = -HUGE_VAL;
     smallest = HUGE_VAL;
     nan = false;
-    for (; k < next; ++k) {
+    for (int k = from; k <= to; ++k) {
       const double value = v[k - R];
       if (IsNoData(value)) continue;
       if (!count) head = k;
@@ -165,7 +156,7 @@ void CGraphLineBase::CollectColumns(const double* v, int length, int first, int 
       smallest = value < smallest ? value : smallest;
     }
     flush();
-  }
+  });
 }
 
 void CGraphLineBase::DrawSeries(CDC* dc, int index, const CGraphLineProp& line, bool focused, bool multi,

@@ -130,20 +130,37 @@ void CGraphReverseCurve::Paint(CDC* dc, bool focused) {
     if (labels.Take(box)) TextOutCenter(dc, text, box.left, box.top, box.right, box.bottom, size.cy);
   };
   int colour = curve[0].key % 6;
+  // The strokes of one period go out as one polyline: a thin solid pen draws each segment of a
+  // polyline as a stroke of its own would (its last pixel left for the next), in a call instead
+  // of a call per bar. A wider pen joins its segments and a dashed one runs its dashes on, so
+  // those draw stroke by stroke.
+  const bool joined =
+      line.m_nLineType == PS_SOLID && line.m_nLineWidth + (focused && m_nDrawType == 1 ? 1 : 0) <= 1;
+  std::vector<POINT> run;
+  auto stroke = [&]() {
+    if (run.size() >= 2) dc->Polyline(run.data(), static_cast<int>(run.size()));
+    run.clear();
+  };
   auto mark = [&](const Point& p) {
+    stroke();
     if (m_nDrawType == 1) keep.Use(&periods[colour], nullptr);
     marker(p);
     dc->MoveTo(p.x, p.y);
     label(p);
+    run.push_back({p.x, p.y});
   };
   mark(curve[0]);
   for (std::size_t k = 1; k < curve.size(); ++k) {
     // Many bars share a pixel when every bar is in view: a stroke that stays put draws nothing.
-    if (curve[k].x != curve[k - 1].x || curve[k].y != curve[k - 1].y) dc->LineTo(curve[k].x, curve[k].y);
+    if (curve[k].x != curve[k - 1].x || curve[k].y != curve[k - 1].y) {
+      if (joined) run.push_back({curve[k].x, curve[k].y});
+      else dc->LineTo(curve[k].x, curve[k].y);
+    }
     if (curve[k].key == curve[k - 1].key) continue;
     colour = (colour + 1) % 6;
     mark(curve[k]);
   }
+  stroke();
   label(curve.back());
   marker(curve.back());
   dc->MoveTo(curve.back().x, curve.back().y);

@@ -3,6 +3,7 @@
 #include "ChartMath.h"
 #include "YAxis.h"
 #include "data/DataSet.h"
+#include "graphs/GraphDrawKit.h"
 #include "platform/dc.h"
 #include "platform/gdi.h"
 
@@ -26,6 +27,30 @@ void CGraphSignalBase::DrawArrow(CDC* dc, int x, int y, int s, bool up, CPen* sh
     dc->LineTo(x + s, y - 2 * s);
   }
   dc->SelectObject(old);
+}
+
+void CGraphSignalBase::DrawArrows(CDC* dc, const std::vector<Arrow>& arrows, CPen* upPen, CBrush* upBrush,
+                                  CPen* downPen, CBrush* downBrush, CPen* shadow) {
+  // Which arrows a later one of their column repeats, found from the back of each column.
+  std::vector<bool> covered(arrows.size(), false);
+  std::vector<Arrow> later;
+  for (std::size_t end = arrows.size(); end > 0;) {
+    std::size_t begin = end - 1;
+    while (begin > 0 && arrows[begin - 1].x == arrows[end - 1].x) --begin;
+    later.clear();
+    for (std::size_t k = end; k-- > begin;) {
+      if (std::find(later.begin(), later.end(), arrows[k]) != later.end()) covered[k] = true;
+      else later.push_back(arrows[k]);
+    }
+    end = begin;
+  }
+  vantrel::CKeepPenBrush keep(dc);
+  for (std::size_t k = 0; k < arrows.size(); ++k) {
+    if (covered[k]) continue;
+    const Arrow& a = arrows[k];
+    keep.Use(a.up ? upPen : downPen, a.up ? upBrush : downBrush);
+    DrawArrow(dc, a.x, a.y, a.s, a.up, shadow);
+  }
 }
 
 int CGraphSignalBase::PriceRow(const CArray<double, double>& prices, int d) const {

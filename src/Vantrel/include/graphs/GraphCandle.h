@@ -64,6 +64,7 @@ class CGraphStick : public CGraphBase {
 
  private:
   void DrawStyle(CDC* dc, bool focused);
+  void DrawStickColumns(CDC* dc, CPen* const pens[3], CBrush* const brushes[3], int first, int last);
   // The colour state of a stick under the rule: 1 up, -1 down, 0 steady; `known` is false when
   // the rule made no comparison.
   int Direction(int g, double v, bool& known) const;

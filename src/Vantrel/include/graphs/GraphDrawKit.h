@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 #include "ChartMath.h"
 #include "platform/dc.h"
@@ -53,6 +54,36 @@ class CKeepPenBrush {
   CPen* m_pen;
   CBrush* m_brush;
 };
+
+// Calls fn(x, from, to) for each run of slots first..last (newest first) that lands on one pixel
+// column x of an axis, in slot order. On the plain slot axis a run's end is estimated from the
+// scale and settled against SlotPos itself, so a paint of every bar in view places a few slots a
+// column instead of every one; another axis places every slot.
+template <class Axis, class Fn>
+void ForEachColumn(Axis& axis, int right, double f, int first, int last, Fn&& fn) {
+  if (!axis.PlainSlots() || f <= 0) {
+    for (int k = first; k <= last;) {
+      const int x = axis.GetPos(right, f, k);
+      int next = k + 1;
+      while (next <= last && axis.GetPos(right, f, next) == x) ++next;
+      fn(x, k, next - 1);
+      k = next;
+    }
+    return;
+  }
+  const int start = axis.GetShowStart();
+  for (int k = first; k <= last;) {
+    const int x = SlotPos(right, f, k, start);
+    int next = k + 1;
+    const double estimate = start - 0.5 + (std::floor((k - start + 0.5) * f) + 1) / f;
+    if (estimate < static_cast<double>(last)) next = std::max(next, static_cast<int>(estimate));
+    else next = last + 1;
+    while (next > k + 1 && SlotPos(right, f, next - 1, start) != x) --next;
+    while (next <= last && SlotPos(right, f, next, start) == x) ++next;
+    fn(x, k, next - 1);
+    k = next;
+  }
+}
 
 // A solid brush of the colour, or a hollow one.
 inline void MakeBrush(CBrush& brush, bool fill, COLORREF colour) {

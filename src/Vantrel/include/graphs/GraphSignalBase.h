@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <vector>
 
 #include "XAxis.h"
 #include "graphs/GraphBase.h"
@@ -23,6 +24,17 @@ class CGraphSignalBase : public CGraphBase {
   // pointing down (above the bar), s pixels large, filled with the selected pen and brush and
   // edged by the shadow pen.
   static void DrawArrow(CDC* dc, int x, int y, int s, bool up, CPen* shadow);
+
+  struct Arrow {
+    int x, y, s;
+    bool up;
+    bool operator==(const Arrow&) const = default;
+  };
+  // The arrows in their order, up arrows in the up pen and brush, the others in the down ones;
+  // an arrow that a later one of the same column repeats exactly is left out, as the later one
+  // covers it. With many bars to a pixel most arrows of a column lie on one another.
+  static void DrawArrows(CDC* dc, const std::vector<Arrow>& arrows, CPen* upPen, CBrush* upBrush, CPen* downPen,
+                         CBrush* downBrush, CPen* shadow);
 
   int GetHitBar() const { return m_nHitBar; }
   int GetSelLine() const { return m_nSelLine; }
