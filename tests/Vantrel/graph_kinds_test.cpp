@@ -573,12 +573,19 @@ TEST(CandleVolume, BarsAreAsWideAsTheirVolumes) {
     xr -= width;
   }
   // The oldest bar opens at its close: a black flat line and its wick (mode 1), nothing (mode 2).
+  // Narrower than a pixel, it is painted with its column: the whole wick, from the high's row
+  // down to the low's, is black.
   pane.sheet->GetYAxis(0)->SetMinMax(0, 20);
   CRecordingDC dc(620, 120);
   graph->Draw(&dc);
-  int black = 0;
-  for (const GdiRecord& r : dc.Find("Line")) black += r.penColor == RGB(0, 0, 0);
-  EXPECT_EQ(black, 2);
+  const CGraphCandleVolume::Bar& oldest = bars.back();
+  ASSERT_EQ(oldest.g, 3);
+  ASSERT_LE(oldest.right - oldest.left, 1);
+  CYAxis* prices = pane.sheet->GetYAxis(0);
+  const int top = prices->GetPos(graph->GetRect(), 11.0), bottom = prices->GetPos(graph->GetRect(), 8.0);
+  ASSERT_LT(top, bottom);
+  for (int y = top; y < bottom; ++y) EXPECT_EQ(dc.GetPixel(oldest.left, y), RGB(0, 0, 0)) << "row " << y;
+  EXPECT_NE(dc.GetPixel(oldest.left, bottom + 1), RGB(0, 0, 0)) << "below the low";
   graph->SetMode(2);
   dc.ClearRecords();
   graph->Draw(&dc);
