@@ -1,9 +1,6 @@
 #include "SdtControlManager.h"
 
-#include <cstring>
-#include <new>
-
-#include "Quillon/Log.h"
+#include "ProgIdTable.h"
 #include "StdActiveXWrap.h"
 #include "StdAnalogMeterCtrl.h"
 #include "StdBarChartCtrl.h"
@@ -32,81 +29,42 @@
 
 namespace {
 
-using CreateFn = ITypeImpl* (*)();
-using DestroyFn = void (*)(ITypeImpl*);
-
-// Window controls hand out the control-base part of their object; it is turned back into the
-// whole control before it is deleted.
-template <class T>
-ITypeImpl* Make() {
-  T* control = new (std::nothrow) T();
-  return control ? static_cast<CTypeImpl*>(control) : nullptr;
-}
-
-template <class T>
-void Delete(ITypeImpl* object) {
-  delete static_cast<T*>(static_cast<CTypeImpl*>(object));
-}
-
-struct Row {
-  const char* progId;
-  CreateFn create;  // null while the control is not built: its ProgID counts as unknown
-  DestroyFn destroy;
-};
-
 // In the order the ProgIDs are matched.
-constexpr Row kRows[] = {
-    {"Standard.TreeCtrl.1", &Make<CStdTreeCtrl>, &Delete<CStdTreeCtrl>},
-    {"Standard.ButtonCtrl.1", &Make<CStdButtonCtrl>, &Delete<CStdButtonCtrl>},
-    {"Standard.EditCtrl.1", &Make<CStdEditCtrl>, &Delete<CStdEditCtrl>},
-    {"Standard.CurEditCtrl.1", &Make<CStdCurEditCtrl>, &Delete<CStdCurEditCtrl>},
-    {"Standard.LabelCtrl.1", &Make<CStdLabelCtrl>, &Delete<CStdLabelCtrl>},
-    {"Standard.ComboCtrl.1", &Make<CStdComboCtrl>, &Delete<CStdComboCtrl>},
-    {"Standard.TimerCtrl.1", &Make<CStdTimerCtrl>, &Delete<CStdTimerCtrl>},
-    {"Standard.ActiveXWrap.1", &Make<CStdActiveXWrap>, &Delete<CStdActiveXWrap>},
-    {"Standard.CheckBoxCtrl.1", &Make<CStdCheckBoxCtrl>, &Delete<CStdCheckBoxCtrl>},
-    {"Standard.WebControl.1", &Make<CStdWebCtrl>, &Delete<CStdWebCtrl>},
-    {"Standard.DateTimeCtrl.1", &Make<CStdDateTimeCtrl>, &Delete<CStdDateTimeCtrl>},
-    {"Standard.DateTimeEdit.1", &Make<CStdDateTimeEdit>, &Delete<CStdDateTimeEdit>},
-    {"Standard.SubForm.1", &Make<CStdSubForm>, &Delete<CStdSubForm>},
-    {"Standard.ImageCtrl.1", &Make<CStdImageCtrl>, &Delete<CStdImageCtrl>},
-    {"Standard.MaskEditCtrl.1", &Make<CStdMaskEditCtrl>, &Delete<CStdMaskEditCtrl>},
-    {"Standard.SimplePrint.1", &Make<CStdSimplePrint>, &Delete<CStdSimplePrint>},
-    {"Standard.ProgressCtrl.1", &Make<CStdProgressCtrl>, &Delete<CStdProgressCtrl>},
-    {"Standard.SliderCtrl.1", &Make<CStdSliderCtrl>, &Delete<CStdSliderCtrl>},
-    {"Standard.RadioBoxCtrl.1", &Make<CStdRadioButtonCtrl>, &Delete<CStdRadioButtonCtrl>},
-    {"Standard.ShapeCtrl.1", &Make<CStdShapeCtrl>, &Delete<CStdShapeCtrl>},
-    {"Standard.BarChartCtrl.1", &Make<CStdBarChartCtrl>, &Delete<CStdBarChartCtrl>},
-    {"Standard.AnalogMeterCtrl.1", &Make<CStdAnalogMeterCtrl>, &Delete<CStdAnalogMeterCtrl>},
-    {"Standard.SpinEditCtrl.1", &Make<CStdSpinEditCtrl>, &Delete<CStdSpinEditCtrl>},
-    {"Standard.ColorPickerCtrl.1", &Make<CStdColorPickerCtrl>, &Delete<CStdColorPickerCtrl>},
-    {"Standard.MarqueeCtrl.1", &Make<CStdMarqueeCtrl>, &Delete<CStdMarqueeCtrl>},
+constexpr ProgIdRow kRows[] = {
+    progid::Row<CStdTreeCtrl>("Standard.TreeCtrl.1"),
+    progid::Row<CStdButtonCtrl>("Standard.ButtonCtrl.1"),
+    progid::Row<CStdEditCtrl>("Standard.EditCtrl.1"),
+    progid::Row<CStdCurEditCtrl>("Standard.CurEditCtrl.1"),
+    progid::Row<CStdLabelCtrl>("Standard.LabelCtrl.1"),
+    progid::Row<CStdComboCtrl>("Standard.ComboCtrl.1"),
+    progid::Row<CStdTimerCtrl>("Standard.TimerCtrl.1"),
+    progid::Row<CStdActiveXWrap>("Standard.ActiveXWrap.1"),
+    progid::Row<CStdCheckBoxCtrl>("Standard.CheckBoxCtrl.1"),
+    progid::Row<CStdWebCtrl>("Standard.WebControl.1"),
+    progid::Row<CStdDateTimeCtrl>("Standard.DateTimeCtrl.1"),
+    progid::Row<CStdDateTimeEdit>("Standard.DateTimeEdit.1"),
+    progid::Row<CStdSubForm>("Standard.SubForm.1"),
+    progid::Row<CStdImageCtrl>("Standard.ImageCtrl.1"),
+    progid::Row<CStdMaskEditCtrl>("Standard.MaskEditCtrl.1"),
+    progid::Row<CStdSimplePrint>("Standard.SimplePrint.1"),
+    progid::Row<CStdProgressCtrl>("Standard.ProgressCtrl.1"),
+    progid::Row<CStdSliderCtrl>("Standard.SliderCtrl.1"),
+    progid::Row<CStdRadioButtonCtrl>("Standard.RadioBoxCtrl.1"),
+    progid::Row<CStdShapeCtrl>("Standard.ShapeCtrl.1"),
+    progid::Row<CStdBarChartCtrl>("Standard.BarChartCtrl.1"),
+    progid::Row<CStdAnalogMeterCtrl>("Standard.AnalogMeterCtrl.1"),
+    progid::Row<CStdSpinEditCtrl>("Standard.SpinEditCtrl.1"),
+    progid::Row<CStdColorPickerCtrl>("Standard.ColorPickerCtrl.1"),
+    progid::Row<CStdMarqueeCtrl>("Standard.MarqueeCtrl.1"),
 };
-
-const Row* FindBuilt(const char* progId) {
-  if (!progId) return nullptr;
-  for (const Row& row : kRows)
-    if (std::strcmp(row.progId, progId) == 0) return row.create ? &row : nullptr;
-  return nullptr;
-}
 
 }  // namespace
 
-ITypeImpl* SdtControlManager::Create(const char* progId) {
-  const Row* row = FindBuilt(progId);
-  if (!row) {
-    ORVEX_LOG(CLog::Error, "%s Control Create Error", progId ? progId : "");
-    return nullptr;
-  }
-  return row->create();
-}
+ITypeImpl* SdtControlManager::Create(const char* progId) { return progid::Create(kRows, progId); }
 
-void SdtControlManager::Destroy(const char* progId, ITypeImpl* object) {
-  const Row* row = FindBuilt(progId);
-  if (row && object) row->destroy(object);
-}
+void SdtControlManager::Destroy(const char* progId, ITypeImpl* object) { progid::Destroy(kRows, progId, object); }
 
-BOOL SdtControlManager::IsKnown(const char* progId) { return FindBuilt(progId) != nullptr; }
+BOOL SdtControlManager::IsKnown(const char* progId) { return progid::FindBuilt(kRows, progId) != nullptr; }
 
 extern "C" ITypeImpl* CreateFormControl(const char* progId) { return SdtControlManager::Create(progId); }
 

@@ -1,9 +1,8 @@
 #include "StdContainerManager.h"
 
-#include <cstring>
 #include <new>
 
-#include "Quillon/Log.h"
+#include "ProgIdTable.h"
 #include "RptContainerControl.h"
 #include "StdFormContainer.h"
 #include "StdHBox.h"
@@ -14,60 +13,21 @@
 
 namespace {
 
-using CreateFn = ITypeImpl* (*)();
-using DestroyFn = void (*)(ITypeImpl*);
-
-// Window containers hand out the script-type part of their object; it is turned back into the
-// whole container before it is deleted.
-template <class T>
-ITypeImpl* Make() {
-  T* control = new (std::nothrow) T();
-  return control ? static_cast<CTypeImpl*>(control) : nullptr;
-}
-
-template <class T>
-void Delete(ITypeImpl* object) {
-  delete static_cast<T*>(static_cast<CTypeImpl*>(object));
-}
-
-struct Row {
-  const char* progId;
-  CreateFn create;  // null while the container is not built: its ProgID counts as unknown
-  DestroyFn destroy;
-};
-
 // In the order the ProgIDs are matched.
-constexpr Row kRows[] = {
-    {"Standard.Panel.1", &Make<CStdPanel>, &Delete<CStdPanel>},
-    {"Standard.ScrollPanel.1", &Make<CStdScrollPanel>, &Delete<CStdScrollPanel>},
-    {"Standard.TabCtrl.1", &Make<CStdTabCtrl>, &Delete<CStdTabCtrl>},
-    {"Standard.HBox.1", &Make<CStdHBox>, &Delete<CStdHBox>},
-    {"Standard.VBox.1", &Make<CStdVBox>, &Delete<CStdVBox>},
-    {"Report.Container.1", &Make<CRptContainerControl>, &Delete<CRptContainerControl>},
+constexpr ProgIdRow kRows[] = {
+    progid::Row<CStdPanel>("Standard.Panel.1"),
+    progid::Row<CStdScrollPanel>("Standard.ScrollPanel.1"),
+    progid::Row<CStdTabCtrl>("Standard.TabCtrl.1"),
+    progid::Row<CStdHBox>("Standard.HBox.1"),
+    progid::Row<CStdVBox>("Standard.VBox.1"),
+    progid::Row<CRptContainerControl>("Report.Container.1"),
 };
-
-const Row* FindBuilt(const char* progId) {
-  if (!progId) return nullptr;
-  for (const Row& row : kRows)
-    if (std::strcmp(row.progId, progId) == 0) return row.create ? &row : nullptr;
-  return nullptr;
-}
 
 }  // namespace
 
-ITypeImpl* StdContainerManager::Create(const char* progId) {
-  const Row* row = FindBuilt(progId);
-  if (!row) {
-    ORVEX_LOG(CLog::Error, "%s Control Create Error", progId ? progId : "");
-    return nullptr;
-  }
-  return row->create();
-}
+ITypeImpl* StdContainerManager::Create(const char* progId) { return progid::Create(kRows, progId); }
 
-void StdContainerManager::Destroy(const char* progId, ITypeImpl* object) {
-  const Row* row = FindBuilt(progId);
-  if (row && object) row->destroy(object);
-}
+void StdContainerManager::Destroy(const char* progId, ITypeImpl* object) { progid::Destroy(kRows, progId, object); }
 
 extern "C" ITypeImpl* CreateFormControl(const char* progId) { return StdContainerManager::Create(progId); }
 
