@@ -103,15 +103,10 @@ BOOL CFile::Open(LPCSTR fileName, UINT openFlags, CFileException* error) {
   if (m_hFile != hFileNull) Close();
   m_strFileName = orvex::path::Normalize(fileName);
   const int fd = m_strFileName.IsEmpty() ? -1 : orvex::files::OpenPath(m_strFileName, OpenFlagsFor(openFlags));
-  if (fd < 0) {
-    if (m_strFileName.IsEmpty()) SetLastError(ERROR_FILE_NOT_FOUND);
-    const DWORD code = GetLastError();
-    if (error) *error = CFileException(CFileException::OsErrorToException(code), code, fileName);
-    return FALSE;
-  }
+  if (fd < 0 && m_strFileName.IsEmpty()) SetLastError(ERROR_FILE_NOT_FOUND);
+  m_hFile = orvex::files::AdoptDescriptor(fd, fileName, error);
+  if (m_hFile == hFileNull) return FALSE;
   m_fd = fd;
-  m_hFile = orvex::kernel::Insert(std::make_shared<orvex::files::FileObject>(fd));
-  if (error) *error = CFileException();
   return TRUE;
 }
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/error.h"
+#include "platform/file.h"
 #include "platform/fileapi.h"
 #include "platform/path.h"
 
@@ -35,6 +36,16 @@ bool CloseDescriptor(HANDLE file) {
   if (close(fd) == 0 || errno == EINTR) return true;
   SetLastErrorFromErrno();
   return false;
+}
+
+HANDLE AdoptDescriptor(int fd, LPCSTR fileName, CFileException* error) {
+  if (fd < 0) {
+    const DWORD code = GetLastError();
+    if (error) *error = CFileException(CFileException::OsErrorToException(code), code, fileName);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (error) *error = CFileException();
+  return kernel::Insert(std::make_shared<FileObject>(fd));
 }
 
 DWORD SetLastErrorForPath(const CString& path, int errnoValue) {

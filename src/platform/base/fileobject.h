@@ -12,6 +12,8 @@
 #include "platform/cstring.h"
 #include "platform/types.h"
 
+class CFileException;
+
 namespace orvex::files {
 
 class FileObject : public kernel::Object {
@@ -32,6 +34,10 @@ bool CloseDescriptor(HANDLE file);
 // open(2) of a normalised path; refuses folders. On failure returns -1 with the last error set
 // (ERROR_PATH_NOT_FOUND when the folder is missing, as Windows reports it).
 int OpenPath(const CString& path, int openFlags, mode_t mode = 0666);
+
+// How the file classes end an Open: the descriptor becomes the file's handle and `error` (when
+// given) says none; for -1, `error` takes the last error and the answer is INVALID_HANDLE_VALUE.
+HANDLE AdoptDescriptor(int fd, LPCSTR fileName, CFileException* error);
 
 // Sets the last error for a failed call on `path` from errno.
 DWORD SetLastErrorForPath(const CString& path, int errnoValue);

@@ -103,13 +103,11 @@ BOOL CSaveFile::Open(LPCSTR fileName, UINT, CFileException* error) {
   }
   if (fd < 0) {
     m_errno = errno;
-    const DWORD code = orvex::files::SetLastErrorForPath(m_strFileName, m_errno);
-    if (error) *error = CFileException(CFileException::OsErrorToException(code), code, fileName);
-    return FALSE;
+    orvex::files::SetLastErrorForPath(m_strFileName, m_errno);
   }
+  m_hFile = orvex::files::AdoptDescriptor(fd, fileName, error);
+  if (m_hFile == hFileNull) return FALSE;
   m_fd = fd;
-  m_hFile = orvex::kernel::Insert(std::make_shared<orvex::files::FileObject>(fd));
-  if (error) *error = CFileException();
   return TRUE;
 }
 
