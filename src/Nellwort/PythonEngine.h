@@ -16,6 +16,8 @@ class CPythonEngine : public IScript {
  public:
   CPythonEngine();
 
+  // The whole of IScript, as CWshEngine declares it too: the two engines share the interface and
+  // none of its code, since every value here is a Python object and there a VARIANT.
   int AddObject(const char* name, ITypeImpl* object, int global) override;
   int LoadScript(const char* code) override;
   int ParseArgs(void* args, const char* format, ...) override;

@@ -20,6 +20,8 @@ class CWshEngine : public IScript {
  public:
   explicit CWshEngine(const char* language);
 
+  // The whole of IScript, as CPythonEngine declares it too: the two engines share the interface
+  // and none of its code, since every value here is a VARIANT and there a Python object.
   int AddObject(const char* name, ITypeImpl* object, int global) override;
   int LoadScript(const char* code) override;
   int ParseArgs(void* args, const char* format, ...) override;
