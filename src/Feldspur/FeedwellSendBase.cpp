@@ -126,8 +126,11 @@ BOOL CFeedwellSendBase::SendAndReceive(int, int direction) {
   const std::string logBody = IsPacketLogOn() ? LogBody(parser) : std::string();
   // Building the log copy reused the parser's packet: build the request itself last.
   const BYTE* packet = parser->BuildRequest(this);
-  // Last data that is no longer live stays on screen (greyed) until fresh data replaces it.
-  if (GetAutoClear() && direction == 0 && !IsStale()) ClearOutputRecord(1);
+  // Last data that is no longer live stays on screen (greyed) until fresh data replaces it: its
+  // fields are emptied when the reply comes, not before.
+  const bool clear = GetAutoClear() && direction == 0;
+  m_bClearOnReply = clear && IsStale();
+  if (clear && !m_bClearOnReply) ClearOutputRecord(1);
   Open();
   if (!SendPacket(packet, parser->GetPacketLength(), logBody)) {
     Warn(m_strLogText);
@@ -231,6 +234,11 @@ void CFeedwellSendBase::TakeReply(const BYTE* block, int length) {
   int bodyLength = length - static_cast<int>(sizeof header);
   // Channels end the block with a zero byte that is not part of the body.
   if (bodyLength > 0 && body[bodyLength - 1] == '\0') --bodyLength;
+  if (m_bClearOnReply) {
+    // The subscribers still show the last data: the reply's update replaces it.
+    m_bClearOnReply = false;
+    ClearOutputRecord(0);
+  }
   HandleReply(header, body, bodyLength);
 }
 

@@ -436,3 +436,31 @@ TEST_F(DataSourceTest, PacketLogsFollowLogPacketAndMaskSecrets) {
   ASSERT_TRUE(cat.SendAndReceive(0, 0));
   EXPECT_TRUE(fs::is_empty(m_logDir));
 }
+
+// Data no longer live stays on screen (greyed) while a new request is out, and the reply then
+// replaces it rather than adding to it.
+TEST_F(DataSourceTest, StaleDataStaysUntilTheReplyReplacesIt) {
+  FakeManager manager(m_title);
+  json.setPacketType(u"1");
+  struct Case {
+    CFeedwellSendBase* ds;
+    std::vector<BYTE> first;
+    std::vector<BYTE> fresh;
+  } cases[] = {{&cat, ReplyBlock(0, "000002|A|1|B|2|"), ReplyBlock(0, "000001|C|3|")},
+               {&json, ReplyBlock(0, R"({"Out":{"Code":["A","B"],"Price":[1,2]}})"),
+                ReplyBlock(0, R"({"Out":{"Code":["C"],"Price":[3]}})")}};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.ds->GetClassName().c_str());
+    ASSERT_TRUE(c.ds->SendAndReceive(0, 0));
+    SendBlock(c.ds->GetHwnd(), c.first);
+    Pump();
+    c.ds->SetStale(1);
+    ASSERT_TRUE(c.ds->SendAndReceive(0, 0));
+    EXPECT_EQ(Values(c.ds->GetField("Out.Code")), (std::vector<std::string>{"A", "B"}));
+    SendBlock(c.ds->GetHwnd(), c.fresh);
+    Pump();
+    EXPECT_EQ(Values(c.ds->GetField("Out.Code")), std::vector<std::string>{"C"});
+    EXPECT_EQ(Values(c.ds->GetField("Out.Price")), std::vector<std::string>{"3"});
+    EXPECT_FALSE(c.ds->IsStale());
+  }
+}

@@ -92,4 +92,5 @@ class CFeedwellSendBase : public CStatic, public CFeedwellImpl {
 
   int m_nWaitPasses = kWaitPasses;
   DWORD m_managerProcess = 0;  // the process of the manager the last request went to
+  bool m_bClearOnReply = false;  // the output of stale data is emptied when the reply comes
 };
