@@ -1,7 +1,6 @@
 #include "CastimerView.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "CastimerDoc.h"
 #include "ChildFrm.h"
@@ -23,8 +22,6 @@ namespace {
 
 constexpr UINT kTabId = 100;
 constexpr UINT kMessageId = 101;
-constexpr int kMessageLeft = 60;
-constexpr int kMessageHeight = 20;
 constexpr int kZoomStep = 5;
 constexpr int kMinZoom = 10;
 constexpr int kMaxZoom = 200;
@@ -50,20 +47,10 @@ BOOL CCastimerView::PreCreateWindow(CREATESTRUCT& cs) {
 
 int CCastimerView::OnCreate(LPCREATESTRUCT cs) {
   if (CView::OnCreate(cs) == -1) return -1;
-  if (!m_wndMessage.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(0, 0, 100, 200), this,
-                           kMessageId))
-    return -1;
-  if (CFont* font = m_font.GetFont()) m_wndMessage.SetFont(font, FALSE);
+  if (!m_wndMessage.CreateLine(this, kMessageId, m_font.GetFont())) return -1;
   CResourceFactory::AddThemeListener(this);
-  ResetMessages();
   CreateGroupTabs();
   return 0;
-}
-
-void CCastimerView::ResetMessages() {
-  m_wndMessage.ResetContent();
-  m_wndMessage.AddString("Ready");
-  m_wndMessage.SetCurSel(0);
 }
 
 void CCastimerView::CreateGroupTabs() {
@@ -150,8 +137,7 @@ void CCastimerView::OnSize(UINT type, int cx, int cy) {
 void CCastimerView::Layout(int cx, int cy) {
   const int top = m_wndTab.m_hWnd ? kTabHeight : 0;
   if (m_wndTab.m_hWnd) m_wndTab.MoveWindow(0, 0, cx, kTabHeight);
-  if (m_wndMessage.m_hWnd)
-    m_wndMessage.MoveWindow(kMessageLeft, cy - kMessageStrip, cx - kMessageLeft - 4, kMessageHeight);
+  m_wndMessage.Place(cx, cy);
   if (m_pForm && ::IsWindow(m_pForm->GetFormHwnd()))
     ::SetWindowPos(m_pForm->GetFormHwnd(), nullptr, 0, top, cx, cy - kMessageStrip - top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -160,14 +146,7 @@ BOOL CCastimerView::OnEraseBkgnd(CDC* dc) {
   if (!m_pForm) return CView::OnEraseBkgnd(dc);
   CRect client;
   GetClientRect(&client);
-  const CRect strip(0, client.bottom - kMessageStrip, client.right, client.bottom);
-  dc->FillSolidRect(&strip, m_pForm->GetBackColor());
-  CRect label(4, client.bottom - kMessageStrip, kMessageLeft, client.bottom - 4);
-  dc->SetBkMode(TRANSPARENT);
-  dc->SetTextColor(CResourceFactory::GetColor(1));
-  CFont* old = m_font.GetFont() ? dc->SelectObject(m_font.GetFont()) : nullptr;
-  dc->DrawText(CMemoryImpl::I18N("Message"), &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  if (old) dc->SelectObject(old);
+  CMessageLineCombo::DrawStrip(dc, client, m_pForm->GetBackColor(), m_font.GetFont());
   return TRUE;
 }
 
@@ -226,16 +205,7 @@ BOOL CCastimerView::OnCtrlWheel(int delta) {
   return TRUE;
 }
 
-void CCastimerView::AddMessage(const char* text) {
-  char stamp[32];
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  std::strftime(stamp, sizeof stamp, "[%H:%M:%S] ", &local);
-  m_wndMessage.InsertString(0, CString(stamp) + (text ? text : ""));
-  m_wndMessage.SetCurSel(0);
-  if (m_wndMessage.GetCount() > kMaxMessages) m_wndMessage.DeleteString(kMaxMessages);
-}
+void CCastimerView::AddMessage(const char* text) { m_wndMessage.AddMessage(text); }
 
 void CCastimerView::SwitchToTab(int index) {
   CCastimerDoc* doc = GetCastimerDoc();
@@ -246,7 +216,7 @@ void CCastimerView::SwitchToTab(int index) {
   ShowWindow(SW_HIDE);
   if (m_pForm) application->CloseForm(m_pForm);
   m_pForm = nullptr;
-  ResetMessages();
+  m_wndMessage.Reset();
   doc->m_strPath = FormPath(item);
   doc->m_pMenuItem = item;
   const CString code = item->GetTrCode();

@@ -6,9 +6,9 @@
 
 #include "DIBSectionLite.h"
 #include "FontRes.h"
+#include "MessageLineCombo.h"
 #include "ResourceFactory.h"
 #include "api/MenuManager.h"
-#include "platform/combobox.h"
 #include "platform/tabctrl.h"
 #include "platform/view.h"
 
@@ -20,8 +20,8 @@ class CCastimerView : public CView, public IThemeListener {
 
  public:
   static constexpr int kTabHeight = 20;
-  static constexpr int kMessageStrip = 24;
-  static constexpr int kMaxMessages = 20;
+  static constexpr int kMessageStrip = CMessageLineCombo::kStripHeight;
+  static constexpr int kMaxMessages = CMessageLineCombo::kMaxMessages;
   static constexpr UINT ID_PRINT_SCREEN = 57655;
 
   CCastimerDoc* GetCastimerDoc() const;
@@ -36,7 +36,7 @@ class CCastimerView : public CView, public IThemeListener {
   void SizeFrameToForm();
   // A line of the message line, newest first, stamped with the local time.
   void AddMessage(const char* text);
-  CComboBox& GetMessageLine() { return m_wndMessage; }
+  CMessageLineCombo& GetMessageLine() { return m_wndMessage; }
   CTabCtrl& GetGroupTabs() { return m_wndTab; }
   // Switches the frame to the form of the group's tab.
   void SwitchToTab(int index);
@@ -73,7 +73,6 @@ class CCastimerView : public CView, public IThemeListener {
   void Layout(int cx, int cy);
   CSize FormSize() const;
   BOOL CanPrint() const;
-  void ResetMessages();
   void EndPrintScreen();
   void PrintCapturedImage(CDC* dc, CPrintInfo* info);
 
@@ -81,7 +80,7 @@ class CCastimerView : public CView, public IThemeListener {
   HWND m_hFocus = nullptr;
   CTabCtrl m_wndTab;
   CMenuItemList m_groupItems;
-  CComboBox m_wndMessage;
+  CMessageLineCombo m_wndMessage;
   CFontRes m_font;  // theme font 0: the message line and its label
   int m_bCreating = 0;
   int m_bPrintScreen = 0;

@@ -128,6 +128,8 @@ void CChildFrame::FloatForm() {
   dialog->SetValueString("Title", title);
   dialog->SetValuePtr("STYLE", &style);
   dialog->SetValuePtr("EXSTYLE", &exStyle);
+  // Out of its frame the screen keeps its message line.
+  dialog->SetValueLong("MessageLine", 1);
   if (::IsWindow(form->GetFormHwnd())) {
     CRect rect;
     GetWindowRect(&rect);

@@ -212,17 +212,30 @@ void CMainFrame::SaveMainWindowPosition() {
              "main window position");
 }
 
+// Counted from the bars themselves: before the frame first shows, none has taken its place.
+int CMainFrame::BarsHeight() const {
+  int height = 0;
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(child));
+    if (bar && (bar->GetStyle() & WS_VISIBLE) && (bar->GetBarStyle() & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)))
+      height += bar->CalcFixedLayout(TRUE, TRUE).cy;
+  }
+  return height;
+}
+
 void CMainFrame::LoadMainWindowPosition() {
   if (!m_bMDIMode) {
-    // Without a desktop of its own the frame is a strip of menus and bars across the top.
+    // Without a desktop of its own the frame is a strip of menus and bars across the top, as
+    // high as they are: the menu bar is part of the frame here, not one of the bars, so the
+    // fixed strip height would leave an empty band of desktop under them.
     if (IsZoomed()) ShowWindow(SW_RESTORE);
     ModifyStyle(WS_THICKFRAME | WS_MAXIMIZEBOX, 0);
     CRect window, client;
     GetWindowRect(&window);
     GetClientRect(&client);
-    const int nonClient = window.Height() - client.Height();
-    SetWindowPos(nullptr, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), nonClient + kStripHeight,
-                 SWP_NOZORDER | SWP_FRAMECHANGED);
+    const int bars = BarsHeight();
+    SetWindowPos(nullptr, 0, 0, ::GetSystemMetrics(SM_CXSCREEN),
+                 window.Height() - client.Height() + (bars > 0 ? bars : kStripHeight), SWP_NOZORDER | SWP_FRAMECHANGED);
     return;
   }
   std::string bytes;

@@ -270,6 +270,10 @@ BOOL CMainFrame::OnScreenCommand(UINT id, int code, void* extra) {
     else if (code == CN_COMMAND && !extra) ShowVirtualScreen(screen);
     return TRUE;
   }
+  if ((id == ID_SHOW_MENUTREE || id == ID_SHOW_USERMENU) && code == CN_UPDATE_COMMAND_UI && extra) {
+    static_cast<CCmdUI*>(extra)->Enable(m_bPanesInstalled);
+    return TRUE;
+  }
   if (code != CN_COMMAND || extra) return FALSE;
   switch (id) {
     case ID_SHOW_MENUTREE: m_paneManager.ShowPane(kMenuTreePane); return TRUE;

@@ -31,7 +31,7 @@ class CMainFrame : public CMDIFrameWnd {
   DECLARE_DYNAMIC(CMainFrame)
 
  public:
-  // Height of the non-MDI strip below its caption and menu.
+  // Height of the non-MDI strip below its caption and menu when its bars cannot be measured.
   static constexpr int kStripHeight = 70;
 
   CMainFrame();
@@ -115,6 +115,8 @@ class CMainFrame : public CMDIFrameWnd {
   // FormLayoutMgr.cpp
   void SaveMainWindowPosition();
   void LoadMainWindowPosition();
+  // The height the bars along the top and the bottom take together.
+  int BarsHeight() const;
   // MainFrmBars.cpp
   void LoadMainIcon();
   BOOL CreateStatusBar();

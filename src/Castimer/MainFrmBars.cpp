@@ -166,7 +166,10 @@ BOOL CMainFrame::CreateToolBar() {
   return TRUE;
 }
 
+// Without the MDI desktop the frame is a strip of bars: the trees would be squeezed into it,
+// and the menu bar offers the same screens.
 void CMainFrame::CreatePanes() {
+  if (!m_bMDIMode) return;
   IApplication* application = GetApplication();
   if (!m_paneManager.InstallDockingPanes(this)) return;
   m_bPanesInstalled = true;

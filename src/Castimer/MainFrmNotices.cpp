@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "BrowserMessages.h"
 #include "ChildFrm.h"
@@ -45,6 +46,16 @@ CString FormCaption(IFormCtrl* form) {
   CTypeInfo* title = own->GetTypeInfo("Title");
   const CString text = title ? title->GetPropText(own) : CString();
   return text.IsEmpty() ? own->GetName() : text;
+}
+
+// The form dialog that holds a screen on its own (floated out, or opened without the MDI
+// desktop); null for screens in child frames, forms in the main window's bars, and forms that
+// are no screen.
+HWND ScreenDialogOf(IFormCtrl* form, HWND main) {
+  const HWND window = form ? form->GetFormHwnd() : nullptr;
+  if (!::IsWindow(window) || form->GetTrCode().IsEmpty() || CChildFrame::FromWindow(window)) return nullptr;
+  const HWND root = ::GetAncestor(window, GA_ROOT);
+  return root != window && root != main ? root : nullptr;
 }
 
 }  // namespace
@@ -120,6 +131,15 @@ void CMainFrame::TellScreens(const CString& text) {
        child = ::GetWindow(child, GW_HWNDNEXT))
     if (auto* frame = dynamic_cast<CChildFrame*>(CWnd::FromHandlePermanent(child)))
       if (CCastimerView* view = frame->GetFormView()) view->AddMessage(text);
+  IApplication* application = GetApplication();
+  CArray<IFormCtrl*, IFormCtrl*>* forms = application ? application->GetForms() : nullptr;
+  std::vector<HWND> told;
+  for (INT_PTR i = 0; forms && i < forms->GetSize(); ++i) {
+    const HWND dialog = ScreenDialogOf((*forms)[i], m_hWnd);
+    if (!dialog || std::find(told.begin(), told.end(), dialog) != told.end()) continue;
+    told.push_back(dialog);
+    ::SendMessage(dialog, WM_BROWSER_FORMMESSAGE, reinterpret_cast<WPARAM>(text.GetString()), 0);
+  }
 }
 
 // Every data source of every open form keeps what it shows, greyed, until fresh data arrives.
@@ -162,9 +182,11 @@ void CMainFrame::OnTraceRecord(const TraceRecord& record, const void* origin) {
   if (code != std::string::npos) message += CString(" : ") + report.lineText.substr(code).c_str();
   m_strLastScriptError = message;
   SetMessageText(message);
-  // The screen's own message line, where its user looks; a form in a dialog has none.
+  // The screen's own message line, where its user looks: in its frame, or in its dialog.
   for (HWND child = form && m_hWndMDIClient ? ::GetWindow(m_hWndMDIClient, GW_CHILD) : nullptr; child;
        child = ::GetWindow(child, GW_HWNDNEXT))
     if (auto* frame = dynamic_cast<CChildFrame*>(CWnd::FromHandlePermanent(child)))
       if (CCastimerView* view = frame->GetFormView(); view && view->GetForm() == form) view->AddMessage(message);
+  if (const HWND dialog = ScreenDialogOf(form, m_hWnd))
+    ::SendMessage(dialog, WM_BROWSER_FORMMESSAGE, reinterpret_cast<WPARAM>(message.GetString()), 0);
 }

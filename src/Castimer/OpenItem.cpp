@@ -107,6 +107,8 @@ HWND CMainFrame::OpenFormDialogByTrCode(const char* trCode, const char* argument
   dialog->SetValueString("Title", item->GetCaption());
   dialog->SetValuePtr("STYLE", &style);
   dialog->SetValuePtr("EXSTYLE", &exStyle);
+  // A screen without the MDI desktop has the message line it would have in a frame.
+  dialog->SetValueLong("MessageLine", 1);
   dialog->DoModalessDlg(CWnd::FromHandle(::GetDesktopWindow()));
   return dialog->GetHwnd();
 }

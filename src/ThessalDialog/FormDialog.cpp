@@ -3,7 +3,10 @@
 #include "CtrlBase.h"
 #include "api/Application.h"
 #include "api/FormCtrl.h"
+#include "platform/crossprocess.h"
+#include "platform/dc.h"
 #include "platform/menu.h"
+#include "platform/thread.h"
 #include "platform/winapp.h"
 
 namespace {
@@ -44,6 +47,7 @@ int CFormDialog::SetValueLong(const char* name, long value) {
   const CString key(name ? name : "");
   if (key == "Left") m_nLeft = value;
   else if (key == "Top") m_nTop = value;
+  else if (key == "MessageLine") m_bMessageLine = value != 0;
   else return 0;
   return 1;
 }
@@ -57,6 +61,8 @@ BOOL CFormDialog::OnInitDialog() {
   CComDialogBase::OnInitDialog();
   if (m_pApplication) {
     if (!TakeForm()) return FALSE;
+    if (m_bMessageLine && m_wndMessage.CreateLine(this, ID_MESSAGE_LINE, m_fontRes.GetFont()))
+      CResourceFactory::AddThemeListener(this);
     ModifyStyle(WS_POPUP, m_dwStyle);
     if (m_dwExStyle) ModifyStyleEx(0, m_dwExStyle);
     FitToForm();
@@ -88,14 +94,20 @@ BOOL CFormDialog::TakeForm() {
 void CFormDialog::FitToForm() {
   CRect form;
   ::GetWindowRect(m_pForm->GetFormHwnd(), &form);
-  CRect window(0, 0, form.Width(), form.Height());
+  CRect window(0, 0, form.Width(), form.Height() + StripHeight());
   ::AdjustWindowRectEx(&window, GetStyle(), FALSE, GetExStyle());
   SetWindowPos(nullptr, 0, 0, window.Width(), window.Height(),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   m_bSized = TRUE;
   CRect client;
   GetClientRect(&client);
-  ::MoveWindow(m_pForm->GetFormHwnd(), 0, 0, client.Width(), client.Height(), TRUE);
+  LayOut(client.Width(), client.Height());
+}
+
+// The form fills the client area above the message line's strip.
+void CFormDialog::LayOut(int cx, int cy) {
+  if (m_pForm && m_pForm->GetFormHwnd()) ::MoveWindow(m_pForm->GetFormHwnd(), 0, 0, cx, cy - StripHeight(), TRUE);
+  m_wndMessage.Place(cx, cy);
 }
 
 void CFormDialog::SetCaptionFromForm() {
@@ -136,7 +148,37 @@ BOOL CFormDialog::PreTranslateMessage(MSG* msg) {
 
 void CFormDialog::OnSize(UINT type, int cx, int cy) {
   CComDialogBase::OnSize(type, cx, cy);
-  if (m_bSized && m_pForm && m_pForm->GetFormHwnd()) ::MoveWindow(m_pForm->GetFormHwnd(), 0, 0, cx, cy, TRUE);
+  if (m_bSized) LayOut(cx, cy);
+}
+
+BOOL CFormDialog::OnEraseBkgnd(CDC* dc) {
+  if (!m_wndMessage.m_hWnd || !m_pForm) return CComDialogBase::OnEraseBkgnd(dc);
+  CRect client;
+  GetClientRect(&client);
+  CMessageLineCombo::DrawStrip(dc, client, m_pForm->GetBackColor(), m_fontRes.GetFont());
+  return TRUE;
+}
+
+void CFormDialog::OnThemeChanged() {
+  if (!m_wndMessage.m_hWnd) return;
+  if (CFont* font = m_fontRes.GetFont()) m_wndMessage.SetFont(font, FALSE);
+  Invalidate();
+  m_wndMessage.Invalidate();
+}
+
+void CFormDialog::OnDestroy() {
+  CResourceFactory::RemoveThemeListener(this);
+  CComDialogBase::OnDestroy();
+}
+
+LRESULT CFormDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The text is a pointer into the sender: only this process's windows can hand one over.
+  if (message == WM_FORM_MESSAGE && m_wndMessage.m_hWnd) {
+    if (orvex::GetMessageSender().processId != ::GetCurrentProcessId()) return 0;
+    m_wndMessage.AddMessage(reinterpret_cast<const char*>(wParam));
+    return 1;
+  }
+  return CComDialogBase::WindowProc(message, wParam, lParam);
 }
 
 void CFormDialog::OnSysCommand(UINT id, LPARAM lParam) {

@@ -94,6 +94,64 @@ void PickFromContextMenu(HWND window, int x, int y, int position) {
   Pump();
 }
 
+std::string LineText(HWND line, int index) {
+  const LRESULT length = ::SendMessage(line, CB_GETLBTEXTLEN, index, 0);
+  if (length < 0) return "";
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  ::SendMessage(line, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+CRect RectIn(HWND window, HWND parent) {
+  CRect rect = WindowRectOf(window);
+  ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+// A screen in a form dialog of its own has the message line it has in a frame: under the form,
+// across the dialog, with its label; it starts with "Ready", and a line the form sends shows on
+// top, stamped with the time. The picture of the dialog goes to `picture`.
+void ExpectMessageLineInDialog(HWND dialog, IFormCtrl* form, const char* picture) {
+  const HWND line = ::GetDlgItem(dialog, 101);
+  ASSERT_NE(line, nullptr) << "no message line";
+  char kind[32] = "";
+  ::GetClassName(line, kind, sizeof kind);
+  EXPECT_STREQ(kind, "ComboBox");
+  EXPECT_TRUE(::IsWindowVisible(line));
+  CRect client;
+  ::GetClientRect(dialog, &client);
+  const int strip = CCastimerView::kMessageStrip;
+  EXPECT_EQ(RectIn(form->GetFormHwnd(), dialog), CRect(0, 0, client.right, client.bottom - strip));
+  const CRect at = RectIn(line, dialog);
+  EXPECT_EQ(at.TopLeft(), CPoint(60, client.bottom - strip));
+  EXPECT_EQ(at.right, client.right - 4);
+  EXPECT_EQ(LineText(line, 0), "Ready");
+
+  form->AddLogMessage("Order 17 accepted");
+  Pump();
+  EXPECT_EQ(::SendMessage(line, CB_GETCOUNT, 0, 0), 2);
+  EXPECT_TRUE(std::regex_match(LineText(line, 0), std::regex(R"(\[\d\d:\d\d:\d\d\] Order 17 accepted)")))
+      << LineText(line, 0);
+  EXPECT_EQ(::SendMessage(line, CB_GETCURSEL, 0, 0), 0);
+
+  // The label "Message" is written on the strip, in the form's colour.
+  ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  std::unique_ptr<CSurface> shot = orvex::display::Capture(dialog, true);
+  ASSERT_TRUE(shot);
+  shot->SavePng(picture);
+  const COLORREF back = form->GetBackColor();
+  int ink = 0, strange = 0;
+  for (int y = client.bottom - strip; y < client.bottom; ++y)
+    for (int x = 0; x < 58; ++x) {
+      const COLORREF at = shot->GetPixel(x, y);
+      if (at == back) continue;
+      (x >= 4 && y < client.bottom - 4 ? ink : strange)++;
+    }
+  EXPECT_GT(ink, 20) << "the label is drawn";
+  EXPECT_EQ(strange, 0) << "the strip is the form's colour around it";
+}
+
 class ScreenTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -247,6 +305,39 @@ TEST_F(ScreenTest, AFloatedScreenComesBackFromItsContextMenu) {
   CloseBrowser();
 }
 
+// The user floats a screen from its caption's menu: the dialog it floats in keeps the screen's
+// message line.
+TEST_F(ScreenTest, AFloatedScreenKeepsItsMessageLine) {
+  ASSERT_TRUE(StartOffline());
+  CMainFrame* main = GetMainFrame();
+  CChildFrame* frame = main->OpenFormByTrCode("0103", nullptr, 100);
+  ASSERT_NE(frame, nullptr);
+  Pump();
+  IFormCtrl* form = frame->GetFormView()->GetForm();
+  const CRect framed = WindowRectOf(frame->m_hWnd);
+  std::string first;
+  orvex::test::PushAnswer([&](HWND) {
+    const HWND popup = orvex::test::OpenMenuWindow();
+    const auto menu = reinterpret_cast<HMENU>(popup ? ::SendMessage(popup, MN_GETHMENU, 0, 0) : 0);
+    char text[64] = "";
+    if (menu) ::GetMenuString(menu, 0, text, sizeof text, MF_BYPOSITION);
+    first = text;
+    RECT item;
+    if (orvex::test::GetMenuItemRectInWindow(popup, 0, &item))
+      orvex::display::Click(popup, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+  });
+  orvex::display::MouseButtonScreen(framed.left + 80, framed.top + 10, 3, true);
+  orvex::display::MouseButtonScreen(framed.left + 80, framed.top + 10, 3, false);
+  orvex::display::PumpUntil([&] { Pump(); return Children(main).empty(); }, 5000);
+  EXPECT_EQ(first, "Floating Window");
+  ASSERT_TRUE(Children(main).empty()) << "the screen did not float";
+  const HWND dialog = ::GetAncestor(form->GetFormHwnd(), GA_ROOT);
+  ASSERT_NE(dialog, main->m_hWnd);
+  EXPECT_EQ(WindowRectOf(dialog).TopLeft(), framed.TopLeft()) << "it floats where its frame was";
+  ExpectMessageLineInDialog(dialog, form, "floated-screen.png");
+  CloseBrowser();
+}
+
 TEST_F(ScreenTest, NonMdiModeFromTheConfigurationOpensScreensAsDialogs) {
   SetApplicationValue("MDI", "no");
   ASSERT_TRUE(StartOffline());
@@ -254,15 +345,37 @@ TEST_F(ScreenTest, NonMdiModeFromTheConfigurationOpensScreensAsDialogs) {
   CMainFrame* main = GetMainFrame();
   ASSERT_NE(main, nullptr);
   EXPECT_FALSE(main->IsMDIMode());
-  // The main window is a strip across the top of the screen: its menu and bars, 70 pixels more.
+  // The main window is a strip across the top of the screen: its menu, and its bars one under
+  // the other down to its bottom edge, with no pane and no band of desktop among them.
   CRect strip, client;
   main->GetWindowRect(&strip);
   main->GetClientRect(&client);
   EXPECT_EQ(strip.TopLeft(), CPoint(0, 0));
   EXPECT_EQ(strip.Width(), ::GetSystemMetrics(SM_CXSCREEN));
-  EXPECT_EQ(client.Height(), CMainFrame::kStripHeight);
   EXPECT_FALSE(main->GetStyle() & (WS_THICKFRAME | WS_MAXIMIZEBOX));
-  main->SendMessage(WM_USER + 1, reinterpret_cast<WPARAM>("0103"), 0);
+  EXPECT_EQ(main->GetMenuTree().m_hWnd, nullptr);
+  EXPECT_EQ(main->GetUserMenuTree().m_hWnd, nullptr);
+  std::vector<CRect> bars;
+  for (HWND child = ::GetWindow(main->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    const CRect at = RectIn(child, main->m_hWnd);
+    if (child == main->m_hWndMDIClient) EXPECT_LE(at.Height(), 0) << "the desktop shows";
+    else if (::IsWindowVisible(child) && !at.IsRectEmpty()) bars.push_back(at);
+  }
+  std::sort(bars.begin(), bars.end(), [](const CRect& a, const CRect& b) { return a.top < b.top; });
+  int covered = 0;
+  for (const CRect& bar : bars) {
+    EXPECT_LE(bar.top, covered) << "a gap above the bar at " << bar.top;
+    EXPECT_EQ(bar.Width(), client.Width());
+    covered = std::max(covered, static_cast<int>(bar.bottom));
+  }
+  EXPECT_GE(bars.size(), 2u) << "the tool bar and the status bar";
+  EXPECT_EQ(covered, client.Height());
+  ::RedrawWindow(main->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  orvex::display::CapturePng(main->m_hWnd, "non-mdi-main.png");
+  // The user types the screen's code into the box on the strip.
+  orvex::display::KeyPress(VK_F12);
+  Pump();
+  orvex::display::Text("0103");
   Pump();
   EXPECT_TRUE(Children(main).empty());
   IFormCtrl* form = OpenForm("0103");
@@ -270,6 +383,7 @@ TEST_F(ScreenTest, NonMdiModeFromTheConfigurationOpensScreensAsDialogs) {
   const HWND dialog = ::GetAncestor(form->GetFormHwnd(), GA_ROOT);
   EXPECT_NE(dialog, main->m_hWnd);
   EXPECT_TRUE(::IsWindowVisible(dialog));
+  ExpectMessageLineInDialog(dialog, form, "non-mdi-screen.png");
   ::SendMessage(dialog, WM_CLOSE, 0, 0);
   Pump();
   CloseBrowser();
