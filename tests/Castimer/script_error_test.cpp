@@ -124,6 +124,17 @@ TEST_P(ScriptErrorTest, AFailedCallReachesTheScreensMessageLineWithItsPlace) {
   EXPECT_NE(std::string(main->GetStatusBar().GetPaneText(0).GetString()).find(place), std::string::npos);
   EXPECT_TRUE(orvex::test::TakeMessageBoxTexts().empty());
   EXPECT_TRUE(::IsWindowEnabled(main->m_hWnd));
+
+  // Floated out of its frame, the screen shows the next failure on the line of its dialog.
+  castimer_test::Children(main)[0]->SendMessage(WM_SYSCOMMAND, CChildFrame::ID_FLOATING);
+  Pump();
+  const HWND dialog = ::GetAncestor(button, GA_ROOT);
+  ASSERT_NE(dialog, main->m_hWnd);
+  orvex::display::Click(button, rect.right / 2, rect.bottom / 2);
+  Pump();
+  char floated[512] = "";
+  ::SendMessage(::GetDlgItem(dialog, 101), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(floated));
+  EXPECT_NE(std::string(floated).find(place), std::string::npos) << floated;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLanguage, ScriptErrorTest, testing::ValuesIn(kFailing),
