@@ -16,6 +16,7 @@
 #include "Memory/MemoryImpl.h"
 #include "PlugInList.h"
 #include "Quillon/Log.h"
+#include "ThessalDialog/DialogTexts.h"
 #include "XMLParser.h"
 #include "api/ConnectionStatus.h"
 #include "platform/crossprocess.h"
@@ -36,7 +37,7 @@ namespace {
 
 constexpr UINT kProgramIcon = 128;
 constexpr const char kDefaultTitle[] = "Brevant";
-constexpr const char kAboutItem[] = "Brevant 정보(&A)...";
+constexpr const char kAboutItem[] = "&About Brevant...";
 constexpr const char kDownloadProgId[] = "Channel.FTP.1";
 constexpr const char kRemoteProgram[] = "QuelbyRemote.exe";
 constexpr const char kClosingReply[] = "The channel manager is closing";
@@ -65,6 +66,19 @@ CString LocalAddress() {
   return text;
 }
 
+// The about box, in the installation's language.
+class CBrevantAboutDlg : public CDialog {
+ public:
+  explicit CBrevantAboutDlg(CWnd* parent) : CDialog(100u, parent) {}
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    orvex::LoadDialogTexts(m_hWnd, "CBrevantAboutDlg");
+    return TRUE;
+  }
+};
+
 }  // namespace
 
 BrevantDlg::BrevantDlg(CWnd* parent) : CDialog(IDD, parent), m_channels(17) {
@@ -87,7 +101,7 @@ BOOL BrevantDlg::OnInitDialog() {
 
   if (CMenu* system = GetSystemMenu(FALSE)) {
     system->AppendMenu(MF_SEPARATOR);
-    system->AppendMenu(MF_STRING, kAboutCommand, kAboutItem);
+    system->AppendMenu(MF_STRING, kAboutCommand, CMemoryImpl::I18N(kAboutItem));
   }
 
   SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
@@ -442,7 +456,7 @@ void BrevantDlg::OnWindowPosChanging(WINDOWPOS* pos) {
 
 void BrevantDlg::OnSysCommand(UINT id, LPARAM lParam) {
   if ((id & 0xFFF0) == kAboutCommand) {
-    CDialog about(100, this);
+    CBrevantAboutDlg about(this);
     about.DoModal();
     return;
   }

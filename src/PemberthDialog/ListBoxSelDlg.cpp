@@ -23,6 +23,7 @@ int CListBoxSelDlg::GetValueString(const char*, CString& value) {
 
 BOOL CListBoxSelDlg::OnInitDialog() {
   CComDialogBase::OnInitDialog();
+  LoadI18NResource("CListBoxSelDlg");
   m_list.SubclassDlgItem(kList, this);
   if (m_pItems && m_pItems->GetSize() > 0) {
     m_list.ResetContent();

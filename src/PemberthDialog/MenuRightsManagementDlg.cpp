@@ -81,6 +81,7 @@ int CMenuRightsManagementDlg::GetValuePtr(const char* name, void*& value) {
 
 BOOL CMenuRightsManagementDlg::OnInitDialog() {
   CComDialogBase::OnInitDialog();
+  LoadI18NResource("CMenuRightsManagementDlg");
   m_tree.SubclassDlgItem(kTree, this);
   thessal::MakeTreeImages(m_images);
   m_tree.SetImageList(&m_images, TVSIL_NORMAL);

@@ -1,39 +1,16 @@
 #include "ThessalDialog/ComDialogBase.h"
 
+#include "ThessalDialog/DialogTexts.h"
+
 #include "BitmapRes.h"
 #include "ColorRes.h"
-#include "platform/array.h"
 #include "Memory/MemoryImpl.h"
-#include "platform/stdcontrols.h"
-#include "platform/xmldocument.h"
 
 namespace {
 
 // WM_CTLCOLOR* kinds, counted from WM_CTLCOLORMSGBOX.
 constexpr UINT kCtlColorDlg = 4;
 constexpr UINT kCtlColorStatic = 6;
-
-// The parts of a text between commas, empty ones included.
-CStringArray SplitAtComma(const CString& text) {
-  CStringArray parts;
-  int start = 0;
-  for (int comma; (comma = text.Find(',', start)) >= 0; start = comma + 1) parts.Add(text.Mid(start, comma - start));
-  parts.Add(text.Mid(start));
-  return parts;
-}
-
-void FillList(HWND control, UINT reset, UINT add, const CString& text) {
-  ::SendMessage(control, reset, 0, 0);
-  const CStringArray parts = SplitAtComma(text);
-  for (INT_PTR i = 0; i < parts.GetSize(); ++i)
-    ::SendMessage(control, add, 0, reinterpret_cast<LPARAM>(parts[i].GetString()));
-}
-
-void ApplyFunction(HWND target, const CString& function, const CString& text) {
-  if (function == "SetWindowText") ::SetWindowText(target, text);
-  else if (function == "CommboText") FillList(target, CB_RESETCONTENT, CB_ADDSTRING, text);
-  else if (function == "ListBixText") FillList(target, LB_RESETCONTENT, LB_ADDSTRING, text);
-}
 
 }  // namespace
 
@@ -148,27 +125,5 @@ void CComDialogBase::PostNcDestroy() {
 }
 
 int CComDialogBase::LoadI18NResource(const char* dialogName) {
-  const CString path = CMemoryImpl::GetI18NDir() + "/" + (dialogName ? dialogName : "") + ".xml";
-  orvex::XmlDocument document;
-  if (!document.Load(path)) return 0;
-  // TEXT and FUNCTION carry over from one item to the next until an item sets them again.
-  long id = -1;
-  CString text, function;
-  for (orvex::XmlNode child = document.GetDocumentElement().GetFirstChildElement(); child;
-       child = child.GetNextSiblingElement()) {
-    if (child.GetNodeName().CompareNoCase("ITEM") == 0) {
-      for (const orvex::XmlNode& attribute : child.GetAttributes()) {
-        const CString name = attribute.GetNodeName();
-        if (name.CompareNoCase("ID") == 0) id = std::strtol(attribute.GetNodeValue(), nullptr, 16);
-        else if (name.CompareNoCase("TEXT") == 0) text = attribute.GetNodeValue();
-        else if (name.CompareNoCase("FUNCTION") == 0) function = attribute.GetNodeValue();
-      }
-    }
-    if (id == -1) continue;
-    const HWND target = id == 0 ? m_hWnd : ::GetDlgItem(m_hWnd, static_cast<int>(id));
-    if (!target) continue;
-    ApplyFunction(target, function, text);
-    id = -1;
-  }
-  return 1;
+  return orvex::LoadDialogTexts(m_hWnd, dialogName) ? 1 : 0;
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Memory/MemoryImpl.h"
 #include "Quillon/Log.h"
+#include "ThessalDialog/DialogTexts.h"
 #include "ThessalDialog/UpdateFiles.h"
 #include "XmlDomDocument.h"
 #include "platform/crossprocess.h"
@@ -22,7 +24,7 @@ namespace {
 constexpr UINT kAboutCommand = 0x10;
 constexpr UINT kAboutDialog = 100;
 constexpr UINT kProgramIcon = 128;
-constexpr char kAboutItem[] = "BrindlowF 정보(&A)...";
+constexpr char kAboutItem[] = "&About BrindlowF...";
 constexpr char kServerSeparator[] = " : ";
 constexpr char kBrowser[] = "Castimer.exe";
 constexpr char kRemoteProgram[] = "QuelbyRemote.exe";
@@ -35,6 +37,19 @@ constexpr UINT WM_QUERYDRAGICON = 0x0037;
 CString BinFile(const CString& appFolder, const char* name) {
   return orvex::path::Join(orvex::path::Join(appFolder, "Bin"), name);
 }
+
+// The about box, in the installation's language.
+class CUpdaterAboutDlg : public CDialog {
+ public:
+  explicit CUpdaterAboutDlg(CWnd* parent) : CDialog(kAboutDialog, parent) {}
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    orvex::LoadDialogTexts(m_hWnd, "CUpdaterAboutDlg");
+    return TRUE;
+  }
+};
 
 }  // namespace
 
@@ -49,9 +64,10 @@ CUpdaterDlg::~CUpdaterDlg() {
 
 BOOL CUpdaterDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  orvex::LoadDialogTexts(m_hWnd, "CUpdaterDlg");
   if (CMenu* system = GetSystemMenu(FALSE)) {
     system->AppendMenu(MF_SEPARATOR);
-    system->AppendMenu(MF_STRING, kAboutCommand, kAboutItem);
+    system->AppendMenu(MF_STRING, kAboutCommand, CMemoryImpl::I18N(kAboutItem));
   }
   SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
@@ -203,7 +219,7 @@ void CUpdaterDlg::OnSysCommand(UINT id, LPARAM lParam) {
     CDialog::OnSysCommand(id, lParam);
     return;
   }
-  CDialog about(kAboutDialog, this);
+  CUpdaterAboutDlg about(this);
   about.DoModal();
 }
 

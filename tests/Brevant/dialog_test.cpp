@@ -20,6 +20,7 @@
 #include "fake_channel.h"
 #include "platform/display.h"
 #include "platform/dynlib.h"
+#include "platform/menu.h"
 #include "platform/messagebox.h"
 #include "support/TempFolder.h"
 
@@ -300,6 +301,24 @@ TEST_F(ManagerDialog, StaysHiddenUntilTheTrayIconIsDoubleClicked) {
   EXPECT_FALSE(IsWindowVisible(m_hwnd));
   EXPECT_TRUE(IsWindow(m_hwnd));
   EXPECT_EQ(Send(7, "still routing"), 1);
+}
+
+// With the texts an English installation ships, the system menu and the about box show
+// nothing of the templates' Korean.
+TEST_F(ManagerDialog, TakesTheInstallationsLanguage) {
+  CMemoryImpl::SetValue("Directory", "I18N", ORVEX_SOURCE_DIR "/dist/I18N");
+  char item[128] = "";
+  GetMenuString(GetSystemMenu(m_hwnd, FALSE), BrevantDlg::kAboutCommand, item, sizeof item, MF_BYCOMMAND);
+  std::string about;
+  orvex::test::PushAnswer([&](HWND box) {
+    about = WindowText(box);
+    orvex::display::CapturePng(box, "brevant-about-en.png");
+    PostMessage(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  SendMessage(m_hwnd, WM_SYSCOMMAND, BrevantDlg::kAboutCommand, 0);
+  CMemoryImpl::SetValue("Directory", "I18N", "");
+  EXPECT_STREQ(item, "&About Brevant...");
+  EXPECT_EQ(about, "About Brevant");
 }
 
 TEST_F(ManagerDialog, RemoteSupportRunsOnlyForCommandsSentByOurPrograms) {

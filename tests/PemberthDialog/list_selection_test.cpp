@@ -56,6 +56,23 @@ TEST_F(ListBoxSelTest, OffersTheTextsInOrderWithTheFirstSelected) {
   EXPECT_EQ(Chosen(), "Bid");
 }
 
+// With the texts an English installation ships, the caption is in its language.
+TEST_F(ListBoxSelTest, TakesTheInstallationsLanguage) {
+  CMemoryImpl::SetValue("Directory", "I18N", ORVEX_SOURCE_DIR "/dist/I18N");
+  CStringArray texts;
+  Fill(texts, {"Bid", "Ask"});
+  m_pDialog->SetValuePtr("", &texts);
+  CString caption;
+  OnceShown([&](HWND dialog) {
+    caption = TextOf(dialog);
+    orvex::display::CapturePng(dialog, "list-selection-en.png");
+    ClickItem(dialog, IDCANCEL);
+  });
+  m_pDialog->DoModalDlg();
+  CMemoryImpl::SetValue("Directory", "I18N", "");
+  EXPECT_EQ(caption, "Select");
+}
+
 TEST_F(ListBoxSelTest, EmptyListOrCancelGivesAnEmptyText) {
   CStringArray none;
   m_pDialog->SetValuePtr("", &none);

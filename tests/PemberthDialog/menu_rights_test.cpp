@@ -129,6 +129,20 @@ TEST_F(MenuRightsTest, RolesOfTheListBecomeRowsAndRightNamesHeadTheColumns) {
   EXPECT_EQ(headings, (std::vector<CString>{"Role", "Open", "Inquiry", "Replace", "Delete", "", ""}));
 }
 
+// With the texts an English installation ships, the caption is in its language.
+TEST_F(MenuRightsTest, TakesTheInstallationsLanguage) {
+  CMemoryImpl::SetValue("Directory", "I18N", ORVEX_SOURCE_DIR "/dist/I18N");
+  CString caption;
+  OnceShown([&](HWND dialog) {
+    caption = TextOf(dialog);
+    orvex::display::CapturePng(dialog, "menu-rights-en.png");
+    ClickItem(dialog, IDCANCEL);
+  });
+  m_pDialog->DoModalDlg();
+  CMemoryImpl::SetValue("Directory", "I18N", "");
+  EXPECT_EQ(caption, "Menu Rights");
+}
+
 TEST_F(MenuRightsTest, OkWritesTheRightsToMainMenuAndTheNextStartHonoursThem) {
   CString found, shownGroup;
   OnceShown([&](HWND dialog) {

@@ -6,9 +6,11 @@
 #include <thread>
 
 #include "support/NoProcessLeftBehind.h"
+#include "Memory/MemoryImpl.h"
 #include "UpdaterDlg.h"
 #include "platform/dialogtemplate.h"
 #include "platform/display.h"
+#include "platform/menu.h"
 #include "platform/messagebox.h"
 #include "update_fixture.h"
 
@@ -242,6 +244,36 @@ TEST_F(UpdaterDialog, TheServerListComesFromDataOrElseTheInstallationFolder) {
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0], "ftp : 127.0.0.1");
   EXPECT_EQ(entries[1].rfind("web : http://127.0.0.1:", 0), 0u) << entries[1];
+}
+
+// With the texts an English installation ships, the updater's window, its system menu and its
+// about box show nothing of the templates' Korean.
+TEST_F(UpdaterDialog, TakesTheInstallationsLanguage) {
+  CMemoryImpl::SetValue("Directory", "I18N", ORVEX_SOURCE_DIR "/dist/I18N");
+  Servers(Server("Dead", Url(web_test::ClosedPort()), "") + Server("Also dead", Url(web_test::ClosedPort()), ""));
+  std::string item, remote, about;
+  RunDialog(
+      [&](CUpdaterDlg& dialog) {
+        char text[128] = "";
+        ::GetMenuString(::GetSystemMenu(dialog.m_hWnd, FALSE), 0x10, text, sizeof text, MF_BYCOMMAND);
+        item = text;
+        ::GetDlgItemText(dialog.m_hWnd, 1002, text, sizeof text);
+        remote = text;
+        orvex::display::CapturePng(dialog.m_hWnd, "updater-en.png");
+        orvex::test::PushAnswer([&](HWND box) {
+          char caption[128] = "";
+          ::GetWindowText(box, caption, sizeof caption);
+          about = caption;
+          orvex::display::CapturePng(box, "updater-about-en.png");
+          ::PostMessage(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        });
+        dialog.SendMessage(WM_SYSCOMMAND, 0x10, 0);
+      },
+      2);
+  CMemoryImpl::SetValue("Directory", "I18N", "");
+  EXPECT_EQ(item, "&About BrindlowF...");
+  EXPECT_EQ(remote, "Remote Support");
+  EXPECT_EQ(about, "About BrindlowF");
 }
 
 }  // namespace
