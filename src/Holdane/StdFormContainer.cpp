@@ -277,6 +277,10 @@ void CStdFormContainer::AddTooltip(HWND window, const char* text) {
 
 HWND CStdFormContainer::GetParentFrameWindow() const {
   if (!m_hWnd) return nullptr;
+  // A screen's form lies in a view of a child frame, inside the main window: its frame is the
+  // child frame, where its message line is, not the main window.
+  for (HWND h = ::GetParent(m_hWnd); h; h = (::GetWindowLong(h, GWL_STYLE) & WS_CHILD) ? ::GetParent(h) : nullptr)
+    if (::GetWindowLong(h, GWL_EXSTYLE) & WS_EX_MDICHILD) return h;
   const HWND root = ::GetAncestor(m_hWnd, GA_ROOT);
   return root != m_hWnd ? root : nullptr;
 }

@@ -164,7 +164,8 @@ class CStdFormContainer : public CWnd, public CCtrlContainerBase, public IFormCt
   void ShowContextMenu(const MSG* message);
   void AddHostCommands(CContextMenu* menu);
   void RebuildUserLinkedForms();
-  // The window of the frame that shows the form (its top-level ancestor), or null.
+  // The window of the frame that shows the form: the nearest frame window around it, else its
+  // top-level ancestor (a dialog); null for a form that is a window of its own.
   HWND GetParentFrameWindow() const;
   BOOL IsUsable(HWND window) const;
   HWND FirstInVisualOrder();
