@@ -1,6 +1,7 @@
 #include "MessageLineCombo.h"
 
 #include <ctime>
+#include <string>
 
 #include "Memory/MemoryImpl.h"
 #include "ResourceFactory.h"
@@ -38,6 +39,20 @@ void CMessageLineCombo::AddMessage(const char* text) {
   InsertString(0, CString(stamp) + (text ? text : ""));
   SetCurSel(0);
   if (GetCount() > kMaxMessages) DeleteString(kMaxMessages);
+}
+
+void CMessageLineCombo::CopyLines(HWND from, HWND to) {
+  const LRESULT count = from && to ? ::SendMessage(from, CB_GETCOUNT, 0, 0) : 0;
+  if (count <= 0) return;
+  ::SendMessage(to, CB_RESETCONTENT, 0, 0);
+  for (LRESULT i = 0; i < count && i < kMaxMessages; ++i) {
+    const LRESULT length = ::SendMessage(from, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+    if (length < 0) continue;
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    ::SendMessage(from, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+    ::SendMessage(to, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  ::SendMessage(to, CB_SETCURSEL, 0, 0);
 }
 
 void CMessageLineCombo::Place(int cx, int cy) {

@@ -17,6 +17,9 @@ enum : UINT {
 // The TR-code box on the tool bar and the two menu trees in their panes.
 enum : UINT { ID_TRCODE_BOX = 32775, ID_MENUTREE = 4101, ID_USERMENUTREE = 4102 };
 
+// The message line of a form dialog that holds a screen.
+enum : int { ID_FORMDIALOG_MESSAGELINE = 101 };
+
 // Menu-item and tool-bar command ranges of the main frame.
 enum : UINT { ID_MENUITEM_FIRST = 1000, ID_MENUITEM_LAST = 2000, ID_TOOLITEM_FIRST = 3000, ID_TOOLITEM_LAST = 4000 };
 

@@ -139,7 +139,10 @@ void CChildFrame::FloatForm() {
   // The dialog owns the form from here; the view must not close it.
   view->ReleaseForm();
   dialog->DoModalessDlg(CWnd::FromHandle(::GetDesktopWindow()));
-  if (HWND window = dialog->GetHwnd()) ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  if (HWND window = dialog->GetHwnd()) {
+    CMessageLineCombo::CopyLines(view->GetMessageLine().m_hWnd, ::GetDlgItem(window, ID_FORMDIALOG_MESSAGELINE));
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  }
   PostMessage(WM_CLOSE);
 }
 

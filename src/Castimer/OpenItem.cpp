@@ -117,7 +117,14 @@ CChildFrame* CMainFrame::AttachFormFrame(IFormCtrl* form, const char* title) {
   if (!form) return nullptr;
   IMenuItemData* item = form->GetMenuItem();
   const CString path = item ? FormPath(item) : CString();
-  return CreateChildFrame(form, item, path, title ? title : "", nullptr);
+  // The dialog the form comes from still holds it, and its message line.
+  const HWND window = form->GetFormHwnd();
+  const HWND dialog = ::IsWindow(window) ? ::GetAncestor(window, GA_ROOT) : nullptr;
+  CChildFrame* frame = CreateChildFrame(form, item, path, title ? title : "", nullptr);
+  CCastimerView* view = frame ? frame->GetFormView() : nullptr;
+  if (view && dialog && dialog != m_hWnd)
+    CMessageLineCombo::CopyLines(::GetDlgItem(dialog, ID_FORMDIALOG_MESSAGELINE), view->GetMessageLine().m_hWnd);
+  return frame;
 }
 
 CChildFrame* CMainFrame::CreateChildFrame(IFormCtrl* form, IMenuItemData* item, const CString& path,

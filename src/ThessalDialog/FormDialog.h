@@ -20,6 +20,7 @@ class CFormDialog : public CComDialogBase, public IThemeListener {
   enum { WM_BROWSER_ATTACHFORM = WM_USER + 7 };
   // From the form (or the browser) to the dialog: WPARAM a line for the message line.
   enum { WM_FORM_MESSAGE = WM_USER + 2 };
+  // Its id is known to the browser, which hands the lines over when a screen moves.
   enum { ID_MESSAGE_LINE = 101 };
 
   explicit CFormDialog(CWnd* parent);

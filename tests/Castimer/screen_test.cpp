@@ -110,8 +110,8 @@ CRect RectIn(HWND window, HWND parent) {
 }
 
 // A screen in a form dialog of its own has the message line it has in a frame: under the form,
-// across the dialog, with its label; it starts with "Ready", and a line the form sends shows on
-// top, stamped with the time. The picture of the dialog goes to `picture`.
+// across the dialog, with its label; a line the form sends shows on top, stamped with the time.
+// The picture of the dialog goes to `picture`.
 void ExpectMessageLineInDialog(HWND dialog, IFormCtrl* form, const char* picture) {
   const HWND line = ::GetDlgItem(dialog, 101);
   ASSERT_NE(line, nullptr) << "no message line";
@@ -126,11 +126,11 @@ void ExpectMessageLineInDialog(HWND dialog, IFormCtrl* form, const char* picture
   const CRect at = RectIn(line, dialog);
   EXPECT_EQ(at.TopLeft(), CPoint(60, client.bottom - strip));
   EXPECT_EQ(at.right, client.right - 4);
-  EXPECT_EQ(LineText(line, 0), "Ready");
 
+  const LRESULT before = ::SendMessage(line, CB_GETCOUNT, 0, 0);
   form->AddLogMessage("Order 17 accepted");
   Pump();
-  EXPECT_EQ(::SendMessage(line, CB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(::SendMessage(line, CB_GETCOUNT, 0, 0), before + 1);
   EXPECT_TRUE(std::regex_match(LineText(line, 0), std::regex(R"(\[\d\d:\d\d:\d\d\] Order 17 accepted)")))
       << LineText(line, 0);
   EXPECT_EQ(::SendMessage(line, CB_GETCURSEL, 0, 0), 0);
@@ -306,7 +306,7 @@ TEST_F(ScreenTest, AFloatedScreenComesBackFromItsContextMenu) {
 }
 
 // The user floats a screen from its caption's menu: the dialog it floats in keeps the screen's
-// message line.
+// message line with what it said, and the lines go back with the screen into a frame.
 TEST_F(ScreenTest, AFloatedScreenKeepsItsMessageLine) {
   ASSERT_TRUE(StartOffline());
   CMainFrame* main = GetMainFrame();
@@ -314,6 +314,7 @@ TEST_F(ScreenTest, AFloatedScreenKeepsItsMessageLine) {
   ASSERT_NE(frame, nullptr);
   Pump();
   IFormCtrl* form = frame->GetFormView()->GetForm();
+  form->AddLogMessage("Order 16 sent");
   const CRect framed = WindowRectOf(frame->m_hWnd);
   std::string first;
   orvex::test::PushAnswer([&](HWND) {
@@ -334,7 +335,21 @@ TEST_F(ScreenTest, AFloatedScreenKeepsItsMessageLine) {
   const HWND dialog = ::GetAncestor(form->GetFormHwnd(), GA_ROOT);
   ASSERT_NE(dialog, main->m_hWnd);
   EXPECT_EQ(WindowRectOf(dialog).TopLeft(), framed.TopLeft()) << "it floats where its frame was";
+  const HWND line = ::GetDlgItem(dialog, 101);
+  EXPECT_NE(LineText(line, 0).find("] Order 16 sent"), std::string::npos) << LineText(line, 0);
   ExpectMessageLineInDialog(dialog, form, "floated-screen.png");
+
+  CRect client;
+  ::GetClientRect(form->GetFormHwnd(), &client);
+  PickFromContextMenu(form->GetFormHwnd(), client.right - 20, client.bottom - 20, 0);
+  orvex::display::PumpUntil([&] { Pump(); return !Children(main).empty(); }, 5000);
+  ASSERT_EQ(Children(main).size(), 1u);
+  CMessageLineCombo& back = Children(main)[0]->GetFormView()->GetMessageLine();
+  ASSERT_EQ(back.GetCount(), 3);
+  EXPECT_NE(LineText(back.m_hWnd, 0).find("] Order 17 accepted"), std::string::npos) << LineText(back.m_hWnd, 0);
+  EXPECT_NE(LineText(back.m_hWnd, 1).find("] Order 16 sent"), std::string::npos) << LineText(back.m_hWnd, 1);
+  EXPECT_EQ(LineText(back.m_hWnd, 2), "Ready");
+  EXPECT_EQ(back.GetCurSel(), 0);
   CloseBrowser();
 }
 
@@ -383,6 +398,7 @@ TEST_F(ScreenTest, NonMdiModeFromTheConfigurationOpensScreensAsDialogs) {
   const HWND dialog = ::GetAncestor(form->GetFormHwnd(), GA_ROOT);
   EXPECT_NE(dialog, main->m_hWnd);
   EXPECT_TRUE(::IsWindowVisible(dialog));
+  EXPECT_EQ(LineText(::GetDlgItem(dialog, 101), 0), "Ready");
   ExpectMessageLineInDialog(dialog, form, "non-mdi-screen.png");
   ::SendMessage(dialog, WM_CLOSE, 0, 0);
   Pump();

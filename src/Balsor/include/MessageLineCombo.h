@@ -18,6 +18,9 @@ class CMessageLineCombo : public CComboBox {
   BOOL CreateLine(CWnd* parent, UINT id, CFont* font);
   void Reset();
   void AddMessage(const char* text);
+  // The lines of the message line `from` replace those of `to`, the first selected: a screen
+  // that moves between its frame and a dialog takes its messages along.
+  static void CopyLines(HWND from, HWND to);
   // The line's place in the strip along the bottom of a client area cx x cy.
   void Place(int cx, int cy);
   // The strip along the bottom of `client` in the form's colour `back`, with the translated
