@@ -405,6 +405,37 @@ TEST_F(ScreenTest, NonMdiModeFromTheConfigurationOpensScreensAsDialogs) {
   CloseBrowser();
 }
 
+// A screen whose script closes its form goes alone: the browser stays and asks nothing.
+TEST_F(ScreenTest, AScreensScriptClosesTheScreenNotTheBrowser) {
+  std::ofstream(fs::path("Form") / "Closing.xml")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<Form Name=\"Closing\" Left=\"0\" Top=\"0\" Width=\"200\" Height=\"60\" ScriptLanguage=\"0\">\n"
+      << "<controls>\n<self>\n<Button Name=\"Go\" Left=\"8\" Top=\"8\" Width=\"80\" Height=\"24\" Text=\"Go\"></Button>\n"
+      << "</self>\n</controls>\n<script><![CDATA[def Go_OnClick(self):\n    Closing.Close(True, 'done')\n]]></script>\n</Form>\n";
+  std::ifstream in("Data/MainMenu.xml");
+  std::string menu((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  if (menu.find("0805") == std::string::npos) {
+    menu.insert(menu.rfind("</MainMenu>"), "  <Folder Title=\"Closing\">\n    <Item TrCode=\"0805\" Title=\"Closing\" "
+                                             "File=\"Closing.xml\" Kind=\"1\"/>\n  </Folder>\n");
+    std::ofstream("Data/MainMenu.xml", std::ios::trunc) << menu;
+  }
+  ASSERT_TRUE(StartOffline());
+  CMainFrame* main = GetMainFrame();
+  Pump();
+  orvex::test::TakeMessageBoxTexts();
+  CChildFrame* frame = main->OpenFormByTrCode("0805", nullptr, 100);
+  ASSERT_NE(frame, nullptr);
+  Pump();
+  const HWND go = frame->GetFormView()->GetForm()->FindControl("Go")->GetHwnd();
+  orvex::display::Click(go, 20, 10);
+  orvex::display::PumpUntil([&] { Pump(); return Children(main).empty(); }, 5000);
+  EXPECT_TRUE(Children(main).empty()) << "the screen stays";
+  EXPECT_TRUE(::IsWindow(main->m_hWnd));
+  EXPECT_TRUE(orvex::test::TakeMessageBoxTexts().empty()) << "the browser asked to end";
+  CloseBrowser();
+}
+
 // A single-copy screen opened again from another virtual screen comes to that screen, and its
 // system menu says so.
 TEST_F(ScreenTest, ARaisedScreensSystemMenuNamesTheScreenItIsOn) {
