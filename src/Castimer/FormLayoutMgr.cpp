@@ -202,6 +202,9 @@ BOOL LoadFormLayout(CMainFrame* frame, const char* path, IApplication* applicati
 // The main frame's own place and virtual screen, beside the form layouts because it is written
 // and read with them.
 void CMainFrame::SaveMainWindowPosition() {
+  // Without the desktop the frame is the strip the browser makes, not a place the user chose:
+  // it must not become the window of the next start with the desktop.
+  if (!m_bMDIMode) return;
   WINDOWPLACEMENT placement{};
   if (!GetWindowPlacement(&placement)) return;
   castimer::MainWindowPosition position;

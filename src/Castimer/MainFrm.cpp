@@ -1,5 +1,8 @@
 #include "MainFrm.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Application/Application.h"
 #include "BrowserMessages.h"
 #include "CastimerApp.h"
@@ -10,6 +13,7 @@
 #include "Quillon/Log.h"
 #include "TypeImpl.h"
 #include "api/ComDialog.h"
+#include "api/FormCtrl.h"
 #include "api/MenuManager.h"
 #include "platform/input.h"
 #include "platform/menu.h"
@@ -334,7 +338,28 @@ void CMainFrame::OnClose() {
   CMDIFrameWnd::OnClose();
 }
 
+// A screen floated out of its frame, or opened without the desktop, lies in a top-level dialog
+// that the frame does not own: it ends with the browser, as the screens in frames do, while the
+// application and the library that made its dialog are still there. Left open, it would outlive
+// both, its window and theme listener calling into code that is gone.
+void CMainFrame::CloseFormDialogs() {
+  IApplication* application = GetApplication();
+  CArray<IFormCtrl*, IFormCtrl*>* forms = application ? application->GetForms() : nullptr;
+  std::vector<HWND> dialogs;
+  for (INT_PTR i = 0; forms && i < forms->GetSize(); ++i) {
+    const HWND window = (*forms)[i]->GetFormHwnd();
+    const HWND root = ::IsWindow(window) ? ::GetAncestor(window, GA_ROOT) : nullptr;
+    if (root && root != window && root != m_hWnd && std::find(dialogs.begin(), dialogs.end(), root) == dialogs.end())
+      dialogs.push_back(root);
+  }
+  // Each dialog closes its form, and a form may close others: the list is of windows, each
+  // looked at again before it goes.
+  for (HWND dialog : dialogs)
+    if (::IsWindow(dialog)) ::DestroyWindow(dialog);
+}
+
 void CMainFrame::OnDestroy() {
+  CloseFormDialogs();
   if (m_nTimerId) KillTimer(m_nTimerId);
   m_nTimerId = 0;
   CLog::SetRealTime(FALSE, nullptr);

@@ -94,6 +94,9 @@ class CMainFrame : public CMDIFrameWnd {
   // MainFrm.cpp
   void OnStarted();
   void CallApplicationHook(const char* function, const char* format, int value);
+  // Ends the windows of their own that hold the application's forms (screens floated out or
+  // opened without the desktop, dialogs the forms opened).
+  void CloseFormDialogs();
   BOOL OnHotKey(const MSG* msg);
   // MainFrmNotices.cpp
   BOOL OnCopyData(WPARAM wParam, const COPYDATASTRUCT* data);

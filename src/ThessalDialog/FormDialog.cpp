@@ -18,6 +18,8 @@ const char* NullIfEmpty(const CString& text) { return text.IsEmpty() ? nullptr :
 CFormDialog::CFormDialog(CWnd* parent) : CComDialogBase(IDD, parent) {}
 
 CFormDialog::~CFormDialog() {
+  // Deleted by its library while its window is still there, it hears no WM_DESTROY.
+  CResourceFactory::RemoveThemeListener(this);
   // The dialog owns the form it shows, also one it was handed open.
   if (m_pForm && m_pApplication) m_pApplication->CloseForm(m_pForm);
 }

@@ -353,7 +353,14 @@ TEST_F(ScreenTest, AFloatedScreenKeepsItsMessageLine) {
   CloseBrowser();
 }
 
+// Without the desktop the browser is a strip and its screens are dialogs of their own; they end
+// with it, and the next start with the desktop has the window the user left there.
 TEST_F(ScreenTest, NonMdiModeFromTheConfigurationOpensScreensAsDialogs) {
+  ASSERT_TRUE(StartOffline());
+  GetMainFrame()->SetWindowPos(nullptr, 30, 40, 700, 500, SWP_NOZORDER);
+  const CRect withDesktop = WindowRectOf(GetMainFrame()->m_hWnd);
+  CloseBrowser();
+
   SetApplicationValue("MDI", "no");
   ASSERT_TRUE(StartOffline());
   SetApplicationValue("MDI", "");
@@ -400,8 +407,11 @@ TEST_F(ScreenTest, NonMdiModeFromTheConfigurationOpensScreensAsDialogs) {
   EXPECT_TRUE(::IsWindowVisible(dialog));
   EXPECT_EQ(LineText(::GetDlgItem(dialog, 101), 0), "Ready");
   ExpectMessageLineInDialog(dialog, form, "non-mdi-screen.png");
-  ::SendMessage(dialog, WM_CLOSE, 0, 0);
-  Pump();
+  CloseBrowser();
+  EXPECT_FALSE(::IsWindow(dialog)) << "the screen outlives the browser";
+
+  ASSERT_TRUE(StartOffline());
+  EXPECT_EQ(WindowRectOf(GetMainFrame()->m_hWnd), withDesktop);
   CloseBrowser();
 }
 
