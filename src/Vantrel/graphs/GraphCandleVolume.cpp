@@ -126,55 +126,16 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
   auto row = [&](double v) { return m_pYAxis->GetPos(r.bottom, yFact, v); };
   const CArray<double, double>& closes = Series(m_nCloseIdx);
   CKeepPenBrush keep(dc);
-  // Bars narrower than a pixel lie on one another in their column; with thin pens and filled
-  // bodies each paints whole rows of the column in one colour, so a column is painted as the
-  // rows its bars leave showing, each in the colour of the last bar over it: the same pixels for
-  // a rectangle or two per column instead of one per bar.
-  struct Rows {
-    int top, bottom, side;
-  };
-  std::vector<Rows> column;
-  int columnX = 0;
-  std::vector<char> shown;
-  auto flush = [&]() {
-    if (column.empty()) return;
-    int low = INT_MAX, high = INT_MIN;
-    for (const Rows& rows : column) {
-      low = std::min(low, rows.top);
-      high = std::max(high, rows.bottom);
-    }
-    shown.assign(static_cast<std::size_t>(high - low), 0);
-    for (std::size_t k = column.size(); k-- > 0;) {
-      const Rows& rows = column[k];
-      for (int y = rows.top; y < rows.bottom;) {
-        if (shown[static_cast<std::size_t>(y - low)]) {
-          ++y;
-          continue;
-        }
-        const int from = y;
-        while (y < rows.bottom && !shown[static_cast<std::size_t>(y - low)]) shown[static_cast<std::size_t>(y++ - low)] = 1;
-        keep.Use(&pens[rows.side], &brushes[rows.side]);
-        dc->Rectangle(columnX, from, columnX + 1, y);
-      }
-    }
-    column.clear();
-  };
   // Bars are laid out from the newest, right to left; those left of the clip box are not drawn
   // (a push repaints the newest bars' strip).
   CRect clip;
   const bool clipped = dc->GetClipBox(&clip) != NULLREGION && !clip.IsRectEmpty();
-  const bool merge = clipped && !focused && filled[kUp] && filled[kDown] && filled[kSteady];
-  // Rows beyond the clip box are never painted.
-  auto rows = [&](int from, int to, int side) {
-    from = std::max(from, static_cast<int>(clip.top));
-    to = std::min(to, static_cast<int>(clip.bottom));
-    if (from < to) column.push_back({from, to, side});
-  };
-  // A stroke covers the rows from its start up to its end, which it leaves out.
-  auto stroke = [&](int from, int to, int side) {
-    if (from < to) rows(from, to, side);
-    else rows(to + 1, from + 1, side);
-  };
+  // Bars narrower than a pixel are painted a column at a time; with thin pens only. A hollow
+  // box's outline runs down both its edges, one pixel apart: the column to its right was painted
+  // before, so what the box paints there still comes after it.
+  const bool merge = clipped && !focused;
+  vantrel::CColumnRows column(keep, dc, clip);
+  int columnX = 0;
   for (const Bar& bar : Layout(clipped ? clip.left - 4 : INT_MIN)) {
     const int g = bar.g;
     if (g >= Series(m_nOpenIdx).GetSize() || g >= Series(m_nHighIdx).GetSize() || g >= Series(m_nLowIdx).GetSize() ||
@@ -197,21 +158,27 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
       box = m_nMode == 2;
     }
     const bool narrow = merge && bar.right - bar.left <= 1 && bar.mid == bar.left;
-    if (!narrow || bar.left != columnX) flush();
+    if (!narrow || bar.left != columnX) column.Flush();
     if (narrow) {
       // The rows the bar's rectangle (short of its bottom edge) and strokes cover in its column;
       // a body of one row between equal open and close is a stroke of one pixel.
-      columnX = bar.left;
+      const int x = columnX = bar.left;
+      CPen* pen = &pens[side];
       if (m_nMode == 1 && O == C) {
-        rows(body.top, body.top + 1, side);
-        stroke(yH, yL, side);
+        column.Add(x, body.top, body.top + 1, pen, nullptr);
+        column.Stroke(x, yH, yL, pen);
         continue;
       }
       if (!box) continue;
-      rows(body.top, body.bottom, side);
+      if (filled[side]) {
+        column.Add(x, body.top, body.bottom, pen, &brushes[side]);
+      } else {
+        column.Add(x, body.top, body.bottom + 1, pen, nullptr);
+        column.Add(x + 1, body.top, body.bottom + 1, pen, nullptr);
+      }
       if (m_nMode != 1) continue;
-      stroke(yH, body.top, side);
-      stroke(body.bottom, yL, side);
+      column.Stroke(x, yH, body.top, pen);
+      column.Stroke(x, body.bottom, yL, pen);
       continue;
     }
     keep.Use(&pens[side], &brushes[side]);
@@ -231,7 +198,7 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
     dc->MoveTo(bar.mid, body.bottom);
     dc->LineTo(bar.mid, yL);
   }
-  flush();
+  column.Flush();
 }
 
 int CGraphCandleVolume::HitTest(CPoint pt) {

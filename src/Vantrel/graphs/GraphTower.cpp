@@ -145,10 +145,20 @@ void CGraphTower::Paint(CDC* dc, bool focused) {
   const BarWidth bar(f);
   const int R = m_pXAxis->GetRightSpan();
   CKeepPenBrush keep(dc);
+  // Blocks one pixel wide drawn with thin pens are painted a column at a time.
+  CRect clip;
+  const bool merge = fill.GetSize() >= 2 && !focused && dc->GetClipBox(&clip) != NULLREGION && !clip.IsRectEmpty();
+  vantrel::CColumnRows column(keep, dc, clip);
+  int columnX = INT_MIN;
   auto block = [&](int side, int left, int right, double from, double to) {
     CRect b = Normalised(left, m_pYAxis->GetPos(r.bottom, yFact, from), right, m_pYAxis->GetPos(r.bottom, yFact, to));
     if (b.top == b.bottom) b.bottom += 1;
     if (b.left == b.right) b.right += 1;
+    if (merge && b.right - b.left == 1) {
+      column.Add(b.left, b.top, b.bottom, &pens[side], &brushes[side]);
+      return;
+    }
+    column.Flush();
     keep.Use(&pens[side], &brushes[side]);
     dc->Rectangle(&b);
   };
@@ -157,6 +167,8 @@ void CGraphTower::Paint(CDC* dc, bool focused) {
     if (!record) continue;
     int left, right;
     BodyEdges(bar, m_pXAxis->GetPos(r.right, f, slot), r, left, right);
+    if (left != columnX) column.Flush();
+    columnX = left;
     switch (record->kind) {
       case kRise:
       case kRiseHold: block(0, left, right, record->open, record->close); break;
@@ -173,6 +185,7 @@ void CGraphTower::Paint(CDC* dc, bool focused) {
       default: break;
     }
   }
+  column.Flush();
 }
 
 int CGraphTower::HitTest(CPoint pt) {

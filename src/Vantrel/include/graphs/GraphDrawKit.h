@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ChartMath.h"
 #include "platform/dc.h"
@@ -84,6 +85,70 @@ void ForEachColumn(Axis& axis, int right, double f, int first, int last, Fn&& fn
     k = next;
   }
 }
+
+// Bars narrower than a pixel that lie on one another: each paints whole rows of a pixel column
+// in one colour (a rectangle one pixel wide drawn with a thin pen, a vertical stroke). Added in
+// drawing order, a column is painted as the rows its bars leave showing, each in the colour of
+// the last bar over it: the same pixels as bar by bar, in a rectangle or two per column. Rows
+// outside the clip box are never painted and are not kept.
+class CColumnRows {
+ public:
+  CColumnRows(CKeepPenBrush& keep, CDC* dc, const CRect& clip) : m_keep(keep), m_dc(dc), m_clip(clip) {}
+  // Rows top..bottom-1 of column x in the pen (and brush) given.
+  void Add(int x, int top, int bottom, CPen* pen, CBrush* brush) {
+    top = std::max(top, static_cast<int>(m_clip.top));
+    bottom = std::min(bottom, static_cast<int>(m_clip.bottom));
+    if (top < bottom) m_rows.push_back({x, top, bottom, pen, brush});
+  }
+  // The rows a thin stroke from row `from` to row `to` covers: up to its end, which it leaves out.
+  void Stroke(int x, int from, int to, CPen* pen) {
+    if (from < to) Add(x, from, to, pen, nullptr);
+    else Add(x, to + 1, from + 1, pen, nullptr);
+  }
+  // Paints what was added since the last call, column by column.
+  void Flush() {
+    while (!m_rows.empty()) {
+      const int x = m_rows.front().x;
+      PaintColumn(x);
+      m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(), [x](const Rows& rows) { return rows.x == x; }),
+                   m_rows.end());
+    }
+  }
+
+ private:
+  struct Rows {
+    int x, top, bottom;
+    CPen* pen;
+    CBrush* brush;
+  };
+  void PaintColumn(int x) {
+    int low = m_rows.front().top, high = m_rows.front().bottom;
+    for (const Rows& rows : m_rows)
+      if (rows.x == x) low = std::min(low, rows.top), high = std::max(high, rows.bottom);
+    m_shown.assign(static_cast<std::size_t>(high - low), 0);
+    for (std::size_t k = m_rows.size(); k-- > 0;) {
+      const Rows& rows = m_rows[k];
+      if (rows.x != x) continue;
+      for (int y = rows.top; y < rows.bottom;) {
+        if (m_shown[static_cast<std::size_t>(y - low)]) {
+          ++y;
+          continue;
+        }
+        const int from = y;
+        while (y < rows.bottom && !m_shown[static_cast<std::size_t>(y - low)]) m_shown[static_cast<std::size_t>(y++ - low)] = 1;
+        // One pixel wide, a thin pen's rectangle is all outline: its brush paints nothing.
+        m_keep.Use(rows.pen, rows.brush);
+        m_dc->Rectangle(x, from, x + 1, y);
+      }
+    }
+  }
+
+  CKeepPenBrush& m_keep;
+  CDC* m_dc;
+  CRect m_clip;
+  std::vector<Rows> m_rows;
+  std::vector<char> m_shown;
+};
 
 // A solid brush of the colour, or a hollow one.
 inline void MakeBrush(CBrush& brush, bool fill, COLORREF colour) {
