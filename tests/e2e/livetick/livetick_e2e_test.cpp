@@ -144,11 +144,13 @@ TEST_F(LiveScreen, PushesForTheRegisteredCodeChangeTheGridAndClosingUnregisters)
   e2e::ChildProcess host;
   Open(host, "live",
        e2e::TypeCodeAndSend("005930") +
-       "await Status Text \"Registered 005930 at 70000\" 15000\n"
+       "await Status Text \"Registered 005930 at 70000\" 15000\npng registered.png\n"
        "await Status Text \"S12 005930 pushed 12346\" 30000\n",
        "Form/Live.xml");
-  // One key added at the server, then pushes for it and for a code the screen lacks.
+  // One key added at the server, then pushes for it and for a code the screen lacks. The pushes
+  // wait for the host to have read the registration's line: the first of them rewrites it.
   ASSERT_EQ(Server("wait registrations >= 1 20").rfind("ok", 0), 0u) << "no key registered";
+  ASSERT_FALSE(host.WaitLineWith("registered.png", 35000).empty()) << e2e::ReadText(m_folder / "live.log");
   for (const char* push : {"000001|005930|12345|1|", "000001|000660|99999|2|", "000001|005930|12346|3|"})
     ASSERT_EQ(Server(std::string("push S 12 ") + push).rfind("ok", 0), 0u);
   Close(host, "live");
