@@ -1,15 +1,19 @@
 // The real-time road end to end on 127.0.0.1: the test trading server pushes quotes for the codes
 // of a 100-row board; the channel manager's socket channel hands them to this program's real-time
 // manager window; the update control writes each into the board's fields, and the grid bound to
-// them paints the changed cells once per tick of the manager's timer (16 ms, a display frame).
-// Latency: from the server's send (a monotonic-clock stamp in every push) to the end of the paint
-// that shows it, at 10,000 pushes a second: median and 99th percentile. Throughput: the server
-// pushes as fast as it can; pushes applied a second and paints a second.
+// them paints the changed cells at the manager's ticks (RealTimeInterval 16 ms, a display frame).
+// Latency: from the server's send (a monotonic-clock stamp in every push) to the paint of the
+// price cell that shows it, and from the push's arrival in this program to the same paint, at
+// 10,000 pushes a second: median and 99th percentile. A push counts as painted when the grid draws
+// its row's price cell with its price or a later one of its code; a push to a row in view that
+// is never painted fails the benchmark. Throughput: the server pushes as fast as it can; pushes
+// applied a second and paints a second.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "Field.h"
+#include "CellType.h"
 #include "FieldType.h"
 #include "LivetickImpl.h"
 #include "LivetickPlugIn.h"
@@ -45,8 +50,9 @@ long long NowMicros() {
   return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
 }
 
-// The update control, noting the send stamp of every push it applies and, at the timer tick
-// that paints them, how long each waited since the server sent it.
+// The update control, noting the send stamp, arrival and price of every push it applies, and the
+// paints of the board's price cells: a push is painted when its row's cell is drawn with its
+// price or with a later push's price of the same code (the newer value has taken its place).
 class TimedControl : public CLivetickImpl {
  public:
   int ProcessRealData(const char* type, const char* key, const char* market,
@@ -54,26 +60,71 @@ class TimedControl : public CLivetickImpl {
     const int applied = CLivetickImpl::ProcessRealData(type, key, market, records);
     if (!applied) return 0;
     ++m_applied;
-    m_waiting.push_back(std::atoll(records[0]->GetField(2)->GetAtStr(0)));
+    const long row = std::atol(key) - 100000;
+    if (row < 0 || row >= kCodes) return applied;
+    // A price equal to the cell's leaves the field as it is, and nothing is painted for it.
+    std::string price = records[0]->GetField(1)->GetAtStr(0);
+    if (price == m_value[row]) return applied;
+    m_value[row] = price;
+    m_pending[row].push_back({std::atoll(records[0]->GetField(2)->GetAtStr(0)), NowMicros(), std::move(price)});
     return applied;
   }
   void TimerFlush() override {
+    const bool any = m_flushes != m_applied;
+    m_flushes = m_applied;
     CLivetickImpl::TimerFlush();
-    if (m_waiting.empty()) return;
-    ++m_paints;
+    if (any) ++m_paints;
+  }
+  // The price cell of `row` drawn with `text`.
+  void Painted(long row, const char* text) {
+    if (row < 0 || row >= kCodes) return;
+    m_inView[row] = true;
+    std::deque<Push>& waiting = m_pending[row];
+    std::size_t shown = waiting.size();
+    while (shown > 0 && waiting[shown - 1].price != text) --shown;
+    if (shown == 0) return;
     const long long now = NowMicros();
-    for (long long sent : m_waiting) m_latencyMs.push_back((now - sent) / 1000.0);
-    m_waiting.clear();
+    for (std::size_t i = 0; i < shown; ++i) {
+      m_fromSendMs.push_back((now - waiting[i].sent) / 1000.0);
+      m_fromArrivalMs.push_back((now - waiting[i].arrived) / 1000.0);
+    }
+    waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(shown));
+  }
+  // Pushes to rows in view that no paint has shown yet.
+  long Unpainted() const {
+    long count = 0;
+    for (int row = 0; row < kCodes; ++row)
+      if (m_inView[row]) count += static_cast<long>(m_pending[row].size());
+    return count;
   }
   void Reset() {
-    m_applied = m_paints = 0;
-    m_latencyMs.clear();
+    m_applied = m_flushes = m_paints = 0;
+    m_fromSendMs.clear();
+    m_fromArrivalMs.clear();
+    for (auto& waiting : m_pending) waiting.clear();
   }
 
+  struct Push {
+    long long sent, arrived;
+    std::string price;
+  };
   long m_applied = 0;
+  long m_flushes = 0;
   long m_paints = 0;
-  std::vector<long long> m_waiting;
-  std::vector<double> m_latencyMs;
+  std::vector<std::deque<Push>> m_pending = std::vector<std::deque<Push>>(kCodes);
+  std::vector<bool> m_inView = std::vector<bool>(kCodes);
+  std::vector<std::string> m_value = std::vector<std::string>(kCodes, "0");  // the board's prices
+  std::vector<double> m_fromSendMs, m_fromArrivalMs;
+};
+
+// The board's price column draws through this type: it tells the control what each paint showed.
+class PaintWatch : public CUGCellType {
+ public:
+  TimedControl* control = nullptr;
+  void OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected, int current) override {
+    CUGCellType::OnDraw(dc, rect, col, row, cell, selected, current);
+    if (control && cell) control->Painted(row, cell->GetText());
+  }
 };
 
 struct Road {
@@ -90,6 +141,7 @@ struct Road {
   CMirrowCtrl* grid = nullptr;
   CParserCat parser;
   std::unique_ptr<TimedControl> control;
+  PaintWatch watch;
 };
 Road* g_road = nullptr;
 
@@ -177,6 +229,12 @@ bool BuildScreen(Road& road) {
 
   road.control = std::make_unique<TimedControl>();
   TimedControl& control = *road.control;
+  road.watch.control = &control;
+  const long watchType = road.grid->AddCellType(&road.watch);
+  CUGCell priceColumn;
+  road.grid->GetColDefault(1, &priceColumn);
+  priceColumn.SetCellType(static_cast<int>(watchType));
+  road.grid->SetColDefault(1, &priceColumn);
   control.SetName("RT");
   control.SetScript(&road.script);
   control.AddBindable("KeyField", 0);
@@ -191,6 +249,7 @@ bool BuildScreen(Road& road) {
 }
 
 void StopAll(Road& road) {
+  road.watch.control = nullptr;
   road.control.reset();
   if (road.grid) {
     road.form->RemoveControl(road.grid);
@@ -232,13 +291,27 @@ void BM_ServerToPaintedCell(benchmark::State& state, const char* rate) {
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   Server("rate 0");
   const long applied = control.m_applied, paints = control.m_paints;
-  const std::vector<double> latency = control.m_latencyMs;
+  const std::vector<double> fromSend = control.m_fromSendMs, fromArrival = control.m_fromArrivalMs;
   Drain(control);
+  // Once the pushes stop, the last tick paints what is left: a push to a row in view still
+  // unpainted is one the screen lost.
+  if (const long unpainted = control.Unpainted()) {
+    state.SkipWithError((std::to_string(unpainted) + " pushes to rows in view were never painted").c_str());
+    return;
+  }
+  if (fromSend.size() * 20 < static_cast<std::size_t>(applied)) {
+    state.SkipWithError("the grid painted too few of the pushed prices (fewer than one in 20)");
+    return;
+  }
   state.counters["applied/s"] = applied / seconds;
   state.counters["paints/s"] = paints / seconds;
-  state.counters["p50_ms"] = Percentile(latency, 50);
-  state.counters["p99_ms"] = Percentile(latency, 99);
-  state.counters["max_ms"] = Percentile(latency, 100);
+  state.counters["painted"] = static_cast<double>(fromSend.size());
+  state.counters["p50_ms"] = Percentile(fromSend, 50);
+  state.counters["p99_ms"] = Percentile(fromSend, 99);
+  state.counters["max_ms"] = Percentile(fromSend, 100);
+  state.counters["arrival_p50_ms"] = Percentile(fromArrival, 50);
+  state.counters["arrival_p99_ms"] = Percentile(fromArrival, 99);
+  state.counters["arrival_max_ms"] = Percentile(fromArrival, 100);
 }
 
 }  // namespace

@@ -88,20 +88,25 @@ class CLivetickWnd : public CWnd {
       at += sizeof length;
       m_manager.OnPush(batch.data() + at, length);
       at += length;
-      // Posted messages go before timers: under a stream of pushes that never lets the queue
-      // run empty the timer would never come, and batched updates would never be shown.
-      TickWhenDue();
     }
+    // After the whole batch, so that pushes that came together are painted together. Posted
+    // messages go before timers: under a stream of pushes that never lets the queue run empty
+    // the timer would never come, and batched updates would never be shown.
+    TickWhenDue();
     batch.clear();
     if (m_waiting.empty()) m_waiting.swap(batch);  // keeps the grown buffer for the next pushes
   }
 
-  // Ticks come from the timer and from pushes; a period apart at least, so the batched
-  // updates repaint the screens once a period.
+  // Ticks come from the timer and from pushes, a period apart at least, so the batched updates
+  // repaint the screens at most once a period. Pushes that find the last tick a period old are
+  // painted at once; others wait for the end of the period that tick began, never longer: the
+  // timer starts again with every tick, so its phase follows the ticks, not its first start.
   void TickWhenDue() {
+    if (m_interval.count() <= 0) return;
     const auto now = std::chrono::steady_clock::now();
-    if (m_interval.count() <= 0 || now - m_lastTick < m_interval) return;
+    if (now - m_lastTick < m_interval) return;
     m_lastTick = now;
+    SetTimer(kTimerId, static_cast<UINT>(m_interval.count()));
     m_manager.OnTimer();
   }
 

@@ -60,7 +60,11 @@ struct Receiver final : CLivetickReceiver {
     keys.push_back(key);
     return 1;
   }
-  void TimerFlush() override { ++flushes; }
+  void TimerFlush() override {
+    ++flushes;
+    pushesAtFlush.push_back(keys.size());
+  }
+  std::vector<std::size_t> pushesAtFlush;  // pushes handled before each flush
 };
 
 std::vector<BYTE> PushFor(const char* pushKey, char key) {
@@ -149,6 +153,38 @@ TEST(LivetickWindow, AStreamOfPushesStillFlushesTheBatchedUpdatesOncePerPeriod) 
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(receiver.flushes, 3);
   EXPECT_GE(elapsed, std::chrono::milliseconds(20)) << "flushed more often than once in 10 ms";
+
+  manager.UnregisterControl(&receiver);
+  channels.DestroyWindow();
+}
+
+// Pushes handed over together (one batch of the channel) are applied together and flushed
+// once, after the last of them: none waits a period behind a flush that came between them.
+TEST(LivetickWindow, PushesThatArriveTogetherAreFlushedTogether) {
+  CMemoryImpl::SetValue("Application::Brevant", "Livetick batch channels");
+  CMemoryImpl::SetValue("Application", "RealTimeInterval", "10");
+  ChannelsWnd channels;
+  ASSERT_TRUE(channels.CreateEx(0, AfxRegisterWndClass(0), "Livetick batch channels", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                nullptr));
+  if (HWND old = livetick::EnsureManagerWindow()) ::DestroyWindow(old);  // a new window: its last tick is long past
+  const HWND window = livetick::EnsureManagerWindow();
+  ASSERT_NE(window, nullptr);
+  CLivetickManager& manager = TheLivetickManager();
+  auto source = std::make_unique<CLivetickSource>();
+  source->AddField(source->AddRecord("Tick", 1, TRUE), "Code", FIELD_STRING)->SetBindingName("KeyField");
+  manager.AddSource("S3", std::move(source));
+  manager.SetParser(&TheParser());
+  Receiver receiver;
+  manager.Register("S3", "C", &receiver, 1);
+
+  std::vector<BYTE> packet = PushFor("S3", 'C');
+  COPYDATASTRUCT data{COPYDATA_CHANNEL_REPLY, static_cast<DWORD>(packet.size()), packet.data()};
+  for (int n = 0; n < 3; ++n)
+    ::SendMessage(window, WM_COPYDATA, reinterpret_cast<WPARAM>(channels.GetSafeHwnd()), reinterpret_cast<LPARAM>(&data));
+  MSG msg;
+  while (::PeekMessage(&msg, window, 2024, 2024, PM_REMOVE)) ::DispatchMessage(&msg);
+  EXPECT_EQ(receiver.keys.size(), 3u);
+  EXPECT_EQ(receiver.pushesAtFlush, std::vector<std::size_t>{3});
 
   manager.UnregisterControl(&receiver);
   channels.DestroyWindow();
