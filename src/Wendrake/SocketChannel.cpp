@@ -173,7 +173,13 @@ void SocketChannel::Queue(OrvexSocket& socket, QueuedRequest request, WPARAM whi
   const int length = static_cast<int>(request.packet.size());
   socket.AddRequester(request.requester);
   socket.Enqueue(std::move(request));
-  PostMessage(WM_CHANNEL_SEND, which, 2);
+  // On the window's own thread the queue leaves at once, in order, behind what waits in it: a
+  // message to ourselves would only cost a turn of the message loop before the write. Other
+  // threads leave the sending to the window's thread.
+  if (GetCurrentThreadId() == m_windowThread)
+    SendQueue(socket, which);
+  else
+    PostMessage(WM_CHANNEL_SEND, which, 2);
   CString text;
   text.Format("OnRequest (%d Byte)", length);
   Status(text);

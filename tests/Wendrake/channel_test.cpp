@@ -78,14 +78,19 @@ bool PumpUntil(const std::function<bool()>& done, int ms = 10000) {
   return true;
 }
 
-// What the manager does with a routed request: a heap record posted to the channel window.
-void PostRequest(IChannelPlugIn* channel, HWND requester, const Bytes& packet) {
+// The manager's record of a routed request, on the heap: the channel frees it.
+ChannelRequest* NewRequest(HWND requester, const Bytes& packet) {
   auto* request = new ChannelRequest;
   request->length = static_cast<std::int32_t>(packet.size());
   request->requester = requester;
   request->data = static_cast<BYTE*>(std::malloc(packet.size()));
   std::memcpy(request->data, packet.data(), packet.size());
-  PostMessage(channel->GetHwnd(), WM_CHANNEL_REQUEST, reinterpret_cast<WPARAM>(request), 0);
+  return request;
+}
+
+// What the manager does with a routed request: the record posted to the channel window.
+void PostRequest(IChannelPlugIn* channel, HWND requester, const Bytes& packet) {
+  PostMessage(channel->GetHwnd(), WM_CHANNEL_REQUEST, reinterpret_cast<WPARAM>(NewRequest(requester, packet)), 0);
 }
 
 Bytes DataRequest(HWND requester, BYTE flags, const std::string& service, const std::string& body) {
@@ -164,6 +169,14 @@ TEST_F(ChannelTest, SingleConnectionCarriesRequestsRepliesPushesAndRegistrations
   EXPECT_EQ(Text(Blocks(requester)[0], 276), std::string("reply\0", 6));
   EXPECT_TRUE(Blocks(bystander).empty());
 
+  // On a connection, a request is written while the channel handles it, not a message later.
+  auto* socketChannel = dynamic_cast<ChannelProtoBuf*>(channel);
+  ::SendMessage(channel->GetHwnd(), WM_CHANNEL_REQUEST,
+                reinterpret_cast<WPARAM>(NewRequest(bystander, DataRequest(bystander, 0xC0, "QUOTE", "at once"))), 0);
+  EXPECT_EQ(socketChannel->GetSocket()->QueueSize(), 0u);
+  ASSERT_TRUE(PumpUntil([&] { return server.FrameCount() >= 2; }));
+  EXPECT_EQ(server.Frames()[1].frame, Frame(0xC0, '4', DataPayload("QUOTE", "at once"), HandleToULong(bystander)));
+
   server.Write(1, Frame(0xC0, '5', PushRecord('S', 1, "tick")));
   ASSERT_TRUE(PumpUntil([&] { return !Blocks(pushWnd).empty(); }));
   EXPECT_STREQ(HeaderOf(Blocks(pushWnd)[0]).pushKey, "S1");
@@ -173,8 +186,8 @@ TEST_F(ChannelTest, SingleConnectionCarriesRequestsRepliesPushesAndRegistrations
   PostRequest(channel, pushWnd, registration);
   PostRequest(channel, pushWnd, registration);
   ASSERT_TRUE(PumpUntil([&] { return Contains(Status(), "1,005930" + std::string(16, ' ') + " Already Reg"); }));
-  ASSERT_TRUE(PumpUntil([&] { return server.FrameCount() >= 2; }));
-  EXPECT_EQ(server.Frames()[1].frame[5], '6');
+  ASSERT_TRUE(PumpUntil([&] { return server.FrameCount() >= 3; }));
+  EXPECT_EQ(server.Frames()[2].frame[5], '6');
 
   // The configuration command is the channel's own: answered here, never sent.
   PostRequest(channel, requester, DataRequest(requester, 0xC0, "config", R"({"ip":"127.0.0.1:1","qk":"Q"})"));
@@ -183,9 +196,8 @@ TEST_F(ChannelTest, SingleConnectionCarriesRequestsRepliesPushesAndRegistrations
   EXPECT_STREQ(HeaderOf(Blocks(requester)[1]).message, "config changed");
   EXPECT_STREQ(CMemoryImpl::GetValue("OrvexService", "IP2"), "127.0.0.1:1");
   EXPECT_STREQ(CMemoryImpl::GetValue("OrvexService", "QK"), "Q");
-  auto* socketChannel = dynamic_cast<ChannelProtoBuf*>(channel);
   EXPECT_EQ(socketChannel->GetPort(), 1);
-  EXPECT_EQ(server.FrameCount(), 2u);
+  EXPECT_EQ(server.FrameCount(), 3u);
 
   // With the connection lost and the reconnect refused (port 1), a request waits for the
   // connection instead of being lost; it leaves once the reconnect gets through.
