@@ -269,7 +269,7 @@ bool BrevantDlg::LoadOnePlugIn(const orvex::XmlNode& node) {
     DebugLog("LoadOnePlugIn Init failed channel=%d progID=%s module=%s", channel, progId, module);
     return false;
   }
-  m_statusList.InsertString(0, progId);
+  AddStatusLine(progId, true);
   return true;
 }
 
@@ -355,7 +355,7 @@ LRESULT BrevantDlg::OnCopyData(HWND requester, const COPYDATASTRUCT* data) {
 LRESULT BrevantDlg::RouteRequest(DWORD tag, HWND requester, const void* data, DWORD size) {
   const auto found = m_channels.find(tag);
   if (found == m_channels.end()) {
-    m_statusList.InsertString(0, "Invalid Channel");
+    AddStatusLine("Invalid Channel", true);
     DropRequest(tag, "no channel of that number is loaded");
     return 0;
   }
@@ -371,7 +371,7 @@ LRESULT BrevantDlg::RouteRequest(DWORD tag, HWND requester, const void* data, DW
   CString line;
   line.Format("Channel=%d,HWND %x, Len %d", static_cast<int>(tag), static_cast<unsigned>(HandleToULong(requester)),
               static_cast<int>(size));
-  m_statusList.InsertString(0, line);
+  AddStatusLine(line, true);
 
   auto* request = new ChannelRequest;
   request->length = static_cast<std::int32_t>(size);
@@ -397,6 +397,25 @@ LRESULT BrevantDlg::RouteRequest(DWORD tag, HWND requester, const void* data, DW
   return 1;
 }
 
+void BrevantDlg::AddStatusLine(const char* text, bool atTop) {
+  const int added = atTop ? m_statusList.InsertString(0, text) : m_statusList.AddString(text);
+  if (added < 0) return;
+  m_statusList.SetItemData(added, ++m_statusLinesAdded);
+  if (atTop) ++m_topStatusLines;
+  const int count = m_statusList.GetCount();
+  if (count > brevant::kStatusMaxLines) {
+    // Lines inserted at the top stand newest first above those added at the end, oldest first:
+    // the oldest line of all is the last of the first group or the first of the second.
+    const int lastTop = m_topStatusLines - 1, firstEnd = m_topStatusLines;
+    int oldest = lastTop;
+    if (lastTop < 0 || (firstEnd < count && m_statusList.GetItemData(firstEnd) < m_statusList.GetItemData(lastTop)))
+      oldest = firstEnd;
+    m_statusList.DeleteString(oldest);
+    if (oldest < m_topStatusLines) --m_topStatusLines;
+  }
+  if (!atTop) m_statusList.SetCurSel(m_statusList.GetCount() - 1);
+}
+
 void BrevantDlg::RegisterPush(HWND window) {
   for (const auto& [channel, plugIn] : m_channels) plugIn->SetRealHandle(window);
 }
@@ -419,8 +438,7 @@ void BrevantDlg::AddDump(const void* data, int length, bool downloadRequest) {
 
 LRESULT BrevantDlg::OnStatusText(const char* text) {
   if (!text) text = "";
-  const int index = m_statusList.AddString(text);
-  m_statusList.SetCurSel(index);
+  AddStatusLine(text, false);
   constexpr char kTray[] = "TRAY:";
   if (std::strncmp(text, kTray, sizeof kTray - 1) == 0) {
     m_tray.SetTip(text + sizeof kTray - 1);

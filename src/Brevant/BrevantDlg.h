@@ -88,6 +88,9 @@ class BrevantDlg : public CDialog {
   static HWND FindBrowser();
   // Counts a program that uses the manager as a client from now on.
   void AddClient(DWORD processId);
+  // A status line at the top (request lines) or at the end (the channels' texts); beyond
+  // kStatusMaxLines the oldest line goes.
+  void AddStatusLine(const char* text, bool atTop);
   void RemoteSupport(bool start);
 
   HICON m_hIcon = nullptr;
@@ -104,4 +107,6 @@ class BrevantDlg : public CDialog {
   UINT_PTR m_timer = 0;
   HWND m_lastBrowser = reinterpret_cast<HWND>(-1);  // the browser the close watch saw last
   std::string m_lastTip;  // the tray tip last set: the connection's state
+  DWORD_PTR m_statusLinesAdded = 0;  // each status line's item data: its number, for its age
+  int m_topStatusLines = 0;          // lines inserted at the top of the status list still there
 };

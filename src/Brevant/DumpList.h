@@ -14,6 +14,11 @@ namespace brevant {
 // The list holds at most kDumpMaxLines - 1 lines once a request is added; oldest go first.
 constexpr int kDumpMaxLines = 500;
 
+// The status list keeps this many lines: a manager that runs all day adds lines with every
+// request and reply, and a list without end would grow its memory and the cost of each line
+// with the requests before it.
+constexpr int kStatusMaxLines = 500;
+
 // The time line, one line per full 16 bytes, then one line with the remaining bytes (all blanks
 // when none remain).
 std::vector<CString> FormatDump(const BYTE* data, int length, const std::tm& time);

@@ -272,6 +272,30 @@ TEST_F(ManagerDialog, DumpListShowsEachRequestAndKeepsTheNewest499Lines) {
   EXPECT_EQ(lines.back().substr(0, 15), "62 79 74 65 73 ");
 }
 
+// Requests add their lines at the top, the channels' texts at the end; a manager running all
+// day keeps the newest 500 of them, whichever end they are at.
+TEST_F(ManagerDialog, StatusListKeepsTheNewest500Lines) {
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(Send(7, "r" + std::to_string(i)), 1);
+    const std::string text = "status " + std::to_string(i);
+    SendMessage(m_hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  const std::vector<std::string> lines = ListLines(m_status);
+  ASSERT_EQ(lines.size(), 500u);
+  // The oldest went: the plug-ins' lines, then the lines of requests and texts 0 to 49.
+  const auto count = [&](const std::string& start) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+  };
+  EXPECT_EQ(count("Channel=7,"), 250);
+  EXPECT_EQ(count("status "), 250);
+  EXPECT_EQ(count("status 49"), 0);
+  EXPECT_EQ(count("status 50"), 1);
+  EXPECT_EQ(lines.back(), "status 299");
+  EXPECT_EQ(SendMessage(m_status, LB_GETCURSEL, 0, 0), 499);
+  EXPECT_NE(lines.front().find("Len 4"), std::string::npos);  // "r299", the newest request
+  EXPECT_NE(lines[249].find("Len 3"), std::string::npos);     // "r50", the oldest kept
+}
+
 TEST_F(ManagerDialog, DownloadPasswordsNeverReachTheDumpList) {
   FormDownloadRequest request{};
   std::strcpy(request.server, "ftp.example.org");
