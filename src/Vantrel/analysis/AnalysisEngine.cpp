@@ -19,6 +19,7 @@
 #include "api/Application.h"
 #include "api/FormCtrl.h"
 #include "data/DataSet.h"
+#include "data/SeriesStore.h"
 #include "graphs/GraphBase.h"
 #include "graphs/GraphKinds.h"
 #include "platform/messagebox.h"
@@ -350,7 +351,7 @@ class CAnalysisRun {
     const int old = static_cast<int>(result.GetSize());
     int changed = -1;
     if (old > 0 && count >= old) changed = (count - old) + NewestDifference(values + (count - old), result.GetData(), old);
-    result.SetSize(count);
+    vantrel::SizeForWrite(result, count);
     const int copy = changed >= 0 && count == old ? changed : count;
     if (copy > 0) std::memcpy(result.GetData(), values, static_cast<std::size_t>(copy) * sizeof(double));
     if (changed < 0) m_whole = true;

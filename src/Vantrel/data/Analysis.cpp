@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/DataSet.h"
+#include "data/SeriesStore.h"
 #include "graphs/GraphKinds.h"
 
 namespace {
@@ -19,7 +20,7 @@ bool MakeRoom(CArray<double, double>& result, int length, int changed) {
 }
 
 void Store(CArray<double, double>& result, const double* values, int count, bool whole) {
-  if (whole) result.SetSize(count);
+  if (whole) vantrel::SizeForWrite(result, count);
   if (count > 0) std::memcpy(result.GetData(), values, static_cast<std::size_t>(count) * sizeof(double));
 }
 

@@ -1,5 +1,15 @@
 #include "data/DataSet.h"
 
+#include <cstring>
+
+#include "data/SeriesStore.h"
+
+CDataSet::~CDataSet() {
+  for (CArray<double, double>* series :
+       {&m_arrOpen, &m_arrHigh, &m_arrLow, &m_arrClose, &m_arrVolume, &m_arrMoney, &m_arrDate, &m_arrTime})
+    vantrel::ReleaseSeries(*series);
+}
+
 void CDataSet::Clear() {
   for (CArray<double, double>* series :
        {&m_arrOpen, &m_arrHigh, &m_arrLow, &m_arrClose, &m_arrVolume, &m_arrMoney, &m_arrDate, &m_arrTime})
@@ -9,14 +19,16 @@ void CDataSet::Clear() {
 
 void CDataSet::Copy(const CDataSet& other) {
   if (&other == this) return;
-  m_arrOpen.Copy(other.m_arrOpen);
-  m_arrHigh.Copy(other.m_arrHigh);
-  m_arrLow.Copy(other.m_arrLow);
-  m_arrClose.Copy(other.m_arrClose);
-  m_arrVolume.Copy(other.m_arrVolume);
-  m_arrMoney.Copy(other.m_arrMoney);
-  m_arrDate.Copy(other.m_arrDate);
-  m_arrTime.Copy(other.m_arrTime);
+  CArray<double, double>* const to[] = {&m_arrOpen,  &m_arrHigh,  &m_arrLow,  &m_arrClose,
+                                       &m_arrVolume, &m_arrMoney, &m_arrDate, &m_arrTime};
+  const CArray<double, double>* const from[] = {&other.m_arrOpen,   &other.m_arrHigh,  &other.m_arrLow,
+                                                &other.m_arrClose,  &other.m_arrVolume, &other.m_arrMoney,
+                                                &other.m_arrDate,   &other.m_arrTime};
+  for (int s = 0; s < 8; ++s) {
+    vantrel::SizeForWrite(*to[s], from[s]->GetSize());
+    if (!from[s]->IsEmpty())
+      std::memcpy(to[s]->GetData(), from[s]->GetData(), static_cast<std::size_t>(from[s]->GetSize()) * sizeof(double));
+  }
   m_nChangedNewest = -1;
 }
 

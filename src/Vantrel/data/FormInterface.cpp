@@ -14,6 +14,7 @@
 #include "ShChart.h"
 #include "api/FormCtrl.h"
 #include "data/DataSet.h"
+#include "data/SeriesStore.h"
 #include "platform/messagebox.h"
 #include "platform/path.h"
 
@@ -126,7 +127,7 @@ int CFormInterface::UpdateFromFields() {
     CArray<double, double>& series = *Series(which);
     const double multiplier = Multiplier(which);
     const long count = field->GetCount();
-    series.SetSize(count > 0 ? count : 0);
+    vantrel::SizeForWrite(series, count);
     double* v = series.GetData();
     for (long i = 0; i < count; ++i) v[i] = vantrel::ChartValue(field->GetAtDouble(static_cast<int>(i)) * multiplier);
     changed = TRUE;
@@ -205,7 +206,7 @@ void CFormInterface::SetPropUpdateFormVar(const CString& text) {
     CArray<double, double>& series = *Series(which);
     const double multiplier = which == OPEN || which == HIGH || which == LOW || which == CLOSE ? m_dPriceMultiplier : 1.0;
     const long count = field->GetCount();
-    series.SetSize(count > 0 ? count : 0);
+    vantrel::SizeForWrite(series, count);
     // Read as numbers with their decimals: prices are not whole numbers.
     double* v = series.GetData();
     for (long i = 0; i < count; ++i) v[i] = vantrel::ChartValue(field->GetAtDouble(static_cast<int>(i)) * multiplier);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/DataSet.h"
+#include "data/SeriesStore.h"
 #include "platform/input.h"
 #include "platform/messagebox.h"
 
@@ -62,7 +63,7 @@ BOOL LoadPriceDB(sqlite3* db, CDataSet* data, const char* table, const char* cod
   CArray<double, double>* series[7] = {&data->m_arrDate,  &data->m_arrOpen,   &data->m_arrHigh, &data->m_arrLow,
                                        &data->m_arrClose, &data->m_arrVolume, &data->m_arrMoney};
   for (int c = 0; c < 7; ++c) {
-    series[c]->SetSize(static_cast<INT_PTR>(columns[c].size()));
+    vantrel::SizeForWrite(*series[c], static_cast<INT_PTR>(columns[c].size()));
     for (std::size_t i = 0; i < columns[c].size(); ++i) series[c]->GetData()[i] = columns[c][i];
   }
   data->SetChangedNewest(-1);

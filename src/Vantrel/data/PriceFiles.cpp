@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/DataSet.h"
+#include "data/SeriesStore.h"
 #include "platform/file.h"
 #include "platform/messagebox.h"
 #include "platform/savefile.h"
@@ -20,7 +21,7 @@ std::array<CArray<double, double>*, 8> CsvColumns(CDataSet& data) {
 }
 
 void Store(const std::vector<double>& values, CArray<double, double>& series) {
-  series.SetSize(static_cast<INT_PTR>(values.size()));
+  vantrel::SizeForWrite(series, static_cast<INT_PTR>(values.size()));
   if (!values.empty()) std::memcpy(series.GetData(), values.data(), values.size() * sizeof(double));
 }
 

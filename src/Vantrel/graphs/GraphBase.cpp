@@ -13,6 +13,7 @@
 #include "YAxis.h"
 #include "data/DataSet.h"
 #include "data/FormInterface.h"
+#include "data/SeriesStore.h"
 #include "graphs/GraphKinds.h"
 #include "indicators/VantrelData.h"
 #include "platform/dc.h"
@@ -25,7 +26,10 @@ CGraphBase::CGraphBase() {
   InitProperty();
 }
 
-CGraphBase::~CGraphBase() { BreakAxisLink(); }
+CGraphBase::~CGraphBase() {
+  BreakAxisLink();
+  for (CArray<double, double>& series : m_arrResult) vantrel::ReleaseSeries(series);
+}
 
 void CGraphBase::InitProperty() {
   AppendProperty(PROP_SWITCH, "VISIBLE", &CGraphBase::GetPropVisible, &CGraphBase::SetPropVisible);

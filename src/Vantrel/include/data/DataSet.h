@@ -38,7 +38,8 @@ enum : unsigned {
 class CDataSet {
  public:
   CDataSet() = default;
-  virtual ~CDataSet() = default;
+  // The series' storage goes to the store of spare arrays (data/SeriesStore.h) for the next load.
+  virtual ~CDataSet();
   CDataSet(const CDataSet&) = delete;
   CDataSet& operator=(const CDataSet&) = delete;
 
