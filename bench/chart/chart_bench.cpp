@@ -6,7 +6,8 @@
 //   DataSetToFirstPaint/N  the bars are put into the request's data set; the graphs compute, the
 //                          axes take their ranges and the chart paints (all N bars in view, the
 //                          chart's default). Making the chart is not timed, as the peer's figure
-//                          leaves out chart creation.
+//                          leaves out chart creation. A new chart each time: first_ms is the
+//                          process's first, median_ms the median of the five after it.
 //   FullRedraw/N           all N bars in view, the whole chart invalidated and painted again.
 //   Tick/N/view            one real-time push through the data source's fields: the newest bar's
 //                          close moves and its high and low widen; the moving averages follow;
@@ -51,6 +52,7 @@
 #include "XAxis.h"
 #include "XMLParser.h"
 #include "data/DataSet.h"
+#include "data/SeriesStore.h"
 #include "graphs/GraphBase.h"
 #include "platform/display.h"
 #include "platform/win.h"
@@ -195,14 +197,15 @@ struct Screen {
     }
   }
 
-  // The data set takes the bars (newest first) and the chart computes and paints them.
+  // The data set takes the bars (newest first), sized as the chart's price sources size it, and
+  // the chart computes and paints them.
   void Show(const Bars& b) {
     CDataSet& data = *Sheet()->GetDataSet(0);
     const std::vector<double>* from[] = {&b.date, &b.time, &b.open, &b.high, &b.low, &b.close, &b.volume};
     CArray<double, double>* to[] = {&data.m_arrDate, &data.m_arrTime, &data.m_arrOpen, &data.m_arrHigh,
                                     &data.m_arrLow,  &data.m_arrClose, &data.m_arrVolume};
     for (int s = 0; s < 7; ++s) {
-      to[s]->SetSize(static_cast<INT_PTR>(from[s]->size()));
+      vantrel::SizeForWrite(*to[s], static_cast<INT_PTR>(from[s]->size()));
       std::reverse_copy(from[s]->begin(), from[s]->end(), to[s]->GetData());
     }
     data.SetChangedNewest(-1);
@@ -269,8 +272,12 @@ long MinorFaults() {
   return usage.ru_minflt;
 }
 
+// The first chart of the process pays for memory the process never touched before; as the peer
+// does, its time is given apart (first_ms, first_page_faults) and median_ms and page_faults are
+// those of the charts after it.
 void BM_DataSetToFirstPaint(benchmark::State& state) {
   const Bars& bars = Data(static_cast<int>(state.range(0)));
+  std::vector<double> times;
   double faults = 0;
   for (auto _ : state) {
     auto screen = std::make_unique<Screen>();
@@ -278,12 +285,24 @@ void BM_DataSetToFirstPaint(benchmark::State& state) {
     const long faultsBefore = MinorFaults();
     const auto start = Clock::now();
     screen->Show(bars);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    faults += static_cast<double>(MinorFaults() - faultsBefore);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    const long faulted = MinorFaults() - faultsBefore;
+    if (times.empty()) {
+      state.counters["first_ms"] = seconds * 1000;
+      state.counters["first_page_faults"] = static_cast<double>(faulted);
+    } else {
+      faults += static_cast<double>(faulted);
+    }
+    times.push_back(seconds * 1000);
     if (!CheckPainted(state, *screen, *before)) return;
     screen.reset();
   }
-  state.counters["page_faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
+  if (times.size() > 1) {
+    std::sort(times.begin() + 1, times.end());
+    state.counters["median_ms"] = times[1 + (times.size() - 1) / 2];
+    state.counters["page_faults"] = faults / static_cast<double>(times.size() - 1);
+  }
   state.counters["peak_rss_mb"] = PeakRssMb();
 }
 
@@ -613,7 +632,8 @@ const bool kReady = [] {
 
 }  // namespace
 
-BENCHMARK(BM_DataSetToFirstPaint)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// The first chart and five after it, as the peer times them.
+BENCHMARK(BM_DataSetToFirstPaint)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_FullRedraw)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Tick)
     ->Args({10000, 0})
