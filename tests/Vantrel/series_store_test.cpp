@@ -1,5 +1,5 @@
 // The store of spare long series: what it keeps and hands out, its bounds, and a chart loaded after
-// another writing its results into the storage the first one left, with the same values.
+// another writing its prices and results into the storage the first one left, with the same values.
 #include <set>
 #include <vector>
 
@@ -102,6 +102,10 @@ TEST(SeriesStore, AChartLoadedAfterAnotherWritesIntoTheStorageItLeft) {
       }
   }
   Pane second(graphs, kBars);
+  CDataSet& data = second.Data();
+  for (const CArray<double, double>* s : {&data.m_arrDate, &data.m_arrOpen, &data.m_arrHigh, &data.m_arrLow,
+                                          &data.m_arrClose, &data.m_arrVolume})
+    EXPECT_TRUE(left.count(s->GetData())) << "a price series has fresh storage";
   int taken = 0;
   for (int g = 0, i = 0; g < 3; ++g)
     for (int k = 0; k < CGraphBase::kResults; ++k, ++i) {

@@ -22,6 +22,7 @@
 #include "Sheet.h"
 #include "SubFrame.h"
 #include "data/DataSet.h"
+#include "data/SeriesStore.h"
 #include "VantrelPlugIn.h"
 #include "XMLParser.h"
 #include "graphs/GraphBase.h"
@@ -179,9 +180,9 @@ class RangeGraph : public CGraphBase {
   double m_low, m_high;
 };
 
-// Copies values into a series.
+// Copies values into a series, sized as the chart's price sources size theirs.
 inline void Fill(CArray<double, double>& series, const std::vector<double>& values) {
-  series.SetSize(static_cast<INT_PTR>(values.size()));
+  vantrel::SizeForWrite(series, static_cast<INT_PTR>(values.size()));
   for (std::size_t i = 0; i < values.size(); ++i) series[static_cast<INT_PTR>(i)] = values[i];
 }
 

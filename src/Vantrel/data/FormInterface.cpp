@@ -37,7 +37,7 @@ CFormInterface::CFormInterface() : m_pDataSet(new CDataSet) {
 }
 
 CFormInterface::~CFormInterface() {
-  m_pDataSet->Clear();
+  // Not emptied first: the data set hands its series to the store for the next chart's load.
   delete m_pDataSet;
   CloseDB();
 }
