@@ -306,7 +306,10 @@ TEST(MinMaxCache, BlockAnswersEqualAPlainScanThroughPushes) {
   std::uniform_real_distribution<double> price(50, 150);
   CArray<double, double> series;
   std::vector<double> values(5000);
-  for (double& v : values) v = random() % 13 == 0 ? CHART_NODATA : std::floor(price(random));
+  // Now and then a value that does not count, or a zero of either sign (equal, and the lowest).
+  const double odd[] = {NAN, INFINITY, -2e15, 0.0, -0.0};
+  for (double& v : values)
+    v = random() % 13 == 0 ? CHART_NODATA : random() % 41 == 0 ? odd[random() % 5] : std::floor(price(random));
   Fill(series, values);
   CMinMaxCache cached, plain;
   cached.m_pSeries = plain.m_pSeries = &series;
@@ -319,6 +322,7 @@ TEST(MinMaxCache, BlockAnswersEqualAPlainScanThroughPushes) {
     if (!a) return;
     EXPECT_EQ(a1, b1);
     EXPECT_EQ(a2, b2);
+    EXPECT_EQ(std::signbit(a1), std::signbit(b1)) << first << ".." << last;
     EXPECT_EQ(i1, j1) << first << ".." << last;
     EXPECT_EQ(i2, j2) << first << ".." << last;
   };

@@ -1,6 +1,11 @@
 #include "data/MinMaxCache.h"
 
 #include <algorithm>
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -35,6 +40,43 @@ struct Extremes {
   }
   void Take(double v, int u) { Take(v, u, v, u); }
 };
+
+// The lowest and highest value that counts among x[0..n); +inf and -inf when none does. Written
+// without a branch per value, two lanes at a time where the processor has them: a first paint
+// summarises every series of every graph.
+void LowestHighest(const double* x, int n, double& lowest, double& highest) {
+  const double limit = vantrel::kMaxChartValue;
+  double lo = HUGE_VAL, hi = -HUGE_VAL;
+  int k = 0;
+#if defined(__SSE2__)
+  const __m128d top = _mm_set1_pd(limit), bottom = _mm_set1_pd(-limit);
+  const __m128d up = _mm_set1_pd(HUGE_VAL), down = _mm_set1_pd(-HUGE_VAL);
+  __m128d lo0 = up, lo1 = up, hi0 = down, hi1 = down;
+  for (; k + 4 <= n; k += 4) {
+    const __m128d a = _mm_loadu_pd(x + k), b = _mm_loadu_pd(x + k + 2);
+    // In range (false for not-a-number and the no-data mark); the others become the identities.
+    const __m128d ca = _mm_and_pd(_mm_cmpge_pd(a, bottom), _mm_cmple_pd(a, top));
+    const __m128d cb = _mm_and_pd(_mm_cmpge_pd(b, bottom), _mm_cmple_pd(b, top));
+    lo0 = _mm_min_pd(lo0, _mm_or_pd(_mm_and_pd(ca, a), _mm_andnot_pd(ca, up)));
+    lo1 = _mm_min_pd(lo1, _mm_or_pd(_mm_and_pd(cb, b), _mm_andnot_pd(cb, up)));
+    hi0 = _mm_max_pd(hi0, _mm_or_pd(_mm_and_pd(ca, a), _mm_andnot_pd(ca, down)));
+    hi1 = _mm_max_pd(hi1, _mm_or_pd(_mm_and_pd(cb, b), _mm_andnot_pd(cb, down)));
+  }
+  double lanes[4];
+  _mm_storeu_pd(lanes, _mm_min_pd(lo0, lo1));
+  _mm_storeu_pd(lanes + 2, _mm_max_pd(hi0, hi1));
+  lo = std::min(lanes[0], lanes[1]);
+  hi = std::max(lanes[2], lanes[3]);
+#endif
+  for (; k < n; ++k) {
+    const double v = x[k];
+    if (!(v >= -limit && v <= limit)) continue;
+    lo = v < lo ? v : lo;
+    hi = v > hi ? v : hi;
+  }
+  lowest = lo;
+  highest = hi;
+}
 
 }  // namespace
 
@@ -89,23 +131,18 @@ void CMinMaxCache::Refresh() {
     Block& block = m_blocks[static_cast<std::size_t>(b)];
     block = Block{CHART_NODATA, CHART_NODATA, -1, -1, false};
     const int top = std::min(length - 1, (b + 1) * kBlock - 1);
-    // From the newest position down: data index upwards, so equal values keep the newer bar.
-    for (int p = top; p >= b * kBlock; --p) {
-      const double x = v[length - 1 - p];
-      if (!Counts(x)) continue;
-      if (!block.any) {
-        block = Block{x, x, p, p, true};
-        continue;
-      }
-      if (x < block.minimum) {
-        block.minimum = x;
-        block.minPos = p;
-      }
-      if (x > block.maximum) {
-        block.maximum = x;
-        block.maxPos = p;
-      }
-    }
+    // x[k] is position top - k: from the newest position down, data index upwards.
+    const double* x = v + (length - 1 - top);
+    const int n = top - b * kBlock + 1;
+    double lo, hi;
+    LowestHighest(x, n, lo, hi);
+    if (lo > hi) continue;
+    // Equal values keep the newer bar: the first of them from the newest position down (zeros of
+    // either sign are equal, and the block keeps the one found first).
+    int kLow = 0, kHigh = 0;
+    while (x[kLow] != lo) ++kLow;
+    while (x[kHigh] != hi) ++kHigh;
+    block = Block{x[kLow], x[kHigh], top - kLow, top - kHigh, true};
   }
   m_pSummarised = m_pSeries;
   m_nSummarisedLen = length;
