@@ -8,7 +8,8 @@
 //                          chart's default). Making the chart is not timed, as the peer's figure
 //                          leaves out chart creation. A new chart each time: first_ms is the
 //                          process's first, median_ms the median of the five after it.
-//   FullRedraw/N           all N bars in view, the whole chart invalidated and painted again.
+//   FullRedraw/N           all N bars in view, the whole chart invalidated and painted again
+//                          (median_ms: the median of the redraws).
 //   Tick/N/view            one real-time push through the data source's fields: the newest bar's
 //                          close moves and its high and low widen; the moving averages follow;
 //                          painted. view 0: all N bars; view 1: the newest 257 (the peer's
@@ -306,6 +307,8 @@ void BM_DataSetToFirstPaint(benchmark::State& state) {
   state.counters["peak_rss_mb"] = PeakRssMb();
 }
 
+void FrameCounters(benchmark::State& state, std::vector<double>& times);
+
 void BM_FullRedraw(benchmark::State& state) {
   Screen screen;
   const std::unique_ptr<CSurface> before = orvex::display::Capture(screen.chart->GetSafeHwnd(), true);
@@ -314,13 +317,18 @@ void BM_FullRedraw(benchmark::State& state) {
   if (const char* prefix = std::getenv("ORVEX_BENCH_PNG"))
     orvex::display::CapturePng(screen.chart->GetSafeHwnd(),
                                (std::string(prefix) + std::to_string(state.range(0)) + ".png").c_str(), true);
+  std::vector<double> times;
   for (auto _ : state) {
     const auto start = Clock::now();
     screen.chart->Invalidate();
     screen.Pump();
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    times.push_back(seconds * 1000);
   }
   if (!CheckPainted(state, screen, *before)) return;
+  // The median, as the peer gives its redraws.
+  FrameCounters(state, times);
   state.counters["bars_in_view"] = screen.Sheet()->GetXAxis(0)->GetShowWidth();
   state.counters["peak_rss_mb"] = PeakRssMb();
 }

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The chart beside the web-chart peer (../shared/peers/web-chart), interleaved on one machine:
-# ours, the peer, ours again. Each of our sizes runs in a process of its own, so that the peak
-# resident size is that size's. The peer needs Chromium and Node 20 with npm: Chromium is
+# ours, then the peer, round after round. Each of our sizes runs in a process of its own, so that
+# the peak resident size is that size's. The peer needs Chromium and Node 20 with npm: Chromium is
 # installed here from Debian when missing; the peer's run.sh installs its two pinned npm packages
 # into a temporary folder.
 #
 #   bench/chart/compare.sh [BUILD_DIR]      (default build)
 # The peer runs with and without its data conflation (which merges bars closer than a pixel), so
 # the full redraw compares like with like: ours always draws a pixel column's bars as one.
-# Settings: PEER_TICKS=1000 (the peer's real-time frames per view; at 100,000 bars each takes
-# most of a second).
-# Results: out/chart-compare/ours-<round>-<size>.json, out/chart-compare/peer/results.json.
+# Settings: ROUNDS=1 (rounds of ours and the peer in turn); SIZES="10000 100000"; CASES (our
+# cases, a regular expression of bench names without BM_, e.g. "DataSetToFirstPaint|FullRedraw";
+# default all); PEER_TICKS=1000 and PEER_WARMUP=30 (the peer's real-time frames per view; at
+# 100,000 bars each takes most of a second).
+# Results: out/chart-compare/ours-<round>-<size>.json, out/chart-compare/peer-<round>/results.json,
+# and a table of the first paint and the full redraw by round at the end.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -21,13 +24,16 @@ for d in "$root/../shared/peers/web-chart" "$root/../../shared/peers/web-chart";
   [ -n "$peer" ] || [ ! -x "$d/run.sh" ] || peer=$(cd "$d" && pwd)
 done
 [ -n "$peer" ] || { echo "compare.sh: the web-chart peer is not found; set ORVEX_CHART_PEER" >&2; exit 1; }
+rounds=${ROUNDS:-1}
+sizes=${SIZES:-10000 100000}
+cases=${CASES:-.*}
 out=$root/out/chart-compare
 mkdir -p "$out"
 
 ours() {
   local round=$1
-  for size in 10000 100000; do
-    "$build/bin/bench_chart" --benchmark_filter="/$size(/|$)" --benchmark_format=json \
+  for size in $sizes; do
+    "$build/bin/bench_chart" --benchmark_filter="^BM_($cases)/$size(/|$)" --benchmark_format=json \
       >"$out/ours-$round-$size.json"
   done
 }
@@ -38,7 +44,45 @@ if ! dpkg -s chromium >/dev/null 2>&1; then
   $sudo apt-get install -y --no-install-recommends chromium
 fi
 
-ours 1
-OUT="$out/peer" "$peer/run.sh" --sizes 10000,100000 --runs 5 --redraws 20 --ticks "${PEER_TICKS:-1000}"
-ours 2
+for round in $(seq 1 "$rounds"); do
+  ours "$round"
+  OUT="$out/peer-$round" "$peer/run.sh" --sizes "$(echo $sizes | tr ' ' ,)" --runs 5 --redraws 20 \
+    --ticks "${PEER_TICKS:-1000}" --warmup "${PEER_WARMUP:-30}"
+done
+
+python3 - "$out" "$rounds" $sizes <<'PY'
+import json, os, sys
+out, rounds, sizes = sys.argv[1], int(sys.argv[2]), [int(s) for s in sys.argv[3:]]
+def ours(r, n):
+    try:
+        runs = json.load(open(os.path.join(out, f"ours-{r}-{n}.json")))["benchmarks"]
+    except (OSError, ValueError, KeyError):
+        return {}
+    found = {}
+    for b in runs:
+        name = b["name"].split("/")[0]
+        if name == "BM_DataSetToFirstPaint":
+            found["first paint"] = b.get("median_ms")
+            found["first chart"] = b.get("first_ms")
+        elif name == "BM_FullRedraw":
+            found["redraw"] = b.get("median_ms", b["real_time"])
+    return found
+def peer(r, n):
+    try:
+        for s in json.load(open(os.path.join(out, f"peer-{r}", "results.json")))["sizes"]:
+            if s["n"] == n:
+                return {"first paint": s["setData"]["work"]["median"], "redraw": s["fullRedraw"]["work"]["median"],
+                        "conflated": (s.get("conflation") or {}).get("fullRedraw", {}).get("work", {}).get("median")}
+    except (OSError, ValueError, KeyError):
+        pass
+    return {}
+fmt = lambda v: "-" if v is None else f"{v:.2f}"
+print("round | bars | ours first paint (median, ms) | ours first chart | peer setData | ours full redraw | peer redraw | peer conflated | ours / conflated")
+for n in sizes:
+    for r in range(1, rounds + 1):
+        o, p = ours(r, n), peer(r, n)
+        ratio = o.get("redraw") / p["conflated"] if o.get("redraw") and p.get("conflated") else None
+        print(" | ".join([str(r), str(n), fmt(o.get("first paint")), fmt(o.get("first chart")), fmt(p.get("first paint")),
+                          fmt(o.get("redraw")), fmt(p.get("redraw")), fmt(p.get("conflated")), fmt(ratio)]))
+PY
 echo "compare.sh: results in $out"
