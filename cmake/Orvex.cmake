@@ -24,6 +24,37 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fstandalone-debug>)
 endif()
 
+# lld links in a fraction of the time and memory of the default linker, most of all programs
+# with large debug information; clang 16 takes the lld of its own version when it is installed.
+option(ORVEX_LLD "Link with lld when the compiler can" ON)
+if(ORVEX_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld ORVEX_HAS_LLD)
+  if(ORVEX_HAS_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
+# Debug information in full for the product's libraries and programs. The test suites, benchmarks
+# and fuzz replays get line tables only: a backtrace, a sanitizer report or a debugger still names
+# every function, file and line of theirs (and sees everything of the libraries they call), but
+# not their own local variables and types. Their objects are a quarter of the size, which is most
+# of the build's system time and link time. -DORVEX_FULL_DEBUG_TESTS=ON gives them full
+# information for a session of stepping through a test.
+option(ORVEX_FULL_DEBUG_TESTS "Full debug information in test, benchmark and fuzz programs too" OFF)
+set(ORVEX_TEST_DEBUG "")
+if(NOT ORVEX_FULL_DEBUG_TESTS)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(ORVEX_TEST_DEBUG $<$<CONFIG:Debug,RelWithDebInfo>:-gline-tables-only>)
+  else()
+    set(ORVEX_TEST_DEBUG $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+  endif()
+endif()
+# orvex_test_code(): every target of the calling folder and below is test code (above).
+macro(orvex_test_code)
+  add_compile_options(${ORVEX_TEST_DEBUG})
+endmacro()
+
 if(ORVEX_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "ORVEX_FUZZ needs clang (scripts/fuzz configures it)")
@@ -73,14 +104,20 @@ if(ORVEX_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_compile_options(orvex_pch_program PRIVATE -fPIE)
   target_include_directories(orvex_pch_program PRIVATE ${pch_includes})
   target_precompile_headers(orvex_pch_program PRIVATE ${pch_headers} <gtest/gtest.h>)
-  # GoogleTest's package gives its users this definition; the header made for them must have it too.
+  # GoogleTest's package gives its users this definition; the header made for them must have it
+  # too, and so must every other program that starts from it (orvex_use_pch).
   target_compile_definitions(orvex_pch_program PRIVATE GTEST_HAS_PTHREAD=1)
+  # Only test code starts from it (the libraries of the tools start from the other).
+  target_compile_options(orvex_pch_program PRIVATE ${ORVEX_TEST_DEBUG})
 endif()
 
 # orvex_use_pch(<target> library|program): the target's C++ units start from the shared header.
 function(orvex_use_pch target kind)
   if(ORVEX_PCH_ACTIVE)
     target_precompile_headers(${target} REUSE_FROM orvex_pch_${kind})
+    if(kind STREQUAL "program")
+      target_compile_definitions(${target} PRIVATE GTEST_HAS_PTHREAD=1)
+    endif()
   endif()
 endfunction()
 
@@ -117,12 +154,15 @@ endfunction()
 # a temp folder (TMPDIR) of its own (two suites may share a test folder), so windows and scratch files of suites that run at the same
 # time, in this build or in another checkout's, never meet.
 find_package(GTest)
+option(ORVEX_UNITY_TESTS "Compile each test suite's files a few at a time in one unit" ON)
 function(orvex_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   orvex_use_pch(${name} program)
+  # A suite's files compiled a few at a time in one unit: the headers they share are read once.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${ORVEX_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 6)
   target_compile_definitions(${name} PRIVATE
     ORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORVEX_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     ORVEX_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
@@ -151,6 +191,8 @@ function(orvex_bench name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench/common)
+  target_compile_options(${name} PRIVATE ${ORVEX_TEST_DEBUG})
+  orvex_use_pch(${name} program)
 endfunction()
 
 # orvex_resources(<module> <folder>): copies a folder of resource texts (dialog layouts "*.dlg",
@@ -188,6 +230,7 @@ function(orvex_fuzz name)
   endif()
   target_link_libraries(${target} PRIVATE ${A_LIBS} Threads::Threads)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
+  orvex_use_pch(${target} program)
   target_compile_definitions(${target} PRIVATE ORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   if(A_DEPENDS)
     add_dependencies(${target} ${A_DEPENDS})
