@@ -226,6 +226,23 @@ int CMainFrame::BarsHeight() const {
   return height;
 }
 
+void CMainFrame::FitStrip(int fallback) {
+  CRect window, client;
+  GetWindowRect(&window);
+  GetClientRect(&client);
+  const int bars = BarsHeight();
+  const int height = window.Height() - client.Height() + (bars > 0 ? bars : fallback);
+  if (height != window.Height())
+    SetWindowPos(nullptr, 0, 0, window.Width(), height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Once the strip has its place: a bar that the user shows or hides changes the height, and
+// with every bar hidden the strip is its caption and menu.
+void CMainFrame::RecalcLayout(BOOL notify) {
+  CMDIFrameWnd::RecalcLayout(notify);
+  if (!m_bMDIMode && m_bStripPlaced && !IsIconic()) FitStrip(0);
+}
+
 void CMainFrame::LoadMainWindowPosition() {
   if (!m_bMDIMode) {
     // Without a desktop of its own the frame is a strip of menus and bars across the top, as
@@ -233,12 +250,11 @@ void CMainFrame::LoadMainWindowPosition() {
     // fixed strip height would leave an empty band of desktop under them.
     if (IsZoomed()) ShowWindow(SW_RESTORE);
     ModifyStyle(WS_THICKFRAME | WS_MAXIMIZEBOX, 0);
-    CRect window, client;
+    CRect window;
     GetWindowRect(&window);
-    GetClientRect(&client);
-    const int bars = BarsHeight();
-    SetWindowPos(nullptr, 0, 0, ::GetSystemMetrics(SM_CXSCREEN),
-                 window.Height() - client.Height() + (bars > 0 ? bars : kStripHeight), SWP_NOZORDER | SWP_FRAMECHANGED);
+    SetWindowPos(nullptr, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), window.Height(), SWP_NOZORDER | SWP_FRAMECHANGED);
+    FitStrip(kStripHeight);
+    m_bStripPlaced = true;
     return;
   }
   std::string bytes;

@@ -81,6 +81,8 @@ class CMainFrame : public CMDIFrameWnd {
   BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  // Without the desktop, a bar shown or hidden (View menu) takes the strip's height along.
+  void RecalcLayout(BOOL notify = TRUE) override;
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;
@@ -120,6 +122,9 @@ class CMainFrame : public CMDIFrameWnd {
   void LoadMainWindowPosition();
   // The height the bars along the top and the bottom take together.
   int BarsHeight() const;
+  // Without the desktop: the frame's height is its caption, menu and bars, or `fallback` for
+  // the bars when none is measured.
+  void FitStrip(int fallback);
   // MainFrmBars.cpp
   void LoadMainIcon();
   BOOL CreateStatusBar();
@@ -165,6 +170,7 @@ class CMainFrame : public CMDIFrameWnd {
   int m_bPrintPreview = 0;
   bool m_bPanesInstalled = false;
   bool m_bShownOnce = false;
+  bool m_bStripPlaced = false;  // without the desktop: the strip has its place across the top
   harnish::StartScreen m_startScreen;
   UINT_PTR m_nTimerId = 0;
   ConnectionStatus m_connection;

@@ -377,21 +377,55 @@ TEST_F(ScreenTest, NonMdiModeFromTheConfigurationOpensScreensAsDialogs) {
   EXPECT_FALSE(main->GetStyle() & (WS_THICKFRAME | WS_MAXIMIZEBOX));
   EXPECT_EQ(main->GetMenuTree().m_hWnd, nullptr);
   EXPECT_EQ(main->GetUserMenuTree().m_hWnd, nullptr);
-  std::vector<CRect> bars;
-  for (HWND child = ::GetWindow(main->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-    const CRect at = RectIn(child, main->m_hWnd);
-    if (child == main->m_hWndMDIClient) EXPECT_LE(at.Height(), 0) << "the desktop shows";
-    else if (::IsWindowVisible(child) && !at.IsRectEmpty()) bars.push_back(at);
-  }
-  std::sort(bars.begin(), bars.end(), [](const CRect& a, const CRect& b) { return a.top < b.top; });
-  int covered = 0;
-  for (const CRect& bar : bars) {
-    EXPECT_LE(bar.top, covered) << "a gap above the bar at " << bar.top;
-    EXPECT_EQ(bar.Width(), client.Width());
-    covered = std::max(covered, static_cast<int>(bar.bottom));
-  }
+  // The visible bars, top down, after checking that they fill the client area without a gap.
+  auto stripOfBars = [&] {
+    main->GetClientRect(&client);
+    std::vector<CRect> bars;
+    for (HWND child = ::GetWindow(main->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      const CRect at = RectIn(child, main->m_hWnd);
+      if (child == main->m_hWndMDIClient) EXPECT_LE(at.Height(), 0) << "the desktop shows";
+      else if (::IsWindowVisible(child) && !at.IsRectEmpty()) bars.push_back(at);
+    }
+    std::sort(bars.begin(), bars.end(), [](const CRect& a, const CRect& b) { return a.top < b.top; });
+    int covered = 0;
+    for (const CRect& bar : bars) {
+      EXPECT_LE(bar.top, covered) << "a gap above the bar at " << bar.top;
+      EXPECT_EQ(bar.Width(), client.Width());
+      covered = std::max(covered, static_cast<int>(bar.bottom));
+    }
+    EXPECT_EQ(covered, client.Height());
+    return bars;
+  };
+  const std::vector<CRect> bars = stripOfBars();
   EXPECT_GE(bars.size(), 2u) << "the tool bar and the status bar";
-  EXPECT_EQ(covered, client.Height());
+  // The user hides the tool bar from the View menu, and shows it again: the strip follows.
+  auto toggleToolBar = [&] {
+    const HWND frame = main->m_hWnd;
+    HMENU menu = ::GetMenu(frame);
+    int view = -1;
+    for (int i = 0; i < ::GetMenuItemCount(menu) && view < 0; ++i) {
+      char text[32] = "";
+      ::GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      if (CString(text) == "&View") view = i;
+    }
+    RECT item;
+    ASSERT_TRUE(orvex::test::GetMenuItemRectInWindow(frame, view, &item));
+    orvex::test::PushAnswer([](HWND) {
+      RECT entry;
+      HWND popup = orvex::test::OpenMenuWindow();
+      if (popup && orvex::test::GetMenuItemRectInWindow(popup, 0, &entry))
+        orvex::display::Click(popup, (entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2);
+    });
+    orvex::display::Click(frame, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    Pump();
+  };
+  const int withToolBar = WindowRectOf(main->m_hWnd).Height();
+  toggleToolBar();
+  EXPECT_EQ(stripOfBars().size(), bars.size() - 1) << "the tool bar is hidden";
+  EXPECT_LT(WindowRectOf(main->m_hWnd).Height(), withToolBar);
+  toggleToolBar();
+  EXPECT_EQ(stripOfBars().size(), bars.size());
+  EXPECT_EQ(WindowRectOf(main->m_hWnd).Height(), withToolBar);
   ::RedrawWindow(main->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   orvex::display::CapturePng(main->m_hWnd, "non-mdi-main.png");
   // The user types the screen's code into the box on the strip.
