@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "Feedwell.h"
+#include "FeedwellChannelSource.h"
 #include "Field.h"
 #include "ParseInfo.h"
 #include "Quillon/Log.h"
@@ -31,8 +32,8 @@ void CParserCat::SetDelimiter(const char* delimiter) {
 int CParserCat::RegisterReal(HWND window, CStringArray& types, CStringArray& keys, int on) {
   CPacketData packet;
   feldspur::BuildRegistration(packet, window, types, keys, on);
-  if (HWND manager = feldspur::FindChannelManager())
-    feldspur::SendToManager(manager, window, packet.GetData(), packet.GetLength());
+  if (HWND manager = feedwell::FindChannelManager())
+    feedwell::SendToManager(manager, window, packet.GetData(), packet.GetLength());
   return 1;
 }
 

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Memory/MemoryImpl.h"
 #include "api/Channel.h"
 #include "platform/win.h"
 
@@ -62,20 +61,6 @@ void BuildRegistration(CPacketData& packet, HWND window, const CStringArray& typ
     packet.AppendInt16(static_cast<SHORT>(type.GetLength() > 1 ? std::atoi(type.c_str() + 1) : 0));
   }
   FinishFrame(packet);
-}
-
-HWND FindChannelManager() {
-  CString title = CMemoryImpl::GetValue("Application::Brevant");
-  if (title.IsEmpty()) title = "Brevant";
-  return FindWindow(nullptr, title);
-}
-
-LRESULT SendToManager(HWND manager, HWND from, const BYTE* packet, int length) {
-  COPYDATASTRUCT data{};
-  data.dwData = CHANNEL_DATA;
-  data.cbData = static_cast<DWORD>(length);
-  data.lpData = const_cast<BYTE*>(packet);
-  return SendMessage(manager, WM_COPYDATA, reinterpret_cast<WPARAM>(from), reinterpret_cast<LPARAM>(&data));
 }
 
 }  // namespace feldspur

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "FeedwellChannelSource.h"
 #include "api/Channel.h"
 #include "LivetickImpl.h"
 #include "Memory/MemoryImpl.h"
@@ -20,12 +21,6 @@ namespace {
 constexpr UINT kPushMessage = 2024;  // copied pushes wait; posted to the manager's own window
 constexpr UINT_PTR kTimerId = 1000;
 constexpr UINT kWindowId = 1000;
-
-HWND FindChannelManager() {
-  CString title = CMemoryImpl::GetValue("Application::Brevant");
-  if (title.IsEmpty()) title = "Brevant";
-  return FindWindow(nullptr, title);
-}
 
 // The manager's hidden window: pushes arrive here from the channel manager.
 class CLivetickWnd : public CWnd {
@@ -117,7 +112,7 @@ class CLivetickWnd : public CWnd {
     const auto now = std::chrono::steady_clock::now();
     if (process && process == m_managerProcess && now < m_managerCheckedUntil) return true;
     m_managerProcess = 0;
-    if (HWND manager = FindChannelManager()) GetWindowThreadProcessId(manager, &m_managerProcess);
+    if (HWND manager = feedwell::FindChannelManager()) GetWindowThreadProcessId(manager, &m_managerProcess);
     m_managerCheckedUntil = now + std::chrono::seconds(1);
     return m_managerProcess && process == m_managerProcess;
   }
@@ -171,7 +166,7 @@ HWND EnsureManagerWindow() {
   manager.LoadConfiguration(CMemoryImpl::GetValue("Livetick", "Keys"), CMemoryImpl::GetValue("Livetick", "Values"),
                             CMemoryImpl::GetValue("Livetick", "Files"));
   g_window->StartTimer(std::atoi(CMemoryImpl::GetValue("Application", "RealTimeInterval")));
-  if (HWND channels = FindChannelManager()) {
+  if (HWND channels = feedwell::FindChannelManager()) {
     COPYDATASTRUCT data{};
     data.dwData = COPYDATA_REGISTER_PUSH;
     ::SendMessage(channels, WM_COPYDATA, reinterpret_cast<WPARAM>(window), reinterpret_cast<LPARAM>(&data));

@@ -370,7 +370,7 @@ TEST_F(DataSourceTest, SynchronousRequestWaitsAndHoldsBackInputToTheForm) {
 TEST_F(DataSourceTest, SynchronousRequestTimesOutAndALateReplyIsDropped) {
   FakeManager manager(m_title);
   json.setAsync(u"0");
-  json.SetWaitPasses(3);
+  json.SetWaitMs(30);
   LogCapture log;
   EXPECT_FALSE(json.SendAndReceive(0, 0));
   EXPECT_EQ(json.GetLogText(), "Wait Time Out");
@@ -396,7 +396,7 @@ TEST_F(DataSourceTest, ARequestTheManagerDoesNotTakeFailsAtOnce) {
 
 TEST_F(DataSourceTest, AnAsynchronousRequestWhoseReplyIsLostEndsAfterTheWait) {
   FakeManager manager(m_title);
-  cat.SetWaitPasses(2);
+  cat.SetWaitMs(20);
   LogCapture log;
   ASSERT_TRUE(cat.SendAndReceive(0, 0));
   ASSERT_TRUE(cat.IsBusy());

@@ -21,9 +21,7 @@ class CFeedwellJsonImpl : public CFeedwellSendBase {
 
  protected:
   IParser* PrepareParser() override;
-  CString BusyText() override { return "Busy"; }
   CString WindowText() override { return "DSJson"; }
-  CString PacketLogName(BOOL in) override { return in ? "inbuf.xml" : "outbuf.xml"; }
   void HandleReply(const ChannelPacketHeader& header, const char* body, int length) override;
 
   BOOL OnCopyData(CWnd* wnd, COPYDATASTRUCT* data) override;

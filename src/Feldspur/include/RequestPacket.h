@@ -1,6 +1,6 @@
 // The packet both request parsers write for the socket channel: the 276-byte channel header, the
 // frame head (length, flags, type, the requesting window) and the routing fields of a data
-// request; plus finding the channel manager and handing it a packet on the data channel.
+// request.
 #pragma once
 
 #include "PacketData.h"
@@ -35,12 +35,5 @@ void BeginDataRequest(CPacketData& packet, const RequestSettings& settings);
 void FinishFrame(CPacketData& packet);
 // A registration packet (kind 201, type "6"): one 25-byte record per entry of types.
 void BuildRegistration(CPacketData& packet, HWND window, const CStringArray& types, const CStringArray& keys, int on);
-
-// The channel manager's main window: titled as configured ("Application::Brevant"), else
-// "Brevant"; null when it is not running.
-HWND FindChannelManager();
-// Sends the packet to the manager on the data channel with `from` as the requester; the
-// manager's answer (non-zero when it queued the request).
-LRESULT SendToManager(HWND manager, HWND from, const BYTE* packet, int length);
 
 }  // namespace feldspur
