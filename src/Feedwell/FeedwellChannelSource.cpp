@@ -106,8 +106,11 @@ BOOL CFeedwellChannelSource::SendAndReceive(int, int direction) {
   const std::string logCopy = IsPacketLogOn() ? LogCopy(parser) : std::string();
   // Building the log copy reused the parser's packet: build the request itself last.
   const BYTE* packet = parser->BuildRequest(this);
-  // Last data that is no longer live stays on screen (greyed) until fresh data replaces it.
-  if (GetAutoClear() && direction == 0 && !IsStale()) ClearOutputRecord(1);
+  // Last data that is no longer live stays on screen (greyed) until fresh data replaces it: its
+  // fields are emptied when the reply comes, not before.
+  const bool clear = GetAutoClear() && direction == 0;
+  m_bClearOnReply = clear && IsStale();
+  if (clear && !m_bClearOnReply) ClearOutputRecord(1);
   Open();
   if (!packet) m_strLogText = "Validation Error";
   if (!packet || !SendPacket(packet, parser->GetPacketLength(), logCopy)) {
@@ -191,6 +194,11 @@ void CFeedwellChannelSource::TakeReply(const BYTE* block, int length) {
   int bodyLength = length - static_cast<int>(sizeof header);
   // Channels end the block with a zero byte that is not part of the body.
   if (bodyLength > 0 && body[bodyLength - 1] == '\0') --bodyLength;
+  if (m_bClearOnReply) {
+    // The subscribers still show the last data: the reply's update replaces it.
+    m_bClearOnReply = false;
+    ClearOutputRecord(0);
+  }
   HandleReply(header, body, bodyLength);
 }
 

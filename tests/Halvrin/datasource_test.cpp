@@ -194,6 +194,21 @@ TEST_F(DataSourceTest, RequestGoesOnTheDataChannelAndA200ReplyFillsTheRecord) {
   EXPECT_EQ(received, 1);
 }
 
+// Data no longer live stays on screen (greyed) while a new request is out, and the reply then
+// replaces it rather than adding to it.
+TEST_F(DataSourceTest, StaleDataStaysUntilTheReplyReplacesIt) {
+  FakeManager manager(m_title);
+  ds.setEnCrypt(u"0");
+  ASSERT_TRUE(ds.SendAndReceive(0, 0));
+  SendBlock(ds.GetHwnd(), ReplyBlock(200, "<Quote><Price>1</Price></Quote>"));
+  ds.SetStale(1);
+  ASSERT_TRUE(ds.SendAndReceive(0, 0));
+  EXPECT_EQ(Values(ds.GetField("Quote.Price")), std::vector<std::string>{"1"});
+  SendBlock(ds.GetHwnd(), ReplyBlock(200, "<Quote><Price>2</Price></Quote>"));
+  EXPECT_EQ(Values(ds.GetField("Quote.Price")), std::vector<std::string>{"2"});
+  EXPECT_FALSE(ds.IsStale());
+}
+
 TEST_F(DataSourceTest, RepliesOtherThanAGood200AreErrorsWithTheirText) {
   FakeManager manager(m_title);
   struct Case {

@@ -96,4 +96,5 @@ class CFeedwellChannelSource : public CStatic, public CFeedwellImpl {
 
   DWORD m_dwWaitMs = kWaitMs;
   DWORD m_managerProcess = 0;  // the process of the manager the last request went to
+  bool m_bClearOnReply = false;  // the output of stale data is emptied when the reply comes
 };
