@@ -2,6 +2,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/replywait.h"
 #include "platform/sync.h"
 #include "win_fixture.h"
 
@@ -260,6 +261,38 @@ TEST_F(Messages, MsgWaitWakesForAnEventOrAMessage) {
 
 // The display thread sleeps in its own wait, not on the queue's condition variable: a send, a post
 // and a made-up input event from another thread must each end that wait.
+// A reply handed to this thread as a message is taken by the wait that handles it, already queued
+// or not, with no sleep first; the input held off the waiting window is dropped on the way.
+TEST_F(Messages, AReplyWaitTakesAQueuedReplyAtOnceAndDropsTheHeldInput) {
+  constexpr UINT kReply = WM_USER + 7;
+  for (const BOOL resetsByHand : {TRUE, FALSE}) {
+    SCOPED_TRACE(resetsByHand ? "manual-reset event" : "auto-reset event");
+    HANDLE event = CreateEvent(nullptr, resetsByHand, FALSE, nullptr);
+    HWND top = TopLevel(0, 0, 20, 20);
+    PumpUntilIdle();
+    Log().clear();
+    Hooks()[top] = [event](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (m != kReply) return std::nullopt;
+      SetEvent(event);
+      return 0;
+    };
+    PostMessage(top, WM_KEYDOWN, 'A', 0);
+    PostMessage(top, kReply, 0, 0);
+    orvex::ReplyWait wait;
+    wait.event = event;
+    wait.timeoutMs = 0;  // no time to sleep: only a reply taken without one counts
+    wait.blocked = top;
+    EXPECT_TRUE(orvex::WaitForReply(wait));
+    EXPECT_EQ(Count(top, kReply), 1);
+    EXPECT_EQ(Count(top, WM_KEYDOWN), 0);
+    // With the reply spent, a wait that nothing answers runs out.
+    ResetEvent(event);
+    wait.timeoutMs = 20;
+    EXPECT_FALSE(orvex::WaitForReply(wait));
+    CloseHandle(event);
+  }
+}
+
 TEST_F(Messages, DisplayThreadWaitEndsForWorkFromAnotherThread) {
   HWND top = TopLevel(0, 0, 40, 40);
   PumpUntilIdle();
