@@ -9,7 +9,6 @@
 #include <functional>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -38,9 +37,8 @@ class DesignerSession : public ProgramTest {
     fs::create_directories(Temp("Request"));
     fs::copy_file(kFixtures / "QuoteTick.xml", Temp("Request/QuoteTick.xml"), fs::copy_options::overwrite_existing);
     std::string text = ReadFileBytes(config);
-    text = std::regex_replace(text, std::regex(R"(<Value Key="Request">[^<]*<)"),
-                              "<Value Key=\"Request\">" + Temp("Request").string() + "<");
-    text = std::regex_replace(text, std::regex(R"(<Value Key="Files">[^<]*<)"), "<Value Key=\"Files\">,QuoteTick.xml<");
+    text = orvex::test::SetConfigValue(text, "Request", Temp("Request").string());
+    text = orvex::test::SetConfigValue(text, "Files", ",QuoteTick.xml");
     std::ofstream(config, std::ios::binary | std::ios::trunc) << text;
     return config;
   }

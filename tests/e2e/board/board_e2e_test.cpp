@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "installed_screen.h"
@@ -77,7 +76,7 @@ void WriteWatchedBoard(const std::filesystem::path& inst) {
   std::u16string utf16((bytes.size() - 2) / 2, u'\0');
   std::memcpy(utf16.data(), bytes.data() + 2, utf16.size() * 2);  // past the byte-order mark
   std::string xml = CString::FromUtf16(utf16).str();
-  xml = std::regex_replace(xml, std::regex("encoding=\"UTF-16\""), "encoding=\"UTF-8\"");
+  xml = orvex::test::ReplaceAll(xml, "encoding=\"UTF-16\"", "encoding=\"UTF-8\"");
   const std::string watch = R"(
 
 _board_received = BoardDS_OnReceived

@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
+#include "support/ConfigText.h"
 
 namespace e2e {
 
@@ -104,9 +104,8 @@ class InstalledScreenTest : public ::testing::Test {
     ASSERT_FALSE(port.empty()) << "the trading server did not start";
     // The channel manager the form host starts reads this configuration from its working folder.
     std::string config = ReadText(m_folder / "inst" / "config.xml");
-    config = std::regex_replace(config, std::regex(R"(<Value Key="Brevant">[^<]*<)"),
-                                "<Value Key=\"Brevant\">" + m_area + " screen test " + std::to_string(getpid()) + "<");
-    config = std::regex_replace(config, std::regex(R"(<Value Key="Port">9100<)"), "<Value Key=\"Port\">" + port + "<");
+    config = orvex::test::SetConfigValue(config, "Brevant", m_area + " screen test " + std::to_string(getpid()));
+    config = orvex::test::ReplaceAll(config, R"(<Value Key="Port">9100<)", "<Value Key=\"Port\">" + port + "<");
     std::ofstream(m_folder / "inst" / "config.xml", std::ios::trunc) << config;
   }
 
@@ -134,8 +133,7 @@ class InstalledScreenTest : public ::testing::Test {
   int Counter(const std::string& name) {
     m_server.WriteLine("status");
     const std::string status = m_server.WaitLineWith("ok status");
-    std::smatch match;
-    return std::regex_search(status, match, std::regex(" " + name + "=(\\d+)")) ? std::stoi(match[1]) : -1;
+    return orvex::test::NumberAfter(status, name);
   }
 
   std::string m_area;

@@ -11,7 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "child_process.h"
@@ -80,7 +79,7 @@ class LiveTest : public e2e::InstalledScreenTest {
     const fs::path inst = m_folder / "inst";
     std::ofstream(inst / "Data" / "Request" / "Tick.xml") << definition;
     std::string config = e2e::ReadText(inst / "config.xml");
-    config = std::regex_replace(config, std::regex(R"(<Value Key="Files">,BoardTick.xml,)"), "<Value Key=\"Files\">,Tick.xml,");
+    config = orvex::test::ReplaceAll(config, R"(<Value Key="Files">,BoardTick.xml,)", "<Value Key=\"Files\">,Tick.xml,");
     std::ofstream(inst / "config.xml", std::ios::trunc) << config;
   }
 

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,10 +49,9 @@ class Designer : public ProgramTest {
     const fs::path config = InstallationConfig();
     if (!fs::exists(Temp("Data"))) fs::copy(kDist / "Data", Temp("Data"), fs::copy_options::recursive);
     std::string text = ReadFileBytes(config);
-    text = std::regex_replace(text, std::regex(R"(<Value Key="Data">[^<]*<)"),
-                              "<Value Key=\"Data\">" + Temp("Data").string() + "<");
-    text = std::regex_replace(text, std::regex(R"(<NameSpace Name="Login">)"),
-                              "<NameSpace Name=\"Login\"><Value Key=\"ROLE\">" + role + "</Value>");
+    text = orvex::test::SetConfigValue(text, "Data", Temp("Data").string());
+    text = orvex::test::ReplaceAll(text, R"(<NameSpace Name="Login">)",
+                                   "<NameSpace Name=\"Login\"><Value Key=\"ROLE\">" + role + "</Value>");
     const fs::path own = Temp("designer-" + role + ".xml");
     std::ofstream(own, std::ios::binary | std::ios::trunc) << text;
     return own;

@@ -12,9 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
+
+#include "support/ConfigText.h"
 
 extern char** environ;
 
@@ -54,8 +55,8 @@ class ProgramTest : public ::testing::Test {
     fs::copy(dist / "UserData", Temp("UserData"), fs::copy_options::recursive);
     std::string text = ReadFileBytes(dist / "config.xml");
     const auto set = [&](const std::string& key, const std::string& relative, const fs::path& to) {
-      text = std::regex_replace(text, std::regex("<Value Key=\"" + key + "\">" + relative + "<"),
-                                "<Value Key=\"" + key + "\">" + to.string() + "<");
+      text = orvex::test::ReplaceAll(text, "<Value Key=\"" + key + "\">" + relative + "<",
+                                     "<Value Key=\"" + key + "\">" + to.string() + "<");
     };
     for (const char* key : {"Form", "Data", "Image", "Ini", "I18N"}) set(key, key, dist / key);
     set("Request", "Data/Request", dist / "Data/Request");
