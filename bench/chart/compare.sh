@@ -11,7 +11,8 @@
 # Settings: ROUNDS=1 (rounds of ours and the peer in turn); SIZES="10000 100000"; CASES (our
 # cases, a regular expression of bench names without BM_, e.g. "DataSetToFirstPaint|FullRedraw";
 # default all); PEER_TICKS=1000 and PEER_WARMUP=30 (the peer's real-time frames per view; at
-# 100,000 bars each takes most of a second).
+# 100,000 bars each takes most of a second); PEER_RUNS=5 and PEER_REDRAWS=20 (its first paints
+# after the first, and its full redraws with and without conflation).
 # Results: out/chart-compare/ours-<round>-<size>.json, out/chart-compare/peer-<round>/results.json,
 # and a table of the first paint and the full redraw by round at the end.
 set -euo pipefail
@@ -46,7 +47,8 @@ fi
 
 for round in $(seq 1 "$rounds"); do
   ours "$round"
-  OUT="$out/peer-$round" "$peer/run.sh" --sizes "$(echo $sizes | tr ' ' ,)" --runs 5 --redraws 20 \
+  OUT="$out/peer-$round" "$peer/run.sh" --sizes "$(echo $sizes | tr ' ' ,)" --runs "${PEER_RUNS:-5}" \
+    --redraws "${PEER_REDRAWS:-20}" \
     --ticks "${PEER_TICKS:-1000}" --warmup "${PEER_WARMUP:-30}"
 done
 
