@@ -35,13 +35,12 @@ if(ORVEX_LLD)
   endif()
 endif()
 
-# Debug information in full for the product's libraries and programs. The test suites, benchmarks
-# and fuzz replays get line tables only: a backtrace, a sanitizer report or a debugger still names
-# every function, file and line of theirs (and sees everything of the libraries they call), but
-# not their own local variables and types. Their objects are a quarter of the size, which is most
-# of the build's system time and link time. -DORVEX_FULL_DEBUG_TESTS=ON gives them full
-# information for a session of stepping through a test.
-option(ORVEX_FULL_DEBUG_TESTS "Full debug information in test, benchmark and fuzz programs too" OFF)
+# Debug information in full everywhere by default: test suites, benchmarks and fuzz replays too,
+# so a debugger shows a failing test's own variables. A whole clean build costs the same CPU time
+# within a minute either way (bench/README.md); -DORVEX_FULL_DEBUG_TESTS=OFF gives those programs
+# line tables only (a backtrace still names every function, file and line, and the libraries they
+# call keep everything), for objects a quarter of the size where disk is short.
+option(ORVEX_FULL_DEBUG_TESTS "Full debug information in test, benchmark and fuzz programs too" ON)
 set(ORVEX_TEST_DEBUG "")
 if(NOT ORVEX_FULL_DEBUG_TESTS)
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
