@@ -76,7 +76,8 @@ TEST(File, MissingFilesFoldersAndEmptyFilesReportClearly) {
   EXPECT_FALSE(file.Open((dir / "missing.txt").c_str(), CFile::modeRead, &error));
   EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
   EXPECT_EQ(error.m_lOsError, ERROR_FILE_NOT_FOUND);
-  char message[128];
+  // The message names the whole path, and a checkout (so the suite's TMPDIR) may sit deep.
+  char message[4096];
   EXPECT_TRUE(error.GetErrorMessage(message, sizeof message));
   EXPECT_NE(std::strstr(message, "missing.txt"), nullptr);
 
