@@ -123,71 +123,68 @@ TEST(LivetickWindow, RegistersAsPushWindowAndDispatchesPushesFromTheChannelManag
   channels.DestroyWindow();
 }
 
-// A stream of pushes that never lets the queue run empty keeps WM_TIMER away (posted messages
-// come first); the batched updates are still flushed, once a period.
-TEST(LivetickWindow, AStreamOfPushesStillFlushesTheBatchedUpdatesOncePerPeriod) {
-  CMemoryImpl::SetValue("Application::Brevant", "Livetick stream channels");
-  CMemoryImpl::SetValue("Application", "RealTimeInterval", "10");
+// A channel manager window, the push window made again with a 10 ms timer, and one receiver
+// registered for `key` of a one-field source `sourceName`: what the batching tests share.
+struct TenMsPushRig {
   ChannelsWnd channels;
-  ASSERT_TRUE(channels.CreateEx(0, AfxRegisterWndClass(0), "Livetick stream channels", WS_POPUP, 0, 0, 1, 1, nullptr,
-                                nullptr));
-  if (HWND old = livetick::EnsureManagerWindow()) ::DestroyWindow(old);  // made again with the 10 ms timer
-  const HWND window = livetick::EnsureManagerWindow();
-  ASSERT_NE(window, nullptr);
-  CLivetickManager& manager = TheLivetickManager();
-  auto source = std::make_unique<CLivetickSource>();
-  source->AddField(source->AddRecord("Tick", 1, TRUE), "Code", FIELD_STRING)->SetBindingName("KeyField");
-  manager.AddSource("S2", std::move(source));
-  manager.SetParser(&TheParser());
+  HWND window = nullptr;
   Receiver receiver;
-  manager.Register("S2", "B", &receiver, 1);
+  std::vector<BYTE> packet;
+  COPYDATASTRUCT data{};
 
-  std::vector<BYTE> packet = PushFor("S2", 'B');
-  COPYDATASTRUCT data{COPYDATA_CHANNEL_REPLY, static_cast<DWORD>(packet.size()), packet.data()};
-  const auto start = std::chrono::steady_clock::now();
-  for (int n = 0; n < 200000 && receiver.flushes < 3; ++n) {
+  TenMsPushRig(const char* channelsTitle, const char* sourceName, char key) {
+    CMemoryImpl::SetValue("Application::Brevant", channelsTitle);
+    CMemoryImpl::SetValue("Application", "RealTimeInterval", "10");
+    EXPECT_TRUE(channels.CreateEx(0, AfxRegisterWndClass(0), channelsTitle, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr));
+    // Made again: the timer takes the 10 ms period, and a new window's last tick is long past.
+    if (HWND old = livetick::EnsureManagerWindow()) ::DestroyWindow(old);
+    window = livetick::EnsureManagerWindow();
+    auto source = std::make_unique<CLivetickSource>();
+    source->AddField(source->AddRecord("Tick", 1, TRUE), "Code", FIELD_STRING)->SetBindingName("KeyField");
+    TheLivetickManager().AddSource(sourceName, std::move(source));
+    TheLivetickManager().SetParser(&TheParser());
+    const char keyText[2] = {key, 0};
+    TheLivetickManager().Register(sourceName, keyText, &receiver, 1);
+    packet = PushFor(sourceName, key);
+    data = COPYDATASTRUCT{COPYDATA_CHANNEL_REPLY, static_cast<DWORD>(packet.size()), packet.data()};
+  }
+  ~TenMsPushRig() {
+    TheLivetickManager().UnregisterControl(&receiver);
+    channels.DestroyWindow();
+  }
+  void Push() {
     ::SendMessage(window, WM_COPYDATA, reinterpret_cast<WPARAM>(channels.GetSafeHwnd()), reinterpret_cast<LPARAM>(&data));
+  }
+  void DispatchPosted() {
     MSG msg;
     while (::PeekMessage(&msg, window, 2024, 2024, PM_REMOVE)) ::DispatchMessage(&msg);
   }
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(receiver.flushes, 3);
-  EXPECT_GE(elapsed, std::chrono::milliseconds(20)) << "flushed more often than once in 10 ms";
+};
 
-  manager.UnregisterControl(&receiver);
-  channels.DestroyWindow();
+// A stream of pushes that never lets the queue run empty keeps WM_TIMER away (posted messages
+// come first); the batched updates are still flushed, once a period.
+TEST(LivetickWindow, AStreamOfPushesStillFlushesTheBatchedUpdatesOncePerPeriod) {
+  TenMsPushRig rig("Livetick stream channels", "S2", 'B');
+  ASSERT_NE(rig.window, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  for (int n = 0; n < 200000 && rig.receiver.flushes < 3; ++n) {
+    rig.Push();
+    rig.DispatchPosted();
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(rig.receiver.flushes, 3);
+  EXPECT_GE(elapsed, std::chrono::milliseconds(20)) << "flushed more often than once in 10 ms";
 }
 
 // Pushes handed over together (one batch of the channel) are applied together and flushed
 // once, after the last of them: none waits a period behind a flush that came between them.
 TEST(LivetickWindow, PushesThatArriveTogetherAreFlushedTogether) {
-  CMemoryImpl::SetValue("Application::Brevant", "Livetick batch channels");
-  CMemoryImpl::SetValue("Application", "RealTimeInterval", "10");
-  ChannelsWnd channels;
-  ASSERT_TRUE(channels.CreateEx(0, AfxRegisterWndClass(0), "Livetick batch channels", WS_POPUP, 0, 0, 1, 1, nullptr,
-                                nullptr));
-  if (HWND old = livetick::EnsureManagerWindow()) ::DestroyWindow(old);  // a new window: its last tick is long past
-  const HWND window = livetick::EnsureManagerWindow();
-  ASSERT_NE(window, nullptr);
-  CLivetickManager& manager = TheLivetickManager();
-  auto source = std::make_unique<CLivetickSource>();
-  source->AddField(source->AddRecord("Tick", 1, TRUE), "Code", FIELD_STRING)->SetBindingName("KeyField");
-  manager.AddSource("S3", std::move(source));
-  manager.SetParser(&TheParser());
-  Receiver receiver;
-  manager.Register("S3", "C", &receiver, 1);
-
-  std::vector<BYTE> packet = PushFor("S3", 'C');
-  COPYDATASTRUCT data{COPYDATA_CHANNEL_REPLY, static_cast<DWORD>(packet.size()), packet.data()};
-  for (int n = 0; n < 3; ++n)
-    ::SendMessage(window, WM_COPYDATA, reinterpret_cast<WPARAM>(channels.GetSafeHwnd()), reinterpret_cast<LPARAM>(&data));
-  MSG msg;
-  while (::PeekMessage(&msg, window, 2024, 2024, PM_REMOVE)) ::DispatchMessage(&msg);
-  EXPECT_EQ(receiver.keys.size(), 3u);
-  EXPECT_EQ(receiver.pushesAtFlush, std::vector<std::size_t>{3});
-
-  manager.UnregisterControl(&receiver);
-  channels.DestroyWindow();
+  TenMsPushRig rig("Livetick batch channels", "S3", 'C');
+  ASSERT_NE(rig.window, nullptr);
+  for (int n = 0; n < 3; ++n) rig.Push();
+  rig.DispatchPosted();
+  EXPECT_EQ(rig.receiver.keys.size(), 3u);
+  EXPECT_EQ(rig.receiver.pushesAtFlush, std::vector<std::size_t>{3});
 }
 
 namespace {
