@@ -132,9 +132,14 @@ TEST_P(ScriptErrorTest, AFailedCallReachesTheScreensMessageLineWithItsPlace) {
   ASSERT_NE(dialog, main->m_hWnd);
   orvex::display::Click(button, rect.right / 2, rect.bottom / 2);
   Pump();
-  char floated[512] = "";
-  ::SendMessage(::GetDlgItem(dialog, 101), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(floated));
-  EXPECT_NE(std::string(floated).find(place), std::string::npos) << floated;
+  // Sized from the item itself: an error text longer than any fixed buffer must not be cut or overrun.
+  const HWND strip = ::GetDlgItem(dialog, 101);
+  const LRESULT length = ::SendMessage(strip, CB_GETLBTEXTLEN, 0, 0);
+  ASSERT_GT(length, 0);
+  std::string floated(static_cast<size_t>(length) + 1, '\0');
+  ::SendMessage(strip, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(floated.data()));
+  floated.resize(static_cast<size_t>(length));
+  EXPECT_NE(floated.find(place), std::string::npos) << floated;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLanguage, ScriptErrorTest, testing::ValuesIn(kFailing),
