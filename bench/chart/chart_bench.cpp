@@ -27,10 +27,16 @@
 //                          drawn on the back buffer and the changed area shown in the window.
 //                          press_*: the button-down (the pane repainted with the outline);
 //                          release_*: the button-up and the chart's one full repaint.
+// The first paint and the full redraw also give, as medians per timed step, the processor time of
+// the painting thread (thread_cpu_ms) and of the whole process (process_cpu_ms), how often the
+// thread gave up its core (yields) or had it taken by the scheduler (preemptions), and the
+// process's threads: a loaded machine shows as wall time far above the thread's processor time.
 // peak_rss_mb is the process's peak resident size when the case ends (run one N per process
 // for a figure per size, as compare.sh does).
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -267,6 +273,53 @@ bool CheckPainted(benchmark::State& state, Screen& screen, const CSurface& befor
   return false;
 }
 
+// The processor time behind a stretch of wall time, to tell the chart's own work from waiting for a
+// core: this thread's and the whole process's (any other thread the paint woke), and how often the
+// thread gave up its core or had it taken away.
+struct Spent {
+  double threadMs = 0, processMs = 0, yielded = 0, preempted = 0;
+  static double Ms(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
+  }
+  static Spent Now() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return Spent{Ms(CLOCK_THREAD_CPUTIME_ID), Ms(CLOCK_PROCESS_CPUTIME_ID), static_cast<double>(usage.ru_nvcsw),
+                 static_cast<double>(usage.ru_nivcsw)};
+  }
+  Spent operator-(const Spent& o) const {
+    return Spent{threadMs - o.threadMs, processMs - o.processMs, yielded - o.yielded, preempted - o.preempted};
+  }
+};
+
+int ThreadCount() {
+  int threads = 0;
+  if (DIR* dir = opendir("/proc/self/task")) {
+    while (const dirent* entry = readdir(dir))
+      if (entry->d_name[0] != '.') ++threads;
+    closedir(dir);
+  }
+  return threads;
+}
+
+// Medians of the processor time per timed stretch beside the wall time's, and the process's threads.
+void SpentCounters(benchmark::State& state, std::vector<Spent> spent) {
+  if (spent.empty()) return;
+  auto median = [&spent](double Spent::*field) {
+    std::vector<double> v;
+    for (const Spent& s : spent) v.push_back(s.*field);
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["thread_cpu_ms"] = median(&Spent::threadMs);
+  state.counters["process_cpu_ms"] = median(&Spent::processMs);
+  state.counters["yields"] = median(&Spent::yielded);
+  state.counters["preemptions"] = median(&Spent::preempted);
+  state.counters["threads"] = ThreadCount();
+}
+
 long MinorFaults() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -279,14 +332,17 @@ long MinorFaults() {
 void BM_DataSetToFirstPaint(benchmark::State& state) {
   const Bars& bars = Data(static_cast<int>(state.range(0)));
   std::vector<double> times;
+  std::vector<Spent> spent;
   double faults = 0;
   for (auto _ : state) {
     auto screen = std::make_unique<Screen>();
     const std::unique_ptr<CSurface> before = orvex::display::Capture(screen->chart->GetSafeHwnd(), true);
     const long faultsBefore = MinorFaults();
+    const Spent spentBefore = Spent::Now();
     const auto start = Clock::now();
     screen->Show(bars);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!times.empty()) spent.push_back(Spent::Now() - spentBefore);
     state.SetIterationTime(seconds);
     const long faulted = MinorFaults() - faultsBefore;
     if (times.empty()) {
@@ -304,6 +360,7 @@ void BM_DataSetToFirstPaint(benchmark::State& state) {
     state.counters["median_ms"] = times[1 + (times.size() - 1) / 2];
     state.counters["page_faults"] = faults / static_cast<double>(times.size() - 1);
   }
+  SpentCounters(state, spent);
   state.counters["peak_rss_mb"] = PeakRssMb();
 }
 
@@ -318,17 +375,21 @@ void BM_FullRedraw(benchmark::State& state) {
     orvex::display::CapturePng(screen.chart->GetSafeHwnd(),
                                (std::string(prefix) + std::to_string(state.range(0)) + ".png").c_str(), true);
   std::vector<double> times;
+  std::vector<Spent> spent;
   for (auto _ : state) {
+    const Spent spentBefore = Spent::Now();
     const auto start = Clock::now();
     screen.chart->Invalidate();
     screen.Pump();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    spent.push_back(Spent::Now() - spentBefore);
     state.SetIterationTime(seconds);
     times.push_back(seconds * 1000);
   }
   if (!CheckPainted(state, screen, *before)) return;
   // The median, as the peer gives its redraws.
   FrameCounters(state, times);
+  SpentCounters(state, spent);
   state.counters["bars_in_view"] = screen.Sheet()->GetXAxis(0)->GetShowWidth();
   state.counters["peak_rss_mb"] = PeakRssMb();
 }

@@ -66,8 +66,10 @@ def ours(r, n):
         if name == "BM_DataSetToFirstPaint":
             found["first paint"] = b.get("median_ms")
             found["first chart"] = b.get("first_ms")
+            found["first paint cpu"] = b.get("thread_cpu_ms")
         elif name == "BM_FullRedraw":
             found["redraw"] = b.get("median_ms", b["real_time"])
+            found["redraw cpu"] = b.get("thread_cpu_ms")
     return found
 def peer(r, n):
     try:
@@ -79,12 +81,13 @@ def peer(r, n):
         pass
     return {}
 fmt = lambda v: "-" if v is None else f"{v:.2f}"
-print("round | bars | ours first paint (median, ms) | ours first chart | peer setData | ours full redraw | peer redraw | peer conflated | ours / conflated")
+print("round | bars | ours first paint (median, ms) | its CPU | ours first chart | peer setData | ours full redraw | its CPU | peer redraw | peer conflated | ours / conflated")
 for n in sizes:
     for r in range(1, rounds + 1):
         o, p = ours(r, n), peer(r, n)
         ratio = o.get("redraw") / p["conflated"] if o.get("redraw") and p.get("conflated") else None
-        print(" | ".join([str(r), str(n), fmt(o.get("first paint")), fmt(o.get("first chart")), fmt(p.get("first paint")),
-                          fmt(o.get("redraw")), fmt(p.get("redraw")), fmt(p.get("conflated")), fmt(ratio)]))
+        print(" | ".join([str(r), str(n), fmt(o.get("first paint")), fmt(o.get("first paint cpu")), fmt(o.get("first chart")),
+                          fmt(p.get("first paint")), fmt(o.get("redraw")), fmt(o.get("redraw cpu")), fmt(p.get("redraw")),
+                          fmt(p.get("conflated")), fmt(ratio)]))
 PY
 echo "compare.sh: results in $out"
