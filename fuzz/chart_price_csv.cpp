@@ -9,7 +9,7 @@
 namespace {
 
 bool SameLength(const CDataSet& d, INT_PTR n) {
-  for (const CArray<double, double>* s :
+  for (const CSeries* s :
        {&d.m_arrDate, &d.m_arrTime, &d.m_arrOpen, &d.m_arrHigh, &d.m_arrLow, &d.m_arrClose, &d.m_arrVolume, &d.m_arrMoney})
     if (s->GetSize() != n) return false;
   return true;

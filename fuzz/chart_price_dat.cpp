@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const INT_PTR n = set.m_arrDate.GetSize();
   if (size < 8 || static_cast<std::size_t>(n) * 4 > size) fuzz::Finding("more bars than the file could hold");
-  for (const CArray<double, double>* s : {&set.m_arrOpen, &set.m_arrHigh, &set.m_arrLow, &set.m_arrClose,
+  for (const CSeries* s : {&set.m_arrOpen, &set.m_arrHigh, &set.m_arrLow, &set.m_arrClose,
                                           &set.m_arrVolume, &set.m_arrMoney})
     if (s->GetSize() != n) fuzz::Finding("series of different lengths");
   if (!set.m_arrTime.IsEmpty()) fuzz::Finding("a DAT file has no times");

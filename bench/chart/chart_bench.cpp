@@ -209,7 +209,7 @@ struct Screen {
   void Show(const Bars& b) {
     CDataSet& data = *Sheet()->GetDataSet(0);
     const std::vector<double>* from[] = {&b.date, &b.time, &b.open, &b.high, &b.low, &b.close, &b.volume};
-    CArray<double, double>* to[] = {&data.m_arrDate, &data.m_arrTime, &data.m_arrOpen, &data.m_arrHigh,
+    CSeries* to[] = {&data.m_arrDate, &data.m_arrTime, &data.m_arrOpen, &data.m_arrHigh,
                                     &data.m_arrLow,  &data.m_arrClose, &data.m_arrVolume};
     for (int s = 0; s < 7; ++s) {
       vantrel::SizeForWrite(*to[s], static_cast<INT_PTR>(from[s]->size()));

@@ -193,7 +193,7 @@ CString MakeReportPriceArg(CDataSet* data, double multiplier, int index) {
   if (count == 0) count = static_cast<int>(data->m_arrTime.GetSize());
   if (i >= count) i = count - 1;
   if (multiplier == 0) return CString();
-  auto field = [i](const CArray<double, double>& series, auto format) {
+  auto field = [i](const CSeries& series, auto format) {
     return i >= 0 && i < series.GetSize() ? format(series[i]) : CString();
   };
   auto whole = [](double v) { return CString::Formatted("%d", Cut(v + 0.5)); };

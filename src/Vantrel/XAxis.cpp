@@ -61,7 +61,7 @@ int CXAxis::Update() {
   if (m_nScaleType == XSCALE_DATE || m_nTermType == 2) {
     m_arrWeekEnd.RemoveAll();
     if (m_pDataSet) {
-      const CArray<double, double>& dates = m_pDataSet->m_arrDate;
+      const CSeries& dates = m_pDataSet->m_arrDate;
       m_arrWeekEnd.SetSize(dates.GetSize());
       for (INT_PTR k = 0; k < dates.GetSize(); ++k) m_arrWeekEnd[k] = GetNextFriday(Whole(dates[k]));
     }
@@ -227,8 +227,8 @@ CString CXAxis::GetData(int slot) {
   const int k = slot - m_nRightSpan;
   if (k < 0) return CString::Formatted("%s +%d", GetData(m_nRightSpan).GetString(), m_nRightSpan - slot);
   if (k >= m_nTotalCnt - m_nLeftSpan - m_nRightSpan || !m_pDataSet) return CString();
-  const CArray<double, double>& dates = m_pDataSet->m_arrDate;
-  const CArray<double, double>& times = m_pDataSet->m_arrTime;
+  const CSeries& dates = m_pDataSet->m_arrDate;
+  const CSeries& times = m_pDataSet->m_arrTime;
   int a, b, c;
   switch (m_nScaleType) {
     case XSCALE_DATE:
@@ -257,12 +257,12 @@ CString CXAxis::GetData(int slot) {
 
 int CXAxis::GetDIdx(int date, int time, double& result) {
   if (!m_pDataSet) return 0;
-  const CArray<double, double>& dates = m_pDataSet->m_arrDate;
-  const CArray<double, double>& times = m_pDataSet->m_arrTime;
+  const CSeries& dates = m_pDataSet->m_arrDate;
+  const CSeries& times = m_pDataSet->m_arrTime;
   const bool withTime = m_nScaleType == XSCALE_TIME || m_nScaleType == XSCALE_TICK;
   if (!withTime && m_nScaleType != XSCALE_DATE) return 0;
   if (withTime && time == 0) time = 111500;
-  const CArray<double, double>& bars = withTime ? times : dates;
+  const CSeries& bars = withTime ? times : dates;
   // The moment of a bar as (date, time); a date scale compares dates only.
   auto moment = [&](INT_PTR k) {
     const int d = withTime && k >= dates.GetSize() ? 0 : Whole(dates[k]);
@@ -287,8 +287,8 @@ int CXAxis::CalcDIdxOffset(int, int, int date1, int time1, int, int, int date2, 
     return 1;
   }
   if (!m_pDataSet) return 0;
-  const CArray<double, double>& dates = m_pDataSet->m_arrDate;
-  const CArray<double, double>& times = m_pDataSet->m_arrTime;
+  const CSeries& dates = m_pDataSet->m_arrDate;
+  const CSeries& times = m_pDataSet->m_arrTime;
   const bool withTime = m_nScaleType == XSCALE_TIME || m_nScaleType == XSCALE_TICK;
   INT_PTR bar1 = -1, bar2 = -1;
   for (INT_PTR k = 0; k < dates.GetSize() && (bar1 < 0 || bar2 < 0); ++k) {

@@ -99,7 +99,7 @@ double CXAxisCandleVolume::GetSpanChange(int n) { return n * m_dAvgVolume; }
 void CXAxisCandleVolume::DrawDateAxis(CDC* dc, const CRect& a, const CRect& frame, int flag) {
   if (!dc || !m_pDataSet) return;
   const int bars = BarCnt();
-  const CArray<double, double>& dates = m_pDataSet->m_arrDate;
+  const CSeries& dates = m_pDataSet->m_arrDate;
   const int first = std::max(m_nShowStart, m_nRightSpan);
   const int last = std::min({m_nShowEnd, m_nRightSpan + bars - 1, m_nRightSpan + static_cast<int>(dates.GetSize()) - 1});
   if (bars == 0 || first > last) return;

@@ -41,7 +41,7 @@ CString CXAxisColumns::RangeLabel(int fromBar, int toBar) const {
     return CString::Formatted("%d.%02d.%02d - %d.%02d.%02d", a, b, c, d, e, f);
   }
   if (m_nScaleType != XSCALE_TIME && m_nScaleType != XSCALE_TICK) return CString();
-  const CArray<double, double>& times = m_pDataSet->m_arrTime;
+  const CSeries& times = m_pDataSet->m_arrTime;
   if (fromBar < 0 || toBar < 0 || fromBar >= times.GetSize() || toBar >= times.GetSize()) return CString();
   TimeSubdivision(Whole(times[fromBar]), a, b, c);
   TimeSubdivision(Whole(times[toBar]), d, e, f);

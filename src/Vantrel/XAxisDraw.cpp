@@ -154,7 +154,7 @@ void CXAxis::DrawDateAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
   }
   LevelPens yearPens(year), monthPens(month), weekPens(week);
   const int left = GetPos(a.right, fact, s), right = GetPos(a.right, fact, e);
-  const CArray<double, double>& dates = m_pDataSet->m_arrDate;
+  const CSeries& dates = m_pDataSet->m_arrDate;
   auto dateOf = [&](int slot) {
     const int k = slot - m_nRightSpan;
     return k >= 0 && k < dates.GetSize() ? Whole(dates[k]) : 0;
@@ -213,8 +213,8 @@ void CXAxis::DrawTimeAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
   if (!DrawableSlots(e, s)) return;
   CDCState state(dc);
   const double fact = static_cast<double>(a.Width() - 1) / (m_nShowEnd - m_nShowStart + 1);
-  const CArray<double, double>& dates = m_pDataSet->m_arrDate;
-  const CArray<double, double>& times = m_pDataSet->m_arrTime;
+  const CSeries& dates = m_pDataSet->m_arrDate;
+  const CSeries& times = m_pDataSet->m_arrTime;
   const bool days = dates.GetSize() == times.GetSize();
   struct Mark {
     int x, value;
@@ -308,8 +308,8 @@ void CXAxis::DrawTickAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
   if (!DrawableSlots(e, s)) return;
   CDCState state(dc);
   const double fact = static_cast<double>(a.Width() - 1) / (m_nShowEnd - m_nShowStart + 1);
-  const CArray<double, double>& dates = m_pDataSet->m_arrDate;
-  const CArray<double, double>& times = m_pDataSet->m_arrTime;
+  const CSeries& dates = m_pDataSet->m_arrDate;
+  const CSeries& times = m_pDataSet->m_arrTime;
   const bool days = dates.GetSize() == times.GetSize();
   std::vector<std::pair<int, int>> dayMarks;
   int rightmost = e;
@@ -349,7 +349,7 @@ void CXAxis::DrawTickAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
 void CXAxis::DrawValAxis(CDC* dc, const CRect& a, const CRect& frame, int) {
   int e, s;
   if (!DrawableSlots(e, s)) return;
-  const CArray<double, double>& values = m_pDataSet->m_arrDate.IsEmpty() ? m_pDataSet->m_arrTime : m_pDataSet->m_arrDate;
+  const CSeries& values = m_pDataSet->m_arrDate.IsEmpty() ? m_pDataSet->m_arrTime : m_pDataSet->m_arrDate;
   const int ks = s - m_nRightSpan, ke = e - m_nRightSpan;
   if (ks >= values.GetSize() || ke >= values.GetSize() || ke < 0) return;
   const double vL = values[ks], vR = values[ke];

@@ -88,7 +88,7 @@ struct Pane : vantrel_test::Pane {
     std::vector<double> date(close.size());
     for (std::size_t i = 0; i < date.size(); ++i) date[i] = 20240301 - static_cast<double>(i);
     vantrel_test::Fill(Data().m_arrDate, date);
-    for (CArray<double, double>* series : {&Data().m_arrOpen, &Data().m_arrHigh, &Data().m_arrLow, &Data().m_arrClose,
+    for (CSeries* series : {&Data().m_arrOpen, &Data().m_arrHigh, &Data().m_arrLow, &Data().m_arrClose,
                                            &Data().m_arrVolume})
       vantrel_test::Fill(*series, close);
     Data().SetChangedNewest(-1);
@@ -106,7 +106,7 @@ struct Pane : vantrel_test::Pane {
   }
 };
 
-std::vector<double> Values(const CArray<double, double>& series) {
+std::vector<double> Values(const CSeries& series) {
   return std::vector<double>(series.GetData(), series.GetData() + series.GetSize());
 }
 

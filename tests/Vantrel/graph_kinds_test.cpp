@@ -292,7 +292,7 @@ std::vector<std::string> Drawing(CGraphBase* graph) {
 // A push that opens a new bar and moves its close far above every bar, as the sheet runs it.
 void Tick(Pane& pane) {
   CDataSet& data = pane.Data();
-  for (CArray<double, double>* s :
+  for (CSeries* s :
        {&data.m_arrDate, &data.m_arrOpen, &data.m_arrHigh, &data.m_arrLow, &data.m_arrClose, &data.m_arrVolume})
     s->InsertAt(0, (*s)[0] + 1);
   // The bar that closed and the new one: the three-line break reads finished bars only.
@@ -346,7 +346,7 @@ namespace {
 std::vector<std::vector<double>> Results(CGraphBase* graph) {
   std::vector<std::vector<double>> out;
   for (int k = 0; k < CGraphBase::kResults; ++k) {
-    const CArray<double, double>& series = graph->GetResult(k);
+    const CSeries& series = graph->GetResult(k);
     out.emplace_back(series.GetData(), series.GetData() + series.GetSize());
   }
   return out;
@@ -358,7 +358,7 @@ void Push(Pane& pane, bool newBar, double step) {
   CDataSet& data = pane.Data();
   if (newBar) {
     const double close = data.m_arrClose[0];
-    for (CArray<double, double>* s : {&data.m_arrOpen, &data.m_arrHigh, &data.m_arrLow, &data.m_arrClose})
+    for (CSeries* s : {&data.m_arrOpen, &data.m_arrHigh, &data.m_arrLow, &data.m_arrClose})
       s->InsertAt(0, close);
     data.m_arrDate.InsertAt(0, data.m_arrDate[0] + 1);
     data.m_arrVolume.InsertAt(0, 10);

@@ -23,7 +23,7 @@
 
 namespace {
 
-std::vector<double> Values(const CArray<double, double>& series) {
+std::vector<double> Values(const CSeries& series) {
   return std::vector<double>(series.GetData(), series.GetData() + series.GetSize());
 }
 
@@ -161,7 +161,7 @@ TEST(GraphModel, ResultsAfterPushesEqualAFullRecompute) {
     int changed = 1;
     if (push % 10 == 9) {
       changed = 2;
-      for (CArray<double, double>* s : {&data.m_arrDate, &data.m_arrOpen, &data.m_arrHigh, &data.m_arrLow,
+      for (CSeries* s : {&data.m_arrDate, &data.m_arrOpen, &data.m_arrHigh, &data.m_arrLow,
                                         &data.m_arrClose, &data.m_arrVolume})
         s->InsertAt(0, (*s)[0] + 1, 2);
     }

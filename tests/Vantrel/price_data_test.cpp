@@ -22,11 +22,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<double> Values(const CArray<double, double>& series) {
+std::vector<double> Values(const CSeries& series) {
   return std::vector<double>(series.GetData(), series.GetData() + series.GetSize());
 }
 
-void Fill(CArray<double, double>& series, const std::vector<double>& values) {
+void Fill(CSeries& series, const std::vector<double>& values) {
   series.SetSize(static_cast<INT_PTR>(values.size()));
   for (std::size_t i = 0; i < values.size(); ++i) series[static_cast<INT_PTR>(i)] = values[i];
 }
@@ -274,7 +274,7 @@ TEST_F(PriceFiles, DatabaseRowsNewestFirstScaledAndTheTableNameStaysAName) {
 }
 
 TEST(MinMaxCache, ExtremesSkipMissingValuesAndKeepTheEarlierIndex) {
-  CArray<double, double> series;
+  CSeries series;
   Fill(series, {3, 1, 4, 1, 5});
   CMinMaxCache cache;
   cache.m_pSeries = &series;
@@ -304,7 +304,7 @@ TEST(MinMaxCache, ExtremesSkipMissingValuesAndKeepTheEarlierIndex) {
 TEST(MinMaxCache, BlockAnswersEqualAPlainScanThroughPushes) {
   std::mt19937 random(11);
   std::uniform_real_distribution<double> price(50, 150);
-  CArray<double, double> series;
+  CSeries series;
   std::vector<double> values(5000);
   // Now and then a value that does not count, or a zero of either sign (equal, and the lowest).
   const double odd[] = {NAN, INFINITY, -2e15, 0.0, -0.0};

@@ -38,7 +38,7 @@ struct PriceSource {
   }
 };
 
-std::vector<double> Values(const CArray<double, double>& series) {
+std::vector<double> Values(const CSeries& series) {
   return std::vector<double>(series.GetData(), series.GetData() + series.GetSize());
 }
 
@@ -103,7 +103,7 @@ TEST_F(Request, ValuesAChartCannotDrawReadAsNoData) {
   source.Set("Date", {20240103, 20240102});
   source.Set("Close", {1e308, 10});
   ASSERT_TRUE(request.UpdateFromFields());
-  const CArray<double, double>& close = request.GetDataSet()->m_arrClose;
+  const CSeries& close = request.GetDataSet()->m_arrClose;
   EXPECT_TRUE(IsNoData(close[0]));
   EXPECT_EQ(close[1], 10);
   source.Field("Close")->SetAtReal(0, "11");
@@ -119,7 +119,7 @@ TEST_F(Request, ValuesAChartCannotDrawReadAsNoData) {
 TEST_F(Request, PushesReplaceTheNewestBarInsertNewBarsOrCutAndReload) {
   source.Set("Close", Count(100, 1000));
   request.UpdateFromFields();
-  CArray<double, double>& close = request.GetDataSet()->m_arrClose;
+  CSeries& close = request.GetDataSet()->m_arrClose;
   // 100 values: only the newest bar changes.
   source.Field("Close")->SetAtReal(0, "5");
   source.Field("Close")->SetAtReal(1, "6");
@@ -151,7 +151,7 @@ TEST_F(Request, IntradayTicksGetDatesForTimesThatCameWithoutThem) {
   ASSERT_TRUE(request.UpdateRealTime(0));
   EXPECT_EQ(source.Field("Date")->GetCount(), 10);
   EXPECT_STREQ(source.Field("Date")->GetAtStr(0), "0");
-  const CArray<double, double>& dates = request.GetDataSet()->m_arrDate;
+  const CSeries& dates = request.GetDataSet()->m_arrDate;
   ASSERT_EQ(dates.GetSize(), 10);
   EXPECT_EQ(dates[0], 0);
   EXPECT_EQ(dates[1], 0);

@@ -10,7 +10,7 @@ using vantrel_test::Pane;
 
 namespace {
 
-std::vector<double> Values(const CArray<double, double>& series) {
+std::vector<double> Values(const CSeries& series) {
   return std::vector<double>(series.GetData(), series.GetData() + series.GetSize());
 }
 
@@ -19,12 +19,12 @@ std::vector<double> Values(const CArray<double, double>& series) {
 TEST(SeriesStore, HandsAKeptArrayToAWriterItFitsOnly) {
   // A length of its own, so that no array another test left can fit better.
   constexpr INT_PTR kKept = 70001;
-  CArray<double, double> kept;
+  CSeries kept;
   vantrel::SizeForWrite(kept, kKept);
   const double* storage = kept.GetData();
   vantrel::ReleaseSeries(kept);
   EXPECT_TRUE(kept.IsEmpty());
-  CArray<double, double> small;
+  CSeries small;
   vantrel::SizeForWrite(small, 100);
   vantrel::ReleaseSeries(small);
 
@@ -41,17 +41,17 @@ TEST(SeriesStore, HandsAKeptArrayToAWriterItFitsOnly) {
       {kKept, false, "already taken"},
   };
   // All kept alive, so that the allocator cannot hand out freed storage again.
-  std::vector<CArray<double, double>> made(std::size(cases));
+  std::vector<CSeries> made(std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
-    CArray<double, double>& series = made[i];
+    CSeries& series = made[i];
     vantrel::SizeForWrite(series, c.count);
     EXPECT_EQ(series.GetSize(), c.count) << c.why;
     EXPECT_EQ(series.GetData() == storage, c.takesKept) << c.why;
   }
 
   // A series long enough for the writer keeps its own storage and only changes its length.
-  CArray<double, double> own;
+  CSeries own;
   vantrel::SizeForWrite(own, 9000);
   own[8999] = 7;
   const double* ownStorage = own.GetData();
@@ -63,7 +63,7 @@ TEST(SeriesStore, HandsAKeptArrayToAWriterItFitsOnly) {
 
 TEST(SeriesStore, HoldsNoMoreThanItsBounds) {
   for (int i = 0; i < 70; ++i) {
-    CArray<double, double> series;
+    CSeries series;
     vantrel::SizeForWrite(series, vantrel::kSeriesStoreMinimum);
     vantrel::ReleaseSeries(series);
   }
@@ -71,9 +71,9 @@ TEST(SeriesStore, HoldsNoMoreThanItsBounds) {
   // Five arrays of a quarter of the bound each, all in use at once and then handed in: the oldest
   // goes.
   const INT_PTR quarter = vantrel::kSeriesStoreBytes / 4 / static_cast<INT_PTR>(sizeof(double));
-  std::vector<CArray<double, double>> inUse(5);
-  for (CArray<double, double>& series : inUse) vantrel::SizeForWrite(series, quarter);
-  for (CArray<double, double>& series : inUse) {
+  std::vector<CSeries> inUse(5);
+  for (CSeries& series : inUse) vantrel::SizeForWrite(series, quarter);
+  for (CSeries& series : inUse) {
     vantrel::ReleaseSeries(series);
     EXPECT_LE(vantrel::SeriesStoreBytes(), vantrel::kSeriesStoreBytes);
   }
@@ -91,29 +91,112 @@ TEST(SeriesStore, AChartLoadedAfterAnotherWritesIntoTheStorageItLeft) {
   {
     Pane first(graphs, kBars);
     CDataSet& data = first.Data();
-    for (const CArray<double, double>* s : {&data.m_arrDate, &data.m_arrOpen, &data.m_arrHigh, &data.m_arrLow,
+    for (const CSeries* s : {&data.m_arrDate, &data.m_arrOpen, &data.m_arrHigh, &data.m_arrLow,
                                             &data.m_arrClose, &data.m_arrVolume})
       left.insert(s->GetData());
     for (int g = 0; g < 3; ++g)
       for (int k = 0; k < CGraphBase::kResults; ++k) {
-        const CArray<double, double>& series = first.Graph(g)->GetResult(k);
+        const CSeries& series = first.Graph(g)->GetResult(k);
         before.push_back(Values(series));
         if (series.GetSize() >= vantrel::kSeriesStoreMinimum) left.insert(series.GetData());
       }
   }
   Pane second(graphs, kBars);
   CDataSet& data = second.Data();
-  for (const CArray<double, double>* s : {&data.m_arrDate, &data.m_arrOpen, &data.m_arrHigh, &data.m_arrLow,
+  for (const CSeries* s : {&data.m_arrDate, &data.m_arrOpen, &data.m_arrHigh, &data.m_arrLow,
                                           &data.m_arrClose, &data.m_arrVolume})
     EXPECT_TRUE(left.count(s->GetData())) << "a price series has fresh storage";
   int taken = 0;
   for (int g = 0, i = 0; g < 3; ++g)
     for (int k = 0; k < CGraphBase::kResults; ++k, ++i) {
-      const CArray<double, double>& series = second.Graph(g)->GetResult(k);
+      const CSeries& series = second.Graph(g)->GetResult(k);
       ASSERT_EQ(Values(series), before[static_cast<std::size_t>(i)]) << "graph " << g << " series " << k;
       if (series.IsEmpty()) continue;
       EXPECT_TRUE(left.count(series.GetData())) << "graph " << g << " series " << k << " has fresh storage";
       ++taken;
     }
   EXPECT_GE(taken, 4 + 1 + 1) << "the candles' four series, the averages and the volume";
+}
+
+TEST(Series, KeepsEveryIndexAsAnArrayWouldThroughInsertsAndRemovals) {
+  // Each step done to a series and to a plain vector: the values must agree after every one,
+  // across the room in front running out and being made again.
+  struct Step {
+    enum { Insert, Remove, Size, Add } op;
+    INT_PTR index;
+    INT_PTR count;
+  };
+  const Step steps[] = {
+      {Step::Insert, 0, 1}, {Step::Insert, 0, 3}, {Step::Add, 0, 0},     {Step::Insert, 2, 2},
+      {Step::Insert, 5, 1},   {Step::Insert, 8, 4}, {Step::Remove, 0, 1},  {Step::Remove, 1, 2},
+      {Step::Remove, 6, 3},   {Step::Size, 30, 0},  {Step::Insert, 0, 40}, {Step::Insert, 31, 5},
+      {Step::Remove, 0, 20},  {Step::Size, 12, 0},  {Step::Insert, 14, 2}, {Step::Insert, 0, 1},
+  };
+  CSeries series;
+  std::vector<double> expected;
+  double next = 1;
+  for (std::size_t s = 0; s < std::size(steps); ++s) {
+    const Step& step = steps[s];
+    // Inserting past the end grows the array to the index first.
+    if (step.op == Step::Insert && step.index > static_cast<INT_PTR>(expected.size()))
+      expected.resize(static_cast<std::size_t>(step.index));
+    const auto at = expected.begin() + step.index;
+    switch (step.op) {
+      case Step::Insert:
+        series.InsertAt(step.index, next, step.count);
+        expected.insert(at, static_cast<std::size_t>(step.count), next);
+        break;
+      case Step::Remove:
+        series.RemoveAt(step.index, step.count);
+        expected.erase(at, at + step.count);
+        break;
+      case Step::Size:
+        series.SetSize(step.index);
+        expected.resize(static_cast<std::size_t>(step.index));
+        break;
+      case Step::Add:
+        series.Add(next);
+        expected.push_back(next);
+        break;
+    }
+    // Distinct values, so that a value moved to the wrong place shows.
+    for (INT_PTR i = 0; i < series.GetSize(); ++i) series[i] = next + static_cast<double>(i) / 1000;
+    for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = next + static_cast<double>(i) / 1000;
+    series.InsertAt(0, -next);
+    expected.insert(expected.begin(), -next);
+    ASSERT_EQ(Values(series), expected) << "after step " << s;
+    next += 1;
+  }
+  CSeries copy = series;
+  EXPECT_EQ(Values(copy), expected);
+  copy.InsertAt(0, &series);
+  EXPECT_EQ(copy.GetSize(), 2 * series.GetSize());
+  EXPECT_EQ(copy[series.GetSize()], series[0]);
+}
+
+TEST(Series, ANewBarInFrontLeavesTheOlderValuesWhereTheyAre) {
+  constexpr INT_PTR kBars = 200000;
+  CSeries series;
+  vantrel::SizeForWrite(series, kBars);
+  for (INT_PTR i = 0; i < kBars; ++i) series[i] = static_cast<double>(i);
+  // The oldest value's address changes only when the room in front is made again: a few times in
+  // thousands of bars, not at every bar.
+  int moved = 0;
+  const double* oldest = &series[kBars - 1];
+  for (int bar = 1; bar <= 5000; ++bar) {
+    series.InsertAt(0, -bar);
+    if (&series[series.GetSize() - 1] != oldest) ++moved, oldest = &series[series.GetSize() - 1];
+  }
+  EXPECT_LE(moved, 2);
+  EXPECT_EQ(series.GetSize(), kBars + 5000);
+  EXPECT_EQ(series[0], -5000);
+  EXPECT_EQ(series[5000], 0);
+  EXPECT_EQ(series[kBars + 4999], kBars - 1);
+  // Handed to the store with its room, and taken back whole by a writer of that many values.
+  const INT_PTR storage = series.Storage();
+  vantrel::ReleaseSeries(series);
+  CSeries next;
+  vantrel::SizeForWrite(next, storage);
+  EXPECT_EQ(next.GetSize(), storage);
+  EXPECT_EQ(next.GetData() + storage - 1, oldest) << "the same storage";
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-void Fill(CArray<double, double>& series, const std::vector<double>& values) {
+void Fill(CSeries& series, const std::vector<double>& values) {
   series.SetSize(static_cast<INT_PTR>(values.size()));
   for (std::size_t i = 0; i < values.size(); ++i) series[static_cast<INT_PTR>(i)] = values[i];
 }

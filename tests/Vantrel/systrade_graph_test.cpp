@@ -31,14 +31,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CArray<double, double> Series(const std::vector<double>& values) {
-  CArray<double, double> series;
+CSeries Series(const std::vector<double>& values) {
+  CSeries series;
   vantrel_test::Fill(series, values);
   return series;
 }
 
 TEST(SysTradeSeries, HighLowAndDeltaFunctions) {
-  const CArray<double, double> s = Series({10, 12, 9, 12, 8, 11});
+  const CSeries s = Series({10, 12, 9, 12, 8, 11});
   struct Case {
     int end, start, high, low;
     double rate, points;
@@ -295,7 +295,7 @@ TEST_F(SysTradeChart, AStrategyFileNamedByTheChartDrawsItsArrows) {
   EXPECT_EQ(graph->GetPropData().m_arrSubGraph[0].m_strPython, "CROSSUP(MA(c, fast), MA(c, slow))");
   EXPECT_EQ(graph->GetPropData().m_strArgText[1], "slow");
   // The closes of the data set, and where the fast average crosses the slow one.
-  const CArray<double, double>& close = m_pane->Data().m_arrClose;
+  const CSeries& close = m_pane->Data().m_arrClose;
   const int bars = static_cast<int>(close.GetSize());
   auto ma = [&](int bar, int n) {
     double sum = 0;

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Series = CArray<double, double>;
+using Series = CSeries;
 
 // A code array of `bars` bars with the given codes at the given bar indexes.
 std::vector<double> Codes(int bars, const std::map<int, int>& codes) {

@@ -17,7 +17,7 @@ using namespace vantrel;
 
 namespace {
 
-void Fill(CArray<double, double>& series, const std::vector<double>& values) {
+void Fill(CSeries& series, const std::vector<double>& values) {
   series.RemoveAll();
   for (double v : values) series.Add(v);
 }

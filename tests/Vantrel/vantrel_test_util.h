@@ -181,7 +181,7 @@ class RangeGraph : public CGraphBase {
 };
 
 // Copies values into a series, sized as the chart's price sources size theirs.
-inline void Fill(CArray<double, double>& series, const std::vector<double>& values) {
+inline void Fill(CSeries& series, const std::vector<double>& values) {
   vantrel::SizeForWrite(series, static_cast<INT_PTR>(values.size()));
   for (std::size_t i = 0; i < values.size(); ++i) series[static_cast<INT_PTR>(i)] = values[i];
 }
@@ -280,7 +280,7 @@ class SignalLog {
 inline void Push(Pane& pane, double close, bool newBar) {
   CDataSet& data = pane.Data();
   if (newBar)
-    for (CArray<double, double>* s :
+    for (CSeries* s :
          {&data.m_arrDate, &data.m_arrOpen, &data.m_arrHigh, &data.m_arrLow, &data.m_arrClose, &data.m_arrVolume})
       s->InsertAt(0, (*s)[0] + (s == &data.m_arrDate ? 1 : 0));
   data.m_arrClose[0] = close;

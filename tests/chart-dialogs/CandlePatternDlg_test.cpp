@@ -188,7 +188,7 @@ TEST_F(CandlePatternTest, TheArrowOfATwoCandlePatternOpensTheDialogOnThatPattern
     const bool engulfing = c > o && c1 < o1 && c >= o1 && o <= c1;
     bool onlyLine1 = true;
     for (int line = 0; line < 4; ++line) {
-      const CArray<double, double>& r = graph->GetResult(line);
+      const CSeries& r = graph->GetResult(line);
       const bool marked = d < r.GetSize() && static_cast<int>(r[d] + 0.5) != 0;
       onlyLine1 = onlyLine1 && marked == (line == 1);
     }

@@ -101,7 +101,7 @@ ChartScreen::ChartScreen(int bars) {
   if (Data()->m_arrClose.GetSize() <= bars) return;
   // The series hold the newest bar first: the newest `bars` stay.
   for (unsigned bit = SERIES_OPEN; bit <= SERIES_TIME; bit <<= 1)
-    if (CArray<double, double>* series = GetDataSeries(Data(), bit)) series->SetSize(bars);
+    if (CSeries* series = GetDataSeries(Data(), bit)) series->SetSize(bars);
   Data()->SetChangedNewest(-1);
   sheet->UpdateThis();
   sheet->UpdateAxis(nullptr);

@@ -261,7 +261,7 @@ class CAnalysisRun {
     PyObject* dict = PyModule_GetDict(m_module);
     CDataSet* data = m_graph->GetDataSet();
     for (int i = 0; i < 8 && data && type; ++i) {
-      CArray<double, double>* source = GetDataSeries(data, 1u << i);
+      CSeries* source = GetDataSeries(data, 1u << i);
       PyObject* object = PyDict_GetItemString(dict, kSeriesNames[i]);
       if (!source || !object || Py_TYPE(object) != type) continue;
       auto* series = reinterpret_cast<ChartDataObject*>(object);
@@ -312,7 +312,7 @@ class CAnalysisRun {
     CPythonLock lock;
     CDataSet* data = m_graph->GetDataSet();
     for (int i = 0, b = 0; i < 8 && data && b < static_cast<int>(m_bound.size()); ++i) {
-      CArray<double, double>* source = GetDataSeries(data, 1u << i);
+      CSeries* source = GetDataSeries(data, 1u << i);
       PyObject* object = PyDict_GetItemString(PyModule_GetDict(m_module), kSeriesNames[i]);
       if (!source || object != m_bound[b]) continue;
       auto* series = reinterpret_cast<ChartDataObject*>(object);
@@ -327,7 +327,7 @@ class CAnalysisRun {
   // Takes the newest values of a run over the window when the run agrees with the line's last
   // values just older than them; false (nothing changed) when it does not.
   bool StoreNewest(int k, const double* values, int count) {
-    CArray<double, double>& result = m_graph->GetResult(k);
+    CSeries& result = m_graph->GetResult(k);
     const int old = static_cast<int>(result.GetSize());
     // Over every bar the line would have as many more values as there are bars beyond the window.
     const long long full = static_cast<long long>(count) + (m_bars - std::min(m_bars, m_newest));
@@ -347,7 +347,7 @@ class CAnalysisRun {
   // (a price update moves the newest values of most formulas), and only those are copied when the
   // series kept its length.
   void Store(int k, const double* values, int count) {
-    CArray<double, double>& result = m_graph->GetResult(k);
+    CSeries& result = m_graph->GetResult(k);
     const int old = static_cast<int>(result.GetSize());
     int changed = -1;
     if (old > 0 && count >= old) changed = (count - old) + NewestDifference(values + (count - old), result.GetData(), old);

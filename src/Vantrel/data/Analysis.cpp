@@ -12,14 +12,14 @@ namespace {
 
 // Brings a result series up to `length` values for a run that rewrites only the newest ones:
 // bars that arrived at the front get room there. False when only a full run can follow.
-bool MakeRoom(CArray<double, double>& result, int length, int changed) {
+bool MakeRoom(CSeries& result, int length, int changed) {
   const int old = static_cast<int>(result.GetSize());
   if (changed < 0 || old == 0 || length < old || length - old > changed) return false;
   if (length > old) result.InsertAt(0, 0.0, length - old);
   return true;
 }
 
-void Store(CArray<double, double>& result, const double* values, int count, bool whole) {
+void Store(CSeries& result, const double* values, int count, bool whole) {
   if (whole) vantrel::SizeForWrite(result, count);
   if (count > 0) std::memcpy(result.GetData(), values, static_cast<std::size_t>(count) * sizeof(double));
 }
@@ -34,9 +34,9 @@ extern "C" int Anal_SimpleCopy(CGraphBase* graph, int* from) {
   bool whole = false;
   for (unsigned bit = 1; bit <= 128 && series < CGraphBase::kResults; bit <<= 1) {
     if (!(graph->GetWhichDataMask() & static_cast<int>(bit))) continue;
-    const CArray<double, double>* source = GetDataSeries(data, bit);
+    const CSeries* source = GetDataSeries(data, bit);
     if (!source) continue;
-    CArray<double, double>& result = graph->GetResult(series++);
+    CSeries& result = graph->GetResult(series++);
     const int length = static_cast<int>(source->GetSize());
     if (MakeRoom(result, length, changed)) {
       const int count = std::min(changed, length);

@@ -5,13 +5,13 @@
 #include "data/SeriesStore.h"
 
 CDataSet::~CDataSet() {
-  for (CArray<double, double>* series :
+  for (CSeries* series :
        {&m_arrOpen, &m_arrHigh, &m_arrLow, &m_arrClose, &m_arrVolume, &m_arrMoney, &m_arrDate, &m_arrTime})
     vantrel::ReleaseSeries(*series);
 }
 
 void CDataSet::Clear() {
-  for (CArray<double, double>* series :
+  for (CSeries* series :
        {&m_arrOpen, &m_arrHigh, &m_arrLow, &m_arrClose, &m_arrVolume, &m_arrMoney, &m_arrDate, &m_arrTime})
     series->RemoveAll();
   m_nChangedNewest = -1;
@@ -19,9 +19,9 @@ void CDataSet::Clear() {
 
 void CDataSet::Copy(const CDataSet& other) {
   if (&other == this) return;
-  CArray<double, double>* const to[] = {&m_arrOpen,  &m_arrHigh,  &m_arrLow,  &m_arrClose,
+  CSeries* const to[] = {&m_arrOpen,  &m_arrHigh,  &m_arrLow,  &m_arrClose,
                                        &m_arrVolume, &m_arrMoney, &m_arrDate, &m_arrTime};
-  const CArray<double, double>* const from[] = {&other.m_arrOpen,   &other.m_arrHigh,  &other.m_arrLow,
+  const CSeries* const from[] = {&other.m_arrOpen,   &other.m_arrHigh,  &other.m_arrLow,
                                                 &other.m_arrClose,  &other.m_arrVolume, &other.m_arrMoney,
                                                 &other.m_arrDate,   &other.m_arrTime};
   for (int s = 0; s < 8; ++s) {
@@ -32,7 +32,7 @@ void CDataSet::Copy(const CDataSet& other) {
   m_nChangedNewest = -1;
 }
 
-CArray<double, double>* GetDataSeries(CDataSet* data, unsigned bit) {
+CSeries* GetDataSeries(CDataSet* data, unsigned bit) {
   if (!data) return nullptr;
   switch (bit) {
     case SERIES_OPEN: return &data->m_arrOpen;

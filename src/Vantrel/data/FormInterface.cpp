@@ -99,7 +99,7 @@ void CFormInterface::ReleaseSource(IFeedwell* source) {
     if (field && field->GetFeedwell() == source) field = nullptr;
 }
 
-CArray<double, double>* CFormInterface::Series(Binding which) const {
+CSeries* CFormInterface::Series(Binding which) const {
   switch (which) {
     case DATE: return &m_pDataSet->m_arrDate;
     case TIME: return &m_pDataSet->m_arrTime;
@@ -124,7 +124,7 @@ int CFormInterface::UpdateFromFields() {
   for (Binding which : kFilled) {
     IField* field = m_pField[which];
     if (!field || !field->IsModified()) continue;
-    CArray<double, double>& series = *Series(which);
+    CSeries& series = *Series(which);
     const double multiplier = Multiplier(which);
     const long count = field->GetCount();
     vantrel::SizeForWrite(series, count);
@@ -150,7 +150,7 @@ void CFormInterface::WriteLog() {
   SavePriceCSV(m_pDataSet, path);
 }
 
-int CFormInterface::UpdateSeries(IField* field, CArray<double, double>& series, double multiplier) {
+int CFormInterface::UpdateSeries(IField* field, CSeries& series, double multiplier) {
   if (!field || !field->IsModified()) return FALSE;
   const long n = field->GetCount();
   const INT_PTR s = series.GetSize();
@@ -203,7 +203,7 @@ void CFormInterface::SetPropUpdateFormVar(const CString& text) {
   for (Binding which : kFilled) {
     IField* field = m_pField[which];
     if (!field || !(text.IsEmpty() || text == kVarNames[which])) continue;
-    CArray<double, double>& series = *Series(which);
+    CSeries& series = *Series(which);
     const double multiplier = which == OPEN || which == HIGH || which == LOW || which == CLOSE ? m_dPriceMultiplier : 1.0;
     const long count = field->GetCount();
     vantrel::SizeForWrite(series, count);

@@ -60,7 +60,7 @@ BOOL LoadPriceDB(sqlite3* db, CDataSet* data, const char* table, const char* cod
     return FALSE;
   }
   data->Clear();
-  CArray<double, double>* series[7] = {&data->m_arrDate,  &data->m_arrOpen,   &data->m_arrHigh, &data->m_arrLow,
+  CSeries* series[7] = {&data->m_arrDate,  &data->m_arrOpen,   &data->m_arrHigh, &data->m_arrLow,
                                        &data->m_arrClose, &data->m_arrVolume, &data->m_arrMoney};
   for (int c = 0; c < 7; ++c) {
     vantrel::SizeForWrite(*series[c], static_cast<INT_PTR>(columns[c].size()));

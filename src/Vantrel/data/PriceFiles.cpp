@@ -15,12 +15,12 @@
 namespace {
 
 // The eight series in the order of a CSV line.
-std::array<CArray<double, double>*, 8> CsvColumns(CDataSet& data) {
+std::array<CSeries*, 8> CsvColumns(CDataSet& data) {
   return {&data.m_arrDate, &data.m_arrTime, &data.m_arrOpen,   &data.m_arrHigh,
           &data.m_arrLow,  &data.m_arrClose, &data.m_arrVolume, &data.m_arrMoney};
 }
 
-void Store(const std::vector<double>& values, CArray<double, double>& series) {
+void Store(const std::vector<double>& values, CSeries& series) {
   vantrel::SizeForWrite(series, static_cast<INT_PTR>(values.size()));
   if (!values.empty()) std::memcpy(series.GetData(), values.data(), values.size() * sizeof(double));
 }
@@ -196,7 +196,7 @@ BOOL ParsePriceDAT(const unsigned char* bytes, std::size_t length, CDataSet& dat
       next = (next + 1) % 7;
     }
   data.Clear();
-  CArray<double, double>* order[7] = {&data.m_arrDate, &data.m_arrOpen,   &data.m_arrHigh, &data.m_arrLow,
+  CSeries* order[7] = {&data.m_arrDate, &data.m_arrOpen,   &data.m_arrHigh, &data.m_arrLow,
                                       &data.m_arrClose, &data.m_arrVolume, &data.m_arrMoney};
   for (int s = 0; s < 7; ++s) Store(series[s], *order[s]);
   data.SetChangedNewest(-1);
@@ -252,7 +252,7 @@ BOOL SavePriceCSV(CDataSet* data, const char* path) {
   char cell[400];
   for (INT_PTR i = 0; i < n; ++i) {
     for (int c = 0; c < 8; ++c) {
-      const CArray<double, double>& series = *columns[c];
+      const CSeries& series = *columns[c];
       if (series.GetSize() != n) std::snprintf(cell, sizeof cell, "0");
       else std::snprintf(cell, sizeof cell, c < 2 ? "%.f" : "%.2f", series.GetData()[i]);
       if (c) text += ',';

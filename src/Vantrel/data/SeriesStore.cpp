@@ -13,7 +13,7 @@ constexpr std::size_t kMostArrays = 64;
 
 // An array handed in, with as many elements as it had then: its storage holds at least that many.
 struct Spare {
-  CArray<double, double> array;
+  CSeries array;
   INT_PTR size = 0;
 };
 
@@ -21,7 +21,7 @@ class CSeriesStore {
  public:
   // Trades `series` for the smallest spare that holds `count` elements without wasting more than
   // as much again; false when there is none.
-  bool Trade(CArray<double, double>& series, INT_PTR count) {
+  bool Trade(CSeries& series, INT_PTR count) {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::size_t best = m_spares.size();
     for (std::size_t i = 0; i < m_spares.size(); ++i) {
@@ -32,7 +32,8 @@ class CSeriesStore {
     Spare& spare = m_spares[best];
     m_bytes -= Bytes(spare.size);
     std::swap(series, spare.array);
-    // The series' own storage stays in the store when it is worth keeping.
+    // The series' own storage stays in the store when it is worth keeping, its room included.
+    spare.array.TakeRoom();
     spare.size = spare.array.GetSize();
     if (spare.size >= kSeriesStoreMinimum) {
       m_bytes += Bytes(spare.size);
@@ -43,7 +44,8 @@ class CSeriesStore {
     return true;
   }
 
-  void Keep(CArray<double, double>& series) {
+  void Keep(CSeries& series) {
+    series.TakeRoom();
     const INT_PTR size = series.GetSize();
     if (Bytes(size) > kSeriesStoreBytes) return;
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -86,7 +88,7 @@ CSeriesStore& Store() {
 
 }  // namespace
 
-void SizeForWrite(CArray<double, double>& series, INT_PTR count) {
+void SizeForWrite(CSeries& series, INT_PTR count) {
   if (count <= 0) {
     series.RemoveAll();
     return;
@@ -95,8 +97,8 @@ void SizeForWrite(CArray<double, double>& series, INT_PTR count) {
   series.SetSize(count);
 }
 
-void ReleaseSeries(CArray<double, double>& series) {
-  if (series.GetSize() >= kSeriesStoreMinimum) Store().Keep(series);
+void ReleaseSeries(CSeries& series) {
+  if (series.Storage() >= kSeriesStoreMinimum) Store().Keep(series);
   series.RemoveAll();
 }
 

@@ -28,7 +28,7 @@ CGraphBase::CGraphBase() {
 
 CGraphBase::~CGraphBase() {
   BreakAxisLink();
-  for (CArray<double, double>& series : m_arrResult) vantrel::ReleaseSeries(series);
+  for (CSeries& series : m_arrResult) vantrel::ReleaseSeries(series);
 }
 
 void CGraphBase::InitProperty() {
@@ -330,7 +330,7 @@ void CGraphBase::RTUpdate(int) {
 void CGraphBase::UpdateAfter() {}
 
 int CGraphBase::GetAxisInfo(int& first, int& last, int& count) {
-  for (const CArray<double, double>& series : m_arrResult) {
+  for (const CSeries& series : m_arrResult) {
     if (series.IsEmpty()) continue;
     const int spans = m_pXAxis ? m_pXAxis->GetRightSpan() + m_pXAxis->GetLeftSpan() : 0;
     first = 0;

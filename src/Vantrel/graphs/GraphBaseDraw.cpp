@@ -482,12 +482,12 @@ void CGraphBase::WriteResultsCSV(CFile& file) {
   std::string text =
       "DATE,TIME,DATA1,DATA2,DATA3,DATA4,DATA5,DATA6,DATA7,DATA8,DATA9,DATA10,DATA11,DATA12,DATA13,DATA14,DATA15,"
       "DATA16,DATA17,DATA18,DATA19,DATA20";
-  const CArray<double, double>* dates = m_pDataSet ? &m_pDataSet->m_arrDate : nullptr;
-  const CArray<double, double>* times = m_pDataSet ? &m_pDataSet->m_arrTime : nullptr;
+  const CSeries* dates = m_pDataSet ? &m_pDataSet->m_arrDate : nullptr;
+  const CSeries* times = m_pDataSet ? &m_pDataSet->m_arrTime : nullptr;
   char cell[400];  // room for any double in full
   for (INT_PTR i = 0; i < rows; ++i) {
     text += ",\r\n";
-    auto stamp = [&](const CArray<double, double>* series, const char* format) {
+    auto stamp = [&](const CSeries* series, const char* format) {
       if (series && i < series->GetSize()) std::snprintf(cell, sizeof cell, format, static_cast<int>((*series)[i] + 0.5));
       else std::snprintf(cell, sizeof cell, "0");
       text += cell;

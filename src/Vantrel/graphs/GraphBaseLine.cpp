@@ -14,7 +14,7 @@
 
 namespace {
 
-bool HasValue(const CArray<double, double>& series) { return !series.IsEmpty(); }
+bool HasValue(const CSeries& series) { return !series.IsEmpty(); }
 
 // Legends of these kinds are for the form designer only.
 bool RunTime(CGraphBase* graph) {
@@ -96,7 +96,7 @@ void CGraphBaseLine::Draw(CDC* dc) {
   const CRect r = GetRect();
   for (INT_PTR i = 0; i < m_PropData.m_arrSubGraph.GetSize() && i < kResults; ++i) {
     const CGraphLineProp& line = m_PropData.m_arrSubGraph[i];
-    const CArray<double, double>& series = m_arrResult[i];
+    const CSeries& series = m_arrResult[i];
     if (!HasValue(series)) continue;
     const double v = series[series.GetSize() - 1];
     if (IsNoData(v)) continue;
@@ -117,7 +117,7 @@ void CGraphBaseLine::DrawAxisPost(CDC* dc) {
   const CRect r = GetRect();
   for (INT_PTR i = 0; i < m_PropData.m_arrSubGraph.GetSize() && i < kResults; ++i) {
     const CGraphLineProp& line = m_PropData.m_arrSubGraph[i];
-    const CArray<double, double>& series = m_arrResult[i];
+    const CSeries& series = m_arrResult[i];
     if (!HasValue(series)) continue;
     const bool focused = IsFocused() != 0;
     const COLORREF colour = focused ? DarkenColor(line.m_clrColor1) : static_cast<COLORREF>(line.m_clrColor1);
@@ -131,7 +131,7 @@ void CGraphBaseLine::DrawAxisPost(CDC* dc) {
 
 int CGraphBaseLine::GetMinMax(double& minimum, double& maximum) {
   bool any = false;
-  for (const CArray<double, double>& series : m_arrResult) {
+  for (const CSeries& series : m_arrResult) {
     if (series.IsEmpty()) continue;
     const double v = series[series.GetSize() - 1];
     if (IsNoData(v)) continue;
@@ -144,7 +144,7 @@ int CGraphBaseLine::GetMinMax(double& minimum, double& maximum) {
 
 void CGraphBaseLine::GetRepaintMarks(std::vector<CRect>& marks) {
   CGraphBase::GetRepaintMarks(marks);
-  for (const CArray<double, double>& series : m_arrResult)
+  for (const CSeries& series : m_arrResult)
     if (!series.IsEmpty()) AddRow(this, m_pYAxis, series[series.GetSize() - 1], marks);
 }
 

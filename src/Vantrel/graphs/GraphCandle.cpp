@@ -43,7 +43,7 @@ CGraphCandle::CGraphCandle() {
 
 bool CGraphCandle::Prices(int u, double& open, double& high, double& low, double& close) const {
   if (u < 0) return false;
-  const CArray<double, double>* s = m_arrResult;
+  const CSeries* s = m_arrResult;
   if (u >= s[0].GetSize() || u >= s[1].GetSize() || u >= s[2].GetSize() || u >= s[3].GetSize()) return false;
   open = s[0].GetData()[u];
   high = s[1].GetData()[u];
@@ -53,7 +53,7 @@ bool CGraphCandle::Prices(int u, double& open, double& high, double& low, double
 }
 
 int CGraphCandle::SteadyDirection(int u, double open) const {
-  const CArray<double, double>& closes = m_arrResult[3];
+  const CSeries& closes = m_arrResult[3];
   if (u >= m_arrResult[0].GetSize() - 1 || u + 1 >= closes.GetSize()) return 0;
   const double previous = closes.GetData()[u + 1];
   return open > previous ? 1 : open < previous ? -1 : 0;
@@ -217,8 +217,8 @@ void CGraphCandle::DrawBoxes(CDC* dc, CPen* upPen, CBrush* upBrush, CPen* downPe
   const double yFact = m_pYAxis->GetFact(r.Height());
   const BarWidth bar(f);
   const int R = m_pXAxis->GetRightSpan();
-  const CArray<double, double>& opens = m_arrResult[0];
-  const CArray<double, double>& closes = m_arrResult[3];
+  const CSeries& opens = m_arrResult[0];
+  const CSeries& closes = m_arrResult[3];
   const int length = static_cast<int>(opens.GetSize());
   double pO = 0.0, pC = 0.0;
   auto box = [&](CPen* pen, CBrush* brush, int left, int top, int right, int bottom) {
@@ -397,10 +397,10 @@ int CGraphStick::GetMinMax(double& minimum, double& maximum) {
 
 int CGraphStick::Direction(int g, double v, bool& known) const {
   auto compare = [](double a, double b) { return a > b ? 1 : a < b ? -1 : 0; };
-  const CArray<double, double>* open = Series(m_nOpenIdx);
-  const CArray<double, double>* high = Series(m_nHighIdx);
-  const CArray<double, double>* close = Series(m_nCloseIdx);
-  const CArray<double, double>& value = m_arrResult[m_nValueIdx];
+  const CSeries* open = Series(m_nOpenIdx);
+  const CSeries* high = Series(m_nHighIdx);
+  const CSeries* close = Series(m_nCloseIdx);
+  const CSeries& value = m_arrResult[m_nValueIdx];
   known = true;
   switch (m_nColorMode) {
     case 1:
@@ -455,7 +455,7 @@ void CGraphStick::DrawSticks(CDC* dc, CPen* upPen, CPen* downPen, CPen* steadyPe
   const double yFact = m_pYAxis->GetFact(r.Height());
   const BarWidth bar(f);
   const int R = m_pXAxis->GetRightSpan();
-  const CArray<double, double>& values = m_arrResult[m_nValueIdx];
+  const CSeries& values = m_arrResult[m_nValueIdx];
   const int length = static_cast<int>(values.GetSize());
   const int base = m_pYAxis->GetPos(r.bottom, yFact, m_pYAxis->GetMinValue());
   CPen* pens[3] = {downPen, steadyPen, upPen};
@@ -490,7 +490,7 @@ void CGraphStick::DrawStickColumns(CDC* dc, CPen* const pens[3], CBrush* const b
   const double f = m_pXAxis->GetFact(r.Width());
   const double yFact = m_pYAxis->GetFact(r.Height());
   const int R = m_pXAxis->GetRightSpan();
-  const CArray<double, double>& values = m_arrResult[m_nValueIdx];
+  const CSeries& values = m_arrResult[m_nValueIdx];
   const double* v = values.GetData();
   const int base = m_pYAxis->GetPos(r.bottom, yFact, m_pYAxis->GetMinValue());
   const int end = std::min(last, static_cast<int>(values.GetSize()) - 1 + R);

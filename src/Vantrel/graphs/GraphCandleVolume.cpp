@@ -37,7 +37,7 @@ void CGraphCandleVolume::RTUpdate(int unused) {
 
 void CGraphCandleVolume::UpdateTotalVolume() {
   if (!m_pVolumeAxis) return;
-  const CArray<double, double>& volumes = Series(m_nVolumeIdx);
+  const CSeries& volumes = Series(m_nVolumeIdx);
   double total = 0;
   for (INT_PTR i = 0; i < volumes.GetSize(); ++i) total += volumes[i];
   m_pVolumeAxis->SetVolumes(total, m_pVolumeAxis->GetVisibleVolume(), volumes.IsEmpty() ? 0.0 : total / volumes.GetSize());
@@ -60,7 +60,7 @@ int CGraphCandleVolume::GetMinMax(double& minimum, double& maximum) {
 
 void CGraphCandleVolume::UpdateVisibleVolume() {
   if (!m_pVolumeAxis) return;
-  const CArray<double, double>& volumes = Series(m_nVolumeIdx);
+  const CSeries& volumes = Series(m_nVolumeIdx);
   const int R = m_pVolumeAxis->GetRightSpan();
   const int to = std::min(m_pVolumeAxis->GetShowEnd() - R, static_cast<int>(volumes.GetSize()) - 1);
   double sum = 0;
@@ -72,7 +72,7 @@ std::vector<CGraphCandleVolume::Bar> CGraphCandleVolume::Layout(int leftmost) {
   std::vector<Bar> bars;
   if (!m_pVolumeAxis) return bars;
   const CXAxisCandleVolume& axis = *m_pVolumeAxis;
-  const CArray<double, double>& volumes = Series(m_nVolumeIdx);
+  const CSeries& volumes = Series(m_nVolumeIdx);
   const int n = static_cast<int>(volumes.GetSize());
   const int S = axis.GetShowStart(), E = axis.GetShowEnd(), R = axis.GetRightSpan();
   const int v = E >= R + n ? R + E - n : 0;
@@ -124,7 +124,7 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
   const CRect r = GetRect();
   const double yFact = m_pYAxis->GetFact(r.Height());
   auto row = [&](double v) { return m_pYAxis->GetPos(r.bottom, yFact, v); };
-  const CArray<double, double>& closes = Series(m_nCloseIdx);
+  const CSeries& closes = Series(m_nCloseIdx);
   CKeepPenBrush keep(dc);
   // Bars are laid out from the newest, right to left; those left of the clip box are not drawn
   // (a push repaints the newest bars' strip).

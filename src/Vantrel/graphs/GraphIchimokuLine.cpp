@@ -79,7 +79,7 @@ void CGraphIchimokuLine::Paint(CDC* dc, bool focused) {
     // candles are: each line through its first, lowest, highest and last point of the column,
     // the cloud as one stroke between the spans' last points in the colour of the span on top.
     // A chart of 200,000 bars then costs what one of 1,600 does.
-    auto columns = [&](const CArray<double, double>& series, int offset, bool insideOnly) {
+    auto columns = [&](const CSeries& series, int offset, bool insideOnly) {
       std::vector<POINT> points;
       int column = INT_MIN, first = 0, low = 0, high = 0, last = 0;
       auto flush = [&] {
@@ -114,8 +114,8 @@ void CGraphIchimokuLine::Paint(CDC* dc, bool focused) {
         return focused && k == m_nSelRemark ? AdjustColor(40, DarkenColor(line.m_clrColor1)) : AdjustColor(60, line.m_clrColor1);
       };
       CPen penS(PS_SOLID, 1, cloud(m_nLinePSS)), penL(PS_SOLID, 1, cloud(m_nLinePSL));
-      const CArray<double, double>& pss = m_arrResult[m_nLinePSS];
-      const CArray<double, double>& psl = m_arrResult[m_nLinePSL];
+      const CSeries& pss = m_arrResult[m_nLinePSS];
+      const CSeries& psl = m_arrResult[m_nLinePSL];
       const int shift = GetShift();
       int column = INT_MIN, a = 0, b = 0;
       bool haveB = false;
@@ -168,8 +168,8 @@ void CGraphIchimokuLine::Paint(CDC* dc, bool focused) {
       dc->MoveTo(from.x, from.y);
       dc->LineTo(to.x, to.y);
     };
-    const CArray<double, double>& pss = m_arrResult[m_nLinePSS];
-    const CArray<double, double>& psl = m_arrResult[m_nLinePSL];
+    const CSeries& pss = m_arrResult[m_nLinePSS];
+    const CSeries& psl = m_arrResult[m_nLinePSL];
     const int shift = GetShift();
     std::vector<POINT> lineS, lineL;
     POINT prevA{}, prevB{}, curB{};
@@ -233,7 +233,7 @@ void CGraphIchimokuLine::Paint(CDC* dc, bool focused) {
   }
   for (int k : {m_nLineES, m_nLineRL, m_nLineBL}) {
     if (k < 0 || k >= lines) continue;
-    const CArray<double, double>& series = m_arrResult[k];
+    const CSeries& series = m_arrResult[k];
     std::vector<POINT> points;
     for (int i = S; i <= E; ++i) {
       const int j = i - R;
@@ -277,7 +277,7 @@ bool CGraphIchimokuLine::HitTestLine(int k, int px, int py) {
   const CRect rect = GetRect();
   const double xfact = m_pXAxis->GetFact(rect.Width());
   const double yfact = m_pYAxis->GetFact(rect.Height());
-  const CArray<double, double>& series = m_arrResult[k];
+  const CSeries& series = m_arrResult[k];
   const int t = m_pXAxis->GetIdx(rect, px);
   const int R = m_pXAxis->GetRightSpan();
   for (int i = std::max(t - 3, m_pXAxis->GetShowStart()); i < std::min(t + 3, m_pXAxis->GetShowEnd()); ++i) {
@@ -347,7 +347,7 @@ CString CGraphIchimokuLine::GetRemarkString(int row) {
 CString CGraphIchimokuLine::GetToolTipText() {
   if (m_nSelRemark < 0 || m_nTargetLine < 0 || m_nTargetLine >= kResults || !m_pXAxis || !m_pYAxis) return CString();
   const int j = m_nMouseOverIdx - m_pXAxis->GetRightSpan() + Offset(m_nTargetLine);
-  const CArray<double, double>& series = m_arrResult[m_nTargetLine];
+  const CSeries& series = m_arrResult[m_nTargetLine];
   if (j < 0 || j >= series.GetSize()) return CString();
   return CGraphBase::GetRemarkString(m_nSelRemark) + "\n[" + m_pXAxis->GetData(m_nMouseOverIdx) + "]\n\n" +
          m_pYAxis->GetFormattedStr(series[j]);

@@ -39,7 +39,7 @@ void FillPolygon(CDC* dc, const std::vector<POINT>& points, CBrush& brush) {
 
 // ---------------------------------------------------------------- shared drawing
 
-void CGraphLineBase::CollectPoints(CDC* dc, const CArray<double, double>& series, int drawType,
+void CGraphLineBase::CollectPoints(CDC* dc, const CSeries& series, int drawType,
                                    std::vector<Point>& points) {
   points.clear();
   int first, last;
@@ -162,7 +162,7 @@ void CGraphLineBase::CollectColumns(const double* v, int length, int first, int 
 void CGraphLineBase::DrawSeries(CDC* dc, int index, const CGraphLineProp& line, bool focused, bool multi,
                                 int lineCount) {
   if (!dc || !m_pXAxis || !m_pYAxis || index < 0 || index >= kResults) return;
-  const CArray<double, double>& series = m_arrResult[index];
+  const CSeries& series = m_arrResult[index];
   if (series.IsEmpty()) return;
   int width = line.m_nLineWidth;
   COLORREF colour1 = line.m_clrColor1, colour2 = line.m_clrColor2;
@@ -278,7 +278,7 @@ void CGraphLineBase::DrawSeries(CDC* dc, int index, const CGraphLineProp& line, 
 
 BOOL CGraphLineBase::HitTestSeries(int x, int y, int index, int drawType, bool multi) {
   if (!m_pXAxis || !m_pYAxis || index < 0 || index >= kResults) return FALSE;
-  const CArray<double, double>& series = m_arrResult[index];
+  const CSeries& series = m_arrResult[index];
   if (series.IsEmpty()) return FALSE;
   const CRect r = GetRect();
   const double f = m_pXAxis->GetFact(r.Width());
@@ -519,7 +519,7 @@ CString CGraphMultiLine::GetToolTipText() {
 
 CRect CGraphMultiLine::GetToolTipChkRect() {
   if (m_nHoverLine < 0 || m_nHoverLine >= kResults || !m_pXAxis || !m_pYAxis) return CRect(0, 0, 0, 0);
-  const CArray<double, double>& s = m_arrResult[m_nHoverLine];
+  const CSeries& s = m_arrResult[m_nHoverLine];
   const int d = m_nMouseOverIdx - m_pXAxis->GetRightSpan();
   if (d < 0 || d >= s.GetSize()) return CRect(0, 0, 0, 0);
   const CRect r = GetRect();
@@ -559,12 +559,12 @@ void CGraphOfflineIndicator::RTUpdate(int) {
   if (!m_pDataSet || m_pDataSet->m_arrDate.IsEmpty()) return;
   // The bars before the newest one of the last Update arrived since: their values are unknown,
   // so each kept value moves along with its own bar.
-  const CArray<double, double>& dates = m_pDataSet->m_arrDate;
+  const CSeries& dates = m_pDataSet->m_arrDate;
   int fresh = 0;
   while (fresh < dates.GetSize() && Cut(dates[fresh] + 0.5) != m_nLastDate) ++fresh;
   if (fresh >= dates.GetSize() || fresh <= m_nPlaceholders) return;
   const int add = fresh - m_nPlaceholders;
-  for (CArray<double, double>& series : m_arrResult)
+  for (CSeries& series : m_arrResult)
     if (!series.IsEmpty()) series.InsertAt(0, CHART_NODATA, add);
   m_nPlaceholders = fresh;
   m_nResultChanged = -1;

@@ -75,10 +75,10 @@ std::vector<CGraphReverseCurve::Point> CGraphReverseCurve::Curve(int shift) {
   const double fx = m_pValueAxis->GetFact(r.Width());
   const double fy = m_pYAxis->GetFact(r.Height());
   r.OffsetRect(-shift, 0);
-  const CArray<double, double>& prices = m_arrResult[m_nPriceLine];
-  const CArray<double, double>& volumes = m_arrResult[m_nVolumeLine];
+  const CSeries& prices = m_arrResult[m_nPriceLine];
+  const CSeries& volumes = m_arrResult[m_nVolumeLine];
   const bool daily = m_pXAxis->GetTermType() <= 2;
-  const CArray<double, double>* stamps = m_pDataSet ? (daily ? &m_pDataSet->m_arrDate : &m_pDataSet->m_arrTime) : nullptr;
+  const CSeries* stamps = m_pDataSet ? (daily ? &m_pDataSet->m_arrDate : &m_pDataSet->m_arrTime) : nullptr;
   const int R = m_pXAxis->GetRightSpan();
   for (int slot = m_pXAxis->GetShowEnd(); slot >= m_pXAxis->GetShowStart(); --slot) {
     const int i = slot - R;

@@ -53,7 +53,7 @@ void CGraphSignalBase::DrawArrows(CDC* dc, const std::vector<Arrow>& arrows, CPe
   }
 }
 
-int CGraphSignalBase::PriceRow(const CArray<double, double>& prices, int d) const {
+int CGraphSignalBase::PriceRow(const CSeries& prices, int d) const {
   const double v = d < prices.GetSize() ? prices[d] : 0.0;
   return m_pYAxis->GetPos(const_cast<CGraphSignalBase*>(this)->GetRect(), v);
 }
@@ -74,7 +74,7 @@ int CGraphSignalBase::GetMinMax(double& minimum, double& maximum) {
 BOOL CGraphSignalBase::HitTestLine(int x, int y, int line) {
   if (line < 0 || line >= LineCount() || !m_pXAxis || !m_pYAxis || !m_pDataSet) return FALSE;
   const CRect r = GetRect();
-  const CArray<double, double>& series = m_arrResult[line];
+  const CSeries& series = m_arrResult[line];
   const int R = m_pXAxis->GetRightSpan();
   for (int slot = m_pXAxis->GetIdx(r, x + 4); slot <= m_pXAxis->GetIdx(r, x - 4); ++slot) {
     const int d = slot - R;

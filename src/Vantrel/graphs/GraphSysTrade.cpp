@@ -40,8 +40,8 @@ bool Limit(int unit, double v, double base, int sign, double& limit) {
 // One side of the filter: entries from `enter`, exits from `leave`, else the stop rules while a
 // position is open.
 template <typename Stop>
-void FilterSide(const CArray<double, double>& enter, const CArray<double, double>& leave, int openCode, int closeCode,
-                CArray<double, double>& codes, Stop stop) {
+void FilterSide(const CSeries& enter, const CSeries& leave, int openCode, int closeCode,
+                CSeries& codes, Stop stop) {
   const int a = static_cast<int>(enter.GetSize()), b = static_cast<int>(leave.GetSize());
   const int top = std::min(std::max(a, b), static_cast<int>(codes.GetSize()));
   bool open = false;
@@ -147,7 +147,7 @@ constexpr StopRule kStopRules[CSysTradeProp::kStopLossCount] = {&CGraphSysTrade:
                                                                 &CGraphSysTrade::StopLoss3, &CGraphSysTrade::StopLoss4};
 
 // The closes when both bars lie inside them, else null.
-const CArray<double, double>* Closes(CDataSet* data, int entry, int current) {
+const CSeries* Closes(CDataSet* data, int entry, int current) {
   if (!data || entry < 0 || current < 0) return nullptr;
   const int size = static_cast<int>(data->m_arrClose.GetSize());
   return entry < size && current < size ? &data->m_arrClose : nullptr;
@@ -178,7 +178,7 @@ int CGraphSysTrade::GetStopLossS(CDataSet* data, int entry, int current) {
 }
 
 int CGraphSysTrade::StopLoss1(CDataSet* data, int entry, int current, int side) {
-  const CArray<double, double>* close = Closes(data, entry, current);
+  const CSeries* close = Closes(data, entry, current);
   const int period = m_SysTradeProp.m_nStopLossPeriod[0];
   if (!close || entry - current < period) return 0;
   const int end = static_cast<int>(std::min<long long>(static_cast<long long>(current) + period, INT_MAX));
@@ -200,7 +200,7 @@ int CGraphSysTrade::StopLoss1(CDataSet* data, int entry, int current, int side) 
 }
 
 int CGraphSysTrade::StopLoss2(CDataSet* data, int entry, int current, int side) {
-  const CArray<double, double>* close = Closes(data, entry, current);
+  const CSeries* close = Closes(data, entry, current);
   double limit;
   if (!close || !Limit(m_SysTradeProp.m_nStopLossValueType[1], m_SysTradeProp.m_dStopLossValue[1], (*close)[entry],
                        side == kLong ? -1 : 1, limit))
@@ -210,7 +210,7 @@ int CGraphSysTrade::StopLoss2(CDataSet* data, int entry, int current, int side) 
 }
 
 int CGraphSysTrade::StopLoss3(CDataSet* data, int entry, int current, int side) {
-  const CArray<double, double>* close = Closes(data, entry, current);
+  const CSeries* close = Closes(data, entry, current);
   double limit;
   if (!close || !Limit(m_SysTradeProp.m_nStopLossValueType[2], m_SysTradeProp.m_dStopLossValue[2], (*close)[entry],
                        side == kLong ? 1 : -1, limit))
@@ -220,7 +220,7 @@ int CGraphSysTrade::StopLoss3(CDataSet* data, int entry, int current, int side) 
 }
 
 int CGraphSysTrade::StopLoss4(CDataSet* data, int entry, int current, int side) {
-  const CArray<double, double>* close = Closes(data, entry, current);
+  const CSeries* close = Closes(data, entry, current);
   if (!close) return 0;
   const int best = BestSinceEntry(*close, entry, current, side);
   double limit;
@@ -236,7 +236,7 @@ namespace {
 
 // The index in [start, end) whose value `better` prefers, the first found on ties; -1 for none.
 template <typename Better>
-int RecentIndex(const CArray<double, double>& series, int end, int start, Better better) {
+int RecentIndex(const CSeries& series, int end, int start, Better better) {
   const int size = static_cast<int>(series.GetSize());
   if (start < 0 || start >= size || start >= end) return -1;
   int best = start;
@@ -245,21 +245,21 @@ int RecentIndex(const CArray<double, double>& series, int end, int start, Better
   return best;
 }
 
-bool NoDeltaRange(const CArray<double, double>& series, int end, int start) {
+bool NoDeltaRange(const CSeries& series, int end, int start) {
   return start <= 0 || start >= series.GetSize() || start >= end;
 }
 
 }  // namespace
 
-int CGraphSysTrade::GetRecentHighIndex(const CArray<double, double>& series, int end, int start) {
+int CGraphSysTrade::GetRecentHighIndex(const CSeries& series, int end, int start) {
   return RecentIndex(series, end, start, [](double a, double b) { return a > b; });
 }
 
-int CGraphSysTrade::GetRecentLowIndex(const CArray<double, double>& series, int end, int start) {
+int CGraphSysTrade::GetRecentLowIndex(const CSeries& series, int end, int start) {
   return RecentIndex(series, end, start, [](double a, double b) { return a < b; });
 }
 
-double CGraphSysTrade::GetRecentMaxDeltaRate(const CArray<double, double>& series, int end, int start) {
+double CGraphSysTrade::GetRecentMaxDeltaRate(const CSeries& series, int end, int start) {
   // A close of 0 has no rate of change.
   if (NoDeltaRange(series, end, start) || series[start] == 0) return -1.0;
   const int stop = std::min(end, static_cast<int>(series.GetSize()));
@@ -269,7 +269,7 @@ double CGraphSysTrade::GetRecentMaxDeltaRate(const CArray<double, double>& serie
   return largest;
 }
 
-double CGraphSysTrade::GetRecentMaxDeltaPt(const CArray<double, double>& series, int end, int start) {
+double CGraphSysTrade::GetRecentMaxDeltaPt(const CSeries& series, int end, int start) {
   if (NoDeltaRange(series, end, start)) return -1.0;
   const int stop = std::min(end, static_cast<int>(series.GetSize()));
   double largest = 0.0;
@@ -279,7 +279,7 @@ double CGraphSysTrade::GetRecentMaxDeltaPt(const CArray<double, double>& series,
 
 int CGraphSysTrade::SignalCode(double value) { return IsNoData(value) ? 0 : Cut(value + 0.5); }
 
-int CGraphSysTrade::BestSinceEntry(const CArray<double, double>& close, int entry, int current, int side) {
+int CGraphSysTrade::BestSinceEntry(const CSeries& close, int entry, int current, int side) {
   BestClose& last = m_best;
   const bool next = last.filtering && last.series == &close && last.entry == entry && last.side == side && last.current == current + 1 &&
                     last.best >= 0 && last.best < close.GetSize() && current >= 0 && current < close.GetSize();

@@ -173,10 +173,10 @@ int CGraphSysTrade::OnMouseMove(UINT flags, const CPoint& pt) {
 CString CGraphSysTrade::GetToolTipText() {
   if (m_nSelSig < 0 || m_nSelSig > 3 || !m_pXAxis) return CString();
   const int bar = m_nMouseOverIdx - m_pXAxis->GetRightSpan();
-  const CArray<double, double>& condition = m_arrResult[m_nSelSig];
+  const CSeries& condition = m_arrResult[m_nSelSig];
   if (bar < 0 || bar >= condition.GetSize()) return CString();
   if (IsNoData(condition[bar])) return m_PropData.m_strName;
-  const CArray<double, double>& codes = m_nSelSig < 2 ? m_arrBuySig : m_arrSellSig;
+  const CSeries& codes = m_nSelSig < 2 ? m_arrBuySig : m_arrSellSig;
   const int code = bar < codes.GetSize() ? SignalCode(codes[bar]) : 0;
   const Kind* kind = KindOf(code);
   if (!kind || kind->group != m_nSelSig) return CString();

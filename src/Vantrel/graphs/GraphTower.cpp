@@ -72,8 +72,8 @@ CGraphTower::Record Next(const CGraphTower::Record& prev, double q, double p, do
 CGraphTower::CGraphTower() { m_nObjType = GRAPH_TOWER; }
 
 void CGraphTower::BuildRecords(int newest) {
-  const CArray<double, double>& opens = m_arrResult[0];
-  const CArray<double, double>& closes = m_arrResult[3];
+  const CSeries& opens = m_arrResult[0];
+  const CSeries& closes = m_arrResult[3];
   const int n = static_cast<int>(opens.GetSize());
   if (n == 0 || closes.GetSize() != n) {
     m_arrRecord.clear();

@@ -54,8 +54,8 @@ int CGraphVolumeAtPrice::GetMinMax(double& minimum, double& maximum) {
   const int N = std::max(1, m_nBandCount);
   m_arrBand.assign(static_cast<std::size_t>(N), 0.0);
   m_dTotalVolume = 0;
-  const CArray<double, double>& prices = m_arrResult[m_nPriceIdx];
-  const CArray<double, double>& volumes = m_arrResult[m_nVolumeIdx];
+  const CSeries& prices = m_arrResult[m_nPriceIdx];
+  const CSeries& volumes = m_arrResult[m_nVolumeIdx];
   const int size = static_cast<int>(m_arrResult[0].GetSize());
   for (int u = std::max(0, from); u <= to && u < size; ++u) {
     if (u >= prices.GetSize() || u >= volumes.GetSize() || IsNoData(prices[u]) || IsNoData(volumes[u])) continue;

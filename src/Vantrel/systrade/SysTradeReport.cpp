@@ -50,7 +50,7 @@ CString Amount(CGraphBase* graph, double v) {
 // shorter); 0 for other periods or when the series has no bars.
 void PeriodBounds(CDataSet* data, int termType, int& first, int& last) {
   first = last = 0;
-  CArray<double, double>* series = termType >= 0 && termType <= 2   ? &data->m_arrDate
+  CSeries* series = termType >= 0 && termType <= 2   ? &data->m_arrDate
                                    : termType >= 3 && termType <= 5 ? &data->m_arrTime
                                                                     : nullptr;
   if (!series || series->IsEmpty()) return;

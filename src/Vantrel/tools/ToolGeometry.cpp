@@ -178,7 +178,7 @@ BarRange ClampBarRange(double startIdx, double endIdx, int rightSpan, int totalC
 namespace {
 
 // The data positions of a bar range that every listed series holds.
-int BarsHeld(const BarRange& range, int rightSpan, std::initializer_list<const CArray<double, double>*> series) {
+int BarsHeld(const BarRange& range, int rightSpan, std::initializer_list<const CSeries*> series) {
   const int first = range.lo - rightSpan;
   if (first < 0) return 0;
   int n = range.hi - range.lo + 1;

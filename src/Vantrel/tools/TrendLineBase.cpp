@@ -20,7 +20,7 @@ namespace {
 // Clone offset in pixels, right and down.
 constexpr int kCloneOffset = 15;
 
-int RoundedTime(const CArray<double, double>& times, INT_PTR k) {
+int RoundedTime(const CSeries& times, INT_PTR k) {
   return k >= 0 && k < times.GetSize() ? vantrel::Cut(times[k] + 0.5) : 0;
 }
 

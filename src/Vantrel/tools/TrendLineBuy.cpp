@@ -65,7 +65,7 @@ void CTrendLineBuy::CheckSignal() {
   CDataSet* data = m_pXAxis->GetDataSet();
   if (!data || data->m_arrClose.GetSize() < m_pXAxis->GetPendingNewBars()) return;
   const INT_PTR k = m_OrderInfo.m_nOrderTime == CChartOrderInfo::kNextCandle ? 1 : 0;
-  const CArray<double, double>& close = data->m_arrClose;
+  const CSeries& close = data->m_arrClose;
   if (close.GetSize() < k + 2) return;
   const double v = m_dStartVal, before = close[k + 1], now = close[k];
   if (!((before < v && v < now) || (before > v && v > now))) return;

@@ -1,4 +1,4 @@
-// CDataSet: the price history of one chart request as eight parallel series of doubles, newest
+// CDataSet: the price history of one chart request as eight parallel series of doubles (CSeries), newest
 // bar first (element 0). Dates are yyyymmdd and times hhmmss held as doubles; CHART_NODATA marks
 // a bar without a value and is recognised by its bit pattern. The free functions below select a
 // series by its bit, and read and write the three price file formats.
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "data/Series.h"
 #include "platform/array.h"
 #include "platform/cstring.h"
 #include "platform/types.h"
@@ -53,21 +54,21 @@ class CDataSet {
   int GetChangedNewest() const { return m_nChangedNewest; }
   void SetChangedNewest(int count) { m_nChangedNewest = count; }
 
-  CArray<double, double> m_arrOpen;
-  CArray<double, double> m_arrHigh;
-  CArray<double, double> m_arrLow;
-  CArray<double, double> m_arrClose;
-  CArray<double, double> m_arrVolume;
-  CArray<double, double> m_arrMoney;
-  CArray<double, double> m_arrDate;
-  CArray<double, double> m_arrTime;
+  CSeries m_arrOpen;
+  CSeries m_arrHigh;
+  CSeries m_arrLow;
+  CSeries m_arrClose;
+  CSeries m_arrVolume;
+  CSeries m_arrMoney;
+  CSeries m_arrDate;
+  CSeries m_arrTime;
 
  private:
   int m_nChangedNewest = -1;
 };
 
 // The series whose bit equals `bit`; null for any other value (several bits included).
-CArray<double, double>* GetDataSeries(CDataSet* data, unsigned bit);
+CSeries* GetDataSeries(CDataSet* data, unsigned bit);
 
 // Price files. Each loader fills the data set only when the whole file reads; otherwise it tells
 // the user why in a message box, returns FALSE and leaves the data set as it was.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "PropertyObject.h"
+#include "data/Series.h"
 #include "platform/array.h"
 #include "platform/xmlnode.h"
 
@@ -35,7 +36,7 @@ class CFormInterface : public CPropertyObject {
   int CanUpdateRealTime() { return 1; }
   // One series from its field after a push: the newest bar replaced, new bars inserted at the
   // front, or the series cut to a shorter field and reloaded. TRUE when the field had changed.
-  int UpdateSeries(IField* field, CArray<double, double>& series, double multiplier);
+  int UpdateSeries(IField* field, CSeries& series, double multiplier);
   // The field a binding text names, marked changed; null when the form has no such field.
   IField* ResolveField(const CString& text);
   // Becomes a copy of the other request: its data, its code and its bindings.
@@ -98,7 +99,7 @@ class CFormInterface : public CPropertyObject {
  private:
   void Bind(Binding which, const CString& text);
   // The series a binding fills and whether prices scale it; null for CODE and PREVCLOSE.
-  CArray<double, double>* Series(Binding which) const;
+  CSeries* Series(Binding which) const;
   double Multiplier(Binding which) const;
   // Writes the data set to the LOGDATA file inside the data folder's Chart folder.
   void WriteLog();

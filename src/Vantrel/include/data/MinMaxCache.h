@@ -28,7 +28,7 @@ class CMinMaxCache {
 
   int m_nFirst = -1;
   int m_nLast = -1;
-  CArray<double, double>* m_pSeries = nullptr;
+  CSeries* m_pSeries = nullptr;
   int m_nMaxIdx = -1;
   int m_nMinIdx = -1;
   double m_dMin = CHART_NODATA;
@@ -46,7 +46,7 @@ class CMinMaxCache {
   void Refresh();
 
   std::vector<Block> m_blocks;
-  const CArray<double, double>* m_pSummarised = nullptr;
+  const CSeries* m_pSummarised = nullptr;
   int m_nSummarisedLen = 0;  // series length the blocks describe
   int m_nDirtyFrom = 0;      // first position (from the oldest bar) whose block must be rescanned
 };

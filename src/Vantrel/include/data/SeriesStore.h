@@ -6,6 +6,7 @@
 // loaded again, or a new chart in the same process, then writes into pages already mapped.
 #pragma once
 
+#include "data/Series.h"
 #include "platform/array.h"
 #include "platform/types.h"
 
@@ -14,11 +15,11 @@ namespace vantrel {
 // Gives `series` exactly `count` elements for a writer that sets every one of them: the values
 // are left as they are (nothing is zeroed or copied), and storage too small for `count` is traded
 // for a spare array of the store when it has one of a fitting size. A count of 0 or less empties it.
-void SizeForWrite(CArray<double, double>& series, INT_PTR count);
+void SizeForWrite(CSeries& series, INT_PTR count);
 
 // Hands the series' storage to the store for the next load and leaves the series empty; a short
 // series is only emptied. The store keeps at most kSeriesStoreBytes, dropping its oldest arrays.
-void ReleaseSeries(CArray<double, double>& series);
+void ReleaseSeries(CSeries& series);
 
 // What the store holds: arrays of at least kSeriesStoreMinimum elements, kSeriesStoreBytes in all.
 constexpr INT_PTR kSeriesStoreMinimum = 4096;  // shorter ones come from the allocator's pools

@@ -187,7 +187,7 @@ class CGraphBase : public CShObject {
   int GetMaxIdx() const { return m_nMaxIdx; }
   int GetWhichDataMask() const { return m_nWhichData; }
   int GetWhichYDataMask() const { return m_nWhichYData; }
-  CArray<double, double>& GetResult(int i) { return m_arrResult[i]; }
+  CSeries& GetResult(int i) { return m_arrResult[i]; }
   CMinMaxCache& GetMinMaxCache(int i) { return m_MinMax[i]; }
   const CArray<CRemarkItem, const CRemarkItem&>& GetRemarkItems() const { return m_arrRemarkItem; }
   int GetSelRemark() const { return m_nSelRemark; }
@@ -253,7 +253,7 @@ class CGraphBase : public CShObject {
   CString m_strDataType;
   CChartPropData m_PropData;
   CString m_strGraphType;
-  CArray<double, double> m_arrResult[kResults];
+  CSeries m_arrResult[kResults];
   CMinMaxCache m_MinMax[kResults];
   int m_nRequestIdx = 0;
   CDataSet* m_pDataSet = nullptr;

@@ -46,7 +46,7 @@ class CGraphCandleVolume : public CGraphBase {
   void Paint(CDC* dc, bool focused);
   // The data index under the mouse when all five series hold it; -1 otherwise.
   int MouseBar() const;
-  const CArray<double, double>& Series(int idx) const { return m_arrResult[idx]; }
+  const CSeries& Series(int idx) const { return m_arrResult[idx]; }
 
   int m_nMode = 1;
   int m_nOpenIdx = 0;

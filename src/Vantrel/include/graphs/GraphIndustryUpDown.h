@@ -67,7 +67,7 @@ class CGraphIndustryUpDown : public CGraphBase {
   double m_dStepFactor = 0.01;
   CString m_strNameVar;
   CString m_strValueVar;
-  CArray<double, double> m_arrValues;
+  CSeries m_arrValues;
   CStringArray m_arrNames;  // written downwards
   CStringArray m_arrPlainNames;
   COLORREF m_clrUp = RGB(255, 0, 0);

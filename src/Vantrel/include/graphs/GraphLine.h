@@ -30,7 +30,7 @@ class CGraphLineBase : public CGraphBase {
   };
   // The present values of a series in view (decimated per pixel column when bars are narrower
   // than a pixel), newest first.
-  void CollectPoints(CDC* dc, const CArray<double, double>& series, int drawType, std::vector<Point>& points);
+  void CollectPoints(CDC* dc, const CSeries& series, int drawType, std::vector<Point>& points);
 
  private:
   // CollectPoints for lines and dots on the plain slot axis and a linear value axis, placing per

@@ -45,16 +45,16 @@ class CGraphSignalBase : public CGraphBase {
   // for each slot in view whose arrow can reach the device context's clip box, up to the end of
   // the series (a push repaints the newest bars' strip only).
   template <typename Visit>
-  void ForEachBar(CDC* dc, const CArray<double, double>& series, Visit visit) const;
+  void ForEachBar(CDC* dc, const CSeries& series, Visit visit) const;
   // The row of a data-set price of bar d (low or high), for the arrows' anchors.
-  int PriceRow(const CArray<double, double>& prices, int d) const;
+  int PriceRow(const CSeries& prices, int d) const;
 
   int m_nHitBar = -1;
   int m_nSelLine = -1;
 };
 
 template <typename Visit>
-void CGraphSignalBase::ForEachBar(CDC* dc, const CArray<double, double>& series, Visit visit) const {
+void CGraphSignalBase::ForEachBar(CDC* dc, const CSeries& series, Visit visit) const {
   int first = 0, last = -1;
   // An arrow reaches 7 pixels to either side of its bar (the selected one's shadow included).
   if (!m_pXAxis || !VisibleSlots(dc, first, last, 8)) return;

@@ -68,12 +68,12 @@ class CGraphSysTrade : public CGraphSignalBase {
   int StopLoss3(CDataSet* data, int entry, int current, int side);
   int StopLoss4(CDataSet* data, int entry, int current, int side);
   // Index of the highest (lowest) value in [start, end), the earliest on ties; -1 when none.
-  static int GetRecentHighIndex(const CArray<double, double>& series, int end, int start);
-  static int GetRecentLowIndex(const CArray<double, double>& series, int end, int start);
+  static int GetRecentHighIndex(const CSeries& series, int end, int start);
+  static int GetRecentLowIndex(const CSeries& series, int end, int start);
   // The largest move against s[start] in (start, end) as a rate, and the largest step between
   // neighbours in [start, end) in points; -1 for start 0 or an empty range.
-  static double GetRecentMaxDeltaRate(const CArray<double, double>& series, int end, int start);
-  static double GetRecentMaxDeltaPt(const CArray<double, double>& series, int end, int start);
+  static double GetRecentMaxDeltaRate(const CSeries& series, int end, int start);
+  static double GetRecentMaxDeltaPt(const CSeries& series, int end, int start);
   // Raises the order events for a new signal on the bar.
   void ChkAndSignal(int bar);
   // Moves the last signalled bars with the bars inserted in front.
@@ -89,8 +89,8 @@ class CGraphSysTrade : public CGraphSignalBase {
   // ---- the records the dialog and the report use ----
   CSysTradeProp& GetSysTradeProp() { return m_SysTradeProp; }
   CChartOrderInfo& GetOrderInfo() { return m_OrderInfo; }
-  const CArray<double, double>& GetBuySig() const { return m_arrBuySig; }
-  const CArray<double, double>& GetSellSig() const { return m_arrSellSig; }
+  const CSeries& GetBuySig() const { return m_arrBuySig; }
+  const CSeries& GetSellSig() const { return m_arrSellSig; }
   int GetSelSig() const { return m_nSelSig; }
   int GetLastBuySigIdx() const { return m_nLastBuySigIdx; }
   int GetLastSellSigIdx() const { return m_nLastSellSigIdx; }
@@ -109,8 +109,8 @@ class CGraphSysTrade : public CGraphSignalBase {
   // Bar rectangle of a slot: 2 pixels either side of its centre, from its high to its low.
   CRect BarRect(int slot, int bar);
 
-  CArray<double, double> m_arrBuySig;
-  CArray<double, double> m_arrSellSig;
+  CSeries m_arrBuySig;
+  CSeries m_arrSellSig;
   int m_nSelSig = -1;
   int m_nLastBuySigIdx = -1;
   int m_nLastSellSigIdx = -1;
@@ -128,7 +128,7 @@ class CGraphSysTrade : public CGraphSignalBase {
     const void* series = nullptr;
     int entry = -1, current = -1, side = -1, best = -1;
   };
-  int BestSinceEntry(const CArray<double, double>& close, int entry, int current, int side);
+  int BestSinceEntry(const CSeries& close, int entry, int current, int side);
 
   // A strategy whose conditions do not all run gives no signals; the change is logged once.
   bool m_bFailed = false;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/Series.h"
 #include "platform/array.h"
 #include "platform/cstring.h"
 
@@ -31,7 +32,7 @@ struct CSysTradeRecord {
 
 class CSysTradeReport {
  public:
-  using Series = CArray<double, double>;
+  using Series = CSeries;
 
   CSysTradeReport() = default;
   CSysTradeReport(const CSysTradeReport&) = delete;

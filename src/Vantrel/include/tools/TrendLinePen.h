@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "data/Series.h"
 #include "platform/array.h"
 #include "tools/TrendLinePoints.h"
 
@@ -41,8 +42,8 @@ class CTrendLinePen : public CTrendLinePoints {
   // The stroke as pixel runs for one PolyPolyline: a point still waiting for its bar breaks it.
   void StrokeRuns(std::vector<POINT>& points, std::vector<DWORD>& counts);
 
-  CArray<double, double> m_arrIdx;
-  CArray<double, double> m_arrVal;
+  CSeries m_arrIdx;
+  CSeries m_arrVal;
   // Kept as long as the point lists: an empty text for a point on its bar.
   CStringArray m_arrPosText;
 };
