@@ -186,10 +186,12 @@ int CUGFilterDS::SortBy(long firstRow, long lastRow, int* cols, int count, int f
   if (!cols || count <= 0) return 0;
   if (lastRow == -1) lastRow = LastRow();
   if (firstRow >= lastRow) return 0;
-  std::vector<std::pair<long, long>> moves;
-  Body().SortBy(firstRow, lastRow, cols, 1, flags, &moves);
+  // Rows of their own heights take them along; the moves are listed only for them.
   std::vector<int>* heights = m_ctrl ? &m_ctrl->m_GI->m_rowHeights : nullptr;
-  if (heights && !heights->empty() && !moves.empty()) {
+  if (heights && heights->empty()) heights = nullptr;
+  std::vector<std::pair<long, long>> moves;
+  Body().SortBy(firstRow, lastRow, cols, 1, flags, heights ? &moves : nullptr);
+  if (heights && !moves.empty()) {
     const std::vector<int> before = *heights;
     const long size = static_cast<long>(before.size());
     for (const auto& [to, from] : moves)

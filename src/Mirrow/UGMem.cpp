@@ -10,6 +10,7 @@
 
 #include "UGCell.h"
 #include "UGCtrl.h"
+#include "api/Field.h"
 
 namespace {
 
@@ -115,6 +116,15 @@ struct CUGMem::Row {
     firstCol = 0;
     size = capacity = 0;
   }
+};
+
+// A row of a one-column sort whose cells all compare alike: the number as an ordered key, or
+// the text's first eight bytes and, for a text of eight bytes or more, where the rest of it was
+// put for the sort.
+struct CUGMem::SortEntry {
+  std::uint64_t key;
+  std::size_t tail;
+  std::uint32_t row;
 };
 
 CUGMem::CUGMem() = default;
@@ -576,18 +586,15 @@ int CUGMem::SortBy(int col, int flags) { return SortBy(&col, 1, flags); }
 
 namespace {
 
-// A row of a one-column sort whose cells all compare alike (all numbers, or all texts) and lie
-// within their fields: the key itself, or a text's first eight bytes (in the order strcmp gives
-// them) and where the whole text is kept. Ties keep the rows' order, so a plain sort is stable.
-struct Entry {
-  double number;
-  std::uint64_t prefix;
-  std::size_t text;  // offset into the texts, which end with their NUL
-  std::size_t row;
-};
+// A number's bits as an unsigned key in the order of the numbers (zeros of either sign alike).
+std::uint64_t NumberKey(double number) {
+  if (number == 0) number = 0;
+  std::uint64_t bits;
+  std::memcpy(&bits, &number, sizeof bits);
+  return (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
+}
 
-constexpr std::size_t kEmptyText = static_cast<std::size_t>(-1);
-
+// A text's first eight bytes, in the order strcmp gives them (bytes past its end as zeros).
 std::uint64_t Prefix(const char* text) {
   std::uint64_t prefix = 0;
   for (int i = 0; i < 8; ++i) {
@@ -597,44 +604,142 @@ std::uint64_t Prefix(const char* text) {
   return prefix;
 }
 
+bool IsNumericType(short type) {
+  return type == UGCELLDATA_NUMBER || type == UGCELLDATA_BOOL || type == UGCELLDATA_CURRENCY;
+}
+
+}  // namespace
+
 // CompareCells on cells that all compare alike orders numbers by value and texts by strcmp with
-// empty texts last; descending reverses that order and keeps equal rows in theirs.
-void SortAlike(std::vector<CUGCtrl::SortKey>& keys, int flags, std::vector<std::size_t>& order) {
-  const std::size_t n = keys.size();
-  const bool numbers = n > 0 && keys[0].numeric;
-  const bool descending = flags & UG_SORT_DESCENDING;
-  std::vector<Entry> entries(n);
-  std::string texts;
-  std::size_t bytes = 0;
-  for (const CUGCtrl::SortKey& key : keys) bytes += numbers ? 0 : key.text.size() + 1;
-  texts.reserve(bytes);
-  for (std::size_t i = 0; i < n; ++i) {
-    Entry& e = entries[i];
-    e.row = i;
-    e.number = keys[i].number;
-    if (numbers) continue;
-    // An empty text sorts after every other: it gets the highest prefix and no text.
-    e.prefix = keys[i].text.empty() ? ~std::uint64_t{0} : Prefix(keys[i].text.c_str());
-    e.text = keys[i].text.empty() ? kEmptyText : texts.size();
-    if (!keys[i].text.empty()) texts.append(keys[i].text.c_str(), keys[i].text.size() + 1);
-  }
-  keys.clear();
-  keys.shrink_to_fit();
-  auto compare = [&](const Entry& a, const Entry& b) {
-    if (numbers) return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
-    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
-    if (a.text == kEmptyText || b.text == kEmptyText) return a.text == b.text ? 0 : (a.text == kEmptyText ? 1 : -1);
-    return std::strcmp(texts.data() + a.text, texts.data() + b.text);
+// empty texts last; descending reverses that order. Ties keep the rows' order, so the sort is
+// stable. Each cell is read where the source keeps it (a plain text or number from its record, a
+// cell kept whole in place), without a copy of the cell; the part of a text past its first eight
+// bytes goes into one run of texts, where the comparisons find it, instead of into a string each.
+bool CUGMem::SortAlike(long first, int col, int flags, std::vector<std::size_t>& order) {
+  constexpr std::size_t kNoTail = static_cast<std::size_t>(-1);
+  const std::size_t n = order.size();
+  if (n > std::numeric_limits<std::uint32_t>::max()) return false;
+  m_sortEntries.resize(n);
+  m_sortTexts.clear();
+  enum { kUnknown, kNumbers, kTexts } column = kUnknown;
+  CUGCell scratch;
+  auto putNumber = [&](SortEntry& e, double number) {
+    if (column == kTexts || std::isnan(number)) return false;
+    column = kNumbers;
+    e.key = NumberKey(number);
+    e.tail = kNoTail;
+    return true;
   };
-  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+  auto putText = [&](SortEntry& e, const char* text) {
+    if (column == kNumbers) return false;
+    column = kTexts;
+    e.tail = kNoTail;
+    // An empty text sorts after every other: the highest key and no tail.
+    if (!text || !*text) {
+      e.key = ~std::uint64_t{0};
+      return true;
+    }
+    e.key = Prefix(text);
+    const std::size_t length = std::strlen(text);
+    if (length >= 8) {
+      e.tail = m_sortTexts.size();
+      m_sortTexts.append(text + 8, length - 8 + 1);
+    }
+    return true;
+  };
+  // A cell as CompareCells reads it: false when it does not sort alike with the others.
+  auto readCell = [&](SortEntry& e, CUGCell& cell) {
+    IField* field = cell.IsPropertySetEx(UGCELLEX_FIELDTEXT_SET) ? cell.GetFieldText() : nullptr;
+    if (field && cell.GetCurIndex() >= field->GetCount()) return false;  // sorts last
+    return IsNumericType(cell.GetDataType()) ? putNumber(e, cell.GetNumber()) : putText(e, cell.GetText());
+  };
+  // The records of rows a little ahead are asked for before they are read: each row's cell lies
+  // in a block of its own, and waiting for each in turn was most of the time of a sort.
+  const std::size_t base = static_cast<std::size_t>(first - m_firstRow);
+  auto slotOf = [&](std::size_t i) -> const Slot* {
+    const Row& record = m_rows[base + i];
+    return record.Reaches(col) ? &record.At(col) : nullptr;
+  };
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < std::min(n, 2 * kAhead); ++i)
+    if (const Slot* slot = slotOf(i)) __builtin_prefetch(slot);
+  std::uint32_t lastStyle = kNoCell;
+  const Style* style = nullptr;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + 2 * kAhead < n)
+      if (const Slot* slot = slotOf(i + 2 * kAhead)) __builtin_prefetch(slot);
+    if (i + kAhead < n)
+      if (const Slot* slot = slotOf(i + kAhead); slot && slot->Holds()) {
+        if (slot->style == kWholeCell) {
+          const char* whole = reinterpret_cast<const char*>(slot->Get<CUGCell*>());
+          for (std::size_t line = 0; line < sizeof(CUGCell); line += 64) __builtin_prefetch(whole + line);
+        } else if (m_styleTable[slot->style - 1]->kind == kHeapText) {
+          __builtin_prefetch(slot->Get<const char*>());
+        }
+      }
+    SortEntry& e = m_sortEntries[i];
+    e.row = static_cast<std::uint32_t>(i);
+    const Slot* slot = slotOf(i);
+    if (!slot || !slot->Holds()) {
+      // No cell compares as an empty text.
+      if (!putText(e, nullptr)) return false;
+      continue;
+    }
+    if (slot->style == kWholeCell) {
+      CUGCell* whole = slot->Get<CUGCell*>();
+      // A number cell's text is formatted into the cell that is asked: such a cell is read
+      // from a copy, so that the stored one stays as it is.
+      const bool formats = (whole->m_propertyFlags & UGCELL_TEXT_SET) && whole->m_dataType == UGCELLDATA_NUMBER &&
+                           !whole->TextBinding(true);
+      if (formats) {
+        scratch.ClearAll();
+        scratch.SetPropertyFlags(0);
+        Load(*slot, &scratch);
+        whole = &scratch;
+      }
+      if (!readCell(e, *whole)) return false;
+      continue;
+    }
+    if (slot->style != lastStyle) {
+      lastStyle = slot->style;
+      style = m_styleTable[lastStyle - 1].get();
+    }
+    const CUGCell& proto = style->proto;
+    const bool typed = proto.m_propertyFlags & UGCELL_DATATYPE_SET;
+    bool alike = true;
+    if (style->kind == kNumber) {
+      alike = putNumber(e, slot->Get<double>());
+    } else if (style->kind == kNoText) {
+      alike = typed && IsNumericType(proto.m_dataType) ? putNumber(e, 0) : putText(e, nullptr);
+    } else if (proto.m_dataType == UGCELLDATA_STRING) {
+      alike = putText(e, style->kind == kInlineText ? slot->Inline() : slot->Get<const char*>());
+    } else {
+      // A yes/no cell's number is read from its text, as the cell reads it.
+      scratch.ClearAll();
+      scratch.SetPropertyFlags(0);
+      Load(*slot, &scratch);
+      alike = readCell(e, scratch);
+    }
+    if (!alike) return false;
+  }
+  const char* texts = m_sortTexts.data();
+  const bool descending = flags & UG_SORT_DESCENDING;
+  auto compare = [&](const SortEntry& a, const SortEntry& b) {
+    if (a.key != b.key) return a.key < b.key ? -1 : 1;
+    // Equal first eight bytes: texts shorter than eight bytes are then equal (neither has a
+    // tail); a text of eight 0xFF bytes or more comes before an empty one (which has none).
+    if (a.tail == b.tail) return 0;
+    if (a.tail == kNoTail || b.tail == kNoTail) return a.tail == kNoTail ? 1 : -1;
+    return std::strcmp(texts + a.tail, texts + b.tail);
+  };
+  std::sort(m_sortEntries.begin(), m_sortEntries.end(), [&](const SortEntry& a, const SortEntry& b) {
     const int result = compare(a, b);
     if (result != 0) return descending ? result > 0 : result < 0;
     return a.row < b.row;
   });
-  for (std::size_t i = 0; i < n; ++i) order[i] = entries[i].row;
+  for (std::size_t i = 0; i < n; ++i) order[i] = m_sortEntries[i].row;
+  return true;
 }
-
-}  // namespace
 
 // The grid compares with CompareCells: each row's sort cells are read once into keys, and the
 // sort compares the keys (a text is read only for a column some of whose cells compare as text).
@@ -658,24 +763,15 @@ void CUGMem::SortByKeys(long first, const int* cols, int count, int flags, std::
     }
     CUGCtrl::ReadSortKey(&cell, &keys[i * count + k], withText);
   };
-  bool alike = count == 1;
   for (int k = 0; k < count; ++k) {
-    std::size_t texts = 0, past = 0;
+    std::size_t texts = 0;
     for (std::size_t i = 0; i < n; ++i) {
       read(i, k, false);
-      const CUGCtrl::SortKey& key = keys[i * count + k];
-      texts += key.numeric ? 0 : 1;
-      past += key.past ? 1 : 0;
-      alike = alike && !(key.numeric && std::isnan(key.number));
+      texts += keys[i * count + k].numeric ? 0 : 1;
     }
-    alike = alike && past == 0 && (texts == 0 || texts == n);
     if (texts == 0 || texts == n) continue;
     for (std::size_t i = 0; i < n; ++i)
       if (!keys[i * count + k].hasText) read(i, k, true);
-  }
-  if (alike) {
-    SortAlike(keys, flags, order);
-    return;
   }
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     for (int k = 0; k < count; ++k) {
@@ -715,17 +811,24 @@ int CUGMem::SortBy(long startRow, long endRow, int* cols, int count, int flags, 
   const long last = std::min(endRow, m_firstRow + static_cast<long>(m_rows.size()) - 1);
   if (first >= last) return 0;
   const std::size_t n = static_cast<std::size_t>(last - first + 1);
-  std::vector<std::size_t> order(n);
+  std::vector<std::size_t>& order = m_sortOrder;
+  order.resize(n);
   for (std::size_t i = 0; i < n; ++i) order[i] = i;
-  if (!m_ctrl || m_ctrl->SortsWithCompareCells())
-    SortByKeys(first, cols, count, flags, order);
-  else
+  if (!m_ctrl || m_ctrl->SortsWithCompareCells()) {
+    if (count != 1 || !SortAlike(first, cols[0], flags, order)) {
+      for (std::size_t i = 0; i < n; ++i) order[i] = i;
+      SortByKeys(first, cols, count, flags, order);
+    }
+  } else {
     SortByNotification(first, cols, count, flags, order);
-  std::vector<Row> sorted;
-  sorted.reserve(n);
+  }
+  // The rows move once each, their cells with them.
   const std::size_t base = static_cast<std::size_t>(first - m_firstRow);
-  for (std::size_t i : order) sorted.push_back(std::move(m_rows[base + i]));
-  for (std::size_t i = 0; i < n; ++i) m_rows[base + i] = std::move(sorted[i]);
+  m_sortRows.clear();
+  m_sortRows.reserve(n);
+  for (std::size_t i : order) m_sortRows.push_back(std::move(m_rows[base + i]));
+  std::move(m_sortRows.begin(), m_sortRows.end(), m_rows.begin() + static_cast<std::ptrdiff_t>(base));
+  m_sortRows.clear();
   if (moves) {
     moves->clear();
     for (std::size_t i = 0; i < n; ++i)

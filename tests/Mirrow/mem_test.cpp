@@ -299,7 +299,16 @@ TEST(MemSort, EveryKindOfColumnSortsAsCompareCellsOrdersItsCells) {
       c._SetCurIndex(index);
     });
   };
+  // The same values kept whole: a colour bound to the field takes them out of the small form.
+  auto whole = [&field](Put put) {
+    return Put([&field, put](CUGCell& c) {
+      put(c);
+      c.SetFieldForeColor(&field);
+    });
+  };
+  auto yesNo = [](int state) { return Put([state](CUGCell& c) { c.SetBool(state); }); };
   const Put none;
+  const char* ff8 = "\xff\xff\xff\xff\xff\xff\xff\xff";
   struct Case {
     const char* name;
     std::vector<Put> cells;
@@ -311,6 +320,18 @@ TEST(MemSort, EveryKindOfColumnSortsAsCompareCellsOrdersItsCells) {
       {"numbers and texts", {number(10), text("9"), number(2), text("x"), number(10), text("")}},
       {"not a number", {number(2), number(std::nan("")), number(1), number(2)}},
       {"bound past the field's values", {bound(2), bound(0), bound(3), bound(1), bound(0)}},
+      {"texts alike in their first eight bytes",
+       {text("abcdefghb"), text("abcdefgh"), text("abcdefga"), text("abcdefghab"), text("abcdefgh"), text("abcdefg"),
+        text("abcdefghb"), text(""), text("abcdefgh\xff")}},
+      {"eight 0xFF bytes and empty texts", {text(""), text(ff8), none, text("\xff\xff\xff\xff\xff\xff\xff"),
+                                            text((std::string(ff8) + "a").c_str()), text(ff8), text("")}},
+      {"zeros of either sign and infinities",
+       {number(0.0), number(-0.0), number(-1), number(HUGE_VAL), number(0.0), number(-HUGE_VAL), number(-0.0)}},
+      {"cells bound within the field's values", {bound(1), bound(0), none, bound(1), bound(0)}},
+      {"numbers and texts kept whole and small",
+       {whole(number(5)), number(2), whole(number(-3)), number(5), whole(number(2))}},
+      {"texts kept whole and small", {whole(text("pear")), text("apple"), whole(text("")), text("pear"), none}},
+      {"yes/no cells and numbers", {yesNo(1), number(0.5), yesNo(0), number(1), yesNo(1)}},
   };
   for (const Case& c : cases) {
     for (int flags : {UG_SORT_ASCENDING, UG_SORT_DESCENDING}) {

@@ -57,6 +57,7 @@ class CUGMem : public CUGFeedwell {
  private:
   struct Style;
   struct Row;
+  struct SortEntry;
 
   Row* FindRow(long row);
   Slot* FindSlot(int col, long row);
@@ -69,6 +70,9 @@ class CUGMem : public CUGFeedwell {
   // The slot's own text or number into a cell that holds its style already.
   void LoadValue(const Slot& slot, CUGCell* cell) const;
   void SortByKeys(long first, const int* cols, int count, int flags, std::vector<std::size_t>& order);
+  // A one-column sort whose cells all compare alike (all numbers, or all texts, none bound past
+  // its field's values): false, and nothing sorted, when some cell does not.
+  bool SortAlike(long first, int col, int flags, std::vector<std::size_t>& order);
   void SortByNotification(long first, const int* cols, int count, int flags, std::vector<std::size_t>& order);
   void Release(Slot& slot);
   void ReleaseRow(Row& record);
@@ -88,4 +92,10 @@ class CUGMem : public CUGFeedwell {
   std::vector<std::unique_ptr<Style>> m_styleTable;  // index + 1 is a style's id
   std::vector<std::uint32_t> m_freeStyles;
   std::unordered_map<std::string, std::uint32_t> m_styles;
+  // What a sort works in, kept from one sort to the next: a click on a heading of 100,000 rows
+  // then writes into memory the process already has instead of fresh pages.
+  std::vector<SortEntry> m_sortEntries;
+  std::vector<std::size_t> m_sortOrder;
+  std::string m_sortTexts;
+  std::vector<Row> m_sortRows;
 };
