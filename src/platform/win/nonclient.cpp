@@ -178,6 +178,16 @@ RECT ScrollBarRect(const Window* w, int bar) {
 }
 
 void PaintNonClient(HWND hwnd) {
+  {
+    // A window without frame, edge or scroll bar (most controls of a form) has nothing to draw
+    // here: it is spared making a window DC and its visible region.
+    Guard lock(S().mutex);
+    const Window* w = Find(hwnd);
+    if (!w) return;
+    constexpr DWORD kDrawn = WS_THICKFRAME | WS_DLGFRAME | WS_BORDER | WS_VSCROLL | WS_HSCROLL;
+    constexpr DWORD kDrawnEx = WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE;
+    if (!(w->style & kDrawn) && !(w->exStyle & kDrawnEx)) return;
+  }
   HDC hdc = GetWindowDC(hwnd);
   if (!hdc) return;
   {

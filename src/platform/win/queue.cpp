@@ -341,28 +341,21 @@ bool TakeFrom(std::deque<MSG>& queue, MSG* out, const Filter& filter, UINT min, 
 }
 
 // The window to paint next: one whose ancestors need no paint, so parents paint before children.
+// Read in place: a form's first paint has hundreds of windows pending and takes them one by one.
 HWND PickPaint(ThreadQueue& q, const Filter& filter) {
   Guard lock(S().mutex);
-  std::vector<HWND> pending;
-  {
-    std::lock_guard<std::mutex> qlock(q.m);
-    pending.assign(q.paintPending.begin(), q.paintPending.end());
-  }
+  std::lock_guard<std::mutex> qlock(q.m);
   // A transparent window paints after the others, so that what lies under it shows through.
-  std::stable_partition(pending.begin(), pending.end(), [](HWND h) {
-    Window* w = Find(h);
-    return !w || !(w->exStyle & WS_EX_TRANSPARENT);
-  });
-  for (HWND h : pending) {
-    Window* w = Find(h);
-    if (!w) continue;
-    if (!filter.Admits(h)) continue;
-    Window* chosen = w;
-    for (Window* a = w->IsChild() ? Find(w->parent) : nullptr; a; a = a->IsChild() ? Find(a->parent) : nullptr)
-      if (a->queue.get() == &q && std::find(pending.begin(), pending.end(), a->hwnd) != pending.end() &&
-          filter.Admits(a->hwnd))
-        chosen = a;
-    return chosen->hwnd;
+  for (const bool transparent : {false, true}) {
+    for (HWND h : q.paintPending) {
+      Window* w = Find(h);
+      if (!w || ((w->exStyle & WS_EX_TRANSPARENT) != 0) != transparent) continue;
+      if (!filter.Admits(h)) continue;
+      Window* chosen = w;
+      for (Window* a = w->IsChild() ? Find(w->parent) : nullptr; a; a = a->IsChild() ? Find(a->parent) : nullptr)
+        if (a->queue.get() == &q && q.paintPending.count(a->hwnd) != 0 && filter.Admits(a->hwnd)) chosen = a;
+      return chosen->hwnd;
+    }
   }
   return nullptr;
 }

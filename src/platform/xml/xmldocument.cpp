@@ -1,10 +1,12 @@
 #include "platform/xmldocument.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/path.h"
 #include "platform/savefile.h"
@@ -120,17 +122,35 @@ void SetDeclaration(pugi::xml_node document, const char* encoding) {
   enc = encoding;
 }
 
+// In one read of the file's size where it has one (a form's file is read at every open), then to
+// its end whatever that size said: a pipe or a file that grows is read as far as it goes.
 bool ReadFile(const char* path, std::string& bytes, CString& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     error.Format("cannot open the file (%s)", std::strerror(errno));
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "cannot read the file";
-    return false;
+  struct stat info {};
+  std::size_t want = 64 * 1024;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    want = static_cast<std::size_t>(info.st_size) + 1;  // one more, to see the end in the same read
+  bytes.clear();
+  std::size_t have = 0;
+  for (;;) {
+    if (have == bytes.size()) bytes.resize(have + want);
+    const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      bytes.clear();
+      error = "cannot read the file";
+      return false;
+    }
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
   }
+  ::close(fd);
+  bytes.resize(have);
   return true;
 }
 
