@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <list>
+#include <string>
 
 #include "ImplPyObject.h"
 #include "PyArgs.h"
@@ -13,6 +15,87 @@
 #include "ScriptErrorText.h"
 #include "TraceSender.h"
 #include "TypeImpl.h"
+
+namespace {
+
+// Code compiled from scripts, by their text: a form opened again runs the code compiled at its
+// first open instead of compiling it anew (a tenth of a warm open). Each engine's code carries
+// the engine's module name as its file name, which is how an error is placed in the engine's
+// own script, so code compiled for another engine is handed out under this engine's name, the
+// code of its functions included. A script that does not compile is not kept: its error is
+// reported at every run, under the engine's name. Used with the interpreter lock held only; the
+// interpreter is never finalised, so what is kept stays valid.
+class CompiledScripts {
+ public:
+  // A new reference, or null with the Python error set.
+  PyObject* Get(const CString& text, const CString& file, PyCompilerFlags* flags) {
+    const std::string_view wanted = text.view();
+    for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
+      if (it->text != wanted) continue;
+      m_kept.splice(m_kept.begin(), m_kept, it);
+      return Named(it->code, file);
+    }
+    PyObject* code = Py_CompileStringExFlags(text, file, Py_file_input, flags, -1);
+    if (!code || wanted.size() > kMaxKeptText) return code;
+    m_kept.push_front(Kept{std::string(wanted), Py_NewRef(code)});
+    m_keptText += wanted.size();
+    while (m_kept.size() > kMaxKept || m_keptText > kMaxKeptText) {
+      m_keptText -= m_kept.back().text.size();
+      Py_DECREF(m_kept.back().code);
+      m_kept.pop_back();
+    }
+    return code;
+  }
+
+ private:
+  static constexpr std::size_t kMaxKept = 32;
+  static constexpr std::size_t kMaxKeptText = 4u << 20;  // characters of script kept, in all
+  struct Kept {
+    std::string text;
+    PyObject* code;
+  };
+
+  // The code under `file`: itself when it carries that name already.
+  PyObject* Named(PyObject* code, const CString& file) {
+    PyObject* name = TextToPy(file);
+    if (!name) return nullptr;
+    const int same = PyObject_RichCompareBool(reinterpret_cast<PyCodeObject*>(code)->co_filename, name, Py_EQ);
+    PyObject* named = same == 1 ? Py_NewRef(code) : nullptr;
+    if (same == 0 && Rename())
+      named = PyObject_CallFunctionObjArgs(m_rename, code, name, nullptr);
+    Py_DECREF(name);
+    return named;
+  }
+
+  bool Rename() {
+    if (m_rename) return true;
+    static const char kRename[] =
+        "def rename(code, name):\n"
+        "    consts = tuple(rename(c, name) if isinstance(c, type(code)) else c for c in code.co_consts)\n"
+        "    return code.replace(co_filename=name, co_consts=consts)\n";
+    PyObject* globals = PyDict_New();
+    if (!globals) return false;
+    PyObject* done = PyDict_SetItemString(globals, "__builtins__", PyEval_GetBuiltins()) == 0
+                         ? PyRun_String(kRename, Py_file_input, globals, globals)
+                         : nullptr;
+    Py_XDECREF(done);
+    m_rename = done ? PyDict_GetItemString(globals, "rename") : nullptr;
+    Py_XINCREF(m_rename);
+    Py_DECREF(globals);  // the function keeps its globals
+    return m_rename != nullptr;
+  }
+
+  std::list<Kept> m_kept;  // the newest first
+  std::size_t m_keptText = 0;
+  PyObject* m_rename = nullptr;
+};
+
+CompiledScripts& Compiled() {
+  static CompiledScripts* scripts = new CompiledScripts();  // kept until the process ends, as Python
+  return *scripts;
+}
+
+}  // namespace
 
 CPythonEngine::CPythonEngine() {
   m_moduleName.Format("Module%zx", reinterpret_cast<std::uintptr_t>(this));
@@ -181,7 +264,7 @@ int CPythonEngine::Run(HWND owner) {
   // The text is UTF-8 whatever coding line an older script carries.
   PyCompilerFlags flags = _PyCompilerFlags_INIT;
   flags.cf_flags = PyCF_IGNORE_COOKIE;
-  PyObject* code = Py_CompileStringExFlags(m_code, m_moduleName + ".py", Py_file_input, &flags, -1);
+  PyObject* code = Compiled().Get(m_code, m_moduleName + ".py", &flags);
   if (!code) {
     ReportError();
     return 0;

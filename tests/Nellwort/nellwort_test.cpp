@@ -624,6 +624,40 @@ TEST_F(PythonEngine, EachEngineHasItsOwnModule) {
   Library().destroy(second);
 }
 
+// A form opened again runs code compiled once; each engine still places errors in its own script,
+// in nested functions too, and a script that does not compile fails at every run.
+TEST_F(PythonEngine, TheSameScriptOnAnotherEngineIsPlacedInThatEnginesScript) {
+  const char* script =
+      "def outer():\n"
+      "  def inner():\n"
+      "    return 1 / 0\n"
+      "  return inner()\n"
+      "def where():\n"
+      "  inner = [c for c in outer.__code__.co_consts if hasattr(c, 'co_filename')]\n"
+      "  return len(inner) == 1 and inner[0].co_filename == outer.__code__.co_filename == __file__\n";
+  // Both live at once, so that their module names differ.
+  IScript* engines[2] = {Library().create("Python"), Library().create("Python")};
+  for (int round = 0; round < 2; ++round) {
+    IScript* engine = engines[round];
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(Exec(script, engine));
+    EXPECT_EQ(Call("where", engine), "True") << round;
+    Records().clear();
+    EXPECT_FALSE(engine->CallFunction("outer", nullptr, nullptr, nullptr));
+    ScriptErrorReport at;
+    ASSERT_TRUE(!Records().empty() && ParseScriptError(Records().back().text, at)) << round;
+    EXPECT_EQ(at.line, 2) << round;
+    EXPECT_EQ(at.lineText, "    return 1 / 0") << round;
+    Records().clear();
+    EXPECT_FALSE(Exec("x = 1\nif x\n", engine)) << round;
+    ASSERT_TRUE(!Records().empty() && ParseScriptError(Records().back().text, at)) << round;
+    EXPECT_EQ(at.line, 1) << round;
+    EXPECT_EQ(at.source, "SyntaxError") << round;
+  }
+  for (IScript* engine : engines)
+    if (engine) Library().destroy(engine);
+}
+
 TEST_F(PythonEngine, ExtensionModulesOfTheInterpreterImport) {
   // They need the interpreter's symbols, which the host loaded with this library
   EXPECT_TRUE(Exec("import bz2\nkorean = '한글'.encode('cp949')\n")) << TraceText();
