@@ -1,7 +1,9 @@
 // The real-time road end to end on 127.0.0.1: the test trading server pushes quotes for the codes
 // of a 100-row board; the channel manager's socket channel hands them to this program's real-time
 // manager window; the update control writes each into the board's fields, and the grid bound to
-// them paints the changed cells at the manager's ticks (RealTimeInterval 16 ms, a display frame).
+// them paints the changed cells at the manager's ticks (RealTimeInterval 16 ms, a display frame, or
+// REALTIME_INTERVAL_MS). Where the time goes: each tick's lateness after its period, and the
+// time a tick takes to write the changes into the board and paint them.
 // Latency: from the server's send (a monotonic-clock stamp in every push) to the paint of the
 // price cell that shows it, and from the push's arrival in this program to the same paint, at
 // 10,000 pushes a second: median and 99th percentile. A push counts as painted when the grid draws
@@ -72,7 +74,19 @@ class TimedControl : public CLivetickImpl {
   void TimerFlush() override {
     const bool any = m_flushes != m_applied;
     m_flushes = m_applied;
+    // Where a push's wait goes beyond the period: how late each tick came after the end of the
+    // period the one before it began (a tick from a push comes when its batch is applied).
+    // The manager calls the control once per subscription (one per code) at each tick: the
+    // first call starts the tick.
+    const bool first = m_flushCalls++ % kCodes == 0;
+    if (first) {
+      const long long now = NowMicros();
+      if (m_lastTick) m_tickLateMs.push_back((now - m_lastTick) / 1000.0 - m_intervalMs);
+      m_lastTick = m_tickStart = now;
+    }
     CLivetickImpl::TimerFlush();
+    // The first call applies the tick's changes to the board and the grid paints them now.
+    if (first && any) m_tickCostMs.push_back((NowMicros() - m_tickStart) / 1000.0);
     if (any) ++m_paints;
   }
   // The price cell of `row` drawn with `text`.
@@ -101,6 +115,9 @@ class TimedControl : public CLivetickImpl {
     m_applied = m_flushes = m_paints = 0;
     m_fromSendMs.clear();
     m_fromArrivalMs.clear();
+    m_tickLateMs.clear();
+    m_tickCostMs.clear();
+    m_lastTick = m_tickStart = 0;
     for (auto& waiting : m_pending) waiting.clear();
   }
 
@@ -115,6 +132,10 @@ class TimedControl : public CLivetickImpl {
   std::vector<bool> m_inView = std::vector<bool>(kCodes);
   std::vector<std::string> m_value = std::vector<std::string>(kCodes, "0");  // the board's prices
   std::vector<double> m_fromSendMs, m_fromArrivalMs;
+  std::vector<double> m_tickLateMs, m_tickCostMs;
+  long long m_lastTick = 0, m_tickStart = 0;
+  long m_flushCalls = 0;
+  int m_intervalMs = 16;
 };
 
 // The board's price column draws through this type: it tells the control what each paint showed.
@@ -142,6 +163,7 @@ struct Road {
   CParserCat parser;
   std::unique_ptr<TimedControl> control;
   PaintWatch watch;
+  int intervalMs = 16;
 };
 Road* g_road = nullptr;
 
@@ -186,7 +208,10 @@ bool StartProcesses(Road& road) {
 // the update control hooked to the codes.
 bool BuildScreen(Road& road) {
   CMemoryImpl::SetValue("Application::Brevant", road.title.c_str());
-  CMemoryImpl::SetValue("Application", "RealTimeInterval", "16");
+  // A display frame by default; REALTIME_INTERVAL_MS tries another period.
+  const char* interval = std::getenv("REALTIME_INTERVAL_MS");
+  road.intervalMs = interval && std::atoi(interval) > 0 ? std::atoi(interval) : 16;
+  CMemoryImpl::SetValue("Application", "RealTimeInterval", std::to_string(road.intervalMs).c_str());
   if (!livetick::EnsureManagerWindow()) return false;  // also the push window of the channel
   CLivetickManager& manager = TheLivetickManager();
   manager.SetParser(&road.parser);
@@ -229,6 +254,7 @@ bool BuildScreen(Road& road) {
 
   road.control = std::make_unique<TimedControl>();
   TimedControl& control = *road.control;
+  control.m_intervalMs = road.intervalMs;
   road.watch.control = &control;
   const long watchType = road.grid->AddCellType(&road.watch);
   CUGCell priceColumn;
@@ -292,6 +318,7 @@ void BM_ServerToPaintedCell(benchmark::State& state, const char* rate) {
   Server("rate 0");
   const long applied = control.m_applied, paints = control.m_paints;
   const std::vector<double> fromSend = control.m_fromSendMs, fromArrival = control.m_fromArrivalMs;
+  const std::vector<double> tickLate = control.m_tickLateMs, tickCost = control.m_tickCostMs;
   Drain(control);
   // Once the pushes stop, the last tick paints what is left: a push to a row in view still
   // unpainted is one the screen lost.
@@ -312,6 +339,11 @@ void BM_ServerToPaintedCell(benchmark::State& state, const char* rate) {
   state.counters["arrival_p50_ms"] = Percentile(fromArrival, 50);
   state.counters["arrival_p99_ms"] = Percentile(fromArrival, 99);
   state.counters["arrival_max_ms"] = Percentile(fromArrival, 100);
+  state.counters["interval_ms"] = control.m_intervalMs;
+  state.counters["tick_late_p50_ms"] = Percentile(tickLate, 50);
+  state.counters["tick_late_p99_ms"] = Percentile(tickLate, 99);
+  state.counters["tick_paint_p50_ms"] = Percentile(tickCost, 50);
+  state.counters["tick_paint_p99_ms"] = Percentile(tickCost, 99);
 }
 
 }  // namespace

@@ -25,8 +25,9 @@ bool HasRawInput();
 void QueueRaw(const input::RawEvent& event);
 // Makes the display's own input-method client drop what it is composing.
 void ResetTextInput();
-// Waits at most timeoutMs for display events or a signal on wakeFd (the queue's eventfd).
-void Wait(int timeoutMs, int wakeFd);
+// Waits at most timeoutUs microseconds for display events or a signal on wakeFd (the queue's
+// eventfd).
+void Wait(long long timeoutUs, int wakeFd);
 // Shows the dirty parts of every top-level surface.
 void PresentAll();
 

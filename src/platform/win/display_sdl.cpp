@@ -623,17 +623,19 @@ void WatchOnce(int set, int& watched, int fd) {
 
 // SDL's own wait sleeps 1 ms at a time; this one sleeps until the display connection, the
 // queue's eventfd, the input method or another process has something.
-void Wait(int timeoutMs, int wakeFd) {
+void Wait(long long timeoutUs, int wakeFd) {
   if (!OnDisplayThread()) return;
   Display& d = D();
   SDL_PumpEvents();  // reads what the connection holds (poll would not see it) and flushes requests
   if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
-  int timeout = std::max(timeoutMs, 0);
+  long long timeout = std::max(timeoutUs, 0LL);
   int imeFd = ime::WakeFd();
   if (d.eventFd < 0 && !d.quiet)
-    timeout = std::min(timeout, 1);  // events come by a way we cannot poll: look as often as SDL does
+    timeout = std::min(timeout, 1000LL);  // events come by a way we cannot poll: look as often as SDL does
   else if ((d.inputMethod && !ime::Active()) || (ime::Active() && imeFd < 0))
-    timeout = std::min(timeout, 10);
+    timeout = std::min(timeout, 10000LL);
+  // To the microsecond: a timer is not kept waiting for the next whole millisecond.
+  const timespec until{static_cast<time_t>(timeout / 1000000), static_cast<long>(timeout % 1000000) * 1000};
   static WaitSet set;
   if (set.fd < 0) {
     set.fd = epoll_create1(EPOLL_CLOEXEC);
@@ -644,7 +646,7 @@ void Wait(int timeoutMs, int wakeFd) {
     int n = 1;
     if (d.eventFd >= 0) n = 2;
     if (imeFd >= 0) fds[n++] = pollfd{imeFd, POLLIN, 0};
-    poll(fds, n, timeout);
+    ppoll(fds, n, &until, nullptr);
     return;
   }
   WatchOnce(set.fd, set.wake, wakeFd);
@@ -655,7 +657,9 @@ void Wait(int timeoutMs, int wakeFd) {
   imeEvent.data.u64 = static_cast<std::uint32_t>(imeFd);
   const bool imeWatched = imeFd >= 0 && epoll_ctl(set.fd, EPOLL_CTL_ADD, imeFd, &imeEvent) == 0;
   epoll_event events[16];
-  const int n = epoll_wait(set.fd, events, 16, timeout);
+  int n = epoll_pwait2(set.fd, events, 16, &until, nullptr);
+  // A kernel older than 5.11 has no epoll_pwait2: whole milliseconds, rounded up.
+  if (n < 0 && errno == ENOSYS) n = epoll_wait(set.fd, events, 16, static_cast<int>((timeout + 999) / 1000));
   if (imeWatched) epoll_ctl(set.fd, EPOLL_CTL_DEL, imeFd, nullptr);
   for (int i = 0; i < n; ++i)
     if (ipc::IsConnectionEvent(events[i].data.u64)) ipc::ServeConnection(events[i].data.u64);

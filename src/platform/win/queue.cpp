@@ -375,13 +375,16 @@ bool TakeTimer(ThreadQueue& q, MSG* out, const Filter& filter, bool remove) {
   return true;
 }
 
-int MsUntilNextTimer(ThreadQueue& q) {
+// Microseconds until the next timer is due, rounded up (-1: no timer). Waits are timed to the
+// microsecond: rounded up to whole milliseconds, a timer came up to a millisecond late, which is
+// what a screen repainted on a timer showed on top of its period.
+long long UsUntilNextTimer(ThreadQueue& q) {
   std::lock_guard<std::mutex> lock(q.m);
   if (q.timers.empty()) return -1;
   auto next = std::min_element(q.timers.begin(), q.timers.end(),
                                [](const Timer& a, const Timer& b) { return a.due < b.due; })->due;
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
-  return ms < 0 ? 0 : static_cast<int>(ms) + 1;
+  auto us = std::chrono::duration_cast<std::chrono::microseconds>(next - Clock::now()).count();
+  return us < 0 ? 0 : us + 1;
 }
 
 bool HasWork(ThreadQueue& q) {
@@ -392,20 +395,21 @@ bool HasWork(ThreadQueue& q) {
 // message from another thread or process wakes it at once. `ready` is looked at after the
 // eventfd is armed: work queued after that look signals the eventfd.
 template <typename Ready>
-void DisplayWait(ThreadQueue& q, int timeoutMs, Ready ready) {
+void DisplayWait(ThreadQueue& q, long long timeoutUs, Ready ready) {
   backend::PresentAll();
   int fd = q.WakeFd();
   q.fdWaiting = true;
   eventfd_t stale;
   eventfd_read(fd, &stale);  // signals from before this look are covered by it
-  if (!ready()) backend::Wait(timeoutMs, fd);
+  if (!ready()) backend::Wait(timeoutUs, fd);
   q.fdWaiting = false;
 }
 
 void WaitForWork(ThreadQueue& q) {
-  int timeout = MsUntilNextTimer(q);
+  constexpr long long kLongestUs = 100 * 1000;
+  long long timeout = UsUntilNextTimer(q);
   if (q.display) {
-    DisplayWait(q, timeout < 0 ? 100 : std::min(timeout, 100), [&] {
+    DisplayWait(q, timeout < 0 ? kLongestUs : std::min(timeout, kLongestUs), [&] {
       if (backend::HasRawInput()) return true;
       std::lock_guard<std::mutex> lock(q.m);
       return HasWork(q);
@@ -417,7 +421,7 @@ void WaitForWork(ThreadQueue& q) {
   if (timeout < 0)
     q.cv.wait(lock, pred);
   else
-    q.cv.wait_for(lock, std::chrono::milliseconds(timeout), pred);
+    q.cv.wait_for(lock, std::chrono::microseconds(timeout), pred);
 }
 
 // One pass over the queue in priority order; true with *out filled when a message is ready.
@@ -672,18 +676,18 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
     if (Clock::now() >= deadline) return WAIT_TIMEOUT;
     // Kernel objects cannot wake a message wait: with handles, look again every few ms. Without,
     // the wait lasts until a message, a due timer or the deadline.
-    int stepMs = 5;
+    long long stepUs = 5000;
     if (count == 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count() + 1;
-      const int timer = MsUntilNextTimer(*q);
-      stepMs = static_cast<int>(std::min<long long>(left, 100));
-      if (timer >= 0) stepMs = std::min(stepMs, timer);
+      const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count() + 1;
+      const long long timer = UsUntilNextTimer(*q);
+      stepUs = std::min<long long>(left, 100 * 1000);
+      if (timer >= 0) stepUs = std::min(stepUs, timer);
     }
     if (q->display) {
-      DisplayWait(*q, stepMs, [&] { return (GetQueueStatus(wakeMask) & 0xFFFF) != 0; });
+      DisplayWait(*q, stepUs, [&] { return (GetQueueStatus(wakeMask) & 0xFFFF) != 0; });
     } else {
       std::unique_lock<std::mutex> lock(q->m);
-      auto until = std::min(deadline, Clock::now() + std::chrono::milliseconds(stepMs));
+      auto until = std::min(deadline, Clock::now() + std::chrono::microseconds(stepUs));
       q->cv.wait_until(lock, until, [&] { return HasWork(*q); });
     }
   }
