@@ -388,6 +388,19 @@ LRESULT BrevantDlg::RouteRequest(DWORD tag, HWND requester, const void* data, DW
     request->length = 0;
   }
   const bool download = tag == CHANNEL_DOWNLOAD || std::strcmp(plugIn->GetProgID(), kDownloadProgId) == 0;
+  // A channel that can write the request out without waiting on the network takes it here,
+  // inside the requester's send: the request leaves a turn of this thread's message loop and the
+  // answer to the requester sooner. A request that would wait (a first connect can take seconds)
+  // is posted, so the requester's send never waits for it; the channel takes none at once while
+  // one it left is still on its way, so the order stays.
+  const int length = request->length;
+  const bool taken =
+      ::SendMessage(plugIn->GetHwnd(), WM_CHANNEL_REQUEST_NOW, reinterpret_cast<WPARAM>(request), 0) == 1;
+  if (taken) {
+    // The record is the channel's now; the requester's block is still there to show.
+    AddDump(length ? data : nullptr, length, download);
+    return 1;
+  }
   AddDump(request->data, request->length, download);
   if (!::PostMessage(plugIn->GetHwnd(), WM_CHANNEL_REQUEST, reinterpret_cast<WPARAM>(request), 0)) {
     FreeChannelRequest(request);

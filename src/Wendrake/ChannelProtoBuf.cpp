@@ -158,6 +158,10 @@ void ChannelProtoBuf::ReconnectMain() {
   g_reconnectRunning = false;
 }
 
+bool ChannelProtoBuf::CanWriteAtOnce(const QueuedRequest& request) {
+  return !m_stopping && m_pSocket && m_pSocket->QueueSize() == 0 && m_pSocket->HasRoomFor(request.packet.size());
+}
+
 void ChannelProtoBuf::HandleRequest(QueuedRequest request) {
   const std::int32_t kind = reinterpret_cast<const ChannelPacketHeader*>(request.packet.data())->kind;
   if (kind == CHANNEL_KIND_REGISTER) {

@@ -156,11 +156,14 @@ void FrameReceiver::ProcessFrame(const BYTE* frame, std::size_t size) {
   }
   char status[32];
   std::snprintf(status, sizeof status, "Recv %c %d", type, 0);
-  m_sink.OnStatus(status);
   if (type == kTypeData) {
+    // The status line is the manager's window thread's work: it follows the reply's delivery, so
+    // that the requester's wake-up comes first.
     ProcessReply(flags, window, payload, payloadSize);
+    m_sink.OnStatus(status);
     return;
   }
+  m_sink.OnStatus(status);
   ORVEX_LOG(CLog::Warning, "frame of type %02x dropped (%d bytes)", type, static_cast<int>(payloadSize));
 }
 

@@ -70,11 +70,15 @@ void SocketChannel::Status(const char* text) {
     ::SendMessage(m_owner, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
     return;
   }
+  // One message takes every text queued before it is handled: a text that finds others waiting
+  // goes with them and wakes the window's thread no more.
+  bool first = false;
   {
     std::lock_guard<std::mutex> lock(m_statusMutex);
+    first = m_statusQueue.empty();
     m_statusQueue.emplace_back(text);
   }
-  PostMessage(WM_CHANNEL_STATUS);
+  if (first) PostMessage(WM_CHANNEL_STATUS);
 }
 
 // The texts travel in the queue, not in the message, so a stray message of this number from
@@ -105,6 +109,7 @@ void SocketChannel::Status(const std::vector<CString>& texts) {
 LRESULT SocketChannel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CHANNEL_REQUEST: OnChannelRequest(reinterpret_cast<ChannelRequest*>(wParam)); return 0;
+    case WM_CHANNEL_REQUEST_NOW: return TakeRequestNow(reinterpret_cast<ChannelRequest*>(wParam)) ? 1 : 0;
     case WM_CHANNEL_SEND:
       if (OrvexSocket* socket = SocketToSend(wParam)) SendQueue(*socket, wParam);
       return 0;
@@ -115,6 +120,7 @@ LRESULT SocketChannel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // The manager's record is copied and freed at once, so no path can leak or free it twice.
 void SocketChannel::OnChannelRequest(ChannelRequest* raw) {
+  if (m_postsComing > 0) --m_postsComing;
   std::unique_ptr<ChannelRequest, void (*)(ChannelRequest*)> owned(raw, FreeChannelRequest);
   if (!raw) return;
   QueuedRequest request;
@@ -127,6 +133,28 @@ void SocketChannel::OnChannelRequest(ChannelRequest* raw) {
     return;
   }
   HandleRequest(std::move(request));
+}
+
+// Inside the requester's send: only a request that goes straight out on a connection already up
+// is taken; one that would connect, wait in the queue or be answered at once is left to the post.
+bool SocketChannel::TakeRequestNow(ChannelRequest* raw) {
+  if (!raw) return false;
+  // Left here means posted by the manager: until that post is handled, nothing overtakes it.
+  const auto leave = [&] {
+    ++m_postsComing;
+    return false;
+  };
+  if (m_postsComing > 0 || !raw->data || raw->length < static_cast<std::int32_t>(kHeaderSize) ||
+      raw->length > kMaxWriteAtOnce)
+    return leave();
+  QueuedRequest request;
+  request.requester = raw->requester;
+  request.queued = std::chrono::steady_clock::now();
+  request.packet.assign(raw->data, raw->data + raw->length);
+  if (!IsSendableFrame(request) || IsConfigCommand(request) || !CanWriteAtOnce(request)) return leave();
+  FreeChannelRequest(raw);
+  HandleRequest(std::move(request));
+  return true;
 }
 
 bool SocketChannel::IsSendableFrame(const QueuedRequest& request) {

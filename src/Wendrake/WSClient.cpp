@@ -5,6 +5,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -155,6 +157,20 @@ std::shared_ptr<CUT_WSClient::Connection> CUT_WSClient::CurrentConnection() {
 SOCKET CUT_WSClient::GetSocket() {
   const auto connection = CurrentConnection();
   return connection ? connection->fd : INVALID_SOCKET;
+}
+
+bool CUT_WSClient::HasRoomFor(std::size_t bytes) {
+  const auto connection = CurrentConnection();  // held, so its descriptor stays ours meanwhile
+  if (!connection) return false;
+  pollfd p{connection->fd, POLLOUT, 0};
+  if (poll(&p, 1, 0) != 1 || (p.revents & (POLLERR | POLLHUP)) || !(p.revents & POLLOUT)) return false;
+  int buffer = 0, queued = 0;
+  socklen_t size = sizeof buffer;
+  if (getsockopt(connection->fd, SOL_SOCKET, SO_SNDBUF, &buffer, &size) != 0 ||
+      ioctl(connection->fd, TIOCOUTQ, &queued) != 0)
+    return false;
+  // The kernel counts its own bookkeeping in the buffer's size: half of it is for data.
+  return queued >= 0 && static_cast<std::size_t>(queued) + bytes <= static_cast<std::size_t>(buffer) / 2;
 }
 
 unsigned CUT_WSClient::GetConnectionNumber() {

@@ -152,8 +152,15 @@ TEST_F(ChannelTest, SingleConnectionCarriesRequestsRepliesPushesAndRegistrations
   channel->SetRealHandle(pushWnd);
   EXPECT_TRUE(Contains(Status(), "SetRealHandle"));
 
-  // The request leaves enciphered as asked, after the connection is made.
+  // Inside a requester's send the channel takes only what leaves at once: with no connection
+  // yet (the first connect may take seconds) the record stays the manager's, to be posted.
   const Bytes request = DataRequest(requester, 0xC4, "QUOTE", "body");
+  ChannelRequest* notNow = NewRequest(requester, request);
+  EXPECT_EQ(::SendMessage(channel->GetHwnd(), WM_CHANNEL_REQUEST_NOW, reinterpret_cast<WPARAM>(notNow), 0), 0);
+  EXPECT_EQ(server.Connections(), 0u);
+  FreeChannelRequest(notNow);
+
+  // The request leaves enciphered as asked, after the connection is made.
   PostRequest(channel, requester, request);
   ASSERT_TRUE(PumpUntil([&] { return server.FrameCount() >= 1; }));
   const Bytes sent = server.Frames()[0].frame;
@@ -177,6 +184,32 @@ TEST_F(ChannelTest, SingleConnectionCarriesRequestsRepliesPushesAndRegistrations
   ASSERT_TRUE(PumpUntil([&] { return server.FrameCount() >= 2; }));
   EXPECT_EQ(server.Frames()[1].frame, Frame(0xC0, '4', DataPayload("QUOTE", "at once"), HandleToULong(bystander)));
 
+  // Inside a requester's send, on the connection that is up: taken and written before the answer,
+  // with no message loop turned.
+  const auto now = [&](ChannelRequest* record) {
+    return ::SendMessage(channel->GetHwnd(), WM_CHANNEL_REQUEST_NOW, reinterpret_cast<WPARAM>(record), 0);
+  };
+  EXPECT_EQ(now(NewRequest(bystander, DataRequest(bystander, 0xC0, "QUOTE", "now"))), 1);
+  EXPECT_EQ(socketChannel->GetSocket()->QueueSize(), 0u);
+  ASSERT_TRUE(PumpUntil([&] { return server.FrameCount() >= 3; }));
+  EXPECT_EQ(server.Frames()[2].frame, Frame(0xC0, '4', DataPayload("QUOTE", "now"), HandleToULong(bystander)));
+  // What the channel answers itself (the configuration command, a frame whose length is wrong)
+  // is left to the manager's post, and until that post is handled no request overtakes it.
+  Bytes cut = DataRequest(bystander, 0xC0, "QUOTE", "cut");
+  cut.pop_back();
+  ChannelRequest* config = NewRequest(nullptr, DataRequest(bystander, 0xC0, "config", "{}"));
+  ChannelRequest* unsendable = NewRequest(nullptr, cut);
+  ChannelRequest* after = NewRequest(bystander, DataRequest(bystander, 0xC0, "QUOTE", "after"));
+  for (ChannelRequest* left : {config, unsendable, after}) {
+    EXPECT_EQ(now(left), 0);
+    PostMessage(channel->GetHwnd(), WM_CHANNEL_REQUEST, reinterpret_cast<WPARAM>(left), 0);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return server.FrameCount() >= 4; }));
+  EXPECT_EQ(server.Frames()[3].frame, Frame(0xC0, '4', DataPayload("QUOTE", "after"), HandleToULong(bystander)));
+  // Once the posts are handled, requests go at once again.
+  EXPECT_EQ(now(NewRequest(bystander, DataRequest(bystander, 0xC0, "QUOTE", "again"))), 1);
+  ASSERT_TRUE(PumpUntil([&] { return server.FrameCount() >= 5; }));
+
   server.Write(1, Frame(0xC0, '5', PushRecord('S', 1, "tick")));
   ASSERT_TRUE(PumpUntil([&] { return !Blocks(pushWnd).empty(); }));
   EXPECT_STREQ(HeaderOf(Blocks(pushWnd)[0]).pushKey, "S1");
@@ -186,8 +219,8 @@ TEST_F(ChannelTest, SingleConnectionCarriesRequestsRepliesPushesAndRegistrations
   PostRequest(channel, pushWnd, registration);
   PostRequest(channel, pushWnd, registration);
   ASSERT_TRUE(PumpUntil([&] { return Contains(Status(), "1,005930" + std::string(16, ' ') + " Already Reg"); }));
-  ASSERT_TRUE(PumpUntil([&] { return server.FrameCount() >= 3; }));
-  EXPECT_EQ(server.Frames()[2].frame[5], '6');
+  ASSERT_TRUE(PumpUntil([&] { return server.FrameCount() >= 6; }));
+  EXPECT_EQ(server.Frames()[5].frame[5], '6');
 
   // The configuration command is the channel's own: answered here, never sent.
   PostRequest(channel, requester, DataRequest(requester, 0xC0, "config", R"({"ip":"127.0.0.1:1","qk":"Q"})"));
@@ -197,7 +230,7 @@ TEST_F(ChannelTest, SingleConnectionCarriesRequestsRepliesPushesAndRegistrations
   EXPECT_STREQ(CMemoryImpl::GetValue("OrvexService", "IP2"), "127.0.0.1:1");
   EXPECT_STREQ(CMemoryImpl::GetValue("OrvexService", "QK"), "Q");
   EXPECT_EQ(socketChannel->GetPort(), 1);
-  EXPECT_EQ(server.FrameCount(), 3u);
+  EXPECT_EQ(server.FrameCount(), 6u);
 
   // With the connection lost and the reconnect refused (port 1), a request waits for the
   // connection instead of being lost; it leaves once the reconnect gets through.
@@ -208,6 +241,10 @@ TEST_F(ChannelTest, SingleConnectionCarriesRequestsRepliesPushesAndRegistrations
   const Bytes waiting = DataRequest(requester, 0xC0, "QUOTE", "waits for the connection");
   PostRequest(channel, requester, waiting);
   ASSERT_TRUE(PumpUntil([&] { return Contains(Status(), "OnRequest (" + std::to_string(waiting.size()) + " Byte)"); }));
+  // Nor does a request jump the one waiting for the connection.
+  ChannelRequest* behind = NewRequest(requester, DataRequest(requester, 0xC0, "QUOTE", "behind"));
+  EXPECT_EQ(::SendMessage(channel->GetHwnd(), WM_CHANNEL_REQUEST_NOW, reinterpret_cast<WPARAM>(behind), 0), 0);
+  FreeChannelRequest(behind);
   // Posted after the channel's own send message, so the send has found no connection by the
   // time the address is set back.
   PostRequest(channel, requester,

@@ -27,6 +27,7 @@ class ChannelProtoBuf : public SocketChannel {
   OrvexSocket* SocketToSend(WPARAM) override { return m_pSocket.get(); }
   OrvexSocket* PushSocket() override { return m_pSocket.get(); }
   bool AwaitsConnection(WPARAM) override { return m_reconnecting && !m_stopping; }
+  bool CanWriteAtOnce(const QueuedRequest& request) override;
 
  private:
   void StartReconnectThread();

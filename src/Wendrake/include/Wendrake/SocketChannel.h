@@ -44,6 +44,11 @@ class SocketChannel : public CWnd, public IChannelPlugIn {
   // True while something is restoring the connection of socket `which`: a request that finds it
   // down waits in the queue for it (until kQueueLimit) instead of being answered at once.
   virtual bool AwaitsConnection(WPARAM) { return false; }
+  // True when `request` would leave at once on a connection that is up, with nothing queued
+  // before it and room in the socket for it: no wait on the network.
+  virtual bool CanWriteAtOnce(const QueuedRequest&) { return false; }
+  // Requests larger than this are always posted: their write could wait for the server to read.
+  static constexpr std::int32_t kMaxWriteAtOnce = 16 * 1024;
 
   // Status texts for the manager's window (never sent while a lock is held). From the window's
   // own thread they go at once; other threads queue them for the window's thread, so that a
@@ -81,6 +86,8 @@ class SocketChannel : public CWnd, public IChannelPlugIn {
 
  private:
   void OnChannelRequest(ChannelRequest* request);
+  // WM_CHANNEL_REQUEST_NOW: takes the request (true) when CanWriteAtOnce says it may go now.
+  bool TakeRequestNow(ChannelRequest* request);
   // A request the connection could not take: waits for the next connection when one is coming,
   // else is given up (see GiveUp). True when it waits.
   bool NotSent(OrvexSocket& socket, QueuedRequest request, WPARAM which, const char* reason);
@@ -91,6 +98,8 @@ class SocketChannel : public CWnd, public IChannelPlugIn {
   void PassStatusOn();
 
   DWORD m_windowThread = 0;
+  // Requests left to the manager's post and not handled yet (the window's thread only).
+  int m_postsComing = 0;
   std::mutex m_statusMutex;
   std::deque<CString> m_statusQueue;
 

@@ -56,6 +56,9 @@ class CUT_WSClient {
   // end the wait.
   virtual int Receive(char* buffer, int maxLength, long timeoutSec = 0);
   SOCKET GetSocket();
+  // True when a connection is up and its send buffer has room for `bytes` now, so that a Send of
+  // them does not wait for the peer to read.
+  bool HasRoomFor(std::size_t bytes);
   // The error of this thread's last failed call.
   static int GetLastSocketError();
   // Called with an error the caller gives up on; a fatal one closes the connection.

@@ -24,6 +24,15 @@ class CWnd;
 // Posted by the manager to a channel window: wParam a ChannelRequest*, lParam 0.
 #define WM_CHANNEL_REQUEST 1025  // WM_USER + 1
 
+// Sent by the manager to a channel window from inside the requester's send, for every request,
+// before it would post it: wParam a ChannelRequest*, lParam 0. A channel that can write the
+// request out at once, with no wait on the network (connected, nothing queued before it, room in
+// the socket), takes it and answers 1: the record is then the channel's, as after the post. Any
+// other answer leaves it with the manager, which posts it as WM_CHANNEL_REQUEST; a channel takes
+// none at once while a request it left is still on its way to it, so the order stays. Channels
+// that do not know the message answer 0.
+#define WM_CHANNEL_REQUEST_NOW 1026  // WM_USER + 2
+
 // Sent by a program to the manager's window before it closes the manager it started: the answer
 // is how many other programs use the manager now (their windows or their requests), so that the
 // manager is closed only when nobody else needs it. wParam and lParam 0.
