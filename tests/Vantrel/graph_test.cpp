@@ -267,3 +267,41 @@ TEST(GraphGeometry, ZeroCrossingAndLineHits) {
   EXPECT_TRUE(line->HitTestSubGraph(x, y + 3, line->GetSeries()));
   EXPECT_FALSE(line->HitTestSubGraph(x, y + 12, line->GetSeries()));
 }
+
+// A pixel column of line values, mixed with no-data marks, not-a-numbers and infinities at every
+// place (the folds run four values at a time, so every length and offset up to a few blocks),
+// gives what a plain walk over its values gives.
+TEST(GraphGeometry, ColumnScanMatchesAPlainWalk) {
+  std::mt19937 random(7);
+  const double specials[] = {CHART_NODATA, std::nan(""), HUGE_VAL, -HUGE_VAL, 0.0, -0.0};
+  for (int round = 0; round < 4000; ++round) {
+    const int n = 1 + static_cast<int>(random() % 19);
+    std::vector<double> x(static_cast<std::size_t>(n));
+    const unsigned specialShare = random() % 4;  // none, some, most or all of the values
+    for (double& v : x)
+      v = random() % 4 < specialShare ? specials[random() % std::size(specials)]
+                                      : std::round(std::uniform_real_distribution<double>(-50, 50)(random)) / 4;
+    int head = -1, tail = -1;
+    double largest = -HUGE_VAL, smallest = HUGE_VAL;
+    bool nan = false, any = false;
+    for (int k = 0; k < n; ++k) {
+      if (IsNoData(x[k])) continue;
+      if (!any) head = k;
+      tail = k;
+      any = true;
+      if (std::isnan(x[k])) nan = true;
+      else largest = std::max(largest, x[k]), smallest = std::min(smallest, x[k]);
+    }
+    int gotHead = -1, gotTail = -1;
+    double gotLargest = 0, gotSmallest = 0;
+    bool gotNan = false;
+    const bool found = vantrel::ScanColumn(x.data(), n, gotHead, gotTail, gotLargest, gotSmallest, gotNan);
+    ASSERT_EQ(found, any) << "round " << round;
+    if (!any) continue;
+    EXPECT_EQ(gotHead, head) << "round " << round;
+    EXPECT_EQ(gotTail, tail) << "round " << round;
+    EXPECT_EQ(gotLargest, largest) << "round " << round;
+    EXPECT_EQ(gotSmallest, smallest) << "round " << round;
+    EXPECT_EQ(gotNan, nan) << "round " << round;
+  }
+}

@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ChartFunc.h"
 #include "ChartMath.h"
@@ -38,6 +44,59 @@ void FillPolygon(CDC* dc, const std::vector<POINT>& points, CBrush& brush) {
 }  // namespace
 
 // ---------------------------------------------------------------- shared drawing
+
+// Between the first and the last bar with data the values are folded without a branch per value,
+// two lanes at a time where the processor has them: with every bar in view a full redraw goes
+// through every value of every line.
+bool vantrel::ScanColumn(const double* x, int n, int& head, int& tail, double& largest, double& smallest, bool& nan) {
+  head = 0;
+  while (head < n && IsNoData(x[head])) ++head;
+  if (head == n) return false;
+  tail = n - 1;
+  while (IsNoData(x[tail])) --tail;
+  double hi = -HUGE_VAL, lo = HUGE_VAL;
+  bool unordered = false;
+  int k = head;
+#if defined(__SSE2__)
+  double mark = 0;
+  const std::uint64_t markBits = 0xFFB99999999999AAull;
+  std::memcpy(&mark, &markBits, sizeof mark);
+  const __m128d noData = _mm_set1_pd(mark), up = _mm_set1_pd(HUGE_VAL), down = _mm_set1_pd(-HUGE_VAL);
+  __m128d lo0 = up, lo1 = up, hi0 = down, hi1 = down, odd = _mm_setzero_pd();
+  for (; k + 4 <= tail + 1; k += 4) {
+    const __m128d a = _mm_loadu_pd(x + k), b = _mm_loadu_pd(x + k + 2);
+    // Numbers other than the no-data mark (whose value no other bit pattern has); the others
+    // become the identities of the fold.
+    const __m128d ca = _mm_and_pd(_mm_cmpord_pd(a, a), _mm_cmpneq_pd(a, noData));
+    const __m128d cb = _mm_and_pd(_mm_cmpord_pd(b, b), _mm_cmpneq_pd(b, noData));
+    odd = _mm_or_pd(odd, _mm_or_pd(_mm_cmpunord_pd(a, a), _mm_cmpunord_pd(b, b)));
+    lo0 = _mm_min_pd(lo0, _mm_or_pd(_mm_and_pd(ca, a), _mm_andnot_pd(ca, up)));
+    lo1 = _mm_min_pd(lo1, _mm_or_pd(_mm_and_pd(cb, b), _mm_andnot_pd(cb, up)));
+    hi0 = _mm_max_pd(hi0, _mm_or_pd(_mm_and_pd(ca, a), _mm_andnot_pd(ca, down)));
+    hi1 = _mm_max_pd(hi1, _mm_or_pd(_mm_and_pd(cb, b), _mm_andnot_pd(cb, down)));
+  }
+  double lanes[4];
+  _mm_storeu_pd(lanes, _mm_min_pd(lo0, lo1));
+  _mm_storeu_pd(lanes + 2, _mm_max_pd(hi0, hi1));
+  lo = std::min(lanes[0], lanes[1]);
+  hi = std::max(lanes[2], lanes[3]);
+  unordered = _mm_movemask_pd(odd) != 0;
+#endif
+  for (; k <= tail; ++k) {
+    const double v = x[k];
+    if (IsNoData(v)) continue;
+    if (v != v) {
+      unordered = true;
+      continue;
+    }
+    hi = v > hi ? v : hi;
+    lo = v < lo ? v : lo;
+  }
+  largest = hi;
+  smallest = lo;
+  nan = unordered;
+  return true;
+}
 
 void CGraphLineBase::CollectPoints(CDC* dc, const CSeries& series, int drawType,
                                    std::vector<Point>& points) {
@@ -139,22 +198,11 @@ void CGraphLineBase::CollectColumns(const double* v, int length, int first, int 
   const int end = std::min(last, length - 1 + R);
   vantrel::ForEachColumn(*m_pXAxis, r.right, f, std::max(first, R), end, [&](int column, int from, int to) {
     x = column;
-    largest = -HUGE_VAL;
-    smallest = HUGE_VAL;
-    nan = false;
-    for (int k = from; k <= to; ++k) {
-      const double value = v[k - R];
-      if (IsNoData(value)) continue;
-      if (!count) head = k;
-      tail = k;
-      ++count;
-      if (value != value) {
-        nan = true;
-        continue;
-      }
-      largest = value > largest ? value : largest;
-      smallest = value < smallest ? value : smallest;
-    }
+    int oldest = 0, newest = 0;
+    if (!vantrel::ScanColumn(v + (from - R), to - from + 1, oldest, newest, largest, smallest, nan)) return;
+    head = from + oldest;
+    tail = from + newest;
+    count = oldest == newest ? 1 : 2;
     flush();
   });
 }

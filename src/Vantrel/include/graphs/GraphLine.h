@@ -14,6 +14,13 @@
 // The point where the segment a-b meets the row.
 POINT* GetZeroCrossPoint(POINT* out, const POINT* a, const POINT* b, int row);
 
+namespace vantrel {
+// One pixel column's bars x[0..n): the first and the last with data (head, tail; a not-a-number
+// is one), false when none has; the largest and smallest of those that are numbers (-inf and
+// +inf when none is) and whether any is not a number.
+bool ScanColumn(const double* x, int n, int& head, int& tail, double& largest, double& smallest, bool& nan);
+}  // namespace vantrel
+
 // What the line kinds share: the drawing of one series with the pens of one line definition and
 // the hit test along it.
 class CGraphLineBase : public CGraphBase {
