@@ -236,7 +236,25 @@ void CXAxis::DrawTimeAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
   bool missing = false;
   int previous = timeOf(s, missing);
   int rightmost = e;
-  for (int i = s - 1; i >= e; --i) {
+  if (!hourSkip && !minuteSkip) {
+    // Only new days are marked (many bars to a pixel): a bar's time is made whole only when it is
+    // not above the last one's, since a time that is not lower cannot be lower made whole.
+    const double* tv = times.GetData();
+    const INT_PTR size = times.GetSize();
+    double last = missing ? 0.0 : tv[s - m_nRightSpan];
+    for (int i = s - 1; i >= e; --i) {
+      const int k = i - m_nRightSpan;
+      if (k < 0 || k >= size || IsNoData(tv[k])) {
+        rightmost = i + 1;
+        break;
+      }
+      const double t = tv[k];
+      if (!(t >= last) && days && Whole(t) < Whole(last))
+        dayMarks.push_back({GetPos(a.right, fact, i), Whole(dates[i - m_nRightSpan])});
+      last = t;
+    }
+  }
+  for (int i = (hourSkip || minuteSkip) ? s - 1 : e - 1; i >= e; --i) {
     const int time = timeOf(i, missing);
     if (missing) {
       rightmost = i + 1;

@@ -356,3 +356,33 @@ TEST(XAxisDrawing, ValueScaleLabelsRoundHundredths) {
   EXPECT_NE(std::find(labels.begin(), labels.end(), CString("100.00")), labels.end());
   EXPECT_NE(std::find(labels.begin(), labels.end(), CString("200.00")), labels.end());
 }
+
+// Minute bars nearly three to a pixel over three days: only new days are marked, where a bar's time made
+// whole falls below the one before it. A time a hair below the last one that makes the same whole
+// minute (a fraction left by a price source) starts no day.
+TEST(XAxisDrawing, DenseMinuteBarsMarkEachNewDayOnly) {
+  const int bars = 3 * 1440;
+  Axis a(bars, 0, bars - 1);
+  std::vector<double> dates, times;
+  for (int m = 0; m < bars; ++m) {  // oldest first, reversed below
+    dates.push_back(20240102 + m / 1440);
+    times.push_back((m % 1440) / 60 * 10000 + (m % 60) * 100);
+  }
+  times[700] = 113959.9;  // the next bar, 114000, stays above it
+  times[701] = 113959.6;  // lower, but 113960 made whole as the bar before
+  std::reverse(dates.begin(), dates.end());
+  std::reverse(times.begin(), times.end());
+  Fill(a.data.m_arrDate, dates);
+  Fill(a.data.m_arrTime, times);
+  a.axis.Update();
+  a.axis.SetPropScaleType(CString::Formatted("%d", XSCALE_TIME));
+  a.axis.GetScaleProp().SetPropA("BOXLEFT", "0");
+  a.axis.GetScaleProp().SetPropA("BOXRIGHT", "0");
+  CRecordingDC dc(1610, 40);
+  a.axis.Draw(&dc, CRect(0, 0, 1600, 25), CRect(0, -100, 1600, 25), 1);
+  std::vector<CString> texts;
+  for (const GdiRecord& text : dc.Find("Text")) texts.push_back(text.text);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), CString("01.03")), 1);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), CString("01.04")), 1);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), CString("01.02")), 0);
+}
