@@ -8,6 +8,7 @@
 #include "Sheet.h"
 #include "SubFrame.h"
 #include "XAxis.h"
+#include "XAxisReverseCurve.h"
 #include "YAxis.h"
 #include "data/FormInterface.h"
 #include "graphs/GraphBase.h"
@@ -49,10 +50,16 @@ BOOL CSheet::LoadDataFromDAT(const CString& name, const CString& path, CFormInte
 void CSheet::TakeAxesState(AxesState& state) const {
   state.x.clear();
   state.y.clear();
+  state.values.clear();
   state.marks.clear();
   for (INT_PTR i = 0; i < m_arrXAxis.GetSize(); ++i) {
     const CXAxis* a = m_arrXAxis[i];
     state.x.push_back({a->GetShowStart(), a->GetShowEnd(), a->GetTotalCnt(), a->GetLeftSpan(), a->GetRightSpan()});
+    // A value axis moves every point of its graphs with its range.
+    if (a->GetObjType() == SHOBJ_XAXIS_REVERSECURVE) {
+      const auto* values = static_cast<const CXAxisReverseCurve*>(a);
+      state.values.push_back({values->GetMinimum(), values->GetMaximum()});
+    }
   }
   for (INT_PTR i = 0; i < m_arrYAxis.GetSize(); ++i) {
     const CYAxis* a = m_arrYAxis[i];
@@ -66,7 +73,7 @@ void CSheet::InvalidateTick(const AxesState& before, int changedNewest) {
   if (!m_pChart) return;
   AxesState after;
   TakeAxesState(after);
-  if (changedNewest < 0 || before.x != after.x || before.y != after.y) {
+  if (changedNewest < 0 || before.x != after.x || before.y != after.y || before.values != after.values) {
     InvalidateChart();
     return;
   }
@@ -75,13 +82,18 @@ void CSheet::InvalidateTick(const AxesState& before, int changedNewest) {
     const CRect pane = frame->GetRect();
     for (const CRect& axis : {frame->GetLeftAxisRect(), frame->GetRightAxisRect()})
       if (!axis.IsRectEmpty()) m_pChart->InvalidateRect(CRect(axis.left, pane.top, axis.right + 1, pane.bottom));
-    CXAxis* axis = frame->GetXAxis();
-    if (!axis) continue;
-    // The changed bars, the older bar their lines start from, and a pen's width to spare.
-    const int slot = axis->GetRightSpan() + changedNewest + 2;
-    const double width = axis->GetFact(frame->GetInnerGraphRect().Width());
-    const int left = frame->GetXPos(axis, slot) - static_cast<int>(width) - 6;
-    m_pChart->InvalidateRect(CRect(std::max(left, static_cast<int>(pane.left)), pane.top, pane.right, pane.bottom));
+    // The changed bars, the older bar their lines start from, and a pen's width to spare. A value
+    // axis places no bar by its slot: its graphs give what a push moved as marks.
+    int left = pane.right;
+    for (int a = 0; a < frame->GetXAxisCnt(); ++a) {
+      CXAxis* axis = frame->GetXAxis(a);
+      if (!axis || axis->GetObjType() == SHOBJ_XAXIS_REVERSECURVE) continue;
+      const int slot = axis->GetRightSpan() + changedNewest + 2;
+      const double width = axis->GetFact(frame->GetInnerGraphRect().Width());
+      left = std::min(left, frame->GetXPos(axis, slot) - static_cast<int>(width) - 6);
+    }
+    if (left < pane.right)
+      m_pChart->InvalidateRect(CRect(std::max(left, static_cast<int>(pane.left)), pane.top, pane.right, pane.bottom));
   }
   for (const std::vector<CRect>* marks : {&before.marks, static_cast<const std::vector<CRect>*>(&after.marks)})
     for (CRect mark : *marks)

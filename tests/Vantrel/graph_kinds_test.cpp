@@ -521,6 +521,38 @@ TEST_P(EveryKind, APushRepaintsWhatAFullRepaintShows) {
   EXPECT_GT(strips, 0);
 }
 
+// The reverse curve repaints only where its newest point, its strokes and the labels it shows or
+// hides moved; a push that moves the volume range moves every point, and the whole chart is
+// painted again. Either way the window shows what a repaint of the whole chart shows.
+TEST(ReverseCurve, APushRepaintsWhatMovedAndEverythingWhenTheVolumeRangeMoves) {
+  FedChart fed("ReverseCurve", 3000);
+  const RECT pane = {0, 0, 600, 300};  // the curve's
+  const double close = fed.Field("Close")->GetAtDouble(0), volume = fed.Field("Volume")->GetAtDouble(0);
+  struct Push {
+    const char* field;
+    double value;
+    bool whole;  // the volume range moves
+  } pushes[] = {{"Close", close + 2, false}, {"Volume", 0, false}, {"Volume", volume * 400, true},
+                {"Close", close - 3, false}, {"Volume", volume, true}};
+  int partial = 0;
+  for (const Push& push : pushes) {
+    fed.Field(push.field)->SetAtReal(0, CString::Formatted("%.10g", push.value));
+    fed.prices.UpdateFieldReal(1);
+    RECT dirty{};
+    ::GetUpdateRect(fed.chart->GetSafeHwnd(), &dirty, FALSE);
+    const bool wholePane =
+        dirty.left <= pane.left && dirty.top <= pane.top && dirty.right >= pane.right && dirty.bottom >= pane.bottom;
+    EXPECT_EQ(wholePane, push.whole) << push.field << " " << push.value;
+    partial += wholePane ? 0 : 1;
+    const std::unique_ptr<CSurface> pushed = fed.Shot();
+    fed.chart->Invalidate();
+    const std::unique_ptr<CSurface> whole = fed.Shot();
+    ASSERT_TRUE(pushed && whole);
+    EXPECT_EQ(DifferentPixels(*pushed, *whole), 0) << push.field << " " << push.value;
+  }
+  EXPECT_EQ(partial, 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(GraphKinds, EveryKind,
                          testing::Values(
                              // Square boxes refit the view at full updates only; free boxes keep it.

@@ -70,26 +70,201 @@ bool CGraphReverseCurve::CanDraw() const {
 
 std::vector<CGraphReverseCurve::Point> CGraphReverseCurve::Curve(int shift) {
   std::vector<Point> curve;
-  if (!CanDraw()) return curve;
-  CRect r = GetRect();
-  const double fx = m_pValueAxis->GetFact(r.Width());
-  const double fy = m_pYAxis->GetFact(r.Height());
-  r.OffsetRect(-shift, 0);
-  const CSeries& prices = m_arrResult[m_nPriceLine];
-  const CSeries& volumes = m_arrResult[m_nVolumeLine];
-  const bool daily = m_pXAxis->GetTermType() <= 2;
-  const CSeries* stamps = m_pDataSet ? (daily ? &m_pDataSet->m_arrDate : &m_pDataSet->m_arrTime) : nullptr;
-  const int R = m_pXAxis->GetRightSpan();
-  for (int slot = m_pXAxis->GetShowEnd(); slot >= m_pXAxis->GetShowStart(); --slot) {
-    const int i = slot - R;
-    if (i < 0) break;
-    if (i >= prices.GetSize() || i >= volumes.GetSize() || IsNoData(prices[i]) || IsNoData(volumes[i])) continue;
-    int first = 0, second = 0, third = 0;
-    if (stamps && i < stamps->GetSize()) CXAxis::DateSubdivision(Cut((*stamps)[i] + 0.5), first, second, third);
-    curve.push_back(Point{slot, m_pValueAxis->GetPos(r.right, fx, volumes[i]), m_pYAxis->GetPos(r.bottom, fy, prices[i]),
-                          daily ? second : first});
+  Frame frame;
+  if (!TakeFrame(frame)) return curve;
+  frame.rect.OffsetRect(-shift, 0);
+  for (int slot = frame.end; slot >= frame.start; --slot) {
+    if (slot - frame.span < 0) break;
+    const Point p = Place(slot, frame);
+    if (p.slot >= 0) curve.push_back(p);
   }
   return curve;
+}
+
+bool CGraphReverseCurve::Frame::operator==(const Frame& o) const {
+  return rect == o.rect && frame == o.frame && fx == o.fx && fy == o.fy && valueMin == o.valueMin &&
+         valueMax == o.valueMax && priceMin == o.priceMin && priceMax == o.priceMax && inverted == o.inverted &&
+         log == o.log && daily == o.daily && start == o.start && end == o.end && span == o.span && prices == o.prices &&
+         volumes == o.volumes && stamps == o.stamps;
+}
+
+bool CGraphReverseCurve::TakeFrame(Frame& f) {
+  if (!CanDraw()) return false;
+  f.rect = GetRect();
+  f.frame = m_rcGraphFrame;
+  f.fx = m_pValueAxis->GetFact(f.rect.Width());
+  f.fy = m_pYAxis->GetFact(f.rect.Height());
+  f.valueMin = m_pValueAxis->GetMinimum();
+  f.valueMax = m_pValueAxis->GetMaximum();
+  f.priceMin = m_pYAxis->GetMinValue();
+  f.priceMax = m_pYAxis->GetMaxValue();
+  f.inverted = m_pYAxis->IsInverted();
+  f.log = m_pYAxis->IsLog();
+  f.daily = m_pXAxis->GetTermType() <= 2;
+  f.start = m_pXAxis->GetShowStart();
+  f.end = m_pXAxis->GetShowEnd();
+  f.span = m_pXAxis->GetRightSpan();
+  f.prices = static_cast<int>(m_arrResult[m_nPriceLine].GetSize());
+  f.volumes = static_cast<int>(m_arrResult[m_nVolumeLine].GetSize());
+  const CSeries* stamps = m_pDataSet ? (f.daily ? &m_pDataSet->m_arrDate : &m_pDataSet->m_arrTime) : nullptr;
+  f.stamps = stamps ? static_cast<int>(stamps->GetSize()) : -1;
+  return true;
+}
+
+// The point of a slot, or one with slot -1 when its bar has no values.
+CGraphReverseCurve::Point CGraphReverseCurve::Place(int slot, const Frame& f) const {
+  const int i = slot - f.span;
+  const CSeries& prices = m_arrResult[m_nPriceLine];
+  const CSeries& volumes = m_arrResult[m_nVolumeLine];
+  if (i < 0 || i >= f.prices || i >= f.volumes || IsNoData(prices[i]) || IsNoData(volumes[i])) return Point{-1, 0, 0, 0};
+  const CSeries* stamps = m_pDataSet ? (f.daily ? &m_pDataSet->m_arrDate : &m_pDataSet->m_arrTime) : nullptr;
+  int first = 0, second = 0, third = 0;
+  if (stamps && i < f.stamps) CXAxis::DateSubdivision(Cut((*stamps)[i] + 0.5), first, second, third);
+  return Point{slot, m_pValueAxis->GetPos(f.rect.right, f.fx, volumes[i]), m_pYAxis->GetPos(f.rect.bottom, f.fy, prices[i]),
+               f.daily ? second : first};
+}
+
+void CGraphReverseCurve::Calc(int from) {
+  CalcLines(from);
+  // The points of the results that changed are placed again at the next paint.
+  m_nStale = m_nStale < 0 || m_nResultChanged < 0 ? -1 : std::max(m_nStale, m_nResultChanged);
+}
+
+namespace {
+
+CRect Around(int x1, int y1, int x2, int y2, int reach) {
+  return CRect(std::min(x1, x2) - reach, std::min(y1, y2) - reach, std::max(x1, x2) + reach + 1,
+               std::max(y1, y2) + reach + 1);
+}
+
+}  // namespace
+
+// How far a stroke or a marker may reach past the points it joins: the marker's arms and the
+// widest pen, focused.
+int CGraphReverseCurve::Reach() const {
+  return 8 + (m_PropData.m_arrSubGraph.IsEmpty() ? 0 : std::max(0, m_PropData.m_arrSubGraph[0].m_nLineWidth));
+}
+
+void CGraphReverseCurve::Dirty(const CRect& box) {
+  if (!m_bDirtyAll) m_dirty.push_back(box);
+}
+
+CRect CGraphReverseCurve::LabelBox(const Point& p, CSize size) const {
+  const CRect& r = m_frame.rect;
+  CRect box(p.x - (size.cx + 10) / 2, p.y, p.x - (size.cx + 10) / 2 + size.cx + 10, p.y + size.cy + 2);
+  if (box.left < r.left) box.OffsetRect(r.left - box.left, 0);
+  else if (box.right > r.right) box.OffsetRect(r.right - box.right, 0);
+  const CRect& f = m_frame.frame;
+  if (box.left < f.left) box.OffsetRect(f.left - box.left, 0);
+  if (box.top < f.top) box.OffsetRect(0, f.top - box.top);
+  if (box.right >= f.right) box.OffsetRect(f.right - 1 - box.right, 0);
+  if (box.bottom >= f.bottom) box.OffsetRect(0, f.bottom - 1 - box.bottom);
+  return box;
+}
+
+bool CGraphReverseCurve::PlaceLabels(std::vector<Label>& labels) const {
+  CLabelBoxes boxes(m_frame.frame);
+  for (Label& l : labels) {
+    if (l.k >= m_placed.size()) return false;
+    l.box = LabelBox(m_placed[l.k], l.size);
+    l.shown = boxes.Take(l.box);
+  }
+  return true;
+}
+
+const std::vector<CGraphReverseCurve::Point>& CGraphReverseCurve::Placed() {
+  Frame f;
+  if (!TakeFrame(f)) {
+    m_placed.clear();
+    m_labels.clear();
+    m_bPlaced = m_bMeasured = false;
+    m_bDirtyAll = true;
+    return m_placed;
+  }
+  const int R = f.span;
+  if (m_bPlaced && m_nStale >= 0 && f == m_frame) {
+    bool same = true;
+    if (m_nStale > 0) {
+      // The newest points end the curve; only those of changed results can have moved.
+      std::vector<Point> newest;
+      for (int slot = std::min(f.end, R + m_nStale - 1); slot >= std::max(f.start, R); --slot) {
+        const Point p = Place(slot, f);
+        if (p.slot >= 0) newest.push_back(p);
+      }
+      std::size_t first = m_placed.size();
+      while (first > 0 && m_placed[first - 1].slot - R < m_nStale) --first;
+      same = newest.size() == m_placed.size() - first;
+      for (std::size_t j = 0; same && j < newest.size(); ++j)
+        same = newest[j].slot == m_placed[first + j].slot && newest[j].key == m_placed[first + j].key;
+      // A label's text may change with its bar's time.
+      for (const Label& l : m_labels)
+        if (same && l.k >= first && m_pXAxis->GetData(m_placed[l.k].slot) != l.text) same = false;
+      if (same) {
+        std::vector<std::size_t> moved;
+        for (std::size_t j = 0; j < newest.size(); ++j)
+          if (newest[j].x != m_placed[first + j].x || newest[j].y != m_placed[first + j].y) moved.push_back(first + j);
+        // Each moved point's strokes to its neighbours and its marker, where they were and are.
+        const int reach = Reach();
+        auto strokes = [&]() {
+          for (std::size_t k : moved) {
+            const Point& p = m_placed[k];
+            Dirty(Around(p.x, p.y, p.x, p.y, reach));
+            for (std::size_t n : {k - 1, k + 1})
+              if (n < m_placed.size()) Dirty(Around(p.x, p.y, m_placed[n].x, m_placed[n].y, reach));
+          }
+        };
+        strokes();
+        for (std::size_t k : moved) m_placed[k] = newest[k - first];
+        strokes();
+        if (!moved.empty()) {
+          // A label that moves may show or hide the ones placed after it.
+          std::vector<Label> labels = m_labels;
+          if (m_bMeasured && PlaceLabels(labels)) {
+            for (std::size_t j = 0; j < labels.size(); ++j) {
+              if (labels[j].shown == m_labels[j].shown && labels[j].box == m_labels[j].box) continue;
+              if (m_labels[j].shown) Dirty(m_labels[j].box);
+              if (labels[j].shown) Dirty(labels[j].box);
+            }
+            m_labels.swap(labels);
+          } else {
+            m_bMeasured = false;
+            m_bDirtyAll = true;
+          }
+        }
+      }
+    }
+    if (same) {
+      m_nStale = 0;
+      return m_placed;
+    }
+  }
+  m_placed.clear();
+  for (int slot = f.end; slot >= f.start && slot - R >= 0; --slot) {
+    const Point p = Place(slot, f);
+    if (p.slot >= 0) m_placed.push_back(p);
+  }
+  m_frame = f;
+  m_bPlaced = true;
+  m_nStale = 0;
+  m_labels.clear();
+  m_bMeasured = false;
+  m_bDirtyAll = true;
+  m_dirty.clear();
+  return m_placed;
+}
+
+void CGraphReverseCurve::GetRepaintMarks(std::vector<CRect>& marks) {
+  CGraphBase::GetRepaintMarks(marks);
+  Placed();
+  if (m_bDirtyAll) {
+    CRect all = GetRect();
+    all.UnionRect(&all, &m_rcGraphFrame);
+    marks.push_back(all);
+  } else {
+    marks.insert(marks.end(), m_dirty.begin(), m_dirty.end());
+  }
+  m_dirty.clear();
+  m_bDirtyAll = false;
 }
 
 void CGraphReverseCurve::DefaultDraw(CDC* dc) { Paint(dc, false); }
@@ -97,43 +272,55 @@ void CGraphReverseCurve::FocusedDraw(CDC* dc) { Paint(dc, true); }
 
 void CGraphReverseCurve::Paint(CDC* dc, bool focused) {
   if (!dc) return;
-  const std::vector<Point> curve = Curve(0);
+  const std::vector<Point>& curve = Placed();
   if (curve.empty()) return;
+  // A push repaints only what moved: strokes, markers and labels outside the repainted area
+  // are left out (its pixels are what they would be), while every label is still placed.
+  const int reach = Reach();
+  CRect clip;
+  const int region = dc->GetClipBox(&clip);
+  const bool cull = region == SIMPLEREGION || region == COMPLEXREGION;
+  auto seen = [&](const CRect& box) {
+    return !cull || (box.left < clip.right && clip.left < box.right && box.top < clip.bottom && clip.top < box.bottom);
+  };
   const CGraphLineProp& line = m_PropData.m_arrSubGraph[0];
   CPen single(line.m_nLineType, line.m_nLineWidth, line.m_clrColor1);
   CPen periods[6];
   for (int c = 0; c < 6; ++c)
     periods[c].CreatePen(line.m_nLineType, line.m_nLineWidth + (focused ? 1 : 0),
                          focused ? DarkenColor(kPeriodColours[c]) : kPeriodColours[c]);
-  const CRect r = GetRect();
   CKeepPenBrush keep(dc);
   if (m_nDrawType == 0) keep.Use(&single, nullptr);
   auto marker = [&](const Point& p) {
+    if (!seen(Around(p.x, p.y, p.x, p.y, reach))) return;
     dc->MoveTo(p.x - 4, p.y - 4);
     dc->LineTo(p.x + 5, p.y + 5);
     dc->MoveTo(p.x + 5, p.y - 4);
     dc->LineTo(p.x - 4, p.y + 5);
   };
-  // Period labels crowd where the price turns; one that would cover another is left out.
-  CLabelBoxes labels(m_rcGraphFrame);
-  auto label = [&](const Point& p) {
-    const CString text = m_pXAxis->GetData(p.slot);
-    const CSize size = dc->GetTextExtent(text);
-    CRect box(p.x - (size.cx + 10) / 2, p.y, p.x - (size.cx + 10) / 2 + size.cx + 10, p.y + size.cy + 2);
-    if (box.left < r.left) box.OffsetRect(r.left - box.left, 0);
-    else if (box.right > r.right) box.OffsetRect(r.right - box.right, 0);
-    const CRect& f = m_rcGraphFrame;
-    if (box.left < f.left) box.OffsetRect(f.left - box.left, 0);
-    if (box.top < f.top) box.OffsetRect(0, f.top - box.top);
-    if (box.right >= f.right) box.OffsetRect(f.right - 1 - box.right, 0);
-    if (box.bottom >= f.bottom) box.OffsetRect(0, f.bottom - 1 - box.bottom);
-    if (labels.Take(box)) TextOutCenter(dc, text, box.left, box.top, box.right, box.bottom, size.cy);
+  // Period labels crowd where the price turns; one that would cover another is left out. Their
+  // texts and sizes are kept from the paint that measured them.
+  const bool measure = !m_bMeasured;
+  if (measure) m_labels.clear();
+  CLabelBoxes labels(m_frame.frame);
+  std::size_t next = 0;
+  auto label = [&](std::size_t k) {
+    if (measure) {
+      Label l{k, m_pXAxis->GetData(curve[k].slot), CSize(), CRect(), false};
+      l.size = dc->GetTextExtent(l.text);
+      l.box = LabelBox(curve[k], l.size);
+      l.shown = labels.Take(l.box);
+      m_labels.push_back(l);
+    }
+    if (next >= m_labels.size() || m_labels[next].k != k) return;
+    const Label& l = m_labels[next++];
+    if (l.shown && seen(l.box)) TextOutCenter(dc, l.text, l.box.left, l.box.top, l.box.right, l.box.bottom, l.size.cy);
   };
   int colour = curve[0].key % 6;
   // The strokes of one period go out as one polyline: a thin solid pen draws each segment of a
   // polyline as a stroke of its own would (its last pixel left for the next), in a call instead
-  // of a call per bar. A wider pen joins its segments and a dashed one runs its dashes on, so
-  // those draw stroke by stroke.
+  // of a call per bar, and a polyline may be cut at any point. A wider pen joins its segments
+  // and a dashed one runs its dashes on, so those draw stroke by stroke, every one.
   const bool joined =
       line.m_nLineType == PS_SOLID && line.m_nLineWidth + (focused && m_nDrawType == 1 ? 1 : 0) <= 1;
   std::vector<POINT> run;
@@ -141,29 +328,44 @@ void CGraphReverseCurve::Paint(CDC* dc, bool focused) {
     if (run.size() >= 2) dc->Polyline(run.data(), static_cast<int>(run.size()));
     run.clear();
   };
-  auto mark = [&](const Point& p) {
+  auto mark = [&](std::size_t k) {
     stroke();
     if (m_nDrawType == 1) keep.Use(&periods[colour], nullptr);
-    marker(p);
-    dc->MoveTo(p.x, p.y);
-    label(p);
-    run.push_back({p.x, p.y});
+    marker(curve[k]);
+    dc->MoveTo(curve[k].x, curve[k].y);
+    label(k);
+    run.push_back({curve[k].x, curve[k].y});
   };
-  mark(curve[0]);
+  mark(0);
   for (std::size_t k = 1; k < curve.size(); ++k) {
+    const Point &a = curve[k - 1], &b = curve[k];
     // Many bars share a pixel when every bar is in view: a stroke that stays put draws nothing.
-    if (curve[k].x != curve[k - 1].x || curve[k].y != curve[k - 1].y) {
-      if (joined) run.push_back({curve[k].x, curve[k].y});
-      else dc->LineTo(curve[k].x, curve[k].y);
+    if (b.x != a.x || b.y != a.y) {
+      if (!joined) {
+        dc->LineTo(b.x, b.y);
+      } else if (seen(Around(a.x, a.y, b.x, b.y, reach))) {
+        if (run.empty()) run.push_back({a.x, a.y});
+        run.push_back({b.x, b.y});
+      } else {
+        stroke();
+      }
     }
-    if (curve[k].key == curve[k - 1].key) continue;
+    if (b.key == a.key) continue;
     colour = (colour + 1) % 6;
-    mark(curve[k]);
+    mark(k);
   }
   stroke();
-  label(curve.back());
+  label(curve.size() - 1);
   marker(curve.back());
   dc->MoveTo(curve.back().x, curve.back().y);
+  if (measure) m_bMeasured = true;
+  // A paint of the whole pane shows every change so far.
+  CRect all = GetRect();
+  all.UnionRect(&all, &m_rcGraphFrame);
+  if (!cull || (clip.left <= all.left && clip.top <= all.top && clip.right >= all.right && clip.bottom >= all.bottom)) {
+    m_dirty.clear();
+    m_bDirtyAll = false;
+  }
 }
 
 int CGraphReverseCurve::Nearest(const std::vector<Point>& curve, CPoint pt) const {

@@ -218,6 +218,7 @@ class CSheet : public CShObject {
   // before, only the newest bars, the axis columns and the price lines are painted again.
   struct AxesState {
     std::vector<std::array<int, 5>> x;     // show start, show end, total, left and right span
+    std::vector<std::array<double, 2>> values;  // value X axes: their minimum and maximum
     std::vector<std::array<double, 4>> y;  // minimum, maximum, width, label divisor
     std::vector<CRect> marks;              // what price lines and labels cover now
   };

@@ -27,11 +27,15 @@ class CGraphReverseCurve : public CGraphBase {
   int GetMinMax(double& minimum, double& maximum) override;
   void DefaultDraw(CDC* dc) override;
   void FocusedDraw(CDC* dc) override;
-  void Calc(int from) override { CalcLines(from); }
+  void Calc(int from) override;
   void UpdateProp() override;
   CString GetToolTipText() override;
   CRect GetToolTipChkRect() override;
   int ReadDataHook(orvex::XmlNode node) override;
+  // Besides the legend: where the curve's placing changed since it was last asked (a push moves
+  // the newest point, its segment, its marker and the labels it shows or hides), or the whole
+  // pane when more moved.
+  void GetRepaintMarks(std::vector<CRect>& marks) override;
 
   // The points of the bars in view, oldest first; `shift` moves them left by that many pixels.
   std::vector<Point> Curve(int shift);
@@ -45,7 +49,43 @@ class CGraphReverseCurve : public CGraphBase {
   // (the newer end of the segment); -1 when none does.
   int Nearest(const std::vector<Point>& curve, CPoint pt) const;
 
+  // What placing the points depends on besides the values: the pane, the scales, the bars in view.
+  struct Frame {
+    CRect rect, frame;
+    double fx, fy, valueMin, valueMax, priceMin, priceMax;
+    bool inverted, log, daily;
+    int start, end, span, prices, volumes, stamps;
+    bool operator==(const Frame& o) const;
+  };
+  // A period label in the order labels are placed (oldest first): the point it marks, its text
+  // and size (known once a paint measured them), its box and whether it is shown.
+  struct Label {
+    std::size_t k;
+    CString text;
+    CSize size;
+    CRect box;
+    bool shown;
+  };
+  bool TakeFrame(Frame& frame);
+  int Reach() const;
+  Point Place(int slot, const Frame& frame) const;
+  // The points of the bars in view as they are now: the kept ones, with the newest that changed
+  // since placed again (noting what moved), or all placed afresh.
+  const std::vector<Point>& Placed();
+  // Places the labels of the kept points with their measured sizes; false when a size is unknown.
+  bool PlaceLabels(std::vector<Label>& labels) const;
+  CRect LabelBox(const Point& p, CSize size) const;
+  void Dirty(const CRect& box);
+
   CXAxisReverseCurve* m_pValueAxis = nullptr;
+  std::vector<Point> m_placed;
+  Frame m_frame{};
+  bool m_bPlaced = false;
+  int m_nStale = -1;  // newest results changed since the points were placed; -1 any
+  std::vector<Label> m_labels;
+  bool m_bMeasured = false;  // m_labels hold their texts' sizes
+  std::vector<CRect> m_dirty;
+  bool m_bDirtyAll = true;
   int m_nPriceLine = -1;
   int m_nVolumeLine = -1;
   int m_nDrawType = 0;
