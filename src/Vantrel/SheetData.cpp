@@ -69,16 +69,66 @@ void CSheet::TakeAxesState(AxesState& state) const {
     for (int g = 0; g < GetFrame(f)->GetGraphCnt(); ++g) GetFrame(f)->GetGraph(g)->GetRepaintMarks(state.marks);
 }
 
+namespace {
+
+// New bars on an axis of values: its graphs' older points stay where they were, and the graphs
+// give the new ones as marks.
+bool OnlyNewBars(const CXAxis* axis, const std::array<int, 5>& before, const std::array<int, 5>& after) {
+  if (axis->GetObjType() != SHOBJ_XAXIS_REVERSECURVE) return false;
+  const int added = after[2] - before[2];
+  return added > 0 && after[0] == before[0] && after[1] == before[1] + added && after[3] == before[3] &&
+         after[4] == before[4];
+}
+
+}  // namespace
+
 void CSheet::InvalidateTick(const AxesState& before, int changedNewest) {
   if (!m_pChart) return;
   AxesState after;
   TakeAxesState(after);
-  if (changedNewest < 0 || before.x != after.x || before.y != after.y || before.values != after.values) {
+  if (changedNewest < 0 || before.x.size() != after.x.size() || before.y != after.y || before.values != after.values) {
     InvalidateChart();
     return;
   }
+  // A pane is painted again when an axis of its moved; a pane of values whose axis only took
+  // new bars keeps its picture, and the rest of the chart is painted.
+  std::vector<bool> moved(after.x.size(), false);
+  bool any = false;
+  for (std::size_t i = 0; i < after.x.size(); ++i) {
+    moved[i] = before.x[i] != after.x[i] && !OnlyNewBars(m_arrXAxis[static_cast<INT_PTR>(i)], before.x[i], after.x[i]);
+    any |= moved[i];
+  }
+  std::vector<CSubFrame*> kept;
   for (int f = 0; f < GetFrameCnt(); ++f) {
     CSubFrame* frame = GetFrame(f);
+    bool keep = true;
+    for (int a = 0; keep && a < frame->GetXAxisCnt(); ++a)
+      for (std::size_t i = 0; i < after.x.size(); ++i)
+        if (moved[i] && m_arrXAxis[static_cast<INT_PTR>(i)] == frame->GetXAxis(a)) keep = false;
+    if (keep) kept.push_back(frame);
+  }
+  if (any) {
+    if (kept.empty()) {
+      InvalidateChart();
+      return;
+    }
+    const HWND window = m_pChart->GetSafeHwnd();
+    RECT client{};
+    if (!window || !::GetClientRect(window, &client)) {
+      InvalidateChart();
+      return;
+    }
+    HRGN rest = ::CreateRectRgnIndirect(&client);
+    for (CSubFrame* frame : kept) {
+      const CRect pane = frame->GetRect();
+      HRGN own = ::CreateRectRgnIndirect(&pane);
+      ::CombineRgn(rest, rest, own, RGN_DIFF);
+      ::DeleteObject(own);
+    }
+    ::InvalidateRgn(window, rest, FALSE);
+    ::DeleteObject(rest);
+  }
+  for (CSubFrame* frame : kept) {
     const CRect pane = frame->GetRect();
     for (const CRect& axis : {frame->GetLeftAxisRect(), frame->GetRightAxisRect()})
       if (!axis.IsRectEmpty()) m_pChart->InvalidateRect(CRect(axis.left, pane.top, axis.right + 1, pane.bottom));

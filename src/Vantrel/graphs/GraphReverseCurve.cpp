@@ -162,14 +162,64 @@ CRect CGraphReverseCurve::LabelBox(const Point& p, CSize size) const {
   return box;
 }
 
-bool CGraphReverseCurve::PlaceLabels(std::vector<Label>& labels) const {
+std::vector<std::size_t> CGraphReverseCurve::LabelPoints() const {
+  // The oldest point, every first point of a period and the newest, in the order they are placed.
+  std::vector<std::size_t> points;
+  if (m_placed.empty()) return points;
+  points.push_back(0);
+  for (std::size_t k = 1; k < m_placed.size(); ++k)
+    if (m_placed[k].key != m_placed[k - 1].key) points.push_back(k);
+  points.push_back(m_placed.size() - 1);
+  return points;
+}
+
+void CGraphReverseCurve::Relabel(std::size_t first) {
+  // Labels of points older than the first that moved keep their places: labels are placed
+  // oldest first. The rest are placed again where their sizes are known.
+  const std::vector<std::size_t> points = LabelPoints();
+  std::size_t same = 0;
+  while (m_bLabelsPlaced && same < m_labels.size() && same < points.size() && m_labels[same].k == points[same] && points[same] < first) ++same;
   CLabelBoxes boxes(m_frame.frame);
-  for (Label& l : labels) {
-    if (l.k >= m_placed.size()) return false;
-    l.box = LabelBox(m_placed[l.k], l.size);
-    l.shown = boxes.Take(l.box);
+  double perChar = 0;
+  int height = 0;
+  for (std::size_t j = 0; j < m_labels.size(); ++j) {
+    const Label& l = m_labels[j];
+    if (j < same && l.shown) boxes.Take(l.box);
+    if (!l.measured || l.text.IsEmpty()) continue;
+    perChar = std::max(perChar, static_cast<double>(l.size.cx) / l.text.GetLength());
+    height = std::max(height, static_cast<int>(l.size.cy));
   }
-  return true;
+  for (std::size_t j = same; j < m_labels.size(); ++j)
+    if (m_labels[j].shown) Dirty(m_labels[j].box);
+  std::vector<Label> old(m_labels.begin() + static_cast<std::ptrdiff_t>(same), m_labels.end());
+  m_labels.resize(same);
+  bool placed = true;  // the labels so far have their places
+  for (std::size_t j = same; j < points.size(); ++j) {
+    const std::size_t k = points[j];
+    Label l{k, m_pXAxis->GetData(m_placed[k].slot), CSize(), CRect(), false, false};
+    for (const Label& o : old)
+      if (o.measured && o.text == l.text) {
+        l.size = o.size;
+        l.measured = true;
+        break;
+      }
+    if (placed && l.measured) {
+      l.box = LabelBox(m_placed[k], l.size);
+      l.shown = boxes.Take(l.box);
+      if (l.shown) Dirty(l.box);
+    } else if (height > 0) {
+      // Placed when a paint measures it: at most as wide as its text in the widest letters seen.
+      placed = false;
+      const CSize most(static_cast<int>(perChar * l.text.GetLength() * 1.5) + 8, height + 4);
+      CRect box = LabelBox(m_placed[k], most);
+      box.InflateRect(4, 4);
+      Dirty(box);
+    } else {
+      m_bDirtyAll = true;
+    }
+    m_labels.push_back(l);
+  }
+  m_bLabelsPlaced = placed;
 }
 
 const std::vector<CGraphReverseCurve::Point>& CGraphReverseCurve::Placed() {
@@ -177,13 +227,28 @@ const std::vector<CGraphReverseCurve::Point>& CGraphReverseCurve::Placed() {
   if (!TakeFrame(f)) {
     m_placed.clear();
     m_labels.clear();
-    m_bPlaced = m_bMeasured = false;
+    m_bPlaced = false;
     m_bDirtyAll = true;
     return m_placed;
   }
   const int R = f.span;
+  // New bars at the newest end, every older bar still in view: the kept points belong to slots
+  // that many further from the newest.
+  int added = 0;
+  if (m_bPlaced && m_nStale >= 0) {
+    Frame grown = m_frame;
+    added = f.end - m_frame.end;
+    grown.end += added;
+    grown.prices += added;
+    grown.volumes += added;
+    grown.stamps += added;
+    if (added > 0 && f == grown) {
+      for (Point& p : m_placed) p.slot += added;
+      m_frame = f;
+      m_nStale = std::max(m_nStale, added);
+    }
+  }
   if (m_bPlaced && m_nStale >= 0 && f == m_frame) {
-    bool same = true;
     if (m_nStale > 0) {
       // The newest points end the curve; only those of changed results can have moved.
       std::vector<Point> newest;
@@ -193,50 +258,37 @@ const std::vector<CGraphReverseCurve::Point>& CGraphReverseCurve::Placed() {
       }
       std::size_t first = m_placed.size();
       while (first > 0 && m_placed[first - 1].slot - R < m_nStale) --first;
-      same = newest.size() == m_placed.size() - first;
-      for (std::size_t j = 0; same && j < newest.size(); ++j)
-        same = newest[j].slot == m_placed[first + j].slot && newest[j].key == m_placed[first + j].key;
-      // A label's text may change with its bar's time.
-      for (const Label& l : m_labels)
-        if (same && l.k >= first && m_pXAxis->GetData(m_placed[l.k].slot) != l.text) same = false;
-      if (same) {
-        std::vector<std::size_t> moved;
-        for (std::size_t j = 0; j < newest.size(); ++j)
-          if (newest[j].x != m_placed[first + j].x || newest[j].y != m_placed[first + j].y) moved.push_back(first + j);
-        // Each moved point's strokes to its neighbours and its marker, where they were and are.
-        const int reach = Reach();
-        auto strokes = [&]() {
-          for (std::size_t k : moved) {
-            const Point& p = m_placed[k];
-            Dirty(Around(p.x, p.y, p.x, p.y, reach));
-            for (std::size_t n : {k - 1, k + 1})
-              if (n < m_placed.size()) Dirty(Around(p.x, p.y, m_placed[n].x, m_placed[n].y, reach));
-          }
-        };
-        strokes();
-        for (std::size_t k : moved) m_placed[k] = newest[k - first];
-        strokes();
-        if (!moved.empty()) {
-          // A label that moves may show or hide the ones placed after it.
-          std::vector<Label> labels = m_labels;
-          if (m_bMeasured && PlaceLabels(labels)) {
-            for (std::size_t j = 0; j < labels.size(); ++j) {
-              if (labels[j].shown == m_labels[j].shown && labels[j].box == m_labels[j].box) continue;
-              if (m_labels[j].shown) Dirty(m_labels[j].box);
-              if (labels[j].shown) Dirty(labels[j].box);
-            }
-            m_labels.swap(labels);
-          } else {
-            m_bMeasured = false;
-            m_bDirtyAll = true;
-          }
-        }
+      // Where the strokes to a point that moved, and its marker, were and are.
+      const int reach = Reach();
+      auto strokes = [&](std::size_t k) {
+        const Point& p = m_placed[k];
+        Dirty(Around(p.x, p.y, p.x, p.y, reach));
+        if (k > 0) Dirty(Around(p.x, p.y, m_placed[k - 1].x, m_placed[k - 1].y, reach));
+      };
+      std::size_t from = first;  // the first point that differs
+      while (from < m_placed.size() && from - first < newest.size()) {
+        const Point &o = m_placed[from], &n = newest[from - first];
+        if (o.slot != n.slot || o.x != n.x || o.y != n.y || o.key != n.key) break;
+        ++from;
+      }
+      // The newest bar's label follows its time.
+      if (from == m_placed.size() && !m_labels.empty() && !newest.empty() &&
+          m_labels.back().text != m_pXAxis->GetData(newest.back().slot))
+        from = m_placed.size() - 1;
+      if (from < m_placed.size() || from - first < newest.size()) {
+        for (std::size_t k = from; k < m_placed.size(); ++k) strokes(k);
+        m_placed.resize(first);
+        m_placed.insert(m_placed.end(), newest.begin(), newest.end());
+        for (std::size_t k = from; k < m_placed.size(); ++k) strokes(k);
+        // The newest point's marker may have been on an older one.
+        if (from > 0) strokes(from - 1);
+        // Colours are counted from the oldest period: a changed period of a point older than the
+        // newest would change the colours after it.
+        Relabel(from);
       }
     }
-    if (same) {
-      m_nStale = 0;
-      return m_placed;
-    }
+    m_nStale = 0;
+    return m_placed;
   }
   m_placed.clear();
   for (int slot = f.end; slot >= f.start && slot - R >= 0; --slot) {
@@ -247,7 +299,7 @@ const std::vector<CGraphReverseCurve::Point>& CGraphReverseCurve::Placed() {
   m_bPlaced = true;
   m_nStale = 0;
   m_labels.clear();
-  m_bMeasured = false;
+  m_bLabelsPlaced = false;
   m_bDirtyAll = true;
   m_dirty.clear();
   return m_placed;
@@ -300,18 +352,20 @@ void CGraphReverseCurve::Paint(CDC* dc, bool focused) {
   };
   // Period labels crowd where the price turns; one that would cover another is left out. Their
   // texts and sizes are kept from the paint that measured them.
-  const bool measure = !m_bMeasured;
-  if (measure) m_labels.clear();
-  CLabelBoxes labels(m_frame.frame);
+  if (m_labels.empty() || !m_bLabelsPlaced) {
+    if (m_labels.empty())
+      for (std::size_t k : LabelPoints()) m_labels.push_back(Label{k, m_pXAxis->GetData(curve[k].slot), CSize(), CRect(), false, false});
+    CLabelBoxes boxes(m_frame.frame);
+    for (Label& l : m_labels) {
+      if (!l.measured) l.size = dc->GetTextExtent(l.text);
+      l.measured = true;
+      l.box = LabelBox(curve[l.k], l.size);
+      l.shown = boxes.Take(l.box);
+    }
+    m_bLabelsPlaced = true;
+  }
   std::size_t next = 0;
   auto label = [&](std::size_t k) {
-    if (measure) {
-      Label l{k, m_pXAxis->GetData(curve[k].slot), CSize(), CRect(), false};
-      l.size = dc->GetTextExtent(l.text);
-      l.box = LabelBox(curve[k], l.size);
-      l.shown = labels.Take(l.box);
-      m_labels.push_back(l);
-    }
     if (next >= m_labels.size() || m_labels[next].k != k) return;
     const Label& l = m_labels[next++];
     if (l.shown && seen(l.box)) TextOutCenter(dc, l.text, l.box.left, l.box.top, l.box.right, l.box.bottom, l.size.cy);
@@ -358,7 +412,6 @@ void CGraphReverseCurve::Paint(CDC* dc, bool focused) {
   label(curve.size() - 1);
   marker(curve.back());
   dc->MoveTo(curve.back().x, curve.back().y);
-  if (measure) m_bMeasured = true;
   // A paint of the whole pane shows every change so far.
   CRect all = GetRect();
   all.UnionRect(&all, &m_rcGraphFrame);

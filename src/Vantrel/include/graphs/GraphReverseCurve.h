@@ -58,13 +58,14 @@ class CGraphReverseCurve : public CGraphBase {
     bool operator==(const Frame& o) const;
   };
   // A period label in the order labels are placed (oldest first): the point it marks, its text
-  // and size (known once a paint measured them), its box and whether it is shown.
+  // and size (known once a paint measured it), its box and whether it is shown.
   struct Label {
     std::size_t k;
     CString text;
     CSize size;
     CRect box;
     bool shown;
+    bool measured;
   };
   bool TakeFrame(Frame& frame);
   int Reach() const;
@@ -72,8 +73,11 @@ class CGraphReverseCurve : public CGraphBase {
   // The points of the bars in view as they are now: the kept ones, with the newest that changed
   // since placed again (noting what moved), or all placed afresh.
   const std::vector<Point>& Placed();
-  // Places the labels of the kept points with their measured sizes; false when a size is unknown.
-  bool PlaceLabels(std::vector<Label>& labels) const;
+  // The points that carry labels, in the order the labels are placed.
+  std::vector<std::size_t> LabelPoints() const;
+  // Places again the labels of the points from `first` on (and the ones after them), noting
+  // where they were and are.
+  void Relabel(std::size_t first);
   CRect LabelBox(const Point& p, CSize size) const;
   void Dirty(const CRect& box);
 
@@ -83,7 +87,7 @@ class CGraphReverseCurve : public CGraphBase {
   bool m_bPlaced = false;
   int m_nStale = -1;  // newest results changed since the points were placed; -1 any
   std::vector<Label> m_labels;
-  bool m_bMeasured = false;  // m_labels hold their texts' sizes
+  bool m_bLabelsPlaced = false;  // m_labels hold their sizes and places
   std::vector<CRect> m_dirty;
   bool m_bDirtyAll = true;
   int m_nPriceLine = -1;
