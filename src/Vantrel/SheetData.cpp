@@ -86,25 +86,33 @@ void CSheet::InvalidateTick(const AxesState& before, int changedNewest) {
   if (!m_pChart) return;
   AxesState after;
   TakeAxesState(after);
-  if (changedNewest < 0 || before.x.size() != after.x.size() || before.y != after.y || before.values != after.values) {
+  if (changedNewest < 0 || before.x.size() != after.x.size() || before.y.size() != after.y.size() ||
+      before.values != after.values) {
     InvalidateChart();
     return;
   }
   // A pane is painted again when an axis of its moved; a pane of values whose axis only took
   // new bars keeps its picture, and the rest of the chart is painted.
-  std::vector<bool> moved(after.x.size(), false);
-  bool any = false;
-  for (std::size_t i = 0; i < after.x.size(); ++i) {
-    moved[i] = before.x[i] != after.x[i] && !OnlyNewBars(m_arrXAxis[static_cast<INT_PTR>(i)], before.x[i], after.x[i]);
-    any |= moved[i];
+  std::vector<const CAxisBase*> moved;
+  for (std::size_t i = 0; i < after.x.size(); ++i)
+    if (before.x[i] != after.x[i] && !OnlyNewBars(m_arrXAxis[static_cast<INT_PTR>(i)], before.x[i], after.x[i]))
+      moved.push_back(m_arrXAxis[static_cast<INT_PTR>(i)]);
+  for (std::size_t i = 0; i < after.y.size(); ++i) {
+    // A scale grown wider lays the panes out again.
+    if (before.y[i][2] != after.y[i][2]) {
+      InvalidateChart();
+      return;
+    }
+    if (before.y[i] != after.y[i]) moved.push_back(m_arrYAxis[static_cast<INT_PTR>(i)]);
   }
+  const bool any = !moved.empty();
+  auto isMoved = [&](const CAxisBase* axis) { return std::find(moved.begin(), moved.end(), axis) != moved.end(); };
   std::vector<CSubFrame*> kept;
   for (int f = 0; f < GetFrameCnt(); ++f) {
     CSubFrame* frame = GetFrame(f);
     bool keep = true;
-    for (int a = 0; keep && a < frame->GetXAxisCnt(); ++a)
-      for (std::size_t i = 0; i < after.x.size(); ++i)
-        if (moved[i] && m_arrXAxis[static_cast<INT_PTR>(i)] == frame->GetXAxis(a)) keep = false;
+    for (int a = 0; keep && a < frame->GetXAxisCnt(); ++a) keep = !isMoved(frame->GetXAxis(a));
+    for (int a = 0; keep && a < frame->GetYAxisCnt(); ++a) keep = !isMoved(frame->GetYAxis(a));
     if (keep) kept.push_back(frame);
   }
   if (any) {

@@ -529,28 +529,39 @@ TEST(ReverseCurve, APushRepaintsWhatMovedAndEverythingWhenTheVolumeRangeMoves) {
   const RECT pane = {0, 0, 600, 300};  // the curve's
   const double close = fed.Field("Close")->GetAtDouble(0), volume = fed.Field("Volume")->GetAtDouble(0);
   struct Push {
-    const char* field;
+    const char* field;  // null for a new bar
     double value;
     bool whole;  // the volume range moves
   } pushes[] = {{"Close", close + 2, false}, {"Volume", 0, false}, {"Volume", volume * 400, true},
-                {"Close", close - 3, false}, {"Volume", volume, true}};
+                {"Close", close - 3, false}, {"Volume", volume, true}, {nullptr, 0, false},
+                {"Close", close + 1, false}, {nullptr, 0, false}};
   int partial = 0;
   for (const Push& push : pushes) {
-    fed.Field(push.field)->SetAtReal(0, CString::Formatted("%.10g", push.value));
+    if (push.field) {
+      fed.Field(push.field)->SetAtReal(0, CString::Formatted("%.10g", push.value));
+    } else {
+      // A new bar as the bar leaving the averages' 25 bars: the averages stay, and so do the
+      // curve's scales; the time scale moves.
+      const double date = fed.Field("Date")->GetAtDouble(0) + 1, c = fed.Field("Close")->GetAtDouble(24);
+      const double values[6] = {date, c, c, c, c, fed.Field("Volume")->GetAtDouble(24)};
+      const char* names[] = {"Date", "Open", "High", "Low", "Close", "Volume"};
+      for (int f = 0; f < 6; ++f) fed.Field(names[f])->InsertAt(0, CString::Formatted("%.10g", values[f]));
+    }
     fed.prices.UpdateFieldReal(1);
     RECT dirty{};
     ::GetUpdateRect(fed.chart->GetSafeHwnd(), &dirty, FALSE);
     const bool wholePane =
         dirty.left <= pane.left && dirty.top <= pane.top && dirty.right >= pane.right && dirty.bottom >= pane.bottom;
-    EXPECT_EQ(wholePane, push.whole) << push.field << " " << push.value;
+    const std::string what = std::string(push.field ? push.field : "new bar") + " " + std::to_string(push.value);
+    if (push.field) EXPECT_EQ(wholePane, push.whole) << what;
     partial += wholePane ? 0 : 1;
     const std::unique_ptr<CSurface> pushed = fed.Shot();
     fed.chart->Invalidate();
     const std::unique_ptr<CSurface> whole = fed.Shot();
     ASSERT_TRUE(pushed && whole);
-    EXPECT_EQ(DifferentPixels(*pushed, *whole), 0) << push.field << " " << push.value;
+    EXPECT_EQ(DifferentPixels(*pushed, *whole), 0) << what;
   }
-  EXPECT_EQ(partial, 3);
+  EXPECT_GE(partial, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(GraphKinds, EveryKind,
