@@ -509,10 +509,14 @@ void FrameCounters(benchmark::State& state, std::vector<double>& times) {
   state.counters["max_ms"] = times.back();
 }
 
-// The newest 257 bars in view (view 1) or all of them (view 0).
+// The newest 257 bars in view (view 1) or all of them (view 0). A kind that lays its bars out on
+// an axis of its own (by volume, in bricks) is scrolled on that axis too, as a trader scrolls the
+// pane they look at.
 void SetView(Screen& screen, int view) {
   if (view != 1) return;
   screen.Sheet()->GetXAxis(0)->SetShowCount("257");
+  if (CGraphBase* graph = screen.Sheet()->GetFrame(0)->GetGraph(0))
+    if (CXAxis* own = graph->GetXAxis(); own && own != screen.Sheet()->GetXAxis(0)) own->SetShowCount("257");
   screen.chart->Invalidate();
   screen.Pump();
 }
