@@ -31,14 +31,20 @@ double CXAxisCandleVolume::Offset(int slot) const {
   const double key[6] = {static_cast<double>(bars), static_cast<double>(m_nRightSpan), m_dAvgVolume,
                          static_cast<double>(m_nTotalCnt), m_dTotalVolume,
                          bars > 0 ? m_pDataSet->m_arrVolume[0] : 0.0};
-  const int slots = std::max(m_nTotalCnt, m_nRightSpan + bars);
-  if (!std::equal(key, key + 6, m_cacheKey) || static_cast<int>(m_offsets.size()) != slots + 1) {
-    m_offsets.assign(static_cast<std::size_t>(slots) + 1, 0.0);
-    for (int i = 0; i < slots; ++i) m_offsets[i + 1] = m_offsets[i] + GetSlotWidth(i);
+  if (!std::equal(key, key + 6, m_cacheKey) || m_offsets.empty()) {
+    m_offsets.assign(1, 0.0);
     std::copy(key, key + 6, m_cacheKey);
   }
+  const int slots = std::max(m_nTotalCnt, m_nRightSpan + bars);
   if (slot < 0) return slot * m_dAvgVolume;
-  if (slot > slots) return m_offsets[slots] + (slot - slots) * m_dAvgVolume;
+  if (slot > slots) return OffsetSummed(slots) + (slot - slots) * m_dAvgVolume;
+  return OffsetSummed(slot);
+}
+
+double CXAxisCandleVolume::OffsetSummed(int slot) const {
+  // Summed from slot 0 only as far as asked: a new bar or a moved newest volume changes every
+  // offset, and a view of the newest bars asks for the offsets of those bars alone.
+  for (int i = static_cast<int>(m_offsets.size()) - 1; i < slot; ++i) m_offsets.push_back(m_offsets[i] + GetSlotWidth(i));
   return m_offsets[slot];
 }
 

@@ -48,13 +48,16 @@ class CXAxisCandleVolume : public CXAxis {
   int BarCnt() const;
   // Volume units from the right edge of slot 0 to the right edge of the slot.
   double Offset(int slot) const;
+  // The offset of a slot within the count, summing the slots' widths up to it when not yet done.
+  double OffsetSummed(int slot) const;
   // The visible width in volume units: the visible volume and the empty slots at the average.
   double VisibleUnits() const;
 
   double m_dTotalVolume = 0;
   double m_dVisibleVolume = 0;
   double m_dAvgVolume = 0;
-  // Offsets of every slot boundary, rebuilt when the volumes, spans or count change.
+  // Offsets of the slot boundaries from slot 0 as far as asked, summed again when the volumes,
+  // spans or count change.
   mutable std::vector<double> m_offsets;
   mutable double m_cacheKey[6] = {};
 };
