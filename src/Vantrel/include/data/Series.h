@@ -153,9 +153,11 @@ class CSeries {
     if (m_front >= n) return;
     const std::size_t size = m_buf.size() - m_front;
     const std::size_t room = n + size / 8 + 16;
-    std::vector<double> grown(room + size);
-    std::copy(m_buf.begin() + static_cast<std::ptrdiff_t>(m_front), m_buf.end(),
-              grown.begin() + static_cast<std::ptrdiff_t>(room));
+    // Only the room is zeroed: the values are written once, where they go.
+    std::vector<double> grown;
+    grown.reserve(room + size);
+    grown.resize(room);
+    grown.insert(grown.end(), m_buf.begin() + static_cast<std::ptrdiff_t>(m_front), m_buf.end());
     m_buf.swap(grown);
     m_front = room;
   }
