@@ -125,21 +125,32 @@ class CColumnRows {
     int low = m_rows.front().top, high = m_rows.front().bottom;
     for (const Rows& rows : m_rows)
       if (rows.x == x) low = std::min(low, rows.top), high = std::max(high, rows.bottom);
-    m_shown.assign(static_cast<std::size_t>(high - low), 0);
+    // Each row takes the last rows added over it; runs of rows in one pen are one rectangle.
+    m_owner.assign(static_cast<std::size_t>(high - low), -1);
     for (std::size_t k = m_rows.size(); k-- > 0;) {
       const Rows& rows = m_rows[k];
       if (rows.x != x) continue;
-      for (int y = rows.top; y < rows.bottom;) {
-        if (m_shown[static_cast<std::size_t>(y - low)]) {
-          ++y;
-          continue;
-        }
-        const int from = y;
-        while (y < rows.bottom && !m_shown[static_cast<std::size_t>(y - low)]) m_shown[static_cast<std::size_t>(y++ - low)] = 1;
-        // One pixel wide, a thin pen's rectangle is all outline: its brush paints nothing.
-        m_keep.Use(rows.pen, rows.brush);
-        m_dc->Rectangle(x, from, x + 1, y);
+      for (int y = rows.top; y < rows.bottom; ++y) {
+        int& owner = m_owner[static_cast<std::size_t>(y - low)];
+        if (owner < 0) owner = static_cast<int>(k);
       }
+    }
+    CPen* selected = nullptr;
+    for (int y = low; y < high;) {
+      const int owner = m_owner[static_cast<std::size_t>(y - low)];
+      if (owner < 0) {
+        ++y;
+        continue;
+      }
+      const Rows& rows = m_rows[static_cast<std::size_t>(owner)];
+      const int from = y;
+      while (y < high && m_owner[static_cast<std::size_t>(y - low)] >= 0 &&
+             m_rows[static_cast<std::size_t>(m_owner[static_cast<std::size_t>(y - low)])].pen == rows.pen)
+        ++y;
+      // One pixel wide, a thin pen's rectangle is all outline: its brush paints nothing.
+      if (rows.pen != selected || !selected) m_keep.Use(rows.pen, rows.brush);
+      selected = rows.pen;
+      m_dc->Rectangle(x, from, x + 1, y);
     }
   }
 
@@ -147,7 +158,7 @@ class CColumnRows {
   CDC* m_dc;
   CRect m_clip;
   std::vector<Rows> m_rows;
-  std::vector<char> m_shown;
+  std::vector<int> m_owner;
 };
 
 // A solid brush of the colour, or a hollow one.
