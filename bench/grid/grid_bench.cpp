@@ -385,66 +385,82 @@ void BM_HeadingClickSort(benchmark::State& state) {
 }
 
 // The form grid bound to a data source of 100,000 rows (code, name, price, volume; the values
-// arrive as text, as replies bring them), a heading click until the sorted grid is painted.
-// Arguments: the column clicked (1 the name, 2 the price) and the grid's VirtualMode (0: each row
-// a cell bound to the field's value of its index; 1: rows shown straight from the fields).
-// Each click is checked to leave the column in order, names with their prices.
+// arrive as text, as replies bring them), shown and painted. VirtualMode 0: each row a cell bound
+// to the field's value of its index; 1: rows shown straight from the fields.
+struct FormGridRig {
+  static constexpr long kRows = 100000;
+  FakeApplication app;
+  FakeFormCtrl form{kWidth, kHeight};
+  CFeedwellImpl source;
+  CField* fields[4] = {};
+  CMirrowCtrl* grid = nullptr;
+
+  explicit FormGridRig(bool virtualMode) {
+    form.SetScriptEngine(app.GetScript("Python"));
+    form.SetApplication(&app);
+    CRecordInfo* record = source.AddRecord("Quotes", 0, TRUE);
+    const char* names[] = {"Code", "Name", "Price", "Volume"};
+    const int types[] = {FIELD_STRING, FIELD_STRING, FIELD_LONG, FIELD_LONG};
+    for (int f = 0; f < 4; ++f) fields[f] = source.AddField(record, names[f], types[f]);
+    source.SetName("DS");
+    form.Place(&source, 1001);
+    std::string binds;
+    for (int f = 0; f < 4; ++f)
+      binds += "<bind key=\"" + std::to_string(f) + ";0;Text\" value=\"DS.Quotes." + names[f] + "\" />";
+    const std::string xml = std::string("<Grid Name=\"Grid1\" Left=\"0\" Top=\"0\" Width=\"1600\" Height=\"900\" Cols=\"4\" "
+                                        "AllowSort=\"1\" VirtualMode=\"") +
+                            (virtualMode ? "1" : "0") + "\"><binds>" + binds + "</binds></Grid>";
+    grid = dynamic_cast<CMirrowCtrl*>(CreateFormControl(CMirrowCtrl::kProgId));
+    CXMLParser parser;
+    parser.loadXML(xml.c_str());
+    grid->SetTag("Grid");
+    grid->LoadXML(parser.GetRoot());
+    form.SetLoading(1);
+    form.Place(grid);
+    grid->LoadXMLChild(parser.GetRoot());
+    grid->FindBindables();
+    form.SetLoading(0);
+    grid->AfterLoad();
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> syllable(0, 15), price(1000, 500000);
+    static const char* parts[] = {"Han", "Dae", "Sam", "Kum", "Hyun", "Shin", "Seo", "Dong",
+                                  "Il",  "Jin", "Won", "Kyung", "Nam", "Tae", "Young", "Sung"};
+    for (long r = 0; r < kRows; ++r) {
+      fields[0]->Add(std::to_string(100000 + r).c_str());
+      fields[1]->Add((std::string(parts[syllable(rng)]) + parts[syllable(rng)] + " Corp").c_str());
+      fields[2]->Add(std::to_string(price(rng) * 10).c_str());
+      fields[3]->Add(std::to_string(price(rng)).c_str());
+    }
+    grid->ShowWindow(SW_SHOW);
+    source.SetIsNeedFullUpdate(1);
+    source.UpdateField();
+    Paint();
+  }
+  ~FormGridRig() {
+    form.RemoveControl(grid);
+    DestroyFormControl(CMirrowCtrl::kProgId, static_cast<CCtrlBindableBase*>(grid));
+    form.RemoveControl(&source);
+  }
+  std::string Shown(long row, int col) {
+    CString text;
+    grid->QuickGetText(col, row, &text);
+    return std::string(text.str());
+  }
+};
+
+// A heading click on the form grid until the sorted grid is painted. Arguments: the column
+// clicked (1 the name, 2 the price) and the grid's VirtualMode. Each click is checked to leave
+// the column in order, names with their prices.
 void BM_FormGridHeadingClickSort(benchmark::State& state) {
   namespace display = orvex::display;
-  constexpr long kRows = 100000;
+  constexpr long kRows = FormGridRig::kRows;
   const int col = static_cast<int>(state.range(0));
-  const bool virtualMode = state.range(1) == 1;
-  FakeApplication app;
-  FakeFormCtrl form(kWidth, kHeight);
-  form.SetScriptEngine(app.GetScript("Python"));
-  form.SetApplication(&app);
-  CFeedwellImpl source;
-  CRecordInfo* record = source.AddRecord("Quotes", 0, TRUE);
-  const char* names[] = {"Code", "Name", "Price", "Volume"};
-  CField* fields[4];
-  const int types[] = {FIELD_STRING, FIELD_STRING, FIELD_LONG, FIELD_LONG};
-  for (int f = 0; f < 4; ++f) fields[f] = source.AddField(record, names[f], types[f]);
-  source.SetName("DS");
-  form.Place(&source, 1001);
-  std::string binds;
-  for (int f = 0; f < 4; ++f)
-    binds += "<bind key=\"" + std::to_string(f) + ";0;Text\" value=\"DS.Quotes." + names[f] + "\" />";
-  const std::string xml = std::string("<Grid Name=\"Grid1\" Left=\"0\" Top=\"0\" Width=\"1600\" Height=\"900\" Cols=\"4\" "
-                                      "AllowSort=\"1\" VirtualMode=\"") +
-                          (virtualMode ? "1" : "0") + "\"><binds>" + binds + "</binds></Grid>";
-  auto* grid = dynamic_cast<CMirrowCtrl*>(CreateFormControl(CMirrowCtrl::kProgId));
-  CXMLParser parser;
-  parser.loadXML(xml.c_str());
-  grid->SetTag("Grid");
-  grid->LoadXML(parser.GetRoot());
-  form.SetLoading(1);
-  form.Place(grid);
-  grid->LoadXMLChild(parser.GetRoot());
-  grid->FindBindables();
-  form.SetLoading(0);
-  grid->AfterLoad();
-  std::mt19937 rng(12345);
-  std::uniform_int_distribution<int> syllable(0, 15), price(1000, 500000);
-  static const char* parts[] = {"Han", "Dae", "Sam", "Kum", "Hyun", "Shin", "Seo", "Dong",
-                                "Il",  "Jin", "Won", "Kyung", "Nam", "Tae", "Young", "Sung"};
-  for (long r = 0; r < kRows; ++r) {
-    fields[0]->Add(std::to_string(100000 + r).c_str());
-    fields[1]->Add((std::string(parts[syllable(rng)]) + parts[syllable(rng)] + " Corp").c_str());
-    fields[2]->Add(std::to_string(price(rng) * 10).c_str());
-    fields[3]->Add(std::to_string(price(rng)).c_str());
-  }
-  grid->ShowWindow(SW_SHOW);
-  source.SetIsNeedFullUpdate(1);
-  source.UpdateField();
-  Paint();
+  FormGridRig rig(state.range(1) == 1);
+  CMirrowCtrl* grid = rig.grid;
   if (grid->GetNumberRows() != kRows) state.SkipWithError("the grid did not take the rows");
   RECT rect{};
   grid->m_CUGTopHdg->GetCellRect(col, -1, &rect);
-  auto shown = [&](long row, int c) {
-    CString text;
-    grid->QuickGetText(c, row, &text);
-    return std::string(text.str());
-  };
+  auto shown = [&](long row, int c) { return rig.Shown(row, c); };
   // Each row's code and the key it had before the click, to check the rows moved whole.
   std::map<std::string, std::string> keyOf;
   for (long r = 0; r < kRows; ++r) keyOf[shown(r, 0)] = shown(r, col);
@@ -470,9 +486,29 @@ void BM_FormGridHeadingClickSort(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
-  form.RemoveControl(grid);
-  DestroyFormControl(CMirrowCtrl::kProgId, static_cast<CCtrlBindableBase*>(grid));
-  form.RemoveControl(&source);
+}
+
+// One price pushed in real time into the form grid of 100,000 rows (argument: VirtualMode), from
+// the field's new value through the grid's live update to the painted cell; the push goes to a
+// row in view, a different one each time. Checked: the grid shows the pushed price.
+void BM_FormGridLivePushOneRow(benchmark::State& state) {
+  FormGridRig rig(state.range(0) == 1);
+  if (rig.grid->GetNumberRows() != FormGridRig::kRows) state.SkipWithError("the grid did not take the rows");
+  long pushes = 0;
+  for (auto _ : state) {
+    const long row = pushes % 30;
+    const std::string price = std::to_string(1000000 + 10 * pushes++);
+    rig.fields[2]->SetAtReal(static_cast<int>(row), price.c_str());
+    rig.source.UpdateFieldReal(0);
+    Paint();
+    state.PauseTiming();
+    if (rig.Shown(row, 2) != rig.fields[2]->GetFmtAt(static_cast<int>(row))) {
+      state.SkipWithError("the grid does not show the pushed price");
+      break;
+    }
+    rig.fields[2]->ClearRealChangeFlag(static_cast<int>(row));
+    state.ResumeTiming();
+  }
 }
 
 void BM_PeakRss(benchmark::State& state) {
@@ -496,6 +532,7 @@ BENCHMARK(BM_LargestBatchUnderAFrame)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadingClickSort)->Arg(gridhost::kQuoteName)->Arg(gridhost::kQuoteFirstNumber)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormGridHeadingClickSort)->Args({1, 0})->Args({2, 0})->Args({1, 1})->Args({2, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormGridLivePushOneRow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakRss)->Apply(DataSets)->Iterations(1);
 BENCHMARK(BM_TypeIntoCell)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColumnSizingDrag)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
