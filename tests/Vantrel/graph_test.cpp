@@ -139,8 +139,17 @@ TEST(GraphModel, SimpleCopyFollowsTheMaskAndAxisInfoTheFirstSeries) {
   axis.SetLeftSpan(1);
   graph.SetAxes(&axis, nullptr);
   graph.Update();
-  EXPECT_EQ(Values(graph.GetResult(0)), (std::vector<double>{1, 2, 3}));
-  EXPECT_EQ(Values(graph.GetResult(1)), (std::vector<double>{30, 20, 10}));
+  EXPECT_EQ(Values(graph.Result(0)), (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(Values(graph.Result(1)), (std::vector<double>{30, 20, 10}));
+  // The results are the data set's series themselves, not copies, until something writes them.
+  EXPECT_EQ(graph.Result(0).GetData(), data.m_arrClose.GetData());
+  data.m_arrClose[0] = 4;
+  data.SetChangedNewest(1);
+  graph.RTUpdate(1);
+  EXPECT_EQ(graph.GetResultChanged(), 1) << "a push changes the newest value only";
+  graph.GetResult(0)[1] = 7;
+  EXPECT_EQ(Values(graph.Result(0)), (std::vector<double>{4, 7, 3}));
+  EXPECT_EQ(Values(data.m_arrClose), (std::vector<double>{4, 2, 3})) << "a write goes to the graph's own copy";
   int first, last, count;
   ASSERT_TRUE(graph.GetAxisInfo(first, last, count));
   EXPECT_EQ(first, 0);

@@ -1,30 +1,11 @@
 // The analysis functions that fill a graph's result series without Python. Calc's argument says
 // how many of the newest bars changed since the last run (-1: any bar); a function that can
-// recomputes only the values those bars reach and tells the graph how many it rewrote.
+// recomputes only the values those bars reach and tells the graph how many it rewrote. The
+// simple copy copies nothing: its results show the data set's series.
 #include <algorithm>
-#include <cstring>
 
 #include "data/DataSet.h"
-#include "data/SeriesStore.h"
 #include "graphs/GraphKinds.h"
-
-namespace {
-
-// Brings a result series up to `length` values for a run that rewrites only the newest ones:
-// bars that arrived at the front get room there. False when only a full run can follow.
-bool MakeRoom(CSeries& result, int length, int changed) {
-  const int old = static_cast<int>(result.GetSize());
-  if (changed < 0 || old == 0 || length < old || length - old > changed) return false;
-  if (length > old) result.InsertAt(0, 0.0, length - old);
-  return true;
-}
-
-void Store(CSeries& result, const double* values, int count, bool whole) {
-  if (whole) vantrel::SizeForWrite(result, count);
-  if (count > 0) std::memcpy(result.GetData(), values, static_cast<std::size_t>(count) * sizeof(double));
-}
-
-}  // namespace
 
 extern "C" int Anal_SimpleCopy(CGraphBase* graph, int* from) {
   CDataSet* data = graph ? graph->GetDataSet() : nullptr;
@@ -36,14 +17,21 @@ extern "C" int Anal_SimpleCopy(CGraphBase* graph, int* from) {
     if (!(graph->GetWhichDataMask() & static_cast<int>(bit))) continue;
     const CSeries* source = GetDataSeries(data, bit);
     if (!source) continue;
-    CSeries& result = graph->GetResult(series++);
+    // The result shows the data set's series itself; as with a copy, only the newest `changed`
+    // values are new when it showed that series before and grew by no more than them. An empty
+    // series is not shown: a graph that runs once before the bars come (one drawing no prices)
+    // keeps no values, as a copy left it.
+    CResultSeries& result = graph->ResultSeries(series++);
     const int length = static_cast<int>(source->GetSize());
-    if (MakeRoom(result, length, changed)) {
-      const int count = std::min(changed, length);
-      Store(result, source->GetData(), count, false);
-      rewritten = std::max(rewritten, count);
+    if (length == 0) {
+      result.Release();
+      whole = true;
+      continue;
+    }
+    const INT_PTR before = result.Show(*source);
+    if (changed >= 0 && before > 0 && length >= before && length - before <= changed) {
+      rewritten = std::max(rewritten, std::min(changed, length));
     } else {
-      Store(result, source->GetData(), length, true);
       whole = true;
     }
   }

@@ -118,7 +118,7 @@ void CMinMaxCache::Touch(int count) {
 
 void CMinMaxCache::Refresh() {
   const int length = static_cast<int>(m_pSeries->GetSize());
-  if (m_pSummarised != m_pSeries || length < m_nSummarisedLen) {
+  if (m_pSummarised != m_pSeries.get() || length < m_nSummarisedLen) {
     m_blocks.clear();
     m_nDirtyFrom = 0;
   }
@@ -144,7 +144,7 @@ void CMinMaxCache::Refresh() {
     while (x[kHigh] != hi) ++kHigh;
     block = Block{x[kLow], x[kHigh], top - kLow, top - kHigh, true};
   }
-  m_pSummarised = m_pSeries;
+  m_pSummarised = m_pSeries.get();
   m_nSummarisedLen = length;
   m_nDirtyFrom = length;
 }

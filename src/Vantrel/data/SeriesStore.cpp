@@ -1,9 +1,12 @@
 #include "data/SeriesStore.h"
 
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <utility>
 #include <vector>
+
+#include "data/ResultSeries.h"
 
 namespace vantrel {
 
@@ -106,3 +109,26 @@ INT_PTR SeriesStoreArrays() { return Store().Arrays(); }
 INT_PTR SeriesStoreBytes() { return Store().HeldBytes(); }
 
 }  // namespace vantrel
+
+INT_PTR CResultSeries::Show(const CSeries& source) {
+  const INT_PTR before = m_pShown == &source ? m_nShownSize : -1;
+  if (!m_pShown) vantrel::ReleaseSeries(m_own);
+  m_pShown = &source;
+  m_nShownSize = source.GetSize();
+  return before;
+}
+
+CSeries& CResultSeries::Own() {
+  if (m_pShown) {
+    const CSeries& shown = *m_pShown;
+    m_pShown = nullptr;
+    vantrel::SizeForWrite(m_own, shown.GetSize());
+    if (!shown.IsEmpty()) std::memcpy(m_own.GetData(), shown.GetData(), static_cast<std::size_t>(shown.GetSize()) * sizeof(double));
+  }
+  return m_own;
+}
+
+void CResultSeries::Release() {
+  m_pShown = nullptr;
+  vantrel::ReleaseSeries(m_own);
+}

@@ -28,7 +28,7 @@ CGraphBase::CGraphBase() {
 
 CGraphBase::~CGraphBase() {
   BreakAxisLink();
-  for (CSeries& series : m_arrResult) vantrel::ReleaseSeries(series);
+  for (CResultSeries& series : m_arrResult) series.Release();
 }
 
 void CGraphBase::InitProperty() {

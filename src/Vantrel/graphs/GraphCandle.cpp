@@ -43,7 +43,7 @@ CGraphCandle::CGraphCandle() {
 
 bool CGraphCandle::Prices(int u, double& open, double& high, double& low, double& close) const {
   if (u < 0) return false;
-  const CSeries* s = m_arrResult;
+  const CResultSeries* s = m_arrResult;
   if (u >= s[0].GetSize() || u >= s[1].GetSize() || u >= s[2].GetSize() || u >= s[3].GetSize()) return false;
   open = s[0].GetData()[u];
   high = s[1].GetData()[u];

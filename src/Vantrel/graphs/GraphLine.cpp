@@ -612,8 +612,8 @@ void CGraphOfflineIndicator::RTUpdate(int) {
   while (fresh < dates.GetSize() && Cut(dates[fresh] + 0.5) != m_nLastDate) ++fresh;
   if (fresh >= dates.GetSize() || fresh <= m_nPlaceholders) return;
   const int add = fresh - m_nPlaceholders;
-  for (CSeries& series : m_arrResult)
-    if (!series.IsEmpty()) series.InsertAt(0, CHART_NODATA, add);
+  for (CResultSeries& series : m_arrResult)
+    if (!series.IsEmpty()) series.Own().InsertAt(0, CHART_NODATA, add);
   m_nPlaceholders = fresh;
   m_nResultChanged = -1;
   RefreshCaches();

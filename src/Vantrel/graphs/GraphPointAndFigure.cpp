@@ -37,7 +37,7 @@ double CGraphPointAndFigure::DefaultBoxSize() const {
   if (m_nPriceIdx < 0) return 0.0;
   // Bars without a price do not count: the no-data mark would make one box of the whole range.
   CMinMaxCache range;
-  range.m_pSeries = const_cast<CSeries*>(&m_arrResult[m_nPriceIdx]);
+  range.m_pSeries = &m_arrResult[m_nPriceIdx];
   double low, high;
   int lowIdx, highIdx;
   if (!range.Calc(0, static_cast<int>(range.m_pSeries->GetSize()) - 1, low, high, lowIdx, highIdx)) return 0.0;

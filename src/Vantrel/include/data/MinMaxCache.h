@@ -4,9 +4,28 @@
 // it spans, and a real-time change of the newest bars rescans only their blocks (Touch).
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "data/DataSet.h"
+#include "data/ResultSeries.h"
+
+// The series a cache summarises: a series, or a graph's result series wherever its values are now
+// (its own or a series it shows).
+class CSeriesRef {
+ public:
+  CSeriesRef() = default;
+  CSeriesRef(std::nullptr_t) {}
+  CSeriesRef(const CSeries* series) : m_pSeries(series) {}
+  CSeriesRef(const CResultSeries* result) : m_pResult(result) {}
+  const CSeries* get() const { return m_pResult ? &m_pResult->Values() : m_pSeries; }
+  const CSeries* operator->() const { return get(); }
+  explicit operator bool() const { return m_pSeries || m_pResult; }
+
+ private:
+  const CSeries* m_pSeries = nullptr;
+  const CResultSeries* m_pResult = nullptr;
+};
 
 class CMinMaxCache {
  public:
@@ -28,7 +47,7 @@ class CMinMaxCache {
 
   int m_nFirst = -1;
   int m_nLast = -1;
-  CSeries* m_pSeries = nullptr;
+  CSeriesRef m_pSeries;
   int m_nMaxIdx = -1;
   int m_nMinIdx = -1;
   double m_dMin = CHART_NODATA;

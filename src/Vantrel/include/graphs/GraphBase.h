@@ -10,6 +10,7 @@
 
 #include "ShObject.h"
 #include "data/MinMaxCache.h"
+#include "data/ResultSeries.h"
 #include "indicators/ChartPropData.h"
 
 class CDataSet;
@@ -187,7 +188,10 @@ class CGraphBase : public CShObject {
   int GetMaxIdx() const { return m_nMaxIdx; }
   int GetWhichDataMask() const { return m_nWhichData; }
   int GetWhichYDataMask() const { return m_nWhichYData; }
-  CSeries& GetResult(int i) { return m_arrResult[i]; }
+  // Result series i to write into (a series the graph shows becomes its own first), and to read.
+  CSeries& GetResult(int i) { return m_arrResult[i].Own(); }
+  const CSeries& Result(int i) const { return m_arrResult[i].Values(); }
+  CResultSeries& ResultSeries(int i) { return m_arrResult[i]; }
   CMinMaxCache& GetMinMaxCache(int i) { return m_MinMax[i]; }
   const CArray<CRemarkItem, const CRemarkItem&>& GetRemarkItems() const { return m_arrRemarkItem; }
   int GetSelRemark() const { return m_nSelRemark; }
@@ -253,7 +257,7 @@ class CGraphBase : public CShObject {
   CString m_strDataType;
   CChartPropData m_PropData;
   CString m_strGraphType;
-  CSeries m_arrResult[kResults];
+  CResultSeries m_arrResult[kResults];
   CMinMaxCache m_MinMax[kResults];
   int m_nRequestIdx = 0;
   CDataSet* m_pDataSet = nullptr;

@@ -68,7 +68,7 @@ class CGraphStick : public CGraphBase {
   // The colour state of a stick under the rule: 1 up, -1 down, 0 steady; `known` is false when
   // the rule made no comparison.
   int Direction(int g, double v, bool& known) const;
-  const CSeries* Series(int idx) const { return idx >= 0 ? &m_arrResult[idx] : nullptr; }
+  const CSeries* Series(int idx) const { return idx >= 0 ? &m_arrResult[idx].Values() : nullptr; }
 
   int m_nColorMode = 0;
   int m_nOpenIdx = -1;
