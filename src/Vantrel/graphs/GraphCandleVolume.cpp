@@ -82,6 +82,7 @@ std::vector<CGraphCandleVolume::Bar> CGraphCandleVolume::Layout(int leftmost) {
   // Nothing traded in view (or at all): there is no width to share out.
   if (units <= 0 || E < S) return bars;
   const double f = r.Width() / units;
+  bars.reserve(static_cast<std::size_t>(std::max(0, std::min(E, R + n - 1) - std::max(S, R) + 1)));
   double xr = r.right;
   if (S < R) xr -= axis.GetAvgVolume() * e * f;
   for (int k = S; k <= E && xr >= leftmost; ++k) {
