@@ -1,6 +1,7 @@
 #include "graphs/GraphThreeLineBreak.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "ChartFunc.h"
 #include "ChartMath.h"
@@ -132,6 +133,11 @@ void CGraphThreeLineBreak::Paint(CDC* dc, bool focused) {
   // Only the bricks that reach the clip box (a push repaints the newest bricks' strip).
   int first = 0, last = -1;
   if (!VisibleSlots(dc, first, last, 4)) return;
+  // Bricks one pixel wide drawn with thin pens are painted a column at a time.
+  CRect clip;
+  const bool merge = !focused && dc->GetClipBox(&clip) != NULLREGION && !clip.IsRectEmpty();
+  vantrel::CColumnRows column(keep, dc, clip);
+  int columnX = INT_MIN;
   for (int slot = first; slot <= last; ++slot) {
     if (slot < axis.GetRightSpan()) continue;
     const CXAxisColumns::CColumn* brick = axis.ColumnAtSlot(slot);
@@ -146,9 +152,18 @@ void CGraphThreeLineBreak::Paint(CDC* dc, bool focused) {
       rect.bottom += 1;
     }
     const int d = brick->direction == kRising ? 0 : 1;
+    if (rect.left != columnX) column.Flush();
+    columnX = rect.left;
+    if (merge && rect.Width() == 1) {
+      // All outline: rows top to bottom - 1 in the pen.
+      column.Add(rect.left, rect.top, rect.bottom, &pens[d], &brushes[d]);
+      continue;
+    }
+    column.Flush();
     keep.Use(&pens[d], &brushes[d]);
     dc->Rectangle(&rect);
   }
+  column.Flush();
 }
 
 bool CGraphThreeLineBreak::ColumnRect(int slot, CRect& rect) {
