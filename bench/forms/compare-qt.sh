@@ -6,6 +6,8 @@
 # PEER_BUILD_DIR: where ../shared/peers/qt-forms was built (its qt_form_bench), outside the
 # repository; install its packages with bench/forms/install-qt-peer.sh.
 # Prints one line per measurement and, at the end, the median of each over the rounds (ms).
+# CASES=Warm times only the warm open of ours (the first form of a process, FirstInProcess, takes
+# thirty fresh processes a run, which on a loaded machine is most of a round).
 set -eu
 [ $# -ge 2 ] || { echo "usage: $0 BUILD_DIR PEER_BUILD_DIR [ROUNDS]" >&2; exit 2; }
 build=$1
@@ -28,7 +30,7 @@ export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$scratch" SDL_VIDEODRIVER=offs
 echo "nproc $(nproc), load $(cut -d' ' -f1-3 /proc/loadavg)"
 
 ours() {
-  "$build/bin/bench_forms" --benchmark_filter='(Warm|FirstInProcess)/qt_peer_200' \
+  "$build/bin/bench_forms" --benchmark_filter="(${CASES:-Warm|FirstInProcess})/qt_peer_200" \
     --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
     awk -F, '/^name,/ { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); if (h == "open_median_ms") single = i }; next }
              /_median"/ { name = $1; gsub(/"/, "", name); sub(/\/iterations.*/, "", name); sub(/_median/, "", name)
