@@ -80,6 +80,16 @@ bool OnlyNewBars(const CXAxis* axis, const std::array<int, 5>& before, const std
          after[4] == before[4];
 }
 
+// Whether a pane's picture follows an X axis of its: a graph of it places its bars by the axis, or
+// the pane shows the axis's scale or grid lines. A pane keeps an axis no graph of it uses any more.
+bool DrawsWith(const CSubFrame* frame, CXAxis* axis) {
+  for (int g = 0; g < frame->GetGraphCnt(); ++g)
+    if (frame->GetGraph(g)->GetXAxis() == axis) return true;
+  const CRect shown = frame->GetAxisVisiblity();
+  return axis->HasGridLines() || (axis->GetAlign() == XALIGN_TOP && shown.top) ||
+         (axis->GetAlign() == XALIGN_BOTTOM && shown.bottom);
+}
+
 }  // namespace
 
 void CSheet::InvalidateTick(const AxesState& before, int changedNewest) {
@@ -111,7 +121,7 @@ void CSheet::InvalidateTick(const AxesState& before, int changedNewest) {
   for (int f = 0; f < GetFrameCnt(); ++f) {
     CSubFrame* frame = GetFrame(f);
     bool keep = true;
-    for (int a = 0; keep && a < frame->GetXAxisCnt(); ++a) keep = !isMoved(frame->GetXAxis(a));
+    for (int a = 0; keep && a < frame->GetXAxisCnt(); ++a) keep = !isMoved(frame->GetXAxis(a)) || !DrawsWith(frame, frame->GetXAxis(a));
     for (int a = 0; keep && a < frame->GetYAxisCnt(); ++a) keep = !isMoved(frame->GetYAxis(a));
     if (keep) kept.push_back(frame);
   }

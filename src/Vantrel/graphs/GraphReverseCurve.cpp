@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "ChartFunc.h"
 #include "ChartMath.h"
@@ -332,8 +333,44 @@ void CGraphReverseCurve::Paint(CDC* dc, bool focused) {
   CRect clip;
   const int region = dc->GetClipBox(&clip);
   const bool cull = region == SIMPLEREGION || region == COMPLEXREGION;
+  CRect all = GetRect();
+  all.UnionRect(&all, &m_rcGraphFrame);
+  // The pane clips what graphs draw to its graph area (the frame) and a pixel more.
+  CRect reached = all;
+  reached.InflateRect(1, 1);
+  // The rest of the chart repainted around a pane that kept its picture.
+  if (cull && !dc->RectVisible(&reached)) return;
+  // The parts of the repainted area in the pane: a push repaints a few places in it, or the rest
+  // of the chart around it.
+  std::vector<CRect> parts;
+  if (cull) {
+    const int saved = dc->SaveDC();
+    dc->IntersectClipRect(&reached);
+    if (dc->GetClipBox(&clip) == NULLREGION) clip.SetRectEmpty();
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    if (!clip.IsRectEmpty() && ::GetClipRgn(dc->GetSafeHdc(), region) == 1) {
+      std::vector<char> data(::GetRegionData(region, 0, nullptr));
+      auto* rects = reinterpret_cast<RGNDATA*>(data.data());
+      // Only where the region's units are the drawing's (its bounds are the clip box).
+      if (data.size() >= sizeof(RGNDATAHEADER) &&
+          ::GetRegionData(region, static_cast<DWORD>(data.size()), rects) == data.size() &&
+          CRect(rects->rdh.rcBound) == clip)
+        for (DWORD n = 0; n < rects->rdh.nCount; ++n) {
+          RECT part;
+          std::memcpy(&part, data.data() + sizeof(RGNDATAHEADER) + n * sizeof(RECT), sizeof(RECT));
+          parts.push_back(CRect(part));
+        }
+    }
+    ::DeleteObject(region);
+    dc->RestoreDC(saved);
+    if (parts.empty() && !clip.IsRectEmpty()) parts.push_back(clip);
+  }
   auto seen = [&](const CRect& box) {
-    return !cull || (box.left < clip.right && clip.left < box.right && box.top < clip.bottom && clip.top < box.bottom);
+    if (!cull) return true;
+    if (!(box.left < clip.right && clip.left < box.right && box.top < clip.bottom && clip.top < box.bottom)) return false;
+    for (const CRect& p : parts)
+      if (box.left < p.right && p.left < box.right && box.top < p.bottom && p.top < box.bottom) return true;
+    return false;
   };
   const CGraphLineProp& line = m_PropData.m_arrSubGraph[0];
   CPen single(line.m_nLineType, line.m_nLineWidth, line.m_clrColor1);
@@ -413,8 +450,6 @@ void CGraphReverseCurve::Paint(CDC* dc, bool focused) {
   marker(curve.back());
   dc->MoveTo(curve.back().x, curve.back().y);
   // A paint of the whole pane shows every change so far.
-  CRect all = GetRect();
-  all.UnionRect(&all, &m_rcGraphFrame);
   if (!cull || (clip.left <= all.left && clip.top <= all.top && clip.right >= all.right && clip.bottom >= all.bottom)) {
     m_dirty.clear();
     m_bDirtyAll = false;
