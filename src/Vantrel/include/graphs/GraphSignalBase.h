@@ -10,6 +10,7 @@
 #include "XAxis.h"
 #include "graphs/GraphBase.h"
 
+class CBrush;
 class CPen;
 
 class CGraphSignalBase : public CGraphBase {
