@@ -361,7 +361,11 @@ void CSheet::DeleteRequest(int idx) {
       CFormInterface* request = m_arrRequest[i];
       RemoveProperty(request);
       m_arrRequest.RemoveAt(i);
+      // Its graphs fall back to the first request left, as a graph whose request is not found does.
+      LetGoOfDataSet(request->GetDataSet(), m_arrRequest.IsEmpty() ? nullptr : m_arrRequest[0]->GetDataSet(), true);
       delete request;
+      UpdateAxis(nullptr);
+      InvalidateChart();
       return;
     }
 }
@@ -369,9 +373,28 @@ void CSheet::DeleteRequest(int idx) {
 void CSheet::RemoveAllInterface() {
   for (INT_PTR i = 0; i < m_arrRequest.GetSize(); ++i) {
     RemoveProperty(m_arrRequest[i]);
+    LetGoOfDataSet(m_arrRequest[i]->GetDataSet(), nullptr, false);
     delete m_arrRequest[i];
   }
   m_arrRequest.RemoveAll();
+}
+
+void CSheet::LetGoOfDataSet(const CDataSet* gone, CDataSet* instead, bool recalc) {
+  if (!gone) return;
+  for (int f = 0; f < GetFrameCnt(); ++f) {
+    CSubFrame* frame = GetFrame(f);
+    for (int g = 0; g < frame->GetGraphCnt(); ++g) {
+      CGraphBase* graph = frame->GetGraph(g);
+      const bool read = graph->GetDataSet() == gone;
+      if (read) graph->SetDataSet(instead);
+      // A graph moved to another request without a run since may still show the old one's
+      // series, so every graph lets go of what it shows; the run below shows it again.
+      graph->ReleaseShownResults();
+      if (recalc && graph->GetDataSet()) graph->Calc(-1);
+    }
+  }
+  for (INT_PTR a = 0; a < m_arrXAxis.GetSize(); ++a)
+    if (m_arrXAxis[a]->GetDataSet() == gone) m_arrXAxis[a]->SetDataSet(instead);
 }
 
 void CSheet::DeleteScrollBar(int idx) {
@@ -528,6 +551,19 @@ void CSheet::CopyInterface(CSheet* other) {
     CopyInterfaceValue(i, i, other);
     request->SetIdx(other->GetFormInterface(i)->GetIdx());
   }
+  // Graphs and time scales that read the requests just replaced read the copies of theirs.
+  for (int f = 0; f < GetFrameCnt(); ++f) {
+    CSubFrame* frame = GetFrame(f);
+    for (int g = 0; g < frame->GetGraphCnt(); ++g) {
+      CGraphBase* graph = frame->GetGraph(g);
+      if (graph->GetDataSet()) continue;
+      graph->SetPropRequestIdx(graph->GetPropRequestIdx());
+      if (graph->GetDataSet()) graph->Calc(-1);
+    }
+  }
+  CDataSet* first = m_arrRequest.IsEmpty() ? nullptr : m_arrRequest[0]->GetDataSet();
+  for (INT_PTR a = 0; a < m_arrXAxis.GetSize(); ++a)
+    if (!m_arrXAxis[a]->GetDataSet()) m_arrXAxis[a]->SetDataSet(first);
 }
 
 void CSheet::CopyInterfaceValue(int i, int j, CSheet* other) {

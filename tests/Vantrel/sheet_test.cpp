@@ -2,6 +2,9 @@
 // panes, the right span, and reading their element.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "Sheet.h"
 #include "SubFrame.h"
 #include "XAxis.h"
@@ -201,6 +204,47 @@ TEST(Sheet, PanesLayOutTheirGraphAreaInsideTheirAxes) {
   EXPECT_EQ(pane->GetInnerGraphRect(), pane->GetGraphRect()) << "21 pixels leave no room for the gaps";
   pane->SetPropA("MARGIN", "1,2,3");
   EXPECT_EQ(pane->GetPropA("MARGIN"), "0,0,0,0");
+}
+
+}  // namespace
+
+namespace {
+
+// A request deleted from the property tree takes its data set along: no graph or time scale may
+// go on reading it, candles that showed its prices as they are included.
+TEST(Sheet, ADeletedRequestLeavesNoGraphOrScaleReadingItsData) {
+  vantrel_test::Pane pane("<GRAPH IDX='0' DATATYPE=\"Candle\" XAXIS='0' YAXIS='0'/>", 40);
+  CGraphBase* candles = pane.Graph(0);
+  ASSERT_NE(candles, nullptr);
+  CDataSet* gone = &pane.Data();
+  ASSERT_EQ(candles->GetDataSet(), gone);
+  const std::vector<const double*> goneValues = {gone->m_arrDate.GetData(), gone->m_arrOpen.GetData(),
+                                                 gone->m_arrHigh.GetData(), gone->m_arrLow.GetData(),
+                                                 gone->m_arrClose.GetData(), gone->m_arrVolume.GetData()};
+  ASSERT_TRUE(candles->ResultSeries(0).Shows()) << "candles show their prices without a copy";
+
+  CFormInterface* other = pane.sheet->AppendEmptyInterface();
+  CDataSet* kept = other->GetDataSet();
+  for (CSeries* series : {&kept->m_arrDate, &kept->m_arrOpen, &kept->m_arrHigh, &kept->m_arrLow, &kept->m_arrClose,
+                          &kept->m_arrVolume})
+    vantrel_test::Fill(*series, {3, 2, 1});
+  kept->SetChangedNewest(-1);
+
+  pane.sheet->DeleteRequest(pane.sheet->GetFormInterface(0)->GetIdx());
+  EXPECT_EQ(candles->GetDataSet(), kept);
+  EXPECT_EQ(pane.sheet->GetXAxis(0)->GetDataSet(), kept);
+  for (int r = 0; r < CGraphBase::kResults; ++r) {
+    const double* values = candles->Result(r).GetData();
+    EXPECT_TRUE(!values || std::find(goneValues.begin(), goneValues.end(), values) == goneValues.end())
+        << "result " << r << " still shows the deleted request's series";
+  }
+  EXPECT_EQ(candles->Result(0).GetSize(), 3) << "the candles show the request left";
+
+  // The last request gone: nothing to read at all.
+  pane.sheet->DeleteRequest(other->GetIdx());
+  EXPECT_EQ(candles->GetDataSet(), nullptr);
+  EXPECT_EQ(pane.sheet->GetXAxis(0)->GetDataSet(), nullptr);
+  for (int r = 0; r < CGraphBase::kResults; ++r) EXPECT_FALSE(candles->ResultSeries(r).Shows()) << r;
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "Sheet.h"
 #include "SubFrame.h"
 #include "chart_dialog_fixture.h"
+#include "data/DataSet.h"
+#include "data/FormInterface.h"
 #include "graphs/GraphBase.h"
 #include "platform/display.h"
 #include "platform/edit.h"
@@ -374,6 +376,29 @@ TEST_F(ChartSetTest, AxisSidesOpenThePickerAndItsOkApplies) {
   });
   Close();
   m_dialog->DoModalDlg();
+}
+
+// The candles' request deleted from the tree takes its data set along: the candles and the time
+// scale move to the request left, and the chart goes on painting without the deleted prices.
+TEST_F(ChartSetTest, DeletingTheCandlesRequestMovesThemToTheRequestLeft) {
+  Open(screen.sheet);
+  Step([&](HWND hwnd) { ClickControl(hwnd, 6228); });  // +Request
+  Step([&](HWND hwnd) { ClickItem(Tree(), Find(Tree(), {"SHEET(0)", "REQUEST(0)"})); });
+  Step([&](HWND hwnd) { display::KeyPress(VK_DELETE); });
+  orvex::test::PushAnswer("IDYES");
+  Step([&](HWND hwnd) {
+    EXPECT_EQ(Find(Tree(), {"SHEET(0)", "REQUEST(0)"}), nullptr);
+    ASSERT_EQ(screen.sheet->GetFormInterfaceCnt(), 1);
+    CDataSet* left = screen.sheet->GetFormInterface(0)->GetDataSet();
+    EXPECT_EQ(screen.frame->GetGraph(0)->GetDataSet(), left);
+    EXPECT_EQ(screen.sheet->GetXAxis(0)->GetDataSet(), left);
+    EXPECT_EQ(screen.frame->GetGraph(0)->Result(0).GetSize(), left->m_arrClose.GetSize());
+    screen.chart->Invalidate();
+    screen.chart->UpdateWindow();
+  });
+  Close();
+  m_dialog->DoModalDlg();
+  EXPECT_EQ(orvex::test::TakeMessageBoxTexts(), std::vector<CString>(1, "REQUESTwill be deleted"));
 }
 
 TEST_F(ChartSetTest, RequestsScrollBarsAndScalingBarsAreAddedWhereTheyBelong) {

@@ -167,6 +167,10 @@ class CSheet : public CShObject {
   CFormInterface* AppendEmptyInterface();
   void DeleteRequest(int idx);
   void RemoveAllInterface();
+  // Before `gone` is deleted: graphs and time scales that read it take `instead` (null when no
+  // request is left) and nothing keeps showing its series; with `recalc`, graphs that still have
+  // a data set are computed again at once.
+  void LetGoOfDataSet(const CDataSet* gone, CDataSet* instead, bool recalc);
   void DeleteScrollBar(int idx);
   // f must already be out of the pane list.
   void DeleteFrame(CSubFrame* frame);

@@ -192,6 +192,12 @@ class CGraphBase : public CShObject {
   CSeries& GetResult(int i) { return m_arrResult[i].Own(); }
   const CSeries& Result(int i) const { return m_arrResult[i].Values(); }
   CResultSeries& ResultSeries(int i) { return m_arrResult[i]; }
+  // Lets go of every result that shows a data set's series as it is: that data set is about to
+  // be deleted, and a paint before the next run would read its freed values.
+  void ReleaseShownResults() {
+    for (CResultSeries& result : m_arrResult)
+      if (result.Shows()) result.Release();
+  }
   CMinMaxCache& GetMinMaxCache(int i) { return m_MinMax[i]; }
   const CArray<CRemarkItem, const CRemarkItem&>& GetRemarkItems() const { return m_arrRemarkItem; }
   int GetSelRemark() const { return m_nSelRemark; }
