@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "ChartFunc.h"
 #include "ChartMath.h"
@@ -11,6 +12,7 @@
 #include "YAxis.h"
 #include "data/DataSet.h"
 #include "graphs/GraphDrawKit.h"
+#include "graphs/GraphLine.h"
 
 using vantrel::CKeepPenBrush;
 using vantrel::Cut;
@@ -79,7 +81,7 @@ void CGraphIchimokuLine::Paint(CDC* dc, bool focused) {
     // candles are: each line through its first, lowest, highest and last point of the column,
     // the cloud as one stroke between the spans' last points in the colour of the span on top.
     // A chart of 200,000 bars then costs what one of 1,600 does.
-    auto columns = [&](const CSeries& series, int offset, bool insideOnly) {
+    auto walk = [&](const CSeries& series, int offset, bool insideOnly) {
       std::vector<POINT> points;
       int column = INT_MIN, first = 0, low = 0, high = 0, last = 0;
       auto flush = [&] {
@@ -108,6 +110,44 @@ void CGraphIchimokuLine::Paint(CDC* dc, bool focused) {
       flush();
       return points;
     };
+    // On the plain slot axis the slots of a column come from the scale and only the column's
+    // first and last bars with data and its largest and smallest values are placed (on a linear
+    // value axis the row follows the value one way): the same points for a few placings a column.
+    const bool plain = m_pXAxis->PlainSlots();
+    const bool linear = plain && !m_pYAxis->IsLog();
+    auto columns = [&](const CSeries& series, int offset, bool insideOnly) {
+      if (!linear) return walk(series, offset, insideOnly);
+      std::vector<POINT> points;
+      const int from = std::max(S, R - offset), to = std::min(E, static_cast<int>(series.GetSize()) - 1 + R - offset);
+      if (from > to) return points;
+      const double* v = series.GetData();
+      const int d = offset - R;  // v[i + d] is slot i's value
+      vantrel::ForEachColumn(*m_pXAxis, rect.right, xfact, from, to, [&](int column, int first, int last) {
+        if (insideOnly && column > rect.right) return;
+        int head = 0, tail = 0;
+        double largest = 0, smallest = 0;
+        bool nan = false;
+        if (!vantrel::ScanColumn(v + first + d, last - first + 1, head, tail, largest, smallest, nan)) return;
+        const int firstRow = y(v[first + d + head]);
+        int low = firstRow, high = firstRow;
+        auto reach = [&](double value) {
+          const int row = y(value);
+          low = std::min(low, row);
+          high = std::max(high, row);
+        };
+        if (head != tail) {
+          if (largest >= smallest) {
+            reach(largest);
+            reach(smallest);
+          }
+          if (nan) reach(std::numeric_limits<double>::quiet_NaN());
+        }
+        const int lastRow = head == tail ? firstRow : y(v[first + d + tail]);
+        for (int row : {firstRow, low, high, lastRow})
+          if (points.empty() || points.back().x != column || points.back().y != row) points.push_back(POINT{column, row});
+      });
+      return points;
+    };
     if (spans) {
       auto cloud = [&](int k) {
         const CGraphLineProp& line = m_PropData.m_arrSubGraph[k];
@@ -126,21 +166,54 @@ void CGraphIchimokuLine::Paint(CDC* dc, bool focused) {
         dc->MoveTo(column, above ? a + 1 : b + 1);
         dc->LineTo(column, above ? b - 1 : a - 1);
       };
-      for (int i = S; i <= E; ++i) {
-        const int j = i - R + shift;
-        if (j < 0) continue;
-        if (j >= pss.GetSize()) break;
-        if (IsNoData(pss[j])) continue;
-        if (j < psl.GetSize()) {
-          if (IsNoData(psl[j])) continue;
-          b = y(psl[j]);
-          haveB = true;
+      if (plain) {
+        // A column's stroke takes the column's last bar with data on both spans and the lower
+        // span of the bar that comes next (the first of the next column), as the walk below does.
+        const int pslSize = static_cast<int>(psl.GetSize());
+        const double* va = pss.GetData();
+        const double* vb = psl.GetData();
+        const int d = shift - R;  // va[i + d] is slot i's value
+        auto pa = [&](int i) { return va[i + d]; };
+        auto pb = [&](int i) { return vb[i + d]; };
+        const int own = pslSize - 1 - d;  // the last slot with a lower span value of its own
+        auto valid = [&](int i) { return !IsNoData(pa(i)) && (i > own || !IsNoData(pb(i))); };
+        const int from = std::max(S, R - shift), to = std::min(E, static_cast<int>(pss.GetSize()) - 1 + R - shift);
+        if (from <= to)
+          vantrel::ForEachColumn(*m_pXAxis, rect.right, xfact, from, to, [&](int px, int first, int last) {
+            int head = first;
+            while (head <= last && !valid(head)) ++head;
+            if (head > last) return;
+            int tail = last;
+            while (!valid(tail)) --tail;
+            int lastOwn = std::min(tail, own);
+            while (lastOwn >= head && !valid(lastOwn)) --lastOwn;
+            if (px > rect.right) {
+              if (lastOwn >= head) b = y(pb(lastOwn)), haveB = true;
+              return;
+            }
+            if (head <= own) b = y(pb(head)), haveB = true;
+            if (px != column) stroke();
+            column = px;
+            a = y(pa(tail));
+            if (lastOwn >= head) b = y(pb(lastOwn)), haveB = true;
+          });
+      } else {
+        for (int i = S; i <= E; ++i) {
+          const int j = i - R + shift;
+          if (j < 0) continue;
+          if (j >= pss.GetSize()) break;
+          if (IsNoData(pss[j])) continue;
+          if (j < psl.GetSize()) {
+            if (IsNoData(psl[j])) continue;
+            b = y(psl[j]);
+            haveB = true;
+          }
+          const int px = x(i);
+          if (px > rect.right) continue;
+          if (px != column) stroke();
+          column = px;
+          a = y(pss[j]);
         }
-        const int px = x(i);
-        if (px > rect.right) continue;
-        if (px != column) stroke();
-        column = px;
-        a = y(pss[j]);
       }
       stroke();
       polyline(m_nLinePSS, columns(pss, shift, true));
