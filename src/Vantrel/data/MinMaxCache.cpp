@@ -87,15 +87,21 @@ BOOL CMinMaxCache::Calc(int first, int last, double& minimum, double& maximum, i
   if (first >= length) return FALSE;
   last = std::min(last, length - 1);
   first = std::max(first, 0);
+  if (first > last) return FALSE;
   const double* v = m_pSeries->GetData();
-  Extremes e;
-  for (int u = first; u <= last; ++u)
-    if (Counts(v[u])) e.Take(v[u], u);
-  if (!e.any) return FALSE;
-  minimum = e.minimum;
-  maximum = e.maximum;
-  minIdx = e.minIdx;
-  maxIdx = e.maxIdx;
+  // The extremes folded without a branch per value, then the first bar holding each: a graph
+  // with every bar in view asks this of each of its series at every repaint.
+  double lowest = 0, highest = 0;
+  LowestHighest(v + first, last - first + 1, lowest, highest);
+  if (lowest > highest) return FALSE;
+  minIdx = maxIdx = -1;
+  for (int u = first; u <= last && (minIdx < 0 || maxIdx < 0); ++u) {
+    if (minIdx < 0 && v[u] == lowest) minIdx = u;
+    if (maxIdx < 0 && v[u] == highest) maxIdx = u;
+  }
+  // Equal values (0 and -0) keep the first bar's.
+  minimum = v[minIdx];
+  maximum = v[maxIdx];
   return TRUE;
 }
 
