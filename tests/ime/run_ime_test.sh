@@ -216,6 +216,21 @@ candidate_window() {
 }
 
 candidate_shown() { [ -n "$(candidate_window)" ]; }
+# The server keeps a hidden list among the root's children: gone means no list window is mapped.
+candidate_gone() {
+  local id
+  for id in $(xwininfo -root -children 2>/dev/null | grep -E '"(ibus-ui-gtk3|fcitx)"' | awk '{print $1}'); do
+    xwininfo -id "$id" 2>/dev/null | awk '/Width:/ {w = $2} /Height:/ {h = $2} /Map State: IsViewable/ {v = 1}
+                                         END {exit !(v && w > 40 && h > 20)}' && return 1
+  done
+  return 0
+}
+# Whether the probe's caret, and so its focus, is in field $1.
+caret_in() {
+  local y
+  y=$(sed -n 's/^caret=[^,]*,\([^,]*\),.*/\1/p' "$STATE")
+  [ -n "$y" ] && [ "$y" -ge $((FIELD_Y[$APP:$1] - 15)) ] && [ "$y" -le $((FIELD_Y[$APP:$1] + 15)) ]
+}
 
 check_candidates() {
   local cand
@@ -291,9 +306,13 @@ run_app() {
   keys g k s F9
   check_candidates
   keys Escape
+  # The list can lie over the fields below: a click before it is unmapped lands on the list, and
+  # the next keys go on composing in the field that still has the focus.
+  wait_until 10 candidate_gone || fail "$FW/$APP: the candidate list stayed after Escape"
   if [ "$APP" = probe ]; then
     # Fields that ask for English and Korean on focus switch the input method.
     click_field english
+    wait_until 10 caret_in english || fail "$FW/$APP: the click did not move the focus to the English field"
     keys g k s
     expect "the English field" "english=gks"
     click_field korean
