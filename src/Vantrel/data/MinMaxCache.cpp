@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "data/LaneExtremes.h"
+
 namespace {
 
 // Whether a value counts for a range: no-data marks do not, nor values a scale cannot show (an
@@ -50,23 +52,14 @@ void LowestHighest(const double* x, int n, double& lowest, double& highest) {
   int k = 0;
 #if defined(__SSE2__)
   const __m128d top = _mm_set1_pd(limit), bottom = _mm_set1_pd(-limit);
-  const __m128d up = _mm_set1_pd(HUGE_VAL), down = _mm_set1_pd(-HUGE_VAL);
-  __m128d lo0 = up, lo1 = up, hi0 = down, hi1 = down;
+  vantrel::LaneExtremes fold;
   for (; k + 4 <= n; k += 4) {
     const __m128d a = _mm_loadu_pd(x + k), b = _mm_loadu_pd(x + k + 2);
-    // In range (false for not-a-number and the no-data mark); the others become the identities.
-    const __m128d ca = _mm_and_pd(_mm_cmpge_pd(a, bottom), _mm_cmple_pd(a, top));
-    const __m128d cb = _mm_and_pd(_mm_cmpge_pd(b, bottom), _mm_cmple_pd(b, top));
-    lo0 = _mm_min_pd(lo0, _mm_or_pd(_mm_and_pd(ca, a), _mm_andnot_pd(ca, up)));
-    lo1 = _mm_min_pd(lo1, _mm_or_pd(_mm_and_pd(cb, b), _mm_andnot_pd(cb, up)));
-    hi0 = _mm_max_pd(hi0, _mm_or_pd(_mm_and_pd(ca, a), _mm_andnot_pd(ca, down)));
-    hi1 = _mm_max_pd(hi1, _mm_or_pd(_mm_and_pd(cb, b), _mm_andnot_pd(cb, down)));
+    // In range (false for not-a-number and the no-data mark).
+    fold.Take(a, _mm_and_pd(_mm_cmpge_pd(a, bottom), _mm_cmple_pd(a, top)), b,
+              _mm_and_pd(_mm_cmpge_pd(b, bottom), _mm_cmple_pd(b, top)));
   }
-  double lanes[4];
-  _mm_storeu_pd(lanes, _mm_min_pd(lo0, lo1));
-  _mm_storeu_pd(lanes + 2, _mm_max_pd(hi0, hi1));
-  lo = std::min(lanes[0], lanes[1]);
-  hi = std::max(lanes[2], lanes[3]);
+  fold.Result(lo, hi);
 #endif
   for (; k < n; ++k) {
     const double v = x[k];

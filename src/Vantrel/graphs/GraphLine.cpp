@@ -16,6 +16,7 @@
 #include "XAxis.h"
 #include "YAxis.h"
 #include "data/DataSet.h"
+#include "data/LaneExtremes.h"
 #include "graphs/GraphDrawKit.h"
 #include "platform/dc.h"
 #include "platform/gdi.h"
@@ -61,25 +62,17 @@ bool vantrel::ScanColumn(const double* x, int n, int& head, int& tail, double& l
   double mark = 0;
   const std::uint64_t markBits = 0xFFB99999999999AAull;
   std::memcpy(&mark, &markBits, sizeof mark);
-  const __m128d noData = _mm_set1_pd(mark), up = _mm_set1_pd(HUGE_VAL), down = _mm_set1_pd(-HUGE_VAL);
-  __m128d lo0 = up, lo1 = up, hi0 = down, hi1 = down, odd = _mm_setzero_pd();
+  const __m128d noData = _mm_set1_pd(mark);
+  __m128d odd = _mm_setzero_pd();
+  vantrel::LaneExtremes fold;
   for (; k + 4 <= tail + 1; k += 4) {
     const __m128d a = _mm_loadu_pd(x + k), b = _mm_loadu_pd(x + k + 2);
-    // Numbers other than the no-data mark (whose value no other bit pattern has); the others
-    // become the identities of the fold.
-    const __m128d ca = _mm_and_pd(_mm_cmpord_pd(a, a), _mm_cmpneq_pd(a, noData));
-    const __m128d cb = _mm_and_pd(_mm_cmpord_pd(b, b), _mm_cmpneq_pd(b, noData));
+    // Numbers other than the no-data mark (whose value no other bit pattern has).
     odd = _mm_or_pd(odd, _mm_or_pd(_mm_cmpunord_pd(a, a), _mm_cmpunord_pd(b, b)));
-    lo0 = _mm_min_pd(lo0, _mm_or_pd(_mm_and_pd(ca, a), _mm_andnot_pd(ca, up)));
-    lo1 = _mm_min_pd(lo1, _mm_or_pd(_mm_and_pd(cb, b), _mm_andnot_pd(cb, up)));
-    hi0 = _mm_max_pd(hi0, _mm_or_pd(_mm_and_pd(ca, a), _mm_andnot_pd(ca, down)));
-    hi1 = _mm_max_pd(hi1, _mm_or_pd(_mm_and_pd(cb, b), _mm_andnot_pd(cb, down)));
+    fold.Take(a, _mm_and_pd(_mm_cmpord_pd(a, a), _mm_cmpneq_pd(a, noData)), b,
+              _mm_and_pd(_mm_cmpord_pd(b, b), _mm_cmpneq_pd(b, noData)));
   }
-  double lanes[4];
-  _mm_storeu_pd(lanes, _mm_min_pd(lo0, lo1));
-  _mm_storeu_pd(lanes + 2, _mm_max_pd(hi0, hi1));
-  lo = std::min(lanes[0], lanes[1]);
-  hi = std::max(lanes[2], lanes[3]);
+  fold.Result(lo, hi);
   unordered = _mm_movemask_pd(odd) != 0;
 #endif
   for (; k <= tail; ++k) {
