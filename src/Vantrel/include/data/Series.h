@@ -1,9 +1,10 @@
-// CSeries: a chart's series of doubles (a data set's prices, a graph's results), newest bar first
-// at element 0, in the shape of CSeries. A new bar goes in front of the others, so
-// the storage keeps room before the first element: inserting there takes a slot of that room
-// instead of moving every value one place, and when the room runs out it is made again in
-// proportion to the series, so a new bar costs the same in front of 200,000 values as of ten.
-// The values stay contiguous (GetData) and every index means what it meant.
+// CSeries: a chart's series of doubles (a data set's prices, a graph's results), newest bar
+// first at element 0, with the interface of the platform's array (platform/array.h). A new bar
+// goes in front of the others, so the storage keeps room before the first element: inserting
+// there takes a slot of that room instead of moving every value one place, and when the room runs
+// out it is made again in proportion to the series, so a new bar costs the same in front of
+// 200,000 values as of ten. The values stay contiguous (GetData) and every index means what it
+// meant.
 #pragma once
 
 #include <algorithm>
