@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -130,14 +131,24 @@ bool ReadFile(const char* path, std::string& bytes, CString& error) {
     error.Format("cannot open the file (%s)", std::strerror(errno));
     return false;
   }
+  const auto tooLarge = [&] {
+    ::close(fd);
+    bytes.clear();
+    error.Format("the file is larger than %zu MiB", kMaxXmlFileBytes >> 20);
+    return false;
+  };
   struct stat info {};
   std::size_t want = 64 * 1024;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (static_cast<unsigned long long>(info.st_size) > kMaxXmlFileBytes) return tooLarge();
     want = static_cast<std::size_t>(info.st_size) + 1;  // one more, to see the end in the same read
+  }
   bytes.clear();
   std::size_t have = 0;
   for (;;) {
-    if (have == bytes.size()) bytes.resize(have + want);
+    // A pipe, or a file that grew after its size was taken, is held to the same bound.
+    if (have > kMaxXmlFileBytes) return tooLarge();
+    if (have == bytes.size()) bytes.resize(std::min(have + want, kMaxXmlFileBytes + 1));
     const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {

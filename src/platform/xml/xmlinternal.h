@@ -3,6 +3,8 @@
 // document, so pugixml can move them into place later; every walk and every save skips it.
 #pragma once
 
+#include <cstddef>
+
 #include <pugixml.hpp>
 
 #include "platform/xmlnode.h"
@@ -15,6 +17,10 @@ inline constexpr const char* kDetachedHolder = "#detached";
 // Deeper documents are refused on load and on save: every reader of the system walks its
 // documents recursively, and no file it reads comes near this.
 inline constexpr int kMaxXmlDepth = 512;
+
+// Larger files are refused before they are read: the whole file is held in memory with its parsed
+// tree beside it, and the forms, settings and layouts the system keeps in XML are far smaller.
+inline constexpr std::size_t kMaxXmlFileBytes = std::size_t{256} << 20;
 
 struct XmlNodeAccess {
   static pugi::xml_node Node(const XmlNode& n) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+
 #include "platform/xmldocument.h"
 #include "platform/xmllinewriter.h"
 #include "support/FailingDisk.h"
@@ -178,6 +181,19 @@ TEST(XmlDocument, BadInputGivesAClearErrorAndAnEmptyDocument) {
     EXPECT_EQ(doc.GetError().line, c.line) << doc.GetErrorText();
     EXPECT_NE(doc.GetErrorText().Find(path.c_str()), -1);
   }
+}
+
+// A file past the bound is refused before it is read (sparse here: it takes no disk).
+TEST(XmlDocument, AFileLargerThanTheBoundIsRefusedUnread) {
+  ScratchDir dir;
+  const std::string path = dir / "huge.xml";
+  WriteBytes(path, "<a/>");
+  constexpr std::uintmax_t kBound = std::uintmax_t{256} << 20;
+  std::filesystem::resize_file(path, kBound + 1);
+  XmlDocument doc;
+  ASSERT_FALSE(doc.Load(path.c_str()));
+  EXPECT_NE(doc.GetError().message.Find("larger than 256 MiB"), -1) << doc.GetErrorText();
+  EXPECT_NE(doc.GetErrorText().Find(path.c_str()), -1);
 }
 
 TEST(XmlDocument, ErrorTextNamesLineAndColumn) {
