@@ -69,6 +69,7 @@ ChartDataObject* NewEmpty() {
   s->length = 0;
   s->owns_values = 1;
   s->first_valid = 0;
+  s->older = 0;
   return s;
 }
 
@@ -83,6 +84,7 @@ bool Resize(ChartDataObject* s, long long count, long long first) {
   if (s->owns_values) GiveBack(s->values, s->length);
   s->values = nullptr;
   s->length = 0;
+  s->older = 0;
   if (count <= 0) {
     s->owns_values = 0;
     return true;

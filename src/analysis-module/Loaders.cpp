@@ -72,6 +72,7 @@ PyObject* SetData(PyObject* module, PyObject* args) {
   s->values = count > 0 ? address : nullptr;
   s->length = count;
   s->owns_values = 0;
+  s->older = 0;
   Py_RETURN_NONE;
 }
 

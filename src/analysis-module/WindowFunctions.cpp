@@ -141,16 +141,24 @@ PyObject* Ma(PyObject*, PyObject* args) {
   const double* x = s->values;
   ChartDataObject* r = NewSeries(len - n + 1, fv);
   if (!r) return nullptr;
+  // The result leaves out as many older values as the series does.
+  r->older = s->older;
   double* out = r->values;
   const double inv = 1.0 / n;
   // The sum slides; it is summed afresh every `anchor` bars (at a cost of at most an eighth more
-  // work) so that rounding does not build up. Two neighbouring bars per store.
+  // work) so that rounding does not build up. Two neighbouring bars per store. The stretches are
+  // counted from the oldest bar of the whole history, also when the series leaves older values
+  // out: a run over the newest bars then gives bit for bit the values a run over every bar gives
+  // from the start of its first whole stretch on, which is what lets a push be computed over the
+  // newest bars only.
   const int anchor = std::max(1024, 8 * n);
-  for (int top = len - n; top >= fv; top -= anchor) {
+  int stretch = static_cast<int>((anchor - s->older % anchor) % anchor);
+  if (stretch == 0) stretch = anchor;
+  for (int top = len - n; top >= fv; top -= stretch, stretch = anchor) {
     double sum = 0;
     for (int j = top; j < top + n; ++j) sum += x[j];
     out[top] = sum * inv;
-    const int low = std::max(fv, top - anchor + 1);
+    const int low = std::max(fv, top - stretch + 1);
     int i = top - 1;
     for (; i - 1 >= low; i -= 2) {
       sum += x[i] - x[i + n];

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -181,6 +182,48 @@ int Probe(IScript* engine, const char* expression) {
   const int result = engine->ValueToInt(value);
   engine->DeleteValue(value);
   return result;
+}
+
+// A push runs an average over the newest bars only and gets, bit for bit, what a run over every
+// bar gives, also for prices whose sums round: the average's running sum is summed afresh at the
+// same bars either way. A period whose fresh sums lie too far apart for the newest bars is run
+// over every bar. The formula notes how many bars its last run saw.
+TEST(AnalysisEngine, PushesAverageTheNewestBarsAsARunOverEveryBarDoes) {
+  struct Case {
+    int period;
+    bool newestOnly;
+  };
+  const Case cases[] = {{5, true}, {25, true}, {200, true}, {1000, false}};
+  for (const Case& c : cases) {
+    Pane pane("<GRAPH IDX='0' DATATYPE=\"MA\" XAXIS='0' YAXIS='0'/>");
+    std::mt19937 random(c.period);
+    std::vector<double> close;
+    double price = 1000;
+    for (int i = 0; i < 10000; ++i) close.push_back(price += static_cast<int>(random() % 2001 - 1000) / 100.0);
+    pane.Load(close);
+    const std::string formula = "MA(c, " + std::to_string(c.period) + ") if (_seen_ := len(c)) else c";
+    CGraphBase* ma = pane.Lines("Anal_Python", {formula.c_str()});
+    ma->Update();
+    IScript* engine = pane.sheet->GetScriptAnal();
+    ASSERT_EQ(Probe(engine, "_seen_"), 10000);
+    for (int push = 0; push < 8; ++push) {
+      const std::string what = "period " + std::to_string(c.period) + ", push " + std::to_string(push);
+      if (push % 2) close.insert(close.begin(), close.front());
+      close[0] += push % 3 ? 0.37 : -0.11;
+      vantrel_test::Fill(pane.Data().m_arrClose, close);
+      pane.Data().m_arrDate.SetSize(static_cast<INT_PTR>(close.size()));
+      pane.Data().SetChangedNewest(1);
+      ma->RTUpdate(1);
+      EXPECT_EQ(Probe(engine, "_seen_"), c.newestOnly ? 4096 : static_cast<int>(close.size())) << what;
+      const std::vector<double> pushed = Values(ma->GetResult(0));
+      ExpectNear(pushed, MovingAverage(close, c.period), what.c_str());
+      pane.Data().SetChangedNewest(-1);
+      ma->Update();
+      const std::vector<double> whole = Values(ma->GetResult(0));
+      ASSERT_EQ(pushed.size(), whole.size()) << what;
+      EXPECT_EQ(std::memcmp(pushed.data(), whole.data(), whole.size() * sizeof(double)), 0) << what;
+    }
+  }
 }
 
 TEST(AnalysisEngine, EachSheetHasItsOwnEngineAndSeriesAreReleasedAfterARun) {

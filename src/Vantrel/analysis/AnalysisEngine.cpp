@@ -270,6 +270,7 @@ class CAnalysisRun {
       series->length = static_cast<int>(source->GetSize());
       series->owns_values = 0;
       series->first_valid = 0;
+      series->older = 0;
       m_bars = std::max(m_bars, series->length);
       m_bound.push_back(Py_NewRef(object));
     }
@@ -295,6 +296,7 @@ class CAnalysisRun {
         series->values = nullptr;
         series->length = 0;
         series->owns_values = 1;
+        series->older = 0;
       }
       Py_DECREF(m_bound[i]);
     }
@@ -319,6 +321,9 @@ class CAnalysisRun {
       const int size = static_cast<int>(source->GetSize());
       series->values = source->GetData();
       series->length = bars > 0 ? std::min(bars, size) : size;
+      // Formulas that restart a running sum now and then (the simple average) restart it at the
+      // bars a run over every bar does, so that the window's values agree with that run's.
+      series->older = size - series->length;
       ++b;
     }
     m_newest = bars;

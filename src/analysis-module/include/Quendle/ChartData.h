@@ -1,6 +1,8 @@
 // The layout of a ChartData object, the series type of the analysis module Quendle: a Python
 // object header, then the elements (newest bar at position 0), their count, whether the object
-// owns them, and the count of newest positions that carry no value. The chart binds its price
+// owns them, the count of newest positions that carry no value, and how many values older than
+// its oldest the series leaves out (a run over the newest bars of a longer history; 0 for a series
+// that is whole). The chart binds its price
 // series to these objects in place and reads results straight from them, so this layout is the
 // one contract between the chart library and the module. Include only where Python.h may go.
 #pragma once
@@ -17,6 +19,7 @@ struct ChartDataObject {
   int length;
   int owns_values;
   int first_valid;
+  int older;
 };
 
 namespace quendle {
