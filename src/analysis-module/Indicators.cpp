@@ -6,6 +6,7 @@
 // for the RSI, the population deviation for the bands.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Functions.h"
@@ -283,8 +284,6 @@ struct Window<0> {
   std::size_t at = 0;
 };
 
-// Fast %K of every window, averaged over k bars (slow %K) and that over d bars (%D), written at the
-// window's newest bar; the windows start with zeros, so the first sums subtract nothing.
 // The highest high and lowest low of each window of n bars by van Herk / Gil-Werman: within blocks
 // of n bars, running extremes from the block's newest end backwards and from its oldest end
 // forwards; a window spans the end of one block and the start of the next, and its extreme is the
@@ -293,16 +292,48 @@ struct Window<0> {
 // Fast %K of each window is averaged over k bars (slow %K) and that over d bars (%D), written at
 // the window's newest bar; the averaging windows start with zeros, so the first sums subtract
 // nothing. t counts bars from the oldest: h[-t].
+// The blocks before every window of %D is full take the checks of the first windows; the others
+// run without them, two bars a step sharing one division.
 template <int K, int D>
 void StochLines(const double* h, const double* l, const double* c, int count, int n, int k, int d, double* outK,
                 double* outD) {
   thread_local std::vector<double> scratch;
-  scratch.resize(4 * static_cast<std::size_t>(n));
-  double *hiBack = scratch.data(), *loBack = hiBack + n, *hiBefore = loBack + n, *loBefore = hiBefore + n;
+  // Each buffer holds a block's backward extremes and, past them, the extremes of no bars: the
+  // window that is a whole block reads them beside the block's forward extremes, which stand.
+  const std::size_t stride = static_cast<std::size_t>(n) + 1;
+  scratch.resize(4 * stride);
+  double *hiBack = scratch.data(), *loBack = hiBack + stride, *hiBefore = loBack + stride, *loBefore = hiBefore + stride;
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  hiBack[n] = hiBefore[n] = -kInfinity;
+  loBack[n] = loBefore[n] = kInfinity;
   Window<K> fast(k);
   Window<D> slow(d);
   double sumK = 0, sumD = 0;
   const double invK = 1.0 / k, invD = 1.0 / d;
+  // From this bar on every window of %K and %D is full.
+  const long long steady = static_cast<long long>(n) + k + d - 3;
+  const auto fastK = [&](double hh, double ll, int t) {
+    const double range = hh - ll;
+    return range != 0 ? 100.0 * (c[-t] - ll) / range : 0.0;
+  };
+  const auto slideK = [&](double fk) {
+    if constexpr (K > 0) {
+      fast.Slide(fk);
+      sumK = fast.Sum();
+    } else {
+      sumK += fk - fast.Slide(fk);
+    }
+    return sumK * invK;
+  };
+  const auto slideD = [&](double valueK) {
+    if constexpr (D > 0) {
+      slow.Slide(valueK);
+      sumD = slow.Sum();
+    } else {
+      sumD += valueK - slow.Slide(valueK);
+    }
+    return sumD * invD;
+  };
   for (int begin = 0; begin < count; begin += n) {
     const int end = std::min(count, begin + n);
     // This block's backward extremes: the oldest parts of the next block's windows.
@@ -317,32 +348,45 @@ void StochLines(const double* h, const double* l, const double* c, int count, in
     }
     hi = h[-begin];
     lo = l[-begin];
-    for (int t = begin; t < end; ++t) {
-      hi = h[-t] > hi ? h[-t] : hi;
-      lo = l[-t] < lo ? l[-t] : lo;
-      const long long u = static_cast<long long>(t) - n + 1;  // the window's oldest bar
-      if (u < 0) continue;
-      // A window starting in this block is the whole block, whose extremes are the forward ones.
-      const double a = u < begin ? hiBefore[u - (begin - n)] : hi, x = u < begin ? loBefore[u - (begin - n)] : lo;
-      const double hh = a > hi ? a : hi, ll = x < lo ? x : lo;
-      const double range = hh - ll;
-      const double fk = range != 0 ? 100.0 * (c[-t] - ll) / range : 0.0;
-      if constexpr (K > 0) {
-        fast.Slide(fk);
-        sumK = fast.Sum();
-      } else {
-        sumK += fk - fast.Slide(fk);
+    if (begin < steady) {
+      for (int t = begin; t < end; ++t) {
+        hi = h[-t] > hi ? h[-t] : hi;
+        lo = l[-t] < lo ? l[-t] : lo;
+        const long long u = static_cast<long long>(t) - n + 1;  // the window's oldest bar
+        if (u < 0) continue;
+        const double a = hiBefore[t - begin + 1], x = loBefore[t - begin + 1];
+        const double valueK = slideK(fastK(a > hi ? a : hi, x < lo ? x : lo, t));
+        if (u < k - 1) continue;
+        outK[-t] = valueK;
+        const double valueD = slideD(valueK);
+        if (u - (k - 1) >= d - 1) outD[-t] = valueD;
       }
-      if (u < k - 1) continue;
-      const double valueK = sumK * invK;
-      outK[-t] = valueK;
-      if constexpr (D > 0) {
-        slow.Slide(valueK);
-        sumD = slow.Sum();
-      } else {
-        sumD += valueK - slow.Slide(valueK);
+    } else {
+      int t = begin;
+      for (; t + 1 < end; t += 2) {
+        hi = h[-t] > hi ? h[-t] : hi;
+        lo = l[-t] < lo ? l[-t] : lo;
+        const double a = hiBefore[t - begin + 1], x = loBefore[t - begin + 1];
+        const double hh = a > hi ? a : hi, ll = x < lo ? x : lo;
+        hi = h[-t - 1] > hi ? h[-t - 1] : hi;
+        lo = l[-t - 1] < lo ? l[-t - 1] : lo;
+        const double a1 = hiBefore[t - begin + 2], x1 = loBefore[t - begin + 2];
+        const Pair highest{hh, a1 > hi ? a1 : hi}, lowest{ll, x1 < lo ? x1 : lo};
+        const Pair range = highest - lowest;
+        const Pair fk = KeepWhere(range != Pair{0.0, 0.0}, 100.0 * (Pair{c[-t], c[-t - 1]} - lowest) / range);
+        const double olderK = slideK(fk[0]), olderD = slideD(olderK);
+        const double newerK = slideK(fk[1]), newerD = slideD(newerK);
+        StoreTwo(outK - t - 1, Pair{newerK, olderK});
+        StoreTwo(outD - t - 1, Pair{newerD, olderD});
       }
-      if (u - (k - 1) >= d - 1) outD[-t] = sumD * invD;
+      if (t < end) {
+        hi = h[-t] > hi ? h[-t] : hi;
+        lo = l[-t] < lo ? l[-t] : lo;
+        const double a = hiBefore[t - begin + 1], x = loBefore[t - begin + 1];
+        const double valueK = slideK(fastK(a > hi ? a : hi, x < lo ? x : lo, t));
+        outK[-t] = valueK;
+        outD[-t] = slideD(valueK);
+      }
     }
     std::swap(hiBack, hiBefore);
     std::swap(loBack, loBefore);

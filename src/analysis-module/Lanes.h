@@ -28,6 +28,15 @@ inline Pair Sqrt(Pair v) { return Pair{std::sqrt(v[0]), std::sqrt(v[1])}; }
 inline Pair AtLeastZero(Pair v) { return Pair{std::max(v[0], 0.0), std::max(v[1], 0.0)}; }
 #endif
 
+// Lane by lane comparisons give all bits set where they hold, none where not (a NaN holds none).
+using Mask = decltype(Pair{} < Pair{});
+
+// 1.0 in the lanes where both comparisons hold, else 0.0.
+inline Pair OneWhereBoth(Mask a, Mask b) { return (Pair)(a & b & (Mask)(Pair{1.0, 1.0})); }
+
+// v in the lanes where the mask holds, else 0.0.
+inline Pair KeepWhere(Mask m, Pair v) { return (Pair)(m & (Mask)v); }
+
 // at[0] = lane 0, at[1] = lane 1, in one store.
 inline void StoreTwo(double* at, Pair v) { std::memcpy(at, &v, sizeof v); }
 
