@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "Functions.h"
+#include "Lanes.h"
 
 namespace quendle {
 
@@ -140,6 +143,40 @@ PyObject* Floor(PyObject*, PyObject* args) {
   return Math(x, [scale](double v) { return std::floor(v * scale) / scale; });
 }
 
+namespace {
+
+// An operand of a crossing read at a position and at two neighbouring positions in one register.
+struct SeriesLanes {
+  const double* values;
+  double At(int p) const { return values[p]; }
+  Pair Two(int p) const {
+    Pair v;
+    std::memcpy(&v, values + p, sizeof v);
+    return v;
+  }
+};
+
+struct LevelLanes {
+  double level;
+  double At(int) const { return level; }
+  Pair Two(int) const { return Pair{level, level}; }
+};
+
+// out[p] = 1.0 where a was below b at p + 1 and above it at p (both strict), else 0.0. Eight
+// results a step go out as whole cache lines in aligned stores: a result of a million bars is
+// bound by its stores, and a store that splits two lines costs two.
+template <class A, class B>
+void Crossings(const A& a, const B& b, double* out, int first, int length) {
+  const auto one = [&](int p) { out[p] = a.At(p + 1) < b.At(p + 1) && a.At(p) > b.At(p) ? 1.0 : 0.0; };
+  int p = first;
+  for (; p < length && reinterpret_cast<std::uintptr_t>(out + p) % 64 != 0; ++p) one(p);
+  for (; p + 8 <= length; p += 8)
+    for (int j = p; j < p + 8; j += 2) StoreTwo(out + j, OneWhereBoth(a.Two(j + 1) < b.Two(j + 1), a.Two(j) > b.Two(j)));
+  for (; p < length; ++p) one(p);
+}
+
+}  // namespace
+
 // 1.0 at the bars where a moved from below b to above it (both strict), else 0.0.
 PyObject* CrossOf(PyObject* a, PyObject* b) {
   const bool sa = IsSeries(a), sb = IsSeries(b);
@@ -157,18 +194,9 @@ PyObject* CrossOf(PyObject* a, PyObject* b) {
   ChartDataObject* r = NewSeries(length, first);
   if (!r) return nullptr;
   double* out = r->values;
-  if (sa && sb) {
-    const double *x = AsSeries(a)->values, *y = AsSeries(b)->values;
-    for (int p = first; p < length; ++p) out[p] = ((x[p + 1] < y[p + 1]) & (x[p] > y[p])) ? 1.0 : 0.0;
-  } else if (sa) {
-    const double* x = AsSeries(a)->values;
-    const double level = NumberOf(b);
-    for (int p = first; p < length; ++p) out[p] = ((x[p + 1] < level) & (x[p] > level)) ? 1.0 : 0.0;
-  } else {
-    const double level = NumberOf(a);
-    const double* y = AsSeries(b)->values;
-    for (int p = first; p < length; ++p) out[p] = ((y[p + 1] > level) & (y[p] < level)) ? 1.0 : 0.0;
-  }
+  if (sa && sb) Crossings(SeriesLanes{AsSeries(a)->values}, SeriesLanes{AsSeries(b)->values}, out, first, length);
+  else if (sa) Crossings(SeriesLanes{AsSeries(a)->values}, LevelLanes{NumberOf(b)}, out, first, length);
+  else Crossings(LevelLanes{NumberOf(a)}, SeriesLanes{AsSeries(b)->values}, out, first, length);
   return reinterpret_cast<PyObject*>(r);
 }
 
