@@ -202,6 +202,23 @@ class ElementFunctionTest(Case):
         with self.assertRaises(TypeError):
             q.cross(1, 2)
 
+    def test_crossing_edges(self):
+        """A NaN or an equal value never crosses; every length and missing lead around the eight
+        results a step, with a level on either side."""
+        rng = random.Random(11)
+        for length in range(1, 21):
+            a = [rng.choice([1.0, 2.0, 3.0, 3.0, math.nan]) for _ in range(length)]
+            b = [rng.choice([2.0, 2.0, 2.5, math.nan]) for _ in range(length)]
+            level = [2.0] * length
+            for first in (0, 1, 3, 6):
+                lead = [M] * first
+                what = f"{length} bars behind {first}"
+                A, B = shifted(a, first), shifted(b, first)
+                self.assertSeries(q.cross(A, B), lead + ref.cross(a, b), what=what)
+                self.assertSeries(q.crossunder(A, B), lead + ref.cross(b, a), what=what)
+                self.assertSeries(q.cross(A, 2.0), lead + ref.cross(a, level), what=what)
+                self.assertSeries(q.cross(2.0, B), lead + ref.cross(level, b), what=what)
+
 
 class WindowFunctionTest(Case):
     """Every window function against the reference on random data, with and without positions that
@@ -349,6 +366,38 @@ class IndicatorTest(Case):
             stoch = q.stoch(self.newest(self.high), self.newest(self.low), c, n, k, d)
             for got, want, name in zip(stoch, ref.stoch(self.high, self.low, self.close, n, k, d), ("%K", "%D")):
                 self.assertSeries(got, ref.newest_first(want), 1e-9, f"{name} ({n}, {k}, {d})")
+
+    def test_stochastic_edges(self):
+        """Period 1, series ending around the first full windows of %K and %D, highs equal to
+        lows, and a NaN bar, which leaves every window that does not hold it as the textbook
+        loop has it."""
+        bars = len(self.close)
+        flat = [round(self.close[i - i % 30]) for i in range(bars)]  # runs of 30 equal bars
+        cases = [("period 1", bars, 1, 1, 1, None), ("period 1 averaged", bars - 1, 1, 3, 3, None),
+                 ("highs equal lows", bars, 14, 3, 3, "flat"), ("NaN high", bars, 14, 3, 3, ("high", 101)),
+                 ("NaN close", bars - 3, 5, 3, 1, ("close", 50)), ("NaN low", bars, 10, 2, 4, ("low", 77))]
+        cases += [(f"{count} bars", count, n, k, d, None)
+                  for n, k, d in ((14, 3, 3), (5, 2, 4), (1, 1, 3)) for count in range(n + k + d - 6, n + k + d + 2)
+                  if count > 0]
+        for what, count, n, k, d, change in cases:
+            high, low, close = self.high[:count], self.low[:count], self.close[:count]
+            if change == "flat":
+                high = low = close = flat[:count]
+            want = ref.stoch(high, low, close, n, k, d)
+            spoilt = range(0)
+            if isinstance(change, tuple):
+                column, at = change
+                spoilt = range(at, at + n + k + d - 2)  # the bars whose windows hold it
+                values = {"high": high, "low": low, "close": close}
+                values[column] = values[column][:at] + [math.nan] + values[column][at + 1:]
+                high, low, close = values["high"], values["low"], values["close"]
+            got = q.stoch(self.newest(high), self.newest(low), self.newest(close), n, k, d)
+            for line, want_line, name in zip(got, want, ("%K", "%D")):
+                expected = ref.newest_first(want_line)
+                self.assertEqual(len(line), len(expected), f"{what}: {name}")
+                for p, (g, w) in enumerate(zip(line.data, expected)):
+                    if count - 1 - p not in spoilt:
+                        self.assertTrue(same(g, w, 1e-11), f"{what}: {name} position {p}: {g!r} != {w!r}")
 
     def test_flat_prices_and_short_series(self):
         flat = series([5.0] * 30)
