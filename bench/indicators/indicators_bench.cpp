@@ -237,14 +237,17 @@ std::vector<double> ReadReference(const char* name) {
 }
 
 // The largest difference from bar 1,000 on, and the first bar of ours with a value (oldest is 0).
-void Compare(FILE* out, const char* output, const char* expression, const char* reference) {
+// False when ours has no such output or differs from the reference by more than rounding: then the
+// timings measured something else than the indicator.
+bool Compare(FILE* out, const char* output, const char* expression, const char* reference) {
   PyObject* value = PyRun_String(expression, Py_eval_input, g_namespace, g_namespace);
   const std::vector<double> want = ReadReference(reference);
   if (!value || want.size() != g_bars || Py_TYPE(value)->tp_name != std::string(quendle::kTypeName)) {
     PyErr_Clear();
     Py_XDECREF(value);
     std::fprintf(out, "%s\t-\t-\n", output);
-    return;
+    std::fprintf(stderr, "bench_indicators: no %s to compare with the reference\n", output);
+    return false;
   }
   const auto* s = reinterpret_cast<const ChartDataObject*>(value);
   double worst = 0;
@@ -255,24 +258,31 @@ void Compare(FILE* out, const char* output, const char* expression, const char* 
   }
   std::fprintf(out, "%s\t%g\t%zu\n", output, worst, g_bars - static_cast<std::size_t>(s->length));
   Py_DECREF(value);
+  // Running sums over a million bars of prices near 100 stay within 1e-11 of the reference.
+  const bool agrees = s->length > 0 && worst <= 1e-9;
+  if (!agrees) std::fprintf(stderr, "bench_indicators: %s differs from the reference by %g\n", output, worst);
+  return agrees;
 }
 
-void WriteAgreement() {
+bool WriteAgreement() {
   FILE* out = std::fopen((g_dir + "/agreement-ours.tsv").c_str(), "w");
-  if (!out) return;
+  if (!out) return false;
+  bool agrees = true;
   std::fprintf(out, "# output\tmax |ours - reference| from bar 1000\tfirst bar with a value\n");
-  Compare(out, "sma20", "ma(c, 20)", "sma20");
-  Compare(out, "ema20", "ema(c, 20)", "ema20");
-  Compare(out, "rsi14", "rsi(c, 14)", "rsi14");
-  Compare(out, "macd", "macd(c, 12, 26, 9)[0]", "macd");
-  Compare(out, "macd_signal", "macd(c, 12, 26, 9)[1]", "macd_signal");
-  Compare(out, "macd_hist", "macd(c, 12, 26, 9)[2]", "macd_hist");
-  Compare(out, "bb_mid", "bbands(c, 20, 2.0)[0]", "bb_mid");
-  Compare(out, "bb_upper", "bbands(c, 20, 2.0)[1]", "bb_upper");
-  Compare(out, "bb_lower", "bbands(c, 20, 2.0)[2]", "bb_lower");
-  Compare(out, "stoch_k", "stoch(h, l, c, 14, 3, 3)[0]", "stoch_k");
-  Compare(out, "stoch_d", "stoch(h, l, c, 14, 3, 3)[1]", "stoch_d");
+  agrees &= Compare(out, "sma20", "ma(c, 20)", "sma20");
+  agrees &= Compare(out, "ema20", "ema(c, 20)", "ema20");
+  agrees &= Compare(out, "rsi14", "rsi(c, 14)", "rsi14");
+  agrees &= Compare(out, "macd", "macd(c, 12, 26, 9)[0]", "macd");
+  agrees &= Compare(out, "macd_signal", "macd(c, 12, 26, 9)[1]", "macd_signal");
+  agrees &= Compare(out, "macd_hist", "macd(c, 12, 26, 9)[2]", "macd_hist");
+  agrees &= Compare(out, "bb_mid", "bbands(c, 20, 2.0)[0]", "bb_mid");
+  agrees &= Compare(out, "bb_upper", "bbands(c, 20, 2.0)[1]", "bb_upper");
+  agrees &= Compare(out, "bb_lower", "bbands(c, 20, 2.0)[2]", "bb_lower");
+  agrees &= Compare(out, "stoch_k", "stoch(h, l, c, 14, 3, 3)[0]", "stoch_k");
+  agrees &= Compare(out, "stoch_d", "stoch(h, l, c, 14, 3, 3)[1]", "stoch_d");
+  agrees &= Compare(out, "cross", "cross(c, s20)", "cross");
   std::fclose(out);
+  return agrees;
 }
 
 // Takes --NAME=VALUE out of the arguments; null when absent.
@@ -327,6 +337,5 @@ int main(int argc, char** argv) {
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  WriteAgreement();
-  return 0;
+  return WriteAgreement() ? 0 : 1;
 }

@@ -74,3 +74,34 @@ if os.path.exists(agreement):
     for line in open(agreement):
         if not line.startswith("#"):
             print("| " + " | ".join(line.rstrip("\n").split("\t")) + " |")
+
+
+def by_round(mode_path):
+    """Every round of a run: ours / the plain loop in processor time, the wall time in brackets,
+    then the highest round of ours / TA-Lib C."""
+    cpu = rounds(mode_path, "_cpu_ms")
+    wall = rounds(mode_path, "_ms")
+    count = max((len(v) for v in cpu.values()), default=0)
+    print("| indicator | " + " | ".join(f"round {i + 1}" for i in range(count)) + " | every round ≤ 1.0 |")
+    print("|---|" + "---|" * count + "---|")
+    worst_talib = {}
+    for ind, rows in cpu.items():
+        cells, met = [], True
+        for (o, p, t), (wo, wp, _) in zip(rows, wall[ind]):
+            cells.append(f"{o / p:.2f} ({wo / wp:.2f})" if p else "-")
+            met = met and bool(p) and o / p <= 1.0
+            if t:
+                worst_talib[ind] = max(worst_talib.get(ind, 0), o / t)
+        print(f"| {ind} | " + " | ".join(cells) + f" | {'yes' if met else 'no'} |")
+    print()
+    if worst_talib:
+        print("Highest round of ours / TA-Lib C in processor time: " +
+              ", ".join(f"{k} {v:.2f}" for k, v in worst_talib.items()) + ".\n")
+
+
+print("# Round by round\n")
+print("Ours / the plain C++ loop in the calling thread's processor time per round (the wall time in"
+      " brackets); the last column says whether every round's processor time is at most the loop's.\n")
+for mode in [m for m in MODES if m in paths] + sorted(set(paths) - set(MODES)):
+    print(f"## {MODES.get(mode, mode)}\n")
+    by_round(paths[mode])
