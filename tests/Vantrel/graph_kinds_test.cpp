@@ -828,6 +828,109 @@ TEST(CandlePattern, RoundedValuesMarkBarsAndPythonNamesThePatterns) {
 
 namespace {
 
+// A top-down 32-bit DIB section, its pixels read in place.
+struct Dib {
+  Dib(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    bits = static_cast<const std::uint32_t*>(pixels);
+    count = static_cast<std::size_t>(width) * height;
+  }
+  ~Dib() { ::DeleteObject(bitmap); }
+  HBITMAP bitmap = nullptr;
+  const std::uint32_t* bits = nullptr;
+  std::size_t count = 0;
+};
+
+}  // namespace
+
+// Many arrows are laid on the target as the pixels of one arrow painted off screen: whatever
+// the arrows, the clip and the mapping, the pixels are those of the arrows painted one by one.
+TEST(SignalArrows, StampedArrowsPaintThePixelsOfArrowsPaintedOneByOne) {
+  using Arrow = CGraphSignalBase::Arrow;
+  constexpr int W = 160, H = 120;
+  std::mt19937 random(7);
+  auto scattered = [&](int count, int x0, int x1, int y0, int y1, bool oddSizes) {
+    std::vector<Arrow> arrows;
+    for (int k = 0; k < count; ++k) {
+      const int x = std::uniform_int_distribution<int>(x0, x1)(random), y = std::uniform_int_distribution<int>(y0, y1)(random);
+      const int s = oddSizes && k % 7 == 3 ? 5 : (k % 5 == 0 ? 6 : 4);
+      arrows.push_back({x, y, s, k % 3 != 0});
+      if (k % 4 == 0) arrows.push_back(arrows.back());  // an exact repeat, left out
+    }
+    return arrows;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Arrow> arrows;
+    std::vector<CRect> clip;  // none: the whole bitmap
+    bool oneToOne;            // an anisotropic mapping of one to one, with moved origins
+    bool stamped;             // whether the stamps are laid (an odd size is painted one by one)
+  };
+  const Case cases[] = {
+      {"apart, both sizes and directions", scattered(40, 0, W, 0, H, false), {}, false, true},
+      {"on one another", scattered(300, 10, 150, 25, 95, false), {}, false, true},
+      {"over every edge of the bitmap", scattered(300, -12, W + 12, -30, H + 30, false), {}, false, true},
+      {"clipped to a rectangle", scattered(300, -12, W + 12, -30, H + 30, false), {CRect(13, 17, 121, 88)}, false, true},
+      {"clipped to two rectangles", scattered(300, 0, W, 0, H, false), {CRect(0, 0, 50, 60), CRect(70, 40, 150, 110)}, false, true},
+      {"one-to-one mapping", scattered(300, -12, W + 12, -30, H + 30, false), {CRect(5, 9, 140, 100)}, true, true},
+      {"an odd size among them", scattered(300, 0, W, 0, H, true), {}, false, false},
+  };
+  CPen upPen(PS_SOLID, 1, RGB(200, 30, 20)), downPen(PS_SOLID, 1, RGB(20, 60, 210)), shadow(PS_SOLID, 1, RGB(0, 0, 0));
+  CBrush upBrush(RGB(250, 120, 0)), downBrush(RGB(40, 160, 60));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint32_t> pictures[2];
+    for (int road = 0; road < 2; ++road) {
+      CRecordingDC dc(W, H);
+      Dib dib(W, H);
+      ASSERT_NE(dib.bits, nullptr);
+      const HGDIOBJ old = dc.SelectObject(static_cast<HGDIOBJ>(dib.bitmap));
+      // A ground that differs pixel by pixel, so a pixel put back from the wrong place shows.
+      for (int y = 0; y < H; y += 3) dc.FillSolidRect(0, y, W, 2, RGB(y * 2, 255 - y, (y * 7) % 256));
+      for (int x = 0; x < W; x += 5) dc.FillSolidRect(x, 0, 1, H, RGB(x, x / 2, 90));
+      if (c.oneToOne) {
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(1000, 1000);
+        dc.SetViewportExt(1000, 1000);
+        dc.SetWindowOrg(-7, 5);
+        dc.SetViewportOrg(3, -2);
+      }
+      if (!c.clip.empty()) {
+        CRgn region;
+        region.CreateRectRgnIndirect(&c.clip[0]);
+        for (std::size_t i = 1; i < c.clip.size(); ++i) {
+          CRgn more;
+          more.CreateRectRgnIndirect(&c.clip[i]);
+          region.CombineRgn(&region, &more, RGN_OR);
+        }
+        dc.SelectClipRgn(&region);
+      }
+      dc.ClearRecords();
+      CGraphSignalBase::DrawArrows(&dc, c.arrows, &upPen, &upBrush, &downPen, &downBrush, &shadow,
+                                   road == 0 ? SIZE_MAX : 0);
+      const bool polygons = !dc.Find("Polygon").empty();
+      EXPECT_EQ(polygons, road == 0 || !c.stamped) << (road == 0 ? "one by one" : "stamped");
+      ::GdiFlush();
+      pictures[road].assign(dib.bits, dib.bits + dib.count);
+      dc.SelectObject(old);
+    }
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    int differ = 0;
+    for (std::size_t i = 0; i < pictures[0].size(); ++i) differ += pictures[0][i] != pictures[1][i];
+    EXPECT_EQ(differ, 0);
+  }
+}
+
+namespace {
+
 // A chart beside a data source "Industry" of names and rates.
 struct IndustryChart {
   vantrel_test::ChartForm host;

@@ -1,5 +1,8 @@
 #include "graphs/GraphSignalBase.h"
 
+#include <climits>
+#include <cstdint>
+
 #include "ChartMath.h"
 #include "YAxis.h"
 #include "data/DataSet.h"
@@ -29,21 +32,183 @@ void CGraphSignalBase::DrawArrow(CDC* dc, int x, int y, int s, bool up, CPen* sh
   dc->SelectObject(old);
 }
 
+namespace {
+
+// A memory DC on a top-down 32-bit DIB section, whose pixels are read and written in place
+// (rows `width` pixels apart).
+class CPixelDC {
+ public:
+  CPixelDC(CDC* like, int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    if (!m_dc.CreateCompatibleDC(like)) return;
+    void* bits = nullptr;
+    m_bitmap = ::CreateDIBSection(m_dc.GetSafeHdc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!m_bitmap || !bits) return;
+    m_old = m_dc.SelectObject(static_cast<HGDIOBJ>(m_bitmap));
+    m_pixels = static_cast<std::uint32_t*>(bits);
+  }
+  ~CPixelDC() {
+    if (m_old) m_dc.SelectObject(m_old);
+    m_dc.DeleteDC();
+    if (m_bitmap) ::DeleteObject(m_bitmap);
+  }
+  CPixelDC(const CPixelDC&) = delete;
+  CPixelDC& operator=(const CPixelDC&) = delete;
+
+  CDC* dc() { return &m_dc; }
+  std::uint32_t* pixels() const { return m_pixels; }
+
+ private:
+  CDC m_dc;
+  HBITMAP m_bitmap = nullptr;
+  HGDIOBJ m_old = nullptr;
+  std::uint32_t* m_pixels = nullptr;
+};
+
+// What of the target's state decides an arrow's pixels besides its pens and brush.
+struct Mapping {
+  int mode;
+  CSize extent;  // of the window and the viewport alike
+  int fillMode;
+};
+
+// The pixels one arrow of a size and direction paints, in the order they end up: offsets from
+// the arrow's (x, y) and the pixel each is left with.
+struct ArrowStamp {
+  int s = 0;
+  bool up = false;
+  int left = 0, top = 0, right = 0, bottom = 0;  // the box of the pixels, from (x, y)
+  std::vector<POINT> at;
+  std::vector<std::uint32_t> pixel;
+};
+
+// Paints one arrow with DrawArrow on a black and on a white ground: the pixels that come out
+// the same on both are the arrow's, whatever was under it. Its shape has integer corners and is
+// not smoothed, so these pixels, moved by whole pixels, are the ones it paints anywhere else.
+bool MakeStamp(CDC* like, ArrowStamp& stamp, CPen* pen, CBrush* brush, CPen* shadow, const Mapping& mapping) {
+  const int s = stamp.s, mx = s + 8, my = 3 * s + 8, w = 2 * mx + 1, h = 2 * my + 1;
+  CPixelDC black(like, w, h), white(like, w, h);
+  if (!black.pixels() || !white.pixels()) return false;
+  for (CPixelDC* ground : {&black, &white}) {
+    CDC* dc = ground->dc();
+    dc->PatBlt(0, 0, w, h, ground == &black ? BLACKNESS : WHITENESS);
+    dc->SetPolyFillMode(mapping.fillMode);
+    if (mapping.mode != MM_TEXT) {
+      dc->SetMapMode(mapping.mode);
+      dc->SetWindowExt(mapping.extent);
+      dc->SetViewportExt(mapping.extent);
+    }
+    vantrel::CKeepPenBrush keep(dc);
+    keep.Use(pen, brush);
+    CGraphSignalBase::DrawArrow(dc, mx, my, s, stamp.up, shadow);
+  }
+  ::GdiFlush();
+  stamp.left = stamp.top = INT_MAX;
+  stamp.right = stamp.bottom = INT_MIN;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t p = black.pixels()[y * w + x];
+      if (p != white.pixels()[y * w + x]) continue;
+      stamp.at.push_back({x - mx, y - my});
+      stamp.pixel.push_back(p);
+      stamp.left = std::min(stamp.left, x - mx);
+      stamp.right = std::max(stamp.right, x - mx + 1);
+      stamp.top = std::min(stamp.top, y - my);
+      stamp.bottom = std::max(stamp.bottom, y - my + 1);
+    }
+  // An arrow that reached the edge of the ground may have been cut: not a stamp to trust.
+  return stamp.at.empty() || (stamp.left > -mx && stamp.right < mx + 1 && stamp.top > -my && stamp.bottom < my + 1);
+}
+
+}  // namespace
+
+bool CGraphSignalBase::StampArrows(CDC* dc, const std::vector<Arrow>& arrows, const std::vector<bool>& covered,
+                                   CPen* upPen, CBrush* upBrush, CPen* downPen, CBrush* downBrush, CPen* shadow) {
+  // Only where a pixel is a pixel: a plain 32-bit raster target, copy pen, logical units that
+  // are its pixels moved (a mapping of one to one keeps its mode: pens are chosen by it).
+  if (!dc || dc->IsPrinting() || dc->GetDeviceCaps(TECHNOLOGY) != DT_RASDISPLAY || dc->GetDeviceCaps(BITSPIXEL) != 32 ||
+      dc->GetROP2() != R2_COPYPEN)
+    return false;
+  const int mapMode = dc->GetMapMode();
+  if (mapMode != MM_TEXT && dc->GetWindowExt() != dc->GetViewportExt()) return false;
+  const Mapping mapping{mapMode, dc->GetWindowExt(), dc->GetPolyFillMode()};
+  std::vector<ArrowStamp> stamps;
+  std::vector<int> which(arrows.size(), -1);
+  for (std::size_t k = 0; k < arrows.size(); ++k) {
+    if (covered[k]) continue;
+    const Arrow& a = arrows[k];
+    // An odd size halves to a different corner on either side of 0.
+    if (a.s <= 0 || a.s > 64 || a.s % 2 != 0) return false;
+    auto found = std::find_if(stamps.begin(), stamps.end(), [&](const ArrowStamp& t) { return t.s == a.s && t.up == a.up; });
+    if (found == stamps.end()) {
+      ArrowStamp stamp;
+      stamp.s = a.s;
+      stamp.up = a.up;
+      if (!MakeStamp(dc, stamp, a.up ? upPen : downPen, a.up ? upBrush : downBrush, shadow, mapping))
+        return false;
+      stamps.push_back(std::move(stamp));
+      found = stamps.end() - 1;
+    }
+    which[k] = static_cast<int>(found - stamps.begin());
+  }
+  // The pixels the arrows can reach, within the clip box.
+  CRect clip;
+  if (dc->GetClipBox(&clip) == NULLREGION || clip.IsRectEmpty()) return true;
+  CRect area(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+  for (std::size_t k = 0; k < arrows.size(); ++k) {
+    if (which[k] < 0) continue;
+    const ArrowStamp& t = stamps[which[k]];
+    area.left = std::min<LONG>(area.left, arrows[k].x + t.left);
+    area.top = std::min<LONG>(area.top, arrows[k].y + t.top);
+    area.right = std::max<LONG>(area.right, arrows[k].x + t.right);
+    area.bottom = std::max<LONG>(area.bottom, arrows[k].y + t.bottom);
+  }
+  if (!area.IntersectRect(area, clip)) return true;
+  // The target's pixels there, the arrows laid on them, oldest first, and the result put back
+  // through the clip: each pixel ends as the last arrow over it left it, as painting each would.
+  const int w = area.Width(), h = area.Height();
+  CPixelDC layer(dc, w, h);
+  if (!layer.pixels() || !layer.dc()->BitBlt(0, 0, w, h, dc, area.left, area.top, SRCCOPY)) return false;
+  ::GdiFlush();
+  std::uint32_t* const pixels = layer.pixels();
+  for (std::size_t k = 0; k < arrows.size(); ++k) {
+    if (which[k] < 0) continue;
+    const ArrowStamp& t = stamps[which[k]];
+    const int x = arrows[k].x - area.left, y = arrows[k].y - area.top;
+    if (x + t.right <= 0 || x + t.left >= w || y + t.bottom <= 0 || y + t.top >= h) continue;
+    const bool inside = x + t.left >= 0 && x + t.right <= w && y + t.top >= 0 && y + t.bottom <= h;
+    for (std::size_t i = 0; i < t.at.size(); ++i) {
+      const int px = x + t.at[i].x, py = y + t.at[i].y;
+      if (inside || (px >= 0 && px < w && py >= 0 && py < h)) pixels[static_cast<std::ptrdiff_t>(py) * w + px] = t.pixel[i];
+    }
+  }
+  dc->BitBlt(area.left, area.top, w, h, layer.dc(), 0, 0, SRCCOPY);
+  return true;
+}
+
 void CGraphSignalBase::DrawArrows(CDC* dc, const std::vector<Arrow>& arrows, CPen* upPen, CBrush* upBrush,
-                                  CPen* downPen, CBrush* downBrush, CPen* shadow) {
+                                  CPen* downPen, CBrush* downBrush, CPen* shadow, std::size_t stampFrom) {
   // Which arrows a later one of their column repeats, found from the back of each column.
   std::vector<bool> covered(arrows.size(), false);
   std::vector<Arrow> later;
+  std::size_t shown = 0;
   for (std::size_t end = arrows.size(); end > 0;) {
     std::size_t begin = end - 1;
     while (begin > 0 && arrows[begin - 1].x == arrows[end - 1].x) --begin;
     later.clear();
     for (std::size_t k = end; k-- > begin;) {
       if (std::find(later.begin(), later.end(), arrows[k]) != later.end()) covered[k] = true;
-      else later.push_back(arrows[k]);
+      else later.push_back(arrows[k]), ++shown;
     }
     end = begin;
   }
+  if (shown >= stampFrom && StampArrows(dc, arrows, covered, upPen, upBrush, downPen, downBrush, shadow)) return;
   vantrel::CKeepPenBrush keep(dc);
   for (std::size_t k = 0; k < arrows.size(); ++k) {
     if (covered[k]) continue;
