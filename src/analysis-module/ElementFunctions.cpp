@@ -149,6 +149,7 @@ namespace {
 struct SeriesLanes {
   const double* values;
   double At(int p) const { return values[p]; }
+  void Ahead(int p) const { __builtin_prefetch(values + p); }
   Pair Two(int p) const {
     Pair v;
     std::memcpy(&v, values + p, sizeof v);
@@ -159,19 +160,30 @@ struct SeriesLanes {
 struct LevelLanes {
   double level;
   double At(int) const { return level; }
+  void Ahead(int) const {}
   Pair Two(int) const { return Pair{level, level}; }
 };
 
 // out[p] = 1.0 where a was below b at p + 1 and above it at p (both strict), else 0.0. Eight
 // results a step go out as whole cache lines in aligned stores: a result of a million bars is
-// bound by its stores, and a store that splits two lines costs two.
+// bound by its stores, and a store that splits two lines costs two. The lines 4 KB ahead are asked
+// for by hand: the processor's own read-ahead of three streams falls behind on a busy machine.
 template <class A, class B>
 void Crossings(const A& a, const B& b, double* out, int first, int length) {
   const auto one = [&](int p) { out[p] = a.At(p + 1) < b.At(p + 1) && a.At(p) > b.At(p) ? 1.0 : 0.0; };
+  const auto eight = [&](int p) {
+    for (int j = p; j < p + 8; j += 2) StoreTwo(out + j, OneWhereBoth(a.Two(j + 1) < b.Two(j + 1), a.Two(j) > b.Two(j)));
+  };
+  constexpr int kAhead = 512;
   int p = first;
   for (; p < length && reinterpret_cast<std::uintptr_t>(out + p) % 64 != 0; ++p) one(p);
-  for (; p + 8 <= length; p += 8)
-    for (int j = p; j < p + 8; j += 2) StoreTwo(out + j, OneWhereBoth(a.Two(j + 1) < b.Two(j + 1), a.Two(j) > b.Two(j)));
+  for (; p + 8 + kAhead <= length; p += 8) {
+    a.Ahead(p + kAhead);
+    b.Ahead(p + kAhead);
+    __builtin_prefetch(out + p + kAhead, 1);
+    eight(p);
+  }
+  for (; p + 8 <= length; p += 8) eight(p);
   for (; p < length; ++p) one(p);
 }
 

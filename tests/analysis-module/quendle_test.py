@@ -204,9 +204,9 @@ class ElementFunctionTest(Case):
 
     def test_crossing_edges(self):
         """A NaN or an equal value never crosses; every length and missing lead around the eight
-        results a step, with a level on either side."""
+        results a step, a few longer than the reading ahead, with a level on either side."""
         rng = random.Random(11)
-        for length in range(1, 21):
+        for length in list(range(1, 21)) + [530, 541]:
             a = [rng.choice([1.0, 2.0, 3.0, 3.0, math.nan]) for _ in range(length)]
             b = [rng.choice([2.0, 2.0, 2.5, math.nan]) for _ in range(length)]
             level = [2.0] * length
