@@ -862,7 +862,8 @@ TEST(SignalArrows, StampedArrowsPaintThePixelsOfArrowsPaintedOneByOne) {
     for (int k = 0; k < count; ++k) {
       const int x = std::uniform_int_distribution<int>(x0, x1)(random), y = std::uniform_int_distribution<int>(y0, y1)(random);
       const int s = oddSizes && k % 7 == 3 ? 5 : (k % 5 == 0 ? 6 : 4);
-      arrows.push_back({x, y, s, k % 3 != 0});
+      // Up arrows in the first style or the third, down arrows in the second.
+      arrows.push_back({x, y, s, k % 3 != 0, k % 3 == 0 ? 1 : (k % 2 == 0 ? 2 : 0)});
       if (k % 4 == 0) arrows.push_back(arrows.back());  // an exact repeat, left out
     }
     return arrows;
@@ -885,6 +886,9 @@ TEST(SignalArrows, StampedArrowsPaintThePixelsOfArrowsPaintedOneByOne) {
   };
   CPen upPen(PS_SOLID, 1, RGB(200, 30, 20)), downPen(PS_SOLID, 1, RGB(20, 60, 210)), shadow(PS_SOLID, 1, RGB(0, 0, 0));
   CBrush upBrush(RGB(250, 120, 0)), downBrush(RGB(40, 160, 60));
+  CPen thirdPen(PS_SOLID, 1, RGB(120, 0, 140));
+  CBrush thirdBrush(RGB(240, 200, 0));
+  const std::vector<CGraphSignalBase::ArrowStyle> styles{{&upPen, &upBrush}, {&downPen, &downBrush}, {&thirdPen, &thirdBrush}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::uint32_t> pictures[2];
@@ -914,8 +918,7 @@ TEST(SignalArrows, StampedArrowsPaintThePixelsOfArrowsPaintedOneByOne) {
         dc.SelectClipRgn(&region);
       }
       dc.ClearRecords();
-      CGraphSignalBase::DrawArrows(&dc, c.arrows, &upPen, &upBrush, &downPen, &downBrush, &shadow,
-                                   road == 0 ? SIZE_MAX : 0);
+      CGraphSignalBase::DrawArrows(&dc, c.arrows, styles, &shadow, road == 0 ? SIZE_MAX : 0);
       const bool polygons = !dc.Find("Polygon").empty();
       EXPECT_EQ(polygons, road == 0 || !c.stamped) << (road == 0 ? "one by one" : "stamped");
       ::GdiFlush();

@@ -1,6 +1,8 @@
 #include "graphs/GraphCandlePattern.h"
 
 #include <cctype>
+#include <memory>
+#include <vector>
 
 #include "ChartFunc.h"
 #include "ChartMath.h"
@@ -50,33 +52,48 @@ void CGraphCandlePattern::InitDefault() {
 
 void CGraphCandlePattern::DefaultDraw(CDC* dc) {
   if (!m_pDataSet) return;
-  for (int line = LineCount() - 1; line >= 0; --line) DrawLine(dc, line, false);
+  std::vector<int> lines;
+  for (int line = LineCount() - 1; line >= 0; --line) lines.push_back(line);
+  DrawLines(dc, lines, false);
 }
 
 void CGraphCandlePattern::FocusedDraw(CDC* dc) {
   if (!m_pDataSet) return;
   // The selected line last, over the others.
+  std::vector<int> lines;
   for (int line = LineCount() - 1; line >= 0; --line)
-    if (line != m_nSelLine) DrawLine(dc, line, true);
-  if (m_nSelLine >= 0) DrawLine(dc, m_nSelLine, true);
+    if (line != m_nSelLine) lines.push_back(line);
+  if (m_nSelLine >= 0) lines.push_back(m_nSelLine);
+  DrawLines(dc, lines, true);
 }
 
-void CGraphCandlePattern::DrawLine(CDC* dc, int line, bool focused) {
-  if (!dc || line < 0 || line >= LineCount() || !m_pXAxis || !m_pYAxis || !m_pDataSet) return;
-  const CGraphLineProp& def = m_PropData.m_arrSubGraph[line];
-  const COLORREF colour =
-      focused && line == m_nSelLine ? DarkenColor(def.m_clrColor1) : static_cast<COLORREF>(def.m_clrColor1);
-  CPen pen(PS_SOLID, 1, colour);
-  CBrush brush(colour);
+void CGraphCandlePattern::DrawLine(CDC* dc, int line, bool focused) { DrawLines(dc, {line}, focused); }
+
+void CGraphCandlePattern::DrawLines(CDC* dc, const std::vector<int>& lines, bool focused) {
+  if (!dc || !m_pXAxis || !m_pYAxis || !m_pDataSet) return;
+  // The lines' arrows in one list, each line in its colour, drawn in the order of the lines.
+  std::vector<std::unique_ptr<CPen>> pens;
+  std::vector<std::unique_ptr<CBrush>> brushes;
+  std::vector<ArrowStyle> styles;
   CPen shadow(PS_SOLID, 1, InvertColor(m_pFrame ? m_pFrame->GetGraphBg() : RGB(255, 255, 255)));
   const CRect r = GetRect();
   std::vector<Arrow> arrows;
-  ForEachBar(dc, m_arrResult[line], [&](int slot, int d, double value) {
-    if (Cut(value + 0.5) == 0) return;
-    const int s = focused && slot == m_nHitBar ? 6 : 4;
-    arrows.push_back({m_pXAxis->GetPos(r, slot), PriceRow(m_pDataSet->m_arrLow, d), s, true});
-  });
-  DrawArrows(dc, arrows, &pen, &brush, &pen, &brush, &shadow);
+  for (int line : lines) {
+    if (line < 0 || line >= LineCount()) continue;
+    const CGraphLineProp& def = m_PropData.m_arrSubGraph[line];
+    const COLORREF colour =
+        focused && line == m_nSelLine ? DarkenColor(def.m_clrColor1) : static_cast<COLORREF>(def.m_clrColor1);
+    pens.push_back(std::make_unique<CPen>(PS_SOLID, 1, colour));
+    brushes.push_back(std::make_unique<CBrush>(colour));
+    const int style = static_cast<int>(styles.size());
+    styles.push_back({pens.back().get(), brushes.back().get()});
+    ForEachBar(dc, m_arrResult[line], [&](int slot, int d, double value) {
+      if (Cut(value + 0.5) == 0) return;
+      const int s = focused && slot == m_nHitBar ? 6 : 4;
+      arrows.push_back({m_pXAxis->GetPos(r, slot), PriceRow(m_pDataSet->m_arrLow, d), s, true, style});
+    });
+  }
+  DrawArrows(dc, arrows, styles, &shadow);
 }
 
 int CGraphCandlePattern::OnMouseMove(UINT flags, const CPoint& pt) {

@@ -35,9 +35,10 @@ void CGraphEventSignal::DrawLine(CDC* dc, int line, bool focused) {
     const double v = std::isfinite(value) ? std::nearbyint(value) : 0.0;
     if (v == 0) return;
     const int s = focused && slot == m_nHitBar ? 6 : 4;
-    arrows.push_back({m_pXAxis->GetPos(r, slot), PriceRow(v > 0 ? m_pDataSet->m_arrLow : m_pDataSet->m_arrHigh, d), s, v > 0});
+    arrows.push_back(
+        {m_pXAxis->GetPos(r, slot), PriceRow(v > 0 ? m_pDataSet->m_arrLow : m_pDataSet->m_arrHigh, d), s, v > 0, v > 0 ? 0 : 1});
   });
-  DrawArrows(dc, arrows, &upPen, &upBrush, &downPen, &downBrush, &shadow);
+  DrawArrows(dc, arrows, {{&upPen, &upBrush}, {&downPen, &downBrush}}, &shadow);
 }
 
 int CGraphEventSignal::MakeupRMenu(CContextMenu* menu, CPoint& pt, int runMode) {

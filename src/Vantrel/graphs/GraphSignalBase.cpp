@@ -83,6 +83,7 @@ struct Mapping {
 struct ArrowStamp {
   int s = 0;
   bool up = false;
+  int style = 0;
   int left = 0, top = 0, right = 0, bottom = 0;  // the box of the pixels, from (x, y)
   std::vector<POINT> at;
   std::vector<std::uint32_t> pixel;
@@ -129,7 +130,7 @@ bool MakeStamp(CDC* like, ArrowStamp& stamp, CPen* pen, CBrush* brush, CPen* sha
 }  // namespace
 
 bool CGraphSignalBase::StampArrows(CDC* dc, const std::vector<Arrow>& arrows, const std::vector<bool>& covered,
-                                   CPen* upPen, CBrush* upBrush, CPen* downPen, CBrush* downBrush, CPen* shadow) {
+                                   const std::vector<ArrowStyle>& styles, CPen* shadow) {
   // Only where a pixel is a pixel: a plain 32-bit raster target, copy pen, logical units that
   // are its pixels moved (a mapping of one to one keeps its mode: pens are chosen by it).
   if (!dc || dc->IsPrinting() || dc->GetDeviceCaps(TECHNOLOGY) != DT_RASDISPLAY || dc->GetDeviceCaps(BITSPIXEL) != 32 ||
@@ -145,13 +146,15 @@ bool CGraphSignalBase::StampArrows(CDC* dc, const std::vector<Arrow>& arrows, co
     const Arrow& a = arrows[k];
     // An odd size halves to a different corner on either side of 0.
     if (a.s <= 0 || a.s > 64 || a.s % 2 != 0) return false;
-    auto found = std::find_if(stamps.begin(), stamps.end(), [&](const ArrowStamp& t) { return t.s == a.s && t.up == a.up; });
+    if (a.style < 0 || static_cast<std::size_t>(a.style) >= styles.size()) return false;
+    auto found = std::find_if(stamps.begin(), stamps.end(),
+                              [&](const ArrowStamp& t) { return t.s == a.s && t.up == a.up && t.style == a.style; });
     if (found == stamps.end()) {
       ArrowStamp stamp;
       stamp.s = a.s;
       stamp.up = a.up;
-      if (!MakeStamp(dc, stamp, a.up ? upPen : downPen, a.up ? upBrush : downBrush, shadow, mapping))
-        return false;
+      stamp.style = a.style;
+      if (!MakeStamp(dc, stamp, styles[a.style].pen, styles[a.style].brush, shadow, mapping)) return false;
       stamps.push_back(std::move(stamp));
       found = stamps.end() - 1;
     }
@@ -192,8 +195,8 @@ bool CGraphSignalBase::StampArrows(CDC* dc, const std::vector<Arrow>& arrows, co
   return true;
 }
 
-void CGraphSignalBase::DrawArrows(CDC* dc, const std::vector<Arrow>& arrows, CPen* upPen, CBrush* upBrush,
-                                  CPen* downPen, CBrush* downBrush, CPen* shadow, std::size_t stampFrom) {
+void CGraphSignalBase::DrawArrows(CDC* dc, const std::vector<Arrow>& arrows, const std::vector<ArrowStyle>& styles,
+                                  CPen* shadow, std::size_t stampFrom) {
   // Which arrows a later one of their column repeats, found from the back of each column.
   std::vector<bool> covered(arrows.size(), false);
   std::vector<Arrow> later;
@@ -208,12 +211,12 @@ void CGraphSignalBase::DrawArrows(CDC* dc, const std::vector<Arrow>& arrows, CPe
     }
     end = begin;
   }
-  if (shown >= stampFrom && StampArrows(dc, arrows, covered, upPen, upBrush, downPen, downBrush, shadow)) return;
+  if (shown >= stampFrom && StampArrows(dc, arrows, covered, styles, shadow)) return;
   vantrel::CKeepPenBrush keep(dc);
   for (std::size_t k = 0; k < arrows.size(); ++k) {
-    if (covered[k]) continue;
+    if (covered[k] || arrows[k].style < 0 || static_cast<std::size_t>(arrows[k].style) >= styles.size()) continue;
     const Arrow& a = arrows[k];
-    keep.Use(a.up ? upPen : downPen, a.up ? upBrush : downBrush);
+    keep.Use(styles[a.style].pen, styles[a.style].brush);
     DrawArrow(dc, a.x, a.y, a.s, a.up, shadow);
   }
 }

@@ -5,6 +5,8 @@
 // menu opens the candle-pattern dialog for the bar.
 #pragma once
 
+#include <vector>
+
 #include "graphs/GraphSignalBase.h"
 
 // The context command of the graph.
@@ -23,6 +25,8 @@ class CGraphCandlePattern : public CGraphSignalBase {
   int ExecuteRMenu(int command, CPoint& pt) override;
 
   void DrawLine(CDC* dc, int line, bool focused);
+  // The arrows of the lines, in the order given, painted together.
+  void DrawLines(CDC* dc, const std::vector<int>& lines, bool focused);
   // The pattern names of the marked bar; empty when no bar is marked or the query fails.
   CString GetPatternString();
   // The statement that asks for the patterns of bar d.

@@ -27,20 +27,26 @@ class CGraphSignalBase : public CGraphBase {
   // edged by the shadow pen.
   static void DrawArrow(CDC* dc, int x, int y, int s, bool up, CPen* shadow);
 
+  // How arrows are filled: up arrows are edged and filled, down arrows too, by a pen and brush.
+  struct ArrowStyle {
+    CPen* pen;
+    CBrush* brush;
+  };
   struct Arrow {
     int x, y, s;
     bool up;
+    int style = 0;  // an index into the styles the arrows are drawn with
     bool operator==(const Arrow&) const = default;
   };
-  // The arrows in their order, up arrows in the up pen and brush, the others in the down ones;
-  // an arrow that a later one of the same column repeats exactly is left out, as the later one
-  // covers it. With many bars to a pixel most arrows of a column lie on one another.
-  // From `stampFrom` arrows left on, each size and direction is painted once off screen and its
-  // pixels laid on the target's at every arrow (the same pixels, without a shape painted per
-  // arrow), where the target is a plain 32-bit raster; fewer are painted one by one.
+  // The arrows in their order, each in its style; an arrow that a later one of the same column
+  // repeats exactly is left out, as the later one covers it. With many bars to a pixel most
+  // arrows of a column lie on one another.
+  // From `stampFrom` arrows left on, each size, direction and style is painted once off screen
+  // and its pixels laid on the target's at every arrow (the same pixels, without a shape painted
+  // per arrow), where the target is a plain 32-bit raster; fewer are painted one by one.
   static constexpr std::size_t kStampFrom = 64;
-  static void DrawArrows(CDC* dc, const std::vector<Arrow>& arrows, CPen* upPen, CBrush* upBrush, CPen* downPen,
-                         CBrush* downBrush, CPen* shadow, std::size_t stampFrom = kStampFrom);
+  static void DrawArrows(CDC* dc, const std::vector<Arrow>& arrows, const std::vector<ArrowStyle>& styles, CPen* shadow,
+                         std::size_t stampFrom = kStampFrom);
 
   int GetHitBar() const { return m_nHitBar; }
   int GetSelLine() const { return m_nSelLine; }
@@ -48,8 +54,8 @@ class CGraphSignalBase : public CGraphBase {
  private:
   // The arrows not `covered` laid on the target as pixel stamps; false, with nothing painted,
   // where the target is not one this can be done on exactly.
-  static bool StampArrows(CDC* dc, const std::vector<Arrow>& arrows, const std::vector<bool>& covered, CPen* upPen,
-                          CBrush* upBrush, CPen* downPen, CBrush* downBrush, CPen* shadow);
+  static bool StampArrows(CDC* dc, const std::vector<Arrow>& arrows, const std::vector<bool>& covered,
+                          const std::vector<ArrowStyle>& styles, CPen* shadow);
 
  protected:
   int LineCount() const { return static_cast<int>(std::min<INT_PTR>(m_PropData.m_arrSubGraph.GetSize(), kResults)); }
