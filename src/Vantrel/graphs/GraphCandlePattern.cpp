@@ -87,7 +87,9 @@ void CGraphCandlePattern::DrawLines(CDC* dc, const std::vector<int>& lines, bool
     brushes.push_back(std::make_unique<CBrush>(colour));
     const int style = static_cast<int>(styles.size());
     styles.push_back({pens.back().get(), brushes.back().get()});
-    ForEachBar(dc, m_arrResult[line], [&](int slot, int d, double value) {
+    // A value that rounds to a whole number other than 0 (v + 0.5 made whole toward zero).
+    auto worth = [](double value) { return value + 0.5 >= 1 || value + 0.5 <= -1; };
+    ForEachBar(dc, m_arrResult[line], worth, [&](int slot, int d, double value) {
       if (Cut(value + 0.5) == 0) return;
       const int s = focused && slot == m_nHitBar ? 6 : 4;
       arrows.push_back({m_pXAxis->GetPos(r, slot), PriceRow(m_pDataSet->m_arrLow, d), s, true, style});

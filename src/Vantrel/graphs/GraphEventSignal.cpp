@@ -29,7 +29,9 @@ void CGraphEventSignal::DrawLine(CDC* dc, int line, bool focused) {
   CPen shadow(PS_SOLID, 1, InvertColor(m_pFrame ? m_pFrame->GetGraphBg() : RGB(255, 255, 255)));
   const CRect r = GetRect();
   std::vector<Arrow> arrows;
-  ForEachBar(dc, m_arrResult[line], [&](int slot, int d, double value) {
+  // Only a value beyond a half either way can round to a whole number other than 0.
+  auto worth = [](double value) { return std::fabs(value) > 0.5; };
+  ForEachBar(dc, m_arrResult[line], worth, [&](int slot, int d, double value) {
     // The value rounded as "%.f" writes it (half to even): 0.4, -0.4 and 0.5 are no event, nor
     // is a value that is not a finite number.
     const double v = std::isfinite(value) ? std::nearbyint(value) : 0.0;

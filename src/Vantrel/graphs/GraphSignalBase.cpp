@@ -78,22 +78,35 @@ struct Mapping {
   int fillMode;
 };
 
-// The pixels one arrow of a size and direction paints, in the order they end up: offsets from
-// the arrow's (x, y) and the pixel each is left with.
+// The pixels one arrow of a size, direction and style leaves, as runs along its rows: each run
+// from (x + dx, y + dy) to the right, its pixels `count` of `pixel` from `first`.
 struct ArrowStamp {
+  struct Run {
+    int dx, dy, count;
+    std::size_t first;
+  };
   int s = 0;
   bool up = false;
   int style = 0;
   int left = 0, top = 0, right = 0, bottom = 0;  // the box of the pixels, from (x, y)
-  std::vector<POINT> at;
+  std::vector<Run> runs;
   std::vector<std::uint32_t> pixel;
 };
 
-// Paints one arrow with DrawArrow on a black and on a white ground: the pixels that come out
-// the same on both are the arrow's, whatever was under it. Its shape has integer corners and is
-// not smoothed, so these pixels, moved by whole pixels, are the ones it paints anywhere else.
-bool MakeStamp(CDC* like, ArrowStamp& stamp, CPen* pen, CBrush* brush, CPen* shadow, const Mapping& mapping) {
-  const int s = stamp.s, mx = s + 8, my = 3 * s + 8, w = 2 * mx + 1, h = 2 * my + 1;
+// Paints one arrow of each stamp with DrawArrow on a black and on a white ground, side by side:
+// the pixels that come out the same on both are the arrow's, whatever was under it. Its shape
+// has integer corners and is not smoothed, so these pixels, moved by whole pixels, are the ones
+// it paints anywhere else.
+bool MakeStamps(CDC* like, std::vector<ArrowStamp>& stamps, const std::vector<CGraphSignalBase::ArrowStyle>& styles,
+                CPen* shadow, const Mapping& mapping) {
+  // Each arrow in a cell of its own, with room around it.
+  std::vector<int> cellLeft;
+  int w = 0, h = 0;
+  for (const ArrowStamp& stamp : stamps) {
+    cellLeft.push_back(w);
+    w += 2 * (stamp.s + 8) + 1;
+    h = std::max(h, 2 * (3 * stamp.s + 8) + 1);
+  }
   CPixelDC black(like, w, h), white(like, w, h);
   if (!black.pixels() || !white.pixels()) return false;
   for (CPixelDC* ground : {&black, &white}) {
@@ -106,25 +119,37 @@ bool MakeStamp(CDC* like, ArrowStamp& stamp, CPen* pen, CBrush* brush, CPen* sha
       dc->SetViewportExt(mapping.extent);
     }
     vantrel::CKeepPenBrush keep(dc);
-    keep.Use(pen, brush);
-    CGraphSignalBase::DrawArrow(dc, mx, my, s, stamp.up, shadow);
+    for (std::size_t i = 0; i < stamps.size(); ++i) {
+      const ArrowStamp& stamp = stamps[i];
+      keep.Use(styles[stamp.style].pen, styles[stamp.style].brush);
+      CGraphSignalBase::DrawArrow(dc, cellLeft[i] + stamp.s + 8, h / 2, stamp.s, stamp.up, shadow);
+    }
   }
   ::GdiFlush();
-  stamp.left = stamp.top = INT_MAX;
-  stamp.right = stamp.bottom = INT_MIN;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t p = black.pixels()[y * w + x];
-      if (p != white.pixels()[y * w + x]) continue;
-      stamp.at.push_back({x - mx, y - my});
-      stamp.pixel.push_back(p);
-      stamp.left = std::min(stamp.left, x - mx);
-      stamp.right = std::max(stamp.right, x - mx + 1);
-      stamp.top = std::min(stamp.top, y - my);
-      stamp.bottom = std::max(stamp.bottom, y - my + 1);
-    }
-  // An arrow that reached the edge of the ground may have been cut: not a stamp to trust.
-  return stamp.at.empty() || (stamp.left > -mx && stamp.right < mx + 1 && stamp.top > -my && stamp.bottom < my + 1);
+  for (std::size_t i = 0; i < stamps.size(); ++i) {
+    ArrowStamp& stamp = stamps[i];
+    const int mx = stamp.s + 8, my = 3 * stamp.s + 8, cx = cellLeft[i] + mx, cy = h / 2;
+    stamp.left = stamp.top = INT_MAX;
+    stamp.right = stamp.bottom = INT_MIN;
+    for (int y = cy - my; y <= cy + my; ++y)
+      for (int x = cx - mx; x <= cx + mx; ++x) {
+        const std::uint32_t p = black.pixels()[y * w + x];
+        if (p != white.pixels()[y * w + x]) continue;
+        const int dx = x - cx, dy = y - cy;
+        ArrowStamp::Run* run = stamp.runs.empty() ? nullptr : &stamp.runs.back();
+        if (run && run->dy == dy && run->dx + run->count == dx) ++run->count;
+        else stamp.runs.push_back({dx, dy, 1, stamp.pixel.size()});
+        stamp.pixel.push_back(p);
+        stamp.left = std::min(stamp.left, dx);
+        stamp.right = std::max(stamp.right, dx + 1);
+        stamp.top = std::min(stamp.top, dy);
+        stamp.bottom = std::max(stamp.bottom, dy + 1);
+      }
+    // An arrow that reached the edge of its cell may have been cut: not a stamp to trust.
+    if (!stamp.runs.empty() && (stamp.left <= -mx || stamp.right >= mx + 1 || stamp.top <= -my || stamp.bottom >= my + 1))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -150,16 +175,16 @@ bool CGraphSignalBase::StampArrows(CDC* dc, const std::vector<Arrow>& arrows, co
     auto found = std::find_if(stamps.begin(), stamps.end(),
                               [&](const ArrowStamp& t) { return t.s == a.s && t.up == a.up && t.style == a.style; });
     if (found == stamps.end()) {
-      ArrowStamp stamp;
-      stamp.s = a.s;
-      stamp.up = a.up;
-      stamp.style = a.style;
-      if (!MakeStamp(dc, stamp, styles[a.style].pen, styles[a.style].brush, shadow, mapping)) return false;
-      stamps.push_back(std::move(stamp));
+      stamps.emplace_back();
+      stamps.back().s = a.s;
+      stamps.back().up = a.up;
+      stamps.back().style = a.style;
       found = stamps.end() - 1;
     }
     which[k] = static_cast<int>(found - stamps.begin());
   }
+  if (stamps.empty()) return true;
+  if (!MakeStamps(dc, stamps, styles, shadow, mapping)) return false;
   // The pixels the arrows can reach, within the clip box.
   CRect clip;
   if (dc->GetClipBox(&clip) == NULLREGION || clip.IsRectEmpty()) return true;
@@ -186,9 +211,18 @@ bool CGraphSignalBase::StampArrows(CDC* dc, const std::vector<Arrow>& arrows, co
     const int x = arrows[k].x - area.left, y = arrows[k].y - area.top;
     if (x + t.right <= 0 || x + t.left >= w || y + t.bottom <= 0 || y + t.top >= h) continue;
     const bool inside = x + t.left >= 0 && x + t.right <= w && y + t.top >= 0 && y + t.bottom <= h;
-    for (std::size_t i = 0; i < t.at.size(); ++i) {
-      const int px = x + t.at[i].x, py = y + t.at[i].y;
-      if (inside || (px >= 0 && px < w && py >= 0 && py < h)) pixels[static_cast<std::ptrdiff_t>(py) * w + px] = t.pixel[i];
+    for (const ArrowStamp::Run& run : t.runs) {
+      const int py = y + run.dy;
+      int from = x + run.dx, to = from + run.count;
+      const std::uint32_t* source = t.pixel.data() + run.first;
+      if (!inside) {
+        if (py < 0 || py >= h) continue;
+        source += std::max(0, -from);
+        from = std::max(from, 0);
+        to = std::min(to, w);
+        if (from >= to) continue;
+      }
+      std::copy(source, source + (to - from), pixels + static_cast<std::ptrdiff_t>(py) * w + from);
     }
   }
   dc->BitBlt(area.left, area.top, w, h, layer.dc(), 0, 0, SRCCOPY);
@@ -197,17 +231,25 @@ bool CGraphSignalBase::StampArrows(CDC* dc, const std::vector<Arrow>& arrows, co
 
 void CGraphSignalBase::DrawArrows(CDC* dc, const std::vector<Arrow>& arrows, const std::vector<ArrowStyle>& styles,
                                   CPen* shadow, std::size_t stampFrom) {
-  // Which arrows a later one of their column repeats, found from the back of each column.
+  // Which arrows a later one of their column repeats, found from the back of each run of arrows
+  // of one column with a small table of the arrows kept (its slots hold an arrow's index + 1).
   std::vector<bool> covered(arrows.size(), false);
-  std::vector<Arrow> later;
+  std::vector<std::size_t> kept;
   std::size_t shown = 0;
   for (std::size_t end = arrows.size(); end > 0;) {
     std::size_t begin = end - 1;
     while (begin > 0 && arrows[begin - 1].x == arrows[end - 1].x) --begin;
-    later.clear();
+    std::size_t size = 16;
+    while (size < 2 * (end - begin)) size *= 2;
+    kept.assign(size, 0);
     for (std::size_t k = end; k-- > begin;) {
-      if (std::find(later.begin(), later.end(), arrows[k]) != later.end()) covered[k] = true;
-      else later.push_back(arrows[k]), ++shown;
+      const Arrow& a = arrows[k];
+      std::size_t h = (static_cast<std::size_t>(static_cast<unsigned>(a.y)) * 0x9E3779B1u +
+                       static_cast<std::size_t>(static_cast<unsigned>(a.s)) * 131u + static_cast<std::size_t>(a.up) +
+                       static_cast<std::size_t>(static_cast<unsigned>(a.style)) * 7919u) & (size - 1);
+      while (kept[h] != 0 && !(arrows[kept[h] - 1] == a)) h = (h + 1) & (size - 1);
+      if (kept[h] != 0) covered[k] = true;
+      else kept[h] = k + 1, ++shown;
     }
     end = begin;
   }

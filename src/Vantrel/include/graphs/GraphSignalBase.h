@@ -61,9 +61,10 @@ class CGraphSignalBase : public CGraphBase {
   int LineCount() const { return static_cast<int>(std::min<INT_PTR>(m_PropData.m_arrSubGraph.GetSize(), kResults)); }
   // The X-axis slots whose bars may carry arrows, with the data index of each: calls `visit`
   // for each slot in view whose arrow can reach the device context's clip box, up to the end of
-  // the series (a push repaints the newest bars' strip only).
-  template <typename Visit>
-  void ForEachBar(CDC* dc, const CSeries& series, Visit visit) const;
+  // the series (a push repaints the newest bars' strip only), whose value is data and `worth` a
+  // look (a cheap test that passes every value that gets an arrow).
+  template <typename Worth, typename Visit>
+  void ForEachBar(CDC* dc, const CSeries& series, Worth worth, Visit visit) const;
   // The row of a data-set price of bar d (low or high), for the arrows' anchors.
   int PriceRow(const CSeries& prices, int d) const;
 
@@ -71,16 +72,16 @@ class CGraphSignalBase : public CGraphBase {
   int m_nSelLine = -1;
 };
 
-template <typename Visit>
-void CGraphSignalBase::ForEachBar(CDC* dc, const CSeries& series, Visit visit) const {
+template <typename Worth, typename Visit>
+void CGraphSignalBase::ForEachBar(CDC* dc, const CSeries& series, Worth worth, Visit visit) const {
   int first = 0, last = -1;
   // An arrow reaches 7 pixels to either side of its bar (the selected one's shadow included).
   if (!m_pXAxis || !VisibleSlots(dc, first, last, 8)) return;
   const int R = m_pXAxis->GetRightSpan();
-  for (int slot = first; slot <= last; ++slot) {
-    const int d = slot - R;
-    if (d < 0) continue;
-    if (d >= series.GetSize()) break;
-    if (!IsNoData(series[d])) visit(slot, d, series[d]);
+  const double* values = series.GetData();
+  const long long end = std::min<long long>(last, static_cast<long long>(R) + series.GetSize() - 1);
+  for (long long slot = std::max(first, R); slot <= end; ++slot) {
+    const double value = values[slot - R];
+    if (worth(value) && !IsNoData(value)) visit(static_cast<int>(slot), static_cast<int>(slot - R), value);
   }
 }
