@@ -185,47 +185,74 @@ bool CGraphSignalBase::StampArrows(CDC* dc, const std::vector<Arrow>& arrows, co
   }
   if (stamps.empty()) return true;
   if (!MakeStamps(dc, stamps, styles, shadow, mapping)) return false;
-  // The pixels the arrows can reach, within the clip box.
+  // The target is taken in strips of kStrip columns, each as high as the arrows reaching into
+  // it within the clip box (the arrows follow the prices, so a strip's rows are a part of the
+  // pane's): each strip's pixels are read, the arrows reaching into it laid on them oldest first,
+  // and the result put back through the clip, so each pixel ends as the last arrow over it left
+  // it, as painting each would.
+  constexpr int kStrip = 64;
   CRect clip;
   if (dc->GetClipBox(&clip) == NULLREGION || clip.IsRectEmpty()) return true;
-  CRect area(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+  const int strips = (clip.Width() + kStrip - 1) / kStrip;
+  std::vector<std::vector<std::size_t>> reaching(static_cast<std::size_t>(strips));
+  std::vector<CRect> area(static_cast<std::size_t>(strips), CRect(INT_MAX, INT_MAX, INT_MIN, INT_MIN));
   for (std::size_t k = 0; k < arrows.size(); ++k) {
     if (which[k] < 0) continue;
     const ArrowStamp& t = stamps[which[k]];
-    area.left = std::min<LONG>(area.left, arrows[k].x + t.left);
-    area.top = std::min<LONG>(area.top, arrows[k].y + t.top);
-    area.right = std::max<LONG>(area.right, arrows[k].x + t.right);
-    area.bottom = std::max<LONG>(area.bottom, arrows[k].y + t.bottom);
-  }
-  if (!area.IntersectRect(area, clip)) return true;
-  // The target's pixels there, the arrows laid on them, oldest first, and the result put back
-  // through the clip: each pixel ends as the last arrow over it left it, as painting each would.
-  const int w = area.Width(), h = area.Height();
-  CPixelDC layer(dc, w, h);
-  if (!layer.pixels() || !layer.dc()->BitBlt(0, 0, w, h, dc, area.left, area.top, SRCCOPY)) return false;
-  ::GdiFlush();
-  std::uint32_t* const pixels = layer.pixels();
-  for (std::size_t k = 0; k < arrows.size(); ++k) {
-    if (which[k] < 0) continue;
-    const ArrowStamp& t = stamps[which[k]];
-    const int x = arrows[k].x - area.left, y = arrows[k].y - area.top;
-    if (x + t.right <= 0 || x + t.left >= w || y + t.bottom <= 0 || y + t.top >= h) continue;
-    const bool inside = x + t.left >= 0 && x + t.right <= w && y + t.top >= 0 && y + t.bottom <= h;
-    for (const ArrowStamp::Run& run : t.runs) {
-      const int py = y + run.dy;
-      int from = x + run.dx, to = from + run.count;
-      const std::uint32_t* source = t.pixel.data() + run.first;
-      if (!inside) {
-        if (py < 0 || py >= h) continue;
-        source += std::max(0, -from);
-        from = std::max(from, 0);
-        to = std::min(to, w);
-        if (from >= to) continue;
-      }
-      std::copy(source, source + (to - from), pixels + static_cast<std::ptrdiff_t>(py) * w + from);
+    const CRect box(arrows[k].x + t.left, arrows[k].y + t.top, arrows[k].x + t.right, arrows[k].y + t.bottom);
+    if (box.right <= clip.left || box.left >= clip.right || box.bottom <= clip.top || box.top >= clip.bottom) continue;
+    const int from = std::max<int>(0, (box.left - clip.left) / kStrip);
+    const int to = std::min<int>(strips - 1, (box.right - 1 - clip.left) / kStrip);
+    for (int strip = from; strip <= to; ++strip) {
+      reaching[strip].push_back(k);
+      CRect& a = area[strip];
+      a.left = std::min(a.left, box.left);
+      a.top = std::min(a.top, box.top);
+      a.right = std::max(a.right, box.right);
+      a.bottom = std::max(a.bottom, box.bottom);
     }
   }
-  dc->BitBlt(area.left, area.top, w, h, layer.dc(), 0, 0, SRCCOPY);
+  int height = 0;
+  for (int strip = 0; strip < strips; ++strip) {
+    const CRect band(clip.left + strip * kStrip, clip.top, std::min<int>(clip.right, clip.left + (strip + 1) * kStrip),
+                     clip.bottom);
+    if (reaching[strip].empty() || !area[strip].IntersectRect(area[strip], band)) area[strip].SetRectEmpty();
+    height = std::max(height, static_cast<int>(area[strip].Height()));
+  }
+  if (height == 0) return true;
+  CPixelDC layer(dc, kStrip, height);
+  if (!layer.pixels()) return false;
+  std::uint32_t* const pixels = layer.pixels();
+  bool first = true;
+  for (int strip = 0; strip < strips; ++strip) {
+    const CRect& a = area[strip];
+    if (a.IsRectEmpty()) continue;
+    const int w = a.Width(), h = a.Height();
+    // Nothing is painted yet when the first read fails: then the arrows are painted one by one.
+    if (!layer.dc()->BitBlt(0, 0, w, h, dc, a.left, a.top, SRCCOPY) && first) return false;
+    first = false;
+    ::GdiFlush();
+    for (std::size_t k : reaching[strip]) {
+      const ArrowStamp& t = stamps[which[k]];
+      const int x = arrows[k].x - a.left, y = arrows[k].y - a.top;
+      const bool inside = x + t.left >= 0 && x + t.right <= w && y + t.top >= 0 && y + t.bottom <= h;
+      for (const ArrowStamp::Run& run : t.runs) {
+        const int py = y + run.dy;
+        int from = x + run.dx, to = from + run.count;
+        const std::uint32_t* source = t.pixel.data() + run.first;
+        if (!inside) {
+          if (py < 0 || py >= h) continue;
+          source += std::max(0, -from);
+          from = std::max(from, 0);
+          to = std::min(to, w);
+          if (from >= to) continue;
+        }
+        std::uint32_t* target = pixels + static_cast<std::ptrdiff_t>(py) * kStrip + from;
+        for (int i = 0; i < to - from; ++i) target[i] = source[i];
+      }
+    }
+    dc->BitBlt(a.left, a.top, w, h, layer.dc(), 0, 0, SRCCOPY);
+  }
   return true;
 }
 
