@@ -26,6 +26,15 @@ inline int Cut(double v) {
 // place every bar in view without a call per bar.
 inline int SlotPos(int right, double fact, double slot, int start) { return right - Cut((slot - start + 0.5) * fact); }
 
+// The row of value v on a linear value axis whose bottom edge (top edge when inverted) shows
+// `from`, at `fact` pixels a unit: CYAxis::GetPos, and the drawing loops that place many values
+// without a call per value. A value read from a row (GetVal) comes back to that row: the product
+// can fall a hair short of the whole number, which truncation would take to the row below.
+inline int LinearRow(int bottom, double fact, double from, double v, bool inverted) {
+  constexpr double kRowSlack = 1e-6;
+  return bottom - Cut((inverted ? from - v : v - from) * fact + kRowSlack);
+}
+
 // part / whole; 1 when whole is 0, so that an empty reference rectangle maps one to one.
 inline double Ratio(double part, double whole) { return whole == 0 ? 1.0 : part / whole; }
 

@@ -127,16 +127,9 @@ double CYAxis::GetFact(double height) const {
 }
 
 int CYAxis::GetPos(int bottom, double fact, double value) const {
-  double lo = m_dMin, hi = m_dMax, v = value;
-  if (m_bApplyLog) {
-    lo = m_dLogMin;
-    hi = m_dLogMax;
-    v = v == 0 ? 1 : std::log10(v);
-  }
-  // A value read from a row (GetVal) comes back to that row: the product can fall a hair short
-  // of the whole number, which truncation would take to the row below.
-  constexpr double kRowSlack = 1e-6;
-  return m_bInversion ? bottom - Cut((hi - v) * fact + kRowSlack) : bottom - Cut((v - lo) * fact + kRowSlack);
+  if (!m_bApplyLog) return vantrel::LinearRow(bottom, fact, m_bInversion ? m_dMax : m_dMin, value, m_bInversion != 0);
+  return vantrel::LinearRow(bottom, fact, m_bInversion ? m_dLogMax : m_dLogMin, value == 0 ? 1 : std::log10(value),
+                            m_bInversion != 0);
 }
 
 int CYAxis::GetPos(const CRect& r, double value) const { return GetPos(r.bottom, GetFact(r.bottom - r.top), value); }

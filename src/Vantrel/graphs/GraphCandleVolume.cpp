@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <vector>
 
 #include "ChartFunc.h"
 #include "ChartMath.h"
@@ -25,12 +27,14 @@ int CGraphCandleVolume::Update() {
   for (const Item& item : {Item{SERIES_OPEN, &m_nOpenIdx}, Item{SERIES_HIGH, &m_nHighIdx}, Item{SERIES_LOW, &m_nLowIdx},
                            Item{SERIES_CLOSE, &m_nCloseIdx}, Item{SERIES_VOLUME, &m_nVolumeIdx}})
     if (SeriesOfBit(item.bit) >= 0) *item.idx = SeriesOfBit(item.bit);
+  m_nCoverKept = 0;
   UpdateTotalVolume();
   return 1;
 }
 
 void CGraphCandleVolume::RTUpdate(int unused) {
   CGraphBase::RTUpdate(unused);
+  CoverChanged();
   // A push changes the newest volume, and with it the average that empty slots are wide.
   UpdateTotalVolume();
 }
@@ -68,9 +72,9 @@ void CGraphCandleVolume::UpdateVisibleVolume() {
   m_pVolumeAxis->SetVolumes(m_pVolumeAxis->GetTotalVolume(), sum, m_pVolumeAxis->GetAvgVolume());
 }
 
-std::vector<CGraphCandleVolume::Bar> CGraphCandleVolume::Layout(int leftmost) {
-  std::vector<Bar> bars;
-  if (!m_pVolumeAxis) return bars;
+template <class Fn>
+bool CGraphCandleVolume::ForEachBar(int leftmost, Fn&& fn, double* fact) {
+  if (!m_pVolumeAxis) return false;
   const CXAxisCandleVolume& axis = *m_pVolumeAxis;
   const CSeries& volumes = Series(m_nVolumeIdx);
   const int n = static_cast<int>(volumes.GetSize());
@@ -80,23 +84,33 @@ std::vector<CGraphCandleVolume::Bar> CGraphCandleVolume::Layout(int leftmost) {
   const double units = axis.GetVisibleVolume() + axis.GetAvgVolume() * (e + v);
   const CRect r = GetRect();
   // Nothing traded in view (or at all): there is no width to share out.
-  if (units <= 0 || E < S) return bars;
+  if (units <= 0 || E < S) return false;
   const double f = r.Width() / units;
-  bars.reserve(static_cast<std::size_t>(std::max(0, std::min(E, R + n - 1) - std::max(S, R) + 1)));
+  if (fact) *fact = f;
   double xr = r.right;
   if (S < R) xr -= axis.GetAvgVolume() * e * f;
-  for (int k = S; k <= E && xr >= leftmost; ++k) {
+  for (int k = std::max(S, R); k <= E && xr >= leftmost; ++k) {
     const int g = k - R;
-    if (g < 0) continue;
     if (g >= n) break;
     const double bw = f * volumes[g];
     if (bw <= 0) continue;
     Bar bar{g, Cut(xr - bw), Cut(xr), 0};
     if (bar.right - bar.left > 1) bar.left += 1;
     bar.mid = (bar.left + bar.right) / 2;
-    bars.push_back(bar);
+    fn(bar);
     xr -= bw;
   }
+  return true;
+}
+
+std::vector<CGraphCandleVolume::Bar> CGraphCandleVolume::Layout(int leftmost) {
+  std::vector<Bar> bars;
+  if (m_pVolumeAxis) {
+    const int S = m_pVolumeAxis->GetShowStart(), E = m_pVolumeAxis->GetShowEnd(), R = m_pVolumeAxis->GetRightSpan();
+    const int n = static_cast<int>(Series(m_nVolumeIdx).GetSize());
+    bars.reserve(static_cast<std::size_t>(std::max(0, std::min(E, R + n - 1) - std::max(S, R) + 1)));
+  }
+  ForEachBar(leftmost, [&](const Bar& bar) { bars.push_back(bar); });
   return bars;
 }
 
@@ -124,7 +138,7 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
   enum { kUp = 0, kDown = 1, kSteady = 2 };
   const CRect r = GetRect();
   const double yFact = m_pYAxis->GetFact(r.Height());
-  auto row = [&](double v) { return m_pYAxis->GetPos(r.bottom, yFact, v); };
+  const vantrel::CValueRows<CYAxis> row(*m_pYAxis, r.bottom, yFact);
   const CSeries& closes = Series(m_nCloseIdx);
   CKeepPenBrush keep(dc);
   // Bars are laid out from the newest, right to left; those left of the clip box are not drawn
@@ -136,70 +150,185 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
   // before, so what the box paints there still comes after it.
   const bool merge = clipped && !focused;
   vantrel::CColumnRows column(keep, dc, clip);
-  int columnX = 0;
-  for (const Bar& bar : Layout(clipped ? clip.left - 4 : INT_MIN)) {
-    const int g = bar.g;
+  // What a bar shows: its prices, rows, body, colour and whether it has a box.
+  struct Look {
+    double O, H, L, C;
+    int yH, yL;
+    CRect body;
+    int side;
+    bool box;
+  };
+  auto prices = [&](int g, Look& l) {
     if (g >= Series(m_nOpenIdx).GetSize() || g >= Series(m_nHighIdx).GetSize() || g >= Series(m_nLowIdx).GetSize() ||
         g >= closes.GetSize())
-      continue;
-    const double O = Series(m_nOpenIdx)[g], H = Series(m_nHighIdx)[g], L = Series(m_nLowIdx)[g], C = closes[g];
-    const int yH = row(H), yL = row(L);
-    CRect body = m_nMode == 1 ? Normalised(bar.left, row(C), bar.right, row(O)) : Normalised(bar.left, yH, bar.right, yL);
-    if (body.right - body.left < 1) body.right += 1;
-    int side;
-    bool box = true;
-    if (O != C) {
-      side = O < C ? kUp : kDown;
+      return false;
+    l.O = Series(m_nOpenIdx)[g], l.H = Series(m_nHighIdx)[g], l.L = Series(m_nLowIdx)[g], l.C = closes[g];
+    return true;
+  };
+  auto look = [&](const Bar& bar, Look& l) {
+    const int g = bar.g;
+    if (!prices(g, l)) return false;
+    l.yH = row(l.H), l.yL = row(l.L);
+    l.body = m_nMode == 1 ? Normalised(bar.left, row(l.C), bar.right, row(l.O)) : Normalised(bar.left, l.yH, bar.right, l.yL);
+    if (l.body.right - l.body.left < 1) l.body.right += 1;
+    l.box = true;
+    if (l.O != l.C) {
+      l.side = l.O < l.C ? kUp : kDown;
     } else if (g == size - 1 || g + 1 >= closes.GetSize()) {
-      side = kSteady;
-      box = false;
+      l.side = kSteady;
+      l.box = false;
     } else {
       const double previous = closes[g + 1];
-      side = O > previous ? kUp : O == previous ? kSteady : kDown;
-      box = m_nMode == 2;
+      l.side = l.O > previous ? kUp : l.O == previous ? kSteady : kDown;
+      l.box = m_nMode == 2;
     }
-    const bool narrow = merge && bar.right - bar.left <= 1 && bar.mid == bar.left;
-    if (!narrow || bar.left != columnX) column.Flush();
-    if (narrow) {
-      // The rows the bar's rectangle (short of its bottom edge) and strokes cover in its column;
-      // a body of one row between equal open and close is a stroke of one pixel.
-      const int x = columnX = bar.left;
-      CPen* pen = &pens[side];
-      if (m_nMode == 1 && O == C) {
-        column.Add(x, body.top, body.top + 1, pen, nullptr);
-        column.Stroke(x, yH, yL, pen);
-        continue;
-      }
-      if (!box) continue;
-      if (filled[side]) {
-        column.Add(x, body.top, body.bottom, pen, &brushes[side]);
-      } else {
-        column.Add(x, body.top, body.bottom + 1, pen, nullptr);
-        column.Add(x + 1, body.top, body.bottom + 1, pen, nullptr);
-      }
-      if (m_nMode != 1) continue;
-      column.Stroke(x, yH, body.top, pen);
-      column.Stroke(x, body.bottom, yL, pen);
-      continue;
+    return true;
+  };
+  auto isNarrow = [&](const Bar& bar) { return merge && bar.right - bar.left <= 1 && bar.mid == bar.left; };
+  // The rows a narrow bar's rectangle (short of its bottom edge) and strokes cover in its column,
+  // in the order they are painted: add(x, top, bottom, pen, brush). A body of one row between
+  // equal open and close is a stroke of one pixel.
+  auto narrowRows = [&](int x, const Look& l, auto&& add) {
+    auto stroke = [&](int from, int to, CPen* pen) {
+      if (from < to) add(x, from, to, pen, nullptr);
+      else add(x, to + 1, from + 1, pen, nullptr);
+    };
+    CPen* pen = &pens[l.side];
+    if (m_nMode == 1 && l.O == l.C) {
+      add(x, l.body.top, l.body.top + 1, pen, nullptr);
+      stroke(l.yH, l.yL, pen);
+      return;
     }
-    keep.Use(&pens[side], &brushes[side]);
-    if (m_nMode == 1 && O == C) {
-      dc->MoveTo(body.left, body.top);
-      dc->LineTo(body.right, body.bottom);
-      dc->MoveTo(bar.mid, yH);
-      dc->LineTo(bar.mid, yL);
-      continue;
+    if (!l.box) return;
+    if (filled[l.side]) {
+      add(x, l.body.top, l.body.bottom, pen, &brushes[l.side]);
+    } else {
+      add(x, l.body.top, l.body.bottom + 1, pen, nullptr);
+      add(x + 1, l.body.top, l.body.bottom + 1, pen, nullptr);
     }
-    if (!box) continue;
-    if (filled[side]) dc->Rectangle(&body);
+    if (m_nMode != 1) return;
+    stroke(l.yH, l.body.top, pen);
+    stroke(l.body.bottom, l.yL, pen);
+  };
+  auto addRows = [&](int x, int top, int bottom, CPen* pen, CBrush* brush) { column.Add(x, top, bottom, pen, brush); };
+  auto paintWide = [&](const Bar& bar, const Look& l) {
+    keep.Use(&pens[l.side], &brushes[l.side]);
+    if (m_nMode == 1 && l.O == l.C) {
+      dc->MoveTo(l.body.left, l.body.top);
+      dc->LineTo(l.body.right, l.body.bottom);
+      dc->MoveTo(bar.mid, l.yH);
+      dc->LineTo(bar.mid, l.yL);
+      return;
+    }
+    if (!l.box) return;
+    CRect body = l.body;
+    if (filled[l.side]) dc->Rectangle(&body);
     else DrawRect(dc, body);
-    if (m_nMode != 1) continue;
-    dc->MoveTo(bar.mid, yH);
-    dc->LineTo(bar.mid, body.top);
-    dc->MoveTo(bar.mid, body.bottom);
-    dc->LineTo(bar.mid, yL);
+    if (m_nMode != 1) return;
+    dc->MoveTo(bar.mid, l.yH);
+    dc->LineTo(bar.mid, l.body.top);
+    dc->MoveTo(bar.mid, l.body.bottom);
+    dc->LineTo(bar.mid, l.yL);
+  };
+  const int leftmost = clipped ? clip.left - 4 : INT_MIN;
+  if (!merge || !filled[kUp] || !filled[kDown] || !filled[kSteady]) {
+    int columnX = 0;
+    ForEachBar(leftmost, [&](const Bar& bar) {
+      Look l;
+      if (!look(bar, l)) return;
+      const bool narrow = isNarrow(bar);
+      if (!narrow || bar.left != columnX) column.Flush();
+      if (narrow) {
+        narrowRows(columnX = bar.left, l, addRows);
+        return;
+      }
+      paintWide(bar, l);
+    });
+    column.Flush();
+    return;
+  }
+  // Many bars to a pixel column: a column shows the oldest of its bars over each row (they are
+  // laid out from the newest), so its bars are met from the oldest, and runs of newer bars whose
+  // rows older ones took are passed over; the bars that may show are painted newest first, as
+  // one by one. The layout is walked first for the columns (runs of narrow bars on one x) and
+  // the bars wider than a pixel between them.
+  const int priced = static_cast<int>(std::min({Series(m_nOpenIdx).GetSize(), Series(m_nHighIdx).GetSize(),
+                                                Series(m_nLowIdx).GetSize(), closes.GetSize()}));
+  struct Step {
+    Bar bar;  // a wide bar; for a column, x in left and its bars from g to mid
+    bool column;
+  };
+  std::vector<Step> steps;
+  double f = 0;
+  ForEachBar(
+      leftmost,
+      [&](const Bar& bar) {
+        if (bar.g >= priced) return;
+        if (!isNarrow(bar)) steps.push_back(Step{bar, false});
+        else if (!steps.empty() && steps.back().column && steps.back().bar.left == bar.left) steps.back().bar.mid = bar.g;
+        else steps.push_back(Step{Bar{bar.g, bar.left, bar.left, bar.g}, true});
+      },
+      &f);
+  UpdateCover();
+  const CSeries& volumes = Series(m_nVolumeIdx);
+  auto valueRows = [&](double lo, double hi, int& top, int& below) { return row.Span(lo, hi, top, below); };
+  // The cover counts bars from the oldest.
+  const int oldest = m_cover.Count() - 1;
+  std::vector<int> shown;
+  for (const Step& step : steps) {
+    Look l;
+    column.Flush();
+    if (!step.column) {
+      look(step.bar, l);
+      paintWide(step.bar, l);
+      continue;
+    }
+    const int x = step.bar.left;
+    shown.clear();
+    m_cover.Walk(
+        oldest - step.bar.mid, oldest - step.bar.g, clip.top, clip.bottom, valueRows,
+        [&](int k, auto&& take) {
+          // A bar of the column's span that the layout left out (no width) paints nothing.
+          const int g = oldest - k;
+          if (g >= volumes.GetSize() || f * volumes[g] <= 0 || !look(Bar{g, x, x, x}, l)) return;
+          narrowRows(x, l, [&](int, int top, int bottom, CPen*, CBrush*) { take(top, bottom); });
+        },
+        [&](int k) { shown.push_back(oldest - k); });
+    for (auto g = shown.rbegin(); g != shown.rend(); ++g) {
+      look(Bar{*g, x, x, x}, l);
+      narrowRows(x, l, addRows);
+    }
   }
   column.Flush();
+}
+
+void CGraphCandleVolume::UpdateCover() {
+  const int count = static_cast<int>(m_arrResult[0].GetSize());
+  if (m_nCoverKept >= count && m_cover.Count() == count) return;
+  const int from = std::max(0, std::min(m_nCoverKept, m_cover.Count()));
+  m_cover.Resize(count);
+  const CSeries* series[4] = {&Series(m_nOpenIdx), &Series(m_nHighIdx), &Series(m_nLowIdx), &Series(m_nCloseIdx)};
+  for (int p = from; p < count; ++p) {
+    const int g = count - 1 - p;
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (const CSeries* s : series) {
+      if (g >= s->GetSize()) continue;
+      const double v = (*s)[g];
+      lo = std::min(lo, v), hi = std::max(hi, v);
+      if (std::isnan(v)) lo = hi = v;
+    }
+    m_cover.Set(p, lo, hi);
+  }
+  m_cover.Build(from);
+  m_nCoverKept = count;
+}
+
+void CGraphCandleVolume::CoverChanged() {
+  // Only the newest bars' prices changed (counted by the push); new bars leave the older
+  // positions, counted from the oldest, as they were.
+  const int changed = GetResultChanged();
+  const int count = static_cast<int>(m_arrResult[0].GetSize());
+  m_nCoverKept = changed < 0 ? 0 : std::min(m_nCoverKept, count - changed);
 }
 
 int CGraphCandleVolume::HitTest(CPoint pt) {

@@ -1,6 +1,9 @@
 #include "graphs/GraphTower.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "ChartFunc.h"
 #include "ChartMath.h"
@@ -77,15 +80,34 @@ void CGraphTower::BuildRecords(int newest) {
   const int n = static_cast<int>(opens.GetSize());
   if (n == 0 || closes.GetSize() != n) {
     m_arrRecord.clear();
+    m_nCoverKept = 0;
     return;
   }
   // Records of bars older than `newest` stand; a push that inserted bars moved them by that many.
   const int keep = newest < 0 ? 0 : n - 1 - newest;
   if (keep <= 0 || keep > GetRecordCount()) m_arrRecord.clear();
   else m_arrRecord.resize(static_cast<std::size_t>(keep));
+  m_nCoverKept = std::min(m_nCoverKept, GetRecordCount());
   if (m_arrRecord.empty()) m_arrRecord.push_back(Record{kOldest, 0, 0, 0});
   for (int i = n - 1 - GetRecordCount(); i >= 0; --i)
     m_arrRecord.push_back(Next(m_arrRecord.back(), opens[i], closes[i], closes[i + 1]));
+}
+
+void CGraphTower::UpdateCover() {
+  const int count = GetRecordCount();
+  if (m_nCoverKept >= count && m_cover.Count() == count) return;
+  const int from = std::min(m_nCoverKept, m_cover.Count());
+  m_cover.Resize(count);
+  for (int p = from; p < count; ++p) {
+    // A turning bar's blocks meet at the turning level, which may lie beyond its open and close.
+    const Record& record = m_arrRecord[static_cast<std::size_t>(p)];
+    const bool drawn = record.kind >= kRise && record.kind <= kFallHold;
+    const double turn = record.kind == kTurnDown || record.kind == kTurnUp ? record.turn : record.open;
+    const double lo = std::min({record.open, record.close, turn}), hi = std::max({record.open, record.close, turn});
+    m_cover.Set(p, drawn ? lo : HUGE_VAL, drawn ? hi : -HUGE_VAL);
+  }
+  m_cover.Build(from);
+  m_nCoverKept = count;
 }
 
 int CGraphTower::Update() {
@@ -150,10 +172,15 @@ void CGraphTower::Paint(CDC* dc, bool focused) {
   const bool merge = fill.GetSize() >= 2 && !focused && dc->GetClipBox(&clip) != NULLREGION && !clip.IsRectEmpty();
   vantrel::CColumnRows column(keep, dc, clip);
   int columnX = INT_MIN;
-  auto block = [&](int side, int left, int right, double from, double to) {
-    CRect b = Normalised(left, m_pYAxis->GetPos(r.bottom, yFact, from), right, m_pYAxis->GetPos(r.bottom, yFact, to));
+  const vantrel::CValueRows<CYAxis> row(*m_pYAxis, r.bottom, yFact);
+  auto rows = [&](int left, int right, double from, double to) {
+    CRect b = Normalised(left, row(from), right, row(to));
     if (b.top == b.bottom) b.bottom += 1;
     if (b.left == b.right) b.right += 1;
+    return b;
+  };
+  auto block = [&](int side, int left, int right, double from, double to) {
+    const CRect b = rows(left, right, from, to);
     if (merge && b.right - b.left == 1) {
       column.Add(b.left, b.top, b.bottom, &pens[side], &brushes[side]);
       return;
@@ -162,28 +189,75 @@ void CGraphTower::Paint(CDC* dc, bool focused) {
     keep.Use(&pens[side], &brushes[side]);
     dc->Rectangle(&b);
   };
-  for (int slot = last; slot >= first; --slot) {
-    const Record* record = GetRecord(slot - R);
-    if (!record) continue;
-    int left, right;
-    BodyEdges(bar, m_pXAxis->GetPos(r.right, f, slot), r, left, right);
-    if (left != columnX) column.Flush();
-    columnX = left;
-    switch (record->kind) {
+  // A bar's blocks, as (side, from, to); a turning bar's second block is painted over its first.
+  auto blocks = [](const Record& record, auto&& fn) {
+    switch (record.kind) {
       case kRise:
-      case kRiseHold: block(0, left, right, record->open, record->close); break;
+      case kRiseHold: fn(0, record.open, record.close); break;
       case kTurnDown:
-        block(0, left, right, record->open, record->turn);
-        block(1, left, right, record->turn, record->close);
+        fn(0, record.open, record.turn);
+        fn(1, record.turn, record.close);
         break;
       case kTurnUp:
-        block(0, left, right, record->close, record->turn);
-        block(1, left, right, record->turn, record->open);
+        fn(0, record.close, record.turn);
+        fn(1, record.turn, record.open);
         break;
       case kFall:
-      case kFallHold: block(1, left, right, record->open, record->close); break;
+      case kFallHold: fn(1, record.open, record.close); break;
       default: break;
     }
+  };
+  auto paintBar = [&](int slot, int left, int right) {
+    if (const Record* record = GetRecord(slot - R))
+      blocks(*record, [&](int side, double from, double to) { block(side, left, right, from, to); });
+  };
+  first = std::max(first, R);
+  last = std::min(last, R + GetRecordCount() - 1);
+  if (!merge || bar.W != 1) {
+    for (int slot = last; slot >= first; --slot) {
+      int left, right;
+      BodyEdges(bar, m_pXAxis->GetPos(r.right, f, slot), r, left, right);
+      if (left != columnX) column.Flush();
+      columnX = left;
+      paintBar(slot, left, right);
+    }
+    column.Flush();
+    return;
+  }
+  // Many bars to a pixel column: a column shows the newest bar over each of its rows, so its bars
+  // are met from the newest, and runs of older bars whose blocks land on rows newer ones took
+  // are passed over; the bars that may show are painted oldest first, as one by one.
+  UpdateCover();
+  struct Column {
+    int x, from, to;
+  };
+  std::vector<Column> columns;
+  vantrel::ForEachColumn(*m_pXAxis, r.right, f, first, last,
+                         [&](int x, int from, int to) { columns.push_back(Column{x, from, to}); });
+  auto valueRows = [&](double lo, double hi, int& top, int& below) { return row.Span(lo, hi, top, below); };
+  // The cover counts records from the oldest.
+  const int newest = GetRecordCount() - 1 + R;
+  std::vector<int> shown;
+  for (auto c = columns.rbegin(); c != columns.rend(); ++c) {
+    int left, right;
+    BodyEdges(bar, c->x, r, left, right);
+    if (left != columnX) column.Flush();
+    columnX = left;
+    if (std::abs(right - left) > 1) {
+      for (int slot = c->to; slot >= c->from; --slot) paintBar(slot, left, right);
+      continue;
+    }
+    shown.clear();
+    m_cover.Walk(
+        newest - c->from, newest - c->to, clip.top, clip.bottom, valueRows,
+        [&](int k, auto&& take) {
+          blocks(m_arrRecord[static_cast<std::size_t>(k)], [&](int, double from, double to) {
+            const CRect b = rows(left, right, from, to);
+            take(b.top, b.bottom);
+          });
+        },
+        [&](int k) { shown.push_back(newest - k); });
+    for (auto slot = shown.rbegin(); slot != shown.rend(); ++slot) paintBar(*slot, left, right);
   }
   column.Flush();
 }

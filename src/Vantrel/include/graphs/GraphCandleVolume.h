@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "graphs/GraphBase.h"
+#include "graphs/ColumnCover.h"
 
 class CXAxisCandleVolume;
 
@@ -38,12 +39,20 @@ class CGraphCandleVolume : public CGraphBase {
   // The visible bars from the newest, each as wide as its volume; bars of no volume take no room.
   // Stops after the first bar whose right edge lies left of `leftmost`.
   std::vector<Bar> Layout(int leftmost = INT_MIN);
+  // Calls fn(bar) for each bar of the layout above, from the newest; false when there is none.
+  // `fact`, when given, takes the pixels per unit of volume.
+  template <class Fn>
+  bool ForEachBar(int leftmost, Fn&& fn, double* fact = nullptr);
   void SetMode(int mode) { m_nMode = mode; }
   int GetMode() const { return m_nMode; }
   CXAxisCandleVolume* GetVolumeAxis() const { return m_pVolumeAxis; }
 
  private:
   void Paint(CDC* dc, bool focused);
+  // Gives the cover the price spans of the bars that changed since it last took them; a push
+  // tells which changed.
+  void UpdateCover();
+  void CoverChanged();
   // The data index under the mouse when all five series hold it; -1 otherwise.
   int MouseBar() const;
   const CSeries& Series(int idx) const { return m_arrResult[idx]; }
@@ -55,4 +64,8 @@ class CGraphCandleVolume : public CGraphBase {
   int m_nCloseIdx = 0;
   int m_nVolumeIdx = 0;
   CXAxisCandleVolume* m_pVolumeAxis = nullptr;
+  // Each bar's lowest and highest price, oldest first, for the paint; the first m_nCoverKept
+  // bars' still hold.
+  vantrel::CColumnCover m_cover;
+  int m_nCoverKept = 0;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ChartMath.h"
+#include "graphs/ColumnCover.h"
 #include "platform/dc.h"
 #include "platform/gdi.h"
 
@@ -159,6 +160,39 @@ class CColumnRows {
   CRect m_clip;
   std::vector<Rows> m_rows;
   std::vector<int> m_owner;
+};
+
+// The rows of values on a pane's value axis, as its GetPos gives them: on a linear axis without
+// a call per value. Span gives the rows top..below-1 that values lo..hi can reach there (the
+// rows of both ends and the one below the lower, for a rectangle of no height made one row
+// high); false when it cannot tell: the axis is logarithmic (0 is shown as 1, so rows do not
+// follow values one way) or a value lies out of the rows' reach.
+template <class YAxis>
+class CValueRows {
+ public:
+  CValueRows(const YAxis& axis, int bottom, double fact)
+      : m_axis(axis), m_bottom(bottom), m_fact(fact), m_linear(!axis.IsLog()), m_inverted(axis.IsInverted()),
+        m_from(m_inverted ? axis.GetMaxValue() : axis.GetMinValue()) {}
+  int operator()(double v) const {
+    return m_linear ? LinearRow(m_bottom, m_fact, m_from, v, m_inverted) : m_axis.GetPos(m_bottom, m_fact, v);
+  }
+  bool Span(double lo, double hi, int& top, int& below) const {
+    constexpr double kReach = 1e9;
+    if (!m_linear || !(lo <= hi) || !(std::abs((lo - m_from) * m_fact) < kReach) ||
+        !(std::abs((hi - m_from) * m_fact) < kReach))
+      return false;
+    const int a = (*this)(lo), b = (*this)(hi);
+    top = std::min(a, b);
+    below = std::max(a, b) + 1;
+    return true;
+  }
+
+ private:
+  const YAxis& m_axis;
+  int m_bottom;
+  double m_fact;
+  bool m_linear, m_inverted;
+  double m_from;
 };
 
 // A solid brush of the colour, or a hollow one.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphs/GraphBase.h"
+#include "graphs/ColumnCover.h"
 
 class CGraphTower : public CGraphBase {
  public:
@@ -37,8 +38,14 @@ class CGraphTower : public CGraphBase {
 
  private:
   void Paint(CDC* dc, bool focused);
+  // Gives the cover the spans of the records made since it last took them.
+  void UpdateCover();
   // The record of the bar under the mouse, or null.
   const Record* MouseRecord() const;
 
   std::vector<Record> m_arrRecord;  // oldest bar first
+  // Each record's lowest and highest level, oldest first, for the paint; the first
+  // m_nCoverKept records' still hold.
+  vantrel::CColumnCover m_cover;
+  int m_nCoverKept = 0;
 };

@@ -1,0 +1,135 @@
+// Which of a pixel column's bars can show, found without placing every bar: the graphs that
+// paint many bars to a column, one over another, paint only those.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace vantrel {
+
+// Finds, among the bars of one pixel column painted one over another, those that can show on
+// some row of it: a row shows the last bar painted over it, so the bars are met from the last
+// painted back to the first, each taking the rows the ones met before left free, and a bar that
+// finds none of its rows free shows nowhere. A run of bars whose lowest and highest values land
+// only on rows already taken is passed over as a whole, from the extremes of blocks of 8, 64,
+// 512... bars: with many bars to a column, a few bars are placed instead of every one.
+class CColumnCover {
+ public:
+  // Bars 0..count-1, each given its lowest and highest value by Set or Append (lo above hi: it
+  // paints nothing; a value that is not a number: it is never passed over); then Build. Bars
+  // below `count` keep theirs.
+  void Resize(int count) {
+    if (m_levels.empty()) m_levels.emplace_back();
+    m_levels[0].resize(static_cast<std::size_t>(std::max(0, count)));
+  }
+  int Count() const { return m_levels.empty() ? 0 : static_cast<int>(m_levels[0].size()); }
+  void Set(int i, double lo, double hi) {
+    if (std::isnan(lo) || std::isnan(hi)) lo = -HUGE_VAL, hi = HUGE_VAL;
+    m_levels[0][static_cast<std::size_t>(i)] = Span{lo, hi};
+  }
+  // Bar Count() given its lowest and highest value, after the others.
+  void Append(double lo, double hi) {
+    Resize(Count() + 1);
+    Set(Count() - 1, lo, hi);
+  }
+  // The extremes of the blocks that hold bars `from` on; those of older blocks stand.
+  void Build(int from = 0) {
+    std::size_t changed = static_cast<std::size_t>(std::max(0, from));
+    for (m_depth = 1; m_levels[m_depth - 1].size() > 1; ++m_depth) {
+      if (m_levels.size() <= m_depth) m_levels.emplace_back();
+      const std::vector<Span>& below = m_levels[m_depth - 1];
+      std::vector<Span>& level = m_levels[m_depth];
+      level.resize((below.size() + kFan - 1) / kFan);
+      changed /= kFan;
+      for (std::size_t b = changed; b < level.size(); ++b) {
+        Span s{HUGE_VAL, -HUGE_VAL};
+        for (std::size_t k = b * kFan, end = std::min(below.size(), k + kFan); k < end; ++k)
+          s.lo = std::min(s.lo, below[k].lo), s.hi = std::max(s.hi, below[k].hi);
+        level[b] = s;
+      }
+    }
+  }
+  // Meets bars from..to in that order (the last painted first; `from` may lie above `to`) over
+  // the rows clipTop..clipBottom-1 and calls keep(i) for each that may show. rows(lo, hi, top,
+  // below) gives the rows top..below-1 that values lo..hi can reach (false: it cannot tell, the
+  // bars are met one by one); pieces(i, take) calls take(top, bottom) for each run of rows bar
+  // i paints.
+  template <class Rows, class Pieces, class Keep>
+  void Walk(int from, int to, int clipTop, int clipBottom, Rows&& rows, Pieces&& pieces, Keep&& keep) {
+    m_free.clear();
+    if (clipTop < clipBottom) m_free.push_back(Free{clipTop, clipBottom});
+    const int dir = from <= to ? 1 : -1;
+    for (int pos = from; pos != to + dir && !m_free.empty();) {
+      // The largest block that starts at pos in the walk's direction and ends within it.
+      std::size_t level = 0;
+      for (; level + 1 < m_depth; ++level) {
+        const int size = 1 << (kShift * (level + 1)), start = pos / size * size;
+        const int first = dir > 0 ? start : start + size - 1, last = dir > 0 ? start + size - 1 : start;
+        if (first != pos || (dir > 0 ? last > to : last < to)) break;
+      }
+      // Passed over from the largest block that shows nowhere, down to the bar itself.
+      bool passed = false;
+      for (std::size_t l = level + 1; l-- > 0;) {
+        if (!Hidden(m_levels[l][static_cast<std::size_t>(pos >> (kShift * l))], rows)) continue;
+        pos += dir * (1 << (kShift * l));
+        passed = true;
+        break;
+      }
+      if (passed) continue;
+      bool shows = false;
+      pieces(pos, [&](int top, int bottom) { shows = Take(top, bottom) || shows; });
+      if (shows) keep(pos);
+      pos += dir;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kShift = 3, kFan = std::size_t{1} << kShift;
+  struct Span {
+    double lo, hi;
+  };
+  struct Free {
+    int top, bottom;
+  };
+  template <class Rows>
+  bool Hidden(const Span& s, Rows& rows) const {
+    if (s.lo > s.hi) return true;
+    int top, below;
+    if (!rows(s.lo, s.hi, top, below)) return false;
+    for (const Free& f : m_free)
+      if (f.top < below && top < f.bottom) return false;
+    return true;
+  }
+  // Takes rows top..bottom-1 out of the free ones; true when any was free.
+  bool Take(int top, int bottom) {
+    bool took = false;
+    for (std::size_t k = 0; k < m_free.size();) {
+      const Free f = m_free[k];
+      if (f.bottom <= top || bottom <= f.top) {
+        ++k;
+        continue;
+      }
+      took = true;
+      if (f.top < top && bottom < f.bottom) {
+        m_free[k].bottom = top;
+        m_free.insert(m_free.begin() + static_cast<std::ptrdiff_t>(k) + 1, Free{bottom, f.bottom});
+        k += 2;
+      } else if (f.top < top) {
+        m_free[k++].bottom = top;
+      } else if (bottom < f.bottom) {
+        m_free[k++].top = bottom;
+      } else {
+        m_free.erase(m_free.begin() + static_cast<std::ptrdiff_t>(k));
+      }
+    }
+    return took;
+  }
+
+  std::vector<std::vector<Span>> m_levels;
+  std::size_t m_depth = 1;
+  std::vector<Free> m_free;
+};
+
+}  // namespace vantrel
