@@ -40,6 +40,21 @@ void Subtract(HRGN rgn, const RECT& r) {
 }
 
 void Intersect(HRGN rgn, const RECT& r) {
+  // A window's visible region is nearly always one rectangle as it is cut down to each ancestor's
+  // client area: the rectangles' overlap is the answer, without a region made and freed for each.
+  RECT box{};
+  switch (GetRgnBox(rgn, &box)) {
+    case NULLREGION: return;
+    case SIMPLEREGION: {
+      const RECT cut{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                     std::max(r.top, r.bottom)};
+      RECT overlap{};
+      if (!IntersectRect(&overlap, &box, &cut)) overlap = RECT{0, 0, 0, 0};
+      SetRectRgn(rgn, overlap.left, overlap.top, overlap.right, overlap.bottom);
+      return;
+    }
+    default: break;
+  }
   HRGN keep = CreateRectRgnIndirect(&r);
   CombineRgn(rgn, rgn, keep, RGN_AND);
   DeleteObject(keep);

@@ -79,6 +79,11 @@ std::shared_ptr<ThreadQueue> CurrentQueue() {
   return t_queue.queue;
 }
 
+namespace {
+// This thread's queue without a copy of its shared pointer; null while the thread has none.
+ThreadQueue* ThisQueueIfAny() { return t_queue.queue.get(); }
+}  // namespace
+
 std::shared_ptr<ThreadQueue> QueueOfThread(DWORD threadId) {
   std::lock_guard<std::mutex> lock(g_registryMutex);
   auto it = Registry().find(threadId);
@@ -488,13 +493,32 @@ bool Retrieve(MSG* out, HWND filter, UINT min, UINT max, UINT flags, bool wait) 
 }  // namespace
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto target = QueueOfWindow(hwnd);
+  // Nearly every send goes to a window of this thread (a thread without a queue has made no
+  // window): its queue and procedure are read in one look-up under the window lock and the
+  // procedure is called at once, without copying the queue pointers.
+  ThreadQueue* me = ThisQueueIfAny();
+  std::shared_ptr<ThreadQueue> target;
+  WNDPROC own = nullptr;
+  bool mine = false;
+  {
+    Guard lock(S().mutex);
+    if (Window* w = Find(hwnd)) {
+      mine = me && w->queue.get() == me;
+      if (mine)
+        own = w->proc;
+      else
+        target = w->queue;
+    }
+  }
+  if (mine) {
+    OriginScope origin(*me, nullptr);
+    return CallProc(hwnd, own, message, wParam, lParam);
+  }
   LRESULT result = 0;
   if (!target) {
     if (orvex::win::ipc::IsForeign(hwnd)) orvex::win::ipc::Send(hwnd, message, wParam, lParam, 0, INFINITE, &result);
     return result;
   }
-  if (target == CurrentQueue()) return SendOwn(hwnd, message, wParam, lParam);
   SendAcross(target, hwnd, message, wParam, lParam, INFINITE, true, &result);
   return result;
 }

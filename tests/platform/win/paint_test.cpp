@@ -46,6 +46,51 @@ TEST_F(Painting, TopLevelWithTwoChildrenPaintsWithSiblingClipping) {
   EXPECT_EQ(image->GetPixel(95, 55), kBlue);
 }
 
+// A window is cut to the client area of every ancestor, whether what is left of it so far is one
+// rectangle or, once a higher sibling has taken a corner, several.
+TEST_F(Painting, NestedChildIsCutToEachAncestorAndItsHigherSiblings) {
+  constexpr COLORREF kGreen = RGB(0, 160, 0), kYellow = RGB(230, 230, 0);
+  HWND top = TopLevel(0, 0, 200, 120, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND outer = Child(top, 1, 10, 10, 120, 70);              // client (10,10)-(130,80) on the top
+  HWND panel = Child(outer, 2, 0, 0, 150, 90);              // pokes out of `outer` right and below
+  HWND corner = Child(panel, 3, 0, 0, 30, 30, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+  HWND inner = Child(panel, 4, 10, 10, 200, 100, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+  Hooks()[outer] = FillOnPaint(kGreen);
+  Hooks()[panel] = FillOnPaint(kYellow);
+  Hooks()[corner] = FillOnPaint(kBlue);
+  Hooks()[inner] = FillOnPaint(kRed);
+  display::PumpUntilIdle();
+  const COLORREF background = GetSysColor(COLOR_WINDOW);
+  struct Spot {
+    int x, y;
+    COLORREF painted, drawn;  // after the paint; after `inner` is filled green through its own DC
+  };
+  const Spot spots[] = {
+      {100, 50, kRed, kGreen},             // inner, inside every ancestor
+      {129, 79, kRed, kGreen},             // inner's last pixel inside `outer`
+      {130, 50, background, background},   // inside panel and inner, outside `outer`
+      {135, 90, background, background},
+      {30, 30, kBlue, kBlue},              // the higher sibling keeps its corner
+      {39, 39, kBlue, kBlue},
+      {40, 40, kRed, kGreen},
+      {45, 15, kYellow, kYellow},          // panel, outside inner and the corner
+      {5, 5, background, background},
+  };
+  auto image = display::Capture(top);
+  ASSERT_TRUE(image);
+  for (const Spot& s : spots) EXPECT_EQ(image->GetPixel(s.x, s.y), s.painted) << s.x << "," << s.y;
+
+  HDC dc = GetDC(inner);
+  HBRUSH green = CreateSolidBrush(kGreen);
+  RECT all{-50, -50, 400, 400};
+  FillRect(dc, &all, green);
+  DeleteObject(green);
+  ReleaseDC(inner, dc);
+  image = display::Capture(top);
+  ASSERT_TRUE(image);
+  for (const Spot& s : spots) EXPECT_EQ(image->GetPixel(s.x, s.y), s.drawn) << s.x << "," << s.y;
+}
+
 TEST_F(Painting, EraseUsesClassBrushAndPaintClipsToUpdateRegion) {
   HWND top = TopLevel(0, 0, 100, 100, WS_POPUP | WS_VISIBLE, 0, RecordClass(CS_DBLCLKS, COLOR_BTNFACE));
   display::PumpUntilIdle();
