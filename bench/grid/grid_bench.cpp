@@ -494,6 +494,16 @@ void BM_FormGridHeadingClickSort(benchmark::State& state) {
 void BM_FormGridLivePushOneRow(benchmark::State& state) {
   FormGridRig rig(state.range(0) == 1);
   if (rig.grid->GetNumberRows() != FormGridRig::kRows) state.SkipWithError("the grid did not take the rows");
+  // The first update after the grid was filled learns which cells show which value: timed apart.
+  {
+    const auto start = std::chrono::steady_clock::now();
+    rig.fields[2]->SetAtReal(35, "999990");
+    rig.source.UpdateFieldReal(0);
+    Paint();
+    state.counters["first_update_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    rig.fields[2]->ClearRealChangeFlag(35);
+  }
   long pushes = 0;
   for (auto _ : state) {
     const long row = pushes % 30;
@@ -508,6 +518,25 @@ void BM_FormGridLivePushOneRow(benchmark::State& state) {
     }
     rig.fields[2]->ClearRealChangeFlag(static_cast<int>(row));
     state.ResumeTiming();
+  }
+  // ORVEX_BENCH_PNG=prefix writes the rows in view after the same pushes whatever the count of
+  // iterations and of mark timer ticks: the marks run out, every row in view is given a price,
+  // then two pushes are left marked.
+  if (const char* prefix = std::getenv("ORVEX_BENCH_PNG")) {
+    for (int tick = 0; tick < CMirrowCtrl::kMarkTicks; ++tick)
+      ::SendMessage(rig.grid->GetSafeHwnd(), WM_TIMER, CMirrowCtrl::kMarkTimer, 0);
+    for (int row = 0; row < 40; ++row) {
+      rig.fields[2]->SetAtReal(row, std::to_string(2000000 + 10 * row).c_str());
+      rig.source.UpdateFieldReal(0);
+      rig.fields[2]->ClearRealChangeFlag(row);
+    }
+    rig.fields[2]->SetAtReal(3, "3333330");
+    rig.fields[2]->SetAtReal(8, "8888880");
+    rig.source.UpdateFieldReal(0);
+    Paint();
+    orvex::display::CapturePng(rig.grid->GetSafeHwnd(),
+                               (std::string(prefix) + "formgrid-live-" + std::to_string(state.range(0)) + ".png").c_str(),
+                               true);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "Field.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -15,9 +17,14 @@ namespace {
 
 const char* Text(const char* text) { return text ? text : ""; }
 
+// Real-time changes of every field are numbered from this one count (see m_realChanges).
+std::atomic<unsigned long long> g_realChangeCount{0};
+
+unsigned long long NextRealNumber() { return g_realChangeCount.fetch_add(1, std::memory_order_relaxed) + 1; }
+
 }  // namespace
 
-CField::CField() = default;
+CField::CField() : m_realListedFrom(NextRealNumber()) {}
 
 CField::~CField() = default;
 
@@ -124,6 +131,7 @@ long CField::GetCount() { return static_cast<long>(GetSize()); }
 
 void CField::SetCount(long count) {
   if (count < 0) return;
+  if (count < GetSize()) ValuesMoved();
   Guarded("SetCount", [&] { SetSize(count); });
 }
 
@@ -145,6 +153,7 @@ int CField::AddAtValid(const char* value) {
 void CField::InsertAt(int index, const char* value) {
   if (!IsWritable(index, "InsertAt")) return;
   if (Guarded("InsertAt", [&] { CItemArray::InsertAt(index, Text(value)); })) SetModified(1);
+  ValuesMoved();
 }
 
 void CField::InsertAtConstValue(int index) { InsertAt(index, m_strConstValue); }
@@ -165,6 +174,7 @@ void CField::SetAtReal(int index, const char* value) {
     item = value;
     SetModified(1);
     item.SetChangedReal(1);
+    LogRealChange(index);
     return;
   }
   if (!Guarded("SetAtReal", [&] { SetSize(index + 1); })) return;
@@ -172,6 +182,49 @@ void CField::SetAtReal(int index, const char* value) {
   item.SetChangedReal(1);
   item = value;
   SetModified(1);
+  LogRealChange(index);
+}
+
+void CField::LogRealChange(int index) {
+  const RealChange change{NextRealNumber(), index};
+  if (m_realChanges.size() < static_cast<std::size_t>(kRealChangesKept)) {
+    // Grown as pushes come, so a field nobody pushes to keeps nothing.
+    if (!Guarded("SetAtReal", [&] { m_realChanges.push_back(change); })) {
+      m_realListedFrom = NextRealNumber();
+      return;
+    }
+    m_realNext = m_realChanges.size() % kRealChangesKept;
+    return;
+  }
+  // The oldest change leaves the list: a reader that has not seen it is told to ask every index.
+  RealChange& oldest = m_realChanges[m_realNext];
+  m_realListedFrom = std::max(m_realListedFrom, oldest.number);
+  oldest = change;
+  m_realNext = (m_realNext + 1) % kRealChangesKept;
+}
+
+void CField::ValuesMoved() {
+  m_realChanges.clear();
+  m_realNext = 0;
+  m_realListedFrom = NextRealNumber();
+}
+
+int CField::GetRealChanges(unsigned long long* mark, int* indexes, int capacity) {
+  if (!mark) return -1;
+  const unsigned long long since = *mark;
+  const unsigned long long now = g_realChangeCount.load(std::memory_order_relaxed);
+  *mark = now;
+  if (since < m_realListedFrom || since > now) return -1;
+  // The list is in the order of the numbers: count back from the newest to the reader's mark.
+  const std::size_t size = m_realChanges.size();
+  const auto newest = [&](std::size_t k) -> const RealChange& {
+    return m_realChanges[(m_realNext + size - 1 - k) % size];
+  };
+  std::size_t count = 0;
+  while (count < size && newest(count).number > since) ++count;
+  if (count > static_cast<std::size_t>(std::max(capacity, 0)) || (count > 0 && !indexes)) return -1;
+  for (std::size_t j = 0; j < count; ++j) indexes[j] = newest(count - 1 - j).index;
+  return static_cast<int>(count);
 }
 
 int CField::IsRealTimeChanged(int index) {
@@ -229,9 +282,11 @@ void CField::RemoveAt(int index, int count) {
   }
   CItemArray::RemoveAt(index, count);
   SetModified(1);
+  ValuesMoved();
 }
 
 void CField::RemoveAll() {
+  ValuesMoved();
   CItemArray::RemoveAll();
   FreeExtra();
   SetModified(1);
@@ -239,5 +294,7 @@ void CField::RemoveAll() {
 
 void CField::Swap(int a, int b) {
   if (!IsReadable(a, "Swap") || !IsReadable(b, "Swap")) return;
-  if (a != b) ElementAt(a).Swap(ElementAt(b));
+  if (a == b) return;
+  ElementAt(a).Swap(ElementAt(b));
+  ValuesMoved();
 }

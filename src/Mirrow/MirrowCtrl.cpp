@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "BoundCells.h"
 #include "IScript.h"
 #include "MirrowPlugIn.h"
 #include "Quillon/Log.h"
@@ -29,7 +30,13 @@ constexpr short kMiddle = 32;
 
 }  // namespace
 
-CMirrowCtrl::CMirrowCtrl() {
+CMirrowCtrl::CMirrowCtrl() : m_pBoundCells(std::make_unique<CBoundCells>()) {
+  m_CellStore.SetRowWatcher(m_pBoundCells.get());
+  // A change mark follows its cell when rows move, and runs out there.
+  m_pBoundCells->SetRowsMoved([this](const std::function<long(long)>& rowOf) {
+    for (AutoUpdateCell& record : m_arrAutoUpdate)
+      if (record.col >= 0) record.row = rowOf(record.row);
+  });
   m_szDefault = CSize(400, 200);
   m_bDragDropEvent = 1;
   m_BackColor.FromID(kControlBackColor);
@@ -40,6 +47,7 @@ CMirrowCtrl::CMirrowCtrl() {
 CMirrowCtrl::~CMirrowCtrl() {
   // The engine's windows draw with the cell types and the store: they go first.
   if (m_hWnd) DestroyWindow();
+  m_CellStore.SetRowWatcher(nullptr);
 }
 
 BOOL CMirrowCtrl::Create(HWND parent, IFormCtrl* form, UINT id) {

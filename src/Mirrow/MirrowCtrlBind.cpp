@@ -2,7 +2,11 @@
 // passes each binding down its run of rows with the next value index, the real-time update that
 // repaints only the changed cells, and the change marks that the timer clears three ticks later.
 #include <algorithm>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
 
+#include "BoundCells.h"
 #include "Field.h"
 #include "IScript.h"
 #include "MirrowCtrl.h"
@@ -12,6 +16,9 @@
 #include "api/FormCtrl.h"
 
 namespace {
+
+// The most changes of one field an update looks up one by one; more, and every cell is asked.
+constexpr int kListedChanges = 4096;
 
 // The items a cell binds, in the order of the keys; each sets one field of the cell and its flag.
 struct BindItem {
@@ -50,6 +57,32 @@ void CopyBindings(const CUGCell& from, CUGCell& to) {
 int IndexStep(const CUGCell& cell) { return std::max(1, cell.GetIncIndex()); }
 
 bool Changed(IField* field, int index) { return field && field->IsRealTimeChanged(index); }
+
+// A cell a real-time update found changed: a changed text is marked, a changed colour repainted.
+struct Hit {
+  int col;
+  long row;
+  bool text;
+  IField* field;
+  int index;
+};
+
+// In the order the grid reads its cells (column by column, text before colour), once each.
+void Order(std::vector<Hit>& hits) {
+  const auto key = [](const Hit& hit) { return std::make_tuple(hit.col, hit.row, !hit.text); };
+  std::sort(hits.begin(), hits.end(), [&](const Hit& a, const Hit& b) { return key(a) < key(b); });
+  hits.erase(std::unique(hits.begin(), hits.end(), [&](const Hit& a, const Hit& b) { return key(a) == key(b); }),
+             hits.end());
+}
+
+// The values of `field` real-time writes changed since the grid's last update, the first
+// `count` of `changes`; false when the field cannot list them. Called for every bound field at
+// every update, so that each mark stays at the update before.
+bool ListChanges(CBoundCells& bound, IField* field, std::vector<int>& changes, int& count) {
+  if (changes.size() < static_cast<std::size_t>(kListedChanges)) changes.resize(kListedChanges);
+  count = field->GetRealChanges(&bound.Mark(field), changes.data(), kListedChanges);
+  return count >= 0;
+}
 
 }  // namespace
 
@@ -205,10 +238,57 @@ int CMirrowCtrl::Update() {
   return 1;
 }
 
+bool CMirrowCtrl::BoundCellsStamp(CBoundCellsStamp& out) {
+  const int cols = GetNumberCols();
+  out.translations.resize(static_cast<std::size_t>(std::max(cols, 0)));
+  for (int col = 0; col < cols; ++col) {
+    const CUGFeedwell* source = m_GI->m_colInfo[static_cast<std::size_t>(col)].dataSource;
+    if ((source ? source : m_GI->m_defDataSource) != &m_CellStore) return false;
+    out.translations[static_cast<std::size_t>(col)] = GetColTranslation(col);
+  }
+  out.version = m_CellStore.Version();
+  out.storeRows = m_CellStore.GetNumRows();
+  out.gridRows = GetNumberRows();
+  return true;
+}
+
+void CMirrowCtrl::AddBoundCells(long fromRow, long toRow) {
+  CUGCell cell;
+  for (int col = 0; col < GetNumberCols(); ++col) {
+    for (long row = fromRow; row < toRow; ++row) {
+      GetCell(col, row, &cell);
+      const int index = cell.BoundIndex();
+      if (IField* text = Bound(cell, kText))
+        m_pBoundCells->AddText(text, index, col, row, cell.GetStartIndex(), IndexStep(cell));
+      if (IField* fore = Bound(cell, kForeColor)) m_pBoundCells->AddColor(fore, index, col, row, false);
+      if (IField* back = Bound(cell, kBackColor)) m_pBoundCells->AddColor(back, index, col, row, true);
+    }
+  }
+}
+
+CBoundCells* CMirrowCtrl::CurrentBoundCells() {
+  CBoundCellsStamp stamp;
+  if (!BoundCellsStamp(stamp)) return nullptr;
+  if (m_pBoundCells->IsCurrent(stamp)) return m_pBoundCells.get();
+  m_pBoundCells->Begin(GetNumberRows());
+  AddBoundCells(0, GetNumberRows());
+  m_pBoundCells->Finish(std::move(stamp));
+  return m_pBoundCells.get();
+}
+
 int CMirrowCtrl::Livetick(int full) {
   if (full) return Update();
   if (!m_hWnd) return 1;
-  const long rows = m_bTableMode ? GetNumberRows() : GetMaxRows();
+  // Which cells show which value, known from the cells once and kept while they stay: an update
+  // then asks only the values that changed and reads no cell.
+  CBoundCells* bound = m_virtualMode ? nullptr : CurrentBoundCells();
+  long rows = 0;
+  if (m_bTableMode)
+    rows = GetNumberRows();
+  else if (bound && m_nRows == GetNumberRows())
+    rows = bound->MostRows(m_nRowsAtLoad);
+  else
+    rows = GetMaxRows();
   const bool visible = IsWindowVisible() != FALSE;
   CUGDrawHint& hints = m_CUGGrid->m_drawHint;
   bool changed = false;
@@ -223,17 +303,89 @@ int CMirrowCtrl::Livetick(int full) {
   };
   CUGCell cell;
   if (rows == GetNumberRows()) {
-    for (int col = 0; col < GetNumberCols(); ++col) {
-      // In VirtualMode every row shows the column default's fields: it is read once.
-      if (m_virtualMode) GetColDefault(col, &cell);
-      for (long row = 0; row < rows; ++row) {
-        if (!m_virtualMode) GetCell(col, row, &cell);
-        const int index = FieldIndex(cell, row);
-        if (Changed(Bound(cell, kText), index)) markText(Bound(cell, kText), col, row, index);
-        if (Changed(Bound(cell, kForeColor), index) || Changed(Bound(cell, kBackColor), index)) {
-          hints.AddHint(col, row);
-          changed = true;
+    std::vector<Hit> hits;
+    std::vector<int>& changes = m_pBoundCells->ChangeBuffer();
+    bool listed = true;
+    if (bound) {
+      // Runs made again may show values marked before that the grid has no mark of: every bound
+      // value is asked once, as every cell was before.
+      listed = !bound->TakeMoved();
+      for (IField* field : bound->Fields()) {
+        int count = 0;
+        if (!ListChanges(*bound, field, changes, count)) listed = false;
+        if (!listed) continue;
+        for (int i = 0; i < count; ++i) {
+          const int index = changes[static_cast<std::size_t>(i)];
+          bound->ForEachCell(field, index, [&](int col, long row, bool text) {
+            if (row < rows && field->IsRealTimeChanged(index)) hits.push_back(Hit{col, row, text, field, index});
+          });
         }
+      }
+      if (!listed) {
+        hits.clear();
+        bound->ForEachBound([&](IField* field, int index, int col, long row, bool text) {
+          if (row < rows && field->IsRealTimeChanged(index)) hits.push_back(Hit{col, row, text, field, index});
+        });
+      }
+    } else if (m_virtualMode) {
+      // Every row shows the column default's fields, the value of the row's own index past the
+      // start: a changed index names its row.
+      auto& columns = m_pBoundCells->VirtualColumns();
+      std::vector<std::tuple<IField*, IField*, IField*, int>> now;
+      for (int col = 0; col < GetNumberCols(); ++col) {
+        GetColDefault(col, &cell);
+        now.emplace_back(Bound(cell, kText), Bound(cell, kForeColor), Bound(cell, kBackColor), cell.GetStartIndex());
+      }
+      listed = now == columns;
+      columns = now;
+      std::unordered_map<IField*, std::vector<int>> listedChanges;
+      for (const auto& column : now) {
+        for (IField* field : {std::get<0>(column), std::get<1>(column), std::get<2>(column)}) {
+          if (!field || listedChanges.count(field)) continue;
+          int count = 0;
+          if (!ListChanges(*m_pBoundCells, field, changes, count)) listed = false;
+          listedChanges[field].assign(changes.begin(), changes.begin() + std::max(count, 0));
+        }
+      }
+      for (int col = 0; listed && col < GetNumberCols(); ++col) {
+        const auto& [text, fore, back, start] = now[static_cast<std::size_t>(col)];
+        const auto add = [&](IField* field, bool isText) {
+          if (!field) return;
+          for (const int index : listedChanges[field]) {
+            const long row = static_cast<long>(index) - start;
+            if (row < 0 || row >= rows) continue;
+            if (isText ? Changed(text, index) : Changed(fore, index) || Changed(back, index))
+              hits.push_back(Hit{col, row, isText, text, index});
+          }
+        };
+        add(text, true);
+        add(fore, false);
+        add(back, false);
+      }
+    } else {
+      listed = false;
+    }
+    if (!listed) {
+      hits.clear();
+      for (int col = 0; col < GetNumberCols(); ++col) {
+        // In VirtualMode every row shows the column default's fields: it is read once.
+        if (m_virtualMode) GetColDefault(col, &cell);
+        for (long row = 0; row < rows; ++row) {
+          if (!m_virtualMode) GetCell(col, row, &cell);
+          const int index = FieldIndex(cell, row);
+          if (Changed(Bound(cell, kText), index)) hits.push_back(Hit{col, row, true, Bound(cell, kText), index});
+          if (Changed(Bound(cell, kForeColor), index) || Changed(Bound(cell, kBackColor), index))
+            hits.push_back(Hit{col, row, false, nullptr, index});
+        }
+      }
+    }
+    Order(hits);
+    for (const Hit& hit : hits) {
+      if (hit.text) {
+        markText(hit.field, hit.col, hit.row, hit.index);
+      } else {
+        hints.AddHint(hit.col, hit.row);
+        changed = true;
       }
     }
     if (changed) {
@@ -286,6 +438,18 @@ int CMirrowCtrl::Livetick(int full) {
           changed = true;
         }
       }
+    }
+    // The rows the grid added (or gave up) are the only ones whose cells changed: the others'
+    // entries stay.
+    CBoundCellsStamp stamp;
+    if (bound && BoundCellsStamp(stamp)) {
+      const long from = std::min(oldRows, rows);
+      if (bound->BeginRows(from, rows)) {
+        AddBoundCells(from, rows);
+        bound->FinishRows(std::move(stamp));
+      }
+    } else if (bound) {
+      bound->Invalidate();
     }
   }
   if (changed) {

@@ -35,8 +35,10 @@ int CUGFilterDS::AppendRow() {
 
 int CUGFilterDS::InsertRow(long row) {
   if (row < 0) return 0;
+  const std::uint64_t before = Version();
   Body().InsertRow(row);
   m_numRows = row < m_numRows ? m_numRows + 1 : row + 1;
+  if (m_watcher) m_watcher->RowInserted(before, Version(), row, m_numRows);
   return 0;
 }
 
@@ -46,8 +48,10 @@ int CUGFilterDS::DeleteRow(long row) {
     return 0;
   }
   if (row >= m_numRows) return 0;
+  const std::uint64_t before = Version();
   m_body.DeleteRow(row);
   --m_numRows;
+  if (m_watcher) m_watcher->RowDeleted(before, Version(), row, m_numRows);
   return 0;
 }
 
@@ -190,7 +194,9 @@ int CUGFilterDS::SortBy(long firstRow, long lastRow, int* cols, int count, int f
   std::vector<int>* heights = m_ctrl ? &m_ctrl->m_GI->m_rowHeights : nullptr;
   if (heights && heights->empty()) heights = nullptr;
   std::vector<std::pair<long, long>> moves;
-  Body().SortBy(firstRow, lastRow, cols, 1, flags, heights ? &moves : nullptr);
+  const std::uint64_t before = Version();
+  Body().SortBy(firstRow, lastRow, cols, 1, flags, heights || m_watcher ? &moves : nullptr);
+  if (m_watcher) m_watcher->RowsMoved(before, Version(), moves);
   if (heights && !moves.empty()) {
     const std::vector<int> before = *heights;
     const long size = static_cast<long>(before.size());

@@ -381,6 +381,7 @@ long CUGMem::GetNumRows() {
 }
 
 int CUGMem::InsertRow(long row) {
+  ++m_version;
   if (!FindRow(row)) return 1;
   m_rows.insert(m_rows.begin() + (row - m_firstRow), Row());
   return 0;
@@ -388,6 +389,7 @@ int CUGMem::InsertRow(long row) {
 
 // A row that holds no record is already gone: the grid's row goes without the source's help.
 int CUGMem::DeleteRow(long row) {
+  ++m_version;
   Row* record = FindRow(row);
   if (!record) return 0;
   ReleaseRow(*record);
@@ -425,6 +427,7 @@ int CUGMem::DeleteCol(int col) {
 }
 
 void CUGMem::ShiftColsRight(int col) {
+  ++m_version;
   for (Row& record : m_rows) {
     if (!record.Reaches(col) || record.size >= kMaxRowSpan) continue;
     record.Insert(static_cast<std::size_t>(col - record.firstCol), 1);
@@ -432,6 +435,7 @@ void CUGMem::ShiftColsRight(int col) {
 }
 
 void CUGMem::RemoveCol(int col) {
+  ++m_version;
   for (Row& record : m_rows) {
     if (!record.Reaches(col)) continue;
     Release(record.At(col));
@@ -440,6 +444,7 @@ void CUGMem::RemoveCol(int col) {
 }
 
 int CUGMem::DeleteCell(int col, long row) {
+  ++m_version;
   Slot* slot = FindSlot(col, row);
   if (!slot) return 1;
   Release(*slot);
@@ -447,6 +452,7 @@ int CUGMem::DeleteCell(int col, long row) {
 }
 
 int CUGMem::Empty() {
+  ++m_version;
   for (Row& record : m_rows) ReleaseRow(record);
   m_rows.clear();
   m_rows.shrink_to_fit();
@@ -465,6 +471,7 @@ int CUGMem::GetCell(int col, long row, CUGCell* cell) {
 }
 
 int CUGMem::SetCell(int col, long row, CUGCell* cell) {
+  ++m_version;
   if (!cell) return 1;
   Slot* slot = MakeSlot(MakeRow(row), col);
   if (!slot) return 1;
@@ -806,6 +813,7 @@ void CUGMem::SortByNotification(long first, const int* cols, int count, int flag
 // A stable sort of the rows in range by the cells of the sort columns, compared by the grid's
 // sort notification; a row without a cell in a sort column compares as an empty cell.
 int CUGMem::SortBy(long startRow, long endRow, int* cols, int count, int flags, std::vector<std::pair<long, long>>* moves) {
+  ++m_version;
   if (m_rows.empty() || startRow >= endRow || !cols || count <= 0) return 1;
   const long first = std::max(startRow, m_firstRow);
   const long last = std::min(endRow, m_firstRow + static_cast<long>(m_rows.size()) - 1);

@@ -120,6 +120,75 @@ TEST(Field, SetAtRealMarksOnlyRealChanges) {
   EXPECT_EQ(field.IsRealTimeChanged(2), 0);
 }
 
+// What a reader of the real-time changes gets back: the indexes listed, or -1 for "ask every index".
+std::vector<int> Changes(CField& field, unsigned long long& mark, int capacity = 16) {
+  std::vector<int> indexes(static_cast<std::size_t>(capacity));
+  const int count = field.GetRealChanges(&mark, indexes.data(), capacity);
+  if (count < 0) return {-1};
+  indexes.resize(static_cast<std::size_t>(count));
+  return indexes;
+}
+
+TEST(Field, RealChangesAreListedForEachReaderSinceItsLastCall) {
+  CField field;
+  Filled(field, {"1", "2", "3", "4", "5", "6", "7", "8"});
+  unsigned long long first = 0, second = 0;
+  EXPECT_EQ(Changes(field, first), std::vector<int>{-1}) << "a first call cannot know what the reader saw";
+  EXPECT_EQ(Changes(field, first), std::vector<int>{});
+  field.SetAtReal(3, "30");
+  field.SetAtReal(6, "7");  // the same text: no change
+  field.SetAtReal(7, "70");
+  field.SetAtReal(3, "31");
+  field.SetAt(1, "20");  // not a real-time write
+  field.ClearRealChangeFlag(7);
+  EXPECT_EQ(Changes(field, first), (std::vector<int>{3, 7, 3}));
+  EXPECT_EQ(Changes(field, first), std::vector<int>{});
+  // Another reader has a place of its own; growing past the end is listed too.
+  EXPECT_EQ(Changes(field, second), std::vector<int>{-1});
+  field.SetAtReal(10, "100");
+  EXPECT_EQ(Changes(field, second), std::vector<int>{10});
+  EXPECT_EQ(Changes(field, first), std::vector<int>{10});
+  // More changes than the reader has room for, or than the field keeps.
+  for (int i = 0; i < 5; ++i) field.SetAtReal(i, std::to_string(500 + i).c_str());
+  EXPECT_EQ(Changes(field, first, 4), std::vector<int>{-1});
+  EXPECT_EQ(Changes(field, second, 5), (std::vector<int>{0, 1, 2, 3, 4}));
+  for (int i = 0; i < CField::kRealChangesKept + 8; ++i) field.SetAtReal(i % 8, ("v" + std::to_string(i)).c_str());
+  EXPECT_EQ(Changes(field, first, CField::kRealChangesKept + 8), std::vector<int>{-1});
+  field.SetAtReal(2, "x");
+  EXPECT_EQ(Changes(field, first), std::vector<int>{2}) << "the list goes on after it overflowed";
+  // A mark of another field, say one deleted whose address a new field took, is never taken.
+  CField later;
+  Filled(later, {"a"});
+  later.SetAtReal(0, "b");
+  EXPECT_EQ(Changes(later, first), std::vector<int>{-1});
+}
+
+TEST(Field, ValuesThatMoveVoidTheListedChanges) {
+  const struct {
+    const char* what;
+    std::function<void(CField&)> move;
+    bool voids;
+  } cases[] = {
+      {"InsertAt", [](CField& f) { f.InsertAt(0, "new"); }, true},
+      {"RemoveAt", [](CField& f) { f.RemoveAt(1, 1); }, true},
+      {"RemoveAll", [](CField& f) { f.RemoveAll(); }, true},
+      {"Swap", [](CField& f) { f.Swap(0, 2); }, true},
+      {"SetCount smaller", [](CField& f) { f.SetCount(2); }, true},
+      {"SetCount larger", [](CField& f) { f.SetCount(9); }, false},
+      {"Add", [](CField& f) { f.Add("9"); }, false},
+      {"Swap with itself", [](CField& f) { f.Swap(1, 1); }, false},
+  };
+  for (const auto& c : cases) {
+    CField field;
+    Filled(field, {"1", "2", "3", "4"});
+    unsigned long long mark = 0;
+    Changes(field, mark);
+    field.SetAtReal(1, "20");
+    c.move(field);
+    EXPECT_EQ(Changes(field, mark), c.voids ? std::vector<int>{-1} : std::vector<int>{1}) << c.what;
+  }
+}
+
 TEST(Field, SetCountResizesWithoutModifiedFlag) {
   CField field;
   Filled(field, {"a", "b", "c"});

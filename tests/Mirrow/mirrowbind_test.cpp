@@ -2,6 +2,11 @@
 // real-time pushes that repaint and mark only the changed cells, and the marks' three ticks.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+
 #include "FeedwellImpl.h"
 #include "RecordInfo.h"
 #include "UGGrid.h"
@@ -283,6 +288,125 @@ TEST_F(MirrowLivetick, NewValuesAddRowsExceptInTableMode) {
   bound.price->SetAtReal(26, "1026");
   bound.ds.UpdateFieldReal(0);
   EXPECT_EQ(bound.grid->GetNumberRows(), 26);
+}
+
+// A field that notes which of its values a grid asks about.
+class CountingField : public CField {
+ public:
+  int IsRealTimeChanged(int index) override {
+    asked.insert(index);
+    return CField::IsRealTimeChanged(index);
+  }
+  std::set<int> asked;
+};
+
+// A grid whose column 0 shows a counting field's 40 values, one a row (or, in VirtualMode, the
+// rows straight from the field), ticked once so that it knows its cells.
+struct CountedGrid {
+  BoundGrid bound;
+  CountingField price;
+  explicit CountedGrid(const std::string& attributes) : bound("", attributes) {
+    for (int i = 0; i < 40; ++i) price.Add(std::to_string(1000 + i).c_str());
+    bound.grid->SetBind("0;0;Text", &price);
+    bound.grid->ShowWindow(SW_SHOW);
+    bound.grid->Livetick(0);
+  }
+  CMirrowCtrl* grid() { return bound.grid; }
+  // The row showing the value, or -1.
+  long RowOf(int index) {
+    CUGCell cell;
+    for (long row = 0; row < grid()->GetNumberRows(); ++row) {
+      grid()->GetCell(0, row, &cell);
+      if (cell.GetFieldText() == &price && cell.BoundIndex() == index) return row;
+    }
+    return -1;
+  }
+  // The marked cells, as (row, index of the value the cell shows now).
+  std::set<std::pair<long, int>> Marks() {
+    std::set<std::pair<long, int>> marks;
+    for (const auto& record : grid()->GetAutoUpdateCells()) {
+      CUGCell cell;
+      grid()->GetBoundCell(record.col, record.row, &cell);
+      const int index = grid()->FieldIndex(cell, record.row);
+      marks.emplace(record.row, index);
+      EXPECT_EQ(record.index, index) << "a mark stays on its value's cell at row " << record.row;
+    }
+    return marks;
+  }
+};
+
+// Pushes to a few values mark exactly their cells and ask the field about no other value, also
+// after rows were sorted, inserted, deleted or added between the updates.
+TEST(MirrowLivetickChanges, APushAsksAndMarksOnlyTheChangedValues) {
+  const struct {
+    const char* what;
+    const char* attributes;
+    std::function<void(CountedGrid&)> between;
+    int added = -1;  // a value pushed between the updates, past the rows there were
+  } cases[] = {
+      {"no rows moved", "", [](CountedGrid&) {}},
+      {"rows sorted", "",
+       [](CountedGrid& g) { g.grid()->GetCellStore().SortBy(0, UG_SORT_DESCENDING); }},
+      // In TableMode the grid keeps the rows it has whatever the field holds.
+      {"a row inserted", "",
+       [](CountedGrid& g) {
+         g.grid()->GetTypeInfo("TableMode")->setPropAsString(g.grid(), u"1");
+         g.grid()->InsertRow(5);
+       }},
+      {"a row deleted", "",
+       [](CountedGrid& g) {
+         g.grid()->GetTypeInfo("TableMode")->setPropAsString(g.grid(), u"1");
+         g.grid()->DeleteRow(2);
+       }},
+      {"values added", "",
+       [](CountedGrid& g) {
+         g.price.SetAtReal(40, "1040");
+         g.grid()->Livetick(0);
+       },
+       40},
+      {"VirtualMode", "VirtualMode=\"1\"", [](CountedGrid&) {}},
+  };
+  for (const auto& c : cases) {
+    CountedGrid g(c.attributes);
+    // A first push, marked before rows move: its mark must follow its cell.
+    g.price.SetAtReal(30, "30");
+    g.grid()->Livetick(0);
+    c.between(g);
+    const bool virtualMode = std::string(c.attributes).find("Virtual") != std::string::npos;
+    const long firstRow = virtualMode ? 30 : g.RowOf(30);
+    g.price.asked.clear();
+    g.price.SetAtReal(7, "7");
+    g.price.SetAtReal(21, "21");
+    g.price.SetAtReal(7, "77");
+    g.grid()->Livetick(0);
+    std::set<int> pushed{7, 21};
+    std::set<std::pair<long, int>> marked{{firstRow, 30}};
+    if (c.added >= 0) pushed.insert(c.added);
+    for (const int index : pushed) marked.emplace(virtualMode ? index : g.RowOf(index), index);
+    EXPECT_EQ(g.price.asked, pushed) << c.what;
+    EXPECT_EQ(g.Marks(), marked) << c.what;
+    const long row7 = virtualMode ? 7 : g.RowOf(7);
+    EXPECT_EQ(Text(g.grid(), 0, row7), "77") << c.what;
+  }
+}
+
+// When a field changed more values than it lists, every cell is asked, as before: the same cells
+// are marked as a grid that read each of them.
+TEST(MirrowLivetickChanges, AFieldThatCannotListItsChangesHasEveryCellAsked) {
+  CountedGrid g("");
+  g.grid()->GetCellStore().SortBy(0, UG_SORT_DESCENDING);
+  g.grid()->Livetick(0);
+  for (int i = 0; i <= CField::kRealChangesKept; ++i)
+    g.price.SetAtReal(i % 3 == 0 ? 2 : 11 + i % 2, std::to_string(i).c_str());
+  g.price.SetAtReal(35, "35");
+  g.price.asked.clear();
+  g.grid()->Livetick(0);
+  EXPECT_EQ(g.price.asked.size(), 40u) << "every value asked";
+  std::set<std::pair<long, int>> flagged;
+  for (int index = 0; index < 40; ++index)
+    if (g.price.CField::IsRealTimeChanged(index)) flagged.emplace(g.RowOf(index), index);
+  EXPECT_EQ(flagged.size(), 4u);
+  EXPECT_EQ(g.Marks(), flagged);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "FieldItems.h"
 #include "api/Field.h"
@@ -74,6 +75,10 @@ class CField : public CFieldItems, public IField {
   void Swap(int a, int b) override;
   void SetSecret(int secret) override;
   int IsSecret() override;
+  int GetRealChanges(unsigned long long* mark, int* indexes, int capacity) override;
+
+  // The most real-time changes a field lists for its readers; older ones are only flags.
+  static constexpr int kRealChangesKept = 4096;
 
   // Numbers are stored as their text (see CFieldItem); modified flag set.
   void Add(long value);
@@ -94,6 +99,9 @@ class CField : public CFieldItems, public IField {
   // Runs a growing array operation; false (logged) when memory runs out.
   template <class Grow>
   bool Guarded(const char* operation, Grow grow);
+  // Lists a real-time change for GetRealChanges; values that moved make every list before void.
+  void LogRealChange(int index);
+  void ValuesMoved();
 
   int m_nType = FIELD_NONE;
   int m_nSpare = -1;
@@ -112,4 +120,15 @@ class CField : public CFieldItems, public IField {
   int m_bSecret = 0;
   // compiled from m_strValidRE on first use
   std::unique_ptr<CFieldPattern> m_pPattern;
+  // The latest real-time changes as (number, index), a ring once full, numbered from one count
+  // shared by every field, so that a reader's mark of a field deleted and another made at its
+  // address is older than anything the new one lists. Marks below m_realListedFrom cannot be
+  // answered.
+  struct RealChange {
+    unsigned long long number;
+    int index;
+  };
+  std::vector<RealChange> m_realChanges;
+  std::size_t m_realNext = 0;
+  unsigned long long m_realListedFrom;
 };

@@ -23,6 +23,8 @@
 #include "UGStockHogaType.h"
 #include "UGStockUpDownType.h"
 
+class CBoundCells;
+struct CBoundCellsStamp;
 class CContextMenu;
 class CPrintInfo;
 class CUTMaskedEdit;
@@ -279,6 +281,12 @@ class CMirrowCtrl : public CUGCtrl, public CCtrlBindableBase {
 
   // Rows needed for the bound data.
   int GetMaxRows();
+  // The bound cells made again from the cells when the store changed since, or null when a column
+  // reads another data source (every cell is then read, as before).
+  CBoundCells* CurrentBoundCells();
+  void AddBoundCells(long fromRow, long toRow);
+  // What the bound cells are made from now; false when a column reads another data source.
+  bool BoundCellsStamp(CBoundCellsStamp& out);
   void AddToAutoUpdateCell(int col, long row, IField* field, int index);
   // Text of a cell's element in the layout, or nothing when it has no attribute to write.
   void SaveCellAttrib(CFile& file, int indent, CUGCell& cell, const char* element, int col, long row, int tail);
@@ -339,4 +347,6 @@ class CMirrowCtrl : public CUGCtrl, public CCtrlBindableBase {
   bool m_bUserSorted = false;  // a heading click sorted the rows
   bool m_bResorting = false;   // a data source's sort is updating the grid
   std::unique_ptr<CUTMaskedEdit> m_pMaskedEdit;
+  // Which cells show which field value, for real-time updates (MirrowCtrlBind.cpp).
+  std::unique_ptr<CBoundCells> m_pBoundCells;
 };

@@ -5,11 +5,32 @@
 // the locked ones and searches cell texts.
 #pragma once
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "UGFeedwell.h"
 #include "UGMem.h"
 
 class CUGFilterDS : public CUGFeedwell {
  public:
+  // Told when body rows move through the store, with the body's count (CUGMem::Version) before
+  // and after, so that what a grid keeps about its rows can follow them instead of being made
+  // again from every cell.
+  class RowWatcher {
+   public:
+    // (new row, former row) for every row that moved.
+    virtual void RowsMoved(std::uint64_t before, std::uint64_t after, const std::vector<std::pair<long, long>>& moves) = 0;
+    // An empty row came in at `row`, or the row went; the store holds `storeRows` rows after.
+    virtual void RowInserted(std::uint64_t before, std::uint64_t after, long row, long storeRows) = 0;
+    virtual void RowDeleted(std::uint64_t before, std::uint64_t after, long row, long storeRows) = 0;
+
+   protected:
+    ~RowWatcher() = default;
+  };
+  void SetRowWatcher(RowWatcher* watcher) { m_watcher = watcher; }
+  std::uint64_t Version() const { return m_body.Version(); }
+
   long GetNumRows() override { return m_numRows; }
   int AppendRow() override;
   int InsertRow(long row) override;
@@ -50,6 +71,7 @@ class CUGFilterDS : public CUGFeedwell {
   CUGMem m_heading;  // heading row r kept as row -r-1
   CUGMem m_tail;
   long m_numRows = 0;
+  RowWatcher* m_watcher = nullptr;
   long m_findRow = 0;
   int m_findCol = 0;
 };

@@ -47,6 +47,11 @@ class CUGMem : public CUGFeedwell {
   void ShiftColsRight(int col);
   void RemoveCol(int col);
 
+  // Counts every change of the stored cells or of their places (a cell set or deleted, rows or
+  // columns inserted, removed or sorted), so a reader that knows what the store held at one count
+  // can tell that nothing changed since.
+  std::uint64_t Version() const { return m_version; }
+
   // Cells kept whole rather than in the small form (for tests and measurements).
   long CountWholeCells() const;
   // Distinct property sets shared by the cells in the small form.
@@ -85,6 +90,7 @@ class CUGMem : public CUGFeedwell {
   int GridCols();
 
   std::vector<Row> m_rows;
+  std::uint64_t m_version = 0;
   long m_firstRow = 0;
   int m_findCol = 0;
   long m_findRow = 0;

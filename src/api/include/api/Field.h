@@ -91,6 +91,13 @@ class IField {
   // edit) never shows its values in logs or dumps. The password edit marks the field it binds.
   virtual void SetSecret(int secret) = 0;
   virtual int IsSecret() = 0;
+  // After that: which values real-time writes changed, so that a control shown over many values
+  // asks only those. `*mark` is the reader's own: 0 the first time, then what the call before left
+  // there. Copies the indexes SetAtReal changed since that call into `indexes` (oldest first, an
+  // index may come more than once), up to `capacity`, moves `*mark` on and answers how many; -1
+  // when the field cannot list them (a first call, more changes than it keeps or than `capacity`,
+  // values inserted, removed or swapped since): the reader then asks every index it shows.
+  virtual int GetRealChanges(unsigned long long* mark, int* indexes, int capacity) = 0;
 
  protected:
   ~IField() = default;
