@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 #include "ChartMath.h"
 #include "YAxis.h"
@@ -152,6 +153,22 @@ bool MakeStamps(CDC* like, std::vector<ArrowStamp>& stamps, const std::vector<CG
   return true;
 }
 
+// Copies a run of n pixels: a stamp's rows are a few pixels long, copied as two blocks of four
+// or eight that may overlap rather than pixel by pixel.
+inline void CopyRun(std::uint32_t* target, const std::uint32_t* source, int n) {
+  if (n >= 8 && n <= 16) {
+    std::memcpy(target, source, 32);
+    std::memcpy(target + n - 8, source + n - 8, 32);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(target, source, 16);
+    std::memcpy(target + n - 4, source + n - 4, 16);
+  } else if (n > 16) {
+    std::memcpy(target, source, static_cast<std::size_t>(n) * 4);
+  } else {
+    for (int i = 0; i < n; ++i) target[i] = source[i];
+  }
+}
+
 }  // namespace
 
 bool CGraphSignalBase::StampArrows(CDC* dc, const std::vector<Arrow>& arrows, const std::vector<bool>& covered,
@@ -248,7 +265,7 @@ bool CGraphSignalBase::StampArrows(CDC* dc, const std::vector<Arrow>& arrows, co
           if (from >= to) continue;
         }
         std::uint32_t* target = pixels + static_cast<std::ptrdiff_t>(py) * kStrip + from;
-        for (int i = 0; i < to - from; ++i) target[i] = source[i];
+        CopyRun(target, source, to - from);
       }
     }
     dc->BitBlt(a.left, a.top, w, h, layer.dc(), 0, 0, SRCCOPY);
