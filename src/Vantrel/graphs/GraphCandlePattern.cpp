@@ -16,6 +16,7 @@
 #include "api/FormCtrl.h"
 #include "data/DataSet.h"
 #include "graphs/GraphDrawKit.h"
+#include "graphs/GraphSignalBars.h"
 
 using vantrel::Cut;
 
@@ -76,7 +77,7 @@ void CGraphCandlePattern::DrawLines(CDC* dc, const std::vector<int>& lines, bool
   std::vector<std::unique_ptr<CBrush>> brushes;
   std::vector<ArrowStyle> styles;
   CPen shadow(PS_SOLID, 1, InvertColor(m_pFrame ? m_pFrame->GetGraphBg() : RGB(255, 255, 255)));
-  const CRect r = GetRect();
+  const CPriceRows rows(*this);
   std::vector<Arrow> arrows;
   for (int line : lines) {
     if (line < 0 || line >= LineCount()) continue;
@@ -89,10 +90,10 @@ void CGraphCandlePattern::DrawLines(CDC* dc, const std::vector<int>& lines, bool
     styles.push_back({pens.back().get(), brushes.back().get()});
     // A value that rounds to a whole number other than 0 (v + 0.5 made whole toward zero).
     auto worth = [](double value) { return value + 0.5 >= 1 || value + 0.5 <= -1; };
-    ForEachBar(dc, m_arrResult[line], worth, [&](int slot, int d, double value) {
+    ForEachBar(dc, m_arrResult[line], worth, [&](int slot, int d, double value, int x) {
       if (Cut(value + 0.5) == 0) return;
       const int s = focused && slot == m_nHitBar ? 6 : 4;
-      arrows.push_back({m_pXAxis->GetPos(r, slot), PriceRow(m_pDataSet->m_arrLow, d), s, true, style});
+      arrows.push_back({x, rows(m_pDataSet->m_arrLow, d), s, true, style});
     });
   }
   DrawArrows(dc, arrows, styles, &shadow);

@@ -8,6 +8,7 @@
 #include "YAxis.h"
 #include "data/DataSet.h"
 #include "graphs/GraphDrawKit.h"
+#include "graphs/GraphSignalBars.h"
 
 CGraphEventSignal::CGraphEventSignal() { m_nObjType = GRAPH_EVENTSIGNAL; }
 
@@ -27,18 +28,17 @@ void CGraphEventSignal::DrawLine(CDC* dc, int line, bool focused) {
   CPen upPen(PS_SOLID, 1, up), downPen(PS_SOLID, 1, down);
   CBrush upBrush(up), downBrush(down);
   CPen shadow(PS_SOLID, 1, InvertColor(m_pFrame ? m_pFrame->GetGraphBg() : RGB(255, 255, 255)));
-  const CRect r = GetRect();
   std::vector<Arrow> arrows;
   // Only a value beyond a half either way can round to a whole number other than 0.
   auto worth = [](double value) { return std::fabs(value) > 0.5; };
-  ForEachBar(dc, m_arrResult[line], worth, [&](int slot, int d, double value) {
+  const CPriceRows rows(*this);
+  ForEachBar(dc, m_arrResult[line], worth, [&](int slot, int d, double value, int x) {
     // The value rounded as "%.f" writes it (half to even): 0.4, -0.4 and 0.5 are no event, nor
     // is a value that is not a finite number.
     const double v = std::isfinite(value) ? std::nearbyint(value) : 0.0;
     if (v == 0) return;
     const int s = focused && slot == m_nHitBar ? 6 : 4;
-    arrows.push_back(
-        {m_pXAxis->GetPos(r, slot), PriceRow(v > 0 ? m_pDataSet->m_arrLow : m_pDataSet->m_arrHigh, d), s, v > 0, v > 0 ? 0 : 1});
+    arrows.push_back({x, rows(v > 0 ? m_pDataSet->m_arrLow : m_pDataSet->m_arrHigh, d), s, v > 0, v > 0 ? 0 : 1});
   });
   DrawArrows(dc, arrows, {{&upPen, &upBrush}, {&downPen, &downBrush}}, &shadow);
 }

@@ -312,6 +312,16 @@ int CGraphSignalBase::PriceRow(const CSeries& prices, int d) const {
   return m_pYAxis->GetPos(const_cast<CGraphSignalBase*>(this)->GetRect(), v);
 }
 
+CGraphSignalBase::CPriceRows::CPriceRows(const CGraphSignalBase& graph) : m_axis(graph.m_pYAxis) {
+  const CRect r = const_cast<CGraphSignalBase&>(graph).GetRect();
+  m_bottom = r.bottom;
+  m_fact = m_axis->GetFact(r.Height());
+}
+
+int CGraphSignalBase::CPriceRows::operator()(const CSeries& prices, int d) const {
+  return m_axis->GetPos(m_bottom, m_fact, d < prices.GetSize() ? prices.GetData()[d] : 0.0);
+}
+
 int CGraphSignalBase::GetMinMax(double& minimum, double& maximum) {
   if (!m_pXAxis || !m_pDataSet || m_pXAxis->GetShowStart() < 0 || m_pXAxis->GetShowEnd() < 0) return 0;
   CMinMaxCache highs;

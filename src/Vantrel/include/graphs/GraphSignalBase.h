@@ -59,29 +59,28 @@ class CGraphSignalBase : public CGraphBase {
 
  protected:
   int LineCount() const { return static_cast<int>(std::min<INT_PTR>(m_PropData.m_arrSubGraph.GetSize(), kResults)); }
-  // The X-axis slots whose bars may carry arrows, with the data index of each: calls `visit`
-  // for each slot in view whose arrow can reach the device context's clip box, up to the end of
-  // the series (a push repaints the newest bars' strip only), whose value is data and `worth` a
-  // look (a cheap test that passes every value that gets an arrow).
+  // The X-axis slots whose bars may carry arrows: calls visit(slot, d, value, x) with the data
+  // index and x of each slot in view whose arrow can reach the device context's clip box, up to
+  // the end of the series (a push repaints the newest bars' strip only), whose value is data and
+  // `worth` a look (a cheap test that passes every value that gets an arrow). On the plain slot
+  // axis the slots come a pixel column at a time, x placed once a column.
+  // (Defined in graphs/GraphSignalBars.h, for the kinds' drawing.)
   template <typename Worth, typename Visit>
   void ForEachBar(CDC* dc, const CSeries& series, Worth worth, Visit visit) const;
   // The row of a data-set price of bar d (low or high), for the arrows' anchors.
   int PriceRow(const CSeries& prices, int d) const;
+  // The same rows, the scale's factor taken once: rows(prices, d).
+  class CPriceRows {
+   public:
+    explicit CPriceRows(const CGraphSignalBase& graph);
+    int operator()(const CSeries& prices, int d) const;
+
+   private:
+    const CYAxis* m_axis;
+    int m_bottom = 0;
+    double m_fact = 0;
+  };
 
   int m_nHitBar = -1;
   int m_nSelLine = -1;
 };
-
-template <typename Worth, typename Visit>
-void CGraphSignalBase::ForEachBar(CDC* dc, const CSeries& series, Worth worth, Visit visit) const {
-  int first = 0, last = -1;
-  // An arrow reaches 7 pixels to either side of its bar (the selected one's shadow included).
-  if (!m_pXAxis || !VisibleSlots(dc, first, last, 8)) return;
-  const int R = m_pXAxis->GetRightSpan();
-  const double* values = series.GetData();
-  const long long end = std::min<long long>(last, static_cast<long long>(R) + series.GetSize() - 1);
-  for (long long slot = std::max(first, R); slot <= end; ++slot) {
-    const double value = values[slot - R];
-    if (worth(value) && !IsNoData(value)) visit(static_cast<int>(slot), static_cast<int>(slot - R), value);
-  }
-}
