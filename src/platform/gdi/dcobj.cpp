@@ -74,7 +74,8 @@ void DcObj::SelectBitmap(BitmapObj* bitmap) {
 }
 
 POINT DcObj::ToDevice(int x, int y) const {
-  if (st.mapMode == MM_TEXT) {
+  // Extents of one size scale by exactly 1: the same points as the general rule, without it.
+  if (st.mapMode == MM_TEXT || (st.viewportExt.cx == st.windowExt.cx && st.viewportExt.cy == st.windowExt.cy)) {
     return POINT{x - st.windowOrg.x + st.viewportOrg.x, y - st.windowOrg.y + st.viewportOrg.y};
   }
   double dx = double(x - st.windowOrg.x) * ScaleX() + st.viewportOrg.x;

@@ -158,6 +158,15 @@ class DirectSink {
     std::uint32_t p = on ? m_pen : m_bk;
     d = m_rop == R2_COPYPEN ? p : Rop2(m_rop, p, d);
   }
+  // Whether the pen's pixels inside `box` may be put without a test each: copied, and the box
+  // within one clip rectangle.
+  bool Plain(const RECT& box) const {
+    if (m_rop != R2_COPYPEN || !m_dc.Surface()) return false;
+    for (const RECT& r : m_dc.ClipRects())
+      if (box.left >= r.left && box.top >= r.top && box.right <= r.right && box.bottom <= r.bottom) return true;
+    return false;
+  }
+  void Put(int x, int y) { m_dc.Surface()->Row(y)[x] = m_pen; }
   void Span(const RECT& rc) {
     std::uint32_t pen = m_pen;
     int rop = m_rop;
@@ -191,6 +200,8 @@ class CollectSink {
   void Pixel(int x, int y, bool on) {
     if ((on || m_opaque) && m_clip(x, y)) m_out.push_back({x, y, on});
   }
+  bool Plain(const RECT&) const { return false; }
+  void Put(int x, int y) { Pixel(x, y, true); }
   void Span(const RECT& rc) {
     for (int y = rc.top; y < rc.bottom; ++y) {
       for (int x = rc.left; x < rc.right; ++x) Pixel(x, y, true);
@@ -202,9 +213,6 @@ class CollectSink {
   bool m_opaque;
   std::vector<PenPixel>& m_out;
 };
-
-long long FloorDiv(long long n, long long d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
-long long CeilDiv(long long n, long long d) { return -FloorDiv(-n, d); }
 
 class ThinLine {
  public:
@@ -227,28 +235,45 @@ class ThinLine {
       return std::max(std::abs(x1 - x0), std::abs(y1 - y0));
     }
     // Each pixel is the one nearest the ideal line along the minor axis (ties to the smaller
-    // coordinate), so a segment covers the same pixels whichever way it is drawn.
+    // coordinate), so a segment covers the same pixels whichever way it is drawn: at major step
+    // i the minor coordinate is minor0 + ceil((2 i dMinor - A) / 2A), A the major length. The
+    // quotient is carried from step to step (the numerator grows by 2 dMinor, at most 2A, so it
+    // moves by at most one) instead of divided out at every pixel.
+    // A solid segment that lies in one clip rectangle is written without a test per pixel.
+    if (m_pattern.empty() &&
+        sink.Plain(RECT{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1}))
+      return Walk(x0, y0, x1, y1, [&](int x, int y) { sink.Put(x, y); });
+    return Walk(x0, y0, x1, y1, [&](int x, int y) { sink.Pixel(x, y, Step()); });
+  }
+
+ private:
+  template <typename Plot>
+  static int Walk(int x0, int y0, int x1, int y1, Plot plot) {
     int dx = x1 - x0, dy = y1 - y0;
     int steps = std::max(std::abs(dx), std::abs(dy));
     bool xMajor = std::abs(dx) >= std::abs(dy);
     long long major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
     long long dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
     int step = dMajor > 0 ? 1 : -1;
+    const long long across = std::abs(dMajor), both = 2 * across, grow = 2 * dMinor;
+    long long quotient = 0, rest = -across;  // ceil(-A / 2A) = 0, and what is left of -A: in (-2A, 0]
     for (int i = 0; i < steps; ++i) {
-      long long m = major0 + static_cast<long long>(i) * step;
-      long long num = minor0 * dMajor + (m - major0) * dMinor, den = dMajor;
-      if (den < 0) {
-        num = -num;
-        den = -den;
+      if (i > 0) {
+        rest += grow;
+        if (rest > 0) {
+          ++quotient;
+          rest -= both;
+        } else if (rest <= -both) {
+          --quotient;
+          rest += both;
+        }
       }
-      long long minor = CeilDiv(2 * num - den, 2 * den);
-      int x = static_cast<int>(xMajor ? m : minor), y = static_cast<int>(xMajor ? minor : m);
-      sink.Pixel(x, y, Step());
+      long long m = major0 + static_cast<long long>(i) * step, minor = minor0 + quotient;
+      plot(static_cast<int>(xMajor ? m : minor), static_cast<int>(xMajor ? minor : m));
     }
     return steps;
   }
 
- private:
   bool Step() {
     if (m_pattern.empty()) return true;
     bool on = (m_index % 2) == 0;
@@ -665,6 +690,22 @@ void ThinPolyline(DcObj& dc, const POINT* points, int count, bool closed) {
   ThinLine line(ThinPattern(pen));
   for (int i = 1; i < count; ++i) line.Segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, sink);
   if (closed) line.Segment(points[count - 1].x, points[count - 1].y, points[0].x, points[0].y, sink);
+  dc.EndPixels();
+}
+
+void ThinPolylines(DcObj& dc, const POINT* points, const std::vector<int>& counts) {
+  const PenObj& pen = *dc.st.pen;
+  if (pen.IsNull() || dc.st.rop2 == R2_NOP) return;
+  // Many short polylines (a graph's strokes gathered a pixel row at a time) share the surface's
+  // flush and the pen's pixel.
+  dc.BeginPixels();
+  DirectSink sink(dc, dc.st.rop2, dc.PenColor());
+  const std::vector<int> pattern = ThinPattern(pen);
+  for (int n : counts) {
+    ThinLine line(pattern);
+    for (int i = 1; i < n; ++i) line.Segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, sink);
+    points += n;
+  }
   dc.EndPixels();
 }
 

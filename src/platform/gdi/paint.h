@@ -57,6 +57,9 @@ BOOL PaintRoundedBox(DcObj& dc, const RECT& box, int cornerWidth, int cornerHeig
 // Draws connected lines in target coordinates with the DC's one-pixel pen straight into the
 // pixels (raster DCs with a thin pen only); the last point is left out unless `closed`.
 void ThinPolyline(DcObj& dc, const POINT* points, int count, bool closed);
+// Several open polylines one after another, their points in one array: each drawn as above (a
+// dashed pen's pattern starts again with each), in one pass over the pixels.
+void ThinPolylines(DcObj& dc, const POINT* points, const std::vector<int>& counts);
 // Fills a target rectangle with `brush` (the DC's when NULL) under a ternary ROP that reads no
 // source (PATCOPY, PATINVERT, DSTINVERT, BLACKNESS, WHITENESS ...).
 void PatRect(DcObj& dc, const RECT& rc, const BrushObj* brush, DWORD rop);

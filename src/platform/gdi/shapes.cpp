@@ -29,11 +29,7 @@ void AddPolyline(cairo_t* cr, const POINT* pts, int count, double off, bool clos
 // Lines: the one-pixel pen goes straight to the pixels; other pens are stroked paths.
 BOOL DrawLines(DcObj& dc, const std::vector<POINT>& pts, const std::vector<int>& counts) {
   if (dc.IsRaster() && dc.st.pen->IsThin()) {
-    const POINT* p = pts.data();
-    for (int n : counts) {
-      ThinPolyline(dc, p, n, false);
-      p += n;
-    }
+    ThinPolylines(dc, pts.data(), counts);
     return TRUE;
   }
   OutlinePath outline = [&](cairo_t* cr, double off) {

@@ -1,5 +1,7 @@
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "gdi_fixture.h"
 
@@ -61,6 +63,52 @@ TEST_F(LineTest, SlopedLineHasOnePixelPerMajorStepAlongTheIdealLine) {
       EXPECT_LE(d, 0.75) << x << "," << y;
     }
   }
+}
+
+// Each pixel of a sloped one-pixel line is the one nearest the ideal line across its major axis,
+// a tie going to the smaller coordinate, whichever way the line runs and however long it is, and
+// a line that leaves the surface keeps its pixels on it; several polylines drawn in one call each
+// leave out their own last point.
+TEST_F(LineTest, SlopedLinesTakeTheNearestPixelTiesToTheSmallerCoordinate) {
+  const POINT ends[][2] = {
+      {{0, 0}, {4, 1}},     {{4, 1}, {0, 0}},     {{1, 2}, {7, 5}},     {{7, 5}, {1, 2}},   {{2, 40}, {60, 3}},
+      {{3, 1}, {5, 46}},    {{60, 45}, {1, 44}},  {{10, 10}, {13, 19}}, {{50, 2}, {48, 30}}, {{0, 47}, {63, 0}},
+      {{-9, 20}, {70, 31}}, {{30, -6}, {41, 55}},
+  };
+  PixelSet all;
+  std::vector<POINT> points;
+  std::vector<DWORD> counts;
+  for (const auto& e : ends) {
+    const bool xMajor = std::abs(e[1].x - e[0].x) >= std::abs(e[1].y - e[0].y);
+    const long long major0 = xMajor ? e[0].x : e[0].y, minor0 = xMajor ? e[0].y : e[0].x;
+    const long long dMajor = xMajor ? e[1].x - e[0].x : e[1].y - e[0].y, dMinor = xMajor ? e[1].y - e[0].y : e[1].x - e[0].x;
+    const long long steps = std::abs(dMajor), direction = dMajor > 0 ? 1 : -1;
+    PixelSet expected;
+    for (long long i = 0; i < steps; ++i) {
+      // The ideal minor coordinate is minor0 + i dMinor / steps; the nearest whole one, ties
+      // down, is the least n with n >= ideal - 1/2: n = ceil((2 i dMinor - steps) / 2 steps).
+      const long long twice = 2 * i * dMinor - steps, across = 2 * steps;
+      const long long n = twice >= 0 ? (twice + across - 1) / across : -((-twice) / across);
+      const long long major = major0 + i * direction, minor = minor0 + n;
+      const int x = static_cast<int>(xMajor ? major : minor), y = static_cast<int>(xMajor ? minor : major);
+      if (x >= 0 && x < 64 && y >= 0 && y < 48) expected.insert({x, y});
+    }
+    const std::string what = std::to_string(e[0].x) + "," + std::to_string(e[0].y) + " to " +
+                             std::to_string(e[1].x) + "," + std::to_string(e[1].y);
+    Reset(64, 48);
+    SelectObject(m_hdc, GetStockObject(BLACK_PEN));
+    MoveToEx(m_hdc, e[0].x, e[0].y, nullptr);
+    LineTo(m_hdc, e[1].x, e[1].y);
+    EXPECT_EQ(Ink(), expected) << what;
+    all.insert(expected.begin(), expected.end());
+    points.push_back(e[0]);
+    points.push_back(e[1]);
+    counts.push_back(2);
+  }
+  Reset(64, 48);
+  SelectObject(m_hdc, GetStockObject(BLACK_PEN));
+  PolyPolyline(m_hdc, points.data(), counts.data(), static_cast<DWORD>(counts.size()));
+  EXPECT_EQ(Ink(), all);
 }
 
 TEST_F(LineTest, PolylineJoinsSegmentsAndLeavesOutOnlyTheFinalPoint) {
