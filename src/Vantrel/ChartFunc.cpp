@@ -85,13 +85,18 @@ bool CLabelBoxes::Fits(const CRect& box) const {
       box.bottom > m_rcArea.bottom)
     return false;
   CRect both;
-  for (const CRect& kept : m_kept)
-    if (both.IntersectRect(&box, &kept)) return false;
+  const int first = (box.top - m_rcArea.top) / kBand, last = (box.bottom - 1 - m_rcArea.top) / kBand;
+  for (int band = first; band <= last && band < static_cast<int>(m_bands.size()); ++band)
+    for (int k : m_bands[band])
+      if (both.IntersectRect(&box, &m_kept[k])) return false;
   return true;
 }
 
 bool CLabelBoxes::Take(const CRect& box) {
   if (!Fits(box)) return false;
+  const int first = (box.top - m_rcArea.top) / kBand, last = (box.bottom - 1 - m_rcArea.top) / kBand;
+  if (static_cast<int>(m_bands.size()) <= last) m_bands.resize(last + 1);
+  for (int band = first; band <= last; ++band) m_bands[band].push_back(static_cast<int>(m_kept.size()));
   m_kept.push_back(box);
   return true;
 }

@@ -2,9 +2,16 @@
 // definitions.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "ChartFunc.h"
 #include "data/DataSet.h"
+#include "graphs/StrokeSpans.h"
 #include "platform/dcrecord.h"
+#include "platform/surface.h"
 
 namespace {
 
@@ -121,6 +128,79 @@ TEST(ChartFunc, RoundBoxSoftensItsCornersAndTextIsCentred) {
   const auto texts = dc.Find("Text");
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].coords, (std::vector<int>{30, 9}));
+}
+
+// Labels are left out when they would meet one kept before or leave the area, boxes meeting at
+// an edge do not meet, and which are kept does not depend on how the area is cut up to find them.
+TEST(LabelBoxes, KeepTheBoxesThatMeetNoneKeptBefore) {
+  CLabelBoxes boxes(CRect(0, 0, 300, 200));
+  EXPECT_TRUE(boxes.Take(CRect(10, 20, 60, 32)));
+  EXPECT_TRUE(boxes.Take(CRect(10, 32, 60, 45))) << "below, edge to edge";
+  EXPECT_TRUE(boxes.Take(CRect(60, 20, 90, 64))) << "beside, edge to edge";
+  EXPECT_FALSE(boxes.Take(CRect(59, 44, 70, 50))) << "one pixel over two kept";
+  EXPECT_FALSE(boxes.Take(CRect(280, 190, 310, 199))) << "leaves the area";
+  EXPECT_FALSE(boxes.Take(CRect(5, 5, 5, 9))) << "empty";
+  // Against the plain rule, over many boxes of every height in a tall area.
+  std::mt19937 random(7);
+  CLabelBoxes many(CRect(-50, -40, 700, 900));
+  std::vector<CRect> kept;
+  for (int n = 0; n < 3000; ++n) {
+    const int x = static_cast<int>(random() % 760) - 55, y = static_cast<int>(random() % 950) - 45;
+    const CRect box(x, y, x + 1 + static_cast<int>(random() % 60), y + 1 + static_cast<int>(random() % 90));
+    bool fits = box.left >= -50 && box.right <= 700 && box.top >= -40 && box.bottom <= 900;
+    for (const CRect& k : kept) fits = fits && !(box.left < k.right && k.left < box.right && box.top < k.bottom && k.top < box.bottom);
+    ASSERT_EQ(many.Take(box), fits) << n;
+    if (fits) kept.push_back(box);
+  }
+  EXPECT_GT(kept.size(), 50u);
+}
+
+// Strokes gathered in one pen draw the pixels each would draw on its own (its last point left
+// out), those along one row or column that overlap or touch as one stroke.
+TEST(StrokeSpans, DrawWhatEachStrokeDrawsOnItsOwn) {
+  struct Case {
+    const char* what;
+    std::vector<POINT> strokes;  // pairs of ends
+    std::size_t drawn;           // strokes drawn once gathered
+  } cases[] = {
+      {"back and forth along a row", {{5, 5}, {20, 5}, {20, 5}, {8, 5}, {8, 5}, {30, 5}, {30, 5}, {2, 5}}, 1},
+      {"touching on a row, not one after the other", {{1, 3}, {4, 3}, {0, 8}, {5, 8}, {4, 3}, {9, 3}}, 2},
+      {"a pixel apart", {{1, 3}, {4, 3}, {5, 3}, {9, 3}}, 2},
+      {"a column both ways", {{7, 2}, {7, 12}, {7, 20}, {7, 9}}, 1},
+      {"one pixel each way", {{6, 6}, {5, 6}, {6, 6}, {7, 6}}, 1},
+      {"sloped strokes among them", {{0, 0}, {10, 7}, {10, 7}, {10, 2}, {10, 2}, {3, 2}, {3, 2}, {12, 11}}, 4},
+  };
+  for (const Case& c : cases) {
+    CSurface alone(40, 30), gathered(40, 30);
+    HDC one = CreateSurfaceDC(&alone, POINT{0, 0}, nullptr), all = CreateSurfaceDC(&gathered, POINT{0, 0}, nullptr);
+    for (HDC dc : {one, all}) {
+      RECT area{0, 0, 40, 30};
+      FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      SelectObject(dc, GetStockObject(BLACK_PEN));
+    }
+    vantrel::CStrokeSpans spans;
+    for (std::size_t i = 0; i < c.strokes.size(); i += 2) {
+      MoveToEx(one, c.strokes[i].x, c.strokes[i].y, nullptr);
+      LineTo(one, c.strokes[i + 1].x, c.strokes[i + 1].y);
+      spans.Add(c.strokes[i], c.strokes[i + 1]);
+    }
+    std::vector<POINT> pairs;
+    spans.Take(pairs);
+    EXPECT_TRUE(spans.Empty()) << c.what;
+    EXPECT_EQ(pairs.size(), 2 * c.drawn) << c.what;
+    const std::vector<DWORD> counts(pairs.size() / 2, 2);
+    PolyPolyline(all, pairs.data(), counts.data(), static_cast<DWORD>(counts.size()));
+    int different = 0, ink = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) {
+        different += alone.Row(y)[x] != gathered.Row(y)[x] ? 1 : 0;
+        ink += alone.GetPixel(x, y) != RGB(255, 255, 255) ? 1 : 0;
+      }
+    EXPECT_EQ(different, 0) << c.what;
+    EXPECT_GT(ink, 0) << c.what;
+    DeleteDC(one);
+    DeleteDC(all);
+  }
 }
 
 }  // namespace

@@ -522,28 +522,31 @@ TEST_P(EveryKind, APushRepaintsWhatAFullRepaintShows) {
 }
 
 // The reverse curve repaints only where its newest point, its strokes and the labels it shows or
-// hides moved; a push that moves the volume range moves every point, and the whole chart is
-// painted again. Either way the window shows what a repaint of the whole chart shows.
+// hides moved; a push that moves the volume range moves every point across, and the whole chart
+// is painted again. Either way the window shows what a repaint of the whole chart shows, and what
+// the chart computed and painted afresh shows.
 TEST(ReverseCurve, APushRepaintsWhatMovedAndEverythingWhenTheVolumeRangeMoves) {
   FedChart fed("ReverseCurve", 3000);
   const RECT pane = {0, 0, 600, 300};  // the curve's
   const double close = fed.Field("Close")->GetAtDouble(0), volume = fed.Field("Volume")->GetAtDouble(0);
   struct Push {
     const char* field;  // null for a new bar
-    double value;
-    bool whole;  // the volume range moves
+    double value;       // a new bar's volume; 0: that of the bar leaving the averages
+    bool whole;         // the volume range moves (looked at for the pushes to a field)
   } pushes[] = {{"Close", close + 2, false}, {"Volume", 0, false}, {"Volume", volume * 400, true},
                 {"Close", close - 3, false}, {"Volume", volume, true}, {nullptr, 0, false},
-                {"Close", close + 1, false}, {nullptr, 0, false}};
+                {"Close", close + 1, false}, {nullptr, 0, false}, {nullptr, 1, true},
+                {nullptr, 1, true}, {nullptr, 1, true}, {nullptr, 1, true}, {"Volume", volume * 900, true}};
   int partial = 0;
   for (const Push& push : pushes) {
     if (push.field) {
       fed.Field(push.field)->SetAtReal(0, CString::Formatted("%.10g", push.value));
     } else {
       // A new bar as the bar leaving the averages' 25 bars: the averages stay, and so do the
-      // curve's scales; the time scale moves.
+      // curve's scales; the time scale moves. A new bar of a volume below every average lowers
+      // the volume range as well.
       const double date = fed.Field("Date")->GetAtDouble(0) + 1, c = fed.Field("Close")->GetAtDouble(24);
-      const double values[6] = {date, c, c, c, c, fed.Field("Volume")->GetAtDouble(24)};
+      const double values[6] = {date, c, c, c, c, push.value > 0 ? push.value : fed.Field("Volume")->GetAtDouble(24)};
       const char* names[] = {"Date", "Open", "High", "Low", "Close", "Volume"};
       for (int f = 0; f < 6; ++f) fed.Field(names[f])->InsertAt(0, CString::Formatted("%.10g", values[f]));
     }
@@ -553,6 +556,7 @@ TEST(ReverseCurve, APushRepaintsWhatMovedAndEverythingWhenTheVolumeRangeMoves) {
     const bool wholePane =
         dirty.left <= pane.left && dirty.top <= pane.top && dirty.right >= pane.right && dirty.bottom >= pane.bottom;
     const std::string what = std::string(push.field ? push.field : "new bar") + " " + std::to_string(push.value);
+    // (A new bar repaints the chart around the pane, whose bounds cover it.)
     if (push.field) EXPECT_EQ(wholePane, push.whole) << what;
     partial += wholePane ? 0 : 1;
     const std::unique_ptr<CSurface> pushed = fed.Shot();
@@ -560,6 +564,15 @@ TEST(ReverseCurve, APushRepaintsWhatMovedAndEverythingWhenTheVolumeRangeMoves) {
     const std::unique_ptr<CSurface> whole = fed.Shot();
     ASSERT_TRUE(pushed && whole);
     EXPECT_EQ(DifferentPixels(*pushed, *whole), 0) << what;
+    // A window one pixel wider and back: every point placed afresh.
+    const HWND window = fed.chart->GetSafeHwnd();
+    for (int width : {601, 600}) {
+      ::SetWindowPos(window, nullptr, 0, 0, width, 400, SWP_NOMOVE | SWP_NOZORDER);
+      fed.Shot();
+    }
+    const std::unique_ptr<CSurface> fresh = fed.Shot();
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(DifferentPixels(*pushed, *fresh), 0) << what << ", computed afresh";
   }
   EXPECT_GE(partial, 4);
 }

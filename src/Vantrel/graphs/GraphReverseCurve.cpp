@@ -11,6 +11,7 @@
 #include "YAxis.h"
 #include "data/DataSet.h"
 #include "graphs/GraphDrawKit.h"
+#include "graphs/StrokeSpans.h"
 
 using vantrel::CKeepPenBrush;
 using vantrel::Cut;
@@ -163,6 +164,16 @@ CRect CGraphReverseCurve::LabelBox(const Point& p, CSize size) const {
   return box;
 }
 
+CSize CGraphReverseCurve::LabelSize(CDC* dc, const CString& text) {
+  auto found = m_sizes.find(text.str());
+  if (found != m_sizes.end()) return found->second;
+  const CSize size = dc->GetTextExtent(text);
+  // A label a period: a bound far above the periods a pane shows.
+  if (m_sizes.size() >= 65536) m_sizes.clear();
+  m_sizes.emplace(text.str(), size);
+  return size;
+}
+
 std::vector<std::size_t> CGraphReverseCurve::LabelPoints() const {
   // The oldest point, every first point of a period and the newest, in the order they are placed.
   std::vector<std::size_t> points;
@@ -248,6 +259,15 @@ const std::vector<CGraphReverseCurve::Point>& CGraphReverseCurve::Placed() {
       m_frame = f;
       m_nStale = std::max(m_nStale, added);
     }
+    // Only the volume range moved besides (a new bar's volume below every average in view lowers
+    // it): every point moves across but keeps its row and its period.
+    grown.valueMin = f.valueMin;
+    grown.valueMax = f.valueMax;
+    grown.fx = f.fx;
+    if (added >= 0 && f.start <= R && !(f == m_frame) && f == grown) {
+      PlaceAcross(f, added);
+      return m_placed;
+    }
   }
   if (m_bPlaced && m_nStale >= 0 && f == m_frame) {
     if (m_nStale > 0) {
@@ -304,6 +324,39 @@ const std::vector<CGraphReverseCurve::Point>& CGraphReverseCurve::Placed() {
   m_bDirtyAll = true;
   m_dirty.clear();
   return m_placed;
+}
+
+void CGraphReverseCurve::PlaceAcross(const Frame& f, int added) {
+  const int R = f.span;
+  const int stale = std::max(m_nStale, added);
+  for (Point& p : m_placed) p.slot += added;
+  // The points of changed results are placed afresh, the others only across.
+  std::size_t keep = m_placed.size();
+  while (keep > 0 && m_placed[keep - 1].slot - R < stale) --keep;
+  m_placed.resize(keep);
+  const CSeries& volumes = m_arrResult[m_nVolumeLine];
+  for (Point& p : m_placed) p.x = m_pValueAxis->GetPos(f.rect.right, f.fx, volumes[p.slot - R]);
+  for (int slot = std::min(f.end, R + stale - 1); slot >= std::max(f.start, R); --slot) {
+    const Point p = Place(slot, f);
+    if (p.slot >= 0) m_placed.push_back(p);
+  }
+  m_frame = f;
+  m_nStale = 0;
+  // The labels of points that stayed keep their texts and sizes (the same bars); every label is
+  // placed again at the next paint, and the pane painted whole.
+  std::vector<Label> old;
+  old.swap(m_labels);
+  std::size_t o = 0;
+  for (std::size_t k : LabelPoints()) {
+    while (o < old.size() && old[o].k < k) ++o;
+    if (k < keep && o < old.size() && old[o].k == k)
+      m_labels.push_back(Label{k, old[o].text, old[o].size, CRect(), false, old[o].measured});
+    else
+      m_labels.push_back(Label{k, m_pXAxis->GetData(m_placed[k].slot), CSize(), CRect(), false, false});
+  }
+  m_bLabelsPlaced = false;
+  m_bDirtyAll = true;
+  m_dirty.clear();
 }
 
 void CGraphReverseCurve::GetRepaintMarks(std::vector<CRect>& marks) {
@@ -392,9 +445,17 @@ void CGraphReverseCurve::Paint(CDC* dc, bool focused) {
   if (m_labels.empty() || !m_bLabelsPlaced) {
     if (m_labels.empty())
       for (std::size_t k : LabelPoints()) m_labels.push_back(Label{k, m_pXAxis->GetData(curve[k].slot), CSize(), CRect(), false, false});
+    // Sizes measured in another font, or at another scale, are measured again.
+    Measuring now{};
+    if (CFont* font = dc->GetCurrentFont()) font->GetLogFont(&now.font);
+    now.window = dc->GetWindowExt();
+    now.viewport = dc->GetViewportExt();
+    now.mode = dc->GetMapMode();
+    if (std::memcmp(&now, &m_measuring, sizeof now) != 0) m_sizes.clear();
+    std::memcpy(&m_measuring, &now, sizeof now);
     CLabelBoxes boxes(m_frame.frame);
     for (Label& l : m_labels) {
-      if (!l.measured) l.size = dc->GetTextExtent(l.text);
+      if (!l.measured) l.size = LabelSize(dc, l.text);
       l.measured = true;
       l.box = LabelBox(curve[l.k], l.size);
       l.shown = boxes.Take(l.box);
@@ -402,10 +463,14 @@ void CGraphReverseCurve::Paint(CDC* dc, bool focused) {
     m_bLabelsPlaced = true;
   }
   std::size_t next = 0;
-  auto label = [&](std::size_t k) {
-    if (next >= m_labels.size() || m_labels[next].k != k) return;
+  // The label of a point that shows in the repainted area, if any.
+  auto label = [&](std::size_t k) -> const Label* {
+    if (next >= m_labels.size() || m_labels[next].k != k) return nullptr;
     const Label& l = m_labels[next++];
-    if (l.shown && seen(l.box)) TextOutCenter(dc, l.text, l.box.left, l.box.top, l.box.right, l.box.bottom, l.size.cy);
+    return l.shown && seen(l.box) ? &l : nullptr;
+  };
+  auto text = [&](const Label* l) {
+    if (l) TextOutCenter(dc, l->text, l->box.left, l->box.top, l->box.right, l->box.bottom, l->size.cy);
   };
   int colour = curve[0].key % 6;
   // The strokes of one period go out as one polyline: a thin solid pen draws each segment of a
@@ -415,16 +480,39 @@ void CGraphReverseCurve::Paint(CDC* dc, bool focused) {
   const bool joined =
       line.m_nLineType == PS_SOLID && line.m_nLineWidth + (focused && m_nDrawType == 1 ? 1 : 0) <= 1;
   std::vector<POINT> run;
+  // Copied onto the pixels as they are (no scale, nothing mixed with what lies under them), a
+  // period's strokes go out in one call instead, those along a row or a column joined where they
+  // meet: with every bar in view the curve runs over the same few rows thousands of times.
+  const bool unscaled = dc->GetMapMode() == MM_TEXT || dc->GetWindowExt() == dc->GetViewportExt();
+  const bool spans = joined && unscaled && dc->GetROP2() == R2_COPYPEN;
+  vantrel::CStrokeSpans gathered;
+  std::vector<POINT> pairs;
+  std::vector<DWORD> counts;
   auto stroke = [&]() {
     if (run.size() >= 2) dc->Polyline(run.data(), static_cast<int>(run.size()));
     run.clear();
+    if (gathered.Empty()) return;
+    pairs.clear();
+    gathered.Take(pairs);
+    counts.assign(pairs.size() / 2, 2);
+    dc->PolyPolyline(pairs.data(), counts.data(), static_cast<int>(counts.size()));
   };
   auto mark = [&](std::size_t k) {
     stroke();
     if (m_nDrawType == 1) keep.Use(&periods[colour], nullptr);
-    marker(curve[k]);
-    dc->MoveTo(curve[k].x, curve[k].y);
-    label(k);
+    const Label* shown = label(k);
+    const Point& p = curve[k];
+    if (spans && !shown) {
+      // No label between them: the marker goes out with the period's strokes, in their pen.
+      if (seen(Around(p.x, p.y, p.x, p.y, reach))) {
+        gathered.Add(POINT{p.x - 4, p.y - 4}, POINT{p.x + 5, p.y + 5});
+        gathered.Add(POINT{p.x + 5, p.y - 4}, POINT{p.x - 4, p.y + 5});
+      }
+    } else {
+      marker(p);
+    }
+    dc->MoveTo(p.x, p.y);
+    text(shown);
     run.push_back({curve[k].x, curve[k].y});
   };
   mark(0);
@@ -435,9 +523,13 @@ void CGraphReverseCurve::Paint(CDC* dc, bool focused) {
       if (!joined) {
         dc->LineTo(b.x, b.y);
       } else if (seen(Around(a.x, a.y, b.x, b.y, reach))) {
-        if (run.empty()) run.push_back({a.x, a.y});
-        run.push_back({b.x, b.y});
-      } else {
+        if (spans) {
+          gathered.Add(POINT{a.x, a.y}, POINT{b.x, b.y});
+        } else {
+          if (run.empty()) run.push_back({a.x, a.y});
+          run.push_back({b.x, b.y});
+        }
+      } else if (!spans) {
         stroke();
       }
     }
@@ -446,7 +538,7 @@ void CGraphReverseCurve::Paint(CDC* dc, bool focused) {
     mark(k);
   }
   stroke();
-  label(curve.size() - 1);
+  text(label(curve.size() - 1));
   marker(curve.back());
   dc->MoveTo(curve.back().x, curve.back().y);
   // A paint of the whole pane shows every change so far.

@@ -47,8 +47,12 @@ class CLabelBoxes {
   bool Take(const CRect& box);
 
  private:
+  // The kept boxes by band of rows of the area: a box that meets another shares a row with it, so
+  // only the boxes of the bands it spans are tried (a curve offers thousands of labels).
+  static constexpr int kBand = 32;
   CRect m_rcArea;
   std::vector<CRect> m_kept;
+  std::vector<std::vector<int>> m_bands;
 };
 
 // A box with softened corners in the selected pen and brush; the lower half of a button.

@@ -5,6 +5,8 @@
 // The two averages are the definition's lines "PriceMA" and "VolMA".
 #pragma once
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "graphs/GraphBase.h"
@@ -73,12 +75,18 @@ class CGraphReverseCurve : public CGraphBase {
   // The points of the bars in view as they are now: the kept ones, with the newest that changed
   // since placed again (noting what moved), or all placed afresh.
   const std::vector<Point>& Placed();
+  // The points placed again after only the volume range moved (and `added` new bars came): the
+  // kept points across, the points of changed results afresh.
+  void PlaceAcross(const Frame& f, int added);
   // The points that carry labels, in the order the labels are placed.
   std::vector<std::size_t> LabelPoints() const;
   // Places again the labels of the points from `first` on (and the ones after them), noting
   // where they were and are.
   void Relabel(std::size_t first);
   CRect LabelBox(const Point& p, CSize size) const;
+  // The size of a label's text in the device context's font, measured once per text and font: a
+  // paint that places every label again (the volume range moved) measures only new texts.
+  CSize LabelSize(CDC* dc, const CString& text);
   void Dirty(const CRect& box);
 
   CXAxisReverseCurve* m_pValueAxis = nullptr;
@@ -88,6 +96,13 @@ class CGraphReverseCurve : public CGraphBase {
   int m_nStale = -1;  // newest results changed since the points were placed; -1 any
   std::vector<Label> m_labels;
   bool m_bLabelsPlaced = false;  // m_labels hold their sizes and places
+  struct Measuring {
+    LOGFONT font;
+    CSize window, viewport;
+    int mode;
+  };
+  Measuring m_measuring{};  // what m_sizes were measured in
+  std::unordered_map<std::string, CSize> m_sizes;
   std::vector<CRect> m_dirty;
   bool m_bDirtyAll = true;
   int m_nPriceLine = -1;
