@@ -57,10 +57,12 @@ std::vector<CoverCase> CoverCases() {
   cases.push_back({"one column's worth", walk, 1000, 1130, 0, 1000});
   cases.push_back({"equal bars of one row", std::vector<CoverBar>(600, Block(10.2, 10.7)), 0, 599, 0, 100});
   cases.push_back({"equal bars", std::vector<CoverBar>(600, Block(10, 20)), 0, 599, 0, 100, false});
-  // Bars of one row, bars that paint nothing, a bar wholly outside the clip.
+  // Bars of one row, bars that paint nothing (no values, or rows of no height), a bar wholly
+  // outside the clip.
   std::vector<CoverBar> thin;
   for (int i = 0; i < 700; ++i) {
     if (i % 3 == 0) thin.push_back(CoverBar{HUGE_VAL, -HUGE_VAL, {}});
+    else if (i % 5 == 0) thin.push_back(CoverBar{250.5, 250.5, {{250, 250}}});
     else if (i % 7 == 0) thin.push_back(Block(200 + i % 11, 200 + i % 11));
     else thin.push_back(Block(40 + i % 50, 40 + i % 50 + 0.5));
   }
@@ -110,16 +112,17 @@ TEST(ColumnCover, KeepsExactlyTheBarsThatShowAndPassesOverTheRest) {
     for (int i = 0; i < cover.Count(); ++i) cover.Set(i, c.bars[i].lo, c.bars[i].hi);
     cover.Build();
     const int built = cover.Count();
-    for (std::size_t i = static_cast<std::size_t>(built); i < c.bars.size(); ++i) cover.Append(c.bars[i].lo, c.bars[i].hi);
+    for (std::size_t i = static_cast<std::size_t>(built); i < c.bars.size(); ++i)
+      cover.Append({c.bars[i].lo, c.bars[i].hi, c.bars[i].lo, c.bars[i].hi});
     cover.Build(built);
     std::vector<int> kept;
     int met = 0;
     cover.Walk(
         c.from, c.to, c.clipTop, c.clipBottom,
-        [](double lo, double hi, int& top, int& below) {
-          if (!std::isfinite(lo) || !std::isfinite(hi)) return false;
-          top = RowOf(lo);
-          below = RowOf(hi) + 1;
+        [](const vantrel::CColumnCover::Span& s, int& top, int& below) {
+          if (!std::isfinite(s.lo) || !std::isfinite(s.hi)) return false;
+          top = RowOf(s.lo);
+          below = RowOf(s.hi) + 1;
           return true;
         },
         [&](int i, auto&& take) {
@@ -149,9 +152,9 @@ TEST(ColumnCover, AStaleSpanIsTakenAgainFromWhereItChanged) {
   std::vector<int> kept;
   cover.Walk(
       0, 999, 0, 100,
-      [](double lo, double hi, int& top, int& below) {
-        top = RowOf(lo);
-        below = RowOf(hi) + 1;
+      [](const vantrel::CColumnCover::Span& s, int& top, int& below) {
+        top = RowOf(s.lo);
+        below = RowOf(s.hi) + 1;
         return true;
       },
       [&](int i, auto&& take) {

@@ -165,23 +165,28 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
     l.O = Series(m_nOpenIdx)[g], l.H = Series(m_nHighIdx)[g], l.L = Series(m_nLowIdx)[g], l.C = closes[g];
     return true;
   };
-  auto look = [&](const Bar& bar, Look& l) {
+  // The rows and box of a bar of prices l.O..l.C; its colour when `colour`.
+  auto shape = [&](const Bar& bar, Look& l, bool colour) {
     const int g = bar.g;
-    if (!prices(g, l)) return false;
     l.yH = row(l.H), l.yL = row(l.L);
     l.body = m_nMode == 1 ? Normalised(bar.left, row(l.C), bar.right, row(l.O)) : Normalised(bar.left, l.yH, bar.right, l.yL);
     if (l.body.right - l.body.left < 1) l.body.right += 1;
     l.box = true;
+    l.side = kUp;
     if (l.O != l.C) {
       l.side = l.O < l.C ? kUp : kDown;
     } else if (g == size - 1 || g + 1 >= closes.GetSize()) {
       l.side = kSteady;
       l.box = false;
     } else {
-      const double previous = closes[g + 1];
+      const double previous = colour ? closes[g + 1] : l.O;
       l.side = l.O > previous ? kUp : l.O == previous ? kSteady : kDown;
       l.box = m_nMode == 2;
     }
+  };
+  auto look = [&](const Bar& bar, Look& l) {
+    if (!prices(bar.g, l)) return false;
+    shape(bar, l, true);
     return true;
   };
   auto isNarrow = [&](const Bar& bar) { return merge && bar.right - bar.left <= 1 && bar.mid == bar.left; };
@@ -270,8 +275,7 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
       },
       &f);
   UpdateCover();
-  const CSeries& volumes = Series(m_nVolumeIdx);
-  auto valueRows = [&](double lo, double hi, int& top, int& below) { return row.Span(lo, hi, top, below); };
+  auto valueRows = [&](const vantrel::CColumnCover::Span& s, int& top, int& below) { return row.Span(s, top, below); };
   // The cover counts bars from the oldest.
   const int oldest = m_cover.Count() - 1;
   std::vector<int> shown;
@@ -288,9 +292,12 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
     m_cover.Walk(
         oldest - step.bar.mid, oldest - step.bar.g, clip.top, clip.bottom, valueRows,
         [&](int k, auto&& take) {
-          // A bar of the column's span that the layout left out (no width) paints nothing.
-          const int g = oldest - k;
-          if (g >= volumes.GetSize() || f * volumes[g] <= 0 || !look(Bar{g, x, x, x}, l)) return;
+          // A bar of the column's span that the layout left out (no width) paints nothing. The
+          // prices come from the cover's copy, one place in memory for the bar.
+          const Prices& p = m_arrPrices[static_cast<std::size_t>(k)];
+          if (f * p.volume <= 0) return;
+          l.O = p.open, l.H = p.high, l.L = p.low, l.C = p.close;
+          shape(Bar{oldest - k, x, x, x}, l, false);
           narrowRows(x, l, [&](int, int top, int bottom, CPen*, CBrush*) { take(top, bottom); });
         },
         [&](int k) { shown.push_back(oldest - k); });
@@ -307,17 +314,34 @@ void CGraphCandleVolume::UpdateCover() {
   if (m_nCoverKept >= count && m_cover.Count() == count) return;
   const int from = std::max(0, std::min(m_nCoverKept, m_cover.Count()));
   m_cover.Resize(count);
-  const CSeries* series[4] = {&Series(m_nOpenIdx), &Series(m_nHighIdx), &Series(m_nLowIdx), &Series(m_nCloseIdx)};
+  m_arrPrices.resize(static_cast<std::size_t>(count));
+  const CSeries& volumes = Series(m_nVolumeIdx);
+  const CSeries& opens = Series(m_nOpenIdx);
+  const CSeries& highs = Series(m_nHighIdx);
+  const CSeries& lows = Series(m_nLowIdx);
+  const CSeries& closes = Series(m_nCloseIdx);
+  const int priced = static_cast<int>(std::min({opens.GetSize(), highs.GetSize(), lows.GetSize(), closes.GetSize()}));
   for (int p = from; p < count; ++p) {
     const int g = count - 1 - p;
-    double lo = HUGE_VAL, hi = -HUGE_VAL;
-    for (const CSeries* s : series) {
-      if (g >= s->GetSize()) continue;
-      const double v = (*s)[g];
-      lo = std::min(lo, v), hi = std::max(hi, v);
-      if (std::isnan(v)) lo = hi = v;
+    if (g >= priced) {
+      m_cover.Set(p, vantrel::CColumnCover::kNothing);
+      continue;
     }
-    m_cover.Set(p, lo, hi);
+    const double O = opens[g], H = highs[g], L = lows[g], C = closes[g];
+    // A bar the layout holds has a volume (a bar of none is never met: it has no width).
+    m_arrPrices[static_cast<std::size_t>(p)] = Prices{O, H, L, C, g < volumes.GetSize() ? volumes[g] : 0.0};
+    const bool numbers = !std::isnan(O) && !std::isnan(H) && !std::isnan(L) && !std::isnan(C);
+    const double lo = numbers ? std::min({O, H, L, C}) : NAN, hi = std::max({O, H, L, C});
+    // With the low and high outside the open and close, a bar paints no row beyond its high's
+    // and low's, nor its low's row: a candle's wicks stop short of it and a box leaves out its
+    // bottom edge, unless a candle whose open is its close lands there. Where the rows grow with
+    // the values, a candle's high wick reaches its row. Otherwise both edge rows may be painted.
+    if (L <= std::min(O, C) && H >= std::max(O, C)) {
+      if (m_nMode == 1) m_cover.Set(p, {L, H, O == C ? O : HUGE_VAL, H});
+      else m_cover.Set(p, {L, H, HUGE_VAL, -HUGE_VAL});
+    } else {
+      m_cover.Set(p, lo, hi);
+    }
   }
   m_cover.Build(from);
   m_nCoverKept = count;

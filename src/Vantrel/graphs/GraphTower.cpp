@@ -100,11 +100,20 @@ void CGraphTower::UpdateCover() {
   m_cover.Resize(count);
   for (int p = from; p < count; ++p) {
     // A turning bar's blocks meet at the turning level, which may lie beyond its open and close.
+    // A block paints the row of its far end only when both ends land on it: a bar's lowest
+    // level's row only when its next level lands there too (its other end, or the middle one
+    // of a turning bar's three).
     const Record& record = m_arrRecord[static_cast<std::size_t>(p)];
-    const bool drawn = record.kind >= kRise && record.kind <= kFallHold;
-    const double turn = record.kind == kTurnDown || record.kind == kTurnUp ? record.turn : record.open;
-    const double lo = std::min({record.open, record.close, turn}), hi = std::max({record.open, record.close, turn});
-    m_cover.Set(p, drawn ? lo : HUGE_VAL, drawn ? hi : -HUGE_VAL);
+    const double o = record.open, c = record.close;
+    const double lo = std::min(o, c), hi = std::max(o, c);
+    vantrel::CColumnCover::Span span{lo, hi, hi, lo};
+    if (record.kind == kTurnDown || record.kind == kTurnUp) {
+      const double t = record.turn, middle = std::max(lo, std::min(hi, t));
+      span = {std::min(lo, t), std::max(hi, t), middle, middle};
+      if (std::isnan(t)) span.lo = t;
+    }
+    if (std::isnan(o) || std::isnan(c)) span.lo = NAN;
+    m_cover.Set(p, record.kind >= kRise && record.kind <= kFallHold ? span : vantrel::CColumnCover::kNothing);
   }
   m_cover.Build(from);
   m_nCoverKept = count;
@@ -234,7 +243,7 @@ void CGraphTower::Paint(CDC* dc, bool focused) {
   std::vector<Column> columns;
   vantrel::ForEachColumn(*m_pXAxis, r.right, f, first, last,
                          [&](int x, int from, int to) { columns.push_back(Column{x, from, to}); });
-  auto valueRows = [&](double lo, double hi, int& top, int& below) { return row.Span(lo, hi, top, below); };
+  auto valueRows = [&](const vantrel::CColumnCover::Span& s, int& top, int& below) { return row.Span(s, top, below); };
   // The cover counts records from the oldest.
   const int newest = GetRecordCount() - 1 + R;
   std::vector<int> shown;

@@ -174,6 +174,12 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   // The interior stops one pixel short of the right and bottom edges; the pen frames the rest.
   RECT inner{rc.left, rc.top, rc.right - 1, rc.bottom - 1};
   if (CanFillDirect(*dc)) {
+    // Two pixels wide or high or less, the pen's frame covers the whole rectangle: one fill (the
+    // many one-pixel columns of a chart with every bar in view).
+    if (!dc->st.pen->IsNull() && (rc.right - rc.left <= 2 || rc.bottom - rc.top <= 2)) {
+      FillSolid(*dc, rc, dc->PenColor());
+      return TRUE;
+    }
     if (!dc->st.brush->IsNull()) FillSolid(*dc, inner, dc->BrushColor());
     if (!dc->st.pen->IsNull()) {
       COLORREF pen = dc->PenColor();

@@ -44,6 +44,23 @@ TEST_F(ShapeTest, RectangleLeavesOutItsRightAndBottomEdge) {
   EXPECT_EQ(Ink(), Span(10, 10, 20, 16));
 }
 
+TEST_F(ShapeTest, RectanglesTwoPixelsWideOrHighOrLessAreAllFrame) {
+  const struct {
+    int l, t, r, b;
+  } cases[] = {{10, 10, 11, 11}, {10, 10, 11, 30}, {10, 10, 12, 30}, {10, 10, 30, 11}, {10, 10, 30, 12}, {10, 10, 12, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.l << "," << c.t << "," << c.r << "," << c.b);
+    Reset(64, 64);
+    Rectangle(m_hdc, c.l, c.t, c.r, c.b);
+    EXPECT_EQ(PixelsOf(kBlack), Span(c.l, c.t, c.r, c.b));
+    EXPECT_EQ(Ink(), Span(c.l, c.t, c.r, c.b));
+    // Drawn from right to left and bottom to top, the same.
+    Reset(64, 64);
+    Rectangle(m_hdc, c.r, c.b, c.l, c.t);
+    EXPECT_EQ(PixelsOf(kBlack), Span(c.l, c.t, c.r, c.b));
+  }
+}
+
 TEST_F(ShapeTest, RectangleWithNullPenIsOnePixelSmaller) {
   SelectObject(m_hdc, GetStockObject(NULL_PEN));
   Rectangle(m_hdc, 10, 10, 20, 16);

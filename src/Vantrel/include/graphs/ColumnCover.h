@@ -17,24 +17,38 @@ namespace vantrel {
 // 512... bars: with many bars to a column, a few bars are placed instead of every one.
 class CColumnCover {
  public:
-  // Bars 0..count-1, each given its lowest and highest value by Set or Append (lo above hi: it
-  // paints nothing; a value that is not a number: it is never passed over); then Build. Bars
-  // below `count` keep theirs.
+  // A bar's values, or a block's: the lowest and the highest, and how far from them the bar can
+  // paint the row its lowest (highest) value lands on. Rows below a bar's lowest value's row and
+  // above its highest's are never painted; the lowest value's own row is painted only when a
+  // value up to lowEdge lands on it as well (the edge row of a rectangle is left out unless it
+  // has no height), and likewise the highest's with a value from highEdge on, where rows grow
+  // with the values (an inverted axis). +inf and -inf: never; lo and hi: whenever.
+  struct Span {
+    double lo, hi, lowEdge, highEdge;
+  };
+  static constexpr Span kNothing{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+
+  // Bars 0..count-1, each given its span by Set or Append (lo above hi: it paints nothing; a
+  // value that is not a number: it is never passed over); then Build. Bars below `count` keep
+  // theirs.
   void Resize(int count) {
     if (m_levels.empty()) m_levels.emplace_back();
     m_levels[0].resize(static_cast<std::size_t>(std::max(0, count)));
   }
   int Count() const { return m_levels.empty() ? 0 : static_cast<int>(m_levels[0].size()); }
-  void Set(int i, double lo, double hi) {
-    if (std::isnan(lo) || std::isnan(hi)) lo = -HUGE_VAL, hi = HUGE_VAL;
-    m_levels[0][static_cast<std::size_t>(i)] = Span{lo, hi};
+  void Set(int i, Span s) {
+    if (std::isnan(s.lo) || std::isnan(s.hi) || std::isnan(s.lowEdge) || std::isnan(s.highEdge))
+      s = Span{-HUGE_VAL, HUGE_VAL, -HUGE_VAL, HUGE_VAL};
+    m_levels[0][static_cast<std::size_t>(i)] = s;
   }
-  // Bar Count() given its lowest and highest value, after the others.
-  void Append(double lo, double hi) {
+  // A bar that may paint the rows of both its edge values.
+  void Set(int i, double lo, double hi) { Set(i, Span{lo, hi, lo, hi}); }
+  // Bar Count() given its span, after the others.
+  void Append(Span s) {
     Resize(Count() + 1);
-    Set(Count() - 1, lo, hi);
+    Set(Count() - 1, s);
   }
-  // The extremes of the blocks that hold bars `from` on; those of older blocks stand.
+  // The spans of the blocks that hold bars `from` on; those of older blocks stand.
   void Build(int from = 0) {
     std::size_t changed = static_cast<std::size_t>(std::max(0, from));
     for (m_depth = 1; m_levels[m_depth - 1].size() > 1; ++m_depth) {
@@ -44,16 +58,19 @@ class CColumnCover {
       level.resize((below.size() + kFan - 1) / kFan);
       changed /= kFan;
       for (std::size_t b = changed; b < level.size(); ++b) {
-        Span s{HUGE_VAL, -HUGE_VAL};
-        for (std::size_t k = b * kFan, end = std::min(below.size(), k + kFan); k < end; ++k)
-          s.lo = std::min(s.lo, below[k].lo), s.hi = std::max(s.hi, below[k].hi);
+        Span s = kNothing;
+        for (std::size_t k = b * kFan, end = std::min(below.size(), k + kFan); k < end; ++k) {
+          const Span& c = below[k];
+          s.lo = std::min(s.lo, c.lo), s.hi = std::max(s.hi, c.hi);
+          s.lowEdge = std::min(s.lowEdge, c.lowEdge), s.highEdge = std::max(s.highEdge, c.highEdge);
+        }
         level[b] = s;
       }
     }
   }
   // Meets bars from..to in that order (the last painted first; `from` may lie above `to`) over
-  // the rows clipTop..clipBottom-1 and calls keep(i) for each that may show. rows(lo, hi, top,
-  // below) gives the rows top..below-1 that values lo..hi can reach (false: it cannot tell, the
+  // the rows clipTop..clipBottom-1 and calls keep(i) for each that may show. rows(span, top,
+  // below) gives the rows top..below-1 the bars of a span can paint (false: it cannot tell, the
   // bars are met one by one); pieces(i, take) calls take(top, bottom) for each run of rows bar
   // i paints.
   template <class Rows, class Pieces, class Keep>
@@ -87,9 +104,6 @@ class CColumnCover {
 
  private:
   static constexpr std::size_t kShift = 3, kFan = std::size_t{1} << kShift;
-  struct Span {
-    double lo, hi;
-  };
   struct Free {
     int top, bottom;
   };
@@ -97,7 +111,7 @@ class CColumnCover {
   bool Hidden(const Span& s, Rows& rows) const {
     if (s.lo > s.hi) return true;
     int top, below;
-    if (!rows(s.lo, s.hi, top, below)) return false;
+    if (!rows(s, top, below)) return false;
     for (const Free& f : m_free)
       if (f.top < below && top < f.bottom) return false;
     return true;
@@ -105,6 +119,7 @@ class CColumnCover {
   // Takes rows top..bottom-1 out of the free ones; true when any was free.
   bool Take(int top, int bottom) {
     bool took = false;
+    if (top >= bottom) return took;
     for (std::size_t k = 0; k < m_free.size();) {
       const Free f = m_free[k];
       if (f.bottom <= top || bottom <= f.top) {

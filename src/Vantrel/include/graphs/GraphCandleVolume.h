@@ -5,6 +5,7 @@
 #pragma once
 
 #include <climits>
+#include <vector>
 
 #include "graphs/GraphBase.h"
 #include "graphs/ColumnCover.h"
@@ -43,7 +44,10 @@ class CGraphCandleVolume : public CGraphBase {
   // `fact`, when given, takes the pixels per unit of volume.
   template <class Fn>
   bool ForEachBar(int leftmost, Fn&& fn, double* fact = nullptr);
-  void SetMode(int mode) { m_nMode = mode; }
+  void SetMode(int mode) {
+    m_nMode = mode;
+    m_nCoverKept = 0;
+  }
   int GetMode() const { return m_nMode; }
   CXAxisCandleVolume* GetVolumeAxis() const { return m_pVolumeAxis; }
 
@@ -68,4 +72,8 @@ class CGraphCandleVolume : public CGraphBase {
   // bars' still hold.
   vantrel::CColumnCover m_cover;
   int m_nCoverKept = 0;
+  struct Prices {
+    double open, high, low, close, volume;
+  };
+  std::vector<Prices> m_arrPrices;  // the same bars' prices, side by side
 };

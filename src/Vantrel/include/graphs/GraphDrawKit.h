@@ -163,10 +163,9 @@ class CColumnRows {
 };
 
 // The rows of values on a pane's value axis, as its GetPos gives them: on a linear axis without
-// a call per value. Span gives the rows top..below-1 that values lo..hi can reach there (the
-// rows of both ends and the one below the lower, for a rectangle of no height made one row
-// high); false when it cannot tell: the axis is logarithmic (0 is shown as 1, so rows do not
-// follow values one way) or a value lies out of the rows' reach.
+// a call per value. Span gives the rows top..below-1 that the bars of a column cover's span can
+// paint there; false when it cannot tell: the axis is logarithmic (0 is shown as 1, so rows do
+// not follow values one way) or a value lies out of the rows' reach.
 template <class YAxis>
 class CValueRows {
  public:
@@ -176,14 +175,18 @@ class CValueRows {
   int operator()(double v) const {
     return m_linear ? LinearRow(m_bottom, m_fact, m_from, v, m_inverted) : m_axis.GetPos(m_bottom, m_fact, v);
   }
-  bool Span(double lo, double hi, int& top, int& below) const {
+  bool Span(const CColumnCover::Span& s, int& top, int& below) const {
     constexpr double kReach = 1e9;
-    if (!m_linear || !(lo <= hi) || !(std::abs((lo - m_from) * m_fact) < kReach) ||
-        !(std::abs((hi - m_from) * m_fact) < kReach))
+    if (!m_linear || !(s.lo <= s.hi) || !(std::abs((s.lo - m_from) * m_fact) < kReach) ||
+        !(std::abs((s.hi - m_from) * m_fact) < kReach))
       return false;
-    const int a = (*this)(lo), b = (*this)(hi);
-    top = std::min(a, b);
-    below = std::max(a, b) + 1;
+    // The row of the far edge (the lowest value's, or the highest's when inverted) is painted
+    // only when an edge value lands on it too.
+    const int near = (*this)(m_inverted ? s.lo : s.hi), far = (*this)(m_inverted ? s.hi : s.lo);
+    const bool edge = m_inverted ? s.highEdge >= s.lo && (*this)(s.highEdge) >= far
+                                 : s.lowEdge <= s.hi && (*this)(s.lowEdge) >= far;
+    top = std::min(near, far);
+    below = std::max(near, far) + (edge ? 1 : 0);
     return true;
   }
 
