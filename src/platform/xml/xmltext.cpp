@@ -18,53 +18,62 @@ Detected Detect(std::string_view b) {
 
 namespace {
 
-void AppendUtf8(std::string& out, char32_t cp) {
+// Writes cp as UTF-8 at o; the byte after it.
+char* PutUtf8(char* o, char32_t cp) {
   if (cp < 0x80) {
-    out += static_cast<char>(cp);
+    *o++ = static_cast<char>(cp);
   } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *o++ = static_cast<char>(0xC0 | (cp >> 6));
+    *o++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *o++ = static_cast<char>(0xE0 | (cp >> 12));
+    *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *o++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *o++ = static_cast<char>(0xF0 | (cp >> 18));
+    *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *o++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
+  return o;
 }
 
 }  // namespace
 
 bool Utf16ToUtf8(std::string_view b, bool bigEndian, std::string& out, std::size_t& badOffset) {
-  out.clear();
-  out.reserve(b.size());
   auto unit = [&](std::size_t i) -> char16_t {
     const auto lo = static_cast<unsigned char>(b[bigEndian ? i + 1 : i]);
     const auto hi = static_cast<unsigned char>(b[bigEndian ? i : i + 1]);
     return static_cast<char16_t>(lo | (hi << 8));
   };
   const std::size_t even = b.size() & ~std::size_t{1};
+  // A unit becomes at most three bytes and a surrogate pair (two units) four: the text is written
+  // into room sized once and cut to what was written, not appended a character at a time (a form
+  // file is read through here at every open).
+  out.resize(even / 2 * 3);
+  char* const start = out.data();
+  char* o = start;
   for (std::size_t i = 0; i < even; i += 2) {
     const char16_t u = unit(i);
     if (u < 0xD800 || u > 0xDFFF) {
-      AppendUtf8(out, u);
+      o = PutUtf8(o, u);
       continue;
     }
     if (u >= 0xDC00 || i + 3 >= b.size()) {
+      out.resize(static_cast<std::size_t>(o - start));
       badOffset = i;
       return false;
     }
     const char16_t low = unit(i + 2);
     if (low < 0xDC00 || low > 0xDFFF) {
+      out.resize(static_cast<std::size_t>(o - start));
       badOffset = i;
       return false;
     }
-    AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (low - 0xDC00));
+    o = PutUtf8(o, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (low - 0xDC00));
     i += 2;
   }
+  out.resize(static_cast<std::size_t>(o - start));
   if (even != b.size()) {
     badOffset = even;
     return false;

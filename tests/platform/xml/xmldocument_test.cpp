@@ -144,6 +144,26 @@ TEST(XmlDocument, ReadsEveryInputEncoding) {
   EXPECT_EQ(fromText.GetDocumentElement().GetAttribute("a"), "값");
 }
 
+// UTF-16 text becomes UTF-8 of every length: one byte (ASCII), two (Latin), three (Hangul) and
+// four (a surrogate pair), in either byte order, long enough to be more than a few characters.
+TEST(XmlDocument, Utf16TextOfEveryUtf8LengthReadsBackExactly) {
+  std::u16string text;
+  std::string utf8;
+  for (int i = 0; i < 300; ++i) {
+    text += u"a\u00E9\uAC12\U0001F600";
+    utf8 += "a\xC3\xA9\xEA\xB0\x92\xF0\x9F\x98\x80";
+  }
+  const std::u16string form = u"<R a=\"" + text + u"\">" + text + u"</R>";
+  for (const char* how : {"utf16le", "utf16le-nobom", "utf16be", "utf16be-nobom"}) {
+    SCOPED_TRACE(how);
+    const std::string bytes = SampleIn(form, how);
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadBytes(bytes.data(), bytes.size())) << doc.GetErrorText();
+    EXPECT_EQ(doc.GetDocumentElement().GetAttribute("a"), utf8.c_str());
+    EXPECT_EQ(doc.GetDocumentElement().GetText(), utf8.c_str());
+  }
+}
+
 struct BadCase {
   const char* name;
   std::string bytes;  // written to a file; "<missing>" means no file at all
