@@ -96,10 +96,22 @@ void SubtractHigherSiblings(HRGN rgn, Window* w, Window* parent) {
   RECT box{};
   if (GetRgnBox(rgn, &box) == NULLREGION) return;
   const POINT origin = ClientOriginInSurface(parent);
+  // The bound where the siblings' own rects are, in the parent's client area: on a form of many
+  // controls each paint passes over most of them, and one lying apart is passed over with a few
+  // comparisons instead of its rect being moved and intersected.
+  RECT near = box;
+  OffsetRect(&near, -origin.x, -origin.y);
   for (HWND s : parent->children) {
     if (s == w->hwnd) break;
     Window* sw = Find(s);
-    if (sw && sw->Visible()) SubtractTouching(rgn, box, ChildRectInSurface(sw, origin));
+    if (!sw || !sw->Visible()) continue;
+    if (sw->IsChild()) {
+      const RECT& r = sw->rect;
+      if (r.left >= r.right || r.top >= r.bottom || r.left >= near.right || r.right <= near.left ||
+          r.top >= near.bottom || r.bottom <= near.top)
+        continue;
+    }
+    SubtractTouching(rgn, box, ChildRectInSurface(sw, origin));
   }
 }
 

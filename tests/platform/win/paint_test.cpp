@@ -49,15 +49,17 @@ TEST_F(Painting, TopLevelWithTwoChildrenPaintsWithSiblingClipping) {
 // A window is cut to the client area of every ancestor, whether what is left of it so far is one
 // rectangle or, once a higher sibling has taken a corner, several.
 TEST_F(Painting, NestedChildIsCutToEachAncestorAndItsHigherSiblings) {
-  constexpr COLORREF kGreen = RGB(0, 160, 0), kYellow = RGB(230, 230, 0);
+  constexpr COLORREF kGreen = RGB(0, 160, 0), kYellow = RGB(230, 230, 0), kPurple = RGB(120, 0, 120);
   HWND top = TopLevel(0, 0, 200, 120, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
   HWND outer = Child(top, 1, 10, 10, 120, 70);              // client (10,10)-(130,80) on the top
   HWND panel = Child(outer, 2, 0, 0, 150, 90);              // pokes out of `outer` right and below
   HWND corner = Child(panel, 3, 0, 0, 30, 30, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+  HWND island = Child(panel, 5, 100, 40, 10, 10, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);  // inside inner
   HWND inner = Child(panel, 4, 10, 10, 200, 100, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
   Hooks()[outer] = FillOnPaint(kGreen);
   Hooks()[panel] = FillOnPaint(kYellow);
   Hooks()[corner] = FillOnPaint(kBlue);
+  Hooks()[island] = FillOnPaint(kPurple);
   Hooks()[inner] = FillOnPaint(kRed);
   display::PumpUntilIdle();
   const COLORREF background = GetSysColor(COLOR_WINDOW);
@@ -73,6 +75,9 @@ TEST_F(Painting, NestedChildIsCutToEachAncestorAndItsHigherSiblings) {
       {30, 30, kBlue, kBlue},              // the higher sibling keeps its corner
       {39, 39, kBlue, kBlue},
       {40, 40, kRed, kGreen},
+      {110, 50, kPurple, kPurple},         // a higher sibling inside inner keeps its pixels
+      {119, 59, kPurple, kPurple},
+      {120, 60, kRed, kGreen},
       {45, 15, kYellow, kYellow},          // panel, outside inner and the corner
       {5, 5, background, background},
   };
