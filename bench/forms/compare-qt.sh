@@ -32,18 +32,31 @@ echo "nproc $(nproc), load $(cut -d' ' -f1-3 /proc/loadavg)"
 ours() {
   "$build/bin/bench_forms" --benchmark_filter="(${CASES:-Warm|FirstInProcess})/qt_peer_200" \
     --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
-    awk -F, '/^name,/ { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); if (h == "open_median_ms") single = i }; next }
+    awk -F, '/^name,/ { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); if (h == "open_median_ms") single = i
+                                                       if (h == "open_min_ms") least = i }; next }
              /_median"/ { name = $1; gsub(/"/, "", name); sub(/\/iterations.*/, "", name); sub(/_median/, "", name)
                           sub(/^BM_OpenAndPaint/, "", name); printf "ours %s %.2f\n", name, $3
-                          if (single && $single != "") printf "ours %s_single_open_median %.2f\n", name, $single }'
+                          if (single && $single != "") printf "ours %s_single_open_median %.2f\n", name, $single
+                          if (least && $least != "") printf "ours %s_single_open_min %.2f\n", name, $least }'
 }
+# The peer prints, per row, the median, min and max from memory, then the same read from disk: the
+# medians are what is set beside ours (the median of single opens); the mins are printed apart.
+# The columns are checked against the peer's header, so that a changed layout fails the run
+# instead of comparing the wrong figure.
 qt() {
   "$peer" "$ui" --runs 50 --warmup 5 |
-    awk '/total \(load/ { printf "qt warm_total_memory %.2f\nqt warm_total_disk %.2f\n", $4 / 1000, $7 / 1000 }
-         /first run/ { for (i = 1; i <= NF; i++) if ($i == "total") printf "qt first_in_process %.2f\n", $(i + 1) / 1000 }'
+    awk '/from memory/ && /from disk/ { memoryFirst = index($0, "from memory") < index($0, "from disk"); next }
+         $1 == "median" { header = memoryFirst && ($1 $2 $3 $4 $5 $6 == "medianminmaxmedianminmax"); next }
+         /total \(load/ { if (!header) { print "compare-qt.sh: the peer'"'"'s columns are not median, min, max from memory, then from disk" > "/dev/stderr"; bad = 1; exit 1 }
+                          printf "qt warm_total_memory %.2f\nqt warm_total_disk %.2f\n", $3 / 1000, $6 / 1000
+                          printf "qt warm_total_memory_min %.2f\nqt warm_total_disk_min %.2f\n", $4 / 1000, $7 / 1000; total = 1 }
+         /first run/ { for (i = 1; i <= NF; i++) if ($i == "total") printf "qt first_in_process %.2f\n", $(i + 1) / 1000 }
+         END { if (bad) exit 1; if (!total) { print "compare-qt.sh: the peer printed no warm total" > "/dev/stderr"; exit 1 } }'
 }
 for r in $(seq "$rounds"); do
-  { ours; qt; ours; } | tee -a "$scratch/all"
+  # A round whose peer output could not be read stops the run: its figures would not compare.
+  { ours && qt && ours; } >"$scratch/round" || { cat "$scratch/round"; exit 1; }
+  cat "$scratch/round" | tee -a "$scratch/all"
 done
 echo "median over $rounds rounds (ms):"
 sort -k1,2 "$scratch/all" | awk '
