@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphs/GraphBase.h"
+#include "platform/gdiapi.h"
 
 class CXAxisReverseCurve;
 
