@@ -236,6 +236,7 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
     dc->LineTo(bar.mid, l.yL);
   };
   const int leftmost = clipped ? clip.left - 4 : INT_MIN;
+  // With a hollow box, whose outline also paints the column to its right, every bar is met.
   if (!merge || !filled[kUp] || !filled[kDown] || !filled[kSteady]) {
     int columnX = 0;
     ForEachBar(leftmost, [&](const Bar& bar) {
@@ -300,7 +301,10 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
           shape(Bar{oldest - k, x, x, x}, l, false);
           narrowRows(x, l, [&](int, int top, int bottom, CPen*, CBrush*) { take(top, bottom); });
         },
-        [&](int k) { shown.push_back(oldest - k); });
+        [&](int k) { shown.push_back(oldest - k); },
+        [&](int first, int count) {
+          for (int k = first; k < first + count; ++k) __builtin_prefetch(&m_arrPrices[static_cast<std::size_t>(k)]);
+        });
     for (auto g = shown.rbegin(); g != shown.rend(); ++g) {
       look(Bar{*g, x, x, x}, l);
       narrowRows(x, l, addRows);
@@ -333,9 +337,10 @@ void CGraphCandleVolume::UpdateCover() {
     const bool numbers = !std::isnan(O) && !std::isnan(H) && !std::isnan(L) && !std::isnan(C);
     const double lo = numbers ? std::min({O, H, L, C}) : NAN, hi = std::max({O, H, L, C});
     // With the low and high outside the open and close, a bar paints no row beyond its high's
-    // and low's, nor its low's row: a candle's wicks stop short of it and a box leaves out its
-    // bottom edge, unless a candle whose open is its close lands there. Where the rows grow with
-    // the values, a candle's high wick reaches its row. Otherwise both edge rows may be painted.
+    // and low's, nor its low's row: a candle's wicks stop short of it and a filled box leaves
+    // out its bottom edge, unless a candle whose open is its close lands there. Where the rows
+    // grow with the values, a candle's high wick reaches its row. Otherwise both edge rows may
+    // be painted.
     if (L <= std::min(O, C) && H >= std::max(O, C)) {
       if (m_nMode == 1) m_cover.Set(p, {L, H, O == C ? O : HUGE_VAL, H});
       else m_cover.Set(p, {L, H, HUGE_VAL, -HUGE_VAL});

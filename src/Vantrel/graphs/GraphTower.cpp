@@ -265,7 +265,10 @@ void CGraphTower::Paint(CDC* dc, bool focused) {
             take(b.top, b.bottom);
           });
         },
-        [&](int k) { shown.push_back(newest - k); });
+        [&](int k) { shown.push_back(newest - k); },
+        [&](int first, int count) {
+          for (int k = first; k < first + count; ++k) __builtin_prefetch(&m_arrRecord[static_cast<std::size_t>(k)]);
+        });
     for (auto slot = shown.rbegin(); slot != shown.rend(); ++slot) paintBar(*slot, left, right);
   }
   column.Flush();

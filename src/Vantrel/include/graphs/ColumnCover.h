@@ -75,8 +75,22 @@ class CColumnCover {
   // i paints.
   template <class Rows, class Pieces, class Keep>
   void Walk(int from, int to, int clipTop, int clipBottom, Rows&& rows, Pieces&& pieces, Keep&& keep) {
+    Walk(from, to, clipTop, clipBottom, rows, pieces, keep, [](int, int) {});
+  }
+  // The same; near(first, count) tells of a block of bars first..first+count-1 about to be met
+  // one by one, for the caller to ask for their data ahead (they lie far apart in memory, and
+  // met in turn each would wait for its own).
+  template <class Rows, class Pieces, class Keep, class Near>
+  void Walk(int from, int to, int clipTop, int clipBottom, Rows&& rows, Pieces&& pieces, Keep&& keep, Near&& near) {
     m_free.clear();
     if (clipTop < clipBottom) m_free.push_back(Free{clipTop, clipBottom});
+    // Bars that all lie in one block that shows nowhere are passed over at once.
+    for (std::size_t l = 1; l < m_depth; ++l) {
+      const int block = from >> (kShift * l);
+      if (block != to >> (kShift * l)) continue;
+      if (Hidden(m_levels[l][static_cast<std::size_t>(block)], rows)) return;
+      break;
+    }
     const int dir = from <= to ? 1 : -1;
     for (int pos = from; pos != to + dir && !m_free.empty();) {
       // The largest block that starts at pos in the walk's direction and ends within it.
@@ -89,7 +103,15 @@ class CColumnCover {
       // Passed over from the largest block that shows nowhere, down to the bar itself.
       bool passed = false;
       for (std::size_t l = level + 1; l-- > 0;) {
-        if (!Hidden(m_levels[l][static_cast<std::size_t>(pos >> (kShift * l))], rows)) continue;
+        if (!Hidden(m_levels[l][static_cast<std::size_t>(pos >> (kShift * l))], rows)) {
+          if (l == 1) {
+            const std::size_t first = static_cast<std::size_t>(pos) & ~(kFan - 1);
+            const std::size_t count = std::min(kFan, m_levels[0].size() - first);
+            for (std::size_t k = 0; k < count; k += 2) __builtin_prefetch(&m_levels[0][first + k]);
+            near(static_cast<int>(first), static_cast<int>(count));
+          }
+          continue;
+        }
         pos += dir * (1 << (kShift * l));
         passed = true;
         break;
