@@ -864,8 +864,9 @@ struct Dib {
 
 }  // namespace
 
-// Many arrows are laid on the target as the pixels of one arrow painted off screen: whatever
-// the arrows, the clip and the mapping, the pixels are those of the arrows painted one by one.
+// Many arrows are laid on the target as the pixels of one arrow painted off screen, and exact
+// repeats in a column are left out: whatever the arrows, the clip and the mapping, the pixels are
+// those of every arrow painted in turn.
 TEST(SignalArrows, StampedArrowsPaintThePixelsOfArrowsPaintedOneByOne) {
   using Arrow = CGraphSignalBase::Arrow;
   constexpr int W = 160, H = 120;
@@ -881,6 +882,18 @@ TEST(SignalArrows, StampedArrowsPaintThePixelsOfArrowsPaintedOneByOne) {
     }
     return arrows;
   };
+  // Runs of arrows in one column, as many bars to a pixel give: repeats, and arrows that differ
+  // from one another only in their row, size, direction or style.
+  auto columns = [&]() {
+    std::vector<Arrow> arrows;
+    for (int x = 150; x >= 6; x -= 4)
+      for (int k = 0; k < 8; ++k) {
+        const int y = 40 + std::uniform_int_distribution<int>(0, 3)(random) + x / 4;
+        const int pick = std::uniform_int_distribution<int>(0, 7)(random);
+        arrows.push_back({x, y, pick & 1 ? 6 : 4, (pick & 2) != 0, pick & 4 ? 2 : (pick & 2 ? 0 : 1)});
+      }
+    return arrows;
+  };
   struct Case {
     const char* name;
     std::vector<Arrow> arrows;
@@ -891,6 +904,7 @@ TEST(SignalArrows, StampedArrowsPaintThePixelsOfArrowsPaintedOneByOne) {
   const Case cases[] = {
       {"apart, both sizes and directions", scattered(40, 0, W, 0, H, false), {}, false, true},
       {"on one another", scattered(300, 10, 150, 25, 95, false), {}, false, true},
+      {"columns of arrows", columns(), {}, false, true},
       {"over every edge of the bitmap", scattered(300, -12, W + 12, -30, H + 30, false), {}, false, true},
       {"clipped to a rectangle", scattered(300, -12, W + 12, -30, H + 30, false), {CRect(13, 17, 121, 88)}, false, true},
       {"clipped to two rectangles", scattered(300, 0, W, 0, H, false), {CRect(0, 0, 50, 60), CRect(70, 40, 150, 110)}, false, true},
@@ -904,8 +918,10 @@ TEST(SignalArrows, StampedArrowsPaintThePixelsOfArrowsPaintedOneByOne) {
   const std::vector<CGraphSignalBase::ArrowStyle> styles{{&upPen, &upBrush}, {&downPen, &downBrush}, {&thirdPen, &thirdBrush}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::uint32_t> pictures[2];
-    for (int road = 0; road < 2; ++road) {
+    // Road 0: every arrow painted with DrawArrow in turn, repeats included; 1: DrawArrows one
+    // by one (repeats left out); 2: DrawArrows as stamps.
+    std::vector<std::uint32_t> pictures[3];
+    for (int road = 0; road < 3; ++road) {
       CRecordingDC dc(W, H);
       Dib dib(W, H);
       ASSERT_NE(dib.bits, nullptr);
@@ -931,17 +947,31 @@ TEST(SignalArrows, StampedArrowsPaintThePixelsOfArrowsPaintedOneByOne) {
         dc.SelectClipRgn(&region);
       }
       dc.ClearRecords();
-      CGraphSignalBase::DrawArrows(&dc, c.arrows, styles, &shadow, road == 0 ? SIZE_MAX : 0);
-      const bool polygons = !dc.Find("Polygon").empty();
-      EXPECT_EQ(polygons, road == 0 || !c.stamped) << (road == 0 ? "one by one" : "stamped");
+      if (road == 0) {
+        CPen* const pen = dc.GetCurrentPen();
+        CBrush* const brush = dc.GetCurrentBrush();
+        for (const Arrow& a : c.arrows) {
+          dc.SelectObject(styles[a.style].pen);
+          dc.SelectObject(styles[a.style].brush);
+          CGraphSignalBase::DrawArrow(&dc, a.x, a.y, a.s, a.up, &shadow);
+        }
+        dc.SelectObject(pen);
+        dc.SelectObject(brush);
+      } else {
+        CGraphSignalBase::DrawArrows(&dc, c.arrows, styles, &shadow, road == 1 ? SIZE_MAX : 0);
+        const bool polygons = !dc.Find("Polygon").empty();
+        EXPECT_EQ(polygons, road == 1 || !c.stamped) << (road == 1 ? "one by one" : "stamped");
+      }
       ::GdiFlush();
       pictures[road].assign(dib.bits, dib.bits + dib.count);
       dc.SelectObject(old);
     }
-    ASSERT_EQ(pictures[0].size(), pictures[1].size());
-    int differ = 0;
-    for (std::size_t i = 0; i < pictures[0].size(); ++i) differ += pictures[0][i] != pictures[1][i];
-    EXPECT_EQ(differ, 0);
+    for (int road = 1; road < 3; ++road) {
+      ASSERT_EQ(pictures[0].size(), pictures[road].size());
+      int differ = 0;
+      for (std::size_t i = 0; i < pictures[0].size(); ++i) differ += pictures[0][i] != pictures[road][i];
+      EXPECT_EQ(differ, 0) << (road == 1 ? "one by one, repeats left out" : "stamped");
+    }
   }
 }
 
