@@ -484,10 +484,10 @@ void BM_KindTick(benchmark::State& state) {
     }
     ++j;
   }
-  // ORVEX_BENCH_PNG=prefix writes the chart after the pushes, to look at.
+  // ORVEX_BENCH_PNG=prefix writes the chart after the pushes, to look at; each view has a file of its own.
   if (const char* prefix = std::getenv("ORVEX_BENCH_PNG"))
     orvex::display::CapturePng(screen.chart->GetSafeHwnd(),
-                               (std::string(prefix) + "kind-" + kind + (append ? "-new" : "-newest") + ".png").c_str(), true);
+                               (std::string(prefix) + "kind-" + kind + (append ? "-new" : "-newest") + (view == 1 ? "-257" : "") + ".png").c_str(), true);
   int first = 0, last = 0, count = 0;
   if (!graph || !graph->GetAxisInfo(first, last, count)) state.SkipWithError("the graph has no results");
   if (append && static_cast<int>(data.m_arrClose.GetSize()) != before + static_cast<int>(j))
