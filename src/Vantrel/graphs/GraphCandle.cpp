@@ -9,6 +9,7 @@
 #include "YAxis.h"
 #include "data/DataSet.h"
 #include "graphs/GraphDrawKit.h"
+#include "graphs/StickPeak.h"
 #include "platform/dc.h"
 #include "platform/gdi.h"
 
@@ -484,6 +485,8 @@ void CGraphStick::DrawSticks(CDC* dc, CPen* upPen, CPen* downPen, CPen* steadyPe
 // Sticks narrower than a pixel: the tallest of each column, in its own colour. A stick's colour
 // is its move, or, where that is unknown, the colour of the newer stick before it; a column takes
 // the colour its tallest stick has, and hands on that of its oldest stick with a known move.
+// The columns are found first, asking ahead for the prices their colours are read from (far
+// apart in a long history), and runs of neighbouring columns in one colour are drawn in one call.
 void CGraphStick::DrawStickColumns(CDC* dc, CPen* const pens[3], CBrush* const brushes[3], int first, int last) {
   CKeepPenBrush keep(dc);
   const CRect r = GetRect();
@@ -494,13 +497,36 @@ void CGraphStick::DrawStickColumns(CDC* dc, CPen* const pens[3], CBrush* const b
   const double* v = values.GetData();
   const int base = m_pYAxis->GetPos(r.bottom, yFact, m_pYAxis->GetMinValue());
   const int end = std::min(last, static_cast<int>(values.GetSize()) - 1 + R);
-  auto drawn = [&](double value) { return !IsNoData(value) && value != 0; };
-  int state = 0;
+  const CSeries* read[3] = {Series(m_nOpenIdx), Series(m_nHighIdx), Series(m_nCloseIdx)};
+  auto ahead = [&](int g) {
+    for (const CSeries* series : read)
+      if (series && g < series->GetSize()) __builtin_prefetch(series->GetData() + g);
+  };
+  std::vector<StickColumn>& columns = m_columns;
+  columns.clear();
   vantrel::ForEachColumn(*m_pXAxis, r.right, f, std::max(first, R), end, [&](int x, int from, int to) {
-    int tallest = -1;
-    for (int k = from; k <= to; ++k)
-      if (drawn(v[k - R]) && (tallest < 0 || v[k - R] > v[tallest - R])) tallest = k;
-    if (tallest < 0) return;
+    const int g = vantrel::TallestStick(v, from - R, to - R);
+    if (g < 0) return;
+    ahead(g);
+    ahead(to - R);
+    columns.push_back({x, from, to, g + R});
+  });
+  auto drawn = [&](double value) { return vantrel::StickDrawn(value); };
+  std::vector<POINT>& points = m_points;
+  std::vector<DWORD>& counts = m_counts;
+  int pending = -1;
+  auto flush = [&] {
+    if (counts.empty()) return;
+    keep.Use(pens[pending + 1], brushes[pending + 1]);
+    dc->PolyPolyline(points.data(), counts.data(), static_cast<int>(counts.size()));
+    points.clear();
+    counts.clear();
+  };
+  points.clear();
+  counts.clear();
+  int state = 0;
+  for (const StickColumn& column : columns) {
+    const int from = column.from, to = column.to, tallest = column.tallest;
     // The colour at the tallest stick: its own move, else the last known one before it.
     int columnState = state;
     for (int k = tallest; k >= from; --k) {
@@ -517,10 +543,13 @@ void CGraphStick::DrawStickColumns(CDC* dc, CPen* const pens[3], CBrush* const b
       state = direction;
       break;
     }
-    keep.Use(pens[columnState + 1], brushes[columnState + 1]);
-    dc->MoveTo(x, m_pYAxis->GetPos(r.bottom, yFact, v[tallest - R]));
-    dc->LineTo(x, base + 1);
-  });
+    if (columnState != pending) flush();
+    pending = columnState;
+    points.push_back({column.x, m_pYAxis->GetPos(r.bottom, yFact, v[tallest - R])});
+    points.push_back({column.x, base + 1});
+    counts.push_back(2);
+  }
+  flush();
 }
 
 int CGraphStick::HitTest(CPoint pt) {

@@ -7,6 +7,8 @@
 // one pixel column they are drawn as one column from the highest to the lowest value.
 #pragma once
 
+#include <vector>
+
 #include "graphs/GraphBase.h"
 
 class CBrush;
@@ -75,4 +77,11 @@ class CGraphStick : public CGraphBase {
   int m_nHighIdx = -1;
   int m_nCloseIdx = -1;
   int m_nValueIdx = -1;
+  // Storage of a repaint of sticks narrower than a pixel, kept to be reused.
+  struct StickColumn {
+    int x, from, to, tallest;
+  };
+  std::vector<StickColumn> m_columns;
+  std::vector<POINT> m_points;
+  std::vector<DWORD> m_counts;
 };

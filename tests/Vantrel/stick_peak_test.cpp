@@ -1,0 +1,64 @@
+// The stick a pixel column of volume sticks shows: against the walk that takes a value only when
+// it is above the one held, over columns with bars without data, nothing traded, ties, values
+// that are not numbers and infinities.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "graphs/StickPeak.h"
+
+namespace {
+
+int StickPeakByWalk(const std::vector<double>& v, int from, int to) {
+  int tallest = -1;
+  for (int k = from; k <= to; ++k)
+    if (vantrel::StickDrawn(v[k]) && (tallest < 0 || v[k] > v[tallest])) tallest = k;
+  return tallest;
+}
+
+TEST(StickPeak, FindsTheStickTheWalkFinds) {
+  const double none = CHART_NODATA, nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    std::vector<double> v;
+    int from, to, expected;
+  };
+  const Case cases[] = {
+      {{5, 7, 3}, 0, 2, 1},
+      {{7, 7, 3}, 0, 2, 0},                // ties keep the first
+      {{3, 7, 7}, 0, 2, 1},
+      {{0, 0, 0}, 0, 2, -1},               // nothing traded: no stick
+      {{none, none}, 0, 1, -1},            // no data
+      {{none, 0, -2, 0}, 0, 3, 2},         // a lone negative value is still a stick
+      {{-5, -2, -9}, 0, 2, 1},
+      {{0, -1, none}, 0, 2, 1},            // zero and no data do not beat a negative value
+      {{nan, 9, 12}, 0, 2, 0},             // not a number met first is held
+      {{0, nan, 9}, 0, 2, 1},
+      {{4, nan, 9, nan}, 0, 3, 2},         // met later, it is passed over
+      {{-inf, -inf, 2}, 0, 2, 2},
+      {{-inf, -inf}, 0, 1, 0},
+      {{1, inf, inf}, 0, 2, 1},
+      {{9, 1, 2, 3, 9}, 1, 3, 3},          // only the column's own range
+      {{1, 2}, 1, 0, -1},                  // an empty range
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(vantrel::TallestStick(c.v.data(), c.from, c.to), c.expected) << "case with " << c.v.size() << " values";
+    EXPECT_EQ(StickPeakByWalk(c.v, c.from, c.to), c.expected);
+  }
+  // Long columns of few distinct values, some without data or trade, cut at every length.
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<double> v(1 + random() % 300);
+    for (double& x : v) {
+      const int pick = static_cast<int>(random() % 10);
+      x = pick == 0 ? none : pick == 1 ? 0.0 : static_cast<double>(random() % 6);
+    }
+    const int from = static_cast<int>(random() % v.size());
+    const int to = from + static_cast<int>(random() % (v.size() - from));
+    ASSERT_EQ(vantrel::TallestStick(v.data(), from, to), StickPeakByWalk(v, from, to)) << "round " << round;
+  }
+}
+
+}  // namespace
