@@ -975,6 +975,51 @@ TEST(SignalArrows, StampedArrowsPaintThePixelsOfArrowsPaintedOneByOne) {
   }
 }
 
+// A candle pattern's lines are drawn in colours of one pen width, so of the arrows at one place,
+// size and direction only the last shows: the others are left out, the rest kept in order.
+TEST(SignalArrows, OnlyTheLastArrowOfAPlaceSizeAndDirectionIsKept) {
+  using Arrow = CGraphSignalBase::Arrow;
+  std::mt19937 random(11);
+  auto crowd = [&](int count) {
+    std::vector<Arrow> arrows;
+    for (int k = 0; k < count; ++k) {
+      auto pick = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
+      arrows.push_back({pick(-3, 5), pick(-40, -36), pick(0, 1) ? 6 : 4, pick(0, 3) != 0, pick(0, 3)});
+    }
+    return arrows;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Arrow> arrows;
+    bool spreadTooWide;  // then every arrow is kept
+  };
+  const Case cases[] = {
+      {"none", {}, false},
+      {"one", {{5, 7, 4, true, 0}}, false},
+      {"an exact repeat", {{5, 7, 4, true, 0}, {9, 7, 4, true, 0}, {5, 7, 4, true, 0}}, false},
+      {"another line at the same place", {{5, 7, 4, true, 0}, {5, 7, 4, true, 1}, {5, 8, 4, true, 2}}, false},
+      {"the same place in another size or direction", {{5, 7, 4, true, 0}, {5, 7, 6, true, 1}, {5, 7, 4, false, 0}}, false},
+      {"a crowd of places", crowd(400), false},
+      {"spread too wide", {{0, 0, 4, true, 0}, {1 << 27, 0, 4, true, 0}, {0, 0, 4, true, 1}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Arrow> expected;
+    for (std::size_t k = 0; k < c.arrows.size(); ++k) {
+      bool later = false;
+      for (std::size_t j = k + 1; j < c.arrows.size() && !c.spreadTooWide; ++j) {
+        const Arrow &a = c.arrows[k], &b = c.arrows[j];
+        later |= a.x == b.x && a.y == b.y && a.s == b.s && a.up == b.up;
+      }
+      if (!later) expected.push_back(c.arrows[k]);
+    }
+    std::vector<Arrow> arrows = c.arrows;
+    std::vector<std::uint64_t> taken(3, ~std::uint64_t{0});  // room from an earlier call, not cleared
+    CGraphSignalBase::KeepLastAtEachPlace(arrows, taken);
+    EXPECT_EQ(arrows, expected);
+  }
+}
+
 namespace {
 
 // A chart beside a data source "Industry" of names and rates.

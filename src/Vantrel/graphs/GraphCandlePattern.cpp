@@ -78,7 +78,8 @@ void CGraphCandlePattern::DrawLines(CDC* dc, const std::vector<int>& lines, bool
   std::vector<ArrowStyle> styles;
   CPen shadow(PS_SOLID, 1, InvertColor(m_pFrame ? m_pFrame->GetGraphBg() : RGB(255, 255, 255)));
   const CPriceRows rows(*this);
-  std::vector<Arrow> arrows;
+  std::vector<Arrow>& arrows = m_arrows;
+  arrows.clear();
   for (int line : lines) {
     if (line < 0 || line >= LineCount()) continue;
     const CGraphLineProp& def = m_PropData.m_arrSubGraph[line];
@@ -96,6 +97,9 @@ void CGraphCandlePattern::DrawLines(CDC* dc, const std::vector<int>& lines, bool
       arrows.push_back({x, rows(m_pDataSet->m_arrLow, d), s, true, style});
     });
   }
+  // Every line's pen is one pixel wide and its brush solid: an arrow at the place of a later one
+  // leaves no pixel of its own, whatever its line.
+  KeepLastAtEachPlace(arrows, m_taken);
   DrawArrows(dc, arrows, styles, &shadow);
 }
 

@@ -307,6 +307,39 @@ void CGraphSignalBase::DrawArrows(CDC* dc, const std::vector<Arrow>& arrows, con
   }
 }
 
+void CGraphSignalBase::KeepLastAtEachPlace(std::vector<Arrow>& arrows, std::vector<std::uint64_t>& taken) {
+  if (arrows.size() < 2) return;
+  // A bit per column, row and size in use: sizes are few (the marked bar's is larger).
+  int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN, small = INT_MAX, large = INT_MIN;
+  for (const Arrow& a : arrows) {
+    left = std::min(left, a.x);
+    right = std::max(right, a.x);
+    top = std::min(top, a.y);
+    bottom = std::max(bottom, a.y);
+    small = std::min(small, a.s);
+    large = std::max(large, a.s);
+  }
+  const long long width = static_cast<long long>(right) - left + 1, height = static_cast<long long>(bottom) - top + 1;
+  const long long sizes = static_cast<long long>(large) - small + 1;
+  constexpr long long kMostBits = 1LL << 26;  // 8 MiB
+  if (width > kMostBits || height > kMostBits || sizes > 64 || width * height > kMostBits / (2 * sizes)) return;
+  const long long bits = width * height * sizes * 2;
+  taken.assign(static_cast<std::size_t>((bits + 63) / 64), 0);
+  // From the back: the first met of each place is the last painted there and is kept.
+  std::size_t kept = arrows.size();
+  for (std::size_t k = arrows.size(); k-- > 0;) {
+    const Arrow& a = arrows[k];
+    const long long bit =
+        (((static_cast<long long>(a.x) - left) * height + (a.y - top)) * sizes + (a.s - small)) * 2 + (a.up ? 1 : 0);
+    std::uint64_t& word = taken[static_cast<std::size_t>(bit >> 6)];
+    const std::uint64_t mask = std::uint64_t{1} << (bit & 63);
+    if (word & mask) continue;
+    word |= mask;
+    arrows[--kept] = a;
+  }
+  arrows.erase(arrows.begin(), arrows.begin() + static_cast<std::ptrdiff_t>(kept));
+}
+
 int CGraphSignalBase::PriceRow(const CSeries& prices, int d) const {
   const double v = d < prices.GetSize() ? prices[d] : 0.0;
   return m_pYAxis->GetPos(const_cast<CGraphSignalBase*>(this)->GetRect(), v);

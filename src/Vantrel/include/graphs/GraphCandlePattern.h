@@ -5,6 +5,7 @@
 // menu opens the candle-pattern dialog for the bar.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "graphs/GraphSignalBase.h"
@@ -40,4 +41,8 @@ class CGraphCandlePattern : public CGraphSignalBase {
   int m_nHoverLine = -1;
   void* m_pMainModule = nullptr;
   void* m_pMainDict = nullptr;
+  // The arrows of the last paint, their room kept: with every bar in view a paint lists tens of
+  // thousands, and room taken afresh each time is faulted in afresh.
+  std::vector<Arrow> m_arrows;
+  std::vector<std::uint64_t> m_taken;
 };

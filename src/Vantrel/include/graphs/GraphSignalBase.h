@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "XAxis.h"
@@ -47,6 +48,12 @@ class CGraphSignalBase : public CGraphBase {
   static constexpr std::size_t kStampFrom = 64;
   static void DrawArrows(CDC* dc, const std::vector<Arrow>& arrows, const std::vector<ArrowStyle>& styles, CPen* shadow,
                          std::size_t stampFrom = kStampFrom);
+  // Leaves out of `arrows` every arrow that a later one of the same place, size and direction
+  // covers, keeping the others in their order: for arrows whose styles differ only in colour
+  // (pens of one width), where the later one paints every pixel of the earlier. Several lines'
+  // arrows at one bar, and a column's bars at one row, are such. `taken` is room for a bit per
+  // place, kept between calls. Arrows spread too wide for that room are all kept.
+  static void KeepLastAtEachPlace(std::vector<Arrow>& arrows, std::vector<std::uint64_t>& taken);
 
   int GetHitBar() const { return m_nHitBar; }
   int GetSelLine() const { return m_nSelLine; }
