@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <vector>
@@ -47,14 +48,15 @@ TEST(StickPeak, FindsTheStickTheWalkFinds) {
     EXPECT_EQ(vantrel::TallestStick(c.v.data(), c.from, c.to), c.expected) << "case with " << c.v.size() << " values";
     EXPECT_EQ(StickPeakByWalk(c.v, c.from, c.to), c.expected);
   }
-  // Long columns of few distinct values, some without data or trade, cut at every length.
+  // Long columns of few distinct values, some without data or trade, not numbers, infinite,
+  // negative or negative zero, cut at every length.
   std::mt19937 random(7);
-  for (int round = 0; round < 200; ++round) {
+  const double odd[] = {none, 0.0, -0.0, nan, inf, -inf, -3.0, 1e300};
+  for (int round = 0; round < 2000; ++round) {
     std::vector<double> v(1 + random() % 300);
-    for (double& x : v) {
-      const int pick = static_cast<int>(random() % 10);
-      x = pick == 0 ? none : pick == 1 ? 0.0 : static_cast<double>(random() % 6);
-    }
+    const int rare = static_cast<int>(random() % 40);
+    for (double& x : v)
+      x = static_cast<int>(random() % 40) < rare ? odd[random() % std::size(odd)] : static_cast<double>(random() % 6);
     const int from = static_cast<int>(random() % v.size());
     const int to = from + static_cast<int>(random() % (v.size() - from));
     ASSERT_EQ(vantrel::TallestStick(v.data(), from, to), StickPeakByWalk(v, from, to)) << "round " << round;

@@ -3,6 +3,12 @@
 
 #include "data/DataSet.h"
 
+#if defined(__SSE2__)
+#include <cmath>
+
+#include <emmintrin.h>
+#endif
+
 namespace vantrel {
 
 // Whether a stick value is drawn: a bar without data or with nothing traded has no stick.
@@ -19,7 +25,25 @@ inline int TallestStick(const double* v, int from, int to) {
   if (k > to) return -1;
   if (v[k] != v[k]) return k;
   double high = v[k];
-  for (int j = k + 1; j <= to; ++j) {
+  int j = k + 1;
+#if defined(__SSE2__)
+  // Four at a time: a value counts unless it is not a number (never above the one held), zero or
+  // the no-data mark (an exact double, so equal values are that mark); the others are -inf.
+  const __m128d zero = _mm_setzero_pd(), none = _mm_set1_pd(CHART_NODATA), down = _mm_set1_pd(-HUGE_VAL);
+  __m128d high0 = down, high1 = down;
+  for (; j + 4 <= to + 1; j += 4) {
+    const __m128d a = _mm_loadu_pd(v + j), b = _mm_loadu_pd(v + j + 2);
+    const __m128d keepA = _mm_and_pd(_mm_cmpord_pd(a, a), _mm_and_pd(_mm_cmpneq_pd(a, zero), _mm_cmpneq_pd(a, none)));
+    const __m128d keepB = _mm_and_pd(_mm_cmpord_pd(b, b), _mm_and_pd(_mm_cmpneq_pd(b, zero), _mm_cmpneq_pd(b, none)));
+    high0 = _mm_max_pd(high0, _mm_or_pd(_mm_and_pd(keepA, a), _mm_andnot_pd(keepA, down)));
+    high1 = _mm_max_pd(high1, _mm_or_pd(_mm_and_pd(keepB, b), _mm_andnot_pd(keepB, down)));
+  }
+  double lanes[2];
+  _mm_storeu_pd(lanes, _mm_max_pd(high0, high1));
+  high = lanes[0] > high ? lanes[0] : high;
+  high = lanes[1] > high ? lanes[1] : high;
+#endif
+  for (; j <= to; ++j) {
     const double x = v[j];
     high = x > high && StickDrawn(x) ? x : high;
   }
