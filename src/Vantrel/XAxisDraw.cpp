@@ -11,6 +11,7 @@
 #include "SubFrame.h"
 #include "XAxis.h"
 #include "data/DataSet.h"
+#include "data/TimeDrops.h"
 #include "platform/dc.h"
 #include "platform/gdi.h"
 
@@ -252,6 +253,16 @@ void CXAxis::DrawTimeAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
       if (!(t >= last) && days && Whole(t) < Whole(last))
         dayMarks.push_back({GetPos(a.right, fact, i), Whole(dates[i - m_nRightSpan])});
       last = t;
+      // Bars whose times do not fall below the one before them mark nothing: passed over to the
+      // next that falls or lacks data, whose time before it is then the last one looked at.
+      const int lo = std::max(e - m_nRightSpan, 0);
+      if (k - 1 >= lo) {
+        const int j = vantrel::NextTimeDrop(tv, k - 1, lo);
+        if (j < k - 1) {
+          last = tv[j + 1];
+          i = j + m_nRightSpan + 1;
+        }
+      }
     }
   }
   for (int i = (hourSkip || minuteSkip) ? s - 1 : e - 1; i >= e; --i) {
