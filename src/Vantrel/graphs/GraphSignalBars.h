@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <vector>
 
 #include "data/DataSet.h"
 #include "graphs/GraphDrawKit.h"
@@ -19,10 +20,21 @@ void CGraphSignalBase::ForEachBar(CDC* dc, const CSeries& series, Worth worth, V
   if (begin > end) return;
   const CRect r = const_cast<CGraphSignalBase*>(this)->GetRect();
   if (m_pXAxis->PlainSlots()) {
+    // Most values get no arrow, and which do is as good as random: a column's slots worth a look
+    // are listed first without a branch per value, then visited.
+    std::vector<int> found;
     vantrel::ForEachColumn(*m_pXAxis, r.right, m_pXAxis->GetFact(r.Width()), begin, end, [&](int x, int from, int to) {
+      found.resize(static_cast<std::size_t>(to - from + 1));
+      int* const listed = found.data();
+      int n = 0;
       for (int slot = from; slot <= to; ++slot) {
+        listed[n] = slot;
+        n += worth(values[slot - R]) ? 1 : 0;
+      }
+      for (int i = 0; i < n; ++i) {
+        const int slot = listed[i];
         const double value = values[slot - R];
-        if (worth(value) && !IsNoData(value)) visit(slot, slot - R, value, x);
+        if (!IsNoData(value)) visit(slot, slot - R, value, x);
       }
     });
     return;
