@@ -68,14 +68,6 @@ void VLine(CDC* dc, CPen& pen, int x, int top, int bottom) {
   dc->LineTo(x, bottom);
 }
 
-// A label box of the text's size, centred on x at top, kept inside left..right.
-CRect LabelBox(CDC* dc, const CString& text, int x, int top, int left, int right) {
-  const CSize size = dc->GetTextExtent(text);
-  CRect box(x - size.cx / 2, top, x - size.cx / 2 + size.cx, top + size.cy);
-  CXAxis::AdjustScaleTextRect(box, left, right);
-  return box;
-}
-
 // A scale label waiting for its turn: labels of a higher level are taken before lower ones.
 struct ScaleLabel {
   int level;
@@ -105,6 +97,13 @@ void DrawScaleLabels(CDC* dc, std::vector<ScaleLabel>& pending, CLabelBoxes& lab
 void CXAxis::AdjustScaleTextRect(CRect& r, int left, int right) {
   if (r.right > right) r.OffsetRect(right - r.right, 0);
   if (r.left < left) r.OffsetRect(left - r.left, 0);
+}
+
+CRect CXAxis::LabelBox(CDC* dc, const CString& text, int x, int top, int left, int right) {
+  const CSize size = m_labelSizes.Get(dc, text);
+  CRect box(x - size.cx / 2, top, x - size.cx / 2 + size.cx, top + size.cy);
+  AdjustScaleTextRect(box, left, right);
+  return box;
 }
 
 bool CXAxis::DrawableSlots(int& e, int& s) const {
@@ -227,7 +226,7 @@ void CXAxis::DrawTimeAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
     return missing ? 0 : Whole(times[k]);
   };
   const double n = m_nShowEnd - m_nShowStart + 1, t = m_nTickUnit, w = a.Width();
-  const double c = dc->GetTextExtent("0").cx;
+  const double c = m_labelSizes.Get(dc, "0").cx;
   const int daySkip = (Cut(n * t / 60) * 2 / 9) * (8 * c + 30) < w ? 1 : 5;
   const int hourSkip = w > n * t / 60 * (2 * c + 40) ? 1 : 0;
   const double room = n * t * (2 * c + 100);
@@ -354,7 +353,7 @@ void CXAxis::DrawTickAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
     previous = time;
   }
   const double n = m_nShowEnd - m_nShowStart + 1;
-  const int daySkip = (Cut(n * m_nTickUnit / 60) * 2 / 9) * (8 * dc->GetTextExtent("0").cx + 30) < a.Width() ? 1 : 5;
+  const int daySkip = (Cut(n * m_nTickUnit / 60) * 2 / 9) * (8 * m_labelSizes.Get(dc, "0").cx + 30) < a.Width() ? 1 : 5;
   const CXScalePropNode::CLevel& level = m_ScaleProp.GetLevel(CXScalePropNode::kTime);
   LevelPens pens(level);
   const int left = GetPos(a.right, fact, s), right = GetPos(a.right, fact, rightmost);
@@ -472,7 +471,7 @@ void CXAxis::TakeEndLabel(CDC* dc, const CRect& a, int x, int slot, bool left, b
   label.x = x;
   label.left = left;
   label.boxed = boxed;
-  const CSize size = dc->GetTextExtent(label.text);
+  const CSize size = m_labelSizes.Get(dc, label.text);
   CRect box = left ? CRect(x, a.top + 5, x + size.cx + 5, a.top + 5 + size.cy + 2)
                    : CRect(x + 1 - (size.cx + 5), a.top + 5, x + 1, a.top + 5 + size.cy + 2);
   // A boxed label's shadow lies two pixels right of and below the box; a plain label's text sits

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AxisBase.h"
+#include "TextSizes.h"
 #include "XScalePropNode.h"
 
 class CDataSet;
@@ -197,4 +198,9 @@ class CXAxis : public CAxisBase {
   // BOXRIGHT and otherwise writes it plainly.
   void TakeEndLabels(CDC* dc, const CRect& a, double fact, int s, int e, bool valueAxis, CLabelBoxes& labels,
                      std::vector<CEndLabel>& out);
+  // A label box of the text's size, centred on x at top, kept inside left..right.
+  CRect LabelBox(CDC* dc, const CString& text, int x, int top, int left, int right);
+
+  // Sizes of the scale's label texts in the font they were measured in.
+  vantrel::CTextSizes m_labelSizes;
 };

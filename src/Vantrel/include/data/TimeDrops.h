@@ -24,10 +24,10 @@ inline int NextTimeDrop(const double* t, int k, int lo) {
     const __m128d aBefore = _mm_loadu_pd(t + j - 2), bBefore = _mm_loadu_pd(t + j);
     const __m128d badA = _mm_or_pd(_mm_cmpnge_pd(a, aBefore), _mm_cmpeq_pd(a, none));
     const __m128d badB = _mm_or_pd(_mm_cmpnge_pd(b, bBefore), _mm_cmpeq_pd(b, none));
-    const int bits = _mm_movemask_pd(badA) | _mm_movemask_pd(badB) << 2;
+    const int bits = _mm_movemask_pd(badA) | (_mm_movemask_pd(badB) << 2);
     if (bits == 0) continue;
     for (int lane = 3; lane >= 0; --lane)
-      if (bits & 1 << lane) return j - 3 + lane;
+      if (bits & (1 << lane)) return j - 3 + lane;
   }
 #endif
   for (; j >= lo; --j)
