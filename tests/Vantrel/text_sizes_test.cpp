@@ -31,15 +31,19 @@ TEST(TextSizes, GiveWhatTheDeviceContextMeasuresInTheFontSelected) {
         EXPECT_EQ(kept.cy, measured.cy) << text;
       }
   }
-  // Logical units that are not pixels (two to a pixel here) are measured each time.
+  // Logical units that are not pixels (two, then three to a pixel): a size kept at one scale is
+  // not given at another.
   dc->SetMapMode(MM_ANISOTROPIC);
-  dc->SetWindowExt(200, 200);
   dc->SetViewportExt(100, 100);
-  for (const char* text : texts) {
-    const CSize kept = sizes.Get(dc, text), measured = dc->GetTextExtent(text);
-    EXPECT_EQ(kept.cx, measured.cx) << text;
-    EXPECT_EQ(kept.cy, measured.cy) << text;
-  }
+  for (int window : {200, 300, 200})
+    for (int pass = 0; pass < 2; ++pass) {
+      dc->SetWindowExt(window, window);
+      for (const char* text : texts) {
+        const CSize kept = sizes.Get(dc, text), measured = dc->GetTextExtent(text);
+        EXPECT_EQ(kept.cx, measured.cx) << text << " at " << window;
+        EXPECT_EQ(kept.cy, measured.cy) << text << " at " << window;
+      }
+    }
   dc->SetMapMode(MM_TEXT);
   dc->SelectObject(old);
   DeleteDC(hdc);

@@ -164,16 +164,6 @@ CRect CGraphReverseCurve::LabelBox(const Point& p, CSize size) const {
   return box;
 }
 
-CSize CGraphReverseCurve::LabelSize(CDC* dc, const CString& text) {
-  auto found = m_sizes.find(text.str());
-  if (found != m_sizes.end()) return found->second;
-  const CSize size = dc->GetTextExtent(text);
-  // A label a period: a bound far above the periods a pane shows.
-  if (m_sizes.size() >= 65536) m_sizes.clear();
-  m_sizes.emplace(text.str(), size);
-  return size;
-}
-
 std::vector<std::size_t> CGraphReverseCurve::LabelPoints() const {
   // The oldest point, every first point of a period and the newest, in the order they are placed.
   std::vector<std::size_t> points;
@@ -445,17 +435,9 @@ void CGraphReverseCurve::Paint(CDC* dc, bool focused) {
   if (m_labels.empty() || !m_bLabelsPlaced) {
     if (m_labels.empty())
       for (std::size_t k : LabelPoints()) m_labels.push_back(Label{k, m_pXAxis->GetData(curve[k].slot), CSize(), CRect(), false, false});
-    // Sizes measured in another font, or at another scale, are measured again.
-    Measuring now{};
-    if (CFont* font = dc->GetCurrentFont()) font->GetLogFont(&now.font);
-    now.window = dc->GetWindowExt();
-    now.viewport = dc->GetViewportExt();
-    now.mode = dc->GetMapMode();
-    if (std::memcmp(&now, &m_measuring, sizeof now) != 0) m_sizes.clear();
-    std::memcpy(&m_measuring, &now, sizeof now);
     CLabelBoxes boxes(m_frame.frame);
     for (Label& l : m_labels) {
-      if (!l.measured) l.size = LabelSize(dc, l.text);
+      if (!l.measured) l.size = m_sizes.Get(dc, l.text);
       l.measured = true;
       l.box = LabelBox(curve[l.k], l.size);
       l.shown = boxes.Take(l.box);

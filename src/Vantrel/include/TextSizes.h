@@ -1,6 +1,7 @@
 // CTextSizes: the sizes of texts as a device context measures them, kept by text for the font
-// they were measured in. A scale measures the same few dozen labels at every repaint, and a new
-// bar with every bar in view repaints it whole.
+// and mapping they were measured in. A scale measures the same few dozen labels at every repaint,
+// and a new bar with every bar in view repaints it whole; the reverse curve measures a label a
+// period whenever its points are placed again.
 #pragma once
 
 #include <cstring>
@@ -14,30 +15,41 @@ namespace vantrel {
 
 class CTextSizes {
  public:
-  // The size dc->GetTextExtent(text) gives. Kept only where logical units are pixels and a font is
-  // selected; another font drops what was kept for the one before.
+  // `most`: how many texts are kept before they are dropped and measured again.
+  explicit CTextSizes(std::size_t most = 4096) : m_most(most) {}
+
+  // The size dc->GetTextExtent(text) gives. Kept while the font selected and the mapping of logical
+  // units stay those the kept sizes were measured in; another font or mapping drops them.
   CSize Get(CDC* dc, const CString& text) {
-    CFont* current = dc->GetMapMode() == MM_TEXT ? dc->GetCurrentFont() : nullptr;
-    LOGFONT font;
-    std::memset(&font, 0, sizeof font);
-    if (!current || !current->GetLogFont(&font)) return dc->GetTextExtent(text);
-    if (!m_known || std::memcmp(&font, &m_font, sizeof font) != 0) {
+    Measuring now;
+    std::memset(&now, 0, sizeof now);
+    CFont* current = dc->GetCurrentFont();
+    if (!current || !current->GetLogFont(&now.font)) return dc->GetTextExtent(text);
+    now.window = dc->GetWindowExt();
+    now.viewport = dc->GetViewportExt();
+    now.mode = dc->GetMapMode();
+    if (!m_known || std::memcmp(&now, &m_measuring, sizeof now) != 0) {
       m_sizes.clear();
-      m_font = font;
+      std::memcpy(&m_measuring, &now, sizeof now);
       m_known = true;
     }
     const auto found = m_sizes.find(text.str());
     if (found != m_sizes.end()) return found->second;
     const CSize size = dc->GetTextExtent(text);
-    // Labels of dates and times: a bound far above the texts a scale shows.
-    if (m_sizes.size() >= 4096) m_sizes.clear();
+    if (m_sizes.size() >= m_most) m_sizes.clear();
     m_sizes.emplace(text.str(), size);
     return size;
   }
 
  private:
+  struct Measuring {
+    LOGFONT font;
+    CSize window, viewport;
+    int mode;
+  };
   std::unordered_map<std::string, CSize> m_sizes;
-  LOGFONT m_font;
+  Measuring m_measuring;
+  std::size_t m_most;
   bool m_known = false;
 };
 

@@ -6,9 +6,9 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "TextSizes.h"
 #include "graphs/GraphBase.h"
 #include "platform/gdiapi.h"
 
@@ -85,9 +85,6 @@ class CGraphReverseCurve : public CGraphBase {
   // where they were and are.
   void Relabel(std::size_t first);
   CRect LabelBox(const Point& p, CSize size) const;
-  // The size of a label's text in the device context's font, measured once per text and font: a
-  // paint that places every label again (the volume range moved) measures only new texts.
-  CSize LabelSize(CDC* dc, const CString& text);
   void Dirty(const CRect& box);
 
   CXAxisReverseCurve* m_pValueAxis = nullptr;
@@ -97,13 +94,9 @@ class CGraphReverseCurve : public CGraphBase {
   int m_nStale = -1;  // newest results changed since the points were placed; -1 any
   std::vector<Label> m_labels;
   bool m_bLabelsPlaced = false;  // m_labels hold their sizes and places
-  struct Measuring {
-    LOGFONT font;
-    CSize window, viewport;
-    int mode;
-  };
-  Measuring m_measuring{};  // what m_sizes were measured in
-  std::unordered_map<std::string, CSize> m_sizes;
+  // Label sizes, kept so that a paint placing every label again (the volume range moved) measures
+  // only new texts; a bound far above the periods a pane shows.
+  vantrel::CTextSizes m_sizes{65536};
   std::vector<CRect> m_dirty;
   bool m_bDirtyAll = true;
   int m_nPriceLine = -1;
