@@ -12,6 +12,7 @@
 #include "YAxis.h"
 #include "data/DataSet.h"
 #include "data/FormInterface.h"
+#include "graphs/CandleColumn.h"
 #include "graphs/GraphCandle.h"
 #include "graphs/GraphKinds.h"
 #include "graphs/GraphLine.h"
@@ -312,5 +313,62 @@ TEST(GraphGeometry, ColumnScanMatchesAPlainWalk) {
     EXPECT_EQ(gotLargest, largest) << "round " << round;
     EXPECT_EQ(gotSmallest, smallest) << "round " << round;
     EXPECT_EQ(gotNan, nan) << "round " << round;
+  }
+}
+
+// A pixel column of candles, with bars missing a price (the no-data mark in any of the four),
+// not-a-numbers, infinities and signed zeros at every place (the fold takes two bars at a time,
+// so every length and offset up to a few blocks), gives what the walk over its bars gives: the
+// same open, high, low and close, bit for bit where a not-a-number decides.
+TEST(GraphGeometry, CandleColumnFoldMatchesThePlainWalk) {
+  std::mt19937 random(11);
+  const double specials[] = {CHART_NODATA, std::nan(""), HUGE_VAL, -HUGE_VAL, 0.0, -0.0};
+  for (int round = 0; round < 6000; ++round) {
+    const int n = 1 + static_cast<int>(random() % 23);
+    std::vector<double> prices[4];
+    const unsigned specialShare = random() % 5;  // none up to nearly all of the prices
+    for (std::vector<double>& series : prices) {
+      series.resize(static_cast<std::size_t>(n));
+      for (double& v : series)
+        v = random() % 8 < specialShare ? specials[random() % std::size(specials)]
+                                        : std::round(std::uniform_real_distribution<double>(-50, 50)(random)) / 4;
+    }
+    const int from = static_cast<int>(random() % static_cast<unsigned>(n));
+    const int to = from + static_cast<int>(random() % static_cast<unsigned>(n - from));
+    const double *o = prices[0].data(), *h = prices[1].data(), *l = prices[2].data(), *c = prices[3].data();
+    vantrel::CandleColumn walked, folded;
+    const bool any = vantrel::CandleColumnByWalk(o, h, l, c, from, to, walked);
+    ASSERT_EQ(vantrel::FoldCandleColumn(o, h, l, c, from, to, folded), any) << "round " << round;
+    if (!any) continue;
+    auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    EXPECT_TRUE(same(folded.open, walked.open)) << "round " << round;
+    EXPECT_TRUE(same(folded.high, walked.high)) << "round " << round << ": " << folded.high << " " << walked.high;
+    EXPECT_TRUE(same(folded.low, walked.low)) << "round " << round << ": " << folded.low << " " << walked.low;
+    EXPECT_TRUE(same(folded.close, walked.close)) << "round " << round;
+  }
+  // Bars without all four prices are left out; the newest counted bar gives the close, the oldest
+  // the open, and a high that is not a number counts only on the first counted bar.
+  const double N = CHART_NODATA, nan = std::nan("");
+  struct Case {
+    std::vector<double> o, h, l, c;
+    bool any;
+    double open, high, low, close;
+  };
+  const Case cases[] = {
+      {{1, 2, 3}, {5, 9, 7}, {0, -1, 2}, {4, 4, 4}, true, 3, 9, -1, 4},
+      {{N, 2, 3, 4}, {9, 5, 6, N}, {-9, 1, 2, 3}, {1, 2, 3, 4}, true, 3, 6, 1, 2},
+      {{N, 1}, {1, N}, {1, 1}, {1, 1}, false, 0, 0, 0, 0},
+      {{1, 2, 3}, {5, nan, 7}, {0, 0, 0}, {1, 1, 1}, true, 3, 7, 0, 1},
+      {{1, 2, 3}, {nan, 9, 7}, {0, 0, 0}, {1, 1, 1}, true, 3, nan, 0, 1},
+  };
+  for (const Case& k : cases) {
+    vantrel::CandleColumn column;
+    const int last = static_cast<int>(k.o.size()) - 1;
+    ASSERT_EQ(vantrel::FoldCandleColumn(k.o.data(), k.h.data(), k.l.data(), k.c.data(), 0, last, column), k.any);
+    if (!k.any) continue;
+    EXPECT_EQ(column.open, k.open);
+    EXPECT_TRUE(column.high == k.high || (std::isnan(column.high) && std::isnan(k.high)));
+    EXPECT_EQ(column.low, k.low);
+    EXPECT_EQ(column.close, k.close);
   }
 }

@@ -8,6 +8,7 @@
 #include "XAxis.h"
 #include "YAxis.h"
 #include "data/DataSet.h"
+#include "graphs/CandleColumn.h"
 #include "graphs/GraphDrawKit.h"
 #include "graphs/StickPeak.h"
 #include "platform/dc.h"
@@ -23,15 +24,6 @@ using vantrel::Normalised;
 namespace {
 
 constexpr int kFocusedPenStyle = PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_BEVEL;
-
-// One pixel column of bars too narrow to draw one by one.
-struct Column {
-  int x = 0;
-  double high = 0, low = 0;
-  double close = 0;  // of the newest bar in the column
-  double open = 0;   // of the oldest bar so far
-  bool any = false;
-};
 
 }  // namespace
 
@@ -104,23 +96,7 @@ void CGraphCandle::DrawCandles(CDC* dc, CPen* upPen, CBrush* upBrush, CPen* down
   const int R = m_pXAxis->GetRightSpan();
   const int length = static_cast<int>(m_arrResult[0].GetSize());
   if (f < 1.0) {
-    // Bars narrower than a pixel: one line per column, coloured by the column's move.
-    auto draw = [&](int x, int from, int to) {
-      Column column;
-      for (int k = from; k <= to; ++k) {
-        double open, high, low, close;
-        if (!Prices(k - R, open, high, low, close)) continue;
-        if (!column.any) column = Column{x, high, low, close, open, true};
-        column.high = std::max(column.high, high);
-        column.low = std::min(column.low, low);
-        column.open = open;
-      }
-      if (!column.any) return;
-      keep.Use(column.close > column.open ? upPen : column.close < column.open ? downPen : steadyPen, nullptr);
-      dc->MoveTo(x, m_pYAxis->GetPos(r.bottom, yFact, column.high));
-      dc->LineTo(x, m_pYAxis->GetPos(r.bottom, yFact, column.low) + 1);
-    };
-    vantrel::ForEachColumn(*m_pXAxis, r.right, f, std::max(first, R), std::min(last, length - 1 + R), draw);
+    DrawCandleColumns(dc, keep, first, last, upPen, downPen, steadyPen);
     return;
   }
   for (int k = first; k <= last; ++k) {
@@ -156,6 +132,68 @@ void CGraphCandle::DrawCandles(CDC* dc, CPen* upPen, CBrush* upBrush, CPen* down
       dc->LineTo(x, yL);
     }
   }
+}
+
+// Bars narrower than a pixel: one stroke per column from its highest to its lowest price, in
+// the colour of the column's move (the newest close against the oldest open). Runs of columns of
+// one colour are drawn in one call; strokes of a pen wider than a pixel, or not solid, are drawn
+// one by one, as they may touch those of neighbouring columns.
+void CGraphCandle::DrawCandleColumns(CDC* dc, CKeepPenBrush& keep, int first, int last, CPen* upPen, CPen* downPen,
+                                     CPen* steadyPen) {
+  const CRect r = GetRect();
+  const double f = m_pXAxis->GetFact(r.Width());
+  const double yFact = m_pYAxis->GetFact(r.Height());
+  const int R = m_pXAxis->GetRightSpan();
+  const CResultSeries* s = m_arrResult;
+  const int length = static_cast<int>(
+      std::min({s[0].GetSize(), s[1].GetSize(), s[2].GetSize(), s[3].GetSize()}));
+  const double *open = s[0].GetData(), *high = s[1].GetData(), *low = s[2].GetData(), *close = s[3].GetData();
+  auto thin = [dc](CPen* pen) {
+    LOGPEN logPen{};
+    CPen* used = pen ? pen : dc->GetCurrentPen();
+    return used && used->GetLogPen(&logPen) && logPen.lopnStyle == PS_SOLID && logPen.lopnWidth.x <= 1;
+  };
+  const bool batch = thin(upPen) && thin(downPen) && thin(steadyPen);
+  std::vector<POINT>& points = m_columnPoints;
+  std::vector<DWORD>& counts = m_columnCounts;
+  points.clear();
+  counts.clear();
+  CPen* pending = nullptr;
+  auto flush = [&] {
+    if (counts.empty()) return;
+    keep.Use(pending, nullptr);
+    dc->PolyPolyline(points.data(), counts.data(), static_cast<int>(counts.size()));
+    points.clear();
+    counts.clear();
+  };
+  POINT end{0, 0};
+  bool any = false;
+  vantrel::ForEachColumn(*m_pXAxis, r.right, f, std::max(first, R), std::min(last, length - 1 + R),
+                         [&](int x, int from, int to) {
+                           vantrel::CandleColumn column;
+                           if (!vantrel::FoldCandleColumn(open, high, low, close, from - R, to - R, column)) return;
+                           CPen* pen = column.close > column.open   ? upPen
+                                       : column.close < column.open ? downPen
+                                                                    : steadyPen;
+                           const POINT top{x, m_pYAxis->GetPos(r.bottom, yFact, column.high)};
+                           const POINT bottom{x, m_pYAxis->GetPos(r.bottom, yFact, column.low) + 1};
+                           end = bottom;
+                           any = true;
+                           if (!batch) {
+                             keep.Use(pen, nullptr);
+                             dc->MoveTo(top);
+                             dc->LineTo(bottom);
+                             return;
+                           }
+                           if (pen != pending) flush();
+                           pending = pen;
+                           points.push_back(top);
+                           points.push_back(bottom);
+                           counts.push_back(2);
+                         });
+  flush();
+  // Where the last stroke ended, as drawing stroke by stroke leaves the pen.
+  if (any) dc->MoveTo(end);
 }
 
 void CGraphCandle::DrawBars(CDC* dc, CPen* upPen, CPen* downPen, CPen* steadyPen) {

@@ -13,6 +13,9 @@
 
 class CBrush;
 class CPen;
+namespace vantrel {
+class CKeepPenBrush;
+}
 
 class CGraphCandle : public CGraphBase {
  public:
@@ -38,8 +41,13 @@ class CGraphCandle : public CGraphBase {
   bool Prices(int u, double& open, double& high, double& low, double& close) const;
   // 1 up, -1 down, 0 steady, for a bar whose open equals its close.
   int SteadyDirection(int u, double open) const;
+  void DrawCandleColumns(CDC* dc, vantrel::CKeepPenBrush& keep, int first, int last, CPen* upPen, CPen* downPen,
+                         CPen* steadyPen);
 
   int m_nDrawStyle = 0;
+  // Storage of a repaint of bars narrower than a pixel, kept to be reused.
+  std::vector<POINT> m_columnPoints;
+  std::vector<DWORD> m_columnCounts;
 };
 
 class CGraphStick : public CGraphBase {
