@@ -48,7 +48,10 @@ void FillPolygon(CDC* dc, const std::vector<POINT>& points, CBrush& brush) {
 
 // Between the first and the last bar with data the values are folded without a branch per value,
 // two lanes at a time where the processor has them: with every bar in view a full redraw goes
-// through every value of every line.
+// through every value of every line. Most columns hold neither a no-data mark nor a value that is
+// not a number between their first and last bar, so the values are first folded as they are; a
+// column where that fold met one (a lowest value at or below the mark, or an unordered pair) is
+// folded again with the values that do not count masked out.
 bool vantrel::ScanColumn(const double* x, int n, int& head, int& tail, double& largest, double& smallest, bool& nan) {
   head = 0;
   while (head < n && IsNoData(x[head])) ++head;
@@ -59,21 +62,38 @@ bool vantrel::ScanColumn(const double* x, int n, int& head, int& tail, double& l
   bool unordered = false;
   int k = head;
 #if defined(__SSE2__)
-  double mark = 0;
-  const std::uint64_t markBits = 0xFFB99999999999AAull;
-  std::memcpy(&mark, &markBits, sizeof mark);
-  const __m128d noData = _mm_set1_pd(mark);
-  __m128d odd = _mm_setzero_pd();
-  vantrel::LaneExtremes fold;
+  const __m128d up = _mm_set1_pd(HUGE_VAL), down = _mm_set1_pd(-HUGE_VAL);
+  __m128d lo0 = up, lo1 = up, hi0 = down, hi1 = down, odd = _mm_setzero_pd();
   for (; k + 4 <= tail + 1; k += 4) {
     const __m128d a = _mm_loadu_pd(x + k), b = _mm_loadu_pd(x + k + 2);
-    // Numbers other than the no-data mark (whose value no other bit pattern has).
     odd = _mm_or_pd(odd, _mm_or_pd(_mm_cmpunord_pd(a, a), _mm_cmpunord_pd(b, b)));
-    fold.Take(a, _mm_and_pd(_mm_cmpord_pd(a, a), _mm_cmpneq_pd(a, noData)), b,
-              _mm_and_pd(_mm_cmpord_pd(b, b), _mm_cmpneq_pd(b, noData)));
+    lo0 = _mm_min_pd(lo0, a);
+    lo1 = _mm_min_pd(lo1, b);
+    hi0 = _mm_max_pd(hi0, a);
+    hi1 = _mm_max_pd(hi1, b);
   }
-  fold.Result(lo, hi);
-  unordered = _mm_movemask_pd(odd) != 0;
+  double lanes[4];
+  _mm_storeu_pd(lanes, _mm_min_pd(lo0, lo1));
+  _mm_storeu_pd(lanes + 2, _mm_max_pd(hi0, hi1));
+  lo = std::min(lanes[0], lanes[1]);
+  hi = std::max(lanes[2], lanes[3]);
+  if (_mm_movemask_pd(odd) != 0 || lo <= CHART_NODATA) {
+    double mark = 0;
+    const std::uint64_t markBits = 0xFFB99999999999AAull;
+    std::memcpy(&mark, &markBits, sizeof mark);
+    const __m128d noData = _mm_set1_pd(mark);
+    odd = _mm_setzero_pd();
+    vantrel::LaneExtremes fold;
+    for (k = head; k + 4 <= tail + 1; k += 4) {
+      const __m128d a = _mm_loadu_pd(x + k), b = _mm_loadu_pd(x + k + 2);
+      // Numbers other than the no-data mark (whose value no other bit pattern has).
+      odd = _mm_or_pd(odd, _mm_or_pd(_mm_cmpunord_pd(a, a), _mm_cmpunord_pd(b, b)));
+      fold.Take(a, _mm_and_pd(_mm_cmpord_pd(a, a), _mm_cmpneq_pd(a, noData)), b,
+                _mm_and_pd(_mm_cmpord_pd(b, b), _mm_cmpneq_pd(b, noData)));
+    }
+    fold.Result(lo, hi);
+    unordered = _mm_movemask_pd(odd) != 0;
+  }
 #endif
   for (; k <= tail; ++k) {
     const double v = x[k];
@@ -217,7 +237,7 @@ void CGraphLineBase::DrawSeries(CDC* dc, int index, const CGraphLineProp& line, 
   CBrush brush1(colour1), brush2(colour2);
   CPen* oldPen = dc->SelectObject(&pen1);
   CBrush* oldBrush = dc->SelectObject(&brush1);
-  std::vector<Point> points;
+  std::vector<Point>& points = m_points;
   CollectPoints(dc, series, line.m_nDrawType, points);
   const CRect r = GetRect();
   const double w = m_pXAxis->GetFact(r.Width());
@@ -225,8 +245,8 @@ void CGraphLineBase::DrawSeries(CDC* dc, int index, const CGraphLineProp& line, 
   const int zero = m_pYAxis->GetPos(r.bottom, yFact, 0.0);
   switch (line.m_nDrawType) {
     case 0: {
-      std::vector<POINT> polyline;
-      polyline.reserve(points.size());
+      std::vector<POINT>& polyline = m_polyline;
+      polyline.clear();
       for (const Point& p : points) polyline.push_back({p.x, p.y});
       if (!polyline.empty()) dc->Polyline(polyline.data(), static_cast<int>(polyline.size()));
       break;
