@@ -184,20 +184,27 @@ void CShChart::OnSize(UINT type, int cx, int cy) {
 }
 
 void CShChart::MakeMemoryDC(int cx, int cy) {
-  m_pMemBitmap.reset();
-  m_pMemDC.reset();
-  CClientDC client(this);
-  auto dc = std::make_unique<CDC>();
-  auto bitmap = std::make_unique<CBitmap>();
-  if (!dc->CreateCompatibleDC(&client) || !bitmap->CreateCompatibleBitmap(&client, std::max(cx, 1), std::max(cy, 1)))
-    return;
-  dc->SetMapMode(MM_ANISOTROPIC);
-  // The first paint shows the window colour where no object draws yet.
-  CBitmap* old = dc->SelectObject(bitmap.get());
-  dc->FillSolidRect(0, 0, std::max(cx, 1), std::max(cy, 1), ::GetSysColor(COLOR_WINDOW));
-  dc->SelectObject(old);
-  m_pMemDC = std::move(dc);
-  m_pMemBitmap = std::move(bitmap);
+  cx = std::max(cx, 1);
+  cy = std::max(cy, 1);
+  // A layout of the same size (panes added or moved, a template loaded) keeps the back buffer: a
+  // new one of a full-size chart costs a fresh allocation and its pages at every such layout.
+  const bool keep = m_pMemDC && m_pMemBitmap && !m_bOverlay && m_memSize == CSize(cx, cy);
+  if (!keep) {
+    m_pMemBitmap.reset();
+    m_pMemDC.reset();
+    CClientDC client(this);
+    auto dc = std::make_unique<CDC>();
+    auto bitmap = std::make_unique<CBitmap>();
+    if (!dc->CreateCompatibleDC(&client) || !bitmap->CreateCompatibleBitmap(&client, cx, cy)) return;
+    dc->SetMapMode(MM_ANISOTROPIC);
+    m_pMemDC = std::move(dc);
+    m_pMemBitmap = std::move(bitmap);
+    m_memSize = CSize(cx, cy);
+  }
+  // The next paint shows the window colour where no object draws, as the first does.
+  CBitmap* old = m_pMemDC->SelectObject(m_pMemBitmap.get());
+  m_pMemDC->FillSolidRect(0, 0, cx, cy, ::GetSysColor(COLOR_WINDOW));
+  m_pMemDC->SelectObject(old);
 }
 
 void CShChart::CalcRect() { OnSize(0, GetWidth(), GetHeight()); }

@@ -159,6 +159,33 @@ TEST(ChartWindow, PaintsThroughTheMemoryBitmap) {
   EXPECT_NE(shot->GetPixel(100, 0), RGB(255, 255, 255));
 }
 
+// A layout of the same size keeps the back buffer and paints the same picture; a new size makes
+// one of that size, which then holds what the window shows.
+TEST(ChartWindow, KeepsItsBackBufferUntilItsSizeChanges) {
+  Chart chart("<Chart Name=\"Chart1\" Left=\"0\" Top=\"0\" Width=\"200\" Height=\"120\"/>", false, false);
+  const HWND window = chart->GetSafeHwnd();
+  ::UpdateWindow(window);
+  CDC* buffer = chart->GetMemDC();
+  ASSERT_NE(buffer, nullptr);
+  auto before = orvex::display::Capture(window, true);
+  chart->CalcRect();
+  ::UpdateWindow(window);
+  EXPECT_EQ(chart->GetMemDC(), buffer);
+  auto after = orvex::display::Capture(window, true);
+  ASSERT_TRUE(before && after);
+  int different = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 200; ++x) different += before->GetPixel(x, y) != after->GetPixel(x, y) ? 1 : 0;
+  EXPECT_EQ(different, 0);
+  ::SetWindowPos(window, nullptr, 0, 0, 260, 150, SWP_NOMOVE | SWP_NOZORDER);
+  ::UpdateWindow(window);
+  auto grown = orvex::display::Capture(window, true);
+  ASSERT_TRUE(grown);
+  ASSERT_EQ(grown->Width(), 260);
+  for (const CPoint at : {CPoint(5, 5), CPoint(100, 50), CPoint(230, 100), CPoint(259, 149), CPoint(210, 140)})
+    EXPECT_EQ(chart->GetPixelAt(at), grown->GetPixel(at.x, at.y)) << at.x << "," << at.y;
+}
+
 TEST(ChartUpdates, UpdateRefreshesSheetsAndRepaints) {
   Chart empty;
   EXPECT_EQ(empty->Update(), 0) << "nothing without sheets";

@@ -286,6 +286,7 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   COLORREF m_clrLine = RGB(255, 0, 0);
   std::unique_ptr<CDC> m_pMemDC;
   std::unique_ptr<CBitmap> m_pMemBitmap;
+  CSize m_memSize;  // the back buffer's size
   CBitmap* m_pOverlayOld = nullptr;
   int m_bOverlay = 0;
   int m_bLButtonDown = 0;
