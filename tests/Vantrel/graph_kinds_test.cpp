@@ -19,6 +19,7 @@
 #include "ChartFunc.h"
 #include "XAxisCandleVolume.h"
 #include "XAxisReverseCurve.h"
+#include "graphs/GraphCandle.h"
 #include "graphs/GraphCandlePattern.h"
 #include "graphs/GraphCandleVolume.h"
 #include "graphs/GraphEventSignal.h"
@@ -519,6 +520,40 @@ TEST_P(EveryKind, APushRepaintsWhatAFullRepaintShows) {
   }
   // Not every push may repaint the whole chart, or the strip's repaint was never looked at.
   EXPECT_GT(strips, 0);
+}
+
+// Volume sticks narrower than a pixel keep each column's tallest stick from one repaint to the
+// next while its values stay: new bars of every size (one as tall as the tallest, one that moves
+// the volume scale, one with nothing traded) and a change of the newest volume, each painting
+// every column again, paint what the sticks found afresh then paint.
+TEST(VolumeSticks, NewBarsPaintWhatColumnsFoundAfreshPaint) {
+  FedChart fed("Candle", 3000);
+  CGraphBase* sticks = fed.chart->GetSheet(0)->GetFrame(1)->GetGraph(0);
+  ASSERT_NE(dynamic_cast<CGraphStick*>(sticks), nullptr);
+  const char* names[] = {"Date", "Open", "High", "Low", "Close", "Volume"};
+  const double volumes[] = {120, 149, 5000, 0, 130, 149, -1, 101, 77, 140, 146, 3, 149};
+  int wholeRepaints = 0;
+  for (double volume : volumes) {
+    if (volume < 0) {
+      fed.Field("Volume")->SetAtReal(0, "7000");
+    } else {
+      const double date = fed.Field("Date")->GetAtDouble(0) + 1, close = fed.Field("Close")->GetAtDouble(0);
+      const double values[6] = {date, close, close + 1, close - 1, close, volume};
+      for (int f = 0; f < 6; ++f) fed.Field(names[f])->InsertAt(0, CString::Formatted("%.10g", values[f]));
+    }
+    fed.prices.UpdateFieldReal(1);
+    RECT dirty{};
+    ::GetUpdateRect(fed.chart->GetSafeHwnd(), &dirty, FALSE);
+    wholeRepaints += dirty.left == 0 && dirty.right >= 600 && dirty.top == 0 && dirty.bottom >= 400 ? 1 : 0;
+    const std::unique_ptr<CSurface> pushed = fed.Shot();
+    // Computed again as after a reload, the sticks find every column afresh.
+    sticks->Update();
+    fed.chart->Invalidate();
+    const std::unique_ptr<CSurface> fresh = fed.Shot();
+    ASSERT_TRUE(pushed && fresh);
+    EXPECT_EQ(DifferentPixels(*pushed, *fresh), 0) << "volume " << volume;
+  }
+  EXPECT_GE(wholeRepaints, 10) << "new bars with every bar in view move every column";
 }
 
 // The reverse curve repaints only where its newest point, its strokes and the labels it shows or

@@ -3,6 +3,7 @@
 // that are not numbers and infinities.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -60,6 +61,57 @@ TEST(StickPeak, FindsTheStickTheWalkFinds) {
     const int from = static_cast<int>(random() % v.size());
     const int to = from + static_cast<int>(random() % (v.size() - from));
     ASSERT_EQ(vantrel::TallestStick(v.data(), from, to), StickPeakByWalk(v, from, to)) << "round " << round;
+  }
+}
+
+// A column of the next paint from the same values as one of the last: gaining or losing values
+// at either end, moved whole, its tallest stick kept or lost, odd values anywhere.
+TEST(StickPeak, ColumnFoundAgainFromTheLastPaintsColumn) {
+  const double none = CHART_NODATA, nan = std::nan("");
+  struct Case {
+    std::vector<double> v;
+    int oldFrom, oldTo, from, to;
+  };
+  const Case cases[] = {
+      {{1, 5, 2, 3}, 1, 2, 0, 3},     // grown at both ends, the tallest kept
+      {{6, 5, 2, 3}, 1, 2, 0, 2},     // a taller value gained in front
+      {{5, 5, 2, 3}, 1, 2, 0, 2},     // an equal value gained in front comes first
+      {{1, 5, 2, 5}, 1, 2, 1, 3},     // an equal value gained behind does not
+      {{1, 5, 2, 7}, 1, 2, 2, 3},     // the tallest left: walked again
+      {{nan, 5, 2}, 1, 2, 0, 2},      // the walk now meets a value that is not a number first
+      {{0, nan, 5, 2}, 2, 3, 1, 3},
+      {{5, nan, 4}, 0, 2, 1, 2},      // the new column starts on one
+      {{none, 0, 5, 2}, 2, 3, 0, 3},  // values without a stick gained in front
+      {{4, 9, 1}, 1, 1, 0, 2},
+  };
+  for (const Case& c : cases) {
+    const int oldTallest = vantrel::TallestStick(c.v.data(), c.oldFrom, c.oldTo);
+    EXPECT_EQ(vantrel::TallestStickAgain(c.v.data(), c.from, c.to, c.oldFrom, c.oldTo, oldTallest),
+              StickPeakByWalk(c.v, c.from, c.to))
+        << c.oldFrom << ".." << c.oldTo << " to " << c.from << ".." << c.to;
+  }
+  std::mt19937 random(11);
+  const double odd[] = {none, 0.0, -0.0, nan, std::numeric_limits<double>::infinity(), -3.0};
+  for (int round = 0; round < 4000; ++round) {
+    std::vector<double> v(2 + random() % 200);
+    const int rare = static_cast<int>(random() % 20);
+    for (double& x : v)
+      x = static_cast<int>(random() % 40) < rare ? odd[random() % std::size(odd)] : static_cast<double>(random() % 8);
+    const int size = static_cast<int>(v.size());
+    const int oldFrom = static_cast<int>(random() % size);
+    const int oldTo = oldFrom + static_cast<int>(random() % (size - oldFrom));
+    // Mostly a bar or two off the old column, as a new bar moves it; sometimes anywhere.
+    int from, to;
+    if (random() % 4) {
+      from = std::clamp(oldFrom + static_cast<int>(random() % 5) - 2, 0, size - 1);
+      to = std::clamp(oldTo + static_cast<int>(random() % 5) - 2, from, size - 1);
+    } else {
+      from = static_cast<int>(random() % size);
+      to = from + static_cast<int>(random() % (size - from));
+    }
+    const int oldTallest = vantrel::TallestStick(v.data(), oldFrom, oldTo);
+    ASSERT_EQ(vantrel::TallestStickAgain(v.data(), from, to, oldFrom, oldTo, oldTallest), StickPeakByWalk(v, from, to))
+        << "round " << round;
   }
 }
 

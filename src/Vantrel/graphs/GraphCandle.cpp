@@ -403,6 +403,7 @@ void CGraphStick::Calc(int from) {
   if (m_pfnAnal) m_pfnAnal(this, &from);
   LinkMinMaxCaches();
   RefreshCaches();
+  m_nPeakStale = m_nResultChanged < 0 || m_nPeakStale < 0 ? -1 : std::max(m_nPeakStale, m_nResultChanged);
 }
 
 int CGraphStick::GetDataSize() { return m_nValueIdx < 0 ? 0 : static_cast<int>(m_arrResult[m_nValueIdx].GetSize()); }
@@ -542,13 +543,43 @@ void CGraphStick::DrawStickColumns(CDC* dc, CPen* const pens[3], CBrush* const b
   };
   std::vector<StickColumn>& columns = m_columns;
   columns.clear();
+  // The last repaint's columns whose values did not change since: those older than the newest
+  // values changed, in the values found then (a push changes the newest few, a reload any).
+  const int length = static_cast<int>(values.GetSize());
+  const CSeries* shown = &values;
+  if (m_nPeakStale < 0 || shown != m_pPeakValues || length < m_nPeakLength) m_peaks.clear();
+  const int unchanged = m_nPeakLength - std::max(m_nPeakStale, 0);  // positions below it kept their values
+  std::size_t old = 0;
+  std::vector<ColumnPeak>& found = m_peaksNext;
+  found.clear();
+  const int newest = length - 1;  // a value's position from the oldest is newest - its index
   vantrel::ForEachColumn(*m_pXAxis, r.right, f, std::max(first, R), end, [&](int x, int from, int to) {
-    const int g = vantrel::TallestStick(v, from - R, to - R);
+    const int low = newest - (to - R), high = newest - (from - R);
+    while (old < m_peaks.size() && m_peaks[old].low > high) ++old;
+    int g;
+    if (old < m_peaks.size() && m_peaks[old].high >= low && m_peaks[old].high < unchanged) {
+      const ColumnPeak& was = m_peaks[old];
+      g = vantrel::TallestStickAgain(v, from - R, to - R, newest - was.high, newest - was.low,
+                                     was.tallest < 0 ? -1 : newest - was.tallest);
+    } else {
+      g = vantrel::TallestStick(v, from - R, to - R);
+    }
+    found.push_back({low, high, g < 0 ? -1 : newest - g});
     if (g < 0) return;
     ahead(g);
     ahead(to - R);
     columns.push_back({x, from, to, g + R});
   });
+  // Columns of the last repaint that this one did not reach (a part of the pane) stay known.
+  if (!found.empty()) {
+    for (const ColumnPeak& was : m_peaks)
+      if (was.high < unchanged && (was.low > found.front().high || was.high < found.back().low)) found.push_back(was);
+    std::sort(found.begin(), found.end(), [](const ColumnPeak& a, const ColumnPeak& b) { return a.low > b.low; });
+  }
+  m_peaks.swap(found);
+  m_pPeakValues = shown;
+  m_nPeakLength = length;
+  m_nPeakStale = 0;
   auto drawn = [&](double value) { return vantrel::StickDrawn(value); };
   std::vector<POINT>& points = m_points;
   std::vector<DWORD>& counts = m_counts;

@@ -92,4 +92,13 @@ class CGraphStick : public CGraphBase {
   std::vector<StickColumn> m_columns;
   std::vector<POINT> m_points;
   std::vector<DWORD> m_counts;
+  // The columns of the last such repaint with their tallest sticks, as positions counted from the
+  // oldest value (a new bar leaves them where they are), newest first; kept while their values are.
+  struct ColumnPeak {
+    int low, high, tallest;
+  };
+  std::vector<ColumnPeak> m_peaks, m_peaksNext;
+  const CSeries* m_pPeakValues = nullptr;  // the values they were found in
+  int m_nPeakLength = 0;                   // how many there were
+  int m_nPeakStale = -1;                   // the newest values changed since (-1: any)
 };

@@ -1,6 +1,8 @@
 // The stick that stands for a pixel column of volume sticks narrower than a pixel.
 #pragma once
 
+#include <algorithm>
+
 #include "data/DataSet.h"
 
 #if defined(__SSE2__)
@@ -49,6 +51,33 @@ inline int TallestStick(const double* v, int from, int to) {
   }
   while (!(v[k] == high && StickDrawn(v[k]))) ++k;
   return k;
+}
+
+// TallestStick(v, from, to) where a column of the last paint, oldFrom..oldTo, found oldTallest and
+// none of its values changed since: a new bar moves every column of a long history by a bar at
+// most, so only the values the column gained are read, unless its tallest stick left it (then,
+// or when the walk would meet a value that is not a number first, the column is walked again).
+inline int TallestStickAgain(const double* v, int from, int to, int oldFrom, int oldTo, int oldTallest) {
+  if (oldTallest < from || oldTallest > to || oldTallest < oldFrom || oldTallest > oldTo ||
+      !StickDrawn(v[oldTallest]) || v[oldTallest] != v[oldTallest])
+    return TallestStick(v, from, to);
+  int k = from;
+  while (!StickDrawn(v[k])) ++k;  // stops at oldTallest at the latest
+  if (v[k] != v[k]) return k;
+  // The walk over the values before the old column, over the old column (whose highest value and
+  // its first place are known), then over the values after it.
+  int at = -1;
+  double high = 0;
+  for (int g = from; g <= std::min(to, oldFrom - 1); ++g) {
+    const double x = v[g];
+    if (StickDrawn(x) && (at < 0 || x > high)) high = x, at = g;
+  }
+  if (at < 0 || v[oldTallest] > high) high = v[oldTallest], at = oldTallest;
+  for (int g = std::max(from, oldTo + 1); g <= to; ++g) {
+    const double x = v[g];
+    if (x > high && StickDrawn(x)) high = x, at = g;
+  }
+  return at;
 }
 
 }  // namespace vantrel
