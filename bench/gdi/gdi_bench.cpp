@@ -1,6 +1,6 @@
 // Chart and grid drawing through CDC beside the same work done with raw Cairo and Pango:
-// 10,000 candles (a wick line and an outlined body each) and 2,000 DrawText calls on a
-// 1600 x 900 memory DC.
+// 10,000 candles (a wick line and an outlined body each), 6,000 one-pixel columns (a wick and a
+// body one pixel wide each) and 2,000 DrawText calls on a 1600 x 900 memory DC.
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
@@ -125,6 +125,81 @@ void BM_CandlesRawCairo(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCandles);
 }
 
+// A chart with every bar in view: each of 1,500 pixel columns a one-pixel wick (MoveTo/LineTo)
+// and a body one pixel wide (a pen-framed Rectangle), four sweeps a frame, 6,000 of each.
+std::vector<Candle> MakeColumns() {
+  std::vector<Candle> columns;
+  unsigned seed = 777;
+  auto next = [&] { return (seed = seed * 1103515245 + 12345) >> 16; };
+  for (int i = 0; i < 6000; ++i) {
+    const int low = 850 - static_cast<int>(next() % 300), high = 50 + static_cast<int>(next() % 300);
+    const int a = high + static_cast<int>(next() % (low - high)), b = high + static_cast<int>(next() % (low - high));
+    columns.push_back({50 + i % 1500, high, low, a, b});
+  }
+  return columns;
+}
+
+// The frame's columns drew ink: every one of the 1,500 columns holds the up or down colour.
+bool ColumnsDrawn(const CSurface& s) {
+  for (int x = 50; x < 1550; ++x) {
+    bool ink = false;
+    for (int y = 0; y < kHeight && !ink; ++y) {
+      const COLORREF c = s.GetPixel(x, y);
+      ink = c == kUp || c == kDown;
+    }
+    if (!ink) return false;
+  }
+  return true;
+}
+
+void BM_ThinColumnsCDC(benchmark::State& state) {
+  const std::vector<Candle> columns = MakeColumns();
+  MemoryDc mem;
+  CDC& dc = mem.Dc();
+  CPen up(PS_SOLID, 1, kUp), down(PS_SOLID, 1, kDown);
+  CBrush upFill(kUp), downFill(kDown);
+  for (auto _ : state) {
+    dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(255, 255, 255));
+    for (const Candle& c : columns) {
+      const bool rising = c.close < c.open;
+      dc.SelectObject(rising ? &up : &down);
+      dc.SelectObject(rising ? &upFill : &downFill);
+      dc.MoveTo(c.x, c.high);
+      dc.LineTo(c.x, c.low);
+      dc.Rectangle(c.x, std::min(c.open, c.close), c.x + 1, std::max(c.open, c.close) + 1);
+    }
+  }
+  dc.SelectStockObject(BLACK_PEN);
+  dc.SelectStockObject(WHITE_BRUSH);
+  if (!ColumnsDrawn(*mem.Surface())) state.SkipWithError("the columns were not drawn");
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(columns.size()));
+}
+
+void BM_ThinColumnsRawCairo(benchmark::State& state) {
+  const std::vector<Candle> columns = MakeColumns();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  for (auto _ : state) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    for (const Candle& c : columns) {
+      SetColor(cr, c.close < c.open ? kUp : kDown);
+      // Pixel-aligned rectangles: cairo's fastest way to put a column of pixels.
+      cairo_rectangle(cr, c.x, c.high, 1, c.low - c.high);
+      const int top = std::min(c.open, c.close), bottom = std::max(c.open, c.close) + 1;
+      cairo_rectangle(cr, c.x, top, 1, bottom - top);
+      cairo_fill(cr);
+    }
+  }
+  cairo_surface_flush(surface);
+  CSurface view(cairo_image_surface_get_data(surface), kWidth, kHeight, cairo_image_surface_get_stride(surface));
+  if (!ColumnsDrawn(view)) state.SkipWithError("the columns were not drawn");
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(columns.size()));
+}
+
 // Grid text: a repaint draws the same strings again (`fresh` = 0) or all new ones.
 void DrawTextCDC(benchmark::State& state, bool fresh) {
   MemoryDc mem;
@@ -196,6 +271,8 @@ void BM_DrawTextNewStringsRaw(benchmark::State& state) { DrawTextRaw(state, true
 
 BENCHMARK(BM_CandlesCDC)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CandlesRawCairo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThinColumnsCDC)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThinColumnsRawCairo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTextCDC)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTextRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTextNewStringsCDC)->Unit(benchmark::kMillisecond);

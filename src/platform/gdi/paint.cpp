@@ -18,6 +18,44 @@ void FillPixels(std::uint32_t* first, int count, std::uint32_t pixel) {
   else std::fill(first, first + std::max(count, 0), pixel);
 }
 
+// Puts `pixel` (copied, or combined under a ROP2) into every pixel of `rc` that the DC's clip lets
+// through. A run one to four pixels wide (a chart's wicks, sticks and column extremes, which
+// come by the thousand) is walked down its column a row step at a time, rather than through a
+// row address and a fill of a few pixels per row.
+void PutClipped(DcObj& dc, const RECT& rc, std::uint32_t pixel, int rop) {
+  CSurface* s = dc.Surface();
+  if (!s) return;
+  const std::ptrdiff_t stride = s->Stride();
+  for (const RECT& c : dc.ClipRects()) {
+    const int l = std::max(rc.left, c.left), r = std::min(rc.right, c.right);
+    const int t = std::max(rc.top, c.top), b = std::min(rc.bottom, c.bottom);
+    if (l >= r || t >= b) continue;
+    const int width = r - l;
+    if (width <= 4) {
+      auto* at = reinterpret_cast<BYTE*>(s->Row(t) + l);
+      if (rop == R2_COPYPEN && width == 1) {
+        for (int y = t; y < b; ++y, at += stride) *reinterpret_cast<std::uint32_t*>(at) = pixel;
+      } else if (rop == R2_COPYPEN) {
+        for (int y = t; y < b; ++y, at += stride) std::fill_n(reinterpret_cast<std::uint32_t*>(at), width, pixel);
+      } else {
+        for (int y = t; y < b; ++y, at += stride) {
+          auto* px = reinterpret_cast<std::uint32_t*>(at);
+          for (int x = 0; x < width; ++x) px[x] = Rop2(rop, pixel, px[x]);
+        }
+      }
+      continue;
+    }
+    for (int y = t; y < b; ++y) {
+      std::uint32_t* row = s->Row(y);
+      if (rop == R2_COPYPEN) {
+        FillPixels(row + l, width, pixel);
+      } else {
+        for (int x = l; x < r; ++x) row[x] = Rop2(rop, pixel, row[x]);
+      }
+    }
+  }
+}
+
 // ---- Raster operation tables --------------------------------------------------------------------
 
 inline std::uint32_t Rop3Generic(unsigned code, std::uint32_t p, std::uint32_t s, std::uint32_t d) {
@@ -167,17 +205,7 @@ class DirectSink {
     return false;
   }
   void Put(int x, int y) { m_dc.Surface()->Row(y)[x] = m_pen; }
-  void Span(const RECT& rc) {
-    std::uint32_t pen = m_pen;
-    int rop = m_rop;
-    ForEachClippedSpan(m_dc, rc, [&](std::uint32_t* row, int l, int r, int) {
-      if (rop == R2_COPYPEN) {
-        FillPixels(row + l, r - l, pen);
-      } else {
-        for (int x = l; x < r; ++x) row[x] = Rop2(rop, pen, row[x]);
-      }
-    });
-  }
+  void Span(const RECT& rc) { PutClipped(m_dc, rc, m_pen, m_rop); }
 
  private:
   DcObj& m_dc;
@@ -767,9 +795,8 @@ void FillSolid(DcObj& dc, const RECT& rc, COLORREF color) {
     cairo_fill(cr);
     return;
   }
-  std::uint32_t pixel = ToPixel(color);
   dc.BeginPixels();
-  ForEachClippedSpan(dc, rc, [&](std::uint32_t* row, int l, int r, int) { FillPixels(row + l, r - l, pixel); });
+  PutClipped(dc, rc, ToPixel(color), R2_COPYPEN);
   dc.EndPixels();
 }
 
@@ -805,11 +832,7 @@ void RopRegion(DcObj& dc, const Region& rgn, int rop2, COLORREF color) {
   if (!dc.IsRaster()) return;
   std::uint32_t p = ToPixel(color);
   dc.BeginPixels();
-  for (const RECT& rc : rgn.Rects()) {
-    ForEachClippedSpan(dc, rc, [&](std::uint32_t* row, int l, int r, int) {
-      for (int x = l; x < r; ++x) row[x] = Rop2(rop2, p, row[x]);
-    });
-  }
+  for (const RECT& rc : rgn.Rects()) PutClipped(dc, rc, p, rop2);
   dc.EndPixels();
 }
 

@@ -196,4 +196,115 @@ TEST_F(LineTest, WideCosmeticStyledPenDrawsSolid) {
   DeleteObject(pen);
 }
 
+// Vertical one-pixel strokes and narrow fills (a chart's wicks, sticks and columns) put exactly the
+// pixels of the rule, whichever way they run and however short: every ROP2 combines the pen with
+// what is there, pixel by pixel, inside a clip of several rectangles, the stroke's last pixel
+// left out. The expected pixels come from the ROP2's truth table applied to a noisy ground.
+TEST_F(LineTest, VerticalStrokesAndNarrowFillsCombineEveryPixelInsideTheClip) {
+  struct Stroke {
+    int x, from, to;
+  };
+  const Stroke strokes[] = {
+      {3, 2, 40},  {5, 40, 2},  {7, 10, 11}, {9, 11, 10}, {11, 10, 12}, {13, -5, 60},
+      {15, 60, -5}, {17, 30, 30}, {63, 0, 48}, {0, 47, 46}, {40, 18, 30}, {41, 30, 18},
+  };
+  // Rows 20..25 are clipped away, and right of column 40 below them.
+  const RECT clipParts[] = {{0, 0, 64, 20}, {0, 26, 41, 48}};
+  auto inClip = [&](int x, int y) {
+    for (const RECT& c : clipParts)
+      if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) return true;
+    return false;
+  };
+  // What a ROP2 makes of pen p over screen d: bit (2 p + d) of rop - 1, for every bit of the pixel.
+  auto combine = [](int rop, COLORREF p, COLORREF d) {
+    COLORREF out = 0;
+    for (int bit = 0; bit < 24; ++bit) {
+      const int index = 2 * ((p >> bit) & 1) + ((d >> bit) & 1);
+      out |= static_cast<COLORREF>(((rop - 1) >> index) & 1) << bit;
+    }
+    return out;
+  };
+  const COLORREF ink = RGB(0x12, 0x9A, 0xF0);
+  auto ground = [&]() {
+    unsigned seed = 7;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) {
+        seed = seed * 1103515245 + 12345;
+        SetPixel(m_hdc, x, y, (seed >> 8) & 0xFFFFFF);
+      }
+    std::vector<COLORREF> was;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) was.push_back(m_surface->GetPixel(x, y));
+    HRGN clip = CreateRectRgnIndirect(&clipParts[0]);
+    HRGN lower = CreateRectRgnIndirect(&clipParts[1]);
+    CombineRgn(clip, clip, lower, RGN_OR);
+    SelectClipRgn(m_hdc, clip);
+    DeleteObject(clip);
+    DeleteObject(lower);
+    return was;
+  };
+  auto check = [&](const std::vector<COLORREF>& was, auto covered, int rop, const std::string& what) {
+    int wrong = 0;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const COLORREF before = was[static_cast<std::size_t>(y * 64 + x)];
+        const COLORREF want = covered(x, y) && inClip(x, y) ? combine(rop, ink, before) : before;
+        if (m_surface->GetPixel(x, y) != want && ++wrong <= 3) ADD_FAILURE() << what << " at " << x << "," << y;
+      }
+    EXPECT_EQ(wrong, 0) << what;
+  };
+  for (int rop = R2_BLACK; rop <= R2_WHITE; ++rop) {
+    Reset(64, 48);
+    const std::vector<COLORREF> was = ground();
+    HPEN pen = CreatePen(PS_SOLID, 0, ink);
+    HGDIOBJ old = SelectObject(m_hdc, pen);
+    SetROP2(m_hdc, rop);
+    for (const Stroke& s : strokes) Line({s.x, s.from}, {s.x, s.to});
+    // Two strokes in one polyline, down and back up one column over.
+    const POINT zigzag[] = {{20, 5}, {20, 35}, {21, 35}, {21, 5}};
+    Polyline(m_hdc, zigzag, 4);
+    check(was, [&](int x, int y) {
+      for (const Stroke& s : strokes) {
+        if (x != s.x) continue;
+        if (s.from < s.to ? y >= s.from && y < s.to : y > s.to && y <= s.from) return true;
+      }
+      return (x == 20 && y >= 5 && y < 35) || (y == 35 && x == 20) || (x == 21 && y > 5 && y <= 35);
+    }, rop, "strokes under ROP2 " + std::to_string(rop));
+    SetROP2(m_hdc, R2_COPYPEN);
+    SelectObject(m_hdc, old);
+    DeleteObject(pen);
+  }
+  // Fills one to six pixels wide (the narrow ones walk their column) and pen-framed rectangles
+  // of a column or two, copied; an inverted region of narrow rectangles, under R2_NOT.
+  Reset(64, 48);
+  std::vector<COLORREF> was = ground();
+  for (int width = 1; width <= 6; ++width) {
+    RECT rc{width * 8, 3 + width, width * 8 + width, 44 - width};
+    HBRUSH brush = CreateSolidBrush(ink);
+    FillRect(m_hdc, &rc, brush);
+    DeleteObject(brush);
+  }
+  HPEN pen = CreatePen(PS_SOLID, 0, ink);
+  HGDIOBJ oldPen = SelectObject(m_hdc, pen);
+  Rectangle(m_hdc, 2, 1, 3, 47);
+  Rectangle(m_hdc, 58, 15, 60, 33);
+  SelectObject(m_hdc, oldPen);
+  DeleteObject(pen);
+  check(was, [&](int x, int y) {
+    for (int width = 1; width <= 6; ++width)
+      if (x >= width * 8 && x < width * 8 + width && y >= 3 + width && y < 44 - width) return true;
+    return (x == 2 && y >= 1 && y < 47) || (x >= 58 && x < 60 && y >= 15 && y < 33);
+  }, R2_COPYPEN, "fills");
+  Reset(64, 48);
+  was = ground();
+  HRGN columns = CreateRectRgn(4, 2, 5, 46);
+  HRGN second = CreateRectRgn(30, 10, 33, 40);
+  CombineRgn(columns, columns, second, RGN_OR);
+  InvertRgn(m_hdc, columns);
+  DeleteObject(columns);
+  DeleteObject(second);
+  check(was, [&](int x, int y) { return (x == 4 && y >= 2 && y < 46) || (x >= 30 && x < 33 && y >= 10 && y < 40); },
+        R2_NOT, "inverted region");
+}
+
 }  // namespace
