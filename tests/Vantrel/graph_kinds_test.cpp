@@ -686,6 +686,82 @@ TEST(CandleVolume, BarsAreAsWideAsTheirVolumes) {
   EXPECT_NE(graph->GetToolTipText().Find("\nV:1,234,567"), -1) << graph->GetToolTipText().str();
 }
 
+// Equi-volume boxes, many to a pixel column, some hollow (a hollow box's outline also paints
+// the column to its right, after that column's own boxes): painted a column at a time, they show
+// the pixels of painting every box in turn, with the steady, the rising or every colour hollow,
+// with a few boxes wider than a pixel among the columns, and after pushes that open a bar and move
+// the newest one.
+TEST(EquiVolume, BoxesPaintedAColumnAtATimeShowThePixelsOfEveryBoxInTurn) {
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"EquiVolume\" XAXIS='0' YAXIS='0'/>", 3000);
+  auto* graph = dynamic_cast<CGraphCandleVolume*>(pane.Graph(0));
+  ASSERT_NE(graph, nullptr);
+  ASSERT_EQ(graph->GetMode(), 2);
+  CDataSet& data = pane.Data();
+  for (int g : {40, 900, 2100}) data.m_arrVolume[g] *= 600;
+  data.SetChangedNewest(-1);
+  pane.sheet->UpdateThis();
+  pane.sheet->UpdateAxis(nullptr);
+  auto& fill = graph->GetPropData().m_arrFillColor;
+  ASSERT_EQ(fill.GetSize(), 3);
+  // Every box in turn, newest first, as one-by-one painting puts them.
+  auto everyBox = [&](CDC& dc) {
+    const CRect r = graph->GetRect();
+    CYAxis* prices = pane.sheet->GetYAxis(0);
+    for (const CGraphCandleVolume::Bar& bar : graph->Layout()) {
+      const int g = bar.g;
+      const double O = data.m_arrOpen[g], C = data.m_arrClose[g];
+      int side = O < C ? 0 : 1;
+      if (O == C) {
+        if (g + 1 >= data.m_arrClose.GetSize()) continue;  // the oldest steady bar has no box
+        const double previous = data.m_arrClose[g + 1];
+        side = O > previous ? 0 : O == previous ? 2 : 1;
+      }
+      const COLORREF colour = side == 2 ? RGB(0, 0, 0) : static_cast<COLORREF>(fill[side].m_clrColor);
+      CPen pen(PS_SOLID, 1, colour);
+      CBrush brush(colour);
+      CPen* oldPen = dc.SelectObject(&pen);
+      CBrush* oldBrush = dc.SelectObject(&brush);
+      CRect box(bar.left, prices->GetPos(r, data.m_arrHigh[g]), bar.right, prices->GetPos(r, data.m_arrLow[g]));
+      box.NormalizeRect();
+      if (box.Width() < 1) box.right += 1;
+      if (fill[side].m_nFill) {
+        dc.Rectangle(&box);
+      } else {
+        const POINT outline[] = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom},
+                                 {box.left, box.bottom}, {box.left, box.top}};
+        dc.Polyline(outline, 5);
+      }
+      dc.SelectObject(oldPen);
+      dc.SelectObject(oldBrush);
+    }
+  };
+  auto compare = [&](const std::string& what) {
+    CRecordingDC columns(420, 320), boxes(420, 320);
+    graph->DefaultDraw(&columns);
+    everyBox(boxes);
+    int wrong = 0, ink = 0, hollowSeen = 0;
+    for (int y = 0; y < 320; ++y)
+      for (int x = 0; x < 420; ++x) {
+        const COLORREF want = boxes.GetPixel(x, y);
+        ink += want != RGB(255, 255, 255);
+        hollowSeen += want == RGB(0, 0, 0);
+        if (columns.GetPixel(x, y) != want && ++wrong <= 3) ADD_FAILURE() << what << " at " << x << "," << y;
+      }
+    EXPECT_EQ(wrong, 0) << what;
+    EXPECT_GT(ink, 5000) << what << ": the boxes were painted";
+    EXPECT_GT(hollowSeen, 0) << what << ": steady boxes show";
+  };
+  const int fills[][3] = {{1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 1, 1}};
+  for (const auto& f : fills) {
+    for (int i = 0; i < 3; ++i) fill[i].m_nFill = f[i];
+    const std::string look = "filled " + std::to_string(f[0]) + std::to_string(f[1]) + std::to_string(f[2]);
+    compare(look);
+    Push(pane, true, 0);
+    Push(pane, false, 0.5);
+    compare(look + ", pushed");
+  }
+}
+
 TEST(Ichimoku, CloudTakesTheColourOfTheSpanOnTopAndSplitsAtTheCrossing) {
   Pane pane("<GRAPH IDX='0' DATATYPE=\"Ichimoku\" XAXIS='0' YAXIS='0'/>", 60);
   auto* graph = dynamic_cast<CGraphIchimokuLine*>(pane.Graph(0));

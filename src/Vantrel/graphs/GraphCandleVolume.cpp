@@ -236,8 +236,11 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
     dc->LineTo(bar.mid, l.yL);
   };
   const int leftmost = clipped ? clip.left - 4 : INT_MIN;
-  // With a hollow box, whose outline also paints the column to its right, every bar is met.
-  if (!merge || !filled[kUp] || !filled[kDown] || !filled[kSteady]) {
+  // A hollow box's outline also paints the column to its right. Boxes from high to low (mode 2)
+  // are met through the cover with those edges painted apart; with hollow candles every bar is met.
+  const unsigned hollowSides = (filled[kUp] ? 0u : 1u << kUp) | (filled[kDown] ? 0u : 1u << kDown) |
+                               (filled[kSteady] ? 0u : 1u << kSteady);
+  if (!merge || (hollowSides && m_nMode != 2)) {
     int columnX = 0;
     ForEachBar(leftmost, [&](const Bar& bar) {
       Look l;
@@ -275,10 +278,93 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
         else steps.push_back(Step{Bar{bar.g, bar.left, bar.left, bar.g}, true});
       },
       &f);
-  UpdateCover();
+  UpdateCover(hollowSides);
   auto valueRows = [&](const vantrel::CColumnCover::Span& s, int& top, int& below) { return row.Span(s, top, below); };
   // The cover counts bars from the oldest.
   const int oldest = m_cover.Count() - 1;
+  if (hollowSides) {
+    // Boxes from high to low, some hollow. A column's pixels are its own bars' (the cover finds
+    // those that show) under the right edges of the hollow boxes of the column to its left, which
+    // are painted after them: those edges' rows are taken first, and every such edge is painted
+    // once its column is done, so no bar of the column need be met for them.
+    auto hollow = [&](int k) {
+      const unsigned char look = m_arrLooks[static_cast<std::size_t>(k)];
+      return (look & kBoxed) && (hollowSides >> (look & kSideBits) & 1u) &&
+             f * m_arrPrices[static_cast<std::size_t>(k)].volume > 0;
+    };
+    // Rows top..bottom-1 of bar k's box, its bottom edge included when hollow.
+    auto boxRows = [&](int k, int& top, int& bottom) {
+      const Prices& p = m_arrPrices[static_cast<std::size_t>(k)];
+      const int yH = row(p.high), yL = row(p.low);
+      top = std::min(yH, yL);
+      bottom = std::max(yH, yL) + (hollow(k) ? 1 : 0);
+    };
+    // The hollow boxes of a column (bars g..mid), newest first: the order they are painted in.
+    std::vector<int> edges, nextEdges;
+    // Hollow boxes are few: a column's looks are read, and a box's volume only for those.
+    bool hollowLook[8];
+    for (unsigned look = 0; look < 8; ++look) hollowLook[look] = (look & kBoxed) && (hollowSides >> (look & kSideBits) & 1u);
+    const unsigned char* looks = m_arrLooks.data();
+    auto hollowOf = [&](const Step& step, std::vector<int>& out) {
+      out.clear();
+      for (int k = oldest - step.bar.g; k >= oldest - step.bar.mid; --k)
+        if (hollowLook[looks[k] & 7]) [[unlikely]]
+          if (f * m_arrPrices[static_cast<std::size_t>(k)].volume > 0) out.push_back(k);
+    };
+    std::vector<int> shown;
+    bool nextKnown = false;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const Step& step = steps[i];
+      column.Flush();
+      if (!step.column) {
+        Look l;
+        look(step.bar, l);
+        paintWide(step.bar, l);
+        nextKnown = false;
+        continue;
+      }
+      const int x = step.bar.left;
+      if (nextKnown) std::swap(edges, nextEdges);
+      else hollowOf(step, edges);
+      // The column to the left, painted next: its hollow boxes' right edges land on this one.
+      const bool left = i + 1 < steps.size() && steps[i + 1].column && steps[i + 1].bar.left == x - 1;
+      if (left) hollowOf(steps[i + 1], nextEdges);
+      nextKnown = left;
+      shown.clear();
+      m_cover.Walk(
+          oldest - step.bar.mid, oldest - step.bar.g, clip.top, clip.bottom, valueRows,
+          [&](int k, auto&& take) {
+            const Prices& p = m_arrPrices[static_cast<std::size_t>(k)];
+            if (f * p.volume <= 0 || !(m_arrLooks[static_cast<std::size_t>(k)] & kBoxed)) return;
+            int top, bottom;
+            boxRows(k, top, bottom);
+            take(top, bottom);
+          },
+          [&](int k) { shown.push_back(k); },
+          [&](int first, int count) {
+            for (int k = first; k < first + count; ++k) __builtin_prefetch(&m_arrPrices[static_cast<std::size_t>(k)]);
+          },
+          [&](auto&& take) {
+            if (!left) return;
+            for (int k : nextEdges) {
+              int top, bottom;
+              boxRows(k, top, bottom);
+              take(top, bottom);
+            }
+          });
+      auto add = [&](int at, int k, bool edge) {
+        const int side = m_arrLooks[static_cast<std::size_t>(k)] & kSideBits;
+        int top, bottom;
+        boxRows(k, top, bottom);
+        column.Add(at, top, bottom, &pens[side], edge || hollow(k) ? nullptr : &brushes[side]);
+      };
+      for (auto k = shown.rbegin(); k != shown.rend(); ++k) add(x, *k, false);
+      column.Flush();
+      for (int k : edges) add(x + 1, k, true);
+    }
+    column.Flush();
+    return;
+  }
   std::vector<int> shown;
   for (const Step& step : steps) {
     Look l;
@@ -313,12 +399,16 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
   column.Flush();
 }
 
-void CGraphCandleVolume::UpdateCover() {
+void CGraphCandleVolume::UpdateCover(unsigned hollowSides) {
+  // Which boxes are hollow sets which of them may paint their bottom row.
+  if (hollowSides != m_nCoverHollow) m_nCoverKept = 0;
+  m_nCoverHollow = hollowSides;
   const int count = static_cast<int>(m_arrResult[0].GetSize());
   if (m_nCoverKept >= count && m_cover.Count() == count) return;
   const int from = std::max(0, std::min(m_nCoverKept, m_cover.Count()));
   m_cover.Resize(count);
   m_arrPrices.resize(static_cast<std::size_t>(count));
+  m_arrLooks.resize(static_cast<std::size_t>(count));
   const CSeries& volumes = Series(m_nVolumeIdx);
   const CSeries& opens = Series(m_nOpenIdx);
   const CSeries& highs = Series(m_nHighIdx);
@@ -334,6 +424,22 @@ void CGraphCandleVolume::UpdateCover() {
     const double O = opens[g], H = highs[g], L = lows[g], C = closes[g];
     // A bar the layout holds has a volume (a bar of none is never met: it has no width).
     m_arrPrices[static_cast<std::size_t>(p)] = Prices{O, H, L, C, g < volumes.GetSize() ? volumes[g] : 0.0};
+    // Its colour and whether it has a box, as the paint decides them: from the previous (older)
+    // close when its open is its close; the oldest bar then has no box.
+    int side = kLookUp;
+    bool boxed = true;
+    if (O != C) {
+      side = O < C ? kLookUp : kLookDown;
+    } else if (g == count - 1 || g + 1 >= closes.GetSize()) {
+      side = kLookSteady;
+      boxed = false;
+    } else {
+      const double previous = closes[g + 1];
+      side = O > previous ? kLookUp : O == previous ? kLookSteady : kLookDown;
+      boxed = m_nMode == 2;
+    }
+    m_arrLooks[static_cast<std::size_t>(p)] = static_cast<unsigned char>(side | (boxed ? kBoxed : 0));
+    const bool hollow = boxed && m_nMode == 2 && (hollowSides >> side & 1u);
     const bool numbers = !std::isnan(O) && !std::isnan(H) && !std::isnan(L) && !std::isnan(C);
     const double lo = numbers ? std::min({O, H, L, C}) : NAN, hi = std::max({O, H, L, C});
     // With the low and high outside the open and close, a bar paints no row beyond its high's
@@ -343,6 +449,7 @@ void CGraphCandleVolume::UpdateCover() {
     // be painted.
     if (L <= std::min(O, C) && H >= std::max(O, C)) {
       if (m_nMode == 1) m_cover.Set(p, {L, H, O == C ? O : HUGE_VAL, H});
+      else if (hollow) m_cover.Set(p, L, H);  // a hollow box paints both edge rows
       else m_cover.Set(p, {L, H, HUGE_VAL, -HUGE_VAL});
     } else {
       m_cover.Set(p, lo, hi);

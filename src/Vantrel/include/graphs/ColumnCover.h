@@ -82,8 +82,18 @@ class CColumnCover {
   // met in turn each would wait for its own).
   template <class Rows, class Pieces, class Keep, class Near>
   void Walk(int from, int to, int clipTop, int clipBottom, Rows&& rows, Pieces&& pieces, Keep&& keep, Near&& near) {
+    Walk(from, to, clipTop, clipBottom, rows, pieces, keep, near, [](auto&&) {});
+  }
+  // The same, with rows that something painted after all of these bars covers: taken(take)
+  // calls take(top, bottom) for each run of them before the bars are met, so a bar showing only
+  // there is not kept.
+  template <class Rows, class Pieces, class Keep, class Near, class Taken>
+  void Walk(int from, int to, int clipTop, int clipBottom, Rows&& rows, Pieces&& pieces, Keep&& keep, Near&& near,
+            Taken&& taken) {
     m_free.clear();
     if (clipTop < clipBottom) m_free.push_back(Free{clipTop, clipBottom});
+    taken([&](int top, int bottom) { Take(top, bottom); });
+    if (m_free.empty()) return;
     // Bars that all lie in one block that shows nowhere are passed over at once.
     for (std::size_t l = 1; l < m_depth; ++l) {
       const int block = from >> (kShift * l);

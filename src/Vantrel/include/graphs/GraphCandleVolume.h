@@ -54,8 +54,9 @@ class CGraphCandleVolume : public CGraphBase {
  private:
   void Paint(CDC* dc, bool focused);
   // Gives the cover the price spans of the bars that changed since it last took them; a push
-  // tells which changed.
-  void UpdateCover();
+  // tells which changed. `hollowSides`: a bit for each colour (up, down, steady) whose boxes are
+  // hollow.
+  void UpdateCover(unsigned hollowSides = 0);
   void CoverChanged();
   // The data index under the mouse when all five series hold it; -1 otherwise.
   int MouseBar() const;
@@ -76,4 +77,8 @@ class CGraphCandleVolume : public CGraphBase {
     double open, high, low, close, volume;
   };
   std::vector<Prices> m_arrPrices;  // the same bars' prices, side by side
+  // The same bars' colour (up, down, steady) in the low bits, and kBoxed when they have a box.
+  enum : unsigned char { kLookUp = 0, kLookDown = 1, kLookSteady = 2, kSideBits = 3, kBoxed = 4 };
+  std::vector<unsigned char> m_arrLooks;
+  unsigned m_nCoverHollow = 0;  // the hollow colours the cover was given for
 };
