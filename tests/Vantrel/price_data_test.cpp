@@ -302,41 +302,50 @@ TEST(MinMaxCache, ExtremesSkipMissingValuesAndKeepTheEarlierIndex) {
 }
 
 TEST(MinMaxCache, BlockAnswersEqualAPlainScanThroughPushes) {
-  std::mt19937 random(11);
-  std::uniform_real_distribution<double> price(50, 150);
-  CSeries series;
-  std::vector<double> values(5000);
-  // Now and then a value that does not count, or a zero of either sign (equal, and the lowest).
-  const double odd[] = {NAN, INFINITY, -2e15, 0.0, -0.0};
-  for (double& v : values)
-    v = random() % 13 == 0 ? CHART_NODATA : random() % 41 == 0 ? odd[random() % 5] : std::floor(price(random));
-  Fill(series, values);
-  CMinMaxCache cached, plain;
-  cached.m_pSeries = plain.m_pSeries = &series;
-  auto check = [&](int first, int last) {
-    double a1, a2, b1, b2;
-    int i1 = -1, i2 = -1, j1 = -1, j2 = -1;
-    const BOOL a = cached.GetMinMax(first, last, a1, a2, i1, i2, TRUE);
-    const BOOL b = plain.Calc(first, last, b1, b2, j1, j2);
-    ASSERT_EQ(a, b) << first << ".." << last;
-    if (!a) return;
-    EXPECT_EQ(a1, b1);
-    EXPECT_EQ(a2, b2);
-    EXPECT_EQ(std::signbit(a1), std::signbit(b1)) << first << ".." << last;
-    EXPECT_EQ(i1, j1) << first << ".." << last;
-    EXPECT_EQ(i2, j2) << first << ".." << last;
+  // How often a value is the no-data mark, and how often one of the odd values (0: never): most
+  // blocks holding some, a few blocks holding one, none holding any.
+  struct Mix {
+    unsigned noData, odd;
   };
-  for (int round = 0; round < 300; ++round) {
-    const int first = static_cast<int>(random() % 5200) - 100, length = static_cast<int>(random() % 3000);
-    check(first, first + length);
-    // A push: the newest bar changes, or new bars arrive at the front.
-    if (round % 3 == 0) {
-      series[0] = std::floor(price(random));
-      cached.Touch(1);
-    } else if (round % 7 == 0) {
-      series.InsertAt(0, std::floor(price(random)), 2);
-      cached.Touch(2);
+  for (const Mix mix : {Mix{13, 41}, Mix{2000, 1500}, Mix{0, 0}}) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> price(50, 150);
+    CSeries series;
+    std::vector<double> values(5000);
+    // Now and then a value that does not count, or a zero of either sign (equal, and the lowest).
+    const double odd[] = {NAN, INFINITY, -2e15, 0.0, -0.0};
+    for (double& v : values)
+      v = mix.noData && random() % mix.noData == 0 ? CHART_NODATA
+          : mix.odd && random() % mix.odd == 0     ? odd[random() % 5]
+                                                   : std::floor(price(random));
+    Fill(series, values);
+    CMinMaxCache cached, plain;
+    cached.m_pSeries = plain.m_pSeries = &series;
+    auto check = [&](int first, int last) {
+      double a1, a2, b1, b2;
+      int i1 = -1, i2 = -1, j1 = -1, j2 = -1;
+      const BOOL a = cached.GetMinMax(first, last, a1, a2, i1, i2, TRUE);
+      const BOOL b = plain.Calc(first, last, b1, b2, j1, j2);
+      ASSERT_EQ(a, b) << first << ".." << last;
+      if (!a) return;
+      EXPECT_EQ(a1, b1);
+      EXPECT_EQ(a2, b2);
+      EXPECT_EQ(std::signbit(a1), std::signbit(b1)) << first << ".." << last;
+      EXPECT_EQ(i1, j1) << first << ".." << last;
+      EXPECT_EQ(i2, j2) << first << ".." << last;
+    };
+    for (int round = 0; round < 300; ++round) {
+      const int first = static_cast<int>(random() % 5200) - 100, length = static_cast<int>(random() % 3000);
+      check(first, first + length);
+      // A push: the newest bar changes, or new bars arrive at the front.
+      if (round % 3 == 0) {
+        series[0] = std::floor(price(random));
+        cached.Touch(1);
+      } else if (round % 7 == 0) {
+        series.InsertAt(0, std::floor(price(random)), 2);
+        cached.Touch(2);
+      }
     }
+    check(0, static_cast<int>(series.GetSize()) - 1);
   }
-  check(0, static_cast<int>(series.GetSize()) - 1);
 }

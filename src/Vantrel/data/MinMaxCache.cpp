@@ -45,21 +45,41 @@ struct Extremes {
 
 // The lowest and highest value that counts among x[0..n); +inf and -inf when none does. Written
 // without a branch per value, two lanes at a time where the processor has them: a first paint
-// summarises every series of every graph.
+// summarises every series of every graph. Most blocks of a series hold only values that count,
+// so the values are first folded as they are; a block where that fold met one that does not
+// (an extreme out of range, the no-data mark among them, or an unordered pair) is folded again
+// with those values masked out.
 void LowestHighest(const double* x, int n, double& lowest, double& highest) {
   const double limit = vantrel::kMaxChartValue;
   double lo = HUGE_VAL, hi = -HUGE_VAL;
   int k = 0;
 #if defined(__SSE2__)
-  const __m128d top = _mm_set1_pd(limit), bottom = _mm_set1_pd(-limit);
-  vantrel::LaneExtremes fold;
+  const __m128d up = _mm_set1_pd(HUGE_VAL), down = _mm_set1_pd(-HUGE_VAL);
+  __m128d lo0 = up, lo1 = up, hi0 = down, hi1 = down, odd = _mm_setzero_pd();
   for (; k + 4 <= n; k += 4) {
     const __m128d a = _mm_loadu_pd(x + k), b = _mm_loadu_pd(x + k + 2);
-    // In range (false for not-a-number and the no-data mark).
-    fold.Take(a, _mm_and_pd(_mm_cmpge_pd(a, bottom), _mm_cmple_pd(a, top)), b,
-              _mm_and_pd(_mm_cmpge_pd(b, bottom), _mm_cmple_pd(b, top)));
+    odd = _mm_or_pd(odd, _mm_or_pd(_mm_cmpunord_pd(a, a), _mm_cmpunord_pd(b, b)));
+    lo0 = _mm_min_pd(lo0, a);
+    lo1 = _mm_min_pd(lo1, b);
+    hi0 = _mm_max_pd(hi0, a);
+    hi1 = _mm_max_pd(hi1, b);
   }
-  fold.Result(lo, hi);
+  double lanes[4];
+  _mm_storeu_pd(lanes, _mm_min_pd(lo0, lo1));
+  _mm_storeu_pd(lanes + 2, _mm_max_pd(hi0, hi1));
+  lo = std::min(lanes[0], lanes[1]);
+  hi = std::max(lanes[2], lanes[3]);
+  if (_mm_movemask_pd(odd) != 0 || lo < -limit || hi > limit) {
+    const __m128d top = _mm_set1_pd(limit), bottom = _mm_set1_pd(-limit);
+    vantrel::LaneExtremes fold;
+    for (k = 0; k + 4 <= n; k += 4) {
+      const __m128d a = _mm_loadu_pd(x + k), b = _mm_loadu_pd(x + k + 2);
+      // In range (false for not-a-number and the no-data mark).
+      fold.Take(a, _mm_and_pd(_mm_cmpge_pd(a, bottom), _mm_cmple_pd(a, top)), b,
+                _mm_and_pd(_mm_cmpge_pd(b, bottom), _mm_cmple_pd(b, top)));
+    }
+    fold.Result(lo, hi);
+  }
 #endif
   for (; k < n; ++k) {
     const double v = x[k];
@@ -69,6 +89,22 @@ void LowestHighest(const double* x, int n, double& lowest, double& highest) {
   }
   lowest = lo;
   highest = hi;
+}
+
+// The first of x[0..n) equal to v, which one of them is (zeros of either sign are equal); four
+// at a time where the processor has them.
+int FirstEqual(const double* x, int n, double v) {
+  int k = 0;
+#if defined(__SSE2__)
+  const __m128d value = _mm_set1_pd(v);
+  for (; k + 4 <= n; k += 4) {
+    const int found = _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(x + k), value)) |
+                      (_mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(x + k + 2), value)) << 2);
+    if (found) return k + __builtin_ctz(static_cast<unsigned>(found));
+  }
+#endif
+  while (x[k] != v) ++k;
+  return k;
 }
 
 }  // namespace
@@ -138,9 +174,7 @@ void CMinMaxCache::Refresh() {
     if (lo > hi) continue;
     // Equal values keep the newer bar: the first of them from the newest position down (zeros of
     // either sign are equal, and the block keeps the one found first).
-    int kLow = 0, kHigh = 0;
-    while (x[kLow] != lo) ++kLow;
-    while (x[kHigh] != hi) ++kHigh;
+    const int kLow = FirstEqual(x, n, lo), kHigh = FirstEqual(x, n, hi);
     block = Block{x[kLow], x[kHigh], top - kLow, top - kHigh, true};
   }
   m_pSummarised = m_pSeries.get();
