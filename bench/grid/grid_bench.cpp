@@ -540,6 +540,50 @@ void BM_FormGridLivePushOneRow(benchmark::State& state) {
   }
 }
 
+// A row inserted at the top of the 100,000-row form grid's data source (a value put before the
+// first of every field, as a real-time insert does, and the full update it asks for), then one
+// price pushed into a row in view until its cell is painted (argument: VirtualMode). The timed
+// part is the push, the first live update after the grid's rows changed; `insert_ms` is the
+// insert's own update and paint. Checked: the grid grew by the row and shows the pushed price.
+void BM_FormGridLivePushAfterInsert(benchmark::State& state) {
+  FormGridRig rig(state.range(0) == 1);
+  if (rig.grid->GetNumberRows() != FormGridRig::kRows) state.SkipWithError("the grid did not take the rows");
+  // The grid learns its cells at a first push, as a screen does before anything is inserted.
+  rig.fields[2]->SetAtReal(35, "999990");
+  rig.source.UpdateFieldReal(0);
+  Paint();
+  rig.fields[2]->ClearRealChangeFlag(35);
+  long pushes = 0;
+  double insertMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto start = std::chrono::steady_clock::now();
+    for (CField* field : rig.fields) field->InsertAt(0, std::to_string(900000 + pushes).c_str());
+    rig.source.SetIsNeedFullUpdate(1);
+    rig.source.UpdateFieldReal(0);
+    Paint();
+    insertMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (rig.grid->GetNumberRows() != FormGridRig::kRows + pushes + 1 || rig.Shown(0, 0) != std::to_string(900000 + pushes)) {
+      state.SkipWithError("the grid did not take the inserted row");
+      break;
+    }
+    state.ResumeTiming();
+    const long row = 1 + pushes % 30;
+    const std::string price = std::to_string(1000000 + 10 * pushes++);
+    rig.fields[2]->SetAtReal(static_cast<int>(row), price.c_str());
+    rig.source.UpdateFieldReal(0);
+    Paint();
+    state.PauseTiming();
+    if (rig.Shown(row, 2) != rig.fields[2]->GetFmtAt(static_cast<int>(row))) {
+      state.SkipWithError("the grid does not show the pushed price");
+      break;
+    }
+    rig.fields[2]->ClearRealChangeFlag(static_cast<int>(row));
+    state.ResumeTiming();
+  }
+  if (pushes) state.counters["insert_ms"] = insertMs / static_cast<double>(pushes);
+}
+
 void BM_PeakRss(benchmark::State& state) {
   Quotes(state.range(0), state.range(1) != 0);
   for (auto _ : state) benchmark::DoNotOptimize(MiB("VmRSS:"));
@@ -562,6 +606,7 @@ BENCHMARK(BM_LargestBatchUnderAFrame)
 BENCHMARK(BM_HeadingClickSort)->Arg(gridhost::kQuoteName)->Arg(gridhost::kQuoteFirstNumber)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormGridHeadingClickSort)->Args({1, 0})->Args({2, 0})->Args({1, 1})->Args({2, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormGridLivePushOneRow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormGridLivePushAfterInsert)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakRss)->Apply(DataSets)->Iterations(1);
 BENCHMARK(BM_TypeIntoCell)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColumnSizingDrag)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);

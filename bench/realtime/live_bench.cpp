@@ -3,7 +3,8 @@
 // manager window; the update control writes each into the board's fields, and the grid bound to
 // them paints the changed cells at the manager's ticks (RealTimeInterval 16 ms, a display frame, or
 // REALTIME_INTERVAL_MS). Where the time goes: each tick's lateness after its period, and the
-// time a tick takes to write the changes into the board and paint them.
+// time a tick takes to write the changes into the board and paint them, with its processor time
+// and how many ticks the kernel interrupted or made fault in pages.
 // Latency: from the server's send (a monotonic-clock stamp in every push) to the paint of the
 // price cell that shows it, and from the push's arrival in this program to the same paint, at
 // 10,000 pushes a second: median and 99th percentile. A push counts as painted when the grid draws
@@ -11,6 +12,8 @@
 // is never painted fails the benchmark. Throughput: the server pushes as fast as it can; pushes
 // applied a second and paints a second.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +49,25 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kCodes = 100;
 constexpr const char* kPushKey = "S12";  // registration number 12 of the key code S
+
+// What this thread spent: its processor time in microseconds, the times the kernel took the
+// processor from it and the page faults it took, to tell a slow tick's own work from its waits.
+struct ThreadUse {
+  long long cpuMicros = 0;
+  long preempted = 0;
+  long faults = 0;
+  static ThreadUse Now() {
+    ThreadUse use;
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    use.cpuMicros = static_cast<long long>(cpu.tv_sec) * 1000000 + cpu.tv_nsec / 1000;
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    use.preempted = usage.ru_nivcsw;
+    use.faults = usage.ru_minflt + usage.ru_majflt;
+    return use;
+  }
+};
 
 // Microseconds of the monotonic clock, the clock of the server's {sent} stamps.
 long long NowMicros() {
@@ -83,10 +105,17 @@ class TimedControl : public CLivetickImpl {
       const long long now = NowMicros();
       if (m_lastTick) m_tickLateMs.push_back((now - m_lastTick) / 1000.0 - m_intervalMs);
       m_lastTick = m_tickStart = now;
+      m_tickUse = ThreadUse::Now();
     }
     CLivetickImpl::TimerFlush();
     // The first call applies the tick's changes to the board and the grid paints them now.
-    if (first && any) m_tickCostMs.push_back((NowMicros() - m_tickStart) / 1000.0);
+    if (first && any) {
+      const ThreadUse use = ThreadUse::Now();
+      m_tickCostMs.push_back((NowMicros() - m_tickStart) / 1000.0);
+      m_tickCpuMs.push_back((use.cpuMicros - m_tickUse.cpuMicros) / 1000.0);
+      if (use.preempted != m_tickUse.preempted) ++m_ticksPreempted;
+      if (use.faults != m_tickUse.faults) ++m_ticksFaulted;
+    }
     if (any) ++m_paints;
   }
   // The price cell of `row` drawn with `text`.
@@ -117,6 +146,8 @@ class TimedControl : public CLivetickImpl {
     m_fromArrivalMs.clear();
     m_tickLateMs.clear();
     m_tickCostMs.clear();
+    m_tickCpuMs.clear();
+    m_ticksPreempted = m_ticksFaulted = 0;
     m_lastTick = m_tickStart = 0;
     for (auto& waiting : m_pending) waiting.clear();
   }
@@ -132,7 +163,9 @@ class TimedControl : public CLivetickImpl {
   std::vector<bool> m_inView = std::vector<bool>(kCodes);
   std::vector<std::string> m_value = std::vector<std::string>(kCodes, "0");  // the board's prices
   std::vector<double> m_fromSendMs, m_fromArrivalMs;
-  std::vector<double> m_tickLateMs, m_tickCostMs;
+  std::vector<double> m_tickLateMs, m_tickCostMs, m_tickCpuMs;
+  long m_ticksPreempted = 0, m_ticksFaulted = 0;
+  ThreadUse m_tickUse;
   long long m_lastTick = 0, m_tickStart = 0;
   long m_flushCalls = 0;
   int m_intervalMs = 16;
@@ -319,6 +352,8 @@ void BM_ServerToPaintedCell(benchmark::State& state, const char* rate) {
   const long applied = control.m_applied, paints = control.m_paints;
   const std::vector<double> fromSend = control.m_fromSendMs, fromArrival = control.m_fromArrivalMs;
   const std::vector<double> tickLate = control.m_tickLateMs, tickCost = control.m_tickCostMs;
+  const std::vector<double> tickCpu = control.m_tickCpuMs;
+  const long preempted = control.m_ticksPreempted, faulted = control.m_ticksFaulted;
   Drain(control);
   // Once the pushes stop, the last tick paints what is left: a push to a row in view still
   // unpainted is one the screen lost.
@@ -344,6 +379,14 @@ void BM_ServerToPaintedCell(benchmark::State& state, const char* rate) {
   state.counters["tick_late_p99_ms"] = Percentile(tickLate, 99);
   state.counters["tick_paint_p50_ms"] = Percentile(tickCost, 50);
   state.counters["tick_paint_p99_ms"] = Percentile(tickCost, 99);
+  // The tick's own processor time, and the share of painting ticks the kernel interrupted or
+  // that took a page fault.
+  state.counters["tick_cpu_p50_ms"] = Percentile(tickCpu, 50);
+  state.counters["tick_cpu_p99_ms"] = Percentile(tickCpu, 99);
+  if (!tickCost.empty()) {
+    state.counters["ticks_preempted_pct"] = 100.0 * static_cast<double>(preempted) / static_cast<double>(tickCost.size());
+    state.counters["ticks_faulted_pct"] = 100.0 * static_cast<double>(faulted) / static_cast<double>(tickCost.size());
+  }
 }
 
 }  // namespace
