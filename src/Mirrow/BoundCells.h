@@ -72,6 +72,20 @@ class CBoundCells : public CUGFilterDS::RowWatcher {
   // that what else the grid keeps by row (its change marks) follows them too.
   void SetRowsMoved(std::function<void(const std::function<long(long)>&)> moved) { m_rowsMoved = std::move(moved); }
 
+  // What the full update's last pass over the bound cells left: the store as the pass wrote it,
+  // and for each column the count of bound cells in a row the pass had reached at the last row.
+  // While the store stays as it was, a full update that only adds rows goes on from the last
+  // row instead of passing over every cell again: a pass over cells it wrote itself writes them
+  // the same, and with every bound cell stepping one row only the last row hands a binding on
+  // into rows added below.
+  struct Walk {
+    Stamp stamp;
+    std::vector<int> lastRun;  // by column
+    bool stepsOne = true;      // no bound cell steps more than one row
+    bool valid = false;
+  };
+  Walk& LastWalk() { return m_walk; }
+
   // The grid's place in each field's list of real-time changes (IField::GetRealChanges).
   unsigned long long& Mark(IField* field) { return m_marks[field]; }
   // Room for one field's list of changes.
@@ -122,6 +136,7 @@ class CBoundCells : public CUGFilterDS::RowWatcher {
   std::vector<int> m_changes;
   std::vector<std::tuple<IField*, IField*, IField*, int>> m_virtualColumns;
   Stamp m_stamp;
+  Walk m_walk;
   bool m_valid = false;
   bool m_moved = false;
   std::function<void(const std::function<long(long)>&)> m_rowsMoved;

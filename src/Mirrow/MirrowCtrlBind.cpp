@@ -75,6 +75,57 @@ void Order(std::vector<Hit>& hits) {
              hits.end());
 }
 
+// A bound cell's text and colour values, as the grid shows them, into the runs being made.
+void AddToRuns(CBoundCells& runs, CUGCell& cell, int col, long row) {
+  const int index = cell.BoundIndex();
+  if (IField* text = Bound(cell, kText)) runs.AddText(text, index, col, row, cell.GetStartIndex(), IndexStep(cell));
+  if (IField* fore = Bound(cell, kForeColor)) runs.AddColor(fore, index, col, row, false);
+  if (IField* back = Bound(cell, kBackColor)) runs.AddColor(back, index, col, row, true);
+}
+
+// The full update's pass over rows [from, rows) of every column: each bound cell hands its
+// binding on to the cell IncIndex rows down with the next value; a cell's CurIndex counts the
+// steps below its template row, and it shows the value that many places past its StartIndex.
+// A column's count of bound cells in a row starts from walk.lastRun (nothing above the first
+// row) and is left there for the last row. Each bound cell as the pass leaves it (no later row
+// writes it) goes into `runs` when given.
+void WalkBindings(CMirrowCtrl& grid, long from, long rows, CBoundCells::Walk& walk, CBoundCells* runs) {
+  const int cols = grid.GetNumberCols();
+  walk.lastRun.resize(static_cast<std::size_t>(std::max(cols, 0)));
+  if (from == 0) walk.stepsOne = true;
+  CUGCell cell, next;
+  for (int col = 0; col < cols; ++col) {
+    int& last = walk.lastRun[static_cast<std::size_t>(col)];
+    int run = from > 0 ? last : 0;
+    last = 0;
+    for (long row = from; row < rows; ++row) {
+      grid.GetCell(col, row, &cell);
+      if (!AnyBound(cell)) {
+        run = 0;
+        continue;
+      }
+      const int step = IndexStep(cell);
+      if (step > 1) walk.stepsOne = false;
+      if (run == 0) {
+        cell.SetCurIndex(0);
+        grid.SetCell(col, row, &cell);
+      }
+      const long target = row + step;
+      if ((target < cell.GetEndIndex() || cell.GetEndIndex() < 0) && target < rows) {
+        grid.GetCell(col, target, &next);
+        next.SetCurIndex(run / step + 1);
+        next.SetStartIndex(cell.GetStartIndex());
+        next.SetEndIndex(cell.GetEndIndex());
+        CopyBindings(cell, next);
+        grid.SetCell(col, target, &next);
+      }
+      if (runs) AddToRuns(*runs, cell, col, row);
+      if (row == rows - 1) last = run;
+      ++run;
+    }
+  }
+}
+
 // The values of `field` real-time writes changed since the grid's last update, the first
 // `count` of `changes`; false when the field cannot list them. Called for every bound field at
 // every update, so that each mark stays at the update before.
@@ -191,8 +242,14 @@ int CMirrowCtrl::Update() {
   // change, the rule that orders them stays.
   const bool keepSort = KeepsUserSort();
   if (m_bAllowSort && m_nSortCol != m_nCheckBoxColumn && !keepSort) QuickSetCellType(m_nSortCol, -1, 0);
+  // The cells as they are before the rows change, to tell whether the last pass left them so.
+  CBoundCellsStamp before;
+  const bool stamped = !m_bTableMode && !m_virtualMode && BoundCellsStamp(before);
+  const bool runsCurrent = stamped && m_pBoundCells->IsCurrent(before);
   if (!m_bTableMode) {
-    const int rows = GetMaxRows();
+    // The runs know the rows the bindings need without reading the cells.
+    const int rows = runsCurrent && m_nRows == GetNumberRows() ? static_cast<int>(m_pBoundCells->MostRows(m_nRowsAtLoad))
+                                                               : GetMaxRows();
     SetNumberRows(rows, 1);
     m_nRows = rows;
   }
@@ -202,36 +259,33 @@ int CMirrowCtrl::Update() {
     CUGCtrl::Update();
     return 1;
   }
-  // Each bound cell hands its binding on to the cell IncIndex rows down with the next value: a
-  // cell's CurIndex counts the steps below its template row, and it shows the value that many
-  // places past its StartIndex.
   const long rows = GetNumberRows();
-  CUGCell cell, next;
-  for (int col = 0; col < GetNumberCols(); ++col) {
-    int run = 0;
-    for (long row = 0; row < rows; ++row) {
-      GetCell(col, row, &cell);
-      if (!AnyBound(cell)) {
-        run = 0;
-        continue;
-      }
-      const int step = IndexStep(cell);
-      if (run == 0) {
-        cell.SetCurIndex(0);
-        SetCell(col, row, &cell);
-      }
-      const long target = row + step;
-      if ((target < cell.GetEndIndex() || cell.GetEndIndex() < 0) && target < rows) {
-        GetCell(col, target, &next);
-        next.SetCurIndex(run / step + 1);
-        next.SetStartIndex(cell.GetStartIndex());
-        next.SetEndIndex(cell.GetEndIndex());
-        CopyBindings(cell, next);
-        SetCell(col, target, &next);
-      }
-      ++run;
+  CBoundCells::Walk& walk = m_pBoundCells->LastWalk();
+  // Cells the last pass wrote, untouched since, come out of another pass the same: only rows
+  // added below the last one take bindings (new values inserted or appended, a reply with more
+  // rows). Otherwise every cell is passed over, and the runs are made on the way.
+  const long oldRows = before.gridRows;
+  const bool goOn = stamped && walk.valid && walk.stepsOne && walk.stamp == before && oldRows >= 1 && rows >= oldRows;
+  walk.valid = false;
+  CBoundCellsStamp after;
+  if (goOn) {
+    WalkBindings(*this, oldRows - 1, rows, walk, nullptr);
+    if (runsCurrent && BoundCellsStamp(after) && m_pBoundCells->BeginRows(oldRows, rows)) {
+      AddBoundCells(oldRows, rows);
+      m_pBoundCells->FinishRows(after);
+    }
+  } else {
+    CBoundCells* runs = stamped ? m_pBoundCells.get() : nullptr;
+    if (runs) runs->Begin(rows);
+    WalkBindings(*this, 0, rows, walk, runs);
+    if (runs) {
+      if (BoundCellsStamp(after))
+        runs->Finish(after);
+      else
+        runs->Invalidate();
     }
   }
+  if (stamped && BoundCellsStamp(walk.stamp)) walk.valid = true;
   if (keepSort) SortBySortColumn();
   EnableUpdate(1);
   AdjustComponentSizes();
@@ -257,11 +311,7 @@ void CMirrowCtrl::AddBoundCells(long fromRow, long toRow) {
   for (int col = 0; col < GetNumberCols(); ++col) {
     for (long row = fromRow; row < toRow; ++row) {
       GetCell(col, row, &cell);
-      const int index = cell.BoundIndex();
-      if (IField* text = Bound(cell, kText))
-        m_pBoundCells->AddText(text, index, col, row, cell.GetStartIndex(), IndexStep(cell));
-      if (IField* fore = Bound(cell, kForeColor)) m_pBoundCells->AddColor(fore, index, col, row, false);
-      if (IField* back = Bound(cell, kBackColor)) m_pBoundCells->AddColor(back, index, col, row, true);
+      AddToRuns(*m_pBoundCells, cell, col, row);
     }
   }
 }

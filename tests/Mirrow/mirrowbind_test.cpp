@@ -190,6 +190,80 @@ TEST(MirrowBindUpdate, VirtualModeBindsTheColumnDefaultAndShowsRowsByIndex) {
   ASSERT_EQ(bound.grid->GetAutoUpdateCells().size(), 2u) << "both changed rows are marked";
 }
 
+// A full update after values were inserted, appended or removed leaves every cell as a grid
+// that takes all the values at once: the pass over the cells may go on from the last row only
+// where that gives the same cells.
+TEST(MirrowBindUpdate, AFullUpdateAfterValuesMovedLeavesTheCellsOfAFirstUpdate) {
+  const std::string twoColumns = Bind("0;0;Text", "DS.Ticks.Price") + Bind("1;0;Text", "DS.Ticks.Volume");
+  const struct {
+    const char* what;
+    std::string binds, cells;
+    std::function<void(CField&)> change;
+    int values = 25;
+  } cases[] = {
+      {"nothing changed", twoColumns, "", [](CField&) {}},
+      {"a value inserted first", twoColumns, "", [](CField& f) { f.InsertAt(0, "x"); }},
+      {"a value inserted in the middle", twoColumns, "", [](CField& f) { f.InsertAt(12, "x"); }},
+      {"a value appended", twoColumns, "", [](CField& f) { f.Add("x"); }},
+      {"many values appended", twoColumns, "",
+       [](CField& f) {
+         for (int i = 0; i < 30; ++i) f.Add(std::to_string(i).c_str());
+       }},
+      {"the first value removed", twoColumns, "", [](CField& f) { f.RemoveAt(0, 1); }},
+      {"many values removed", twoColumns, "", [](CField& f) { f.RemoveAt(3, 20); }},
+      {"a run that ends", twoColumns, "<cells><cell col=\"0\" row=\"0\" endindex=\"5\" /></cells>",
+       [](CField& f) { f.InsertAt(0, "x"); }},
+      {"templates one under the other", twoColumns + Bind("0;3;Text", "DS.Ticks.Volume"),
+       "<cells><cell col=\"0\" row=\"0\" endindex=\"2\" /></cells>", [](CField& f) { f.Add("x"); }},
+      {"a record of two rows, stepping two", Bind("0;0;Text", "DS.Ticks.Price") + Bind("0;1;Text", "DS.Ticks.Volume"),
+       "<cells><cell col=\"0\" row=\"0\" incindex=\"2\" /><cell col=\"0\" row=\"1\" incindex=\"2\" /></cells>",
+       [](CField& f) { f.Add("x"); }},
+      {"a template two rows above the last, stepping two", Bind("0;8;Text", "DS.Ticks.Price"),
+       "<cells><cell col=\"0\" row=\"8\" incindex=\"2\" /></cells>",
+       [](CField& f) {
+         for (int i = 0; i < 5; ++i) f.Add(std::to_string(i).c_str());
+       },
+       2},
+  };
+  const auto fieldName = [](const BoundGrid& b, IField* field) {
+    return field == b.price ? "price" : field == b.volume ? "volume" : field ? "other" : "";
+  };
+  for (const auto& c : cases) {
+    BoundGrid updated(c.binds, "", c.values, true, c.cells);
+    updated.Deliver();
+    updated.grid->Livetick(0);
+    c.change(*updated.price);
+    c.change(*updated.volume);
+    updated.Deliver();
+    updated.Deliver();
+    BoundGrid fresh(c.binds, "", 0, true, c.cells);
+    for (int i = 0; i < updated.price->GetCount(); ++i) fresh.price->Add(updated.price->GetAtStr(i));
+    for (int i = 0; i < updated.volume->GetCount(); ++i) fresh.volume->Add(updated.volume->GetAtStr(i));
+    // A cell written again, as it was: the grid no longer knows its cells as its last pass left
+    // them and passes over every one.
+    CUGCell unbound;
+    fresh.grid->GetCell(2, 0, &unbound);
+    fresh.grid->SetCell(2, 0, &unbound);
+    fresh.Deliver();
+    ASSERT_EQ(updated.grid->GetNumberRows(), fresh.grid->GetNumberRows()) << c.what;
+    for (int col = 0; col < 3; ++col) {
+      for (long row = 0; row < fresh.grid->GetNumberRows(); ++row) {
+        CUGCell a, b;
+        updated.grid->GetCell(col, row, &a);
+        fresh.grid->GetCell(col, row, &b);
+        const std::string where = std::string(c.what) + ", col " + std::to_string(col) + " row " + std::to_string(row);
+        ASSERT_EQ(fieldName(updated, a.IsPropertySetEx(UGCELLEX_FIELDTEXT_SET) ? a.GetFieldText() : nullptr),
+                  fieldName(fresh, b.IsPropertySetEx(UGCELLEX_FIELDTEXT_SET) ? b.GetFieldText() : nullptr))
+            << where;
+        EXPECT_EQ(a.GetCurIndex(), b.GetCurIndex()) << where;
+        EXPECT_EQ(a.GetStartIndex(), b.GetStartIndex()) << where;
+        EXPECT_EQ(a.GetEndIndex(), b.GetEndIndex()) << where;
+        EXPECT_EQ(Text(updated.grid, col, row), Text(fresh.grid, col, row)) << where;
+      }
+    }
+  }
+}
+
 TEST(MirrowBindUpdate, AnIncrementBelowOneStepsOneRow) {
   BoundGrid bound(Bind("0;0;Text", "DS.Ticks.Price"), "", 3, true,
                   "<cells><cell col=\"0\"  row=\"0\" incindex=\"0\" /></cells>");
@@ -290,14 +364,19 @@ TEST_F(MirrowLivetick, NewValuesAddRowsExceptInTableMode) {
   EXPECT_EQ(bound.grid->GetNumberRows(), 26);
 }
 
-// A field that notes which of its values a grid asks about.
+// A field that notes which of its values a grid asks about; one that does not list its changes
+// has the grid ask every value it shows, as a grid that reads every cell.
 class CountingField : public CField {
  public:
   int IsRealTimeChanged(int index) override {
     asked.insert(index);
     return CField::IsRealTimeChanged(index);
   }
+  int GetRealChanges(unsigned long long* mark, int* indexes, int capacity) override {
+    return lists ? CField::GetRealChanges(mark, indexes, capacity) : -1;
+  }
   std::set<int> asked;
+  bool lists = true;
 };
 
 // A grid whose column 0 shows a counting field's 40 values, one a row (or, in VirtualMode, the
@@ -305,7 +384,8 @@ class CountingField : public CField {
 struct CountedGrid {
   BoundGrid bound;
   CountingField price;
-  explicit CountedGrid(const std::string& attributes) : bound("", attributes) {
+  explicit CountedGrid(const std::string& attributes, bool lists = true) : bound("", attributes) {
+    price.lists = lists;
     for (int i = 0; i < 40; ++i) price.Add(std::to_string(1000 + i).c_str());
     bound.grid->SetBind("0;0;Text", &price);
     bound.grid->ShowWindow(SW_SHOW);
@@ -387,6 +467,69 @@ TEST(MirrowLivetickChanges, APushAsksAndMarksOnlyTheChangedValues) {
     EXPECT_EQ(g.Marks(), marked) << c.what;
     const long row7 = virtualMode ? 7 : g.RowOf(7);
     EXPECT_EQ(Text(g.grid(), 0, row7), "77") << c.what;
+  }
+}
+
+// Values inserted or removed before a full update, rows of the grid inserted or deleted, a cell
+// bound again: the next pushes leave the marks and texts of a grid that asks every value it
+// shows, at the first, a middle and the last row, many at once, and in VirtualMode.
+TEST(MirrowLivetickChanges, RowsThatComeAndGoLeaveTheMarksOfAGridThatAsksEveryValue) {
+  const auto tableMode = [](CountedGrid& g) { g.grid()->GetTypeInfo("TableMode")->setPropAsString(g.grid(), u"1"); };
+  const struct {
+    const char* what;
+    const char* attributes;
+    std::function<void(CountedGrid&)> between;
+  } cases[] = {
+      {"a value inserted first", "", [](CountedGrid& g) { g.price.InsertAt(0, "x"); }},
+      {"a value inserted in the middle", "", [](CountedGrid& g) { g.price.InsertAt(20, "x"); }},
+      {"a value appended", "", [](CountedGrid& g) { g.price.Add("x"); }},
+      {"many values inserted", "",
+       [](CountedGrid& g) {
+         for (int i = 0; i < 25; ++i) g.price.InsertAt(i % 2 ? 0 : 10, std::to_string(i).c_str());
+       }},
+      {"the first value removed", "", [](CountedGrid& g) { g.price.RemoveAt(0, 1); }},
+      {"a value in the middle removed", "", [](CountedGrid& g) { g.price.RemoveAt(20, 1); }},
+      {"the last value removed", "", [](CountedGrid& g) { g.price.RemoveAt(39, 1); }},
+      {"many values removed", "", [](CountedGrid& g) { g.price.RemoveAt(5, 20); }},
+      {"rows inserted first, in the middle and last", "",
+       [&](CountedGrid& g) {
+         tableMode(g);
+         for (long row : {0L, 20L, g.grid()->GetNumberRows()}) g.grid()->InsertRow(row);
+       }},
+      {"rows deleted first, in the middle and last", "",
+       [&](CountedGrid& g) {
+         tableMode(g);
+         for (long row : {0L, 20L, g.grid()->GetNumberRows() - 1}) g.grid()->DeleteRow(row);
+       }},
+      {"many rows deleted", "",
+       [&](CountedGrid& g) {
+         tableMode(g);
+         for (int i = 0; i < 15; ++i) g.grid()->DeleteRow(3);
+       }},
+      // The values shown again three rows lower in another column, the one marked before too.
+      {"a cell bound again", "", [](CountedGrid& g) { g.grid()->SetBind("1;3;Text", &g.price); }},
+      {"VirtualMode, a value inserted first", "VirtualMode=\"1\"", [](CountedGrid& g) { g.price.InsertAt(0, "x"); }},
+      {"VirtualMode, a value removed", "VirtualMode=\"1\"", [](CountedGrid& g) { g.price.RemoveAt(20, 1); }},
+  };
+  for (const auto& c : cases) {
+    CountedGrid g(c.attributes), everyValue(c.attributes, false);
+    for (CountedGrid* grid : {&g, &everyValue}) {
+      // A push marked before the rows change.
+      grid->price.SetAtReal(30, "30");
+      grid->grid()->Livetick(0);
+      c.between(*grid);
+      // The full update a data source sends after its values moved.
+      grid->grid()->Livetick(1);
+      grid->price.SetAtReal(7, "7");
+      grid->price.SetAtReal(21, "21");
+      grid->price.SetAtReal(7, "77");
+      grid->grid()->Livetick(0);
+    }
+    ASSERT_EQ(g.grid()->GetNumberRows(), everyValue.grid()->GetNumberRows()) << c.what;
+    EXPECT_EQ(g.Marks(), everyValue.Marks()) << c.what;
+    EXPECT_GE(g.Marks().size(), 2u) << c.what;
+    for (long row = 0; row < g.grid()->GetNumberRows(); ++row)
+      ASSERT_EQ(Text(g.grid(), 0, row), Text(everyValue.grid(), 0, row)) << c.what << ", row " << row;
   }
 }
 
