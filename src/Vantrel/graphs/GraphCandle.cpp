@@ -556,9 +556,23 @@ void CGraphStick::DrawStickColumns(CDC* dc, CPen* const pens[3], CBrush* const b
   vantrel::ForEachColumn(*m_pXAxis, r.right, f, std::max(first, R), end, [&](int x, int from, int to) {
     const int low = newest - (to - R), high = newest - (from - R);
     while (old < m_peaks.size() && m_peaks[old].low > high) ++old;
+    // The old column that shares most values with this one (the one it became, a bar off).
+    std::size_t match = m_peaks.size();
+    int most = 0;
+    for (std::size_t j = old; j < m_peaks.size() && m_peaks[j].high >= low; ++j) {
+      const int shared = std::min(m_peaks[j].high, high) - std::max(m_peaks[j].low, low) + 1;
+      if (shared > most) most = shared, match = j;
+    }
+    // A column's reads lie a column's values apart: those of the columns a few ahead are asked
+    // for now, so their waits overlap.
+    if (old + 4 < m_peaks.size()) {
+      const ColumnPeak& next = m_peaks[old + 4];
+      for (int p : {next.high, next.low, next.tallest})
+        if (p >= 0 && p <= newest) __builtin_prefetch(v + (newest - p));
+    }
     int g;
-    if (old < m_peaks.size() && m_peaks[old].high >= low && m_peaks[old].high < unchanged) {
-      const ColumnPeak& was = m_peaks[old];
+    if (match < m_peaks.size() && m_peaks[match].high < unchanged) {
+      const ColumnPeak& was = m_peaks[match];
       g = vantrel::TallestStickAgain(v, from - R, to - R, newest - was.high, newest - was.low,
                                      was.tallest < 0 ? -1 : newest - was.tallest);
     } else {
@@ -568,6 +582,9 @@ void CGraphStick::DrawStickColumns(CDC* dc, CPen* const pens[3], CBrush* const b
     if (g < 0) return;
     ahead(g);
     ahead(to - R);
+    // The colours below read the volumes there too, no longer met by a walk of the column.
+    __builtin_prefetch(v + g);
+    __builtin_prefetch(v + (to - R));
     columns.push_back({x, from, to, g + R});
   });
   // Columns of the last repaint that this one did not reach (a part of the pane) stay known.
