@@ -681,7 +681,9 @@ TEST(CandleVolume, BarsAreAsWideAsTheirVolumes) {
   dc.ClearRecords();
   graph->Draw(&dc);
   EXPECT_EQ(dc.Find("Line").size(), 0u) << "equi-volume boxes have no wicks";
-  EXPECT_EQ(dc.Find("Rectangle").size(), 2u) << "the rising and the falling bar; the oldest steady bar draws nothing";
+  // A box narrower than a pixel goes out as its column's stroke.
+  EXPECT_EQ(dc.Find("Rectangle").size() + dc.Find("PolyPolyline").size(), 2u)
+      << "the rising and the falling bar; the oldest steady bar draws nothing";
   graph->SetMouseOverIdx(axis->GetRightSpan() + 2);
   EXPECT_NE(graph->GetToolTipText().Find("\nV:1,234,567"), -1) << graph->GetToolTipText().str();
 }

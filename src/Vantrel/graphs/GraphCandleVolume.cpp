@@ -392,7 +392,13 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
           for (int k = first; k < first + count; ++k) __builtin_prefetch(&m_arrPrices[static_cast<std::size_t>(k)]);
         });
     for (auto g = shown.rbegin(); g != shown.rend(); ++g) {
-      look(Bar{*g, x, x, x}, l);
+      // From the cover's copies of its prices and look, which the walk has just read.
+      const std::size_t k = static_cast<std::size_t>(oldest - *g);
+      const Prices& p = m_arrPrices[k];
+      l.O = p.open, l.H = p.high, l.L = p.low, l.C = p.close;
+      shape(Bar{*g, x, x, x}, l, false);
+      l.side = m_arrLooks[k] & kSideBits;
+      l.box = (m_arrLooks[k] & kBoxed) != 0;
       narrowRows(x, l, addRows);
     }
   }
@@ -419,6 +425,7 @@ void CGraphCandleVolume::UpdateCover(unsigned hollowSides) {
     const int g = count - 1 - p;
     if (g >= priced) {
       m_cover.Set(p, vantrel::CColumnCover::kNothing);
+      m_arrLooks[static_cast<std::size_t>(p)] = 0;
       continue;
     }
     const double O = opens[g], H = highs[g], L = lows[g], C = closes[g];

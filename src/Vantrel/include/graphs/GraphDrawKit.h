@@ -94,7 +94,14 @@ void ForEachColumn(Axis& axis, int right, double f, int first, int last, Fn&& fn
 // outside the clip box are never painted and are not kept.
 class CColumnRows {
  public:
-  CColumnRows(CKeepPenBrush& keep, CDC* dc, const CRect& clip) : m_keep(keep), m_dc(dc), m_clip(clip) {}
+  CColumnRows(CKeepPenBrush& keep, CDC* dc, const CRect& clip)
+      : m_keep(keep),
+        m_dc(dc),
+        m_clip(clip),
+        // Copied onto unscaled pixels, a thin pen's rectangle one pixel wide is the stroke down
+        // its column: a column's runs of one pen go out in one call.
+        m_strokes(!dc->IsPrinting() && dc->GetROP2() == R2_COPYPEN &&
+                  (dc->GetMapMode() == MM_TEXT || dc->GetWindowExt() == dc->GetViewportExt())) {}
   // Rows top..bottom-1 of column x in the pen (and brush) given.
   void Add(int x, int top, int bottom, CPen* pen, CBrush* brush) {
     top = std::max(top, static_cast<int>(m_clip.top));
@@ -137,6 +144,7 @@ class CColumnRows {
       }
     }
     CPen* selected = nullptr;
+    m_runs.clear();
     for (int y = low; y < high;) {
       const int owner = m_owner[static_cast<std::size_t>(y - low)];
       if (owner < 0) {
@@ -148,18 +156,46 @@ class CColumnRows {
       while (y < high && m_owner[static_cast<std::size_t>(y - low)] >= 0 &&
              m_rows[static_cast<std::size_t>(m_owner[static_cast<std::size_t>(y - low)])].pen == rows.pen)
         ++y;
+      if (m_strokes) {
+        m_runs.push_back(Run{rows.pen, rows.brush, from, y});
+        continue;
+      }
       // One pixel wide, a thin pen's rectangle is all outline: its brush paints nothing.
       if (rows.pen != selected || !selected) m_keep.Use(rows.pen, rows.brush);
       selected = rows.pen;
       m_dc->Rectangle(x, from, x + 1, y);
     }
+    // The runs share no row, so each pen's go out together, in the order the pens first came.
+    for (std::size_t k = 0; k < m_runs.size(); ++k) {
+      CPen* pen = m_runs[k].pen;
+      if (!pen) continue;
+      m_points.clear();
+      for (std::size_t j = k; j < m_runs.size(); ++j) {
+        if (m_runs[j].pen != pen) continue;
+        m_points.push_back(POINT{x, m_runs[j].from});
+        m_points.push_back(POINT{x, m_runs[j].to});
+        if (j > k) m_runs[j].pen = nullptr;
+      }
+      m_counts.assign(m_points.size() / 2, 2);
+      m_keep.Use(pen, m_runs[k].brush);
+      m_dc->PolyPolyline(m_points.data(), m_counts.data(), static_cast<int>(m_counts.size()));
+    }
   }
+  struct Run {
+    CPen* pen;
+    CBrush* brush;
+    int from, to;
+  };
 
   CKeepPenBrush& m_keep;
   CDC* m_dc;
   CRect m_clip;
+  bool m_strokes;
   std::vector<Rows> m_rows;
   std::vector<int> m_owner;
+  std::vector<Run> m_runs;
+  std::vector<POINT> m_points;
+  std::vector<DWORD> m_counts;
 };
 
 // The rows of values on a pane's value axis, as its GetPos gives them: on a linear axis without
