@@ -12,6 +12,10 @@
 #include "Functions.h"
 #include "Smoothing.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <pmmintrin.h>
+#endif
+
 namespace quendle {
 
 namespace {
@@ -39,6 +43,104 @@ bool AllMade(std::initializer_list<ChartDataObject*> parts) {
     for (ChartDataObject* part : parts) Py_XDECREF(part);
   return all;
 }
+
+// MACD's fast and slow averages (side by side) and its signal line.
+struct MacdSmoothing {
+  Smoothing<Pair> averages;
+  Smoothing<double> signal;
+};
+
+// What MACD carries from bar to bar: the fast and slow averages and the signal line.
+struct MacdLines {
+  Pair averages;
+  double signal;
+};
+
+struct MacdOutput {
+  double *line, *signal, *histogram;
+};
+
+// MACD in blocks of four bars from position i down to the last whole block above fv - 1; returns
+// the position after the last block. Step j of a block (position i - j) lies at index 3 - j, the
+// order Four reads and writes.
+int MacdBlocksPlain(const MacdSmoothing& smoothing, const double* x, int i, int fv, MacdLines& lines,
+                    const MacdOutput& out) {
+  Pair both = lines.averages;
+  double eg = lines.signal;
+  for (; i - 3 >= fv; i -= 4) {
+    Pair pairs[4];
+    double values[4], signals[4];
+    both = smoothing.averages.Four(both, x + i, pairs + 3);
+    for (int j = 0; j < 4; ++j) values[j] = pairs[j][0] - pairs[j][1];
+    eg = smoothing.signal.Four(eg, values + 3, signals + 3);
+    for (int j = 0; j < 4; j += 2) {
+      const Pair value = {values[j], values[j + 1]}, signalValue = {signals[j], signals[j + 1]};
+      StoreTwo(out.line + i - 3 + j, value);
+      StoreTwo(out.signal + i - 3 + j, signalValue);
+      StoreTwo(out.histogram + i - 3 + j, value - signalValue);
+    }
+  }
+  lines = {both, eg};
+  return i;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same blocks, bit for bit, with two instructions of SSE3 that the plain form spends several
+// on: a bar's price comes to both lanes in its load (movddup), and each bar's fast minus slow comes
+// from one horizontal subtraction of two bars' pairs, already in the order they are stored. The
+// signal's first products then take two bars a multiplication. A block wants about a sixth fewer
+// floating-point instructions, the ones that bound it, and a million bars take about a tenth less.
+__attribute__((target("sse3"))) int MacdBlocksSse3(const MacdSmoothing& smoothing, const double* x, int i, int fv,
+                                                   MacdLines& lines, const MacdOutput& out) {
+  // Held in locals: the stores below could otherwise alias them, and they would be read again.
+  const Pair k = smoothing.averages.k, a = smoothing.averages.a, a2 = smoothing.averages.a2,
+             a3 = smoothing.averages.a3, a4 = smoothing.averages.a4;
+  const Smoothing<double>& g = smoothing.signal;
+  const double keep = g.a;
+  const Pair take = {g.k, g.k}, keep21 = {g.a2, g.a}, keep43 = {g.a4, g.a3};
+  double *const line = out.line, *const signal = out.signal, *const histogram = out.histogram;
+  Pair y = lines.averages;
+  double eg = lines.signal;
+  for (; i - 3 >= fv; i -= 4) {
+    // The parts of the block's four values that depend on its prices alone, as Four has them.
+    const Pair p0 = k * (Pair)_mm_loaddup_pd(x + i);
+    const Pair p1 = a * p0 + k * (Pair)_mm_loaddup_pd(x + i - 1);
+    const Pair p2 = a * p1 + k * (Pair)_mm_loaddup_pd(x + i - 2);
+    const Pair p3 = a * p2 + k * (Pair)_mm_loaddup_pd(x + i - 3);
+    const Pair y0 = a * y + p0, y1 = a2 * y + p1, y2 = a3 * y + p2;
+    y = a4 * y + p3;
+    // {line at i - 1, line at i} and {line at i - 3, line at i - 2}.
+    const Pair v10 = _mm_hsub_pd(y1, y0), v32 = _mm_hsub_pd(y, y2);
+    const Pair t10 = take * v10, t32 = take * v32;
+    const double q0 = t10[1], q1 = keep * q0 + t10[0], q2 = keep * q1 + t32[1], q3 = keep * q2 + t32[0];
+    const Pair e = {eg, eg};
+    const Pair s10 = keep21 * e + Pair{q1, q0}, s32 = keep43 * e + Pair{q3, q2};
+    eg = s32[0];
+    StoreTwo(line + i - 1, v10);
+    StoreTwo(line + i - 3, v32);
+    StoreTwo(signal + i - 1, s10);
+    StoreTwo(signal + i - 3, s32);
+    StoreTwo(histogram + i - 1, v10 - s10);
+    StoreTwo(histogram + i - 3, v32 - s32);
+  }
+  lines = {y, eg};
+  return i;
+}
+
+int MacdBlocks(const MacdSmoothing& smoothing, const double* x, int i, int fv, MacdLines& lines,
+               const MacdOutput& out) {
+  static const bool sse3 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse3") != 0;
+  }();
+  return sse3 ? MacdBlocksSse3(smoothing, x, i, fv, lines, out) : MacdBlocksPlain(smoothing, x, i, fv, lines, out);
+}
+#else
+int MacdBlocks(const MacdSmoothing& smoothing, const double* x, int i, int fv, MacdLines& lines,
+               const MacdOutput& out) {
+  return MacdBlocksPlain(smoothing, x, i, fv, lines, out);
+}
+#endif
 
 }  // namespace
 
@@ -134,35 +236,19 @@ PyObject* Macd(PyObject*, PyObject* args) {
     }
     if (seeded >= fv) {
       const double kg = 2.0 / (signal + 1.0);
-      // The fast and slow averages side by side.
-      const Smoothing<Pair> averages(Pair{af, as}, Pair{kf, ks});
-      const Smoothing<double> signalLine(1.0 - kg, kg);
-      Pair both = {ef, es};
-      double eg = seed / signal;
-      sg[seeded] = eg;
-      h[seeded] = m[seeded] - eg;
-      int i = seeded - 1;
-      for (; i - 3 >= fv; i -= 4) {
-        // Step j of the block (position i - j) at index 3 - j, the order Four reads and writes.
-        Pair pairs[4];
-        double values[4], signals[4];
-        both = averages.Four(both, x + i, pairs + 3);
-        for (int j = 0; j < 4; ++j) values[j] = pairs[j][0] - pairs[j][1];
-        eg = signalLine.Four(eg, values + 3, signals + 3);
-        for (int j = 0; j < 4; j += 2) {
-          const Pair value = {values[j], values[j + 1]}, signalValue = {signals[j], signals[j + 1]};
-          StoreTwo(m + i - 3 + j, value);
-          StoreTwo(sg + i - 3 + j, signalValue);
-          StoreTwo(h + i - 3 + j, value - signalValue);
-        }
-      }
+      const MacdSmoothing smoothing{Smoothing<Pair>(Pair{af, as}, Pair{kf, ks}), Smoothing<double>(1.0 - kg, kg)};
+      MacdLines lines{{ef, es}, seed / signal};
+      sg[seeded] = lines.signal;
+      h[seeded] = m[seeded] - lines.signal;
+      const MacdOutput out{m, sg, h};
+      int i = MacdBlocks(smoothing, x, seeded - 1, fv, lines, out);
       for (; i >= fv; --i) {
-        both = averages.Step(both, x[i]);
-        const double mv = both[0] - both[1];
-        eg = signalLine.Step(eg, mv);
+        lines.averages = smoothing.averages.Step(lines.averages, x[i]);
+        const double mv = lines.averages[0] - lines.averages[1];
+        lines.signal = smoothing.signal.Step(lines.signal, mv);
         m[i] = mv;
-        sg[i] = eg;
-        h[i] = mv - eg;
+        sg[i] = lines.signal;
+        h[i] = mv - lines.signal;
       }
     }
   }

@@ -399,6 +399,32 @@ class IndicatorTest(Case):
                     if count - 1 - p not in spoilt:
                         self.assertTrue(same(g, w, 1e-11), f"{what}: {name} position {p}: {g!r} != {w!r}")
 
+    def test_macd_edges(self):
+        """Period 1, either average the longer, series ending around the first full windows (no
+        signal, its seed alone, bars short of a block of four, one and two blocks, a block and bars
+        after it), newest positions without a value, and a NaN bar, which every newer value carries
+        as the textbook loop does."""
+        cases = []
+        for fast, slow, signal in ((1, 1, 1), (1, 2, 1), (2, 1, 3), (5, 3, 4), (12, 26, 9), (26, 12, 9)):
+            full = max(fast, slow) + signal
+            cases += [(count, fast, slow, signal, first, None)
+                      for count in range(max(1, full - 3), full + 10) for first in (0, 3)]
+            cases += [(200, fast, slow, signal, first, nan) for first in (0, 2) for nan in (0, full, 120, 199)]
+        for count, fast, slow, signal, first, nan in cases:
+            close = self.close[:count]
+            if nan is not None:
+                close = close[:nan] + [math.nan] + close[nan + 1:]
+            values = list(reversed(close))
+            s = series(values) if first == 0 else shifted(values, first)
+            what = f"{count} bars, ({fast}, {slow}, {signal}), first {first}, NaN at {nan}"
+            # A line covers the bars from its first full window on, the missing newest included.
+            longest = max(fast, slow)
+            lengths = (count + first - longest + 1,) + (count + first - longest - signal + 2,) * 2
+            for got, want, length, name in zip(q.macd(s, fast, slow, signal), ref.macd(close, fast, slow, signal),
+                                               lengths, ("macd", "signal", "hist")):
+                self.assertSeries(got, ([M] * first + ref.newest_first(want))[:max(length, 0)], 1e-11,
+                                  f"{name}: {what}")
+
     def test_flat_prices_and_short_series(self):
         flat = series([5.0] * 30)
         self.assertSeries(q.rsi(flat, 14), [0.0] * 16)
