@@ -11,6 +11,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -81,7 +82,10 @@ class CBoundCells : public CUGFilterDS::RowWatcher {
   struct Walk {
     Stamp stamp;
     std::vector<int> lastRun;  // by column
-    bool stepsOne = true;      // no bound cell steps more than one row
+    // By column, the start, end, step and current indexes the pass's cell held before it read
+    // the last row (a read leaves those the cell read does not set).
+    std::vector<std::array<int, 4>> carried;
+    bool stepsOne = true;  // no bound cell steps more than one row
     bool valid = false;
   };
   Walk& LastWalk() { return m_walk; }

@@ -2,6 +2,7 @@
 // passes each binding down its run of rows with the next value index, the real-time update that
 // repaints only the changed cells, and the change marks that the timer clears three ticks later.
 #include <algorithm>
+#include <array>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -92,13 +93,25 @@ void AddToRuns(CBoundCells& runs, CUGCell& cell, int col, long row) {
 void WalkBindings(CMirrowCtrl& grid, long from, long rows, CBoundCells::Walk& walk, CBoundCells* runs) {
   const int cols = grid.GetNumberCols();
   walk.lastRun.resize(static_cast<std::size_t>(std::max(cols, 0)));
+  walk.carried.resize(walk.lastRun.size());
   if (from == 0) walk.stepsOne = true;
   CUGCell cell, next;
   for (int col = 0; col < cols; ++col) {
     int& last = walk.lastRun[static_cast<std::size_t>(col)];
     int run = from > 0 ? last : 0;
     last = 0;
+    // A read keeps the indexes the cell it finds does not set from the cell read before it (an
+    // IncIndex runs on down the rows written from a template that sets it): the pass going on
+    // starts from what the whole pass held before its last row.
+    std::array<int, 4>& carried = walk.carried[static_cast<std::size_t>(col)];
+    if (from > 0) {
+      cell.SetStartIndex(carried[0]);
+      cell.SetEndIndex(carried[1]);
+      cell.SetIncIndex(carried[2]);
+      cell.SetCurIndex(carried[3]);
+    }
     for (long row = from; row < rows; ++row) {
+      if (row == rows - 1) carried = {cell.GetStartIndex(), cell.GetEndIndex(), cell.GetIncIndex(), cell.GetCurIndex()};
       grid.GetCell(col, row, &cell);
       if (!AnyBound(cell)) {
         run = 0;

@@ -200,6 +200,7 @@ TEST(MirrowBindUpdate, AFullUpdateAfterValuesMovedLeavesTheCellsOfAFirstUpdate) 
     std::string binds, cells;
     std::function<void(CField&)> change;
     int values = 25;
+    std::function<void(CField&)> then = [](CField&) {};  // before a second full update
   } cases[] = {
       {"nothing changed", twoColumns, "", [](CField&) {}},
       {"a value inserted first", twoColumns, "", [](CField& f) { f.InsertAt(0, "x"); }},
@@ -213,6 +214,16 @@ TEST(MirrowBindUpdate, AFullUpdateAfterValuesMovedLeavesTheCellsOfAFirstUpdate) 
       {"many values removed", twoColumns, "", [](CField& f) { f.RemoveAt(3, 20); }},
       {"a run that ends", twoColumns, "<cells><cell col=\"0\" row=\"0\" endindex=\"5\" /></cells>",
        [](CField& f) { f.InsertAt(0, "x"); }},
+      {"a run that ends above another, values removed and appended",
+       Bind("0;0;Text", "DS.Ticks.Price") + Bind("0;9;Text", "DS.Ticks.Volume"),
+       "<cells><cell col=\"0\" row=\"0\" endindex=\"9\" /></cells>", [](CField& f) { f.RemoveAt(0, 20); }, 25,
+       [](CField& f) {
+         for (int i = 0; i < 10; ++i) f.Add(std::to_string(i).c_str());
+       }},
+      {"values removed, then more appended", twoColumns, "", [](CField& f) { f.RemoveAt(0, 10); }, 25,
+       [](CField& f) {
+         for (int i = 0; i < 4; ++i) f.Add(std::to_string(i).c_str());
+       }},
       {"templates one under the other", twoColumns + Bind("0;3;Text", "DS.Ticks.Volume"),
        "<cells><cell col=\"0\" row=\"0\" endindex=\"2\" /></cells>", [](CField& f) { f.Add("x"); }},
       {"a record of two rows, stepping two", Bind("0;0;Text", "DS.Ticks.Price") + Bind("0;1;Text", "DS.Ticks.Volume"),
@@ -235,6 +246,8 @@ TEST(MirrowBindUpdate, AFullUpdateAfterValuesMovedLeavesTheCellsOfAFirstUpdate) 
     c.change(*updated.price);
     c.change(*updated.volume);
     updated.Deliver();
+    c.then(*updated.price);
+    c.then(*updated.volume);
     updated.Deliver();
     BoundGrid fresh(c.binds, "", 0, true, c.cells);
     for (int i = 0; i < updated.price->GetCount(); ++i) fresh.price->Add(updated.price->GetAtStr(i));
