@@ -587,13 +587,20 @@ void CGraphStick::DrawStickColumns(CDC* dc, CPen* const pens[3], CBrush* const b
     __builtin_prefetch(v + (to - R));
     columns.push_back({x, from, to, g + R});
   });
-  // Columns of the last repaint that this one did not reach (a part of the pane) stay known.
+  // Columns of the last repaint that this one did not reach (a part of the pane) stay known,
+  // in their order around this repaint's.
+  std::vector<ColumnPeak>& merged = m_peaksMerged;
+  merged.clear();
+  std::size_t k = 0;
   if (!found.empty()) {
-    for (const ColumnPeak& was : m_peaks)
-      if (was.high < unchanged && (was.low > found.front().high || was.high < found.back().low)) found.push_back(was);
-    std::sort(found.begin(), found.end(), [](const ColumnPeak& a, const ColumnPeak& b) { return a.low > b.low; });
+    for (; k < m_peaks.size() && m_peaks[k].low > found.front().high; ++k)
+      if (m_peaks[k].high < unchanged) merged.push_back(m_peaks[k]);
+    merged.insert(merged.end(), found.begin(), found.end());
+    while (k < m_peaks.size() && m_peaks[k].high >= found.back().low) ++k;
   }
-  m_peaks.swap(found);
+  for (; k < m_peaks.size(); ++k)
+    if (m_peaks[k].high < unchanged) merged.push_back(m_peaks[k]);
+  m_peaks.swap(merged);
   m_pPeakValues = shown;
   m_nPeakLength = length;
   m_nPeakStale = 0;

@@ -97,7 +97,7 @@ class CGraphStick : public CGraphBase {
   struct ColumnPeak {
     int low, high, tallest;
   };
-  std::vector<ColumnPeak> m_peaks, m_peaksNext;
+  std::vector<ColumnPeak> m_peaks, m_peaksNext, m_peaksMerged;
   const CSeries* m_pPeakValues = nullptr;  // the values they were found in
   int m_nPeakLength = 0;                   // how many there were
   int m_nPeakStale = -1;                   // the newest values changed since (-1: any)
