@@ -237,7 +237,12 @@ void CGraphLineBase::DrawSeries(CDC* dc, int index, const CGraphLineProp& line, 
   CBrush brush1(colour1), brush2(colour2);
   CPen* oldPen = dc->SelectObject(&pen1);
   CBrush* oldBrush = dc->SelectObject(&brush1);
-  std::vector<Point>& points = m_points;
+  // One storage for every line's points on this thread, kept between repaints: a new graph's
+  // first paint of a long history would otherwise grow a fresh array for its thousands of
+  // points, which the allocator may map anew for each chart, a page fault per page.
+  thread_local std::vector<Point> collected;
+  thread_local std::vector<POINT> joined;
+  std::vector<Point>& points = collected;
   CollectPoints(dc, series, line.m_nDrawType, points);
   const CRect r = GetRect();
   const double w = m_pXAxis->GetFact(r.Width());
@@ -245,7 +250,7 @@ void CGraphLineBase::DrawSeries(CDC* dc, int index, const CGraphLineProp& line, 
   const int zero = m_pYAxis->GetPos(r.bottom, yFact, 0.0);
   switch (line.m_nDrawType) {
     case 0: {
-      std::vector<POINT>& polyline = m_polyline;
+      std::vector<POINT>& polyline = joined;
       polyline.clear();
       for (const Point& p : points) polyline.push_back({p.x, p.y});
       if (!polyline.empty()) dc->Polyline(polyline.data(), static_cast<int>(polyline.size()));

@@ -43,9 +43,6 @@ class CGraphLineBase : public CGraphBase {
   // CollectPoints for lines and dots on the plain slot axis and a linear value axis, placing per
   // pixel column only the bars that give its points rather than every bar.
   void CollectColumns(const double* v, int length, int first, int last, int drawType, std::vector<Point>& points);
-  // Storage of a series' repaint, kept to be reused.
-  std::vector<Point> m_points;
-  std::vector<POINT> m_polyline;
 
  protected:
   // "(value)" of series `index` at the bar under the mouse; empty outside the series.
