@@ -7,9 +7,10 @@
 //
 // With --peer=LIB (the peer's loops as a shared object, built by compare.sh from peer_loops.cpp)
 // it runs rounds instead: in every round and for every indicator, ours, the peer's plain loop and
-// TA-Lib C take turns call by call (the order rotating), so that all three meet the same machine
-// conditions; each round reports the three medians of wall time (counters ours_ms, plain_ms,
-// talib_ms) and of the thread's processor time (ours_cpu_ms, ...).
+// TA-Lib C take turns call by call (each following each of the others equally often), so that all
+// three meet the same machine conditions; each round reports the three medians of wall time
+// (counters ours_ms, plain_ms, talib_ms), of the thread's processor time (ours_cpu_ms, ...) and how
+// many calls waited for a processor (ours_waited, ...).
 //
 //   bench_indicators DIR [--peer=LIB] [--rounds=R] [--calls=K] [benchmark flags]
 //   (DIR holds bars.f64; see compare.sh)
@@ -173,6 +174,16 @@ double ThreadCpuMs() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// The order of the turns, repeated: every implementation follows each of the others equally often
+// and never itself, so none meets more often than another the machine as a given one leaves it (its
+// caches, or a processor just taken back after the long TA-Lib call). The rotation used before put
+// ours after TA-Lib in two of three calls and the plain loop before it. Any three turns in a row from
+// the start hold each implementation once; without TA-Lib, ours and the loop alternate.
+constexpr int kTurns[6] = {0, 1, 2, 0, 2, 1};
+
+// A call whose wall time passes its processor time by more than this waited for a processor.
+constexpr double kWaitedMs = 0.2;
+
 // One round of one indicator: `g_calls` calls of each implementation, taking turns.
 void BM_Round(benchmark::State& state, const Statement* statement) {
   PyObject* code = Py_CompileString(statement->code, "<bench>", Py_file_input);
@@ -184,29 +195,29 @@ void BM_Round(benchmark::State& state, const Statement* statement) {
   // 0 is ours; the others are the peer's cases, -1 where the peer lacks the indicator.
   const int cases[3] = {0, g_peer.find("cpp", statement->name), g_peer.find("talib-c", statement->name)};
   std::vector<double> ms[3], cpu[3];
+  int waited[3] = {0, 0, 0};
   bool failed = false;
   for (auto _ : state) {
-    for (int call = 0; call < g_calls && !failed; ++call) {
-      for (int turn = 0; turn < 3; ++turn) {
-        const int which = (call + turn) % 3;
-        if (which > 0 && cases[which] < 0) continue;
-        const double cpuStart = ThreadCpuMs();
-        const auto start = std::chrono::steady_clock::now();
-        if (which == 0) {
-          PyObject* done = PyEval_EvalCode(code, g_namespace, g_namespace);
-          if (!done) {
-            PyErr_Print();
-            failed = true;
-            break;
-          }
-          Py_DECREF(done);
-        } else {
-          g_peer.run(cases[which]);
+    for (int turn = 0; turn < 3 * g_calls && !failed; ++turn) {
+      const int which = kTurns[turn % 6];
+      if (which > 0 && cases[which] < 0) continue;
+      const double cpuStart = ThreadCpuMs();
+      const auto start = std::chrono::steady_clock::now();
+      if (which == 0) {
+        PyObject* done = PyEval_EvalCode(code, g_namespace, g_namespace);
+        if (!done) {
+          PyErr_Print();
+          failed = true;
+          break;
         }
-        const auto stop = std::chrono::steady_clock::now();
-        ms[which].push_back(std::chrono::duration<double, std::milli>(stop - start).count());
-        cpu[which].push_back(ThreadCpuMs() - cpuStart);
+        Py_DECREF(done);
+      } else {
+        g_peer.run(cases[which]);
       }
+      const auto stop = std::chrono::steady_clock::now();
+      ms[which].push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+      cpu[which].push_back(ThreadCpuMs() - cpuStart);
+      if (ms[which].back() - cpu[which].back() > kWaitedMs) ++waited[which];
     }
     state.SetIterationTime(Median(ms[0]) / 1000.0);
   }
@@ -220,6 +231,7 @@ void BM_Round(benchmark::State& state, const Statement* statement) {
     if (ms[which].empty()) continue;
     state.counters[std::string(names[which]) + "_ms"] = Median(ms[which]);
     state.counters[std::string(names[which]) + "_cpu_ms"] = Median(cpu[which]);
+    state.counters[std::string(names[which]) + "_waited"] = waited[which];
   }
   state.counters["bars"] = static_cast<double>(g_bars);
 }

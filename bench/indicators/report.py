@@ -97,6 +97,16 @@ def by_round(mode_path):
     if worst_talib:
         print("Highest round of ours / TA-Lib C in processor time: " +
               ", ".join(f"{k} {v:.2f}" for k, v in worst_talib.items()) + ".\n")
+    waited = rounds(mode_path, "_waited")
+    if any(o or p for rows in waited.values() for o, p, _ in rows):
+        print("Calls that waited for a processor (wall time more than 0.2 ms beyond processor time), ours /"
+              " the plain loop, of each one's calls in the round:\n")
+        print("| indicator | " + " | ".join(f"round {i + 1}" for i in range(count)) + " |")
+        print("|---|" + "---|" * count)
+        for ind, rows in waited.items():
+            print(f"| {ind} | " + " | ".join(f"{o:.0f} / {p:.0f}" if p is not None else f"{o:.0f} / -"
+                                            for o, p, _ in rows) + " |")
+        print()
 
 
 print("# Round by round\n")
