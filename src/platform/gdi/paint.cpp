@@ -196,15 +196,24 @@ class DirectSink {
     std::uint32_t p = on ? m_pen : m_bk;
     d = m_rop == R2_COPYPEN ? p : Rop2(m_rop, p, d);
   }
-  // Whether the pen's pixels inside `box` may be put without a test each: copied, and the box
-  // within one clip rectangle.
+  // Whether the pen's pixels inside `box` may be put without a test each (Run): copied, and the
+  // box within one clip rectangle.
   bool Plain(const RECT& box) const {
     if (m_rop != R2_COPYPEN || !m_dc.Surface()) return false;
     for (const RECT& r : m_dc.ClipRects())
       if (box.left >= r.left && box.top >= r.top && box.right <= r.right && box.bottom <= r.bottom) return true;
     return false;
   }
-  void Put(int x, int y) { m_dc.Surface()->Row(y)[x] = m_pen; }
+  // Pixels first..last of row `minor` (xMajor) or of column `minor`, copied; inside the clip.
+  void Run(bool xMajor, int minor, int first, int last) {
+    CSurface* s = m_dc.Surface();
+    if (xMajor) {
+      std::fill(s->Row(minor) + first, s->Row(minor) + last + 1, m_pen);
+      return;
+    }
+    auto* at = reinterpret_cast<BYTE*>(s->Row(first) + minor);
+    for (int y = first; y <= last; ++y, at += s->Stride()) *reinterpret_cast<std::uint32_t*>(at) = m_pen;
+  }
   void Span(const RECT& rc) { PutClipped(m_dc, rc, m_pen, m_rop); }
 
  private:
@@ -229,7 +238,7 @@ class CollectSink {
     if ((on || m_opaque) && m_clip(x, y)) m_out.push_back({x, y, on});
   }
   bool Plain(const RECT&) const { return false; }
-  void Put(int x, int y) { Pixel(x, y, true); }
+  void Run(bool, int, int, int) {}
   void Span(const RECT& rc) {
     for (int y = rc.top; y < rc.bottom; ++y) {
       for (int x = rc.left; x < rc.right; ++x) Pixel(x, y, true);
@@ -268,10 +277,46 @@ class ThinLine {
     // quotient is carried from step to step (the numerator grows by 2 dMinor, at most 2A, so it
     // moves by at most one) instead of divided out at every pixel.
     // A solid segment that lies in one clip rectangle is written without a test per pixel.
+    // Its pixels then go down as runs along the major axis, one run per minor coordinate.
     if (m_pattern.empty() &&
         sink.Plain(RECT{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1}))
-      return Walk(x0, y0, x1, y1, [&](int x, int y) { sink.Put(x, y); });
+      return Runs(x0, y0, x1, y1, [&](bool xMajor, int minor, int from, int to) { sink.Run(xMajor, minor, from, to); });
     return Walk(x0, y0, x1, y1, [&](int x, int y) { sink.Pixel(x, y, Step()); });
+  }
+
+  // The pixels Walk gives, as runs of one minor coordinate: run(xMajor, minor, first, last)
+  // with first <= last along the major axis. How many steps a run lasts follows from the same
+  // numerator: it grows by 2 dMinor a step and the quotient moves when it leaves (-2A, 0].
+  template <typename Run>
+  static int Runs(int x0, int y0, int x1, int y1, Run run) {
+    const int dx = x1 - x0, dy = y1 - y0;
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    if (steps == 0) return 0;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const long long major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
+    const long long dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+    const int step = dMajor > 0 ? 1 : -1;
+    const long long across = std::abs(dMajor), both = 2 * across, grow = 2 * dMinor;
+    long long quotient = 0, rest = -across;
+    for (long long i = 0; i < steps;) {
+      // Steps from i that keep this quotient: the next move comes after k more steps.
+      long long k;
+      if (grow > 0) k = -rest / grow + 1;
+      else if (grow < 0) k = (rest + both + (-grow) - 1) / (-grow);
+      else k = steps;
+      const long long last = std::min<long long>(steps - 1, i + k - 1);
+      const long long a = major0 + i * step, b = major0 + last * step;
+      run(xMajor, static_cast<int>(minor0 + quotient), static_cast<int>(std::min(a, b)), static_cast<int>(std::max(a, b)));
+      if (grow > 0) {
+        rest += k * grow - both;
+        ++quotient;
+      } else if (grow < 0) {
+        rest += k * grow + both;
+        --quotient;
+      }
+      i = last + 1;
+    }
+    return steps;
   }
 
  private:

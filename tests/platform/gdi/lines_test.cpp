@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -109,6 +110,36 @@ TEST_F(LineTest, SlopedLinesTakeTheNearestPixelTiesToTheSmallerCoordinate) {
   SelectObject(m_hdc, GetStockObject(BLACK_PEN));
   PolyPolyline(m_hdc, points.data(), counts.data(), static_cast<DWORD>(counts.size()));
   EXPECT_EQ(Ink(), all);
+}
+
+// Many sloped lines inside the surface (drawn as runs along their major axis): each pixel the
+// nearest to the ideal line across the major axis, ties to the smaller coordinate, the last point
+// left out; every slope from flat to steep, both ways, short and long.
+TEST_F(LineTest, SlopedLinesInsideTheSurfaceKeepThePixelRuleAtEverySlope) {
+  unsigned seed = 2026;
+  auto next = [&](int n) { return static_cast<int>(((seed = seed * 1103515245 + 12345) >> 8) % static_cast<unsigned>(n)); };
+  for (int line = 0; line < 3000; ++line) {
+    const POINT a{next(64), next(48)};
+    // Short lines often: every small slope and length comes up.
+    const int reach = line % 3 == 0 ? 64 : 9;
+    POINT b{std::clamp(a.x + next(2 * reach + 1) - reach, 0, 63), std::clamp(a.y + next(2 * reach + 1) - reach, 0, 47)};
+    const bool xMajor = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
+    const long long major0 = xMajor ? a.x : a.y, minor0 = xMajor ? a.y : a.x;
+    const long long dMajor = xMajor ? b.x - a.x : b.y - a.y, dMinor = xMajor ? b.y - a.y : b.x - a.x;
+    const long long steps = std::abs(dMajor), direction = dMajor > 0 ? 1 : -1;
+    PixelSet expected;
+    for (long long i = 0; i < steps; ++i) {
+      const long long twice = 2 * i * dMinor - steps, across = 2 * steps;
+      const long long n = twice >= 0 ? (twice + across - 1) / across : -((-twice) / across);
+      const long long major = major0 + i * direction, minor = minor0 + n;
+      expected.insert({static_cast<int>(xMajor ? major : minor), static_cast<int>(xMajor ? minor : major)});
+    }
+    Reset(64, 48);
+    SelectObject(m_hdc, GetStockObject(BLACK_PEN));
+    MoveToEx(m_hdc, a.x, a.y, nullptr);
+    LineTo(m_hdc, b.x, b.y);
+    ASSERT_EQ(Ink(), expected) << a.x << "," << a.y << " to " << b.x << "," << b.y;
+  }
 }
 
 TEST_F(LineTest, PolylineJoinsSegmentsAndLeavesOutOnlyTheFinalPoint) {
