@@ -201,8 +201,9 @@ int CLivetickImpl::HandleRealData(const char* type, const char* key, const char*
   EventCall("OnRealUpdating", nullptr, "ss", &t, &k);
   for (IFeedwell* source : sources) source->SetIsLivetick(0);
   if (m_bRealTimer) {
-    m_pendingKeys.Add(k);
-    m_pendingTypes.Add(t);
+    m_pending = true;
+    m_pendingType = t;
+    m_pendingKey = k;
   } else {
     if (m_pKeyField && m_pKeyField->GetFeedwell()) m_pKeyField->GetFeedwell()->UpdateFieldReal(0);
     EventCall("OnAfterLivetick", nullptr, "ss", &t, &k);
@@ -211,11 +212,10 @@ int CLivetickImpl::HandleRealData(const char* type, const char* key, const char*
 }
 
 void CLivetickImpl::TimerFlush() {
-  if (!m_bRealTimer || m_pendingKeys.GetSize() == 0) return;
+  if (!m_bRealTimer || !m_pending) return;
   if (m_pKeyField && m_pKeyField->GetFeedwell()) m_pKeyField->GetFeedwell()->UpdateFieldReal(0);
-  CString t = m_pendingTypes[m_pendingTypes.GetSize() - 1], k = m_pendingKeys[m_pendingKeys.GetSize() - 1];
-  m_pendingKeys.RemoveAll();
-  m_pendingTypes.RemoveAll();
+  CString t = m_pendingType, k = m_pendingKey;
+  m_pending = false;
   EventCall("OnAfterLivetick", nullptr, "ss", &t, &k);
 }
 
@@ -254,7 +254,9 @@ const std::vector<int>& CLivetickImpl::RowsOf(const char* key) {
 int CLivetickImpl::ProcessRealData(const char*, const char* key, const char* market,
                                    CArray<CRecordInfo*, CRecordInfo*>& records) {
   if (!IsLive() || !HasValues(m_pKeyField)) return 0;
-  std::vector<int> rows;
+  // Kept from push to push: thousands of pushes a second make no allocation of their own here.
+  std::vector<int>& rows = m_pushRows;
+  rows.clear();
   for (int row : RowsOf(key)) {
     if (m_pMarketField && row < m_pMarketField->GetCount() && market && *market &&
         std::strcmp(m_pMarketField->GetAtStr(row), market) != 0)

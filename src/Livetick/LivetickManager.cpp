@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "Field.h"
 #include "Parser.h"
@@ -184,7 +186,11 @@ int CLivetickManager::Dispatch(const char* pushKey, const char* key, const char*
 }
 
 void CLivetickManager::OnTimer() {
-  std::vector<CLivetickReceiver*> calls;
+  // A control may register or release keys while it flushes: the calls are listed first, in a
+  // list that keeps its room from one tick to the next (a tick from within a tick lists its own).
+  std::vector<CLivetickReceiver*> calls = std::exchange(m_timerCalls, {});
+  calls.clear();
   for (const auto& [entry, list] : m_subscriptions) calls.insert(calls.end(), list.begin(), list.end());
   for (CLivetickReceiver* control : calls) control->TimerFlush();
+  if (calls.capacity() > m_timerCalls.capacity()) m_timerCalls = std::move(calls);
 }

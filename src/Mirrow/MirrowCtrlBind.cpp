@@ -5,6 +5,7 @@
 #include <array>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "BoundCells.h"
@@ -366,7 +367,17 @@ int CMirrowCtrl::Livetick(int full) {
   };
   CUGCell cell;
   if (rows == GetNumberRows()) {
-    std::vector<Hit> hits;
+    // The list of hits keeps its room from one update to the next (taken out while in use, so an
+    // update that paints into another grid's update starts its own).
+    static std::vector<Hit> kept;
+    std::vector<Hit> hits = std::exchange(kept, {});
+    hits.clear();
+    struct GiveBack {
+      std::vector<Hit>& hits;
+      ~GiveBack() {
+        if (hits.capacity() > kept.capacity() && hits.capacity() <= 65536) kept = std::move(hits);
+      }
+    } giveBack{hits};
     std::vector<int>& changes = m_pBoundCells->ChangeBuffer();
     bool listed = true;
     if (bound) {

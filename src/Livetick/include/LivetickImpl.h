@@ -86,8 +86,12 @@ class CLivetickImpl : public CWnd, public CCtrlBindableBase, public CLivetickRec
   CString m_strType;
   IField* m_pKeyField = nullptr;
   IField* m_pMarketField = nullptr;
-  CStringArray m_pendingKeys;
-  CStringArray m_pendingTypes;
+  // With RealTimer on, pushes wait for the manager's tick: whether any came since the last, and
+  // the type and key of the newest, which the tick's event names.
+  bool m_pending = false;
+  CString m_pendingType;
+  CString m_pendingKey;
+  std::vector<int> m_pushRows;  // the rows a push goes to
 
  private:
   // The rows of each key value, so that a push does not compare its key with every row. Built

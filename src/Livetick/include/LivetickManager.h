@@ -100,4 +100,5 @@ class CLivetickManager {
   std::map<std::string, std::unique_ptr<CLivetickSource>> m_sources;
   CStringArray m_pendingTypes;
   CStringArray m_pendingKeys;
+  std::vector<CLivetickReceiver*> m_timerCalls;  // room for a tick's calls
 };
