@@ -89,12 +89,16 @@ bool CGraphCandleVolume::ForEachBar(int leftmost, Fn&& fn, double* fact) {
   if (fact) *fact = f;
   double xr = r.right;
   if (S < R) xr -= axis.GetAvgVolume() * e * f;
+  // Every bar in view comes by here at every paint: the volumes are read straight, and an edge
+  // in the int range is made whole without the range checks (the same whole number).
+  const double* volume = volumes.GetData();
+  auto whole = [](double v) { return v > -2147483648.0 && v < 2147483647.0 ? static_cast<int>(v) : Cut(v); };
   for (int k = std::max(S, R); k <= E && xr >= leftmost; ++k) {
     const int g = k - R;
     if (g >= n) break;
-    const double bw = f * volumes[g];
+    const double bw = f * volume[g];
     if (bw <= 0) continue;
-    Bar bar{g, Cut(xr - bw), Cut(xr), 0};
+    Bar bar{g, whole(xr - bw), whole(xr), 0};
     if (bar.right - bar.left > 1) bar.left += 1;
     bar.mid = (bar.left + bar.right) / 2;
     fn(bar);

@@ -324,8 +324,10 @@ void CGraphReverseCurve::PlaceAcross(const Frame& f, int added) {
   std::size_t keep = m_placed.size();
   while (keep > 0 && m_placed[keep - 1].slot - R < stale) --keep;
   m_placed.resize(keep);
-  const CSeries& volumes = m_arrResult[m_nVolumeLine];
-  for (Point& p : m_placed) p.x = m_pValueAxis->GetPos(f.rect.right, f.fx, volumes[p.slot - R]);
+  // The volume axis's GetPos, inline: every point of the curve comes by here.
+  const double* volumes = m_arrResult[m_nVolumeLine].GetData();
+  const double top = m_pValueAxis->GetMaximum();
+  for (Point& p : m_placed) p.x = f.rect.right - Cut((top - volumes[p.slot - R]) * f.fx);
   for (int slot = std::min(f.end, R + stale - 1); slot >= std::max(f.start, R); --slot) {
     const Point p = Place(slot, f);
     if (p.slot >= 0) m_placed.push_back(p);

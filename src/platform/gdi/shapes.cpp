@@ -15,6 +15,14 @@ DcObj* Dc(HDC hdc) { return Lookup<DcObj>(hdc); }
 
 std::vector<POINT> ToTarget(DcObj& dc, const POINT* points, int count) {
   std::vector<POINT> out(count);
+  // Unscaled, every point moves by the same offset (a curve's 100,000 strokes in one call): the
+  // offset is taken once.
+  const DcState& st = dc.st;
+  if (st.mapMode == MM_TEXT || (st.viewportExt.cx == st.windowExt.cx && st.viewportExt.cy == st.windowExt.cy)) {
+    const POINT at = dc.ToTarget(0, 0);
+    for (int i = 0; i < count; ++i) out[i] = POINT{points[i].x + at.x, points[i].y + at.y};
+    return out;
+  }
   for (int i = 0; i < count; ++i) out[i] = dc.ToTarget(points[i].x, points[i].y);
   return out;
 }
