@@ -49,7 +49,24 @@ void CXAxis::Init() {
   m_nTotalCnt = 0;
 }
 
+void CXAxis::NoteDataChanges() {
+  if (m_pDataSet != m_pSeenData) {
+    for (CTimeWalk& walk : m_timeWalks) walk.stale = -1;
+    m_pSeenData = m_pDataSet;
+    m_nSeenChanges = m_pDataSet ? m_pDataSet->GetChanges() : 0;
+    return;
+  }
+  if (!m_pDataSet || m_pDataSet->GetChanges() == m_nSeenChanges) return;
+  // More than one change unseen: what each touched is not known.
+  const int changed = m_pDataSet->GetChanges() == m_nSeenChanges + 1 ? m_pDataSet->GetChangedNewest() : -1;
+  for (CTimeWalk& walk : m_timeWalks) walk.stale = changed < 0 || walk.stale < 0 ? -1 : std::max(walk.stale, changed);
+  m_nSeenChanges = m_pDataSet->GetChanges();
+}
+
 int CXAxis::Update() {
+  // A full update may have replaced any bar without saying so.
+  NoteDataChanges();
+  for (CTimeWalk& walk : m_timeWalks) walk.stale = -1;
   CFormInterface* request = m_pSheet ? m_pSheet->FindRequest(m_pDataSet) : nullptr;
   if (request) {
     m_nTermType = request->GetTermType();
@@ -79,6 +96,7 @@ int CXAxis::Update() {
 }
 
 void CXAxis::RTUpdate(int) {
+  NoteDataChanges();
   const int p = m_nPendingNewBars;
   if (p == 0) return;
   if (m_nFixedScaleCnt <= 0) {

@@ -216,10 +216,6 @@ void CXAxis::DrawTimeAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
   const CSeries& dates = m_pDataSet->m_arrDate;
   const CSeries& times = m_pDataSet->m_arrTime;
   const bool days = dates.GetSize() == times.GetSize();
-  struct Mark {
-    int x, value;
-  };
-  std::vector<Mark> dayMarks, hourMarks, minuteMarks;
   auto timeOf = [&](int slot, bool& missing) {
     const int k = slot - m_nRightSpan;
     missing = k < 0 || k >= times.GetSize() || IsNoData(times[k]);
@@ -231,65 +227,115 @@ void CXAxis::DrawTimeAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
   const int hourSkip = w > n * t / 60 * (2 * c + 40) ? 1 : 0;
   const double room = n * t * (2 * c + 100);
   const int minuteSkip = 0.02 * room > w ? 0 : w < room / 30 ? 30 : w < 0.1 * room ? 15 : 5;
-  // Every bar in view is looked at for a new day, hour or minute, but only the marks that will
-  // be drawn are placed: with many bars to a pixel that is a few days, not every hour.
-  bool missing = false;
-  int previous = timeOf(s, missing);
-  int rightmost = e;
-  if (!hourSkip && !minuteSkip) {
-    // Only new days are marked (many bars to a pixel): a bar's time is made whole only when it is
-    // not above the last one's, since a time that is not lower cannot be lower made whole.
-    const double* tv = times.GetData();
-    const INT_PTR size = times.GetSize();
-    double last = missing ? 0.0 : tv[s - m_nRightSpan];
-    for (int i = s - 1; i >= e; --i) {
-      const int k = i - m_nRightSpan;
-      if (k < 0 || k >= size || IsNoData(tv[k])) {
-        rightmost = i + 1;
-        break;
-      }
-      const double t = tv[k];
-      if (!(t >= last) && days && Whole(t) < Whole(last))
-        dayMarks.push_back({GetPos(a.right, fact, i), Whole(dates[i - m_nRightSpan])});
-      last = t;
-      // Bars whose times do not fall below the one before them mark nothing: passed over to the
-      // next that falls or lacks data, whose time before it is then the last one looked at.
-      const int lo = std::max(e - m_nRightSpan, 0);
-      if (k - 1 >= lo) {
-        const int j = vantrel::NextTimeDrop(tv, k - 1, lo);
-        if (j < k - 1) {
-          last = tv[j + 1];
-          i = j + m_nRightSpan + 1;
+
+  // The walk of this strip's last paint, when its slots and scale are the same: its marks of the
+  // bars whose values stayed are kept, and the walk goes on from the newest of them.
+  NoteDataChanges();
+  CTimeWalk* walk = nullptr;
+  for (CTimeWalk& kept : m_timeWalks)
+    if (kept.a == a) walk = &kept;
+  if (!walk) {
+    walk = &m_timeWalks[m_nNextTimeWalk];
+    m_nNextTimeWalk = (m_nNextTimeWalk + 1) % static_cast<int>(std::size(m_timeWalks));
+    walk->stale = -1;
+  }
+  const bool same = walk->stale >= 0 && walk->a == a && walk->data == m_pDataSet && walk->s == s && walk->e == e &&
+                    walk->rightSpan == m_nRightSpan && walk->showStart == m_nShowStart &&
+                    walk->showEnd == m_nShowEnd && walk->hourSkip == hourSkip && walk->minuteSkip == minuteSkip &&
+                    walk->days == days && walk->times == times.GetSize() && walk->dates == dates.GetSize();
+  // Slots below `fresh` hold bars that changed; a mark at a slot depends on its bar and the one
+  // before it (the next slot up).
+  const int fresh = same ? m_nRightSpan + walk->stale : INT_MAX;
+  std::vector<CTimeMark>& dayMarks = walk->dayMarks;
+  std::vector<CTimeMark>& hourMarks = walk->hourMarks;
+  std::vector<CTimeMark>& minuteMarks = walk->minuteMarks;
+  int from = s;  // the slot whose time the walk starts from
+  if (fresh <= e || (same && walk->brokeAt >= fresh)) {
+    from = INT_MIN;  // nothing in view changed, or only bars past a slot without a time
+  } else if (fresh <= s) {
+    from = fresh;
+    for (std::vector<CTimeMark>* marks : {&dayMarks, &hourMarks, &minuteMarks})
+      while (!marks->empty() && marks->back().slot < from) marks->pop_back();
+  } else {
+    dayMarks.clear();
+    hourMarks.clear();
+    minuteMarks.clear();
+  }
+  if (from != INT_MIN) {
+    walk->brokeAt = INT_MIN;
+    // Every bar from `from` down is looked at for a new day, hour or minute, but only the marks
+    // that will be drawn are placed: with many bars to a pixel that is a few days, not every hour.
+    bool missing = false;
+    int previous = timeOf(from, missing);
+    if (!hourSkip && !minuteSkip) {
+      // Only new days are marked (many bars to a pixel): a bar's time is made whole only when it
+      // is not above the last one's, since a time that is not lower cannot be lower made whole.
+      const double* tv = times.GetData();
+      const INT_PTR size = times.GetSize();
+      double last = missing ? 0.0 : tv[from - m_nRightSpan];
+      for (int i = from - 1; i >= e; --i) {
+        const int k = i - m_nRightSpan;
+        if (k < 0 || k >= size || IsNoData(tv[k])) {
+          walk->brokeAt = i;
+          break;
+        }
+        const double t = tv[k];
+        if (!(t >= last) && days && Whole(t) < Whole(last))
+          dayMarks.push_back({GetPos(a.right, fact, i), Whole(dates[i - m_nRightSpan]), i});
+        last = t;
+        // Bars whose times do not fall below the one before them mark nothing: passed over to
+        // the next that falls or lacks data, whose time before it is then the last one looked at.
+        const int lo = std::max(e - m_nRightSpan, 0);
+        if (k - 1 >= lo) {
+          const int j = vantrel::NextTimeDrop(tv, k - 1, lo);
+          if (j < k - 1) {
+            last = tv[j + 1];
+            i = j + m_nRightSpan + 1;
+          }
         }
       }
     }
-  }
-  for (int i = (hourSkip || minuteSkip) ? s - 1 : e - 1; i >= e; --i) {
-    const int time = timeOf(i, missing);
-    if (missing) {
-      rightmost = i + 1;
-      break;
-    }
-    const int hour = time / 10000, minute = time / 100 % 100;
-    const int prevHour = previous / 10000, prevMinute = previous / 100 % 100;
-    if (time < previous && days) {
-      dayMarks.push_back({GetPos(a.right, fact, i), Whole(dates[i - m_nRightSpan])});
-    } else if (hour != prevHour) {
-      const int m = (hour - prevHour) * 60 - prevMinute;
-      const int x = hourSkip ? GetPos(a.right, fact, i) : 0, xPrevious = hourSkip ? GetPos(a.right, fact, i + 1) : 0;
-      if (hourSkip && m + minute != 0 && x != xPrevious) {
-        const int at = xPrevious + Cut(m / ((m + minute) / static_cast<double>(x - xPrevious)));
-        if (at > a.left && at < a.right) hourMarks.push_back({at, hour});
+    for (int i = (hourSkip || minuteSkip) ? from - 1 : e - 1; i >= e; --i) {
+      const int time = timeOf(i, missing);
+      if (missing) {
+        walk->brokeAt = i;
+        break;
       }
-    } else if (minuteSkip && minute > prevMinute) {
-      const int x = GetPos(a.right, fact, i), xPrevious = GetPos(a.right, fact, i + 1);
-      for (int mk = (prevMinute / 5 + 1) * 5; mk <= minute; mk += 5) {
-        const int at = xPrevious + Cut((x - xPrevious) * static_cast<double>(mk - prevMinute) / (minute - prevMinute));
-        if (at > a.left && at < a.right) minuteMarks.push_back({at, mk});
+      const int hour = time / 10000, minute = time / 100 % 100;
+      const int prevHour = previous / 10000, prevMinute = previous / 100 % 100;
+      if (time < previous && days) {
+        dayMarks.push_back({GetPos(a.right, fact, i), Whole(dates[i - m_nRightSpan]), i});
+      } else if (hour != prevHour) {
+        const int m = (hour - prevHour) * 60 - prevMinute;
+        const int x = hourSkip ? GetPos(a.right, fact, i) : 0, xPrevious = hourSkip ? GetPos(a.right, fact, i + 1) : 0;
+        if (hourSkip && m + minute != 0 && x != xPrevious) {
+          const int at = xPrevious + Cut(m / ((m + minute) / static_cast<double>(x - xPrevious)));
+          if (at > a.left && at < a.right) hourMarks.push_back({at, hour, i});
+        }
+      } else if (minuteSkip && minute > prevMinute) {
+        const int x = GetPos(a.right, fact, i), xPrevious = GetPos(a.right, fact, i + 1);
+        for (int mk = (prevMinute / 5 + 1) * 5; mk <= minute; mk += 5) {
+          const int at = xPrevious + Cut((x - xPrevious) * static_cast<double>(mk - prevMinute) / (minute - prevMinute));
+          if (at > a.left && at < a.right) minuteMarks.push_back({at, mk, i});
+        }
       }
+      previous = time;
     }
-    previous = time;
   }
+  walk->a = a;
+  walk->data = m_pDataSet;
+  walk->s = s;
+  walk->e = e;
+  walk->rightSpan = m_nRightSpan;
+  walk->showStart = m_nShowStart;
+  walk->showEnd = m_nShowEnd;
+  walk->hourSkip = hourSkip;
+  walk->minuteSkip = minuteSkip;
+  walk->days = days;
+  walk->times = times.GetSize();
+  walk->dates = dates.GetSize();
+  walk->stale = 0;
+  const int rightmost = walk->brokeAt == INT_MIN ? e : walk->brokeAt + 1;
   LevelPens pens(m_ScaleProp.GetLevel(CXScalePropNode::kTime));
   const int grid = m_ScaleProp.GetLevel(CXScalePropNode::kTime).grid;
   const int left = GetPos(a.right, fact, s), right = GetPos(a.right, fact, rightmost);
@@ -304,7 +350,7 @@ void CXAxis::DrawTimeAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
   // Days before hours before minutes when labels compete for room.
   std::vector<ScaleLabel> pending;
   const int firstDay = s - m_nRightSpan < dates.GetSize() ? Whole(dates[s - m_nRightSpan]) % 100 : 0;
-  for (const Mark& mk : dayMarks) {
+  for (const CTimeMark& mk : walk->dayMarks) {
     const int day = mk.value % 100;
     if (day % daySkip != 0 && day % daySkip >= firstDay % daySkip) continue;
     mark(mk.x);
@@ -312,7 +358,7 @@ void CXAxis::DrawTimeAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
     pending.push_back({0, text, LabelBox(dc, text, mk.x, a.top + 6, left, right), OPAQUE, pens.text, pens.back});
   }
   if (hourSkip) {
-    for (const Mark& mk : hourMarks) {
+    for (const CTimeMark& mk : walk->hourMarks) {
       if (mk.value >= 24) continue;
       mark(mk.x);
       const CString text = CString::Formatted("%02d", mk.value);
@@ -320,7 +366,7 @@ void CXAxis::DrawTimeAxis(CDC* dc, const CRect& a, const CRect& frame, int flag)
     }
   }
   if (minuteSkip) {
-    for (const Mark& mk : minuteMarks) {
+    for (const CTimeMark& mk : walk->minuteMarks) {
       if (mk.value >= 60 || mk.value % minuteSkip) continue;
       mark(mk.x);
       const CString text = CString::Formatted("%02d", mk.value);

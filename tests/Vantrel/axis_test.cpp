@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "XAxis.h"
 #include "YAxis.h"
@@ -385,4 +388,78 @@ TEST(XAxisDrawing, DenseMinuteBarsMarkEachNewDayOnly) {
   EXPECT_EQ(std::count(texts.begin(), texts.end(), CString("01.03")), 1);
   EXPECT_EQ(std::count(texts.begin(), texts.end(), CString("01.04")), 1);
   EXPECT_EQ(std::count(texts.begin(), texts.end(), CString("01.02")), 0);
+}
+
+namespace {
+
+// What a drawing put out, one line a record: enough to tell two drawings apart.
+std::vector<std::string> Drawn(const CRecordingDC& dc) {
+  std::vector<std::string> out;
+  for (const GdiRecord& r : dc.GetRecords()) {
+    std::string line = r.op.str() + " " + r.text.str() + " " + std::to_string(r.penColor);
+    for (int v : r.coords) line += " " + std::to_string(v);
+    out.push_back(line);
+  }
+  return out;
+}
+
+}  // namespace
+
+// The time scale keeps the marks it found while pushes change only the newest bars, and walks
+// again from the newest bar that stayed: after each push (a price only, the newest time into the
+// next day and back, a newest bar without a time and back, two pushes before one paint, pushes
+// it was not told of, a change of any bar) it draws what a scale that walks every bar draws,
+// with minute bars many to a pixel (days marked) and a few to a pixel (hours and minutes).
+TEST(XAxisDrawing, PushesToTheNewestBarsDrawWhatAWalkOfEveryBarDraws) {
+  for (const int bars : {3 * 1440, 300}) {
+    Axis a(bars, 0, bars - 1);
+    std::vector<double> dates, times;
+    for (int m = 0; m < bars; ++m) {  // oldest first, reversed below
+      dates.push_back(20240102 + m / 1440);
+      times.push_back((m % 1440) / 60 * 10000 + (m % 60) * 100);
+    }
+    std::reverse(dates.begin(), dates.end());
+    std::reverse(times.begin(), times.end());
+    Fill(a.data.m_arrDate, dates);
+    Fill(a.data.m_arrTime, times);
+    a.axis.Update();
+    a.axis.SetPropScaleType(CString::Formatted("%d", XSCALE_TIME));
+    const CRect strip(0, 0, 1600, 25), frame(0, -100, 1600, 25);
+    auto draw = [&] {
+      CRecordingDC dc(1610, 40);
+      a.axis.Draw(&dc, strip, frame, 1);
+      return Drawn(dc);
+    };
+    draw();
+    // A push: the newest bars' times set (none: unchanged) and the data set told how many changed.
+    auto push = [&](std::vector<double> newest, int changed, bool told = true) {
+      for (std::size_t k = 0; k < newest.size(); ++k) a.data.m_arrTime[static_cast<INT_PTR>(k)] = newest[k];
+      a.data.SetChangedNewest(changed);
+      if (told) a.axis.RTUpdate(1);
+    };
+    const double t0 = times[0], t1 = times[1];
+    struct Step {
+      const char* what;
+      std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"a price", [&] { push({}, 1); }},
+        {"the newest time into the next day", [&] { push({0}, 1); }},
+        {"back", [&] { push({t0}, 1); }},
+        {"the two newest times", [&] { push({0, 0}, 2); }},
+        {"back, two pushes before a paint", [&] { push({t0}, 1), push({t0, t1}, 2); }},
+        {"the newest bar without a time", [&] { push({CHART_NODATA}, 1); }},
+        {"back", [&] { push({t0}, 1); }},
+        {"pushes not told of", [&] { push({0}, 1, false), push({0}, 1, false); }},
+        {"back, any bar", [&] { push({t0}, -1); }},
+    };
+    for (const Step& step : steps) {
+      step.change();
+      const std::vector<std::string> pushed = draw();
+      a.axis.Update();  // a full update: every bar walked
+      const std::vector<std::string> whole = draw();
+      EXPECT_EQ(pushed, whole) << bars << " bars, after " << step.what;
+      EXPECT_FALSE(pushed.empty());
+    }
+  }
 }

@@ -14,7 +14,7 @@ void CDataSet::Clear() {
   for (CSeries* series :
        {&m_arrOpen, &m_arrHigh, &m_arrLow, &m_arrClose, &m_arrVolume, &m_arrMoney, &m_arrDate, &m_arrTime})
     series->RemoveAll();
-  m_nChangedNewest = -1;
+  SetChangedNewest(-1);
 }
 
 void CDataSet::Copy(const CDataSet& other) {
@@ -29,7 +29,7 @@ void CDataSet::Copy(const CDataSet& other) {
     if (!from[s]->IsEmpty())
       std::memcpy(to[s]->GetData(), from[s]->GetData(), static_cast<std::size_t>(from[s]->GetSize()) * sizeof(double));
   }
-  m_nChangedNewest = -1;
+  SetChangedNewest(-1);
 }
 
 CSeries* GetDataSeries(CDataSet* data, unsigned bit) {

@@ -5,6 +5,7 @@
 // scale properties (SCALEPROP).
 #pragma once
 
+#include <climits>
 #include <vector>
 
 #include "AxisBase.h"
@@ -203,4 +204,27 @@ class CXAxis : public CAxisBase {
 
   // Sizes of the scale's label texts in the font they were measured in.
   vantrel::CTextSizes m_labelSizes;
+
+  // The time scale's walk of the bars in view, kept for the strip it was made for: a push that
+  // changes only the newest bars and moves no slot walks again only from the newest bar whose
+  // values stayed.
+  struct CTimeMark {
+    int x, value, slot;
+  };
+  struct CTimeWalk {
+    CRect a;
+    const CDataSet* data = nullptr;
+    int s = 0, e = 0, rightSpan = 0, showStart = 0, showEnd = 0, hourSkip = 0, minuteSkip = 0;
+    bool days = false;
+    INT_PTR times = 0, dates = 0;
+    int stale = -1;          // newest bars changed since it was made; -1: any, or none made
+    int brokeAt = INT_MIN;   // the slot without a time it stopped at
+    std::vector<CTimeMark> dayMarks, hourMarks, minuteMarks;
+  };
+  // Takes in the data set's changes since the last look: their counts of newest bars, or any.
+  void NoteDataChanges();
+  CTimeWalk m_timeWalks[4];  // a chart shows a scale under a few panes at most
+  int m_nNextTimeWalk = 0;
+  const CDataSet* m_pSeenData = nullptr;
+  unsigned m_nSeenChanges = 0;
 };

@@ -52,7 +52,13 @@ class CDataSet {
   // load or a full reload), else the count of bars inserted or replaced at the front. Graphs
   // recompute and rescan only that much after a real-time update.
   int GetChangedNewest() const { return m_nChangedNewest; }
-  void SetChangedNewest(int count) { m_nChangedNewest = count; }
+  void SetChangedNewest(int count) {
+    m_nChangedNewest = count;
+    ++m_nChanges;
+  }
+  // How many changes the data set has seen: what is kept from its values is kept while this is
+  // what it was, or one more with a count of the newest bars changed.
+  unsigned GetChanges() const { return m_nChanges; }
 
   CSeries m_arrOpen;
   CSeries m_arrHigh;
@@ -65,6 +71,7 @@ class CDataSet {
 
  private:
   int m_nChangedNewest = -1;
+  unsigned m_nChanges = 0;
 };
 
 // The series whose bit equals `bit`; null for any other value (several bits included).
