@@ -89,9 +89,9 @@ void AddToRuns(CBoundCells& runs, CUGCell& cell, int col, long row) {
 // binding on to the cell IncIndex rows down with the next value; a cell's CurIndex counts the
 // steps below its template row, and it shows the value that many places past its StartIndex.
 // A column's count of bound cells in a row starts from walk.lastRun (nothing above the first
-// row) and is left there for the last row. Each bound cell as the pass leaves it (no later row
-// writes it) goes into `runs` when given.
-void WalkBindings(CMirrowCtrl& grid, long from, long rows, CBoundCells::Walk& walk, CBoundCells* runs) {
+// row) and is left there for the last row. Each bound cell from `addFrom` on, as the pass leaves
+// it (no later row writes it) and as its reads see it, goes into `runs` when given.
+void WalkBindings(CMirrowCtrl& grid, long from, long rows, CBoundCells::Walk& walk, CBoundCells* runs, long addFrom) {
   const int cols = grid.GetNumberCols();
   walk.lastRun.resize(static_cast<std::size_t>(std::max(cols, 0)));
   walk.carried.resize(walk.lastRun.size());
@@ -133,7 +133,7 @@ void WalkBindings(CMirrowCtrl& grid, long from, long rows, CBoundCells::Walk& wa
         CopyBindings(cell, next);
         grid.SetCell(col, target, &next);
       }
-      if (runs) AddToRuns(*runs, cell, col, row);
+      if (runs && row >= addFrom) AddToRuns(*runs, cell, col, row);
       if (row == rows - 1) last = run;
       ++run;
     }
@@ -283,15 +283,19 @@ int CMirrowCtrl::Update() {
   walk.valid = false;
   CBoundCellsStamp after;
   if (goOn) {
-    WalkBindings(*this, oldRows - 1, rows, walk, nullptr);
-    if (runsCurrent && BoundCellsStamp(after) && m_pBoundCells->BeginRows(oldRows, rows)) {
-      AddBoundCells(oldRows, rows);
-      m_pBoundCells->FinishRows(after);
+    // The runs follow: the rows added are read on the way, as a pass over every cell reads them.
+    CBoundCells* runs = runsCurrent && m_pBoundCells->BeginRows(oldRows, rows) ? m_pBoundCells.get() : nullptr;
+    WalkBindings(*this, oldRows - 1, rows, walk, runs, oldRows);
+    if (runs) {
+      if (BoundCellsStamp(after))
+        runs->FinishRows(after);
+      else
+        runs->Invalidate();
     }
   } else {
     CBoundCells* runs = stamped ? m_pBoundCells.get() : nullptr;
     if (runs) runs->Begin(rows);
-    WalkBindings(*this, 0, rows, walk, runs);
+    WalkBindings(*this, 0, rows, walk, runs, 0);
     if (runs) {
       if (BoundCellsStamp(after))
         runs->Finish(after);
