@@ -12,7 +12,8 @@
 // (counters ours_ms, plain_ms, talib_ms), of the thread's processor time (ours_cpu_ms, ...) and how
 // many calls waited for a processor (ours_waited, ...).
 //
-//   bench_indicators DIR [--peer=LIB] [--rounds=R] [--calls=K] [benchmark flags]
+//   bench_indicators DIR [--peer=LIB] [--rounds=R] [--calls=K] [--log=PATH] [benchmark flags]
+//   (--log: every call's indicator, implementation, wall and processor time in ms, one a line)
 //   (DIR holds bars.f64; see compare.sh)
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
@@ -165,6 +166,7 @@ double Median(std::vector<double> values) {
 }
 
 int g_calls = 15;
+FILE* g_log = nullptr;  // --log=PATH: every call's wall and processor time
 
 // The calling thread's processor time: on a loaded machine a call's wall time also holds the time
 // it waited for a processor, which says more about the scheduler than about the code.
@@ -183,6 +185,8 @@ constexpr int kTurns[6] = {0, 1, 2, 0, 2, 1};
 
 // A call whose wall time passes its processor time by more than this waited for a processor.
 constexpr double kWaitedMs = 0.2;
+
+const char* const kNames[3] = {"ours", "plain", "talib"};
 
 // One round of one indicator: `g_calls` calls of each implementation, taking turns.
 void BM_Round(benchmark::State& state, const Statement* statement) {
@@ -218,6 +222,8 @@ void BM_Round(benchmark::State& state, const Statement* statement) {
       ms[which].push_back(std::chrono::duration<double, std::milli>(stop - start).count());
       cpu[which].push_back(ThreadCpuMs() - cpuStart);
       if (ms[which].back() - cpu[which].back() > kWaitedMs) ++waited[which];
+      if (g_log)
+        std::fprintf(g_log, "%s\t%s\t%.4f\t%.4f\n", statement->name, kNames[which], ms[which].back(), cpu[which].back());
     }
     state.SetIterationTime(Median(ms[0]) / 1000.0);
   }
@@ -226,12 +232,11 @@ void BM_Round(benchmark::State& state, const Statement* statement) {
     state.SkipWithError("the statement failed");
     return;
   }
-  const char* names[3] = {"ours", "plain", "talib"};
   for (int which = 0; which < 3; ++which) {
     if (ms[which].empty()) continue;
-    state.counters[std::string(names[which]) + "_ms"] = Median(ms[which]);
-    state.counters[std::string(names[which]) + "_cpu_ms"] = Median(cpu[which]);
-    state.counters[std::string(names[which]) + "_waited"] = waited[which];
+    state.counters[std::string(kNames[which]) + "_ms"] = Median(ms[which]);
+    state.counters[std::string(kNames[which]) + "_cpu_ms"] = Median(cpu[which]);
+    state.counters[std::string(kNames[which]) + "_waited"] = waited[which];
   }
   state.counters["bars"] = static_cast<double>(g_bars);
 }
@@ -316,10 +321,11 @@ int main(int argc, char** argv) {
   const char* peer = TakeOption(argc, argv, "--peer");
   const char* rounds = TakeOption(argc, argv, "--rounds");
   const char* calls = TakeOption(argc, argv, "--calls");
+  const char* log = TakeOption(argc, argv, "--log");
   benchmark::Initialize(&argc, argv);
   if (argc < 2) {
     std::fprintf(stderr,
-                 "usage: %s DIR [--peer=LIB] [--rounds=R] [--calls=K] [benchmark flags]"
+                 "usage: %s DIR [--peer=LIB] [--rounds=R] [--calls=K] [--log=PATH] [benchmark flags]"
                  "   (DIR/bars.f64 from the indicators peer)\n",
                  argv[0]);
     return 2;
@@ -336,6 +342,10 @@ int main(int argc, char** argv) {
     }
     const int roundCount = rounds ? std::max(1, std::atoi(rounds)) : 7;
     if (calls) g_calls = std::max(1, std::atoi(calls));
+    if (log && !(g_log = std::fopen(log, "w"))) {
+      std::fprintf(stderr, "bench_indicators: cannot write %s\n", log);
+      return 1;
+    }
     for (int round = 1; round <= roundCount; ++round)
       for (const Statement& statement : kStatements)
         benchmark::RegisterBenchmark((std::string(statement.name) + "/round:" + std::to_string(round)).c_str(), BM_Round,
@@ -349,5 +359,6 @@ int main(int argc, char** argv) {
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (g_log) std::fclose(g_log);
   return WriteAgreement() ? 0 : 1;
 }
