@@ -372,8 +372,8 @@ int CMirrowCtrl::Livetick(int full) {
   CUGCell cell;
   if (rows == GetNumberRows()) {
     // The list of hits keeps its room from one update to the next (taken out while in use, so an
-    // update that paints into another grid's update starts its own).
-    static std::vector<Hit> kept;
+    // update that paints into another grid's update starts its own; each thread of windows its own).
+    static thread_local std::vector<Hit> kept;
     std::vector<Hit> hits = std::exchange(kept, {});
     hits.clear();
     struct GiveBack {
