@@ -54,22 +54,9 @@ void LowestHighest(const double* x, int n, double& lowest, double& highest) {
   double lo = HUGE_VAL, hi = -HUGE_VAL;
   int k = 0;
 #if defined(__SSE2__)
-  const __m128d up = _mm_set1_pd(HUGE_VAL), down = _mm_set1_pd(-HUGE_VAL);
-  __m128d lo0 = up, lo1 = up, hi0 = down, hi1 = down, odd = _mm_setzero_pd();
-  for (; k + 4 <= n; k += 4) {
-    const __m128d a = _mm_loadu_pd(x + k), b = _mm_loadu_pd(x + k + 2);
-    odd = _mm_or_pd(odd, _mm_or_pd(_mm_cmpunord_pd(a, a), _mm_cmpunord_pd(b, b)));
-    lo0 = _mm_min_pd(lo0, a);
-    lo1 = _mm_min_pd(lo1, b);
-    hi0 = _mm_max_pd(hi0, a);
-    hi1 = _mm_max_pd(hi1, b);
-  }
-  double lanes[4];
-  _mm_storeu_pd(lanes, _mm_min_pd(lo0, lo1));
-  _mm_storeu_pd(lanes + 2, _mm_max_pd(hi0, hi1));
-  lo = std::min(lanes[0], lanes[1]);
-  hi = std::max(lanes[2], lanes[3]);
-  if (_mm_movemask_pd(odd) != 0 || lo < -limit || hi > limit) {
+  bool unordered = false;
+  k = vantrel::PlainExtremes(x, 0, n, lo, hi, unordered);
+  if (unordered || lo < -limit || hi > limit) {
     const __m128d top = _mm_set1_pd(limit), bottom = _mm_set1_pd(-limit);
     vantrel::LaneExtremes fold;
     for (k = 0; k + 4 <= n; k += 4) {
