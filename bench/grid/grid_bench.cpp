@@ -488,6 +488,23 @@ void BM_FormGridHeadingClickSort(benchmark::State& state) {
   }
 }
 
+// One price pushed into a row in view and the grid painted, timed; then, untimed, the check that
+// the row's cell shows it, and its change flag cleared. False, with the run failed, when it does not.
+bool PushOnePrice(benchmark::State& state, FormGridRig& rig, long row, long& pushes) {
+  const std::string price = std::to_string(1000000 + 10 * pushes++);
+  rig.fields[2]->SetAtReal(static_cast<int>(row), price.c_str());
+  rig.source.UpdateFieldReal(0);
+  Paint();
+  state.PauseTiming();
+  if (rig.Shown(row, 2) != rig.fields[2]->GetFmtAt(static_cast<int>(row))) {
+    state.SkipWithError("the grid does not show the pushed price");
+    return false;
+  }
+  rig.fields[2]->ClearRealChangeFlag(static_cast<int>(row));
+  state.ResumeTiming();
+  return true;
+}
+
 // One price pushed in real time into the form grid of 100,000 rows (argument: VirtualMode), from
 // the field's new value through the grid's live update to the painted cell; the push goes to a
 // row in view, a different one each time. Checked: the grid shows the pushed price.
@@ -506,18 +523,7 @@ void BM_FormGridLivePushOneRow(benchmark::State& state) {
   }
   long pushes = 0;
   for (auto _ : state) {
-    const long row = pushes % 30;
-    const std::string price = std::to_string(1000000 + 10 * pushes++);
-    rig.fields[2]->SetAtReal(static_cast<int>(row), price.c_str());
-    rig.source.UpdateFieldReal(0);
-    Paint();
-    state.PauseTiming();
-    if (rig.Shown(row, 2) != rig.fields[2]->GetFmtAt(static_cast<int>(row))) {
-      state.SkipWithError("the grid does not show the pushed price");
-      break;
-    }
-    rig.fields[2]->ClearRealChangeFlag(static_cast<int>(row));
-    state.ResumeTiming();
+    if (!PushOnePrice(state, rig, pushes % 30, pushes)) break;
   }
   // ORVEX_BENCH_PNG=prefix writes the rows in view after the same pushes whatever the count of
   // iterations and of mark timer ticks: the marks run out, every row in view is given a price,
@@ -568,18 +574,7 @@ void BM_FormGridLivePushAfterInsert(benchmark::State& state) {
       break;
     }
     state.ResumeTiming();
-    const long row = 1 + pushes % 30;
-    const std::string price = std::to_string(1000000 + 10 * pushes++);
-    rig.fields[2]->SetAtReal(static_cast<int>(row), price.c_str());
-    rig.source.UpdateFieldReal(0);
-    Paint();
-    state.PauseTiming();
-    if (rig.Shown(row, 2) != rig.fields[2]->GetFmtAt(static_cast<int>(row))) {
-      state.SkipWithError("the grid does not show the pushed price");
-      break;
-    }
-    rig.fields[2]->ClearRealChangeFlag(static_cast<int>(row));
-    state.ResumeTiming();
+    if (!PushOnePrice(state, rig, 1 + pushes % 30, pushes)) break;
   }
   if (pushes) state.counters["insert_ms"] = insertMs / static_cast<double>(pushes);
 }

@@ -37,6 +37,25 @@ struct Axis {
   }
 };
 
+// `bars` minute bars from 2024-01-02 00:00, oldest first.
+void MinuteBars(int bars, std::vector<double>& dates, std::vector<double>& times) {
+  for (int m = 0; m < bars; ++m) {
+    dates.push_back(20240102 + m / 1440);
+    times.push_back((m % 1440) / 60 * 10000 + (m % 60) * 100);
+  }
+}
+
+// The axis's data set holding those bars newest first, as a data set keeps them (the vectors are
+// turned round to that order too), on a time scale.
+void ShowOnTimeScale(Axis& a, std::vector<double>& dates, std::vector<double>& times) {
+  std::reverse(dates.begin(), dates.end());
+  std::reverse(times.begin(), times.end());
+  Fill(a.data.m_arrDate, dates);
+  Fill(a.data.m_arrTime, times);
+  a.axis.Update();
+  a.axis.SetPropScaleType(CString::Formatted("%d", XSCALE_TIME));
+}
+
 }  // namespace
 
 TEST(XAxisModel, NewAxisAndItsProperties) {
@@ -367,18 +386,10 @@ TEST(XAxisDrawing, DenseMinuteBarsMarkEachNewDayOnly) {
   const int bars = 3 * 1440;
   Axis a(bars, 0, bars - 1);
   std::vector<double> dates, times;
-  for (int m = 0; m < bars; ++m) {  // oldest first, reversed below
-    dates.push_back(20240102 + m / 1440);
-    times.push_back((m % 1440) / 60 * 10000 + (m % 60) * 100);
-  }
+  MinuteBars(bars, dates, times);
   times[700] = 113959.9;  // the next bar, 114000, stays above it
   times[701] = 113959.6;  // lower, but 113960 made whole as the bar before
-  std::reverse(dates.begin(), dates.end());
-  std::reverse(times.begin(), times.end());
-  Fill(a.data.m_arrDate, dates);
-  Fill(a.data.m_arrTime, times);
-  a.axis.Update();
-  a.axis.SetPropScaleType(CString::Formatted("%d", XSCALE_TIME));
+  ShowOnTimeScale(a, dates, times);
   a.axis.GetScaleProp().SetPropA("BOXLEFT", "0");
   a.axis.GetScaleProp().SetPropA("BOXRIGHT", "0");
   CRecordingDC dc(1610, 40);
@@ -414,16 +425,8 @@ TEST(XAxisDrawing, PushesToTheNewestBarsDrawWhatAWalkOfEveryBarDraws) {
   for (const int bars : {3 * 1440, 300}) {
     Axis a(bars, 0, bars - 1);
     std::vector<double> dates, times;
-    for (int m = 0; m < bars; ++m) {  // oldest first, reversed below
-      dates.push_back(20240102 + m / 1440);
-      times.push_back((m % 1440) / 60 * 10000 + (m % 60) * 100);
-    }
-    std::reverse(dates.begin(), dates.end());
-    std::reverse(times.begin(), times.end());
-    Fill(a.data.m_arrDate, dates);
-    Fill(a.data.m_arrTime, times);
-    a.axis.Update();
-    a.axis.SetPropScaleType(CString::Formatted("%d", XSCALE_TIME));
+    MinuteBars(bars, dates, times);
+    ShowOnTimeScale(a, dates, times);
     const CRect strip(0, 0, 1600, 25), frame(0, -100, 1600, 25);
     auto draw = [&] {
       CRecordingDC dc(1610, 40);

@@ -22,6 +22,26 @@ class LineTest : public GdiTest {
   }
 };
 
+// The pixels of a one-pixel line from a to b, a left in and b left out, inside a w x h surface: at
+// each step along the major axis the pixel nearest the ideal line across it, a tie going to the
+// smaller coordinate. The ideal minor coordinate is minor0 + i dMinor / steps; the nearest whole
+// one, ties down, is the least n with n >= ideal - 1/2: n = ceil((2 i dMinor - steps) / 2 steps).
+PixelSet PixelRule(POINT a, POINT b, int w, int h) {
+  const bool xMajor = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
+  const long long major0 = xMajor ? a.x : a.y, minor0 = xMajor ? a.y : a.x;
+  const long long dMajor = xMajor ? b.x - a.x : b.y - a.y, dMinor = xMajor ? b.y - a.y : b.x - a.x;
+  const long long steps = std::abs(dMajor), direction = dMajor > 0 ? 1 : -1;
+  PixelSet pixels;
+  for (long long i = 0; i < steps; ++i) {
+    const long long twice = 2 * i * dMinor - steps, across = 2 * steps;
+    const long long n = twice >= 0 ? (twice + across - 1) / across : -((-twice) / across);
+    const long long major = major0 + i * direction, minor = minor0 + n;
+    const int x = static_cast<int>(xMajor ? major : minor), y = static_cast<int>(xMajor ? minor : major);
+    if (x >= 0 && x < w && y >= 0 && y < h) pixels.insert({x, y});
+  }
+  return pixels;
+}
+
 TEST_F(LineTest, OnePixelPenCoversExactlyTheGdiPixelsAndLeavesOutTheLastOne) {
   const LineCase cases[] = {
       {"right", {5, 10}, {15, 10}, Span(5, 10, 15, 11)},
@@ -80,20 +100,7 @@ TEST_F(LineTest, SlopedLinesTakeTheNearestPixelTiesToTheSmallerCoordinate) {
   std::vector<POINT> points;
   std::vector<DWORD> counts;
   for (const auto& e : ends) {
-    const bool xMajor = std::abs(e[1].x - e[0].x) >= std::abs(e[1].y - e[0].y);
-    const long long major0 = xMajor ? e[0].x : e[0].y, minor0 = xMajor ? e[0].y : e[0].x;
-    const long long dMajor = xMajor ? e[1].x - e[0].x : e[1].y - e[0].y, dMinor = xMajor ? e[1].y - e[0].y : e[1].x - e[0].x;
-    const long long steps = std::abs(dMajor), direction = dMajor > 0 ? 1 : -1;
-    PixelSet expected;
-    for (long long i = 0; i < steps; ++i) {
-      // The ideal minor coordinate is minor0 + i dMinor / steps; the nearest whole one, ties
-      // down, is the least n with n >= ideal - 1/2: n = ceil((2 i dMinor - steps) / 2 steps).
-      const long long twice = 2 * i * dMinor - steps, across = 2 * steps;
-      const long long n = twice >= 0 ? (twice + across - 1) / across : -((-twice) / across);
-      const long long major = major0 + i * direction, minor = minor0 + n;
-      const int x = static_cast<int>(xMajor ? major : minor), y = static_cast<int>(xMajor ? minor : major);
-      if (x >= 0 && x < 64 && y >= 0 && y < 48) expected.insert({x, y});
-    }
+    const PixelSet expected = PixelRule(e[0], e[1], 64, 48);
     const std::string what = std::to_string(e[0].x) + "," + std::to_string(e[0].y) + " to " +
                              std::to_string(e[1].x) + "," + std::to_string(e[1].y);
     Reset(64, 48);
@@ -123,17 +130,7 @@ TEST_F(LineTest, SlopedLinesInsideTheSurfaceKeepThePixelRuleAtEverySlope) {
     // Short lines often: every small slope and length comes up.
     const int reach = line % 3 == 0 ? 64 : 9;
     POINT b{std::clamp(a.x + next(2 * reach + 1) - reach, 0, 63), std::clamp(a.y + next(2 * reach + 1) - reach, 0, 47)};
-    const bool xMajor = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
-    const long long major0 = xMajor ? a.x : a.y, minor0 = xMajor ? a.y : a.x;
-    const long long dMajor = xMajor ? b.x - a.x : b.y - a.y, dMinor = xMajor ? b.y - a.y : b.x - a.x;
-    const long long steps = std::abs(dMajor), direction = dMajor > 0 ? 1 : -1;
-    PixelSet expected;
-    for (long long i = 0; i < steps; ++i) {
-      const long long twice = 2 * i * dMinor - steps, across = 2 * steps;
-      const long long n = twice >= 0 ? (twice + across - 1) / across : -((-twice) / across);
-      const long long major = major0 + i * direction, minor = minor0 + n;
-      expected.insert({static_cast<int>(xMajor ? major : minor), static_cast<int>(xMajor ? minor : major)});
-    }
+    const PixelSet expected = PixelRule(a, b, 64, 48);
     Reset(64, 48);
     SelectObject(m_hdc, GetStockObject(BLACK_PEN));
     MoveToEx(m_hdc, a.x, a.y, nullptr);
