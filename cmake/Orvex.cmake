@@ -17,6 +17,17 @@ set(CMAKE_INSTALL_RPATH "\$ORIGIN")
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Werror=format -Werror=return-type
                     -Werror=non-virtual-dtor -Werror=delete-non-virtual-dtor)
+# The window classes keep the shape their callers are written against: a control's own
+# Create(parent, form, id), the grid's OnKeyDown(key, processed) notifications and the like stand
+# beside the window base's virtual functions of the same name and hide them on purpose. Every
+# such pair in the tree was read and is meant, so the warning that flags each one says nothing.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-overloaded-virtual>)
+
+# A clean build prints no warning; CI builds with this on so that a new one fails the run.
+option(ORVEX_WERROR "Treat every compiler warning as an error" OFF)
+if(ORVEX_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # Type information in every unit that uses a type, as GCC writes it: a debugger shows a class

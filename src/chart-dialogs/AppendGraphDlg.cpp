@@ -420,7 +420,8 @@ void CAppendGraphDlg::ShowInPreview(CChartPropData* definition) {
   if (!axis) return;
   if (m_pSheet) {
     // An indicator of another kind of X axis than the chart's can only go to a sheet of its own.
-    const bool otherKind = m_pSheet->GetXAxisCnt() > 0 && typeid(*axis) != typeid(*m_pSheet->GetXAxis(0));
+    const CXAxis* first = m_pSheet->GetXAxisCnt() > 0 ? m_pSheet->GetXAxis(0) : nullptr;
+    const bool otherKind = first && typeid(*axis) != typeid(*first);
     m_AppendTo.SetCurSel(otherKind ? 2 : 0);
     m_AppendTo.EnableWindow(!otherKind);
     OnAppendToChange();

@@ -91,7 +91,7 @@ class UserIndicatorDialog : public DialogTest {
 TEST_F(UserIndicatorDialog, TwoLinesSavedReadByPythonAndAddedInANewPane) {
   ChartScreen screen;
   const int panes = screen.sheet->GetFrameCnt();
-  EXPECT_EQ(RunFromChart(screen, [this](HWND dialog) {
+  EXPECT_EQ(RunFromChart(screen, [](HWND dialog) {
               EXPECT_EQ(TextOf(dialog), "User Indicator");
               Type(dialog, kFormula, "ma(c, __nArg1)");
               Type(dialog, kLineTitle, "Average");

@@ -163,7 +163,8 @@ void ExpectCombosShowTheirNames(HWND dialog) {
     ::SendMessage(hwnd, WM_PAINT, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
     auto* font = CFont::FromHandle(reinterpret_cast<HFONT>(::SendMessage(hwnd, WM_GETFONT, 0, 0)));
     CFont* old = dc.SelectObject(font);
-    COMBOBOXINFO info{sizeof info};
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
     combo->GetComboBoxInfo(&info);
     for (const GdiRecord& text : dc.GetRecords()) {
       if (text.op != "Text" && text.op != "DrawText") continue;

@@ -132,7 +132,8 @@ TEST_F(ComboTest, ItemsShowTheirSwatchAndLine) {
   SavePng(m_host.m_hWnd, "combos");
   auto shot = orvex::display::Capture(m_host.m_hWnd, true);
   ASSERT_TRUE(shot);
-  COMBOBOXINFO info{sizeof info};
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
   m_color.GetComboBoxInfo(&info);
   // The swatch lies between x = 2 and 16 of the selection field.
   const int y = 10 + (info.rcItem.top + info.rcItem.bottom) / 2;

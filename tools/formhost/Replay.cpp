@@ -231,7 +231,7 @@ bool PlayModal(Target& t, const Step& step, std::string&) {
   CWinThread* thread = &t.thread;
   std::shared_ptr<std::string> error = t.dialogError;
   orvex::test::PushAnswer(orvex::ModalAction([inner, form, thread, error](HWND dialog) {
-    Target inside{form, dialog, *thread};
+    Target inside{.form = form, .window = dialog, .thread = *thread};
     inside.inDialog = true;
     inside.dialogError = error;
     std::string why;
@@ -377,7 +377,7 @@ BOOL CReplay::Play(IFormCtrl* form, CWinThread& thread, CString& error) const {
     error = "the form has no window";
     return FALSE;
   }
-  Target target{form, form->GetFormHwnd(), thread, &m_hostVerbs};
+  Target target{.form = form, .window = form->GetFormHwnd(), .thread = thread, .host = &m_hostVerbs};
   std::string why;
   int line = 0;
   const std::size_t waiting = orvex::test::PendingAnswers();

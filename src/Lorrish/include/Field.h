@@ -104,7 +104,6 @@ class CField : public CFieldItems, public IField {
   void ValuesMoved();
 
   int m_nType = FIELD_NONE;
-  int m_nSpare = -1;
   int m_nFieldLength = 0;
   int m_bConst = 0;
   std::unique_ptr<CFieldFormat> m_pFormat;

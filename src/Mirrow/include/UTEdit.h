@@ -111,7 +111,6 @@ class CUTEdit : public CUGEditBase {
   COLORREF m_textColor, m_bkColor, m_roTextColor, m_roBkColor;
   CFont m_font;
   int m_highlightOnFocus = 0;
-  int m_fontChanging = 0;
   bool m_creating = false;
   CToolTipCtrl m_toolTip;
   CString m_toolTipText;

@@ -95,7 +95,6 @@ class CShSheetPager : public CShObject {
   CRect m_rcPrev;
   CRect m_rcNext;
   CRect m_rcTabs;
-  int m_nOrientation = 1;
   int m_nCurrent = 0;
   int m_nTabSize = 66;
   int m_nTabCount = 1;

@@ -71,5 +71,4 @@ class CGapTracker : public CShTracker {
 
  private:
   CSubFrame* m_pFrame;
-  int m_nUnused = 1;
 };

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kLimitExceeded = CCompressImpl::kLimitExceeded;
-
 void Clear(char** out, int* outLength) {
   if (out) *out = nullptr;
   if (outLength) *outLength = 0;
@@ -76,7 +74,7 @@ BOOL CCompressImpl::Inflate(char** out, int* outLength, const char* in, int inLe
   int rc = BZ_OK;
   while (rc == BZ_OK) {
     if (produced == capacity && !Grow(buffer, capacity, limit)) {
-      rc = kLimitExceeded;
+      rc = CCompressImpl::kLimitExceeded;
       break;
     }
     stream.next_out = buffer + produced;

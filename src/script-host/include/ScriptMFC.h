@@ -50,7 +50,6 @@ class CScriptMFC : public CCmdTarget {
   IActiveScriptParse* m_parse = nullptr;
   IDispatch* m_global = nullptr;
   HWND m_ownerWindow = nullptr;
-  BOOL m_debugging = TRUE;  // kept; no debugger ever answers
   const void* m_errorOrigin = nullptr;
 };
 

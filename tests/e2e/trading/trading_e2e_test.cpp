@@ -432,7 +432,7 @@ TEST_F(TradingScreens, QuoteBoardAndChartShowOnePriceAndUnknownCodesTheServersMe
     const char* grid;  // a grid whose cell (col, row) the pushes changed, or none
     int col;
     long row;
-  } raised[] = {{quote, "quote.png", "Summary", 0, 0}, {board, "board.png", "Quotes", 2, 0}, {chart, "chart.png"}};
+  } raised[] = {{quote, "quote.png", "Summary", 0, 0}, {board, "board.png", "Quotes", 2, 0}, {chart, "chart.png", nullptr, 0, 0}};
   for (const auto& r : raised) {
     m_main->MDIActivate(r.screen.frame);
     Pump();

@@ -10,7 +10,7 @@ constexpr COLORREF kMagenta = RGB(255, 0, 255);
 // A memory DC with a 32-bit bitmap holding a picture where every pixel differs.
 class MemoryDc {
  public:
-  MemoryDc(HDC screen, int w, int h) : m_w(w), m_h(h) {
+  MemoryDc(HDC screen, int w, int h) {
     m_dc = CreateCompatibleDC(screen);
     m_bitmap = CreateCompatibleBitmap(screen, w, h);
     m_old = SelectObject(m_dc, m_bitmap);
@@ -27,7 +27,6 @@ class MemoryDc {
   COLORREF At(int x, int y) const { return GetPixel(m_dc, x, y); }
 
  private:
-  int m_w, m_h;
   HDC m_dc;
   HBITMAP m_bitmap;
   HGDIOBJ m_old;

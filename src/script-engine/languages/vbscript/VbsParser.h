@@ -96,7 +96,6 @@ class Parser {
   int m_doDepth = 0;
   int m_forDepth = 0;
   int m_withDepth = 0;
-  bool m_seenStatement = false;
 };
 
 }  // namespace vbs
