@@ -44,6 +44,10 @@ int OpenUnnamed(const CString& folder) {
   return fd;
 }
 
+// A file whose owner took the write permission away is kept as the user marked it. The mode bits
+// decide, not a trial write: a process of the superuser could write it all the same.
+bool MarkedReadOnly(const struct stat& st) { return S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR); }
+
 bool UnnamedUnsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
 int OpenNamed(const CString& target, CString& name) {
@@ -92,10 +96,13 @@ BOOL CSaveFile::Open(LPCSTR fileName, UINT, CFileException* error) {
   m_strFileName = orvex::path::Normalize(fileName);
   int fd = -1;
   struct stat st;
+  const bool exists = !m_strFileName.IsEmpty() && stat(m_strFileName, &st) == 0;
   if (m_strFileName.IsEmpty()) {
     errno = ENOENT;
-  } else if (stat(m_strFileName, &st) == 0 && S_ISDIR(st.st_mode)) {
+  } else if (exists && S_ISDIR(st.st_mode)) {
     errno = EISDIR;
+  } else if (exists && MarkedReadOnly(st)) {
+    errno = EACCES;
   } else {
     fd = OpenUnnamed(FolderOf(m_strFileName));
     m_bUnnamed = fd >= 0;
@@ -138,8 +145,10 @@ BOOL CSaveFile::Commit() {
   }
   // The old file's permissions stay with the name; a file made new gets the umask's.
   struct stat old;
-  if (stat(m_strFileName, &old) == 0) fchmod(m_fd, old.st_mode & 07777);
-  bool ok = fsync(m_fd) == 0 || Fail(errno);
+  const bool replaces = stat(m_strFileName, &old) == 0;
+  if (replaces && MarkedReadOnly(old)) Fail(EACCES);
+  if (replaces) fchmod(m_fd, old.st_mode & 07777);
+  bool ok = !m_errno && (fsync(m_fd) == 0 || Fail(errno));
   if (ok && m_bUnnamed && !NameUnnamed(m_fd, m_strFileName, m_strTemporary)) ok = Fail(errno);
   // close(2) is where some file systems report writes that failed late.
   const bool closed = orvex::files::CloseDescriptor(m_hFile);

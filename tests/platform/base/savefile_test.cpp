@@ -92,6 +92,35 @@ TEST(SaveFile, AFolderThatIsMissingOrInTheWayFailsWithItsReason) {
   EXPECT_EQ(FolderNames(dir.path()), std::set<std::string>{"Layout"});
 }
 
+// A file the user marked read-only stays, even for a process whose writes the mode bits do not
+// stop (the superuser's); so does one marked while its new text was being written.
+TEST(SaveFile, AReadOnlyFileIsNotReplaced) {
+  TempFolder dir;
+  const std::string path = dir / "Chart.cht";
+  for (const bool markedWhileWriting : {false, true}) {
+    SCOPED_TRACE(markedWhileWriting ? "marked while writing" : "marked before");
+    chmod(path.c_str(), 0644);
+    WriteBytes(path, kOld);
+    if (!markedWhileWriting) chmod(path.c_str(), 0444);
+    CSaveFile file;
+    const bool opened = file.Open(path.c_str());
+    EXPECT_EQ(opened, markedWhileWriting);
+    if (opened) {
+      EXPECT_TRUE(file.Write("new", 3));
+      chmod(path.c_str(), 0444);
+      EXPECT_FALSE(file.Commit());
+    }
+    EXPECT_EQ(file.GetErrorReason(), "Permission denied");
+    EXPECT_EQ(ReadAllBytes(path), kOld);
+    EXPECT_EQ(FolderNames(dir.path()), std::set<std::string>{"Chart.cht"});
+  }
+  CString reason;
+  EXPECT_FALSE(orvex::SaveFileReplacing(path.c_str(), "new", &reason));
+  EXPECT_EQ(reason, "Permission denied");
+  EXPECT_EQ(ReadAllBytes(path), kOld);
+  chmod(path.c_str(), 0644);
+}
+
 // The kernel's own refusal rather than the injected one: a file-size limit below the new file.
 TEST(SaveFile, AWriteTheSystemRefusesKeepsTheOldFile) {
   TempFolder dir;
