@@ -228,7 +228,7 @@ SIZE TextSize(const CString& text) {
   return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
-HWND CreateBox(Box& box, HWND owner, LPCSTR caption) {
+HWND CreateBox(Box& box, HWND owner, const CString& caption) {
   std::vector<Button> buttons = ButtonsFor(box.type);
   bool icon = (box.type & MB_ICONMASK) != 0;
   SIZE text = TextSize(box.text);
@@ -248,7 +248,7 @@ HWND CreateBox(Box& box, HWND owner, LPCSTR caption) {
   RECT frame{0, 0, width, height};
   AdjustWindowRectEx(&frame, style, FALSE, exStyle);
   const RECT placed = orvex::CentredInWorkArea(RECT{0, 0, frame.right - frame.left, frame.bottom - frame.top}, area);
-  HWND hwnd = CreateWindowEx(exStyle, WC_DIALOG, caption ? caption : "Error", style, placed.left, placed.top,
+  HWND hwnd = CreateWindowEx(exStyle, WC_DIALOG, caption, style, placed.left, placed.top,
                              placed.right - placed.left, placed.bottom - placed.top, owner, nullptr, nullptr, nullptr);
   if (!hwnd) return nullptr;
   SendMessage(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(orvex::modal::UiFont()), FALSE);
@@ -278,13 +278,27 @@ int DefaultButton(UINT type) {
   return buttons[std::min(index, buttons.size() - 1)].id;
 }
 
-int ShowBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  orvex::ModalQuestion question{"MessageBox", caption ? caption : "", text ? text : "", "", ""};
+// A box raised without a caption of its own speaks for the window it stands over, so it takes
+// that window's caption; "Error" only when the owner has none either.
+CString CaptionFor(HWND top, LPCSTR caption) {
+  if (caption && *caption) return caption;
+  CString owners;
+  if (top) {
+    char text[256] = {};
+    GetWindowText(top, text, sizeof(text));
+    owners = text;
+  }
+  return owners.IsEmpty() ? CString("Error") : owners;
+}
+
+int ShowBox(HWND owner, LPCSTR text, LPCSTR givenCaption, UINT type) {
+  HWND top = orvex::modal::OwnerFor(owner);
+  const CString caption = CaptionFor(top, givenCaption);
+  orvex::ModalQuestion question{"MessageBox", caption, text ? text : "", "", ""};
   if (orvex::Unattended() && !orvex::ActionQueued()) {
     orvex::ReportUnanswered(question);
     return DefaultButton(type);
   }
-  HWND top = orvex::modal::OwnerFor(owner);
   HWND focus = GetFocus();
   Box box;
   box.type = type;

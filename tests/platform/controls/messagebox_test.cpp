@@ -75,6 +75,33 @@ TEST_F(MessageBoxes, BoxOnScreenTakesKeysAndDisablesItsOwner) {
   EXPECT_EQ(MessageBox(m_owner, "Retry the request?", "Net", MB_OKCANCEL | MB_ICONERROR), IDCANCEL);
 }
 
+// A box without a caption of its own shows its owner's, also when raised by a control inside it.
+TEST_F(MessageBoxes, ABoxWithoutACaptionTakesItsOwnersCaption) {
+  HWND edit = CreateWindowEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 10, 10, 80, 20, m_owner, nullptr, nullptr, nullptr);
+  HWND nameless = CreateWindowEx(0, OwnerClass(), "", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 120, 120, 300, 200,
+                                 nullptr, nullptr, nullptr, nullptr);
+  struct Case {
+    HWND owner;
+    const char* caption;
+    const char* shown;
+  } const cases[] = {
+      {m_owner, "", "owner"},     {m_owner, nullptr, "owner"}, {edit, "", "owner"},
+      {m_owner, "Period", "Period"}, {nameless, "", "Error"},
+  };
+  for (const Case& c : cases) {
+    CString shown;
+    orvex::test::PushAnswer([&](HWND box) {
+      char text[64] = {};
+      GetWindowText(box, text, sizeof(text));
+      shown = text;
+      display::KeyPress(VK_RETURN);
+    });
+    EXPECT_EQ(MessageBox(c.owner, "The period must be from 1 to 9999.", c.caption, MB_OK | MB_ICONWARNING), IDOK);
+    EXPECT_EQ(shown, c.shown) << (c.caption ? c.caption : "(null)");
+  }
+  DestroyWindow(nameless);
+}
+
 TEST_F(MessageBoxes, NothingQueuedOnAHeadlessDisplayTakesTheDefaultAtOnce) {
   EXPECT_EQ(MessageBox(m_owner, "Bindable Item required count is 3", "Properties Page", MB_YESNO | MB_DEFBUTTON2), IDNO);
   auto asked = orvex::test::TakeQuestions();
