@@ -121,6 +121,9 @@ bool EditControl::Replace(std::string insert, Change kind, bool canUndo) {
     insert = LongestFitting(from, to, insert);
     cut = true;
   }
+  // A paste the limit cuts is refused in part, and heard as a refused key is; the program's own
+  // replacements stay quiet.
+  if (cut && kind == Change::Paste) Beep();
   if (insert.empty() && from == to) {
     if (cut) Notify(m_hwnd, EN_MAXTEXT);
     return false;

@@ -301,14 +301,24 @@ TEST_F(Edit, LimitCutsInputAndReportsMaxText) {
   Type("한글a");
   EXPECT_EQ(TextOf(edit), "한글");
   EXPECT_EQ(CountOf(edit, EN_MAXTEXT), 1);
-  // A paste is cut to the room left, never inside a character, and reported before the change.
+  // A paste is cut to the room left, never inside a character, reported before the change and
+  // heard as a refused key is; one that fits is quiet.
   ::SetWindowText(edit, "a");
   orvex::SetClipboardText("가나다");
   ::SendMessage(edit, EM_SETSEL, 1, 1);
   ClearLog();
-  ::SendMessage(edit, WM_PASTE, 0, 0);
+  int before = display::BellsAsked();
+  Press('V', display::kCtrl);
   EXPECT_EQ(TextOf(edit), "a가");
   EXPECT_EQ(Codes(edit), (std::vector<UINT>{EN_MAXTEXT, EN_UPDATE, EN_CHANGE}));
+  EXPECT_EQ(display::BellsAsked() - before, 1);
+  ::SetWindowText(edit, "a");
+  orvex::SetClipboardText("가");
+  ::SendMessage(edit, EM_SETSEL, 1, 1);
+  before = display::BellsAsked();
+  Press('V', display::kCtrl);
+  EXPECT_EQ(TextOf(edit), "a가");
+  EXPECT_EQ(display::BellsAsked() - before, 0);
   // Text set by the program itself is not held to the limit (formatted values may be longer);
   // text from another program is (see the cross-process tests).
   ::SetWindowText(edit, "longer than four");
