@@ -263,5 +263,11 @@ BOOL CPropertyTreeCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
     OnColorComboKillFocus();
     return TRUE;
   }
+  // A colour taken from the open list (Enter or a click on it) ends the edit: the focus comes
+  // back to the tree, and the combo's losing it applies the colour.
+  if (LOWORD(wParam) == kColorComboId && HIWORD(wParam) == CBN_SELENDOK) {
+    SetFocus();
+    return TRUE;
+  }
   return CTreeCtrl::OnCommand(wParam, lParam);
 }

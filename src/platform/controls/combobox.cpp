@@ -126,6 +126,7 @@ class ComboControl : public ControlBase {
   int m_droppedHeight = 100;
   int m_droppedWidth = 0;
   bool m_dropped = false;
+  bool m_shownInField = false;  // a key in the open list put its highlight into the field
   bool m_focused = false;
   bool m_extendedUI = false;
   bool m_settingEdit = false;
@@ -394,6 +395,8 @@ void ComboControl::ShowSelection() {
 }
 
 // A selection the user made while the list is closed (keys, wheel, typing) takes effect at once.
+// In the open list it only moves the highlight, shown in the field: Enter takes it, Escape goes
+// back to the item the list opened on.
 void ComboControl::SelectByUser(int index) {
   int count = Count();
   if (count == 0) return;
@@ -402,8 +405,7 @@ void ComboControl::SelectByUser(int index) {
   List(LB_SETCURSEL, static_cast<WPARAM>(index));
   ShowSelection();
   if (m_dropped) {
-    m_selAtDrop = index;
-    Notify(m_hwnd, CBN_SELCHANGE);
+    m_shownInField = true;
     return;
   }
   Notify(m_hwnd, CBN_SELENDOK);
@@ -430,6 +432,7 @@ void ComboControl::Open() {
   int y = combo.bottom;
   if (y + height > ::GetSystemMetrics(SM_CYSCREEN) && combo.top - height >= 0) y = combo.top - height;
   m_selAtDrop = CurSel();
+  m_shownInField = false;
   ::SetWindowPos(m_list, HWND_TOP, combo.left, y, width, height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
   m_dropped = true;
   List(kListDropMode, TRUE);
@@ -442,9 +445,10 @@ void ComboControl::CloseList(Close how) {
   List(kListDropMode, FALSE);
   ::ShowWindow(m_list, SW_HIDE);
   m_search.clear();
-  if (how == Close::Cancel && CurSel() != m_selAtDrop) List(LB_SETCURSEL, static_cast<WPARAM>(m_selAtDrop));
+  const bool revert = how == Close::Cancel && CurSel() != m_selAtDrop;
+  if (revert) List(LB_SETCURSEL, static_cast<WPARAM>(m_selAtDrop));
   bool changed = CurSel() != m_selAtDrop;
-  if (how == Close::Commit) ShowSelection();
+  if (how == Close::Commit || (revert && m_shownInField)) ShowSelection();
   Redraw();
   if (how != Close::Quiet) {
     Notify(m_hwnd, how == Close::Commit ? CBN_SELENDOK : CBN_SELENDCANCEL);

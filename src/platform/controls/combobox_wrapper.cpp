@@ -31,3 +31,13 @@ BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
   }
   return CWnd::OnChildNotify(message, wParam, lParam, result);
 }
+
+BOOL CComboBox::PreTranslateMessage(MSG* msg) {
+  const bool listKey = msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE);
+  if (listKey && m_hWnd && GetDroppedState()) {
+    ::TranslateMessage(msg);
+    ::DispatchMessage(msg);
+    return TRUE;
+  }
+  return CWnd::PreTranslateMessage(msg);
+}

@@ -76,13 +76,19 @@ TEST_F(Combo, ClickOutsideOrEscapeCancelsAndKeepsTheSelection) {
   EXPECT_FALSE(::SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_EQ(Sel(combo), 1);
   EXPECT_EQ(Codes(combo), (std::vector<UINT>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
-  // Escape from the keyboard, after moving down with the keys.
+  // Escape from the keyboard, after moving down with the keys: the field shows the highlight
+  // while the list is open, and goes back to the item the list opened on.
   display::KeyPress(VK_F4);
   display::KeyPress(VK_DOWN);
+  Pump();
+  EXPECT_EQ(TextOf(combo), "Cherry");
+  ClearLog();
   display::KeyPress(VK_ESCAPE);
   Pump();
   EXPECT_FALSE(::SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
-  EXPECT_EQ(Sel(combo), 2);  // a key move is reported at once and stays
+  EXPECT_EQ(Sel(combo), 1);
+  EXPECT_EQ(TextOf(combo), "Banana");
+  EXPECT_EQ(Codes(combo), (std::vector<UINT>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
 }
 
 TEST_F(Combo, KeysAndTypedPrefixSelectWhileClosed) {

@@ -48,6 +48,30 @@ class PromptDialog : public CDialog {
   }
 };
 
+// A dialog that takes Enter for a search of its own, as a dialog with a find field does.
+class SearchingDialog : public CDialog {
+ public:
+  SearchingDialog() : CDialog(5001u) {}
+  CComboBox m_combo;
+  int m_searches = 0;
+
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    CDataExchange bind(this, FALSE);
+    DDX_Control(&bind, kCombo, m_combo);
+    for (const char* s : {"Day", "Week", "Month"}) m_combo.AddString(s);
+    m_combo.SetCurSel(0);
+    return TRUE;
+  }
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
+      ++m_searches;
+      return TRUE;
+    }
+    return CDialog::PreTranslateMessage(msg);
+  }
+};
+
 CString Text(HWND dialog, int id) {
   char buffer[128];
   GetDlgItemText(dialog, id, buffer, sizeof(buffer));
@@ -265,6 +289,47 @@ TEST_F(Dialogs, DroppedDatePickerTakesEnterAndEscape) {
   });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_EQ(steps, 4);
+}
+
+// In an open list Down then Enter takes the next item and closes the list, and Escape closes it
+// on the item it opened on, whether the dialog manager alone sees the keys or the dialog takes
+// Enter for itself; the dialog stays open and only the last Escape is its own.
+TEST_F(Dialogs, AnOpenComboListTakesEnterAndEscapeInEveryDialog) {
+  PromptDialog plain;
+  plain.m_pick = 0;
+  SearchingDialog searching;
+  for (CDialog* dlg : {static_cast<CDialog*>(&plain), static_cast<CDialog*>(&searching)}) {
+    std::vector<CString> seen;
+    auto look = [&](HWND dialog) {
+      HWND combo = GetDlgItem(dialog, kCombo);
+      seen.push_back(CString(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) ? "open " : "") + Text(dialog, kCombo));
+    };
+    orvex::test::PushAnswer([](HWND dialog) { display::Click(GetDlgItem(dialog, kCombo), 20, 8); });
+    orvex::test::PushAnswer([&](HWND dialog) {
+      look(dialog);
+      display::KeyPress(VK_DOWN);
+    });
+    orvex::test::PushAnswer([&](HWND dialog) {
+      look(dialog);
+      display::KeyPress(VK_RETURN);
+    });
+    orvex::test::PushAnswer([&](HWND dialog) {
+      look(dialog);
+      display::KeyPress(VK_DOWN, display::kAlt);
+      display::KeyPress(VK_DOWN);
+    });
+    orvex::test::PushAnswer([&](HWND dialog) {
+      look(dialog);
+      display::KeyPress(VK_ESCAPE);
+    });
+    orvex::test::PushAnswer([&](HWND dialog) {
+      look(dialog);
+      display::KeyPress(VK_ESCAPE);
+    });
+    EXPECT_EQ(dlg->DoModal(), IDCANCEL);
+    EXPECT_EQ(seen, (std::vector<CString>{"open Day", "open Week", "Week", "open Month", "Week"}));
+  }
+  EXPECT_EQ(searching.m_searches, 0) << "the dialog never saw the list's Enter";
 }
 
 TEST_F(Dialogs, DataExchangeRoundTripAndFailedValidation) {

@@ -156,6 +156,9 @@ class CComboBox : public CWnd {
   virtual int CompareItem(LPCOMPAREITEMSTRUCT cis) { return 0; }
   virtual void DeleteItem(LPDELETEITEMSTRUCT dis) {}
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  // While the list is down, Enter and Escape pick or give up the choice before any window
+  // around sees them (a dialog that takes Enter for a search of its own).
+  BOOL PreTranslateMessage(MSG* msg) override;
 
  private:
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const { return ::SendMessage(m_hWnd, message, wParam, lParam); }
