@@ -342,7 +342,10 @@ BOOL CQvCodeComboCtrl::PreTranslateMessage(MSG* msg) {
     case WM_KEYDOWN:
       return OnKey(static_cast<UINT>(msg->wParam & 0xFF), false);
     case WM_CHAR:
-      return OnKey(static_cast<UINT>(msg->wParam & 0xFF), true);
+      // A character beyond ASCII (a syllable the input method composed) is typed into the field
+      // as every edit types it: only letters and digits steer the list.
+      if (msg->wParam >= 0x80) return FALSE;
+      return OnKey(static_cast<UINT>(msg->wParam), true);
     default:
       return FALSE;
   }

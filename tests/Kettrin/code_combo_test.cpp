@@ -168,6 +168,25 @@ TEST(CodeCombo, ListShowsCodesWithNamesAndTypingCommitsOnlyAnUnambiguousCode) {
   EXPECT_EQ(form.Events(), "sel 2 00593;");
 }
 
+// A name typed in Korean goes through the input method's composition into the field as in any
+// edit; it steers neither the list nor the committed code.
+TEST(CodeCombo, KoreanIsComposedIntoTheFieldAsInEveryEdit) {
+  Folders folders;
+  CodeForm form;
+  CQvCodeComboCtrl& combo = form.Open(R"(<Code Width="180" Height="200" CodeFile="stock.cmb" />)");
+  combo.SetFocus();
+  PumpTranslated();
+  for (const char* syllable : {"카", "카", "오"}) {
+    orvex::display::Composition(syllable);
+    PumpTranslated();
+    Type(syllable);
+  }
+  EXPECT_EQ(form.Shown(), "카카오");
+  EXPECT_FALSE(combo.GetDroppedState());
+  EXPECT_EQ(form.Field(), "");
+  EXPECT_EQ(form.Events(), "");
+}
+
 TEST(CodeCombo, EscapeEnterAndLostFocusGoBackToTheCommittedCode) {
   Folders folders;
   CodeForm form;

@@ -2,12 +2,14 @@
 # Korean typing through real input methods: IBus with ibus-hangul and fcitx5 with fcitx5-hangul,
 # each under Xvfb with openbox, driven by X key presses (xdotool), into the layer's edits
 # (ime_probe) and into GTK entries (gtk_reference.py) under the same input method; both must end
-# with the same texts. Exits 77 (skipped) when the packages are missing.
-#   run_ime_test.sh IME_PROBE WORK_DIR
+# with the same texts. Korean typed into the Quote screen's stock-code combo (code_combo_probe)
+# must reach its field too. Exits 77 (skipped) when the packages are missing.
+#   run_ime_test.sh IME_PROBE WORK_DIR [CODE_COMBO_PROBE]
 set -uo pipefail
 
 PROBE=$1
 WORK=$2
+COMBO_PROBE=${3:-}
 HERE=$(cd "$(dirname "$0")" && pwd)
 MARK="orvex-ime-test-$$-$RANDOM"  # every process this script starts carries it in its environment
 
@@ -152,7 +154,7 @@ fcitx5_up() { fcitx5_call State >/dev/null; }
 # The app's input contexts on fcitx5's own front end, a line each.
 fcitx5_contexts() {
   fcitx5_call DebugInfo | sed 's/\\n/\n/g' |
-    grep "program:$([ "$APP" = probe ] && echo orvex || echo gtk_reference.py) frontend:dbus "
+    grep "program:$([ "$APP" = gtk ] && echo gtk_reference.py || echo orvex) frontend:dbus "
 }
 
 # The app's input context has the focus, with the engine behind it: keys typed before that go
@@ -201,11 +203,11 @@ describe_contexts() {
 
 # The field centres (window client y) of each app; x is the middle of the field.
 declare -A FIELD_Y=([probe:first]=25 [probe:second]=65 [probe:password]=105 [probe:korean]=145 [probe:english]=185
-                    [gtk:first]=27 [gtk:second]=71 [gtk:password]=115)
+                    [gtk:first]=27 [gtk:second]=71 [gtk:password]=115 [combo:first]=21)
 click_field() { xdotool mousemove --window "$WID" "${2:-200}" "${FIELD_Y[$APP:$1]}" click 1; }
 # Our edits get the keys 1 ms apart; GTK's own client loses the order of commits and keys at
 # that pace, so it gets them 40 ms apart.
-keys() { xdotool key --delay "$([ "$APP" = probe ] && echo 1 || echo 40)" "$@"; }
+keys() { xdotool key --delay "$([ "$APP" = gtk ] && echo 40 || echo 1)" "$@"; }
 app_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$WID" ]; }
 
 # The candidate window of the input method, as "x y w h", once one is mapped.
@@ -254,7 +256,33 @@ check_candidates() {
   fi
 }
 
+# The stock-code combo takes Korean from the input method into its field as every edit does, and
+# its own letters and digits still search its list.
+run_combo() {
+  STATE="$WORK/$FW-$APP.state"
+  rm -f "$STATE"
+  mkdir -p "$WORK/ini"
+  "$COMBO_PROBE" "$STATE" "$WORK/ini" >"$WORK/$FW-$APP.log" 2>&1 &
+  local pid=$!
+  WID=$(timeout 15 xdotool search --sync --onlyvisible --name "Orvex IME code combo" | head -1)
+  if [ -z "$WID" ] || ! wait_until 10 test -f "$STATE"; then fail "$FW/$APP: the window did not start"; kill $pid; return; fi
+  click_field first 100
+  wait_until 5 app_active
+  if ! attach; then
+    fail "$FW/$APP: the input method did not attach to the window"; describe_contexts
+    kill $pid; return
+  fi
+  keys Hangul z k z k d h Return
+  expect "typing 카카오 into the code box" "code=카카오" "dropped=0"
+  cp "$STATE.png" "$WORK/$FW-$APP-korean.png" 2>/dev/null
+  keys Hangul ctrl+a 0 0 5
+  expect "digits after the Korean" "code=005" "dropped=1"
+  kill $pid 2>/dev/null
+  wait $pid 2>/dev/null
+}
+
 run_app() {
+  [ "$APP" = combo ] && { run_combo; return; }
   STATE="$WORK/$FW-$APP.state"
   rm -f "$STATE"
   if [ "$APP" = probe ]; then
@@ -332,8 +360,10 @@ stop_framework() {
   wait_until 30 framework_names_gone || echo "ime_korean: the session bus still names an input method after it ended"
 }
 
+apps=(probe gtk)
+[ -n "$COMBO_PROBE" ] && apps+=(combo)
 for FW in "${frameworks[@]}"; do
-  for APP in probe gtk; do
+  for APP in "${apps[@]}"; do
     if ! "start_$FW"; then fail "$FW did not start (see $WORK/$FW.log)"; stop_framework; break; fi
     run_app
     stop_framework
