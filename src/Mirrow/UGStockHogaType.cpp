@@ -1,5 +1,6 @@
 #include "UGStockHogaType.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -34,9 +35,13 @@ void CUGStockHogaType::DrawBackground(CDC* dc, RECT* rect, COLORREF back, int ro
   const long full = info->GetAtLong(count > index ? index : 0);
   const long value = Quantity(cell->GetText());
   if (value == 0 || full == 0) return;
-  RECT bar{rect->left, rect->top + 3, rect->left, rect->bottom - 3};
-  const long width = static_cast<long>(std::trunc(static_cast<double>(rect->right - rect->left) / full * value + 0.5));
-  if (width > 0) bar.right = rect->left + width;
+  // A bar stays inside its cell: a value above the full one fills the cell, on paper as on the
+  // screen (where the cell's clipping cut it). Its margins are 3 screen pixels on paper too.
+  const int margin = static_cast<int>(3 * (dc->IsPrinting() ? m_printScale : 1.0));
+  RECT bar{rect->left, rect->top + margin, rect->left, rect->bottom - margin};
+  const long cellWidth = rect->right - rect->left;
+  const double width = std::trunc(static_cast<double>(cellWidth) / full * value + 0.5);
+  if (width > 0) bar.right = rect->left + static_cast<long>(std::min<double>(width, cellWidth));
   if (IsRectEmpty(&bar)) return;
   CUGCellType::DrawBackground(dc, &bar, MakeOddColor(back, RGB(210, 210, 210)), row, col, cell, current, selected);
 }

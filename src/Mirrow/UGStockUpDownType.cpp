@@ -83,8 +83,12 @@ void CUGStockUpDownType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell*
     code = static_cast<int>(info->GetAtLong(cell->GetCurIndex()));
     coded = true;
   }
-  const CRect box(inner.left + 2, inner.top + 3, textLeft, inner.bottom - 5);
-  if (coded) DrawArrow(dc, box, code, 1, scale);
+  // The box's margins are screen pixels, scaled on paper like the arrow area, so that the arrow
+  // keeps its size against the cell. The box is then in the device's pixels and the shape's unit
+  // comes from its height: scaling the points again would draw the arrow that many times over.
+  const auto scaled = [scale](int pixels) { return static_cast<int>(pixels * scale); };
+  const CRect box(inner.left + scaled(2), inner.top + scaled(3), textLeft, inner.bottom - scaled(5));
+  if (coded) DrawArrow(dc, box, code, 1, 1.0f);
   if (Shape(code)) cell->SetTextColor(ColorOf(code));
   RECT text{textLeft, inner.top, inner.right, inner.bottom};
   DrawText(dc, &text, 0, col, row, cell, selected, current);

@@ -10,6 +10,7 @@
 #include "grid_fixture.h"
 #include "platform/messagebox.h"
 #include "platform/monthcal.h"
+#include "platform/printpreview.h"
 
 namespace {
 
@@ -291,6 +292,122 @@ TEST_F(TradingTypes, AHogaBarOfFiveHundredOfAThousandFillsHalfTheCell) {
   EXPECT_NEAR(filled, (r.right - r.left - 1) / 2, 2);
   EXPECT_TRUE(Near(shot->GetPixel(r.left + 5, r.top + 4), bar)) << "the bar starts 3 pixels below the top";
   EXPECT_FALSE(Near(shot->GetPixel(r.left + 5, r.top + 2), bar));
+}
+
+namespace {
+
+// A cell type that remembers the rectangle each of its cells gets on paper.
+template <class Type>
+struct OnPaper : Type {
+  std::vector<RECT> cells;
+  void OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected, int current) override {
+    if (dc->IsPrinting()) cells.push_back(*rect);
+    Type::OnDraw(dc, rect, col, row, cell, selected, current);
+  }
+};
+
+bool Inside(const std::vector<RECT>& cells, int x, int y) {
+  for (const RECT& r : cells)
+    if (x >= r.left - 2 && x < r.right + 2 && y >= r.top - 2 && y < r.bottom + 2) return true;
+  return false;
+}
+
+}  // namespace
+
+// Printed at 600 dots per inch, every arrow and order-book bar keeps to its cell as on screen:
+// no pixel of their colours outside the cells, an arrow in each arrow cell, and a bar of more
+// than the full value as wide as its cell.
+TEST_F(TradingTypes, PrintedArrowsAndOrderBookBarsStayInTheirCells) {
+  // The grid keeps drawing with its types until the fixture takes it down: they outlive the test.
+  static OnPaper<CUGStockUpDownType> arrows;
+  static OnPaper<CUGStockHogaType> bars;
+  arrows.cells.clear();
+  bars.cells.clear();
+  const int arrowType = static_cast<int>(m_grid->AddCellType(&arrows));
+  const int barType = static_cast<int>(m_grid->AddCellType(&bars));
+  for (const char* code : {"1", "2", "4", "5"}) m_drawInfo.Add(code);
+  CField full;
+  full.Add("1000");
+  const COLORREF back = RGB(255, 255, 200);
+  const char* const volumes[] = {"500", "1,000", "2,500", "30"};
+  // The arrows in the last rows and the bars in the last column: no cell printed after them
+  // would cover what overflows.
+  m_grid->SetNumberRows(4, 0);
+  for (long row = 0; row < 4; ++row) {
+    CUGCell cell;
+    m_grid->GetCell(1, row, &cell);
+    cell.SetCellType(arrowType);
+    cell.SetText("12,345");
+    cell.SetFieldDrawInfo(&m_drawInfo);
+    cell.SetCurIndex(static_cast<int>(row));
+    m_grid->SetCell(1, row, &cell);
+    m_grid->GetCell(4, row, &cell);
+    cell.SetCellType(barType);
+    cell.SetText(volumes[row]);
+    cell.SetBackColor(back);
+    cell.SetFieldDrawInfo(&full);
+    m_grid->SetCell(4, row, &cell);
+  }
+  m_grid->SetRowHeight(1, 34);
+
+  gridtest::OutputFolder folder("gridprint600");
+  const std::string pdf = folder.Path("arrows.pdf");
+  CPrintHooks hooks;
+  hooks.docName = "Grid";
+  hooks.begin = [this](CDC* dc, CPrintInfo* info) {
+    info->SetMaxPage(static_cast<UINT>(
+        m_grid->PrintInit(dc, nullptr, 0, 0, m_grid->GetNumberCols() - 1, m_grid->GetNumberRows() - 1)));
+  };
+  hooks.print = [this](CDC* dc, CPrintInfo* info) {
+    int bottom = 0;
+    if (info->m_nCurPage == 1) m_grid->PrintPage(dc, 1, bottom);
+  };
+  orvex::test::PushAnswer(("file=" + pdf + "; dpi=600; paper=A4").c_str());
+  ASSERT_TRUE(orvex::print::PrintDocument(hooks, m_host));
+  ASSERT_EQ(arrows.cells.size(), 4u);
+  ASSERT_EQ(bars.cells.size(), 4u);
+
+  // The page at the printer's own resolution, cut to the printed cells and far around them.
+  RECT printed = arrows.cells[0];
+  for (const auto* list : {&arrows.cells, &bars.cells})
+    for (const RECT& r : *list) UnionRect(&printed, &printed, &r);
+  const int width = printed.right + 1200, height = printed.bottom + 1200;
+  gridtest::CommandOutput("pdftoppm -r 600 -f 1 -l 1 -singlefile -png -x 0 -y 0 -W " + std::to_string(width) + " -H " +
+                          std::to_string(height) + " '" + pdf + "' '" + folder.Path("page") + "'");
+  auto page = CSurface::LoadPng(folder.Path("page.png").c_str());
+  ASSERT_NE(page, nullptr) << "pdftoppm made no picture";
+
+  CColorRes upColor, downColor;
+  const COLORREF up = upColor.FromID(19).GetColor(), down = downColor.FromID(20).GetColor();
+  const COLORREF bar = CUGCellType::MakeOddColor(back, RGB(210, 210, 210));
+  int strayArrow = 0, strayBar = 0;
+  std::vector<int> arrowInk(4, 0), barRight(4, 0);
+  for (int y = 0; y < page->Height(); ++y)
+    for (int x = 0; x < page->Width(); ++x) {
+      const COLORREF p = page->GetPixel(x, y);
+      if (Near(p, up) || Near(p, down)) {
+        if (!Inside(arrows.cells, x, y)) ++strayArrow;
+        for (std::size_t i = 0; i < 4; ++i)
+          if (Inside({arrows.cells[i]}, x, y)) ++arrowInk[i];
+      }
+      if (Near(p, bar)) {
+        if (!Inside(bars.cells, x, y)) ++strayBar;
+        for (std::size_t i = 0; i < 4; ++i)
+          if (Inside({bars.cells[i]}, x, y) && y == (bars.cells[i].top + bars.cells[i].bottom) / 2)
+            barRight[i] = std::max(barRight[i], static_cast<int>(x - bars.cells[i].left));
+      }
+    }
+  EXPECT_EQ(strayArrow, 0) << "arrow pixels outside the arrow cells";
+  EXPECT_EQ(strayBar, 0) << "bar pixels outside the order-book cells";
+  for (std::size_t i = 0; i < 4; ++i) {
+    const RECT& cell = arrows.cells[i];
+    const int height = cell.bottom - cell.top;
+    EXPECT_GT(arrowInk[i], height * height / 8) << "the arrow of row " << i;  // a filled shape, text besides
+  }
+  const int cellWidth = bars.cells[0].right - bars.cells[0].left;
+  EXPECT_NEAR(barRight[0], cellWidth / 2, cellWidth / 20) << "500 of 1,000";
+  EXPECT_NEAR(barRight[1], cellWidth, cellWidth / 20) << "1,000 of 1,000";
+  EXPECT_NEAR(barRight[2], cellWidth, cellWidth / 20) << "2,500 of 1,000 fills its cell, no more";
 }
 
 TEST_F(TradingTypes, MarqueeTextScrollsOnItsTimerWhileInViewAndLeavesOtherCellsAlone) {
