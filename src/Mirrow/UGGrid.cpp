@@ -364,16 +364,21 @@ void CUGGrid::DrawCellsIntern(CDC* screen, CDC* buffer) {
       allRowsDrawn = false;
       break;
     }
-    // The last row, when this pass draws it, asks the data source and the grid for more; rows
-    // they add are drawn now. A pass that repaints other cells (a marquee's tick) asks nothing.
-    if (rowDrawn && row >= gi->m_numberRows - 1) {
+    // The last row, when it comes into view, asks the data source and the grid for more; rows
+    // they add are drawn now and ask again. Later repaints of a bottom still in view (a marquee's
+    // tick, a pushed price) ask nothing: the view did not reach the bottom anew.
+    const bool askedHere = m_bottomAskedSheet == gi && m_bottomAskedRows == gi->m_numberRows;
+    if (rowDrawn && row >= gi->m_numberRows - 1 && !askedHere) {
       const long before = gi->m_numberRows;
+      m_bottomAskedSheet = gi;
+      m_bottomAskedRows = before;
       long next = row + 1;
       m_ctrl->VerifyCurrentRow(&next);
       if (gi->m_numberRows > before) m_drawHint.AddHint(0, before, gi->m_numberCols, gi->m_numberRows - 1);
     }
   }
   if (allRowsDrawn && y < height) blankBottom = y;
+  if (!allRowsDrawn) m_bottomAskedSheet = nullptr;
   (void)lastDrawnRow;
 
   const COLORREF blank = m_ctrl->OnGetDefBackColor(UG_GRID);

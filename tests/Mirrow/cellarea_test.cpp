@@ -213,11 +213,13 @@ TEST_F(CellArea, AJoinedBlockIsDrawnOnceFromItsStartCell) {
 }
 
 TEST_F(CellArea, DrawingTheLastRowAddsRowsInTheSamePass) {
-  Fill(3, 4);
+  m_grid->SetNumberCols(3, 0);
   Count(&m_counter);
   m_grid->hitBottomAdds = 2;
   m_counter.drawn.clear();
+  m_grid->SetNumberRows(4, 0);  // the bottom comes into view with the first paint
   m_grid->RedrawAll();
+  Pump();
   const long rows = m_grid->GetNumberRows();
   EXPECT_GT(rows, 4);
   EXPECT_GE(rows * m_grid->GetRowHeight(0), m_grid->m_GI->m_gridHeight) << "rows came until the view was full";
@@ -230,14 +232,35 @@ TEST_F(CellArea, DrawingTheLastRowAddsRowsInTheSamePass) {
   EXPECT_EQ(m_grid->Lines("OnHitBottom").front(), "OnHitBottom 4 1");
 }
 
-TEST_F(CellArea, OnlyAPassThatDrawsTheLastRowAsksForMoreRows) {
-  Fill(3, 4);
-  m_grid->RedrawCell(0, 0);
+// Cells of the last row that repaint on their own (a marquee, pushed prices) ask for more rows
+// once, when the bottom comes into view, not at every repaint; the bottom scrolled away and back
+// asks again.
+TEST_F(CellArea, TheBottomAsksForMoreRowsOnlyWhenItComesIntoView) {
+  Fill(3, 4);  // its first paint asked, before the log was cleared
+  for (int tick = 0; tick < 5; ++tick) {
+    m_grid->RedrawCell(1, 3);
+    Pump();
+  }
+  EXPECT_TRUE(m_grid->Lines("OnHitBottom").empty()) << "an idle bottom asks nothing however often it repaints";
+
+  Fill(3, 60);
+  const long last = m_grid->GetNumberRows() - 1;
+  m_grid->Clear();
+  const int x = 20, y = m_grid->m_GI->m_gridHeight / 2;
+  display::Wheel(Area(), x, y, -30);
   Pump();
-  EXPECT_TRUE(m_grid->Lines("OnHitBottom").empty()) << "a repaint of other cells (a marquee's tick) asks nothing";
-  m_grid->RedrawCell(1, 3);
+  ASSERT_GT(m_grid->GetTopRow(), 0);
+  EXPECT_EQ(m_grid->Lines("OnHitBottom"), (std::vector<std::string>{"OnHitBottom 60 1"})) << "scrolled to the bottom";
+  for (int tick = 0; tick < 5; ++tick) {
+    m_grid->RedrawCell(1, last);
+    Pump();
+  }
+  EXPECT_EQ(m_grid->Lines("OnHitBottom").size(), 1u);
+  display::Wheel(Area(), x, y, 30);
   Pump();
-  EXPECT_EQ(m_grid->Lines("OnHitBottom"), (std::vector<std::string>{"OnHitBottom 4 1"}));
+  display::Wheel(Area(), x, y, -30);
+  Pump();
+  EXPECT_EQ(m_grid->Lines("OnHitBottom").size(), 2u) << "away and back to the bottom";
 }
 
 TEST_F(CellArea, AOneCellHintRepaintsThatCellAlone) {

@@ -91,4 +91,7 @@ class CUGGrid : public CWnd {
   int m_pressedCol = -1;
   long m_pressedRow = -1;
   CPoint m_dragPoint;
+  // The sheet and row count for which the bottom last asked for more rows while it stayed in view.
+  const CUGGridInfo* m_bottomAskedSheet = nullptr;
+  long m_bottomAskedRows = -1;
 };
