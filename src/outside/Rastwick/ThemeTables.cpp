@@ -3,7 +3,9 @@
 namespace rastwick {
 namespace {
 
-// Numbers are fixed across sets: forms and stored properties name colours by number.
+// Numbers are fixed across sets: forms and stored properties name colours by number. Grid text,
+// up and down are read on the grid's back and on the change mark ("Changed", the back of a cell a
+// push just changed): each set keeps all of them at 4.5:1 or more there.
 // Default set: a classic light trading desk (grey panels, navy headings, red up, blue down).
 constexpr ColorEntry kClassic[kColorCount] = {
     {"Control Back", RGB(255, 255, 255)},      // 0
@@ -55,7 +57,7 @@ constexpr ColorEntry kClassic[kColorCount] = {
     {"Average 4", RGB(0, 140, 160)},           // 46
     {"Warning", RGB(255, 120, 0)},             // 47
     {"Link", RGB(0, 0, 238)},                  // 48
-    {"Changed", RGB(255, 236, 139)},           // 49
+    {"Changed", RGB(255, 238, 150)},           // 49
 };
 
 // Blue: deeper headings and frames.
@@ -84,7 +86,7 @@ constexpr ColorEntry kBlue[kColorCount] = {
     {"Volume", RGB(96, 120, 170)},             {"Average 1", RGB(230, 120, 0)},
     {"Average 2", RGB(0, 150, 80)},            {"Average 3", RGB(150, 60, 180)},
     {"Average 4", RGB(0, 140, 160)},           {"Warning", RGB(255, 120, 0)},
-    {"Link", RGB(0, 0, 238)},                  {"Changed", RGB(255, 236, 139)},
+    {"Link", RGB(0, 0, 238)},                  {"Changed", RGB(255, 238, 150)},
 };
 
 // Night: dark panels with light text, for long sessions.
@@ -113,7 +115,7 @@ constexpr ColorEntry kNight[kColorCount] = {
     {"Volume", RGB(120, 140, 180)},            {"Average 1", RGB(255, 170, 60)},
     {"Average 2", RGB(80, 210, 130)},          {"Average 3", RGB(200, 130, 240)},
     {"Average 4", RGB(70, 200, 220)},          {"Warning", RGB(255, 150, 40)},
-    {"Link", RGB(120, 170, 255)},              {"Changed", RGB(110, 96, 30)},
+    {"Link", RGB(120, 170, 255)},              {"Changed", RGB(47, 41, 13)},
 };
 
 // Slate: muted greys with a green accent.
@@ -142,7 +144,7 @@ constexpr ColorEntry kSlate[kColorCount] = {
     {"Volume", RGB(110, 128, 116)},            {"Average 1", RGB(230, 120, 0)},
     {"Average 2", RGB(0, 150, 80)},            {"Average 3", RGB(150, 60, 180)},
     {"Average 4", RGB(0, 140, 160)},           {"Warning", RGB(255, 120, 0)},
-    {"Link", RGB(0, 0, 238)},                  {"Changed", RGB(255, 236, 139)},
+    {"Link", RGB(0, 0, 238)},                  {"Changed", RGB(255, 238, 150)},
 };
 
 // Theme font 0 is the UI font, 1 its bold, 2 a big and 3 a small one.

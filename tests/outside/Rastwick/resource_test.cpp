@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -155,6 +157,39 @@ TEST(ColorRes, EveryNumberUsedHasANamedDistinctEntry) {
   for (int id = 0; id < cached->GetCount(); ++id) EXPECT_FALSE(cached->GetName(id).IsEmpty()) << id;
   EXPECT_NE(CResourceFactory::GetColor(19), CResourceFactory::GetColor(20));  // up and down
   EXPECT_EQ(CResourceFactory::GetColor(999), RGB(0, 0, 0));
+}
+
+namespace {
+
+// WCAG's relative luminance of a colour and the contrast ratio of two.
+double Luminance(COLORREF color) {
+  const auto linear = [](int channel) {
+    const double v = channel / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(GetRValue(color)) + 0.7152 * linear(GetGValue(color)) + 0.0722 * linear(GetBValue(color));
+}
+
+double Contrast(COLORREF a, COLORREF b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+// A board's text stays readable in every theme: body text, rising and falling prices, on a
+// cell's own back and on the mark a pushed change puts behind them (4.5:1, WCAG's text minimum).
+TEST(ColorRes, GridTextKeepsItsContrastInEveryTheme) {
+  ThemeGuard guard;
+  enum : int { kGridBack = 14, kGridText = 15, kUp = 19, kDown = 20, kChanged = 49 };
+  for (const char* set : {"Resource", "Resource1", "Resource2", "Resource3"}) {
+    ASSERT_TRUE(CResourceFactory::OnThemeChange(set));
+    for (const int back : {kGridBack, kChanged})
+      for (const int text : {kGridText, kUp, kDown}) {
+        const double ratio = Contrast(CResourceFactory::GetColor(text), CResourceFactory::GetColor(back));
+        EXPECT_GE(ratio, 4.5) << set << ": colour " << text << " on colour " << back;
+      }
+  }
 }
 
 TEST(FontRes, PropertyTextsRoundTrip) {
