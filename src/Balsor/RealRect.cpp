@@ -1,6 +1,7 @@
 #include "RealRect.h"
 
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -28,7 +29,9 @@ bool Scale(Edges& edges, const Edges& from, const Edges& to) {
 }  // namespace
 
 int CRealRect::Round(double value) {
-  const double rounded = value + 0.5;
+  // A whole number is its own value: below zero, adding the half and dropping the fraction
+  // toward zero would give a control at -5 the edge -4 on every read.
+  const double rounded = value == std::trunc(value) ? value : value + 0.5;
   if (!(rounded > INT_MIN)) return INT_MIN;  // also NaN
   if (rounded >= static_cast<double>(INT_MAX)) return INT_MAX;
   return static_cast<int>(rounded);

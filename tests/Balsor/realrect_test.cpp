@@ -23,12 +23,13 @@ void ExpectEdges(const CRealRect& r, const Edges& e, const char* what) {
 
 }  // namespace
 
-TEST(RealRect, RoundingAddsAHalfAndDropsTheFractionTowardZero) {
+TEST(RealRect, RoundingAddsAHalfAndDropsTheFractionTowardZeroButKeepsWholeNumbers) {
   struct Case {
     double value;
     int rounded;
   };
-  const Case cases[] = {{2.5, 3}, {2.49, 2}, {-1.5, -1}, {-1.6, -1}, {-0.4, 0}, {-2.6, -2}, {0, 0}, {1e12, INT_MAX}};
+  const Case cases[] = {{2.5, 3},   {2.49, 2}, {-1.5, -1}, {-1.6, -1}, {-0.4, 0},     {-2.6, -2},
+                        {0, 0},     {7, 7},    {-1, -1},   {-5, -5},   {1e12, INT_MAX}, {-1e12, INT_MIN}};
   for (const Case& c : cases) EXPECT_EQ(CRealRect::Round(c.value), c.rounded) << c.value;
 }
 

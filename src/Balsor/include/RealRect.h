@@ -1,6 +1,7 @@
 // CRealRect: a control's rectangle in form units. The edges are doubles so that zooming back
 // and forth (x 1.25, then / 1.25) does not drift; an integer view serves window placement and
-// painting. Integer results round half up: add 0.5 and drop the fraction toward zero.
+// painting. Integer results round half up: add 0.5 and drop the fraction toward zero; a whole
+// number stays as it is.
 // The stored integer copy is refreshed only by the conversion operators.
 // The rectangle knows the zoom its edges stand at: form files hold form units (100 %), a shown
 // control's rectangle stands at its form's zoom, and going from one to the other never scales
