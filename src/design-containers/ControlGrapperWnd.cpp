@@ -402,26 +402,14 @@ int CControlGrapperWnd::Nudge(UINT key) {
       r.bottom += dy;
       KeepLeastSize(r, m_Tracker.m_sizeMin);
     } else {
-      // As a drop keeps a control on the form, a key keeps it in its pane: a corner carried
-      // past the pane's edge would hide the control and leave it at coordinates the form
-      // cannot hold exactly.
+      // Exactly the step, past the pane's edge too, so that the keys back undo it.
       r.OffsetRect(dx, dy);
-      r = CMultiRectTracker::KeepCornerIn(r, PaneArea(control));
     }
     control->SetGrapRect(&r);
   }
   NotifySelection(1);
   Refresh();
   return 1;
-}
-
-CRect CControlGrapperWnd::PaneArea(CCtrlBase* control) const {
-  const HWND form = m_pForm->GetSafeHwnd();
-  const HWND pane = control->GetParentWindow() ? control->GetParentWindow() : form;
-  CRect area;
-  ::GetClientRect(pane, &area);
-  ::MapWindowPoints(pane, form, reinterpret_cast<POINT*>(&area), 2);
-  return area;
 }
 
 int CControlGrapperWnd::DeleteSelection() {

@@ -175,58 +175,63 @@ TEST_F(DesignTest, ArrowKeysMoveOrSizeEverySelectedControl) {
   EXPECT_EQ(Grab("B1").Width(), 1);
 }
 
-// Each arrow key with each modifier, pressed `times` and then as often the other way: a move is
-// exactly its step while the control's corner stays in its pane (the form, or a panel) and stops
-// at the pane's edge as a drop does; a size is exactly its step; the control keeps its size.
-TEST_F(DesignTest, NudgesAreExactStepsThereAndBackAndKeepTheCornerInThePane) {
+// Each arrow key with each modifier, pressed `times` and then as often the other way: every move
+// is exactly its step, at and past each edge of the form and of the control's panel, and the keys
+// back put the control exactly where it was; a size is exactly its step.
+TEST_F(DesignTest, NudgesAreExactStepsAtAndPastEveryEdgeAndTheKeysBackUndoThem) {
   struct Case {
     const char* control;
     UINT key;
     unsigned modifiers;
     int times;
     CRect there;
-    CRect back;
   };
   const UINT left = VK_LEFT, right = VK_RIGHT, up = VK_UP, down = VK_DOWN;
   const Case cases[] = {
       // B1 lies at (20, 20, 100, 44) on a 300 x 200 form.
-      {"B1", left, 0, 3, {17, 20, 97, 44}, {20, 20, 100, 44}},
-      {"B1", right, 0, 3, {23, 20, 103, 44}, {20, 20, 100, 44}},
-      {"B1", up, 0, 3, {20, 17, 100, 41}, {20, 20, 100, 44}},
-      {"B1", down, 0, 3, {20, 23, 100, 47}, {20, 20, 100, 44}},
-      {"B1", left, kCtrl, 4, {0, 20, 80, 44}, {20, 20, 100, 44}},
-      {"B1", up, kCtrl, 4, {20, 0, 100, 24}, {20, 20, 100, 44}},
-      {"B1", right, kCtrl, 6, {50, 20, 130, 44}, {20, 20, 100, 44}},
-      {"B1", down, kCtrl, 8, {20, 60, 100, 84}, {20, 20, 100, 44}},
-      // Past the left and top edges the corner stays on them; back, each step is 5 again.
-      {"B1", left, kCtrl, 6, {0, 20, 80, 44}, {30, 20, 110, 44}},
-      {"B1", up, kCtrl, 8, {20, 0, 100, 24}, {20, 40, 100, 64}},
-      {"B1", left, 0, 25, {0, 20, 80, 44}, {25, 20, 105, 44}},
-      // Past the right and bottom edges the corner stops on the last column and row.
-      {"B1", right, kCtrl, 60, {299, 20, 379, 44}, {0, 20, 80, 44}},
-      {"B1", down, kCtrl, 40, {20, 199, 100, 223}, {20, 0, 100, 24}},
+      {"B1", left, 0, 3, {17, 20, 97, 44}},
+      {"B1", right, 0, 3, {23, 20, 103, 44}},
+      {"B1", up, 0, 3, {20, 17, 100, 41}},
+      {"B1", down, 0, 3, {20, 23, 100, 47}},
+      // Ctrl: 5 a step, onto the left and top edges and past them, off the form altogether.
+      {"B1", left, kCtrl, 4, {0, 20, 80, 44}},
+      {"B1", left, kCtrl, 6, {-10, 20, 70, 44}},
+      {"B1", left, kCtrl, 30, {-130, 20, -50, 44}},
+      {"B1", up, kCtrl, 4, {20, 0, 100, 24}},
+      {"B1", up, kCtrl, 8, {20, -20, 100, 4}},
+      {"B1", up, kCtrl, 20, {20, -80, 100, -56}},
+      {"B1", left, 0, 25, {-5, 20, 75, 44}},
+      // ... onto the right and bottom edges and past them.
+      {"B1", right, kCtrl, 40, {220, 20, 300, 44}},
+      {"B1", right, kCtrl, 60, {320, 20, 400, 44}},
+      {"B1", down, kCtrl, 36, {20, 200, 100, 224}},
+      {"B1", down, kCtrl, 40, {20, 220, 100, 244}},
       // Shift sizes by the right and bottom edges, Ctrl with it by 5; the corner never moves.
-      {"B1", right, kShift, 3, {20, 20, 103, 44}, {20, 20, 100, 44}},
-      {"B1", down, kShift, 3, {20, 20, 100, 47}, {20, 20, 100, 44}},
-      {"B1", left, kShift | kCtrl, 4, {20, 20, 80, 44}, {20, 20, 100, 44}},
-      {"B1", up, kShift | kCtrl, 2, {20, 20, 100, 34}, {20, 20, 100, 44}},
-      // Inner lies 10 pixels inside the panel P: the panel's edge is where it stops.
-      {"Inner", left, kCtrl, 2, {150, 30, 210, 54}, {160, 30, 220, 54}},
-      {"Inner", up, kCtrl, 3, {160, 20, 220, 44}, {160, 35, 220, 59}},
+      {"B1", right, kShift, 3, {20, 20, 103, 44}},
+      {"B1", down, kShift, 3, {20, 20, 100, 47}},
+      {"B1", left, kShift | kCtrl, 4, {20, 20, 80, 44}},
+      {"B1", up, kShift | kCtrl, 2, {20, 20, 100, 34}},
+      // Inner lies 10 pixels inside the panel P at (150, 20, 280, 140): onto its edges and past.
+      {"Inner", left, kCtrl, 2, {150, 30, 210, 54}},
+      {"Inner", left, kCtrl, 4, {140, 30, 200, 54}},
+      {"Inner", up, kCtrl, 6, {160, 0, 220, 24}},
+      {"Inner", right, kCtrl, 16, {240, 30, 300, 54}},
+      {"Inner", down, kCtrl, 24, {160, 150, 220, 174}},
   };
   const auto reverse = [](UINT key) {
     return key == VK_LEFT ? VK_RIGHT : key == VK_RIGHT ? VK_LEFT : key == VK_UP ? VK_DOWN : VK_UP;
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.control << " key " << c.key << " modifiers " << c.modifiers << " x" << c.times);
     ASSERT_EQ(OpenDesign(kForm), 1);
     const CRect start = Grab(c.control);
     const CPoint inside = start.CenterPoint();
     Click(inside.x, inside.y);
     ASSERT_EQ(Selected(), std::vector<std::string>{c.control});
     for (int i = 0; i < c.times; ++i) Key(c.key, c.modifiers);
-    EXPECT_EQ(Grab(c.control), c.there) << c.control << " key " << c.key << " modifiers " << c.modifiers << " x" << c.times;
+    EXPECT_EQ(Grab(c.control), c.there);
     for (int i = 0; i < c.times; ++i) Key(reverse(c.key), c.modifiers);
-    EXPECT_EQ(Grab(c.control), c.back) << c.control << " back from key " << c.key << " modifiers " << c.modifiers;
+    EXPECT_EQ(Grab(c.control), start) << "back";
   }
 }
 

@@ -60,8 +60,6 @@ class CControlGrapperWnd : public CWnd, public IControlGrapperWnd {
   // Selects the control the press hit (or empties the selection) and redraws.
   void PressOutside(CPoint point);
   int Nudge(UINT key);
-  // The client rectangle of the pane holding the control, in the form's coordinates.
-  CRect PaneArea(CCtrlBase* control) const;
   int DeleteSelection();
   void Refresh();
   int CurrentTool() const;

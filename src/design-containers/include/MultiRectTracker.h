@@ -34,8 +34,8 @@ class CMultiRectTracker : public CRectTracker {
   void DrawTrackerRect(const RECT* rect, CWnd* clipTo, CDC* dc, CWnd* wnd) override;
   // Keeps a moved rectangle's top-left corner on the form, so that no drop loses a control.
   void AdjustRect(int handle, RECT* rect) override;
-  // `rect` moved, size kept, so that its top-left corner lies inside `area` (a form's or a
-  // pane's client rectangle): the rule of drops, which keys follow as well.
+  // `rect` moved, size kept, so that its top-left corner lies inside `area` (a form's client
+  // rectangle): the rule of drops.
   static CRect KeepCornerIn(CRect rect, const CRect& area);
   virtual int LoadGuideLines(const char* path);
   virtual int SaveGuideLines(CFile& file, int indent);
