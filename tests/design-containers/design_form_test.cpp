@@ -322,10 +322,10 @@ TEST_F(DesignTest, AnArmedToolMakesAControlOfItsDefaultSizeAndIsDisarmed) {
   EXPECT_EQ(site.tool, edit);
 }
 
-TEST_F(DesignTest, ContextMenuListsTheControlsUnderThePointThenTheDesignCommands) {
+TEST_F(DesignTest, ContextMenuListsTheControlsUnderThePointThenEachDesignGroupOnce) {
   ASSERT_EQ(OpenDesign(kForm), 1);
   std::vector<std::string> texts;
-  CContextMenu::SetTrackHook([&](const CContextMenu& menu, const std::vector<CContextMenu::Item>& items) {
+  const CContextMenu::TrackHook hook = [&](const CContextMenu& menu, const std::vector<CContextMenu::Item>& items) {
     std::function<void(const std::vector<CContextMenu::Item>&, int)> walk = [&](const auto& list, int depth) {
       for (const auto& item : list) {
         texts.push_back(std::string(depth, '-') + menu.GetEntry(item.entry).text.str());
@@ -334,7 +334,8 @@ TEST_F(DesignTest, ContextMenuListsTheControlsUnderThePointThenTheDesignCommands
     };
     walk(items, 0);
     return 0;
-  });
+  };
+  CContextMenu::SetTrackHook(hook);
   orvex::display::Click(FormWindow(), 165, 35, 3);
   Pump();
   CContextMenu::SetTrackHook(nullptr);
@@ -344,6 +345,17 @@ TEST_F(DesignTest, ContextMenuListsTheControlsUnderThePointThenTheDesignCommands
   for (const char* entry : {"GuideLines", "-Show/Hide", "--New Vertical Right", "Grid", "-Configure...",
                             "-Save selected as control template"})
     EXPECT_NE(std::find(texts.begin(), texts.end(), entry), texts.end()) << entry;
+
+  // Where no control lies the form is the control under the point: each group is there once.
+  texts.clear();
+  CContextMenu::SetTrackHook(hook);
+  orvex::display::Click(FormWindow(), 250, 180, 3);
+  Pump();
+  CContextMenu::SetTrackHook(nullptr);
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 2), (std::vector<std::string>{"Select Control", "-F"}));
+  for (const char* heading : {"Select Control", "Linked Screen", "GuideLines", "Grid", "Template"})
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), heading), 1) << heading;
 }
 
 TEST_F(DesignTest, GridDialogSetsTheSpacingAndSmallSpacingsSwitchTheGridOff) {
