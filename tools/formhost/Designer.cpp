@@ -37,6 +37,7 @@ constexpr MenuEntry kMenuEntries[] = {
     {kMenuRightsCommand, "&Menu Rights...\tCtrl+M", 'M'},
     {kTabOrderCommand, "&Tab Order\tCtrl+T", 'T'},
 };
+constexpr UINT kPaletteId = 100;
 constexpr COLORREF kNumberBack = RGB(255, 255, 160);
 constexpr COLORREF kNumberedBack = RGB(40, 90, 200);
 
@@ -55,6 +56,12 @@ CDesigner::~CDesigner() {
   if (m_overlay.GetSafeHwnd()) m_overlay.DestroyWindow();
 }
 
+BOOL CDesigner::CreatePalette(CWnd* parent) {
+  if (!m_palette.CreatePalette(parent, kPaletteId)) return FALSE;
+  m_palette.m_onArm = [this](int tool) { Arm(tool); };
+  return TRUE;
+}
+
 BOOL CDesigner::Attach(IFormCtrl* form) {
   m_pForm = form;
   m_pGrapper = form ? form->GetControlGrapperWnd() : nullptr;
@@ -64,6 +71,17 @@ BOOL CDesigner::Attach(IFormCtrl* form) {
 }
 
 void CDesigner::SelectionChanged(int) {}
+
+void CDesigner::SetCurrentTool(int tool) {
+  m_nTool = tool;
+  m_palette.ShowArmed(tool);
+}
+
+void CDesigner::Arm(int tool) {
+  m_nTool = tool;
+  // The next click or band is the form's, and so are the keys after it.
+  if (m_pForm && ::IsWindow(m_pForm->GetFormHwnd())) ::SetFocus(m_pForm->GetFormHwnd());
+}
 
 BOOL CDesigner::IsFormMessage(HWND window) const {
   if (!window || !m_pForm) return FALSE;

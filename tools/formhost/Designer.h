@@ -7,13 +7,14 @@
 // the request files). The same commands and the designer's other dialogs are in the window's
 // Design menu: a control template inserted from the template folder (Ctrl+I), and the menu's
 // rights (Ctrl+M), which only the administering roles may change: a designer who has not signed
-// in is asked to first.
+// in is asked to first. Its palette arms a control type for the selection window to create.
 #pragma once
 
 #include <functional>
 #include <set>
 #include <string>
 
+#include "Palette.h"
 #include "api/ControlGrapper.h"
 #include "platform/wnd.h"
 
@@ -28,6 +29,9 @@ class CDesigner : public IControlGrapperSite {
   CDesigner(const CDesigner&) = delete;
   CDesigner& operator=(const CDesigner&) = delete;
 
+  // The palette, in the designer's window, before the form is opened.
+  BOOL CreatePalette(CWnd* parent);
+  CPalette& Palette() { return m_palette; }
   // Takes the design-mode form's selection window; FALSE when the form has none.
   BOOL Attach(IFormCtrl* form);
   // TRUE when the message was the designer's and goes no further.
@@ -40,7 +44,7 @@ class CDesigner : public IControlGrapperSite {
   // ---- IControlGrapperSite ----
   void SelectionChanged(int moved) override;
   int GetCurrentTool() override { return m_nTool; }
-  void SetCurrentTool(int tool) override { m_nTool = tool; }
+  void SetCurrentTool(int tool) override;
   void ControlsChanged() override {}
   void Modifying() override { m_bModified = TRUE; }
 
@@ -74,6 +78,8 @@ class CDesigner : public IControlGrapperSite {
   void OpenRequestGenerator();
   void InsertTemplate();
   void EditMenuRights();
+  // The palette's click: the type armed, the keys back to the form.
+  void Arm(int tool);
   // The form's window as the owner of the designer's dialogs.
   CWnd* Owner() const;
 
@@ -81,6 +87,7 @@ class CDesigner : public IControlGrapperSite {
   IControlGrapperWnd* m_pGrapper = nullptr;
   int m_nTool = -1;
   BOOL m_bModified = FALSE;
+  CPalette m_palette;
   COverlay m_overlay;
   int m_nNextTab = 1;
   // Numbered since the tab-order mode began.

@@ -1,5 +1,6 @@
 #include "HostWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "CtrlBase.h"
@@ -26,6 +27,21 @@ BOOL CHostWindow::CreateHost(const char* title) {
   return CreateEx(0, cls, title, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr, nullptr);
 }
 
+BOOL CHostWindow::SetLeftPane(CWnd* pane, int width) {
+  LPCSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW),
+                                   reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1)));
+  if (!m_view.CreateEx(0, cls, "view", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, width, 0, 1, 1, m_hWnd, nullptr))
+    return FALSE;
+  m_pLeftPane = pane;
+  m_nLeftWidth = width;
+  CRect client;
+  GetClientRect(&client);
+  Layout(client.Width(), client.Height());
+  return TRUE;
+}
+
+HWND CHostWindow::FormParent() const { return m_view.m_hWnd ? m_view.m_hWnd : m_hWnd; }
+
 void CHostWindow::SetForm(IFormCtrl* form) { m_pForm = form; }
 
 void CHostWindow::SetClientSize(int width, int height) {
@@ -33,11 +49,11 @@ void CHostWindow::SetClientSize(int width, int height) {
   CRect window, client;
   GetWindowRect(&window);
   GetClientRect(&client);
-  const int extraX = window.Width() - client.Width();
+  const int extraX = window.Width() - client.Width() + m_nLeftWidth;
   const int extraY = window.Height() - client.Height();
   SetWindowPos(nullptr, 0, 0, width + extraX, height + extraY, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   // A window that was already that size gets no WM_SIZE; the form must fit all the same.
-  FitForm(width, height);
+  Layout(width + m_nLeftWidth, height);
 }
 
 LRESULT CHostWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -57,7 +73,13 @@ LRESULT CHostWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CHostWindow::OnSize(UINT type, int cx, int cy) {
   CWnd::OnSize(type, cx, cy);
-  if (type != SIZE_MINIMIZED) FitForm(cx, cy);
+  if (type != SIZE_MINIMIZED) Layout(cx, cy);
+}
+
+void CHostWindow::Layout(int cx, int cy) {
+  if (m_pLeftPane && m_pLeftPane->m_hWnd) m_pLeftPane->MoveWindow(0, 0, m_nLeftWidth, cy);
+  if (m_view.m_hWnd) m_view.MoveWindow(m_nLeftWidth, 0, std::max(cx - m_nLeftWidth, 1), cy);
+  FitForm(std::max(cx - m_nLeftWidth, 1), cy);
 }
 
 void CHostWindow::FitForm(int cx, int cy) {

@@ -1,7 +1,8 @@
 // CHostWindow: the top-level window the form host shows one form in, standing where the
 // browser's child frame and view will stand: the form fills its client area (the form follows
 // when the window is resized), the form's status lines and screen requests are echoed on the
-// console, and closing the window ends the message loop.
+// console, and closing the window ends the message loop. The designer puts its palette at the
+// left: the form then fills a view beside it.
 #pragma once
 
 #include <functional>
@@ -14,10 +15,16 @@ class CHostWindow : public CWnd {
  public:
   // Hidden, resizable, with a caption.
   BOOL CreateHost(const char* title);
-  // The form, sized to the client area from now on (through its own rectangle, as the browser
-  // sizes its forms); it keeps its top-left corner. Null lets go of it.
+  // `pane`, a child of this window, takes a column `width` wide down the left of the client area;
+  // the form then lives in a view beside it. FALSE when the view could not be made.
+  BOOL SetLeftPane(CWnd* pane, int width);
+  // Where the form's window goes: the view beside the left pane, else this window.
+  HWND FormParent() const;
+  // The form, sized to its area from now on (through its own rectangle, as the browser sizes its
+  // forms); it keeps its top-left corner. Null lets go of it.
   void SetForm(IFormCtrl* form);
-  // Sizes the window so that its client area is width x height (below its menu bar, if any).
+  // Sizes the window so that the form's area is width x height (beside the left pane and below
+  // the menu bar, if there are any).
   void SetClientSize(int width, int height);
 
   // Sees the commands of the window's menu first; TRUE when it took the command.
@@ -30,7 +37,11 @@ class CHostWindow : public CWnd {
   void OnDestroy() override;
 
  private:
+  void Layout(int cx, int cy);
   void FitForm(int cx, int cy);
 
   IFormCtrl* m_pForm = nullptr;
+  CWnd* m_pLeftPane = nullptr;
+  int m_nLeftWidth = 0;
+  CWnd m_view;
 };

@@ -7,13 +7,15 @@
 //                     [--events FILE] [--png FILE] [--save FILE] [--print FILE] [--log FILE]
 //
 //   --design       the form opened for design, as the form designer opens it: no script runs,
-//                  the input selects, moves, sizes and deletes controls (Designer.h has the
-//                  designer's own keys and its Design menu), and --save writes the edited form
+//                  the input selects, moves, sizes, deletes and (with a type armed on the palette
+//                  at the left) creates controls (Designer.h has the designer's own keys and its
+//                  Design menu), and --save writes the edited form
 //   --config FILE  the configuration (default dist/config.xml of the working folder, else of the
 //                  source tree the program was built from)
 //   --arg TEXT     the argument the form is opened with (its OnLoad gets it)
 //   --zoom N       the form's zoom in percent
-//   --size WxH     the window's client size; the form is sized to it (default: the form's size)
+//   --size WxH     the size of the form's area in the window; the form is sized to it (default:
+//                  the form's size)
 //   --events FILE  recorded input played into the form once it is open (format: Replay.h)
 //   --png FILE     a picture of the window's client area, taken after the input
 //   --save FILE    the form saved back, plain, after the input
@@ -177,7 +179,8 @@ class CFormHost {
 
   // Through the application object, as the designer opens a form: it makes a design-mode form.
   bool OpenDesign() {
-    m_pForm = m_application.OpenForm(m_host.m_hWnd, m_o.form, 0, m_o.arg, nullptr, nullptr);
+    if (!m_designer.CreatePalette(&m_host) || !m_host.SetLeftPane(&m_designer.Palette(), CPalette::kWidth)) return false;
+    m_pForm = m_application.OpenForm(m_host.FormParent(), m_o.form, 0, m_o.arg, nullptr, nullptr);
     if (!m_pForm || !m_designer.Attach(m_pForm)) return false;
     if (auto* app = dynamic_cast<CHostApp*>(&m_app)) app->m_filter = [this](MSG* msg) { return m_designer.Filter(msg); };
     ::SetMenu(m_host.m_hWnd, CDesigner::MakeMenu());

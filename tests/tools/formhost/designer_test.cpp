@@ -1,6 +1,7 @@
 // The form host as the form designer, driven by replays as a person drives it: drags and rubber
 // bands run the designer's own loop with the replay's presses, moves and releases even when the
-// replay lets the loop run between them; the Design menu inserts a control template chosen in the
+// replay lets the loop run between them; the palette arms the control type that the next click or
+// band creates; the Design menu inserts a control template chosen in the
 // template selection (from the installation's template folder) and edits the menu's rights, which
 // only an administering role may do. What OK changed reaches the saved form or MainMenu.xml;
 // Cancel changes nothing.
@@ -8,10 +9,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/gdiapi.h"
 #include "platform/surface.h"
 #include "platform/xmldocument.h"
 #include "support/NoProcessLeftBehind.h"
@@ -25,20 +28,34 @@ auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
 const fs::path kDist = fs::path(ORVEX_SOURCE_DIR) / "dist";
 const fs::path kFixtures = fs::path(ORVEX_TEST_DIR) / "fixtures";
 
-// Named elements of a saved form: their left and top, "left,top".
-std::map<std::string, std::string> Places(const fs::path& form) {
+// Every named element of a saved form that has a place, by its name.
+std::map<std::string, std::string> Describe(const fs::path& form,
+                                            const std::function<std::string(const orvex::XmlNode&)>& describe) {
   orvex::XmlDocument doc;
   EXPECT_TRUE(doc.Load(form.string().c_str())) << doc.GetErrorText().str();
-  std::map<std::string, std::string> places;
+  std::map<std::string, std::string> named;
   std::function<void(const orvex::XmlNode&)> walk = [&](const orvex::XmlNode& node) {
     for (orvex::XmlNode child = node.GetFirstChildElement(); child; child = child.GetNextSiblingElement()) {
-      if (child.HasAttribute("Name") && child.HasAttribute("Left"))
-        places[child.GetAttribute("Name").str()] = (child.GetAttribute("Left") + "," + child.GetAttribute("Top")).str();
+      if (child.HasAttribute("Name") && child.HasAttribute("Left")) named[child.GetAttribute("Name").str()] = describe(child);
       walk(child);
     }
   };
   walk(doc.GetDocumentNode());
-  return places;
+  return named;
+}
+
+// Their left and top, "left,top".
+std::map<std::string, std::string> Places(const fs::path& form) {
+  return Describe(form, [](const orvex::XmlNode& e) { return (e.GetAttribute("Left") + "," + e.GetAttribute("Top")).str(); });
+}
+
+// Their type and rectangle, "Type left,top widthxheight".
+std::map<std::string, std::string> Boxes(const fs::path& form) {
+  return Describe(form, [](const orvex::XmlNode& e) {
+    return (e.GetNodeName() + " " + e.GetAttribute("Left") + "," + e.GetAttribute("Top") + " " + e.GetAttribute("Width") +
+            "x" + e.GetAttribute("Height"))
+        .str();
+  });
 }
 
 class Designer : public ProgramTest {
@@ -61,6 +78,13 @@ class Designer : public ProgramTest {
     return RunProgram("formhost", Config(role),
                       {(kFixtures / "design.xml").string(), "--design", "--events", Temp("events.txt").string(), "--save",
                        Temp(saved).string()});
+  }
+  // The form file opened for design with the replay and the further arguments (a --png or a
+  // --save makes the run end after the replay).
+  ProgramRun Edit(const fs::path& form, const std::string& events, std::vector<std::string> args) {
+    std::ofstream(Temp("events.txt"), std::ios::trunc) << events;
+    args.insert(args.begin(), {form.string(), "--design", "--events", Temp("events.txt").string()});
+    return RunProgram("formhost", Config("1"), args);
   }
   std::string Picture(const char* name) { return Temp(name).string(); }
   void Keep(const char* name) {
@@ -167,6 +191,53 @@ TEST_F(Designer, MenuRightsOpenFromTheDesignMenuForAdministratorsOnly) {
   const ProgramRun refused = Design("answer IDOK\nkey ctrl+M\nidle\n", "refused.xml", "2");
   ASSERT_EQ(refused.code, 0) << refused.output << refused.log;
   EXPECT_EQ(ReadFileBytes(menu), before);
+}
+
+// The palette lists the control factory's types at the left of the form, 18 pixels a row:
+// "Pointer", "Standard", Timer, Combo, Tree, Button, Label ... Its middle lies 66 pixels left of
+// the form's client area.
+std::string PaletteRow(int row) { return "click -66 " + std::to_string(1 + row * 18 + 9) + "\nidle\n"; }
+constexpr int kButtonRow = 5;
+constexpr int kLabelRow = 6;
+
+// Button armed, then a click: a button of its default size where the click was, named Button1,
+// and the tool disarmed. Label armed, then bands with Shift held make labels of the bands' sizes
+// and keep it armed; a click without Shift makes one more, snapped to the guide line 8 pixels
+// from the left edge, and disarms it: the next click selects.
+TEST_F(Designer, ThePaletteArmsATypeThatTheNextClickOrBandCreates) {
+  const std::string events = PaletteRow(kButtonRow) + "click 204 156\nidle\nclick 240 185\nidle\n" +
+                             PaletteRow(kLabelRow) +
+                             "keydown shift\n"
+                             "down 30 128\nidle\nmove 40 138\nidle\nmove 110 160\nidle\nup 110 160\nidle\n"
+                             "down 130 150\nidle\nmove 140 160\nidle\nmove 190 190\nidle\nup 190 190\nidle\n"
+                             "keyup shift\n"
+                             "click 13 170\nidle\npng " + Picture("created.png") + "\nclick 30 30\nidle\n";
+  const ProgramRun run =
+      Edit(kFixtures / "design.xml", events, {"--png", Picture("palette.png"), "--save", Temp("made.xml").string()});
+  ASSERT_EQ(run.code, 0) << run.output << run.log;
+  std::map<std::string, std::string> boxes = Boxes(Temp("made.xml"));
+  const std::map<std::string, std::string> made = {{"Button1", "Button 204,156 50x22"},
+                                                   {"Label1", "Label 30,128 80x32"},
+                                                   {"Label2", "Label 130,150 60x40"},
+                                                   {"Label3", "Label 8,170 50x22"}};
+  for (const auto& [name, box] : made) EXPECT_EQ(boxes[name], box) << name;
+  EXPECT_EQ(boxes.size(), 6u + made.size()) << "F, B1, B2, L, P, Inner and the four made, nothing more";
+  EXPECT_EQ(run.log.find("[Error]"), std::string::npos) << run.log;
+  Keep("palette.png");
+  Keep("created.png");
+
+  // An armed type shows selected on the palette; "Pointer" once it is disarmed.
+  const ProgramRun armed = Edit(kFixtures / "design.xml", PaletteRow(kLabelRow), {"--png", Picture("armed.png")});
+  ASSERT_EQ(armed.code, 0) << armed.output;
+  const auto highlighted = [](const char* picture, int row) {
+    auto image = CSurface::LoadPng(picture);
+    return image && image->GetPixel(4, 1 + row * 18 + 2) == ::GetSysColor(COLOR_HIGHLIGHT);
+  };
+  EXPECT_TRUE(highlighted(Picture("armed.png").c_str(), kLabelRow));
+  EXPECT_FALSE(highlighted(Picture("armed.png").c_str(), 0));
+  EXPECT_TRUE(highlighted(Picture("palette.png").c_str(), 0));
+  EXPECT_FALSE(highlighted(Picture("palette.png").c_str(), kLabelRow));
+  Keep("armed.png");
 }
 
 }  // namespace
