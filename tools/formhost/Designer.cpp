@@ -1,5 +1,6 @@
 #include "Designer.h"
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -11,11 +12,14 @@
 #include "api/FormCtrl.h"
 #include "api/MenuManager.h"
 #include "Memory/MemoryImpl.h"
+#include "Quillon/Log.h"
 #include "platform/clipboard.h"
+#include "platform/filedialog.h"
 #include "platform/memfile.h"
 #include "platform/menu.h"
 #include "platform/mfc.h"
 #include "platform/path.h"
+#include "platform/savefile.h"
 #include "platform/windowdc.h"
 
 namespace {
@@ -24,20 +28,32 @@ constexpr char kRequestGenerator[] = "Pemberth.RequestGenDlg.1";
 constexpr char kTemplateSelect[] = "Pemberth.TemplateSelectDialog.1";
 constexpr char kMenuRights[] = "Pemberth.MenuRightsManagementDlg.1";
 
-// The Design menu's commands, with the keys that give them.
-enum Command : UINT { kRequestCommand = 0xE900, kTemplateCommand, kMenuRightsCommand, kTabOrderCommand };
+// The menus' commands, with the keys that give them (0: none).
+enum Command : UINT {
+  kRequestCommand = 0xE900,
+  kTemplateCommand,
+  kMenuRightsCommand,
+  kTabOrderCommand,
+  kSaveCommand,
+  kSaveAsCommand
+};
 struct MenuEntry {
+  const char* menu;
   Command id;
   const char* text;
   UINT key;
 };
+constexpr const char* kMenus[] = {"&File", "&Design"};
 constexpr MenuEntry kMenuEntries[] = {
-    {kRequestCommand, "&Request Generator...\tCtrl+R", 'R'},
-    {kTemplateCommand, "&Insert Template...\tCtrl+I", 'I'},
-    {kMenuRightsCommand, "&Menu Rights...\tCtrl+M", 'M'},
-    {kTabOrderCommand, "&Tab Order\tCtrl+T", 'T'},
+    {kMenus[0], kSaveCommand, "&Save\tCtrl+S", 'S'},
+    {kMenus[0], kSaveAsCommand, "Save &As...", 0},
+    {kMenus[1], kRequestCommand, "&Request Generator...\tCtrl+R", 'R'},
+    {kMenus[1], kTemplateCommand, "&Insert Template...\tCtrl+I", 'I'},
+    {kMenus[1], kMenuRightsCommand, "&Menu Rights...\tCtrl+M", 'M'},
+    {kMenus[1], kTabOrderCommand, "&Tab Order\tCtrl+T", 'T'},
 };
 constexpr UINT kPaletteId = 100;
+constexpr char kFormFilter[] = "XML Files(*.xml)|*.xml|All Files(*.*)|*.*||";
 constexpr COLORREF kNumberBack = RGB(255, 255, 160);
 constexpr COLORREF kNumberedBack = RGB(40, 90, 200);
 
@@ -62,8 +78,9 @@ BOOL CDesigner::CreatePalette(CWnd* parent) {
   return TRUE;
 }
 
-BOOL CDesigner::Attach(IFormCtrl* form) {
+BOOL CDesigner::Attach(IFormCtrl* form, const char* path) {
   m_pForm = form;
+  m_strPath = path ? path : "";
   m_pGrapper = form ? form->GetControlGrapperWnd() : nullptr;
   if (!m_pGrapper) return FALSE;
   m_pGrapper->SetSite(this);
@@ -81,6 +98,12 @@ void CDesigner::Arm(int tool) {
   m_nTool = tool;
   // The next click or band is the form's, and so are the keys after it.
   if (m_pForm && ::IsWindow(m_pForm->GetFormHwnd())) ::SetFocus(m_pForm->GetFormHwnd());
+}
+
+void CDesigner::Modifying() {
+  // Marking the form calls back here; by then it is marked.
+  CCtrlBase* own = m_pForm ? m_pForm->FindControl(nullptr) : nullptr;
+  if (own && !own->IsDirty()) own->SetDirty(1);
 }
 
 BOOL CDesigner::IsFormMessage(HWND window) const {
@@ -118,7 +141,7 @@ BOOL CDesigner::OnKey(UINT key) {
   }
   if (!ctrl) return FALSE;
   for (const MenuEntry& entry : kMenuEntries)
-    if (entry.key == key) return OnCommand(entry.id);
+    if (entry.key && entry.key == key) return OnCommand(entry.id);
   switch (key) {
     case 'C':
       orvex::SetClipboardText(CopySelection().c_str());
@@ -137,15 +160,20 @@ BOOL CDesigner::OnKey(UINT key) {
 
 HMENU CDesigner::MakeMenu() {
   HMENU bar = ::CreateMenu();
-  HMENU design = ::CreatePopupMenu();
-  for (const MenuEntry& entry : kMenuEntries) ::AppendMenu(design, MF_STRING, entry.id, entry.text);
-  ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(design), "&Design");
+  for (const char* name : kMenus) {
+    HMENU popup = ::CreatePopupMenu();
+    for (const MenuEntry& entry : kMenuEntries)
+      if (entry.menu == name) ::AppendMenu(popup, MF_STRING, entry.id, entry.text);
+    ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), name);
+  }
   return bar;
 }
 
 BOOL CDesigner::OnCommand(UINT id) {
   if (!m_pGrapper) return FALSE;
   switch (id) {
+    case kSaveCommand: Save(); return TRUE;
+    case kSaveAsCommand: SaveAs(); return TRUE;
     case kRequestCommand: OpenRequestGenerator(); return TRUE;
     case kTemplateCommand: InsertTemplate(); return TRUE;
     case kMenuRightsCommand: EditMenuRights(); return TRUE;
@@ -155,6 +183,50 @@ BOOL CDesigner::OnCommand(UINT id) {
 }
 
 CWnd* CDesigner::Owner() const { return CWnd::FromHandle(m_pForm->GetFormHwnd()); }
+
+// ---- saving ----
+
+BOOL CDesigner::CanClose() {
+  CCtrlBase* own = m_pForm ? m_pForm->FindControl(nullptr) : nullptr;
+  if (!own || !own->IsDirty()) return TRUE;
+  const CString question = "The form " + orvex::path::FileName(m_strPath) + " has changed. Save it?";
+  switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES: return Save();
+    case IDNO: return TRUE;
+    default: return FALSE;
+  }
+}
+
+BOOL CDesigner::Save() { return m_strPath.IsEmpty() ? SaveAs() : SaveTo(m_strPath); }
+
+BOOL CDesigner::SaveAs() {
+  CFileDialog dialog(FALSE, "xml", orvex::path::FileName(m_strPath), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
+                     kFormFilter, Owner());
+  const CString folder = orvex::path::Folder(m_strPath);
+  dialog.m_ofn.lpstrInitialDir = folder.c_str();
+  if (dialog.DoModal() != IDOK || dialog.GetFileName().IsEmpty()) return FALSE;
+  if (!SaveTo(dialog.GetPathName())) return FALSE;
+  m_strPath = dialog.GetPathName();
+  if (CWnd* top = Owner()->GetTopLevelParent()) top->SetWindowText(CString("formhost - ") + m_strPath);
+  return TRUE;
+}
+
+BOOL CDesigner::SaveTo(const CString& path) {
+  CSaveFile file;
+  const bool written = file.Open(path) && m_pForm->SavePlainText(file) && file.Commit();
+  if (!written) {
+    const CString reason =
+        file.GetErrorReason().IsEmpty() ? CString("the form could not be written") : file.GetErrorReason();
+    const CString text = "Cannot save the form to " + path + ": " + reason + ". The file there is as it was.";
+    ORVEX_LOG(CLog::Error, "%s", text.c_str());
+    AfxMessageBox(text, MB_OK | MB_ICONERROR);
+    return FALSE;
+  }
+  m_pForm->FindControl(nullptr)->SetDirty(0);
+  CLog::SetStatusBar("Saved " + path);
+  std::printf("formhost: saved %s\n", path.c_str());
+  return TRUE;
+}
 
 // ---- copy and paste ----
 

@@ -7,7 +7,9 @@
 // the request files). The same commands and the designer's other dialogs are in the window's
 // Design menu: a control template inserted from the template folder (Ctrl+I), and the menu's
 // rights (Ctrl+M), which only the administering roles may change: a designer who has not signed
-// in is asked to first. Its palette arms a control type for the selection window to create.
+// in is asked to first. Its palette arms a control type for the selection window to create; the
+// File menu saves the form (Ctrl+S) or saves it under another name, and a form changed since it
+// was opened or saved asks before its window closes.
 #pragma once
 
 #include <functional>
@@ -32,23 +34,27 @@ class CDesigner : public IControlGrapperSite {
   // The palette, in the designer's window, before the form is opened.
   BOOL CreatePalette(CWnd* parent);
   CPalette& Palette() { return m_palette; }
-  // Takes the design-mode form's selection window; FALSE when the form has none.
-  BOOL Attach(IFormCtrl* form);
+  // Takes the design-mode form's selection window; FALSE when the form has none. `path` is the
+  // file the form was opened from, where Save writes it.
+  BOOL Attach(IFormCtrl* form, const char* path);
   // TRUE when the message was the designer's and goes no further.
   BOOL Filter(MSG* message);
-  // The Design menu of the designer's window; its commands come back through OnCommand.
+  // The File and Design menus of the designer's window; their commands come back through
+  // OnCommand.
   static HMENU MakeMenu();
-  // TRUE when `id` was one of the Design menu's commands.
+  // TRUE when `id` was one of the menus' commands.
   BOOL OnCommand(UINT id);
+  // Whether the window may close: a changed form asks to be saved first (Cancel, or a save that
+  // failed, keeps it open).
+  BOOL CanClose();
 
   // ---- IControlGrapperSite ----
   void SelectionChanged(int moved) override;
   int GetCurrentTool() override { return m_nTool; }
   void SetCurrentTool(int tool) override;
   void ControlsChanged() override {}
-  void Modifying() override { m_bModified = TRUE; }
+  void Modifying() override;
 
-  BOOL IsModified() const { return m_bModified; }
   BOOL InTabOrderMode() const { return m_overlay.GetSafeHwnd() != nullptr; }
 
   // The selected controls as a control template's text.
@@ -80,13 +86,18 @@ class CDesigner : public IControlGrapperSite {
   void EditMenuRights();
   // The palette's click: the type armed, the keys back to the form.
   void Arm(int tool);
+  BOOL Save();
+  BOOL SaveAs();
+  // The form written to `path` through a file beside it; FALSE, told on screen, keeps the file
+  // that was there.
+  BOOL SaveTo(const CString& path);
   // The form's window as the owner of the designer's dialogs.
   CWnd* Owner() const;
 
   IFormCtrl* m_pForm = nullptr;
   IControlGrapperWnd* m_pGrapper = nullptr;
+  CString m_strPath;
   int m_nTool = -1;
-  BOOL m_bModified = FALSE;
   CPalette m_palette;
   COverlay m_overlay;
   int m_nNextTab = 1;

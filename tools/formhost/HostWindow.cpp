@@ -62,6 +62,7 @@ LRESULT CHostWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (message == WM_COMMAND && lParam == 0 && m_onCommand && m_onCommand(LOWORD(wParam))) return 0;
+  if (message == WM_CLOSE && m_canClose && !m_canClose()) return 0;
   if (message == kOpenScreen) {
     // The form host shows one form; requests for other screens are only reported.
     std::printf("formhost: screen \"%s\" asked for (%s); the form host opens no other screens\n", TextOf(wParam),

@@ -29,6 +29,8 @@ class CHostWindow : public CWnd {
 
   // Sees the commands of the window's menu first; TRUE when it took the command.
   std::function<BOOL(UINT id)> m_onCommand;
+  // Asked when the window is to be closed; FALSE keeps it open.
+  std::function<BOOL()> m_canClose;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -8,8 +8,8 @@
 //
 //   --design       the form opened for design, as the form designer opens it: no script runs,
 //                  the input selects, moves, sizes, deletes and (with a type armed on the palette
-//                  at the left) creates controls (Designer.h has the designer's own keys and its
-//                  Design menu), and --save writes the edited form
+//                  at the left) creates controls, the File menu saves the form (Designer.h has the
+//                  designer's own keys and its menus), and --save writes the edited form
 //   --config FILE  the configuration (default dist/config.xml of the working folder, else of the
 //                  source tree the program was built from)
 //   --arg TEXT     the argument the form is opened with (its OnLoad gets it)
@@ -115,6 +115,7 @@ class CFormHost {
   ~CFormHost() {
     m_host.SetForm(nullptr);
     m_host.m_onCommand = nullptr;
+    m_host.m_canClose = nullptr;
     if (auto* app = dynamic_cast<CHostApp*>(&m_app)) app->m_filter = nullptr;
     if (m_o.design) m_application.CloseForm(m_pForm);
     else m_library.Destroy(m_pForm);
@@ -181,10 +182,11 @@ class CFormHost {
   bool OpenDesign() {
     if (!m_designer.CreatePalette(&m_host) || !m_host.SetLeftPane(&m_designer.Palette(), CPalette::kWidth)) return false;
     m_pForm = m_application.OpenForm(m_host.FormParent(), m_o.form, 0, m_o.arg, nullptr, nullptr);
-    if (!m_pForm || !m_designer.Attach(m_pForm)) return false;
+    if (!m_pForm || !m_designer.Attach(m_pForm, m_o.form)) return false;
     if (auto* app = dynamic_cast<CHostApp*>(&m_app)) app->m_filter = [this](MSG* msg) { return m_designer.Filter(msg); };
     ::SetMenu(m_host.m_hWnd, CDesigner::MakeMenu());
     m_host.m_onCommand = [this](UINT id) { return m_designer.OnCommand(id); };
+    m_host.m_canClose = [this] { return m_designer.CanClose(); };
     m_host.SetForm(m_pForm);
     RECT rect{0, 0, 0, 0};
     if (CCtrlBase* own = m_pForm->FindControl(nullptr)) own->GetRect(&rect);

@@ -1,17 +1,30 @@
 // The form host as the form designer, driven by replays as a person drives it: drags and rubber
 // bands run the designer's own loop with the replay's presses, moves and releases even when the
 // replay lets the loop run between them; the palette arms the control type that the next click or
-// band creates; the Design menu inserts a control template chosen in the
+// band creates; the File menu saves the form, a save that fails keeps the old file, and a changed
+// form asks before its window closes; the Design menu inserts a control template chosen in the
 // template selection (from the installation's template folder) and edits the menu's rights, which
 // only an administering role may do. What OK changed reaches the saved form or MainMenu.xml;
 // Cancel changes nothing.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gdiapi.h"
@@ -85,6 +98,11 @@ class Designer : public ProgramTest {
     std::ofstream(Temp("events.txt"), std::ios::trunc) << events;
     args.insert(args.begin(), {form.string(), "--design", "--events", Temp("events.txt").string()});
     return RunProgram("formhost", Config("1"), args);
+  }
+  // A copy of design.xml to edit and save.
+  fs::path OwnForm(const char* name) {
+    fs::copy_file(kFixtures / "design.xml", Temp(name), fs::copy_options::overwrite_existing);
+    return Temp(name);
   }
   std::string Picture(const char* name) { return Temp(name).string(); }
   void Keep(const char* name) {
@@ -238,6 +256,204 @@ TEST_F(Designer, ThePaletteArmsATypeThatTheNextClickOrBandCreates) {
   EXPECT_TRUE(highlighted(Picture("palette.png").c_str(), 0));
   EXPECT_FALSE(highlighted(Picture("palette.png").c_str(), kLabelRow));
   Keep("armed.png");
+}
+
+// B1 moved by Ctrl+Right and the form saved from the File menu (Alt+F, S): reopened, B1 is where
+// it was moved to. Save As writes the next edit to another file and leaves the first as it was.
+TEST_F(Designer, TheFileMenuSavesTheFormAndSaveAsWritesAnotherFile) {
+  const fs::path form = OwnForm("form.xml");
+  const ProgramRun saved =
+      Edit(form, "click 30 30\nidle\nkey ctrl+Right\nidle\nkey alt+F\nkey S\nidle\n", {"--png", Picture("saving.png")});
+  ASSERT_EQ(saved.code, 0) << saved.output << saved.log;
+  EXPECT_EQ(Places(form)["B1"], "25,20");
+
+  const ProgramRun copied = Edit(form, "click 30 70\nidle\nkey ctrl+Down\nidle\nanswer copy.xml\nkey alt+F\nkey A\nidle\n",
+                                 {"--png", Picture("copying.png")});
+  ASSERT_EQ(copied.code, 0) << copied.output << copied.log;
+  EXPECT_EQ(Places(form)["B2"], "20,60");
+  EXPECT_EQ(Places(Temp("copy.xml"))["B2"], "20,65");
+  EXPECT_EQ(Places(Temp("copy.xml"))["B1"], "25,20");
+
+  // Reopened for design, as a person looks at it.
+  const ProgramRun reopened = Edit(form, "idle\n", {"--png", Picture("reopened.png")});
+  ASSERT_EQ(reopened.code, 0) << reopened.output;
+  EXPECT_EQ(reopened.log.find("[Error]"), std::string::npos) << reopened.log;
+  Keep("reopened.png");
+}
+
+// Files may grow no larger than `bytes` while it lives; past that a write fails with EFBIG
+// instead of ending the program that makes it.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(std::size_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{static_cast<rlim_t>(bytes), m_old.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldSignal);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit m_old{};
+  void (*m_oldSignal)(int) = nullptr;
+};
+
+// A save the disk refuses (no file may grow beyond 64 KB, as a full disk refuses it): the old
+// file stays whole, and a box says so before the designer goes on.
+TEST_F(Designer, AFailedSaveKeepsTheOldFileAndSaysSo) {
+  // A form with a long script: written as UTF-16 it is far larger than the limit below, which
+  // leaves room for the run's pictures and log.
+  std::string padding;
+  for (int i = 0; i < 1000; ++i) padding += "# a note kept with the form's script, line " + std::to_string(i) + "\n";
+  const fs::path form = Temp("form.xml");
+  std::ofstream(form, std::ios::binary) << orvex::test::ReplaceAll(ReadFileBytes(kFixtures / "design.xml"),
+                                                                   "F.Title = \"script ran\"\n",
+                                                                   "F.Title = \"script ran\"\n" + padding);
+  const std::string before = ReadFileBytes(form);
+  ASSERT_GT(before.size(), 40000u);
+  const std::string events = "click 30 30\nidle\nkey ctrl+Right\nidle\nmodal\n  png " + Picture("refused.png") +
+                             "\n  key Return\nend\nkey ctrl+S\nidle\n";
+  std::ofstream(Temp("events.txt"), std::ios::trunc) << events;
+  const fs::path config = Config("1");
+  ProgramRun run;
+  {
+    // The program inherits the limit; this process writes nothing meanwhile.
+    const FileSizeLimit limit(64 * 1024);
+    run = RunProgram("formhost", config,
+                     {form.string(), "--design", "--events", Temp("events.txt").string(), "--png",
+                      Picture("after-refusal.png")});
+  }
+  ASSERT_EQ(run.code, 0) << run.output << run.log;
+  EXPECT_EQ(ReadFileBytes(form), before);
+  EXPECT_TRUE(fs::exists(Temp("refused.png"))) << "no box was shown";
+  EXPECT_NE(run.log.find("Cannot save the form to " + form.string() + ": File too large"), std::string::npos)
+      << run.log;
+  for (const auto& entry : fs::directory_iterator(Temp("")))
+    EXPECT_EQ(entry.path().filename().string().find(".saving"), std::string::npos) << entry.path();
+  Keep("refused.png");
+}
+
+// ---- under a window manager ----
+
+std::string Command(const std::string& line) {
+  std::string out;
+  if (FILE* pipe = popen((line + " 2>/dev/null").c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+// The X display and window manager of the suite's openbox run (none in its offscreen run), and
+// xdotool to work them as a person does.
+bool OnX() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return std::getenv("DISPLAY") && driver && std::string(driver) == "x11" && !Command("command -v xdotool").empty();
+}
+
+// The program's visible top-level windows, as the window manager knows them.
+std::vector<std::string> WindowsOf(pid_t pid) {
+  std::vector<std::string> ids;
+  std::istringstream lines(Command("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name ."));
+  for (std::string id; std::getline(lines, id);)
+    if (!id.empty()) ids.push_back(id);
+  return ids;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int seconds = 60) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+class DesignerWindow : public Designer {
+ protected:
+  void TearDown() override {
+    if (m_pid > 0) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+    Designer::TearDown();
+  }
+  // formhost on the form, shown until its window is closed.
+  void Start(const fs::path& form, const std::string& events) {
+    std::ofstream(Temp("events.txt"), std::ios::trunc) << events;
+    std::vector<std::string> args = {(fs::path(ORVEX_BIN_DIR) / "formhost").string(), "--config", Config("1").string(),
+                                     "--log", Temp("window-log.txt").string(), form.string(), "--design", "--events",
+                                     Temp("events.txt").string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, Temp("window-out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, m_dir.c_str());
+    ASSERT_EQ(posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_TRUE(WaitUntil([&] { return WindowsOf(m_pid).size() == 1; })) << ReadFileBytes(Temp("window-out.txt"));
+    m_main = WindowsOf(m_pid).front();
+  }
+  // Alt+F4 on the main window, as a person closes it through the window manager.
+  void CloseMain() {
+    Command("xdotool windowactivate --sync " + m_main + " key alt+F4");
+  }
+  // The exit code once the program has ended; -1 while it runs.
+  int Ended() {
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) != m_pid) return -1;
+    m_pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  }
+  void Answer(const char* key) {
+    const std::vector<std::string> windows = WindowsOf(m_pid);
+    for (const std::string& id : windows)
+      if (id != m_main) Command("xdotool windowactivate --sync " + id + " key " + key);
+  }
+
+  pid_t m_pid = -1;
+  std::string m_main;
+};
+
+// A changed form asks before its window closes: Escape keeps the window and the file as they
+// are; Enter (Yes) saves the form and the window closes. An unchanged form closes at once.
+TEST_F(DesignerWindow, ClosingAChangedFormAsksToSaveItFirst) {
+  if (!OnX()) GTEST_SKIP() << "needs the X display and window manager of the suite's openbox run";
+  const fs::path form = OwnForm("closing.xml");
+  const std::string before = ReadFileBytes(form);
+  Start(form, "click 30 30\nidle\nkey ctrl+Right\nidle\n");
+  CloseMain();
+  ASSERT_TRUE(WaitUntil([&] { return WindowsOf(m_pid).size() == 2; })) << "no question was asked";
+  Answer("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return WindowsOf(m_pid).size() == 1; }));
+  EXPECT_EQ(Ended(), -1) << "Cancel closed the window";
+  EXPECT_EQ(ReadFileBytes(form), before);
+
+  CloseMain();
+  ASSERT_TRUE(WaitUntil([&] { return WindowsOf(m_pid).size() == 2; }));
+  Answer("Return");
+  int code = -1;
+  ASSERT_TRUE(WaitUntil([&] { return (code = Ended()) >= 0; })) << "Yes did not close the window";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Places(form)["B1"], "25,20");
+
+  Start(form, "idle\n");
+  CloseMain();
+  std::size_t most = 1;
+  ASSERT_TRUE(WaitUntil([&] {
+    if (m_pid > 0) most = std::max(most, WindowsOf(m_pid).size());
+    return Ended() >= 0;
+  })) << "the unchanged form did not close";
+  EXPECT_EQ(most, 1u) << "the unchanged form asked";
 }
 
 }  // namespace
