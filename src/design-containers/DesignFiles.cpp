@@ -2,6 +2,7 @@
 
 #include "Quillon/Log.h"
 #include "XMLData.h"
+#include "platform/fileapi.h"
 #include "platform/savefile.h"
 #include "platform/filedialog.h"
 #include "platform/mfc.h"
@@ -13,6 +14,10 @@ constexpr UINT kFileSaved = WM_USER + 4;
 }
 
 BOOL AskSavePath(const CString& folder, CWnd* parent, CString& path) {
+  // The user's template folders may not be there yet (a new installation, or removed by hand):
+  // the dialog opens in the folder, so it is made first. One that cannot be made is told by the
+  // save itself.
+  orvex::CreateFolders(folder);
   CFileDialog dialog(FALSE, "xml", "NoName", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING,
                      "XML Files(*.xml)|*.xml|All Files(*.*)|*.*||", parent);
   dialog.m_ofn.lpstrTitle = "File Save As...";

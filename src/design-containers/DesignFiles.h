@@ -9,7 +9,7 @@ class CWnd;
 
 namespace design_files {
 
-// The save dialog in `folder`; FALSE when cancelled or no name was given.
+// The save dialog in `folder` (made when missing); FALSE when cancelled or no name was given.
 BOOL AskSavePath(const CString& folder, CWnd* parent, CString& path);
 // Starts the file beside `path` (an old one stays until Finish) and writes the byte-order mark and
 // the declaration line; FALSE, told to the user with the reason, when it cannot be made.

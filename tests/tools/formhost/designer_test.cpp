@@ -338,6 +338,33 @@ TEST_F(Designer, AFailedSaveKeepsTheOldFileAndSaysSo) {
   Keep("refused.png");
 }
 
+// GuideLines > Save... and Template > Save as form template on the installation as shipped: the
+// files land in the user's template folders, which are made when they are missing.
+TEST_F(Designer, GuideLinesAndFormTemplatesSaveIntoTheInstallationsTemplateFolders) {
+  const std::string events =
+      "answer \"GuideLines>Save...\"\nanswer Mine.xml\nclick 250 180 right\nidle\n"
+      "answer \"Template>Save as form template\"\nanswer MyForm.xml\nclick 250 180 right\nidle\n";
+  const fs::path templates = Temp("UserData") / "Template";
+  for (const bool shipped : {true, false}) {
+    SCOPED_TRACE(shipped ? "the folders as shipped" : "the folders removed");
+    Config("1");
+    if (!shipped) {
+      fs::remove_all(templates / "GuideLines");
+      fs::remove_all(templates / "Forms");
+    }
+    const ProgramRun run = Edit(kFixtures / "design.xml", events, {"--png", Picture("templates.png")});
+    ASSERT_EQ(run.code, 0) << run.output << run.log;
+    EXPECT_EQ(run.log.find("[Error]"), std::string::npos) << run.log;
+    const std::string lines = ReadFileBytes(templates / "GuideLines" / "Mine.xml");
+    const std::string form = ReadFileBytes(templates / "Forms" / "MyForm.xml");
+    EXPECT_EQ(lines.rfind("\xff\xfe<\0?\0x\0m\0l\0", 0), 0u) << "a UTF-16 guide-line file";
+    EXPECT_NE(lines.find(std::string("<\0G\0u\0i\0d\0e\0L\0i\0n\0e\0s\0", 20)), std::string::npos);
+    EXPECT_NE(form.find(std::string("<\0F\0 \0N\0a\0m\0e\0", 14)), std::string::npos) << "the form template";
+    fs::remove(templates / "GuideLines" / "Mine.xml");
+    fs::remove(templates / "Forms" / "MyForm.xml");
+  }
+}
+
 // ---- under a window manager ----
 
 std::string Command(const std::string& line) {
