@@ -310,6 +310,9 @@ TEST_F(DesignTest, AnArmedToolMakesAControlOfItsDefaultSizeAndIsDisarmed) {
   Click(40, 110);
   CCtrlBase* made = Find("Edit1");
   ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetTag(), "Edit");
+  ASSERT_NE(made->GetHwnd(), nullptr);
+  EXPECT_EQ(::GetDlgCtrlID(made->GetHwnd()), 1000);
   EXPECT_EQ(Grab("Edit1"), CRect(40, 110, 120, 132));
   EXPECT_EQ(Selected(), std::vector<std::string>{"Edit1"});
   EXPECT_EQ(site.tool, -1);
