@@ -140,11 +140,14 @@ bool Await(const std::shared_ptr<Link>& link, std::uint32_t seq, bool serve, Clo
     if (serve) ServeSentMessages(*queue);
     if (TakeArrived(*link, seq, answer)) return true;
     if (link->broken) break;
-    if (Clock::now() >= deadline) {
-      link->pending.erase(seq);  // a late answer is dropped when it comes
-      return Fail(ERROR_TIMEOUT);
-    }
-    if (WaitForLink(*link, *queue, serve, deadline) && !ReadAnswers(*link)) break;
+    // An answer that came in time may still wait unread on the link (a batch taken in long after
+    // it was answered): once past the deadline, the link is looked at once more, without waiting.
+    const bool late = Clock::now() >= deadline;
+    if (WaitForLink(*link, *queue, serve && !late, deadline) && !ReadAnswers(*link)) break;
+    if (!late) continue;
+    if (TakeArrived(*link, seq, answer)) return true;
+    link->pending.erase(seq);  // a late answer is dropped when it comes
+    return Fail(ERROR_TIMEOUT);
   }
   link->broken = true;
   link->pending.erase(seq);

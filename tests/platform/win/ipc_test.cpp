@@ -2,9 +2,11 @@
 // happens when the other process dies.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "child_process.h"
 #include "ipc_fixture.h"
@@ -184,6 +186,30 @@ TEST_F(CrossProcess, CopyDataBatchHandedOverAnsweredLater) {
   SendMessage(peer, WM_CLOSE, 0, 0);
   const ULONG_PTR late = orvex::BeginCopyDataBatch(peer, m_window, blocks.data(), 3, 1000, &handled);
   EXPECT_EQ(late ? orvex::FinishCopyDataBatch(late) : handled, 0u);
+}
+
+// A batch answered in time and taken in only after its time-out (the sender had nothing else to
+// do meanwhile) counts as taken: the answer waiting unread is read before the deadline is held
+// against it.
+TEST_F(CrossProcess, CopyDataBatchAnsweredInTimeAndTakenInLateCountsAsTaken) {
+  HWND peer = StartWindowPeer("taken late");
+  ASSERT_NE(peer, nullptr);
+  constexpr UINT kTimeoutMs = 300;
+  std::vector<COPYDATASTRUCT> blocks(5, COPYDATASTRUCT{ipcpeer::kTagSequence, 0, nullptr});
+  UINT handled = 0;
+  const auto begun = std::chrono::steady_clock::now();
+  const ULONG_PTR ticket = orvex::BeginCopyDataBatch(peer, m_window, blocks.data(), 5, kTimeoutMs, &handled);
+  ASSERT_NE(ticket, 0u);
+  // Another thread (its own link, so this thread's answer stays unread) sees the batch handled.
+  std::thread([&] {
+    COPYDATASTRUCT probe{ipcpeer::kTagSequence, 0, nullptr};
+    for (int i = 0; i < 1000; ++i) {
+      if (SendMessage(peer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&probe)) >= 5) return;
+      Sleep(10);
+    }
+  }).join();
+  while (std::chrono::steady_clock::now() < begun + std::chrono::milliseconds(2 * kTimeoutMs)) Sleep(20);
+  EXPECT_EQ(orvex::FinishCopyDataBatch(ticket), 5u);
 }
 
 // A program's statics outlive its threads' kept links: a destructor at exit can still ask after a
