@@ -56,7 +56,7 @@ BOOL ChannelProtoBuf::Connect() {
   {
     std::lock_guard<std::mutex> lock(m_connectMutex);
     if (m_pSocket->HasReceiveThread()) {
-      ORVEX_LOG(CLog::Info, "double connect.:%s(%d)\n", static_cast<const char*>(host), port);
+      if (SaysEachAttempt()) ORVEX_LOG(CLog::Info, "double connect.:%s(%d)\n", static_cast<const char*>(host), port);
       status.push_back("double connect..");
     }
     if (m_pSocket->IsConnected()) {
@@ -65,11 +65,14 @@ BOOL ChannelProtoBuf::Connect() {
     }
     const int error = m_pSocket->Connect(port, host, 10);
     if (error) {
-      ORVEX_LOG(CLog::Warning, "connect failed...:%s(%d)-%d\n", static_cast<const char*>(host), port, error);
+      if (SaysEachAttempt())
+        ORVEX_LOG(CLog::Warning, "connect failed...:%s(%d)-%d\n", static_cast<const char*>(host), port, error);
+      m_retrying = true;
       m_connectFailed = true;
       status.push_back(ServerStatus(kTipDisconnected));
     } else {
       ORVEX_LOG(CLog::Info, "connect success...:%s(%d)\n", static_cast<const char*>(host), port);
+      m_retrying = false;
       status.push_back(ServerStatus(kTipConnected));
       g_firstConnectDone = true;
       if (!m_pSocket->HasReceiveThread()) {
@@ -138,17 +141,22 @@ void ChannelProtoBuf::ReconnectMain() {
       m_lost = false;
     }
     const BOOL connected = m_pSocket->IsConnected();
-    ORVEX_LOG(CLog::Info, "m_pSocket=%08x", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(m_pSocket.get())));
-    ORVEX_LOG(CLog::Info, "m_pSocket->IsConnected()=%08x", static_cast<unsigned>(connected));
+    // A check that finds the connection up is said with the packet log only: every 5 s it would
+    // bury what the log is for.
+    if (!connected || PacketLog::IsEnabled()) {
+      ORVEX_LOG(CLog::Info, "m_pSocket=%08x", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(m_pSocket.get())));
+      ORVEX_LOG(CLog::Info, "m_pSocket->IsConnected()=%08x", static_cast<unsigned>(connected));
+    }
     if (connected) continue;
+    const bool say = SaysEachAttempt();
     Status(ServerStatus(kTipReconnect));
-    ORVEX_LOG(CLog::Info, "CloseConnection()");
+    if (say) ORVEX_LOG(CLog::Info, "CloseConnection()");
     m_pSocket->CloseConnection();
     // From here until the re-registration the table only collects what forms register.
     m_pSocket->HoldRegistrations();
-    ORVEX_LOG(CLog::Info, "Connect...");
+    if (say) ORVEX_LOG(CLog::Info, "Connect...");
     if (!Connect()) {
-      ORVEX_LOG(CLog::Info, "Retry Connect.");
+      if (say) ORVEX_LOG(CLog::Info, "Retry Connect.");
       continue;
     }
     if (!WaitAlive(kReRegisterDelay, true)) break;
@@ -157,6 +165,10 @@ void ChannelProtoBuf::ReconnectMain() {
   } while (WaitAlive(kReconnectPeriod, true));
   g_reconnectRunning = false;
 }
+
+// While the server stays away the attempts every 5 s are alike: the first is said, the others
+// with the packet log only, until a connection is made.
+bool ChannelProtoBuf::SaysEachAttempt() const { return !m_retrying || PacketLog::IsEnabled(); }
 
 bool ChannelProtoBuf::CanWriteAtOnce(const QueuedRequest& request) {
   return !m_stopping && m_pSocket && m_pSocket->QueueSize() == 0 && m_pSocket->HasRoomFor(request.packet.size());

@@ -19,6 +19,9 @@ using Clock = std::chrono::steady_clock;
 // that a requester that hangs cannot stop every reply and push behind it for good.
 constexpr int kSlowDeliveryMs = 500;
 constexpr UINT kDeliveryTimeoutMs = 10000;
+// A batch handed over is looked after this long at the latest, even when the server sends nothing
+// more: its delivery time is then known (and a slow one waited for), not the gap to the next push.
+constexpr int kAnswerCheckMs = kSlowDeliveryMs / 2;
 constexpr auto kInvalidSocketWait = std::chrono::seconds(1);
 // Windows that made a request are remembered; past this many, those that are gone are forgotten.
 constexpr std::size_t kRequesterPrune = 256;
@@ -204,8 +207,13 @@ BOOL OrvexSocket::Deliver(HWND window, const std::vector<BYTE>& block, const cha
   const int elapsed = ElapsedMs(start);
   if (elapsed > kSlowDeliveryMs) ORVEX_LOG(CLog::Warning, delayText, elapsed, kSlowDeliveryMs, static_cast<int>(block.size()));
   if (sent) return TRUE;
-  ORVEX_LOG(CLog::Error, "%d bytes for window %08x dropped: %s", static_cast<int>(block.size()), HandleToULong(window),
-            IsWindow(window) ? "no answer in time" : "the window is gone");
+  // A requester that closed before its reply came is no fault: it gets nothing, as it asked.
+  if (!IsWindow(window))
+    ORVEX_LOG(CLog::Info, "%d bytes for window %08x dropped: the window is gone", static_cast<int>(block.size()),
+              HandleToULong(window));
+  else
+    ORVEX_LOG(CLog::Error, "%d bytes for window %08x dropped: no answer in time", static_cast<int>(block.size()),
+              HandleToULong(window));
   return FALSE;
 }
 
@@ -278,11 +286,16 @@ void OrvexSocket::TakePushAnswers() {
     ORVEX_LOG(CLog::Warning, "too long delay1..:%d/%d(%d)", elapsed, kSlowDeliveryMs, static_cast<int>(m_handedCount));
 }
 
+// A push window that has gone (its program ended) is an expected end: it leaves the list, once.
 void OrvexSocket::PushesNotTaken(HWND window, UINT count, UINT handled) {
-  const bool gone = !IsWindow(window);
-  ORVEX_LOG(CLog::Error, "%u of %u pushes for window %08x dropped: %s", count - handled, count, HandleToULong(window),
-            gone ? "the window is gone" : "no answer in time");
-  if (gone) DropPushWindow(window);
+  if (IsWindow(window)) {
+    ORVEX_LOG(CLog::Error, "%u of %u pushes for window %08x dropped: no answer in time", count - handled, count,
+              HandleToULong(window));
+    return;
+  }
+  ORVEX_LOG(CLog::Info, "push window %08x is gone: %u pushes dropped, no more pushes for it", HandleToULong(window),
+            count - handled);
+  DropPushWindow(window);
 }
 
 void OrvexSocket::ServeSentMessagesUntil(const std::atomic<bool>& done) {
@@ -347,14 +360,24 @@ void OrvexSocket::ReceiveMain() {
       ConnectionEnded(connection);
       continue;
     }
-    // A frame begun waits only so long for the rest of it.
+    // A frame begun waits only so long for the rest of it; a batch handed over is looked after.
     int timeoutMs = -1;
     if (m_receiver.Buffered()) {
       const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_receiver.WaitingSince());
       timeoutMs = static_cast<int>(std::max<long long>((m_frameTimeout - waited).count(), 0));
     }
+    bool forAnswers = false;
+    if (!m_handed.empty()) {
+      const int checkIn = std::max(kAnswerCheckMs - ElapsedMs(m_handedAt), 0);
+      forAnswers = timeoutMs < 0 || checkIn < timeoutMs;
+      if (forAnswers) timeoutMs = checkIn;
+    }
     const int n = CUT_WSClient::Receive(connection, reinterpret_cast<char*>(m_receiver.ReadPointer()),
                                         static_cast<int>(room), timeoutMs);
+    if (n == kTimedOut && forAnswers) {
+      TakePushAnswers();
+      continue;
+    }
     if (n == kTimedOut) {
       if (m_receiver.Resynchronising())
         ORVEX_LOG(CLog::Error, "no frame to resynchronise on in %d ms (%d bytes): connection closed",

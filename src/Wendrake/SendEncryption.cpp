@@ -2,11 +2,16 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <tuple>
 
 #include "Memory/MemoryImpl.h"
 #include "Quillon/Log.h"
 #include "Wendrake/Frame.h"
 #include "Wendrake/PacketCipher.h"
+#include "Wendrake/PacketLog.h"
 
 using namespace wendrake;
 
@@ -94,6 +99,20 @@ BOOL Encipher(std::vector<BYTE>& frame, std::size_t from, const BYTE key[16], CS
   return TRUE;
 }
 
+// The steps of each request's encryption are written with the packet log on; the log proper
+// says how requests leave once, and again only when that changes (a configuration command, a data
+// source that asks otherwise).
+#define PACKET_TRACE(...) (PacketLog::IsEnabled() ? ORVEX_LOG(CLog::Info, __VA_ARGS__) : void())
+
+bool IsNewDecision(BYTE asked, BYTE flags, const CString& enc) {
+  static std::mutex lock;
+  static std::set<std::tuple<BYTE, BYTE, std::string>> said;
+  std::lock_guard<std::mutex> guard(lock);
+  return said.emplace(asked & (kFlagEncryptAsked | kFlagAes), flags & (kFlagEncryptAsked | kFlagAes),
+                      std::string(static_cast<const char*>(enc)))
+      .second;
+}
+
 }  // namespace
 
 KeySettings KeySettings::Read() {
@@ -119,35 +138,43 @@ BOOL SendEncryption::Apply(std::vector<BYTE>& frame, const KeySettings& settings
   const BYTE asked = frame[kFrameFlags];
   const BYTE enc = asked & kFlagEncryptAsked;
   const BYTE aes = asked & kFlagAes;
-  ORVEX_LOG(CLog::Info, "9.Get PKTI=%02x,FUNC=%02x,Enc/AES(%02x),enc=%02x,aes=%02x", asked, frame[kFrameType],
-            asked & (kFlagEncryptAsked | kFlagAes), enc, aes);
+  PACKET_TRACE("9.Get PKTI=%02x,FUNC=%02x,Enc/AES(%02x),enc=%02x,aes=%02x", asked, frame[kFrameType],
+               asked & (kFlagEncryptAsked | kFlagAes), enc, aes);
   BYTE flags = asked;
   if (settings.enc.IsEmpty()) {
     if (enc) flags = static_cast<BYTE>((flags & ~kFlagEncryptAsked) | kFlagAes);
-    ORVEX_LOG(CLog::Info, "5.DefaultEnc(%02x,%s)(Enc=%02x,Aes=%02x)", flags, "", enc, aes);
   } else if (settings.enc == "0") {
     flags = static_cast<BYTE>(flags & ~(kFlagEncryptAsked | kFlagAes));
-    ORVEX_LOG(CLog::Info, "3.Set Force DisableEnc(%02x,%s)", flags, static_cast<const char*>(settings.enc));
   } else if (settings.enc == "1") {
     flags = static_cast<BYTE>((flags | kFlagAes) & ~kFlagEncryptAsked);
-    ORVEX_LOG(CLog::Info, "4.Set Force EnableEnc(%02x,%s)", flags, static_cast<const char*>(settings.enc));
-  } else {
-    ORVEX_LOG(CLog::Info, "5a.DefaultEnc(%02x,%s)(Enc=%02x,Aes=%02x)", flags,
-              static_cast<const char*>(settings.enc), enc, aes);
   }
+  if (PacketLog::IsEnabled() || IsNewDecision(asked, flags, settings.enc)) LogDecision(asked, flags, settings.enc);
 
   if (flags & (kFlagAes | kFlagEncryptAsked)) {
     const std::size_t from = (flags & kFlagAes) ? kFrameHeadSize : kClearPrefix;
-    ORVEX_LOG(CLog::Info, "AES:%d", static_cast<int>(frame.size()));
+    PACKET_TRACE("AES:%d", static_cast<int>(frame.size()));
     BYTE key[16];
     if (!MakeKey(settings, key, reason) || !Encipher(frame, from, key, reason)) {
       ORVEX_LOG(CLog::Error, "b.AES-NO_CRYPT:%d (%s)", static_cast<int>(frame.size()),
                 static_cast<const char*>(*reason));
       return FALSE;
     }
-    ORVEX_LOG(CLog::Info, "a.AES-CRYPT:%d", static_cast<int>(frame.size()));
+    PACKET_TRACE("a.AES-CRYPT:%d", static_cast<int>(frame.size()));
   }
   frame[kFrameFlags] = flags;
-  ORVEX_LOG(CLog::Info, "Before SendBlob:%d,PKTI=%02x,pPKTI=%02x", static_cast<int>(frame.size()), flags, asked);
+  PACKET_TRACE("Before SendBlob:%d,PKTI=%02x,pPKTI=%02x", static_cast<int>(frame.size()), flags, asked);
   return TRUE;
+}
+
+void SendEncryption::LogDecision(BYTE asked, BYTE flags, const CString& enc) {
+  const BYTE encAsked = asked & kFlagEncryptAsked;
+  const BYTE aes = asked & kFlagAes;
+  if (enc.IsEmpty())
+    ORVEX_LOG(CLog::Info, "5.DefaultEnc(%02x,%s)(Enc=%02x,Aes=%02x)", flags, "", encAsked, aes);
+  else if (enc == "0")
+    ORVEX_LOG(CLog::Info, "3.Set Force DisableEnc(%02x,%s)", flags, static_cast<const char*>(enc));
+  else if (enc == "1")
+    ORVEX_LOG(CLog::Info, "4.Set Force EnableEnc(%02x,%s)", flags, static_cast<const char*>(enc));
+  else
+    ORVEX_LOG(CLog::Info, "5a.DefaultEnc(%02x,%s)(Enc=%02x,Aes=%02x)", flags, static_cast<const char*>(enc), encAsked, aes);
 }

@@ -7,6 +7,7 @@
 #include "Quillon/Log.h"
 #include "Wendrake/ConfigCommand.h"
 #include "Wendrake/Frame.h"
+#include "Wendrake/PacketLog.h"
 #include "Wendrake/SendEncryption.h"
 #include "platform/static.h"
 #include "platform/thread.h"
@@ -18,12 +19,15 @@ namespace {
 constexpr int kSendAttempts = 10;
 constexpr DWORD kSendRetryMs = 50;
 constexpr UINT kChannelWindowId = 100;
-// A request that could not leave within this time is dropped rather than sent late: its
-// requester has given up waiting for the reply by then.
-constexpr auto kQueueLimit = std::chrono::seconds(30);
+// A request that could not leave within this time is answered "connect fail" and never sent:
+// well inside the 30 s a data source waits, so that the screen learns it did not go while it
+// still listens, and nothing leaves after the user was told it had not.
+constexpr auto kQueueLimit = std::chrono::seconds(10);
+constexpr UINT_PTR kQueueTimer = 1;
+constexpr UINT kQueueTimerMs = 1000;
 
 void LogDropped(const QueuedRequest& request, const char* reason) {
-  ORVEX_LOG(CLog::Error, "request of %d bytes from window %08x dropped: %s", static_cast<int>(request.packet.size()),
+  ORVEX_LOG(CLog::Warning, "request of %d bytes from window %08x not sent: %s", static_cast<int>(request.packet.size()),
             HandleToULong(request.requester), reason);
 }
 
@@ -63,8 +67,10 @@ void SocketChannel::SetRealHandle(HWND window) {
 }
 
 void SocketChannel::Status(const char* text) {
-  // Connection changes also go to the log, where they outlive the manager's status list.
-  if (std::strncmp(text, "TRAY:", 5) == 0) ORVEX_LOG(CLog::Info, "status %s", text);
+  // Connection changes also go to the log, where they outlive the manager's status list: the
+  // connection coming or going, not each attempt while the server stays away.
+  if (std::strncmp(text, "TRAY:", 5) == 0 && (IsNewTip(text + 5) || PacketLog::IsEnabled()))
+    ORVEX_LOG(CLog::Info, "status %s", text);
   if (!m_owner) return;
   if (GetCurrentThreadId() == m_windowThread) {
     ::SendMessage(m_owner, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
@@ -79,6 +85,16 @@ void SocketChannel::Status(const char* text) {
     m_statusQueue.emplace_back(text);
   }
   if (first) PostMessage(WM_CHANNEL_STATUS);
+}
+
+// Each word once between two connections: while the server stays away, "Reconnect" and
+// "Disconnected" come again with every attempt.
+bool SocketChannel::IsNewTip(const char* tip) {
+  const char* mark = std::strchr(tip, '>');
+  const std::string word(tip, mark ? mark : tip + std::strlen(tip));
+  std::lock_guard<std::mutex> lock(m_statusMutex);
+  if (word == kTipConnected) m_tipsSaid.clear();
+  return m_tipsSaid.insert(word).second;
 }
 
 // The texts travel in the queue, not in the message, so a stray message of this number from
@@ -114,6 +130,10 @@ LRESULT SocketChannel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (OrvexSocket* socket = SocketToSend(wParam)) SendQueue(*socket, wParam);
       return 0;
     case WM_CHANNEL_STATUS: PassStatusOn(); return 0;
+    case WM_TIMER:
+      if (wParam != kQueueTimer) break;
+      OnQueueTimer();
+      return 0;
   }
   return CWnd::WindowProc(message, wParam, lParam);
 }
@@ -230,7 +250,7 @@ void SocketChannel::SendQueue(OrvexSocket& socket, WPARAM which) {
   const std::size_t count = socket.QueueSize();
   bool waiting = false;  // once one request waits, those behind it wait too, so the order stays
   for (std::size_t i = 0; i < count; ++i) {
-    ORVEX_LOG(CLog::Info, "%s:%d", "SocketChannel", __LINE__);
+    if (PacketLog::IsEnabled()) ORVEX_LOG(CLog::Info, "%s:%d", "SocketChannel", __LINE__);
     QueuedRequest request;
     if (!socket.TakeRequest(&request)) break;
     if (std::chrono::steady_clock::now() - request.queued > kQueueLimit) {
@@ -294,11 +314,31 @@ bool SocketChannel::NotSent(OrvexSocket& socket, QueuedRequest request, WPARAM w
     GiveUp(socket, request, "connect fail", reason);
     return false;
   }
-  ORVEX_LOG(CLog::Info, "request of %d bytes from window %08x waits for the connection (%s)",
-            static_cast<int>(request.packet.size()), HandleToULong(request.requester), reason);
+  if (!request.waiting)
+    ORVEX_LOG(CLog::Info, "request of %d bytes from window %08x waits for the connection (%s)",
+              static_cast<int>(request.packet.size()), HandleToULong(request.requester), reason);
+  request.waiting = true;
   // Back at the end: this pass takes each request it found once, so the order stays.
   socket.Enqueue(std::move(request));
+  WatchQueue();
   return true;
+}
+
+void SocketChannel::WatchQueue() {
+  if (m_hWnd) SetTimer(kQueueTimer, kQueueTimerMs, nullptr);
+}
+
+void SocketChannel::OnQueueTimer() {
+  bool waiting = false;
+  OrvexSocket* done = nullptr;
+  for (WPARAM which : {WPARAM{0}, WPARAM{1}}) {
+    OrvexSocket* socket = SocketToSend(which);
+    if (!socket || socket == done) continue;
+    done = socket;
+    if (socket->QueueSize()) SendQueue(*socket, which);
+    waiting = waiting || socket->QueueSize() != 0;
+  }
+  if (!waiting) KillTimer(kQueueTimer);
 }
 
 void SocketChannel::GiveUp(OrvexSocket& socket, const QueuedRequest& request, const char* answer, const char* reason) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -345,7 +346,15 @@ TEST_F(ChannelTest, RequestsInFlightWhenTheConnectionDropsAreAnsweredConnectionL
     EXPECT_EQ(HeaderOf(Blocks(w)[0]).result, -1);
     EXPECT_STREQ(HeaderOf(Blocks(w)[0]).message, "connection lost");
   }
-  EXPECT_EQ(log.Count("answered: connection lost"), 2) << log.Read();
+  // Lines of other tests' channels may still come into the log: only these windows' count.
+  const auto lost = [&](HWND w) {
+    char line[64];
+    std::snprintf(line, sizeof line, "window %08x answered: connection lost", static_cast<unsigned>(HandleToULong(w)));
+    return log.Count(line);
+  };
+  EXPECT_EQ(lost(requester), 1) << log.Read();
+  EXPECT_EQ(lost(third), 1) << log.Read();
+  EXPECT_EQ(lost(bystander), 0) << log.Read();
   PumpUntil([] { return false; }, 100);
   EXPECT_EQ(Blocks(bystander).size(), 1u);
   DestroyWindow(third);

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -280,4 +281,53 @@ TEST_F(ChannelEndToEnd, RequestsInFlightWhenTheServerDropsAreAnsweredConnectionL
     const std::string reply = Reply();
     EXPECT_EQ(reply.rfind("reply result=-1 len=0 msg=connection lost", 0), 0u) << reply;
   }
+}
+
+// The slow-delivery line measures how long the push window took to take its pushes, not how long
+// the server stayed quiet after them: a healthy link logs no warning or error however long the
+// gaps between pushes (one longer than the delivery time-out included), and a window that takes
+// its time is logged as slow.
+TEST_F(ChannelEndToEnd, OnlyASlowPushWindowIsLoggedAsSlow) {
+  EXPECT_EQ(Request("pushwindow 200"), "sent 1");
+  EXPECT_EQ(Request("register 104 A 12 005930"), "sent 1");
+  ASSERT_EQ(Server("wait registrations >= 1").rfind("ok", 0), 0u);
+  const auto pushAfterQuiet = [&](const std::string& text, std::chrono::milliseconds quiet) {
+    const auto until = std::chrono::steady_clock::now() + quiet;
+    while (std::chrono::steady_clock::now() < until) usleep(50000);
+    ASSERT_EQ(Server("push S 12 " + text).rfind("ok", 0), 0u);
+    EXPECT_FALSE(m_requester.WaitLineWith("data=" + text).empty()) << text;
+  };
+  pushAfterQuiet("first", std::chrono::milliseconds(0));
+  pushAfterQuiet("second", std::chrono::milliseconds(1500));
+  pushAfterQuiet("third", std::chrono::milliseconds(11000));
+  // The window has taken the third push by the time it says so; its answer is in a moment later.
+  usleep(500000);
+  const std::string healthy = ManagerLog();
+  EXPECT_EQ(healthy.find("[Warning]"), std::string::npos) << healthy;
+  EXPECT_EQ(healthy.find("[Error]"), std::string::npos) << healthy;
+
+  m_requester.WriteLine("slow 900");
+  ASSERT_FALSE(m_requester.WaitLineWith("slow 900").empty());
+  pushAfterQuiet("slow", std::chrono::milliseconds(0));
+  EXPECT_TRUE(LogShows("too long delay1..:")) << ManagerLog();
+  EXPECT_EQ(ManagerLog().find("dropped"), std::string::npos) << ManagerLog();
+}
+
+// A request that waits for the connection longer than its requester would is answered "connect
+// fail" while the requester still listens, and is never sent afterwards: the requester was told
+// it did not go.
+TEST_F(ChannelEndToEnd, ARequestThatWaitsTooLongForTheConnectionIsAnsweredAndNeverSent) {
+  EXPECT_EQ(Request("request 104 C0 ECHO first"), "sent 1");
+  ASSERT_NE(Reply().find("data=first"), std::string::npos);
+  ASSERT_EQ(Server("stop").rfind("ok", 0), 0u);
+  ASSERT_TRUE(LogShows("connect failed...:127.0.0.1(" + m_port + ")"));
+  EXPECT_EQ(Request("request 104 C0 ECHO never"), "sent 1");
+  // Within the 30 s a data source waits.
+  const std::string reply = m_requester.WaitLineWith("reply ", 25000);
+  EXPECT_EQ(reply.rfind("reply result=-1 len=0 msg=connect fail", 0), 0u) << reply;
+  ASSERT_EQ(Server("start").rfind("ok", 0), 0u);
+  ASSERT_EQ(Server("wait accepted >= 2 30", 35000).rfind("ok", 0), 0u) << "the channel did not connect again";
+  EXPECT_EQ(Request("request 104 C0 ECHO after"), "sent 1");
+  EXPECT_NE(Reply().find("data=after"), std::string::npos);
+  EXPECT_NE(Server("status").find("requests=2 "), std::string::npos) << Server("status");
 }

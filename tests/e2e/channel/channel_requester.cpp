@@ -4,9 +4,11 @@
 //   pushwindow <tag>                       registers this window for pushes (tag 200 and up)
 //   request <tag> <flags> <service> <body> a data request (flags in hex, e.g. C0 or C4)
 //   register <tag> <A|D> <number> <key>    a registration packet with one record
+//   slow <ms>                              from now on each push takes this long to handle
 //   quit
 // Answers: "sent <result>" for each request; "reply result=.. len=.. msg=.. data=..",
 // "push key=.. len=.. data=.." for what arrives. Usage: channel_requester <manager title>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,7 @@ namespace {
 constexpr UINT kCommand = WM_USER + 500;
 HWND g_manager = nullptr;
 std::string g_title;
+int g_pushMs = 0;
 
 using Bytes = std::vector<BYTE>;
 
@@ -106,6 +109,9 @@ void RunCommand(HWND self, const std::string& line) {
     record += static_cast<char>(number >> 8);
     record += static_cast<char>(number & 0xFF);
     Send(self, tag, PacketFor(CHANNEL_KIND_REGISTER, 0xC0, '6', window, false, record));
+  } else if (verb == "slow") {
+    g_pushMs = static_cast<int>(tag);
+    Say("slow " + std::to_string(g_pushMs));
   } else if (verb == "quit") {
     DestroyWindow(self);
   } else {
@@ -122,6 +128,7 @@ void OnBlock(const COPYDATASTRUCT* copy) {
   const BYTE* data = static_cast<const BYTE*>(copy->lpData) + 276;
   const std::size_t size = copy->cbData - 277;
   if (header->kind < 0) {
+    if (g_pushMs) std::this_thread::sleep_for(std::chrono::milliseconds(g_pushMs));
     Say("push key=" + std::string(header->pushKey, strnlen(header->pushKey, 4)) + " len=" + std::to_string(size) +
         " data=" + Printable(data, size));
     return;

@@ -38,6 +38,7 @@ class ChannelProtoBuf : public SocketChannel {
   void OnConnectionLost();
   // Asks the window to go over the queue (after a connect, or when the reconnect thread ends).
   void WakeQueue();
+  bool SaysEachAttempt() const;
 
   std::unique_ptr<OrvexSocket> m_pSocket;
   std::mutex m_threadMutex;
@@ -46,6 +47,7 @@ class ChannelProtoBuf : public SocketChannel {
   std::atomic<bool> m_reconnecting{false};  // this channel's reconnect thread is running
   std::atomic<bool> m_stopping{false};
   bool m_lost = false;  // under m_stopMutex
+  std::atomic<bool> m_retrying{false};  // a connect failed, and none has succeeded since
   std::mutex m_stopMutex;
   std::condition_variable m_stopSignal;
 };

@@ -28,6 +28,7 @@ struct QueuedRequest {
   HWND requester = nullptr;
   std::vector<BYTE> packet;  // ChannelPacketHeader + frame
   std::chrono::steady_clock::time_point queued;
+  bool waiting = false;  // put back to wait for the connection (said once in the log)
 };
 
 class OrvexSocket : public CUT_WSClient, private IFrameSink {
@@ -132,7 +133,9 @@ class OrvexSocket : public CUT_WSClient, private IFrameSink {
   std::vector<BYTE> m_pushBytes;
   std::vector<std::size_t> m_pushEnds;
   // The batch handed over last, not yet answered: a ticket per window (receive thread only). The
-  // receive thread does not sleep for the answer; it takes it in before the next batch.
+  // receive thread does not sleep for the answer; it takes it in before the next batch, or a
+  // moment after the hand-over when the server is quiet, so that the time a delivery took is what
+  // the slow-delivery line measures.
   struct Handed {
     HWND window;
     ULONG_PTR ticket;

@@ -29,4 +29,8 @@ class SendEncryption {
   // fixes the length field. FALSE (with the reason) when the frame must not leave: enciphering
   // was asked for but is not possible, so it would go out in the clear.
   static BOOL Apply(std::vector<BYTE>& frame, const KeySettings& settings, CString* reason);
+
+ private:
+  // The log line of how a request asking `asked` leaves with `flags` under the "Enc" setting.
+  static void LogDecision(BYTE asked, BYTE flags, const CString& enc);
 };

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Wendrake/OrvexSocket.h"
@@ -96,6 +98,12 @@ class SocketChannel : public CWnd, public IChannelPlugIn {
   // connection.
   static void GiveUp(OrvexSocket& socket, const QueuedRequest& request, const char* answer, const char* reason);
   void PassStatusOn();
+  // Whether the log has not said this tip's word since the connection was last made.
+  bool IsNewTip(const char* tip);
+  // While requests wait for the connection, the queue is gone over every second, so that one
+  // that waited too long is answered on time even when nothing else comes to the channel.
+  void WatchQueue();
+  void OnQueueTimer();
 
   DWORD m_windowThread = 0;
   // Requests left to the manager's post and not handled yet (the window's thread only).
@@ -103,6 +111,7 @@ class SocketChannel : public CWnd, public IChannelPlugIn {
   std::mutex m_statusMutex;
   std::deque<CString> m_statusQueue;
 
+  std::set<std::string> m_tipsSaid;  // the tips' words logged since the last connection (m_statusMutex)
   std::mutex m_serverMutex;
   CString m_host;
   int m_port = 0;
