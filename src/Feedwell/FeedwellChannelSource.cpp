@@ -86,6 +86,13 @@ BOOL CFeedwellChannelSource::Close() {
 
 void CFeedwellChannelSource::Warn(const CString& text) { ORVEX_LOG(CLog::Warning, "%s", text.c_str()); }
 
+// What went wrong once the request was on its way reaches the form: its error event, and its
+// message line when the source shows log messages. The base then closes the request.
+void CFeedwellChannelSource::Fail(const CString& text) {
+  SetError(static_cast<DWORD>(-1), text);
+  OnError();
+}
+
 BOOL CFeedwellChannelSource::SendAndReceive(int, int direction) {
   IParser* parser = PrepareParser();
   if ((direction > 0 && m_strNextKey.IsEmpty()) || (direction < 0 && m_strPrevKey.IsEmpty())) {
@@ -100,7 +107,9 @@ BOOL CFeedwellChannelSource::SendAndReceive(int, int direction) {
   }
   if (m_bBusy) {
     m_strLogText = BusyText();
-    Warn(m_strLogText);
+    // A screen that asks again and again while its request is out is told every time, the log once.
+    if (!m_bBusyLogged) Warn(m_strLogText);
+    m_bBusyLogged = true;
     return FALSE;
   }
   const std::string logCopy = IsPacketLogOn() ? LogCopy(parser) : std::string();
@@ -114,11 +123,16 @@ BOOL CFeedwellChannelSource::SendAndReceive(int, int direction) {
   Open();
   if (!packet) m_strLogText = "Validation Error";
   if (!packet || !SendPacket(packet, parser->GetPacketLength(), logCopy)) {
-    Warn(m_strLogText);
-    Close();
+    Fail(m_strLogText);
     return FALSE;
   }
   return TRUE;
+}
+
+int CFeedwellChannelSource::AskAgainIfStale() {
+  // The request out brings fresh data itself.
+  if (m_bBusy) return 0;
+  return CFeedwellImpl::AskAgainIfStale();
 }
 
 BOOL CFeedwellChannelSource::SendPacket(const BYTE* packet, int length, const std::string& logCopy) {
@@ -131,6 +145,7 @@ BOOL CFeedwellChannelSource::SendPacket(const BYTE* packet, int length, const st
     return FALSE;
   }
   m_bBusy = 1;
+  m_bBusyLogged = false;
   ResetEvent(m_hReplyEvent);
   m_managerProcess = 0;
   GetWindowThreadProcessId(manager, &m_managerProcess);
@@ -152,6 +167,7 @@ BOOL CFeedwellChannelSource::SendPacket(const BYTE* packet, int length, const st
   wait.blocked = m_pFormCtrl ? m_pFormCtrl->GetFormHwnd() : nullptr;
   if (orvex::WaitForReply(wait)) return TRUE;
   m_strLogText = "Wait Time Out";
+  m_bLateReplyOwed = true;
   return FALSE;
 }
 
@@ -160,13 +176,19 @@ void CFeedwellChannelSource::OnTimer(UINT_PTR id) {
   KillTimer(kReplyTimer);
   if (!m_bBusy) return;
   m_strLogText = "Wait Time Out";
-  Warn(m_strLogText);
-  Close();
+  m_bLateReplyOwed = true;
+  Fail(m_strLogText);
 }
 
 void CFeedwellChannelSource::OnDestroy() {
   KillTimer(kReplyTimer);
   CStatic::OnDestroy();
+}
+
+bool CFeedwellChannelSource::TakesReply() {
+  if (m_bBusy || m_bLateReplyOwed) return true;
+  ORVEX_LOG(CLog::Warning, "%s : reply without a request dropped", m_strName.c_str());
+  return false;
 }
 
 bool CFeedwellChannelSource::IsFromManager() {
@@ -183,10 +205,9 @@ void CFeedwellChannelSource::TakeReply(const BYTE* block, int length) {
     ORVEX_LOG(CLog::Warning, "%s : reply of %d bytes dropped", m_strName.c_str(), length);
     return;
   }
-  if (!m_bBusy) {
-    ORVEX_LOG(CLog::Warning, "%s : reply without a request (timed out?) dropped", m_strName.c_str());
-    return;
-  }
+  if (!TakesReply()) return;
+  // The reply of a request that timed out is still handled: the screen gets the data after all.
+  if (!m_bBusy) m_bLateReplyOwed = false;
   ChannelPacketHeader header;
   std::memcpy(&header, block, sizeof header);
   header.message[sizeof header.message - 1] = '\0';

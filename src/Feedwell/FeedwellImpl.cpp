@@ -165,6 +165,7 @@ void CFeedwellImpl::RunCallbacks(const std::vector<std::pair<FEEDWELL_CALLBACK, 
 }
 
 void CFeedwellImpl::OnReceived() {
+  m_strLastFailure.Empty();
   SetStale(0);
   // The rows' keys are registered for pushes before anyone sees the rows.
   SendRegRealPacket(1);
@@ -178,7 +179,10 @@ void CFeedwellImpl::OnError() {
   CString line;
   line.Format("%s : %ld %s", m_strName.c_str(), static_cast<long>(static_cast<LONG>(m_dwErrorCode)),
               m_strErrorText.c_str());
-  ORVEX_LOG(CLog::Warning, "%s", line.c_str());
+  // A failure that repeats (a screen asking on a timer while the server is away) is logged once,
+  // until a request succeeds; the screen is told every time.
+  if (line != m_strLastFailure) ORVEX_LOG(CLog::Warning, "%s", line.c_str());
+  m_strLastFailure = line;
   if (m_bShowLogMessage && m_pFormCtrl) m_pFormCtrl->AddLogMessage(m_strErrorText);
   SendRegRealPacket(1);  // a failed reply may have cleared the rows
   RunCallbacks(m_onError);
@@ -209,11 +213,23 @@ void CFeedwellImpl::SetStale(int stale) {
   for (IBindable* bindable : m_subscribers) GreySubscriber(bindable, stale);
 }
 
+int CFeedwellImpl::AskAgainIfStale() {
+  if (!m_bStale) return 0;
+  const std::vector<IBindable*> subscribers = m_subscribers;
+  for (IBindable* bindable : subscribers)
+    if (OutputWindow(bindable)) return SendAndReceive(0, 0) ? 1 : 0;
+  return 0;
+}
+
+void CFeedwellImpl::GreySubscriber(IBindable* bindable, int grey) {
+  if (const HWND window = OutputWindow(bindable)) orvex::SetWindowGreyed(window, grey);
+}
+
 // Only what shows data from the server is greyed: a control bound to input fields alone (the
 // code the user types) is left as it is.
-void CFeedwellImpl::GreySubscriber(IBindable* bindable, int grey) {
+HWND CFeedwellImpl::OutputWindow(IBindable* bindable) {
   CBindInfo info;
-  if (!bindable || !bindable->GetBindables(info) || !info.m_pCtrl || !info.m_pCtrl->GetHwnd()) return;
+  if (!bindable || !bindable->GetBindables(info) || !info.m_pCtrl || !info.m_pCtrl->GetHwnd()) return nullptr;
   // A subscriber with no field of its own bound takes whole records: it shows output.
   bool anyBound = false, showsOutput = false;
   const auto& output = m_parseInfo.GetOutput();
@@ -223,7 +239,7 @@ void CFeedwellImpl::GreySubscriber(IBindable* bindable, int grey) {
     for (INT_PTR r = 0; field && r < output.GetSize() && !showsOutput; ++r)
       for (int f = 0; f < output[r]->GetFieldCount() && !showsOutput; ++f) showsOutput = output[r]->GetField(f) == field;
   }
-  if (showsOutput || !anyBound) orvex::SetWindowGreyed(info.m_pCtrl->GetHwnd(), grey);
+  return showsOutput || !anyBound ? info.m_pCtrl->GetHwnd() : nullptr;
 }
 
 BOOL CFeedwellImpl::IsSubscribed(IBindable* bindable) const {

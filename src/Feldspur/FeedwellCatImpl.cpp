@@ -79,10 +79,7 @@ BOOL CFeedwellCatImpl::Close() {
 
 BOOL CFeedwellCatImpl::OnCopyData(CWnd*, COPYDATASTRUCT* data) {
   if (!IsFromManager()) return FALSE;
-  if (!m_bBusy) {
-    ORVEX_LOG(CLog::Warning, "%s : reply without a request (timed out?) dropped", m_strName.c_str());
-    return TRUE;
-  }
+  if (!TakesReply()) return TRUE;
   if (!data || !data->lpData || data->cbData < sizeof(ChannelPacketHeader)) {
     ORVEX_LOG(CLog::Warning, "%s : reply of %u bytes dropped", m_strName.c_str(), data ? data->cbData : 0u);
     return TRUE;

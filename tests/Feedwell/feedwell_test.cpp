@@ -18,6 +18,7 @@
 #include "api/BindInfo.h"
 #include "api/Bindable.h"
 #include "platform/file.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -322,6 +323,27 @@ TEST(FeedwellReply, ReceiveAndErrorTellSubscribersAndCallbacksThenClose) {
   EXPECT_EQ(calls, (std::vector<std::string>{"cb open=1", "cb open=1"})) << "callbacks run before the close";
   EXPECT_FALSE(source.ds.IsOpen());
   EXPECT_EQ(source.ds.GetErrorText(), "connect fail");
+}
+
+// A screen that asks on a timer while the server is away fails the same way again and again: the
+// log says so once, until a request succeeds; the error callbacks run every time.
+TEST(FeedwellReply, AFailureThatRepeatsIsLoggedOnceUntilASuccess) {
+  QuoteSource source;
+  int errors = 0;
+  source.ds.AddOnErrorCallBack([](IFeedwell*, void* count) { ++*static_cast<int*>(count); }, &errors);
+  LogCapture log;
+  const auto fail = [&](const char* text) {
+    source.ds.SetError(static_cast<DWORD>(-1), text);
+    source.ds.OnError();
+  };
+  for (int i = 0; i < 3; ++i) fail("unreachable");
+  fail("refused");
+  fail("unreachable");
+  source.ds.OnReceived();
+  fail("unreachable");
+  EXPECT_EQ(errors, 6);
+  EXPECT_EQ(log.Count("DS : -1 unreachable"), 3) << log.Text();
+  EXPECT_EQ(log.Count("DS : -1 refused"), 1);
 }
 
 TEST(FeedwellDefinition, CheckFieldItemRefusesWhatCouldNotBeFoundOrSent) {

@@ -17,6 +17,8 @@
 #include "child_process.h"
 #include "manager_setup.h"
 #include "Zellow/CompressImpl.h"
+#include "api/BindInfo.h"
+#include "api/Bindable.h"
 #include "feldspur_test_util.h"
 #include "platform/messagebox.h"
 #include "platform/session.h"
@@ -200,10 +202,14 @@ TEST(FeldspurPlugIn, MakesBothDataSourcesByExactProgId) {
 
 TEST_F(DataSourceTest, WithoutTheChannelManagerTheUserIsTold) {
   for (CFeedwellSendBase* ds : {static_cast<CFeedwellSendBase*>(&cat), static_cast<CFeedwellSendBase*>(&json)}) {
+    int errors = 0;
+    ds->AddOnErrorCallBack(&CountCallback, &errors);
     orvex::test::PushMessageBoxAnswer(IDOK);
     EXPECT_FALSE(ds->SendAndReceive(0, 0));
     EXPECT_FALSE(ds->IsBusy());
     EXPECT_EQ(orvex::test::TakeMessageBoxTexts(), std::vector<CString>{"No Channel Manager"});
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(ds->GetErrorText(), "No Channel Manager");
   }
 }
 
@@ -224,6 +230,8 @@ TEST_F(DataSourceTest, RequestsThatAreRefusedSendNothing) {
   EXPECT_TRUE(json.IsBusy());
   EXPECT_FALSE(json.SendAndReceive(0, 0));
   EXPECT_EQ(json.GetLogText(), "Busy");
+  EXPECT_FALSE(json.SendAndReceive(0, 0));
+  EXPECT_EQ(log.Count("Busy"), 1) << "a screen asking again while its request is out is logged once";
   EXPECT_EQ(manager.requests.size(), 1u);
 }
 
@@ -367,17 +375,41 @@ TEST_F(DataSourceTest, SynchronousRequestWaitsAndHoldsBackInputToTheForm) {
   EXPECT_FALSE(cat.IsBusy());
 }
 
-TEST_F(DataSourceTest, SynchronousRequestTimesOutAndALateReplyIsDropped) {
+// A synchronous request that times out fails through the error event, and its reply, when it
+// comes after all, is still handled; a reply nobody waits for is not.
+TEST_F(DataSourceTest, SynchronousRequestTimesOutAndItsLateReplyIsStillHandled) {
   FakeManager manager(m_title);
-  json.setAsync(u"0");
-  json.SetWaitMs(30);
-  LogCapture log;
-  EXPECT_FALSE(json.SendAndReceive(0, 0));
-  EXPECT_EQ(json.GetLogText(), "Wait Time Out");
-  EXPECT_FALSE(json.IsBusy());
-  SendBlock(json.GetHwnd(), ReplyBlock(0, R"({"Out":{"Code":"late"}})"));
-  EXPECT_EQ(json.GetField("Out.Code")->GetCount(), 0);
-  EXPECT_TRUE(log.Contains("reply without a request"));
+  const struct {
+    CFeedwellSendBase* ds;
+    std::vector<BYTE> late;
+  } cases[] = {{&cat, ReplyBlock(0, "000001|late|1|")}, {&json, ReplyBlock(0, R"({"Out":{"Code":"late"}})")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ds->GetClassName().c_str());
+    int errors = 0, received = 0;
+    c.ds->AddOnErrorCallBack(&CountCallback, &errors);
+    c.ds->AddOnReceiveCallBack(&CountCallback, &received);
+    c.ds->setShowLogMessage(u"1");
+    c.ds->setAsync(u"0");
+    c.ds->SetWaitMs(30);
+    form.m_logMessages.clear();
+    EXPECT_FALSE(c.ds->SendAndReceive(0, 0));
+    EXPECT_EQ(c.ds->GetLogText(), "Wait Time Out");
+    EXPECT_FALSE(c.ds->IsBusy());
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(c.ds->GetErrorText(), "Wait Time Out");
+    EXPECT_EQ(form.m_logMessages, std::vector<CString>{"Wait Time Out"});
+
+    SendBlock(c.ds->GetHwnd(), c.late);
+    Pump();
+    EXPECT_EQ(received, 1);
+    EXPECT_EQ(Values(c.ds->GetField("Out.Code")), std::vector<std::string>{"late"});
+
+    LogCapture log;
+    SendBlock(c.ds->GetHwnd(), c.late);
+    Pump();
+    EXPECT_EQ(received, 1) << "only the one reply owed is taken";
+    EXPECT_TRUE(log.Contains("reply without a request"));
+  }
 }
 
 // A request the manager does not take (no such channel, or it is closing) will get no reply: it
@@ -387,15 +419,23 @@ TEST_F(DataSourceTest, ARequestTheManagerDoesNotTakeFailsAtOnce) {
   manager.refuse = true;
   json.setAsync(u"0");
   for (CFeedwellSendBase* ds : {static_cast<CFeedwellSendBase*>(&cat), static_cast<CFeedwellSendBase*>(&json)}) {
+    int errors = 0;
+    ds->AddOnErrorCallBack(&CountCallback, &errors);
     EXPECT_FALSE(ds->SendAndReceive(0, 0));
     EXPECT_EQ(ds->GetLogText(), "The channel manager did not take the request");
+    EXPECT_EQ(ds->GetErrorText(), "The channel manager did not take the request");
+    EXPECT_EQ(errors, 1) << "the form is told";
     EXPECT_FALSE(ds->IsBusy());
   }
   EXPECT_EQ(manager.requests.size(), 2u);
 }
 
-TEST_F(DataSourceTest, AnAsynchronousRequestWhoseReplyIsLostEndsAfterTheWait) {
+// The screen learns that the reply did not come: the error event and its message line.
+TEST_F(DataSourceTest, AnAsynchronousRequestWhoseReplyIsLostFailsAfterTheWait) {
   FakeManager manager(m_title);
+  int errors = 0;
+  cat.AddOnErrorCallBack(&CountCallback, &errors);
+  cat.setShowLogMessage(u"1");
   cat.SetWaitMs(20);
   LogCapture log;
   ASSERT_TRUE(cat.SendAndReceive(0, 0));
@@ -406,6 +446,9 @@ TEST_F(DataSourceTest, AnAsynchronousRequestWhoseReplyIsLostEndsAfterTheWait) {
   }
   EXPECT_FALSE(cat.IsBusy());
   EXPECT_EQ(cat.GetLogText(), "Wait Time Out");
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(cat.GetErrorText(), "Wait Time Out");
+  EXPECT_EQ(form.m_logMessages, std::vector<CString>{"Wait Time Out"});
   EXPECT_TRUE(cat.SendAndReceive(0, 0)) << "the next request goes out";
 }
 
@@ -462,5 +505,75 @@ TEST_F(DataSourceTest, StaleDataStaysUntilTheReplyReplacesIt) {
     EXPECT_EQ(Values(c.ds->GetField("Out.Code")), std::vector<std::string>{"C"});
     EXPECT_EQ(Values(c.ds->GetField("Out.Price")), std::vector<std::string>{"3"});
     EXPECT_FALSE(c.ds->IsStale());
+  }
+}
+
+namespace {
+
+// A control on the form bound to one field of a source (the window it would grey is `shownIn`'s).
+class BoundControl : public IBindable {
+ public:
+  BoundControl(CCtrlBase* shownIn, IField* field) : m_shownIn(shownIn), m_field(field) {}
+  virtual ~BoundControl() = default;
+  void SetFeedwell(IFeedwell*) override {}
+  int GetBindables(CBindInfo& info) override {
+    info.m_pCtrl = m_shownIn;
+    info.m_arrNames.Add("Text");
+    info.m_arrFields.Add(m_field);
+    return 1;
+  }
+  int SetBind(IFeedwell*) override { return 0; }
+  int SetBind(const char*, IField*) override { return 0; }
+  IField* GetBind(const char*) override { return m_field; }
+  int DeleteBind(IFeedwell* source) override {
+    source->Subscribe(this, 0);
+    return 1;
+  }
+  int DeleteBind(IField*) override { return 0; }
+  int DeleteBind(const char*) override { return 0; }
+  int UpdateBinded() override { return 1; }
+  int UpdateRealBinded(int) override { return 1; }
+  int IsNeedUpdate() override { return 1; }
+  void BeforeUpdate() override {}
+
+ private:
+  CCtrlBase* m_shownIn;
+  IField* m_field;
+};
+
+}  // namespace
+
+// When the connection is back, a source asks again only for out-of-date data a control shows:
+// never for output nothing shows (an order's reply), nor while its own request is still out.
+TEST_F(DataSourceTest, OnlyOutOfDateDataOnScreenIsAskedForAgain) {
+  FakeManager manager(m_title);
+  const struct {
+    const char* what;
+    const char* bound;  // the field a control shows, or null for none
+    bool stale;
+    bool busy;
+    int asks;
+  } cases[] = {
+      {"greyed output", "Out.Price", true, false, 1},
+      {"live output", "Out.Price", false, false, 0},
+      {"only the input shown", "In.Code", true, false, 0},
+      {"nothing shown", nullptr, true, false, 0},
+      {"its request still out", "Out.Price", true, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFeedwellJsonImpl ds;
+    ds.SetName("AskDS");
+    Fill(ds.AddField(ds.AddRecord("In", 1, FALSE), "Code", FIELD_STRING), {"005930"});
+    ds.AddField(ds.AddRecord("Out", 1, TRUE), "Price", FIELD_LONG);
+    ASSERT_TRUE(form.Place(&ds, 1003));
+    BoundControl control(&cat, c.bound ? ds.GetField(c.bound) : nullptr);
+    if (c.bound) ds.Subscribe(&control, 1);
+    if (c.busy) ASSERT_TRUE(ds.SendAndReceive(0, 0));
+    ds.SetStale(c.stale ? 1 : 0);
+    const std::size_t before = manager.requests.size();
+    EXPECT_EQ(ds.AskAgainIfStale(), c.asks);
+    EXPECT_EQ(manager.requests.size() - before, static_cast<std::size_t>(c.asks));
+    if (c.bound) ds.Subscribe(&control, 0);
   }
 }

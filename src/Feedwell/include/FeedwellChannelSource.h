@@ -42,7 +42,10 @@ class CFeedwellChannelSource : public CStatic, public CFeedwellImpl {
   BOOL Open() override;
   // Ends the request: not busy, not open; ends a synchronous wait.
   BOOL Close() override;
+  // A request that the manager does not take, or whose reply does not come in time, fails
+  // through OnError; the reply of one that timed out is still handled when it comes.
   BOOL SendAndReceive(int reserved, int direction) override;
+  int AskAgainIfStale() override;
   void InitTypeLibrary() override;
 
   virtual int getAsync(std::u16string& out);
@@ -74,8 +77,11 @@ class CFeedwellChannelSource : public CStatic, public CFeedwellImpl {
   // True when the WM_COPYDATA being handled comes from the channel manager's process that the
   // outstanding request went to; anything else is dropped with a log line.
   bool IsFromManager();
+  // Whether a reply is expected now: a request is out, or one timed out and its reply may still
+  // come. Otherwise the reply is dropped with a log line.
+  bool TakesReply();
   // Checks a reply block and hands it to HandleReply; a block that is no reply, or a reply
-  // with no request outstanding (one that timed out), is dropped with a log line.
+  // that no request expects, is dropped with a log line.
   void TakeReply(const BYTE* block, int length);
   // Writes the bytes to the packet log when packet logs are on.
   void DumpPacket(BOOL in, const void* bytes, int length);
@@ -93,8 +99,11 @@ class CFeedwellChannelSource : public CStatic, public CFeedwellImpl {
   // The request for the packet log, with the values of secret fields masked.
   std::string LogCopy(IParser* parser);
   void Warn(const CString& text);
+  void Fail(const CString& text);
 
   DWORD m_dwWaitMs = kWaitMs;
   DWORD m_managerProcess = 0;  // the process of the manager the last request went to
   bool m_bClearOnReply = false;  // the output of stale data is emptied when the reply comes
+  bool m_bLateReplyOwed = false;  // a request timed out; its reply is still taken when it comes
+  bool m_bBusyLogged = false;  // the request out has refused a request in the log already
 };

@@ -47,6 +47,9 @@ class CFeedwellImpl : public CCtrlBase, public IFeedwell {
   // Fresh data (a reply or a push) ends it; a control that subscribes meanwhile is greyed too.
   void SetStale(int stale) override;
   int IsStale() override { return m_bStale; }
+  // Asks with the inputs as they stand (a first page) when something on screen shows this
+  // source's greyed output; a source whose output nothing shows (an order's) never asks again.
+  int AskAgainIfStale() override;
   void SetIsNeedFullUpdate(int full) override;
   void SetNextKey(const char* key) override;
   void SetPrevKey(const char* key) override;
@@ -146,6 +149,8 @@ class CFeedwellImpl : public CCtrlBase, public IFeedwell {
  private:
   IField* FindField(const char* record, const char* field);
   void RunCallbacks(const std::vector<std::pair<FEEDWELL_CALLBACK, void*>>& callbacks);
+  // The window of a subscriber that shows this source's output, or null.
+  HWND OutputWindow(IBindable* bindable);
   // Greys (or shows again in colour) a subscriber that shows this source's output.
   void GreySubscriber(IBindable* bindable, int grey);
 
@@ -164,6 +169,7 @@ class CFeedwellImpl : public CCtrlBase, public IFeedwell {
   int m_bAutoClear = 1;
   int m_bShowLogMessage = 0;
   int m_bStale = 0;
+  CString m_strLastFailure;  // the failure logged last, until a request succeeds
   CString m_strDefName;
   CString m_strDefDescription;
 };

@@ -32,6 +32,12 @@ class LogCapture {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   bool Contains(const std::string& text) const { return Text().find(text) != std::string::npos; }
+  int Count(const std::string& text) const {
+    const std::string all = Text();
+    int count = 0;
+    for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size())) ++count;
+    return count;
+  }
 
  private:
   std::string m_dir;
