@@ -158,6 +158,7 @@ void CMainFrame::OnWatchTick() {
   const int tick = application->GetTick() + 1;
   application->SetTick(tick);
   if (tick % kIdleHookTicks == 0) CallApplicationHook("Application_OnIdle", "i", tick);
+  AskAgainOnceSettled();
 }
 
 BOOL CMainFrame::PreTranslateMessage(MSG* msg) {

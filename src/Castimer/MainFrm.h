@@ -4,6 +4,8 @@
 // for the script's idle hook. Every way of opening a screen ends in OpenFormByTrCode.
 #pragma once
 
+#include <chrono>
+
 #include <memory>
 #include <vector>
 
@@ -107,6 +109,10 @@ class CMainFrame : public CMDIFrameWnd {
   // Into the frame's message bar and every screen's message line.
   void TellScreens(const CString& text);
   void MarkDataStale();
+  // Once a connection that came back has held for a moment (the watchdog's tick looks), the
+  // screens greyed by the loss ask again.
+  void AskAgainOnceSettled();
+  void AskStaleDataAgain();
   // The open form whose script engine is `engine`; null when none is.
   IFormCtrl* FormOfScript(const void* engine) const;
   void OnTraceRecord(const TraceRecord& record, const void* origin);
@@ -176,6 +182,8 @@ class CMainFrame : public CMDIFrameWnd {
   ConnectionStatus m_connection;
   bool m_bConnected = false;       // the connection was up at the last news
   bool m_bConnectionLost = false;  // lost, and not back since
+  bool m_bAskAgain = false;        // back, and the greyed screens not asked again yet
+  std::chrono::steady_clock::time_point m_backSince;
   CString m_strLastScriptError;
 };
 

@@ -4,6 +4,7 @@
 // whose script failed. Both come as WM_COPYDATA: the connection from the channel manager, the
 // errors from the script engines of this process (trace records).
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -118,11 +119,25 @@ void CMainFrame::OnConnectionTip(const char* tip) {
     ORVEX_LOG(CLog::Warning, "The connection to %s is lost", status.server.c_str());
     TellScreens(Formatted("Connection to %s lost; reconnecting", status.server));
     MarkDataStale();
+    m_bAskAgain = false;
   } else if (back) {
     m_bConnectionLost = false;
     ORVEX_LOG(CLog::Info, "The connection to %s is back", status.server.c_str());
     TellScreens(Formatted("Connection to %s is back", status.server));
+    m_bAskAgain = true;
+    m_backSince = std::chrono::steady_clock::now();
   }
+}
+
+// A server going down may still take a connection and drop it at once: screens asking on that
+// one would wait for the next and fail. A second of holding tells the two apart.
+void CMainFrame::AskAgainOnceSettled() {
+  constexpr auto kSettle = std::chrono::seconds(1);
+  if (!m_bAskAgain || m_connection.state != ConnectionState::kConnected ||
+      std::chrono::steady_clock::now() - m_backSince < kSettle)
+    return;
+  m_bAskAgain = false;
+  AskStaleDataAgain();
 }
 
 void CMainFrame::TellScreens(const CString& text) {
@@ -150,6 +165,32 @@ void CMainFrame::MarkDataStale() {
     CArray<IFeedwell*, IFeedwell*> sources;
     (*forms)[i]->GetFeedwell(sources);
     for (INT_PTR s = 0; s < sources.GetSize(); ++s) sources[s]->SetStale(1);
+  }
+}
+
+namespace {
+
+bool IsOpen(IApplication* application, IFormCtrl* form) {
+  CArray<IFormCtrl*, IFormCtrl*>* forms = application ? application->GetForms() : nullptr;
+  for (INT_PTR i = 0; forms && i < forms->GetSize(); ++i)
+    if ((*forms)[i] == form) return true;
+  return false;
+}
+
+}  // namespace
+
+// The screens greyed by the loss ask again, as their refresh would, instead of waiting for a
+// push of their own keys. A request that fails at once runs the form's script, which may close
+// forms: each form is looked up again before it is asked.
+void CMainFrame::AskStaleDataAgain() {
+  IApplication* application = GetApplication();
+  CArray<IFormCtrl*, IFormCtrl*>* forms = application ? application->GetForms() : nullptr;
+  if (!forms) return;
+  const std::vector<IFormCtrl*> open(forms->GetData(), forms->GetData() + forms->GetSize());
+  for (IFormCtrl* form : open) {
+    CArray<IFeedwell*, IFeedwell*> sources;
+    if (IsOpen(application, form)) form->GetFeedwell(sources);
+    for (INT_PTR s = 0; s < sources.GetSize() && IsOpen(application, form); ++s) sources[s]->AskAgainIfStale();
   }
 }
 

@@ -19,6 +19,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "CastimerApp.h"
 #include "CastimerView.h"
@@ -178,7 +179,100 @@ class ConnectionTest : public testing::Test {
     return castimer_test::App().InitInstance();
   }
 
+  // Opens a screen by its TR code, as a user types it in the TR-code box; its view.
+  static CCastimerView* Open(const char* trCode) {
+    CMainFrame* main = GetMainFrame();
+    orvex::display::KeyPress(VK_F12);
+    Pump();
+    orvex::display::Text(trCode);
+    CCastimerView* opened = nullptr;
+    PumpUntil(
+        [&] {
+          for (CChildFrame* frame : castimer_test::Children(main))
+            if (CCastimerView* view = frame->GetFormView(); view && view->GetForm() && view->GetForm()->GetTrCode() == trCode)
+              opened = view;
+          return opened != nullptr;
+        },
+        10000);
+    return opened;
+  }
+
+  static HWND Window(IFormCtrl* form, const char* control) {
+    CCtrlBase* found = form ? form->FindControl(control) : nullptr;
+    return found ? found->GetHwnd() : nullptr;
+  }
+
+  // Types into an empty control of the form (a click gives it the focus), ending with Enter or
+  // not (a code combo takes a whole code at once).
+  static void TypeInto(IFormCtrl* form, const char* control, const char* text, bool enter = true) {
+    const HWND window = Window(form, control);
+    RECT client{};
+    ::GetClientRect(window, &client);
+    orvex::display::Click(window, 8, (client.bottom - client.top) / 2);
+    Pump();
+    orvex::display::Text(text);
+    if (enter) orvex::display::KeyPress(VK_RETURN);
+    Pump();
+  }
+
+  static void ClickOn(IFormCtrl* form, const char* control) {
+    const HWND window = Window(form, control);
+    RECT client{};
+    ::GetClientRect(window, &client);
+    orvex::display::Click(window, (client.right - client.left) / 2, (client.bottom - client.top) / 2);
+    Pump();
+  }
+
+  // The windows of the screen that are greyed now.
+  static std::vector<HWND> GreyedWindows(IFormCtrl* form) {
+    std::vector<HWND> greyed;
+    std::vector<HWND> pending{form->GetFormHwnd()};
+    while (!pending.empty()) {
+      const HWND window = pending.back();
+      pending.pop_back();
+      if (orvex::IsWindowGreyed(window)) greyed.push_back(window);
+      for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) pending.push_back(child);
+    }
+    return greyed;
+  }
+
+  // Every line of the screen's message line.
+  static std::string MessageLines(CCastimerView* view) {
+    std::string all;
+    CMessageLineCombo& line = view->GetMessageLine();
+    for (int i = 0; i < line.GetCount(); ++i) {
+      CString text;
+      line.GetLBText(i, text);
+      all += std::string(text.GetString()) + "\n";
+    }
+    return all;
+  }
+
   static CString Pane(int index) { return GetMainFrame()->GetStatusBar().GetPaneText(index); }
+
+  // Signs in and waits until the browser is connected; the main frame.
+  CMainFrame* StartConnected() {
+    SignInByKeys(Clock::now() + std::chrono::seconds(60));
+    if (!StartBrowser()) return nullptr;
+    orvex::test::ClearAnswers();
+    const std::string connected = "Connected to 127.0.0.1:" + m_port;
+    if (!PumpUntil([&] { return Pane(4) == connected.c_str(); }, 10000)) return nullptr;
+    return GetMainFrame();
+  }
+
+  void KillServer() {
+    ASSERT_EQ(::kill(m_server->Pid(), SIGKILL), 0);
+    m_server->WaitExit(5000);
+    const std::string disconnected = "Disconnected from 127.0.0.1:" + m_port;
+    ASSERT_TRUE(PumpUntil([&] { return Pane(4) == disconnected.c_str(); }, 15000)) << Pane(4).GetString();
+  }
+
+  // Sends a command to the trading server; its answer line.
+  std::string Server(const std::string& command) {
+    m_server->WriteLine(command);
+    return m_server->WaitLine([](const std::string& l) { return l.rfind("ok ", 0) == 0 || l.rfind("error ", 0) == 0; },
+                              20000);
+  }
   static CString MessageLine(CCastimerView* view) {
     CString line;
     view->GetMessageLine().GetLBText(0, line);
@@ -248,4 +342,106 @@ TEST_F(ConnectionTest, TheStatusBarAndTheBoardFollowTheServerGoingAndComingBack)
 
   castimer_test::CloseBrowser();
   EXPECT_FALSE(::IsWindow(frame));
+}
+
+// A trader orders while the server is away: the order screen and the message bar say that the
+// order was not sent within the time a request waits, every screen keeps its last data greyed,
+// and once the server is back every greyed screen asks again and is live within 5 s in a market
+// that does not move, with the order nowhere: it was not sent later either.
+TEST_F(ConnectionTest, AnOrderWhileTheServerIsAwayIsNotSentAndEveryScreenIsLiveSoonAfterItIsBack) {
+  ASSERT_STREQ(orvex::display::DriverName(), "x11") << "run under run_under_xvfb.sh";
+  CMainFrame* main = StartConnected();
+  ASSERT_NE(main, nullptr) << Pane(4).GetString() << castimer_test::LogText();
+  const HWND frame = main->m_hWnd;
+  // Room on the display for the four screens, the order screen in front with all its controls.
+  main->MoveWindow(0, 0, 1600, 1000);
+  Pump();
+
+  CCastimerView* board = Open("0303");
+  CCastimerView* chart = Open("0302");
+  CCastimerView* quote = Open("0301");
+  ASSERT_TRUE(board && chart && quote);
+  TypeInto(quote->GetForm(), "Code", "005930", false);
+  // Opened last, the order screen is in front for its keys and clicks.
+  CCastimerView* order = Open("0201");
+  ASSERT_NE(order, nullptr);
+  IFormCtrl* entry = order->GetForm();
+  IFeedwell* accounts = entry->FindControl("AcctDS")->AsFeedwell();
+  ASSERT_TRUE(PumpUntil([&] { return accounts->GetField("AcctDS.Accounts.Account")->GetCount() > 0; }, 20000))
+      << "no account";
+  TypeInto(entry, "Password", "0000");
+  TypeInto(entry, "Code", "005930", false);
+  ASSERT_TRUE(PumpUntil([&] { return Property(entry, "Result", "Text").Find("005930") == 0; }, 20000))
+      << Property(entry, "Result", "Text").GetString();
+  ClickOn(entry, "Confirm");
+  ASSERT_EQ(Property(entry, "Confirm", "CheckState"), "0");
+  ASSERT_TRUE(PumpUntil([&] { return !FirstPrice(board->GetForm()).IsEmpty(); }, 20000));
+  ASSERT_TRUE(PumpUntil([&] { return Property(chart->GetForm(), "Status", "Text").Find("bars") != -1; }, 20000))
+      << Property(chart->GetForm(), "Status", "Text").GetString();
+  ASSERT_TRUE(PumpUntil([&] { return Property(quote->GetForm(), "Status", "Text").Find("005930 ") == 0; }, 20000))
+      << Property(quote->GetForm(), "Status", "Text").GetString();
+  const std::vector<CCastimerView*> screens{board, chart, quote, order};
+  const auto live = [&] {
+    for (CCastimerView* view : screens)
+      if (!GreyedWindows(view->GetForm()).empty()) return false;
+    return true;
+  };
+  ASSERT_TRUE(PumpUntil(live, 20000));
+
+  // The server goes: every screen keeps its data, greyed.
+  ASSERT_NO_FATAL_FAILURE(KillServer());
+  for (CCastimerView* view : screens)
+    EXPECT_FALSE(GreyedWindows(view->GetForm()).empty()) << view->GetForm()->GetTrCode().GetString();
+
+  // The order cannot go: said on the screen and in the message bar before a request's 30 s are
+  // up, and not left "Sending the order..." for good.
+  ClickOn(entry, "Send");
+  EXPECT_TRUE(PumpUntil([&] { return Property(entry, "Result", "Text") == "The order was not sent."; }, 30000))
+      << Property(entry, "Result", "Text").GetString();
+  EXPECT_EQ(Property(entry, "Detail", "Text"), "connect fail");
+  EXPECT_EQ(Pane(0), "The order was not sent: connect fail");
+  EXPECT_NE(MessageLines(order).find("connect fail"), std::string::npos) << MessageLines(order);
+  orvex::display::CapturePng(frame, "order-not-sent.png");
+
+  // The server comes back, its market still: each screen greyed by the loss is live again within
+  // 5 s of the connection, and no order reached the new server.
+  ASSERT_NO_FATAL_FAILURE(StartServer(m_port));
+  const std::string connected = "Connected to 127.0.0.1:" + m_port;
+  ASSERT_TRUE(PumpUntil([&] { return Pane(4) == connected.c_str(); }, 20000)) << Pane(4).GetString();
+  EXPECT_TRUE(PumpUntil(live, 5000)) << "still greyed 5 s after the connection came back";
+  for (CCastimerView* view : screens)
+    for (HWND window : GreyedWindows(view->GetForm()))
+      ADD_FAILURE() << view->GetForm()->GetTrCode().GetString() << " window " << HandleToULong(window) << " greyed";
+  // The board's timer empties its rows with each request it sends, until the reply.
+  EXPECT_TRUE(PumpUntil([&] { return !FirstPrice(board->GetForm()).IsEmpty(); }, 5000));
+  const struct {
+    const char* source;
+    const char* field;
+  } lists[] = {{"OpenDS", "OpenDS.Orders.OrderNo"}, {"FillDS", "FillDS.Fills.FillNo"}};
+  for (const auto& list : lists) {
+    IFeedwell* source = entry->FindControl(list.source)->AsFeedwell();
+    EXPECT_EQ(source->GetField(list.field)->GetCount(), 0) << list.field << ": the order went after all";
+  }
+  orvex::display::CapturePng(frame, "screens-back.png");
+  castimer_test::CloseBrowser();
+}
+
+// A quote the server never answers: the quote screen says the request timed out instead of
+// asking for good.
+TEST_F(ConnectionTest, AQuoteThatIsNeverAnsweredSaysSoOnTheQuoteScreen) {
+  ASSERT_STREQ(orvex::display::DriverName(), "x11") << "run under run_under_xvfb.sh";
+  CMainFrame* main = StartConnected();
+  ASSERT_NE(main, nullptr) << Pane(4).GetString() << castimer_test::LogText();
+  ASSERT_EQ(Server(R"(reply QUOTE {"kind":"silent"})").rfind("ok", 0), 0u);
+  CCastimerView* quote = Open("0301");
+  ASSERT_NE(quote, nullptr);
+  IFormCtrl* form = quote->GetForm();
+  // The code picked asks (the screen may also have asked as it opened on the last code shown).
+  TypeInto(form, "Code", "005930", false);
+  // Within the data source's own 30 s and a margin.
+  EXPECT_TRUE(PumpUntil([&] { return Property(form, "Status", "Text") == "Wait Time Out"; }, 45000))
+      << Property(form, "Status", "Text").GetString();
+  EXPECT_NE(MessageLines(quote).find("Wait Time Out"), std::string::npos) << MessageLines(quote);
+  orvex::display::CapturePng(main->m_hWnd, "quote-timed-out.png");
+  castimer_test::CloseBrowser();
 }
