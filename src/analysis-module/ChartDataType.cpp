@@ -395,6 +395,9 @@ PyGetSetDef kGetSet[] = {
 }  // namespace
 
 PyObject* Shift(const ChartDataObject* s, long long k) {
+  // A shift past the whole series gives what a shift by its length gives; bounded so that no
+  // position below is computed past the range of its type.
+  k = std::clamp(k, -static_cast<long long>(s->length), static_cast<long long>(s->length));
   ChartDataObject* r;
   if (k >= 0) {
     const long long first = std::max(s->first_valid - k, 0LL);

@@ -499,7 +499,7 @@ PyObject* Stoch(PyObject*, PyObject* args) {
   ChartDataObject* slowD = Result(static_cast<long long>(len) - n - k - d + 3, fv);
   if (!AllMade({slowK, slowD})) return nullptr;
   const int count = len - fv;  // the valid part, newest at position fv
-  if (count >= n + k - 1) {
+  if (count >= static_cast<long long>(n) + k - 1) {
     const double *h = sh->values + len - 1, *l = sl->values + len - 1, *c = sc->values + len - 1;
     double *outK = slowK->values + len - 1, *outD = slowD->values + len - 1;
     // The usual averages (1 or 3 bars) keep their windows in registers.

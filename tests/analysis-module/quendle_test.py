@@ -107,6 +107,10 @@ class TypeTest(Case):
         self.assertSeries(s[-1], [M, 10, 20])
         self.assertSeries(s[5], [])
         self.assertSeries(s[-1][-1], [M, M, 10])
+        for far in (2 ** 63 - 1, 10 ** 12):
+            self.assertSeries(s[far], [])
+            self.assertSeries(s[-far], [M, M, M])
+        self.assertSeries(s[-2 ** 63], [M, M, M])
         with self.assertRaises(TypeError):
             s[0:2]
         with self.assertRaises(TypeError):
@@ -366,6 +370,12 @@ class IndicatorTest(Case):
             stoch = q.stoch(self.newest(self.high), self.newest(self.low), c, n, k, d)
             for got, want, name in zip(stoch, ref.stoch(self.high, self.low, self.close, n, k, d), ("%K", "%D")):
                 self.assertSeries(got, ref.newest_first(want), 1e-9, f"{name} ({n}, {k}, {d})")
+
+    def test_windows_beyond_any_series_give_empty_lines(self):
+        c = self.newest(self.close)
+        top = 2 ** 31 - 1
+        for n, k, d in ((top, top, 1), (1, top, top), (top, 1, top)):
+            self.assertEqual([len(line) for line in q.stoch(c, c, c, n, k, d)], [0, 0], (n, k, d))
 
     def test_stochastic_edges(self):
         """Period 1, series ending around the first full windows of %K and %D, highs equal to
