@@ -1,12 +1,15 @@
 // The module object of Quendle: its function table, the price series attributes "o" .. "t" and
 // "_code_", and the entry points the interpreter's import and a host call.
 #include "Functions.h"
+#include "StopPoll.h"
 
 namespace quendle {
 
 namespace {
 
 PyObject* g_module = nullptr;
+// The host's answer to whether the calling run was stopped (1, with its error set), or null.
+int (*g_runStopped)() = nullptr;
 
 // The function table, in the order the module has always listed it.
 PyMethodDef kFunctions[] = {
@@ -87,6 +90,14 @@ PyObject* Array(PyObject*, PyObject* args) {
   return reinterpret_cast<PyObject*>(r);
 }
 
+void FindStopQuestion() {
+  void* question = PyCapsule_Import("Orvex._script_stopped", 0);
+  if (!question) PyErr_Clear();
+  g_runStopped = reinterpret_cast<int (*)()>(question);
+}
+
+bool RunStopped() { return g_runStopped && g_runStopped() != 0; }
+
 }  // namespace quendle
 
 // The import's initialiser. The module is made once; a later import gets the same object.
@@ -100,6 +111,7 @@ PyMODINIT_FUNC PyInit_Quendle() {
     Py_DECREF(module);
     return nullptr;
   }
+  FindStopQuestion();
   g_module = Py_NewRef(module);
   return module;
 }

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <new>
 
 #include "Functions.h"
 #include "Smoothing.h"
+#include "StopPoll.h"
 
 namespace quendle {
 
@@ -14,6 +17,11 @@ namespace {
 
 PyObject* Empty() { return reinterpret_cast<PyObject*>(NewEmpty()); }
 PyObject* Done(ChartDataObject* r) { return reinterpret_cast<PyObject*>(r); }
+// A result given up when its run was stopped (the error is set).
+PyObject* Dropped(ChartDataObject* r) {
+  Py_DECREF(r);
+  return nullptr;
+}
 
 // Parses a series and an integer (optional when `optional`); null after raising the error.
 const ChartDataObject* SeriesAndInt(PyObject* args, const char* format, int& n) {
@@ -42,29 +50,99 @@ PyObject* FromOldest(const ChartDataObject* s, Seed seed, Step step) {
   return Done(r);
 }
 
+// The best element of every window of n bars, in one pass from the oldest bar. A short window is
+// looked through whole, which costs less than keeping a queue. For a longer one a queue holds,
+// oldest first, the positions that may still be the best of a window, each strictly better than
+// every newer one behind it (a newer element as good as an older one takes its place, since of
+// equal elements a window gives its newest), so that each bar costs the same however long the
+// window. An element that compares as nothing (NaN) is never better than another, so it is the
+// best only of the window whose newest bar it is. The queue is a ring of a power of two above the
+// most positions a window holds.
+template <class Better>
+class WindowBest {
+ public:
+  WindowBest(const double* x, int length, int n, int count, Better better)
+      : m_x(x), m_length(length), m_n(n), m_better(better) {
+    if (n <= kScanned) return;
+    const unsigned long long most = static_cast<unsigned long long>(std::max(std::min(n, count), 1));
+    while (m_mask < most) m_mask = m_mask * 2 + 1;
+    m_queue.reset(new (std::nothrow) int[m_mask + 1]);
+  }
+
+  // False (with MemoryError) when the queue could not be made.
+  bool Ready() const {
+    if (m_queue || m_n <= kScanned) return true;
+    PyErr_NoMemory();
+    return false;
+  }
+
+  // Takes position p, one newer than the last one taken; gives the position of the best element
+  // of the window p .. p + n - 1 (any position while the window reaches past the series).
+  int Take(int p) {
+    if (m_n <= kScanned) return Scanned(p);
+    const double v = m_x[p];
+    const bool comparable = v == v;
+    if (comparable) {
+      while (m_tail != m_head && !m_better(m_x[At(m_tail - 1)], v)) --m_tail;
+      At(m_tail++) = p;
+    }
+    while (m_tail != m_head && At(m_head) - p >= m_n) ++m_head;
+    return comparable ? At(m_head) : p;
+  }
+
+ private:
+  static constexpr int kScanned = 16;
+
+  int Scanned(int p) const {
+    if (m_length - p < m_n) return p;
+    int at = p;
+    for (int j = p + 1; j < p + m_n; ++j)
+      if (m_better(m_x[j], m_x[at])) at = j;
+    return at;
+  }
+
+  int& At(unsigned long long k) const { return m_queue[k & m_mask]; }
+
+  const double* m_x;
+  int m_length;
+  int m_n;
+  Better m_better;
+  unsigned long long m_mask = 1;
+  std::unique_ptr<int[]> m_queue;
+  unsigned long long m_head = 0, m_tail = 0;
+};
+
+// A result of the windows of n bars (n > 0) that the series holds whole: step(p) is called for every
+// position from the oldest on (so that window queues take each), and its value is kept where the
+// window p .. p + n - 1 is whole.
+template <class Step>
+PyObject* WholeWindows(const ChartDataObject* s, int n, Step step) {
+  const int len = s->length, fv = s->first_valid;
+  ChartDataObject* r = NewSeries(static_cast<long long>(len) - n + 1, fv);
+  if (!r || len - n < fv) return Done(r);
+  for (int p = len - 1; p >= fv; --p) {
+    const double v = step(p);
+    if (p <= len - n) r->values[p] = v;
+  }
+  return Done(r);
+}
+
 // The smallest (lowest) or largest element of each window; n = 0 runs from the oldest bar.
 template <class Better>
 PyObject* Extreme(PyObject* args, Better better) {
   int n = 0;
   const ChartDataObject* s = SeriesAndInt(args, "O|i", n);
   if (!s) return BadArgument();
-  const int len = s->length, fv = s->first_valid;
   const double* x = s->values;
-  if (n < 0 || len == 0) return Empty();
+  if (n < 0 || s->length == 0) return Empty();
   if (n == 0) {
     double best = 0;
     return FromOldest(
         s, [&](int i) { return best = x[i]; }, [&](int i) { return best = better(x[i], best) ? x[i] : best; });
   }
-  ChartDataObject* r = NewSeries(static_cast<long long>(len) - n + 1, fv);
-  if (!r) return nullptr;
-  for (int i = len - n; i >= fv; --i) {
-    double best = x[i];
-    for (int j = i + 1; j < i + n; ++j)
-      if (better(x[j], best)) best = x[j];
-    r->values[i] = best;
-  }
-  return Done(r);
+  WindowBest<Better> best(x, s->length, n, s->length - s->first_valid, better);
+  if (!best.Ready()) return nullptr;
+  return WholeWindows(s, n, [&](int p) { return x[best.Take(p)]; });
 }
 
 // Where the best element lies from the bar: over the whole history (n < 0) or a window.
@@ -97,17 +175,9 @@ PyObject* WindowBestBars(PyObject* args, Better better) {
   if (!s) return BadArgument();
   if (n == 0) n = 1;
   if (n < 0) return Empty();
-  const int len = s->length, fv = s->first_valid;
-  const double* x = s->values;
-  ChartDataObject* r = NewSeries(static_cast<long long>(len) - n + 1, fv);
-  if (!r) return nullptr;
-  for (int i = len - n; i >= fv; --i) {
-    int at = i;
-    for (int j = i + 1; j < i + n; ++j)
-      if (better(x[j], x[at])) at = j;
-    r->values[i] = at - i;
-  }
-  return Done(r);
+  WindowBest<Better> best(s->values, s->length, n, s->length - s->first_valid, better);
+  if (!best.Ready()) return nullptr;
+  return WholeWindows(s, n, [&](int p) { return static_cast<double>(best.Take(p) - p); });
 }
 
 // ma, wma and std over a window of no bars: len + 1 positions, each a sum of nothing divided by
@@ -183,7 +253,9 @@ PyObject* Wma(PyObject*, PyObject* args) {
   const double divisor = static_cast<double>(static_cast<long long>(n) * (n + 1) / 2);
   ChartDataObject* r = NewSeries(len - n + 1, fv);
   if (!r) return nullptr;
+  StopPoll poll;
   for (int i = len - n; i >= fv; --i) {
+    if (!poll.Go(n)) return Dropped(r);
     double sum = 0;
     for (int j = 0; j < n; ++j) sum += static_cast<double>(n - j) * x[i + j];
     r->values[i] = sum / divisor;
@@ -233,7 +305,9 @@ PyObject* Accum(PyObject*, PyObject* args) {
   }
   ChartDataObject* r = NewSeries(static_cast<long long>(len) - n + 1, fv);
   if (!r) return nullptr;
+  StopPoll poll;
   for (int i = len - n; i >= fv; --i) {
+    if (!poll.Go(n)) return Dropped(r);
     double sum = 0;
     for (int j = i; j < i + n; ++j) sum += x[j];
     r->values[i] = sum;
@@ -256,7 +330,9 @@ PyObject* Std(PyObject*, PyObject* args) {
   const double power = p;
   double sum = 0;
   for (int j = len - n; j < len; ++j) sum += x[j];
+  StopPoll poll;
   for (int i = len - n; i >= fv; --i) {
+    if (!poll.Go(n)) return Dropped(r);
     if (i < len - n) sum = (sum + x[i]) - x[i + n];
     const double mean = sum / n;
     double d = 0;
@@ -304,7 +380,9 @@ PyObject* Corr(PyObject*, PyObject* args) {
     sumA += a[j];
     sumB += b[j];
   }
+  StopPoll poll;
   for (int i = L - n; i >= F; --i) {
+    if (!poll.Go(n)) return Dropped(r);
     if (i < L - n) {
       sumA = (sumA + a[i]) - a[i + n];
       sumB = (sumB + b[i]) - b[i + n];
@@ -368,19 +446,16 @@ PyObject* Mid(PyObject*, PyObject* args) {
   if (!s) return BadArgument();
   if (n == 0) n = 1;
   if (n < 0) return Empty();
-  const int len = s->length, fv = s->first_valid;
   const double* x = s->values;
-  ChartDataObject* r = NewSeries(static_cast<long long>(len) - n + 1, fv);
-  if (!r) return nullptr;
-  for (int i = len - n; i >= fv; --i) {
-    double hi = x[i], lo = x[i];
-    for (int j = i + 1; j < i + n; ++j) {
-      hi = std::max(hi, x[j]);
-      lo = std::min(lo, x[j]);
-    }
-    r->values[i] = lo + (hi - lo) * 0.5;
-  }
-  return Done(r);
+  const auto higher = [](double a, double b) { return a > b; };
+  const auto lower = [](double a, double b) { return a < b; };
+  WindowBest<decltype(higher)> highest(x, s->length, n, s->length - s->first_valid, higher);
+  WindowBest<decltype(lower)> lowest(x, s->length, n, s->length - s->first_valid, lower);
+  if (!highest.Ready() || !lowest.Ready()) return nullptr;
+  return WholeWindows(s, n, [&](int p) {
+    const double hi = x[highest.Take(p)], lo = x[lowest.Take(p)];
+    return lo + (hi - lo) * 0.5;
+  });
 }
 
 // Parabolic SAR. The close decides the first trend: the start bar is the first turn after a

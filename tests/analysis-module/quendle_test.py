@@ -257,6 +257,16 @@ class WindowFunctionTest(Case):
         self.check("llvbars", q.llvbars, ref.llvbars, windows=(0, 1, 5, 60))
         self.check("ema", q.ema, ref.ema, windows=(1, 3, 20))
 
+    def test_window_extremes_with_ties_and_nans(self):
+        """The extremes of each window and where they lie, with runs of equal values, signed zeros
+        and NaNs (which count only as the newest bar of a window) among the bars."""
+        rng = random.Random(5)
+        self.values = [rng.choice([1.0, 2.0, 2.0, 3.0, -0.0, 0.0, math.nan]) for _ in range(300)]
+        windows = (1, 2, 3, 7, 50, 299, 300, 301)
+        for name, reference in (("highest", ref.highest), ("lowest", ref.lowest), ("mid", ref.mid),
+                                ("hhvbars", ref.hhvbars), ("llvbars", ref.llvbars)):
+            self.check(name, getattr(q, name), reference, windows)
+
     def test_correlation(self):
         rng = random.Random(3)
         other = [v + rng.uniform(-20, 20) for v in self.values]
