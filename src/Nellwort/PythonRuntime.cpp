@@ -84,6 +84,9 @@ void InstallModules() {
   if (!CreateScriptTimeLimitError()) {
     PyErr_Clear();
     ORVEX_LOG(CLog::Error, "Python scripts run without a time limit: its exception cannot be made");
+  } else if (!PublishScriptRunStopped()) {
+    PyErr_Clear();
+    ORVEX_LOG(CLog::Error, "Python's analysis functions cannot be stopped at the script time limit");
   }
   StartScriptWatchdog();
   if (!BoundRecursionLimit()) {

@@ -1,5 +1,6 @@
 #include "ScriptClock.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -50,22 +51,42 @@ Watch& W() {
   return *watch;
 }
 
-int RaiseTimeLimit(PyObject*, PyFrameObject*, int what, PyObject*) {
-  if (what != PyTrace_LINE && what != PyTrace_CALL) return 0;
+// How many entries the watchdog has stopped so far: until the first, no call into the analysis
+// module needs to look at the entries when it asks whether its run was stopped.
+std::atomic<unsigned long long> g_stops{0};
+
+void SetTimeLimitError() {
   PyErr_SetString(g_timeLimitError, "the script ran longer than its time limit and was stopped");
+}
+
+int RaiseTimeLimit(PyObject*, PyFrameObject*, int what, PyObject*) {
+  if (what != PyTrace_LINE && what != PyTrace_CALL && what != PyTrace_OPCODE) return 0;
+  SetTimeLimitError();
   return -1;
 }
 
+// Every frame of the thread reports each operation, not only each new line: one line of a
+// formula may call the analysis functions a thousand times, each call short.
+void TraceEveryOperation(PyThreadState* state) {
+  for (PyFrameObject* frame = PyThreadState_GetFrame(state); frame;) {
+    if (PyObject_SetAttrString(reinterpret_cast<PyObject*>(frame), "f_trace_opcodes", Py_True) < 0) PyErr_Clear();
+    PyFrameObject* back = PyFrame_GetBack(frame);
+    Py_DECREF(frame);
+    frame = back;
+  }
+}
+
 // Stops the entry if it is still the one found overdue (checked with the interpreter lock held,
-// so the entry cannot end meanwhile).
+// so the entry cannot end meanwhile). The entry knows itself stopped before: a call that holds
+// the lock meanwhile may ask (ScriptRunStopped).
 void Stop(unsigned long thread, unsigned long long run) {
   PyGILState_STATE gil = PyGILState_Ensure();
   {
     std::lock_guard<std::mutex> hold(W().lock);
     auto it = W().threads.find(thread);
     if (it != W().threads.end() && it->second.run == run) {
-      it->second.stopped = true;
       _PyEval_SetTrace(it->second.state, &RaiseTimeLimit, nullptr);
+      TraceEveryOperation(it->second.state);
     }
   }
   PyGILState_Release(gil);
@@ -96,6 +117,8 @@ void WatchLoop() {
     }
     w.wakesAt = Clock::time_point::min();  // busy stopping: looks again before it waits
     const unsigned long long run = first->run;
+    w.threads[firstThread].stopped = true;
+    g_stops.fetch_add(1, std::memory_order_relaxed);
     hold.unlock();
     Stop(firstThread, run);
     hold.lock();
@@ -116,6 +139,24 @@ ThreadRun& Current() {
 }
 
 }  // namespace
+
+int ScriptRunStopped() {
+  if (g_stops.load(std::memory_order_relaxed) == 0) return 0;
+  std::lock_guard<std::mutex> hold(W().lock);
+  auto it = W().threads.find(PyThreadState_Get()->thread_id);
+  if (it == W().threads.end() || !it->second.run || !it->second.stopped) return 0;
+  SetTimeLimitError();
+  return 1;
+}
+
+bool PublishScriptRunStopped() {
+  PyObject* module = PyImport_AddModule("Orvex");  // borrowed
+  PyObject* question =
+      module ? PyCapsule_New(reinterpret_cast<void*>(&ScriptRunStopped), "Orvex._script_stopped", nullptr) : nullptr;
+  const bool done = question && PyModule_AddObject(module, "_script_stopped", question) == 0;
+  if (!done) Py_XDECREF(question);
+  return done;
+}
 
 bool CreateScriptTimeLimitError() {
   if (g_timeLimitError) return true;
@@ -201,7 +242,8 @@ bool CScriptRun::Finish() {
   if (entry.ticking) Tell(W(), entry.deadline);
   if (!entry.run) W().threads.erase(entry.state->thread_id);
   }
-  if (m_stopped)
+  // A run that ended by itself just as it reached the limit was not stopped.
+  if (m_stopped && PyErr_Occurred())
     ORVEX_LOG(CLog::Error, "The script ran longer than its time limit of %g seconds and was stopped",
               m_limitMs / 1000.0);
   return m_stopped;

@@ -2,14 +2,22 @@
 // function called, a script's body run) may run for the configured time (CMemoryImpl::
 // GetScriptTimeLimitMs); time spent in calls out to host objects does not count, so a script
 // waiting for a dialog or a server is not stopped for it. A watchdog thread stops a script past its
-// limit by raising ScriptTimeLimitExceeded at every line the script reaches from then on, so no
-// handler in the script can keep it going; the host gets the script error and goes on.
+// limit by raising ScriptTimeLimitExceeded at every line and every operation the script reaches from
+// then on, so no handler in the script can keep it going; the host gets the script error and goes
+// on.
 #pragma once
 
 #include "PythonRuntime.h"
 
 // Makes the exception type (at the interpreter's start, with the interpreter lock held).
 bool CreateScriptTimeLimitError();
+// Whether the calling thread's entry has been stopped by its time limit: 1 with the limit's error
+// set, else 0 (with the interpreter lock held). Calls into the analysis module whose work grows
+// past any limit ask it now and then, as the interpreter cannot stop them.
+int ScriptRunStopped();
+// Gives that question to the analysis module as the capsule "Orvex._script_stopped" (after the
+// module "Orvex" is made).
+bool PublishScriptRunStopped();
 // Starts the watchdog with the interpreter, so that no script entry waits for a thread to start.
 void StartScriptWatchdog();
 // Holds sys.setrecursionlimit to kMaxRecursionLimit (at the interpreter's start, with the lock

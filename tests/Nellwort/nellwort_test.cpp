@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -752,6 +753,22 @@ TEST_F(PythonEngine, ScriptsAreStoppedAtTheirTimeLimit) {
   }
   EXPECT_EQ(Call("waits"), "waited");
   EXPECT_FALSE(Exec("while True:\n  pass\n"));
+  EXPECT_EQ(Call("ok"), "fine");
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
+}
+
+// One line of many calls that each run long inside the interpreter's own code (no line of script
+// between them) is stopped between two of them, not after the last.
+TEST_F(PythonEngine, ALineOfManyLongCallsIsStoppedBetweenThem) {
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "1");
+  std::string line = "def many():\n  return sum(range(10**7))";
+  for (int i = 0; i < 300; ++i) line += " + sum(range(10**7))";
+  ASSERT_TRUE(Exec((line + "\ndef ok():\n  return 'fine'\n").c_str()));
+  Records().clear();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Call("many"), "<failed>");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_NE(TraceText().find("ScriptTimeLimitExceeded"), std::string::npos) << TraceText();
   EXPECT_EQ(Call("ok"), "fine");
   CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
 }
