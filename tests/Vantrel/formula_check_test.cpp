@@ -6,17 +6,23 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Memory/MemoryImpl.h"
 #include "XMLParser.h"
+#include "analysis/AnalysisEngine.h"
 #include "analysis/AnalysisStatements.h"
 #include "analysis/FormulaCheck.h"
 #include "graphs/GraphKinds.h"
 #include "indicators/VantrelData.h"
+#include "platform/display.h"
 #include "platform/messagebox.h"
 #include "support/LogCapture.h"
 #include "systrade/SysTradeProp.h"
@@ -89,7 +95,8 @@ TEST(ExchangedFormulas, OnlyExpressionsOverSeriesArgumentsAndAnalysisFunctionsPa
       "_ret_val_ = MA(c, 20) - MA(c, 60)",
       "_ret_val_ = c[-(5 - 1)] + c[1:5][0]",
       "_ret_val_ = (c > 0 and c < 10) or not c == 3",
-      "_ret_val_ = ENVELOPE(c, 20, -2.5000) * 'text' * 0 + len('_code_')",
+      "_ret_val_ = ENVELOPE(c, 20, -2.5000) * 0 + len('_code_') + (_code_ == '005930')",
+      "_ret_val_ = c * (2 ** 64 * 2 ** 64) + int('12') * round(c[0], -2) + 7 // 2 % 3",
       "_ret_val_ = c ** 2 + c ** -0.5 + (h << 3)",
       "_ret_val_ = MA(x=c, n=5)",
       "_ret_val_ = iff(c > o, fromfile(_file_, 1.0, 2), abs(c - o))",
@@ -132,6 +139,15 @@ TEST(ExchangedFormulas, OnlyExpressionsOverSeriesArgumentsAndAnalysisFunctionsPa
       {"_ret_val_ = fromfile('/dev/zero', 1.0, 1)", "reads a file other than its graph's own"},
       {"_ret_val_ = MA(c,", "does not parse"},
       {"_ret_val_ = 'ab'.join(c)", "attribute \".join\""},
+      {"_ret_val_ = len('a' * 10 ** 9) + c", "repeats, joins or formats text"},
+      {"_ret_val_ = len('%0999999999d' % 1) + c", "repeats, joins or formats text"},
+      {"_ret_val_ = float(_code_ + '1') + c", "repeats, joins or formats text"},
+      {"_ret_val_ = int(_file_[0:1] * 10 ** 8)", "repeats, joins or formats text"},
+      {"_ret_val_ = int(('9' or c) * 4300) ** 64", "repeats, joins or formats text"},
+      {"_ret_val_ = (int(_code_) ** 2 * int(_code_) ** 2 * int(_code_) ** 2) // 7 + c", "integers of more than 262144 bits"},
+      {"_ret_val_ = abs(round(c[0]) * 2) ** 60 % 7 + c", "integers of more than 262144 bits"},
+      {"_ret_val_ = macd(c, 12, 26, 9) * 10 ** 8", "the name \"macd\""},
+      {"_ret_val_ = getcandlename(1, 1, 2, 1) * 10 ** 9", "the name \"getcandlename\""},
   };
   for (const Refused& r : refused)
     EXPECT_NE(Check(r.statement).find(r.why), std::string::npos) << r.statement << " -> " << Check(r.statement);
@@ -226,6 +242,127 @@ TEST_F(HostileChartFiles, TheUsersOwnIndicatorsAndStrategiesRunAsWritten) {
   strategyGraph->Update();
   EXPECT_EQ(strategyGraph->GetResult(0).GetSize(), 56);
   EXPECT_TRUE(orvex::test::TakeMessageBoxTexts().empty());
+}
+
+// Every call a formula from a file may make, with the arguments that make it cost the most: long
+// series, windows of half of them, the largest counts, digits and numbers. Each formula ends
+// within a few times the script time limit, having run, failed or been stopped at the limit (the
+// two of a chart file that hung the chart for hours first), and the chart's other line computes.
+// "$" stands for a series of 4,194,304 bars, "#" for one of 1,048,576.
+class CostlyCalls : public HostileChartFiles {
+ protected:
+  static constexpr const char* kLimit = "2";
+  void SetUp() override {
+    HostileChartFiles::SetUp();
+    CMemoryImpl::SetValue("Application", "ScriptTimeLimit", kLimit);
+  }
+  void TearDown() override {
+    CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
+    HostileChartFiles::TearDown();
+  }
+  static std::string Expanded(std::string formula) {
+    for (std::size_t at; (at = formula.find('$')) != std::string::npos;) formula.replace(at, 1, "array(4194304)");
+    for (std::size_t at; (at = formula.find('#')) != std::string::npos;) formula.replace(at, 1, "array(1048576)");
+    return formula;
+  }
+  static const std::vector<std::string>& Formulas() {
+    static const std::vector<std::string> formulas = [] {
+      std::vector<std::string> list = {
+          "round(1, -10**9) or MA(c, __nArg1)",
+          "hhv(array(16777216), 8388608)",
+          // Python's helpers and the element-wise functions, at the ends of their ranges.
+          "round(2**64, -2**62) + abs(-2**64) + len(_code_) + float(10**64) + int(1e308) * 0 + c",
+          "max(10**64, c) + min(-10**64, c) + max3(c, 1e308, -1e308) + min3(c, 1e308, -1e308) + iff(c, 10**64, -10**64)",
+          "c[-2**63] + c[2**63 - 1] + ref(c, 2147483647) + ref(c, -2147483648) + array(2147483647, 1e308)",
+          "sqrt(#) + pow(#, 1e308) + log(#) + log10(#) + sin(#) + cos(#) + tan(#) + atan(#) + floor(#, 2147483647) + "
+          "cross(#, c) + crossover(#, #) + crossunder(c, #) + cppsar(#, #, #, 1e308, -1e308)",
+          "ma(#, 1048575) + ema(#, 2147483647) + rsi(#, 2147483647) + barsince(#) + highestbars(#) + lowestbars(#) + "
+          "zigzag(#, 2147483647) + siggen(#) + trend(#) + reverse(#) + fromfile(_file_, 1e308, 2147483647)",
+          // Windows of half the series: one pass each, or stopped at the limit.
+          "llv($, 2097152)",
+          "lowest($, 2097152)",
+          "highest($, 2097152)",
+          "hhvbars($, 2097152)",
+          "llvbars($, 2097152)",
+          "mid($, 2097152)",
+          "wma($, 2097152)",
+          "accum($, 2097152)",
+          "cum($, 2097152)",
+          "std($, 2097152, 3)",
+          "corr($, $, 2097152)",
+          "WMA($, 2097152)",
+          // The formulas of the catalog, with the longest periods.
+          "MA(#, 1048575) + EMA(#, 2147483647) + AVG(#, 1048575, 1) + PRICE(2147483647) + MOMENTUM(#, 2147483647) + "
+          "ROC(#, 1048575) + RSI(#, 2147483647)",
+          "MACD(#, 2147483647, 1) + MACDSIGNAL(#, 1, 1048575, 2147483647) + MACDOSC(#, 1048575, 1, 1048575) + "
+          "BOLLMID(#, 1048575) + BOLLUP(#, 1048575, 1e308) + BOLLDN(#, 2147483647, 2)",
+          "STOCHFAST(#, #, #, 1048575) + STOCHK(#, #, #, 2147483647, 2147483647) + STOCHD(#, #, #, 1, 2147483647, 2147483647)",
+          "WILLR($, $, $, 2097152) + HIGHEST($, 2097152) + LOWEST($, 2097152)",
+          "DISPARITY(#, 2147483647) + ENVELOPE(#, 1048575, 1e308) + SAR(#, #, #, 1e308, 1e308) + OBV(#, #) + "
+          "TRIX(#, 2147483647) + CROSSUP(#, c) + CROSSDOWN(c, #)",
+          "WHITECANDLE(o, h, l, c) + BLACKCANDLE(o, h, l, c) + DOJI(o, h, l, c) + SPINNINGTOP(o, h, l, c) + "
+          "WHITEMARUBOZU(o, h, l, c) + BLACKMARUBOZU(o, h, l, c) + HAMMER(o, h, l, c) + SHOOTINGSTAR(o, h, l, c) + "
+          "BULLISHENGULFING(o, h, l, c) + BEARISHENGULFING(o, h, l, c) + CANDLEPATTERN(o, h, l, c, 2147483647)",
+      };
+      // One line of four hundred calls, each short: stopped between two of them.
+      std::string chain = "array(16777216)";
+      while (chain.size() < 8000) chain += " and array(16777216)";
+      list.push_back(chain);
+      return list;
+    }();
+    return formulas;
+  }
+};
+
+TEST_F(CostlyCalls, EveryCallAFormulaFromAFileMayMakeIsCovered) {
+  Interpreter interpreter;
+  CString names;
+  ASSERT_TRUE(vantrel::EvaluateText(interpreter.pane.sheet,
+                                    "_names_ = ' '.join(n for n, v in vars(__import__('Hexlow')).items() "
+                                    "if callable(v) and not n.startswith('_'))",
+                                    "_names_", names));
+  std::istringstream words(names.str() + " abs int float len");
+  int allowed = 0;
+  for (std::string name; words >> name;) {
+    if (!Check("_ret_val_ = " + name).empty()) continue;
+    ++allowed;
+    const bool called = std::any_of(Formulas().begin(), Formulas().end(), [&](const std::string& formula) {
+      return std::regex_search(formula, std::regex("(^|[^A-Za-z0-9_])" + name + "\\("));
+    });
+    EXPECT_TRUE(called) << name << " is called by no formula of the table";
+  }
+  EXPECT_GT(allowed, 80);
+}
+
+TEST_F(CostlyCalls, EachEndsWithinTheScriptTimeLimitAndTheRestOfTheChartComputes) {
+  const auto ceiling = std::chrono::seconds(15 * std::atoi(kLimit));
+  for (const std::string& formula : Formulas()) {
+    const std::string text = Expanded(formula);
+    const auto start = std::chrono::steady_clock::now();
+    vantrel_test::Pane pane(Graph(0, text) + Graph(1, "MA(c, 5)"));
+    const auto spent = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(spent, ceiling) << formula;
+    EXPECT_EQ(pane.Graph(1)->GetResult(0).GetSize(), 56) << formula;
+    EXPECT_TRUE(orvex::test::TakeMessageBoxTexts().empty()) << formula << ": it passes the check";
+  }
+}
+
+// The two formulas of the chart file beside a plain average: the chart draws the average.
+TEST_F(CostlyCalls, TheChartDrawsBesideThem) {
+  vantrel_test::Pane pane(Graph(0, Formulas()[0]) + Graph(1, Formulas()[1]) + Graph(2, "MA(c, 5)"));
+  EXPECT_EQ(pane.Graph(0)->GetResult(0).GetSize(), 41) << "round(1, -10**9) is 0, and the average of 20 bars follows";
+  const COLORREF magenta = RGB(255, 0, 255);
+  pane.Graph(2)->GetPropData().m_arrSubGraph[0].m_clrColor1 = magenta;
+  pane.chart->Invalidate();
+  orvex::display::PumpUntilIdle();
+  std::filesystem::create_directories("shots");
+  EXPECT_TRUE(orvex::display::CapturePng(pane.chart->GetSafeHwnd(), "shots/costly_formulas.png", true));
+  const auto shot = orvex::display::Capture(pane.chart->GetSafeHwnd(), true);
+  const CRect graph = pane.frame->GetGraphRect();
+  int drawn = 0;
+  for (int y = graph.top; y < graph.bottom; ++y)
+    for (int x = graph.left; x < graph.right; ++x) drawn += shot->GetPixel(x, y) == magenta ? 1 : 0;
+  EXPECT_GT(drawn, graph.Width() / 2) << "the average's line crosses the graph";
 }
 
 }  // namespace

@@ -6,8 +6,19 @@ indicator expression can use. Series are newest bar first; a result that needs n
 is n - 1 positions shorter than its input, as with every Quendle function.
 """
 
+import builtins as _builtins
+
 from Quendle import *  # noqa: F401,F403  (the series and functions formulas build on)
 import Quendle as _q
+
+
+def round(number, ndigits=None):  # noqa: A001  (formulas call it by Python's own name)
+    """Python's round. An integer rounded to more tens than it has bits is 0 at once, where the
+    interpreter would first compute a power of ten of that many digits, in one step that nothing
+    stops (round(1, -10**9) takes hours)."""
+    if isinstance(number, int) and isinstance(ndigits, int) and -ndigits > number.bit_length():
+        return 0
+    return _builtins.round(number, ndigits)
 
 
 def MA(x, n):

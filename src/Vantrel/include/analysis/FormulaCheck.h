@@ -2,8 +2,11 @@
 // sheet templates and the chart's template sets). Such a formula runs only when it is an expression
 // over the price series, the graph's arguments and the analysis functions: numbers, strings,
 // arithmetic, comparisons, boolean operators, calls of those functions and subscripts. Imports,
-// attributes, other names and statements are refused before anything of it runs. Formulas the
-// user writes (user indicators, strategies) and the catalog's run as written.
+// attributes, other names and statements are refused before anything of it runs, and so are the
+// operations whose cost has no bound: text repeated, joined or formatted, and integers that could
+// grow past a few hundred thousand bits. What is left either costs at most a pass over its series
+// or is stopped at the script time limit. Formulas the user writes (user indicators, strategies)
+// and the catalog's run as written.
 #pragma once
 
 #include "platform/cstring.h"
