@@ -13,6 +13,7 @@
 #include "PyText.h"
 #include "ScriptClock.h"
 #include "ScriptErrorText.h"
+#include "ScriptMemory.h"
 #include "TraceSender.h"
 #include "TypeImpl.h"
 
@@ -97,7 +98,7 @@ CompiledScripts& Compiled() {
 
 }  // namespace
 
-CPythonEngine::CPythonEngine() {
+CPythonEngine::CPythonEngine() : m_share(OpenScriptShare()) {
   m_moduleName.Format("Module%zx", reinterpret_cast<std::uintptr_t>(this));
   CGilGuard gil;
   FetchModule();
@@ -117,6 +118,7 @@ CPythonEngine::~CPythonEngine() {
   Py_CLEAR(m_module);
   PyGC_Collect();
   PyErr_Clear();
+  CloseScriptShare(m_share);
 }
 
 // The engine's module from the interpreter's module table, made empty when missing.
@@ -238,7 +240,7 @@ int CPythonEngine::Call(const char* name, PyObject* args, void** result) {
     ReportError();
     return 0;
   }
-  CScriptRun run;
+  CScriptRun run(m_share);
   PyObject* value = PyObject_Call(function, args, nullptr);
   Py_DECREF(function);
   Py_DECREF(args);
@@ -275,7 +277,7 @@ int CPythonEngine::Run(HWND owner) {
     return 0;
   }
   PyObject* dict = PyModule_GetDict(m_module);
-  CScriptRun run;
+  CScriptRun run(m_share);
   PyObject* done = PyEval_EvalCode(code, dict, dict);
   Py_DECREF(code);
   run.Finish();

@@ -74,5 +74,6 @@ class CPythonEngine : public IScript {
   PyObject* m_module = nullptr;
   int m_ready = 1;
   int m_run = 0;
+  unsigned m_share;  // what this engine's scripts hold counts in it (ScriptMemory.h)
   std::map<std::string, PyObject*> m_objects;  // name (exact) -> its ImplPyOject
 };

@@ -204,8 +204,9 @@ bool BoundRecursionLimit() {
   return ok;
 }
 
-CScriptRun::CScriptRun() : m_limitMs(CMemoryImpl::GetScriptTimeLimitMs()) {
+CScriptRun::CScriptRun(unsigned share) : m_limitMs(CMemoryImpl::GetScriptTimeLimitMs()) {
   UpdateScriptMemoryBound();
+  m_savedShare = EnterScriptShare(share);
   std::lock_guard<std::mutex> hold(W().lock);
   ThreadRun& entry = Current();
   m_savedRun = entry.run;
@@ -228,6 +229,7 @@ CScriptRun::CScriptRun() : m_limitMs(CMemoryImpl::GetScriptTimeLimitMs()) {
 bool CScriptRun::Finish() {
   if (m_finished) return m_stopped;
   m_finished = true;
+  EnterScriptShare(m_savedShare);
   {
   std::lock_guard<std::mutex> hold(W().lock);
   ThreadRun& entry = Current();

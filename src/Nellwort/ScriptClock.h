@@ -27,10 +27,11 @@ void StartScriptWatchdog();
 constexpr long kMaxRecursionLimit = 5000;
 bool BoundRecursionLimit();
 
-// One entry into the interpreter; made and ended with the interpreter lock held.
+// One entry into the interpreter by an engine whose memory counts in `share` (ScriptMemory.h);
+// made and ended with the interpreter lock held.
 class CScriptRun {
  public:
-  CScriptRun();
+  explicit CScriptRun(unsigned share);
   ~CScriptRun() { Finish(); }
   CScriptRun(const CScriptRun&) = delete;
   CScriptRun& operator=(const CScriptRun&) = delete;
@@ -48,6 +49,7 @@ class CScriptRun {
   unsigned long long m_savedRun = 0;
   bool m_savedTicking = false;
   bool m_savedStopped = false;
+  unsigned m_savedShare = 0;
 };
 
 // A call out to the host from a script: the clock of the script stands still meanwhile.

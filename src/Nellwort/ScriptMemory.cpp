@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <unordered_map>
 
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
@@ -19,76 +21,195 @@ PyMemAllocatorEx g_raw{};
 PyObjectArenaAllocator g_arena{};
 bool g_installed = false;
 
-// Whether `size` more bytes stay within the bound (asked before the heap is).
-bool Fits(std::size_t size) {
-  const long long limit = g_limit.load(std::memory_order_relaxed);
+// An engine may hold this part of the bound.
+constexpr long long kSharesInBound = 4;
+
+// The shares, in slots; a share's id is its slot and, above the slot's bits, how often the slot
+// was opened, so that a block freed after its engine went finds no share to give back to.
+constexpr unsigned kSlotBits = 12;
+constexpr unsigned kSlots = 1u << kSlotBits;  // slot 0 is no share
+struct Share {
+  std::atomic<long long> used{0};
+  std::atomic<unsigned> id{0};  // 0 while closed
+};
+Share g_shares[kSlots];
+std::mutex g_opening;
+unsigned g_opened = 0;
+thread_local unsigned t_share = 0;
+
+Share* Find(unsigned id) {
+  if (!id) return nullptr;
+  Share& share = g_shares[id & (kSlots - 1)];
+  return share.id.load(std::memory_order_relaxed) == id ? &share : nullptr;
+}
+
+// Whether `size` more bytes stay within `limit` beside `used` (asked before the heap is).
+bool FitsIn(const std::atomic<long long>& used, long long limit, std::size_t size) {
   if (limit <= 0) return true;
-  const long long room = limit - g_used.load(std::memory_order_relaxed);
+  const long long room = limit - used.load(std::memory_order_relaxed);
   return room > 0 && size <= static_cast<unsigned long long>(room);
 }
 
-// Counts `size` more bytes unless they pass the bound (two threads may both have fitted).
-bool Take(long long size) {
-  const long long limit = g_limit.load(std::memory_order_relaxed);
-  const long long after = g_used.fetch_add(size, std::memory_order_relaxed) + size;
+long long ShareLimit() { return g_limit.load(std::memory_order_relaxed) / kSharesInBound; }
+
+// Whether `size` more bytes fit the whole and the share (none: the whole only).
+bool Fits(const Share* share, std::size_t size) {
+  return FitsIn(g_used, g_limit.load(std::memory_order_relaxed), size) &&
+         (!share || FitsIn(share->used, ShareLimit(), size));
+}
+
+// Counts `size` more bytes unless they pass the limit (two threads may both have fitted).
+bool TakeIn(std::atomic<long long>& used, long long limit, long long size) {
+  const long long after = used.fetch_add(size, std::memory_order_relaxed) + size;
   if (limit <= 0 || after <= limit) return true;
+  used.fetch_sub(size, std::memory_order_relaxed);
+  return false;
+}
+
+bool Take(Share* share, long long size) {
+  if (!TakeIn(g_used, g_limit.load(std::memory_order_relaxed), size)) return false;
+  if (!share || TakeIn(share->used, ShareLimit(), size)) return true;
   g_used.fetch_sub(size, std::memory_order_relaxed);
   return false;
 }
 
-void Give(long long size) { g_used.fetch_sub(size, std::memory_order_relaxed); }
+void Give(Share* share, long long size) {
+  g_used.fetch_sub(size, std::memory_order_relaxed);
+  if (share) share->used.fetch_sub(size, std::memory_order_relaxed);
+}
 
 // The raw heap is the C library's: the size of a block is what it says it holds.
 long long Usable(void* block) { return block ? static_cast<long long>(malloc_usable_size(block)) : 0; }
 
-void* RawMalloc(void*, std::size_t size) {
-  if (!Fits(size)) return nullptr;
-  void* block = g_raw.malloc(g_raw.ctx, size);
-  if (block && !Take(Usable(block))) {
+// Each raw block made since the wrapping carries the share it counts in, in front of what the
+// interpreter gets. The mark tells such blocks from those made before the wrapping: it is the
+// header's own address scrambled, which no other block holds there.
+struct alignas(16) Header {
+  std::uintptr_t mark;
+  unsigned share;
+};
+static_assert(sizeof(Header) == 16, "a header keeps the heap's alignment");
+constexpr std::uintptr_t kMark = 0x5ec7a11f0c4bd1e5u;
+
+std::uintptr_t MarkOf(const Header* header) { return reinterpret_cast<std::uintptr_t>(header) ^ kMark; }
+
+// The header of a block given out since the wrapping; null for an older block.
+Header* HeaderOf(void* block) {
+  Header* header = static_cast<Header*>(block) - 1;
+  return header->mark == MarkOf(header) ? header : nullptr;
+}
+
+// Counts a new block in the whole and the share and marks it; null (the block freed) when it
+// does not fit.
+void* Counted(void* block, unsigned id) {
+  if (!block) return nullptr;
+  if (!Take(Find(id), Usable(block))) {
     g_raw.free(g_raw.ctx, block);
     return nullptr;
   }
-  return block;
+  Header* header = static_cast<Header*>(block);
+  header->mark = MarkOf(header);
+  header->share = Find(id) ? id : 0;
+  return header + 1;
+}
+
+void* RawMalloc(void*, std::size_t size) {
+  if (size > SIZE_MAX - sizeof(Header)) return nullptr;
+  const unsigned id = t_share;
+  if (!Fits(Find(id), size + sizeof(Header))) return nullptr;
+  return Counted(g_raw.malloc(g_raw.ctx, size + sizeof(Header)), id);
 }
 
 void* RawCalloc(void*, std::size_t count, std::size_t size) {
-  if (size && count > SIZE_MAX / size) return nullptr;
-  if (!Fits(count * size)) return nullptr;
-  void* block = g_raw.calloc(g_raw.ctx, count, size);
-  if (block && !Take(Usable(block))) {
-    g_raw.free(g_raw.ctx, block);
-    return nullptr;
-  }
-  return block;
+  if (size && count > (SIZE_MAX - sizeof(Header)) / size) return nullptr;
+  const unsigned id = t_share;
+  if (!Fits(Find(id), count * size + sizeof(Header))) return nullptr;
+  return Counted(g_raw.calloc(g_raw.ctx, 1, count * size + sizeof(Header)), id);
 }
 
-void* RawRealloc(void*, void* block, std::size_t size) {
+// A block made before the wrapping stays without a header; it counts in the whole only.
+void* ReallocOlder(void* block, std::size_t size) {
   const long long old = Usable(block);
-  if (static_cast<long long>(size) > old && !Fits(size - static_cast<std::size_t>(old))) return nullptr;
+  if (static_cast<long long>(size) > old && !Fits(nullptr, size - static_cast<std::size_t>(old))) return nullptr;
   void* moved = g_raw.realloc(g_raw.ctx, block, size);
-  if (!moved) return nullptr;
-  // A block that grew is not taken back: the difference was checked above.
-  g_used.fetch_add(Usable(moved) - old, std::memory_order_relaxed);
+  if (moved) g_used.fetch_add(Usable(moved) - old, std::memory_order_relaxed);
   return moved;
+}
+
+// A block keeps the share it was made in, which takes what it grows by.
+void* RawRealloc(void*, void* block, std::size_t size) {
+  if (!block) return RawMalloc(nullptr, size);
+  Header* header = HeaderOf(block);
+  if (!header) return ReallocOlder(block, size);
+  if (size > SIZE_MAX - sizeof(Header)) return nullptr;
+  const long long old = Usable(header);
+  const std::size_t whole = size + sizeof(Header);
+  Share* share = Find(header->share);
+  if (static_cast<long long>(whole) > old && !Fits(share, whole - static_cast<std::size_t>(old))) return nullptr;
+  header->mark = 0;  // a moved block leaves no mark behind
+  Header* moved = static_cast<Header*>(g_raw.realloc(g_raw.ctx, header, whole));
+  if (!moved) {
+    header->mark = MarkOf(header);
+    return nullptr;
+  }
+  moved->mark = MarkOf(moved);
+  // A block that grew is not taken back: the difference was checked above.
+  const long long grown = Usable(moved) - old;
+  g_used.fetch_add(grown, std::memory_order_relaxed);
+  if (share) share->used.fetch_add(grown, std::memory_order_relaxed);
+  return moved + 1;
 }
 
 void RawFree(void*, void* block) {
   if (!block) return;
-  Give(Usable(block));
-  g_raw.free(g_raw.ctx, block);
+  Header* header = HeaderOf(block);
+  if (!header) {
+    Give(nullptr, Usable(block));
+    g_raw.free(g_raw.ctx, block);
+    return;
+  }
+  Give(Find(header->share), Usable(header));
+  header->mark = 0;
+  g_raw.free(g_raw.ctx, header);
 }
 
-// Arenas hold the small objects and the frames of calls; their size comes with every call.
+// Arenas hold the small objects and the frames of calls; their size comes with every call. An
+// arena counts in the share of the engine that needed it until it is freed.
+std::mutex g_arenasLock;
+std::unordered_map<void*, unsigned> g_arenaShares;
+
 void* ArenaAlloc(void*, std::size_t size) {
-  if (!Take(static_cast<long long>(size))) return nullptr;
+  const unsigned id = t_share;
+  Share* share = Find(id);
+  if (!Take(share, static_cast<long long>(size))) return nullptr;
   void* arena = g_arena.alloc(g_arena.ctx, size);
-  if (!arena) Give(static_cast<long long>(size));
+  if (!arena) {
+    Give(share, static_cast<long long>(size));
+    return nullptr;
+  }
+  if (!share) return arena;
+  try {
+    const std::lock_guard<std::mutex> hold(g_arenasLock);
+    g_arenaShares[arena] = id;
+  } catch (...) {
+    share->used.fetch_sub(static_cast<long long>(size), std::memory_order_relaxed);  // the whole counts it
+  }
   return arena;
 }
 
 void ArenaFree(void*, void* arena, std::size_t size) {
   g_arena.free(g_arena.ctx, arena, size);
-  if (arena) Give(static_cast<long long>(size));
+  if (!arena) return;
+  unsigned id = 0;
+  {
+    const std::lock_guard<std::mutex> hold(g_arenasLock);
+    auto it = g_arenaShares.find(arena);
+    if (it != g_arenaShares.end()) {
+      id = it->second;
+      g_arenaShares.erase(it);
+    }
+  }
+  Give(Find(id), static_cast<long long>(size));
 }
 
 }  // namespace
@@ -110,3 +231,33 @@ void InstallScriptMemoryBound() {
 void UpdateScriptMemoryBound() { g_limit.store(CMemoryImpl::GetScriptMemoryLimitBytes(), std::memory_order_relaxed); }
 
 long long ScriptMemoryInUse() { return g_used.load(std::memory_order_relaxed); }
+
+unsigned OpenScriptShare() {
+  const std::lock_guard<std::mutex> hold(g_opening);
+  for (unsigned tries = 0; tries < kSlots; ++tries) {
+    ++g_opened;
+    const unsigned slot = g_opened & (kSlots - 1);
+    Share& share = g_shares[slot];
+    if (!slot || share.id.load(std::memory_order_relaxed)) continue;
+    const unsigned id = slot | ((g_opened >> kSlotBits) + 1) << kSlotBits;
+    share.used.store(0, std::memory_order_relaxed);
+    share.id.store(id, std::memory_order_relaxed);
+    return id;
+  }
+  return 0;
+}
+
+void CloseScriptShare(unsigned share) {
+  if (Share* open = Find(share)) open->id.store(0, std::memory_order_relaxed);
+}
+
+unsigned EnterScriptShare(unsigned share) {
+  const unsigned before = t_share;
+  t_share = share;
+  return before;
+}
+
+long long ScriptShareInUse(unsigned share) {
+  const Share* open = Find(share);
+  return open ? open->used.load(std::memory_order_relaxed) : 0;
+}

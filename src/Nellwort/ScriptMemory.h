@@ -3,6 +3,9 @@
 // what it holds is counted; an allocation that would take it past the configured bound
 // (CMemoryImpl::GetScriptMemoryLimitBytes) fails, which the script meets as MemoryError, however
 // it got there: a list grown without end, a huge string, a recursion of a million frames.
+// The interpreter is one for the process, so each engine (a screen's, a chart sheet's) also has a
+// share of the bound, a quarter of it: what the scripts of an engine make is counted in its share
+// until it is freed, and an engine past its share meets MemoryError alone while the others go on.
 #pragma once
 
 #include <cstddef>
@@ -14,3 +17,12 @@ void InstallScriptMemoryBound();
 void UpdateScriptMemoryBound();
 // What the interpreter holds now, in bytes, as counted.
 long long ScriptMemoryInUse();
+
+// A new share for an engine (0 when every share is taken: the engine is then bound by the whole
+// only); given back with CloseScriptShare when the engine goes.
+unsigned OpenScriptShare();
+void CloseScriptShare(unsigned share);
+// What this thread allocates from now on counts in `share` (0: in none); gives the share before.
+unsigned EnterScriptShare(unsigned share);
+// What the share holds now, in bytes.
+long long ScriptShareInUse(unsigned share);

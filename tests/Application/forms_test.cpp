@@ -105,6 +105,30 @@ TEST_F(ApplicationForms, FindFormGivesTheFirstOpenedOfOneTrCode) {
   m_pApp->CloseForm(second);
 }
 
+// Every screen's script shares the process's one interpreter: a screen that keeps what it takes
+// until MemoryError holds only its share of the bound, and a screen opened beside it loads.
+TEST_F(ApplicationForms, AScreenThatTakesAllTheMemoryItCanLeavesTheOthersTheirs) {
+  Set("Application", "ScriptMemoryLimit", "256");
+  WriteFile("Form/Hoard.xml",
+            "<Form Name=\"Hoard\" Width=\"200\" Height=\"80\" ScriptLanguage=\"0\"><controls><self></self></controls>"
+            "<script><![CDATA[\nkept = []\ndef Hoard_OnLoad(self, arg):\n    try:\n        while True:\n"
+            "            kept.append(' ' * 100000)\n    except MemoryError:\n"
+            "        Application.Trace('hoard holds %d' % len(kept))\n]]></script></Form>");
+  WriteFile("Form/Second.xml",
+            "<Form Name=\"Second\" Width=\"200\" Height=\"80\" ScriptLanguage=\"0\"><controls><self></self></controls>"
+            "<script><![CDATA[\ndef Second_OnLoad(self, arg):\n"
+            "    Application.Trace('second loaded %d' % len(' ' * 20000000))\n]]></script></Form>");
+  IFormCtrl* hoard = OpenFormEx(m_pApp, m_hParent, "Hoard.xml");
+  ASSERT_NE(hoard, nullptr);
+  ASSERT_EQ(CountInLog("hoard holds "), 1) << LogText();
+  IFormCtrl* second = OpenFormEx(m_pApp, m_hParent, "Second.xml");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(CountInLog("second loaded 20000000"), 1) << LogText();
+  EXPECT_EQ(CountInLog("MemoryError"), 0) << LogText();
+  m_pApp->CloseForm(second);
+  m_pApp->CloseForm(hoard);
+}
+
 TEST_F(ApplicationForms, AFormThatDoesNotOpenIsNeitherGivenNorKept) {
   EXPECT_EQ(OpenFormEx(m_pApp, m_hParent, "NoSuchForm.xml"), nullptr);
   EXPECT_EQ(m_pApp->GetForms()->GetSize(), 0);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -823,6 +824,39 @@ TEST_F(PythonEngine, DeepRecursionAndMemoryHungryScriptsAreStopped) {
   EXPECT_EQ(Eval("sys.getrecursionlimit() <= 100000"), "True");
   CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "");
   CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
+}
+
+// The interpreter is one for the process: an engine that takes memory without end meets
+// MemoryError at its share of the bound (a quarter of it) while another engine goes on, and what
+// the engine frees again is its own to take once more.
+TEST_F(PythonEngine, AnEngineThatTakesMemoryWithoutEndFailsAloneAtItsShare) {
+  CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "256");
+  const char* const hoarder =
+      "kept = []\n"
+      "def hoard():\n"
+      "  try:\n"
+      "    while True:\n"
+      "      kept.append(' ' * 100000)\n"
+      "      kept.append([len(kept)] * 1000)\n"
+      "  except MemoryError:\n"
+      "    return str(len(kept) // 2)\n"
+      "def drop():\n"
+      "  del kept[:]\n"
+      "  return 'dropped'\n";
+  ASSERT_TRUE(Exec(hoarder));
+  IScript* other = Library().create("Python");
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(Exec("def load():\n  return str(len(' ' * 20000000) + len([0] * 1000000))\n", other));
+  const int pairs = std::atoi(Call("hoard"));  // each pair holds some 108 kB
+  EXPECT_GT(pairs, 200) << "a share is a quarter of 256 MB";
+  EXPECT_LT(pairs, 64 * 1024 * 1024 / 108000 + 20) << "no more than its share";
+  EXPECT_EQ(Call("load", other), "21000000") << "the other engine takes memory meanwhile";
+  EXPECT_EQ(Call("drop"), "dropped");
+  EXPECT_NEAR(std::atoi(Call("hoard")), pairs, pairs / 10) << "what was freed is the engine's again";
+  EXPECT_EQ(Call("load", other), "21000000");
+  EXPECT_EQ(Call("drop"), "dropped");
+  Library().destroy(other);
+  CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "");
 }
 
 TEST(ScriptTimeLimit, IsReadInSecondsWithADefaultOfTen) {
