@@ -131,6 +131,9 @@ TEST(Series, KeepsEveryIndexAsAnArrayWouldThroughInsertsAndRemovals) {
       {Step::Insert, 5, 1},   {Step::Insert, 8, 4}, {Step::Remove, 0, 1},  {Step::Remove, 1, 2},
       {Step::Remove, 6, 3},   {Step::Size, 30, 0},  {Step::Insert, 0, 40}, {Step::Insert, 31, 5},
       {Step::Remove, 0, 20},  {Step::Size, 12, 0},  {Step::Insert, 14, 2}, {Step::Insert, 0, 1},
+      // Long enough to leave the heap for a range of its own, then grown at both ends and cut.
+      {Step::Size, 3000, 0},  {Step::Insert, 0, 5000}, {Step::Insert, 6000, 3}, {Step::Add, 0, 0},
+      {Step::Remove, 10, 7000}, {Step::Insert, 0, 9000}, {Step::Size, 40000, 0}, {Step::Remove, 0, 30000},
   };
   CSeries series;
   std::vector<double> expected;
@@ -179,19 +182,20 @@ TEST(Series, ANewBarInFrontLeavesTheOlderValuesWhereTheyAre) {
   CSeries series;
   vantrel::SizeForWrite(series, kBars);
   for (INT_PTR i = 0; i < kBars; ++i) series[i] = static_cast<double>(i);
-  // The oldest value's address changes only when the room in front is made again: a few times in
-  // thousands of bars, not at every bar.
+  // No new bar moves the older values: not the first after the series was filled, nor the ones
+  // past an eighth of its length, where room made by moving would run out.
+  constexpr int kNew = kBars / 8 + 5000;
   int moved = 0;
   const double* oldest = &series[kBars - 1];
-  for (int bar = 1; bar <= 5000; ++bar) {
+  for (int bar = 1; bar <= kNew; ++bar) {
     series.InsertAt(0, -bar);
     if (&series[series.GetSize() - 1] != oldest) ++moved, oldest = &series[series.GetSize() - 1];
   }
-  EXPECT_LE(moved, 2);
-  EXPECT_EQ(series.GetSize(), kBars + 5000);
-  EXPECT_EQ(series[0], -5000);
-  EXPECT_EQ(series[5000], 0);
-  EXPECT_EQ(series[kBars + 4999], kBars - 1);
+  EXPECT_EQ(moved, 0);
+  EXPECT_EQ(series.GetSize(), kBars + kNew);
+  EXPECT_EQ(series[0], -kNew);
+  EXPECT_EQ(series[kNew], 0);
+  EXPECT_EQ(series[kBars + kNew - 1], kBars - 1);
   // Handed to the store with its room, and taken back whole by a writer of that many values.
   const INT_PTR storage = series.Storage();
   vantrel::ReleaseSeries(series);
