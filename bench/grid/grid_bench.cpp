@@ -86,6 +86,8 @@ std::unique_ptr<CQuoteGrid> MakeGrid(long rows, bool korean, long topRow = 0) {
   auto grid = std::make_unique<CQuoteGrid>();
   grid->SetQuotes(&Quotes(rows, korean), rows, topRow);
   grid->CreateGrid(WS_CHILD | WS_VISIBLE, RECT{0, 0, kWidth, kHeight}, CWnd::FromHandle(Host()), 1);
+  // Laying the grid out when it is made puts it back at the first row.
+  if (topRow) grid->SetTopRow(topRow);
   return grid;
 }
 
@@ -147,17 +149,58 @@ double Apply(CQuoteGrid& grid, const std::vector<Change>& batch) {
   return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
 }
 
-// Each grid opens on rows the ones before did not show, so that no text drawn earlier is reused.
+// The host window's pixels as the timed work left them. Capturing paints what is still pending,
+// so a window with an update region left means the work's painting was not done in its time:
+// null then.
+std::unique_ptr<CSurface> Shown(HWND painted) {
+  if (::GetUpdateRect(painted, nullptr, FALSE)) return nullptr;
+  return orvex::display::Capture(Host(), true);
+}
+
+// Pixel rows of the view where two pictures differ.
+int ChangedRows(const CSurface& a, const CSurface& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return a.Height();
+  int rows = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    rows += !std::equal(a.Row(y), a.Row(y) + a.Width(), b.Row(y));
+  return rows;
+}
+
+// Fails the run unless the view was painted in the timed work and changed in at least `rows`
+// pixel rows from `before` (a view of other rows: most of its rows differ); the new picture
+// becomes `before`.
+bool CheckRepainted(benchmark::State& state, HWND painted, std::unique_ptr<CSurface>& before, int rows) {
+  std::unique_ptr<CSurface> now = Shown(painted);
+  if (!now) {
+    state.SkipWithError("the view was left to paint after the timed work");
+    return false;
+  }
+  if (const int changed = ChangedRows(*before, *now); changed < rows) {
+    static std::string fault;
+    fault = "the view does not show the new rows: " + std::to_string(changed) + " of " + std::to_string(now->Height()) +
+            " pixel rows changed";
+    state.SkipWithError(fault.c_str());
+    return false;
+  }
+  before = std::move(now);
+  return true;
+}
+
+// Each grid opens on rows the ones before did not show, so that no text drawn earlier is reused;
+// checked: each shows rows the one before did not.
 void BM_OpenAndFirstPaint(benchmark::State& state) {
   const long rows = state.range(0);
   const bool korean = state.range(1) != 0;
   Quotes(rows, korean);
-  long top = 0;
+  // Kept across runs of the case: each run's first grid shows rows the last run's last did not.
+  static long top = 0;
+  std::unique_ptr<CSurface> before = orvex::display::Capture(Host(), true);
   for (auto _ : state) {
     top = top + 40 < rows - 40 ? top + 40 : 0;
     auto grid = MakeGrid(rows, korean, top);
     Paint();
     state.PauseTiming();
+    if (!CheckRepainted(state, grid->m_CUGGrid->m_hWnd, before, kHeight / 2)) break;
     grid->DestroyWindow();
     grid.reset();
     Paint();
@@ -169,28 +212,62 @@ void BM_ScrollOnePage(benchmark::State& state) {
   const long rows = state.range(0);
   auto grid = MakeGrid(rows, state.range(1) != 0);
   Paint();
+  std::unique_ptr<CSurface> before = orvex::display::Capture(Host(), true);
   for (auto _ : state) {
     if (grid->GetTopRow() >= grid->m_GI->m_maxTopRow) {
       state.PauseTiming();
       grid->SetTopRow(0);
       Paint();
+      before = orvex::display::Capture(Host(), true);
       state.ResumeTiming();
     }
     grid->MoveTopRow(UG_PAGEDOWN);
     Paint();
+    state.PauseTiming();
+    if (!CheckRepainted(state, grid->m_CUGGrid->m_hWnd, before, kHeight / 2)) break;
+    state.ResumeTiming();
   }
   grid->DestroyWindow();
 }
 
+// The pixels of the cell (col, row) in a picture of the grid's cell area.
+std::vector<std::uint32_t> CellPixels(CQuoteGrid& grid, const CSurface& picture, int col, long row) {
+  RECT cell{};
+  grid.GetCellRect(col, row, &cell);
+  std::vector<std::uint32_t> pixels;
+  const int top = std::max(0, static_cast<int>(cell.top)), bottom = std::min(picture.Height(), static_cast<int>(cell.bottom));
+  const int left = std::max(0, static_cast<int>(cell.left)), right = std::min(picture.Width(), static_cast<int>(cell.right));
+  for (int y = top; y < bottom; ++y) pixels.insert(pixels.end(), picture.Row(y) + left, picture.Row(y) + right);
+  return pixels;
+}
+
+// Checked after each batch: it was painted in its time, and most of its cells show something else
+// than before (a new value may round to the text it had).
 void BM_Batch100VisibleCells(benchmark::State& state) {
   const long rows = state.range(0);
   auto grid = MakeGrid(rows, state.range(1) != 0);
   Paint();
   std::mt19937 rng(99);
   for (int i = 0; i < 20; ++i) Apply(*grid, MakeBatch(*grid, 100, rng));
+  HWND cells = grid->m_CUGGrid->m_hWnd;
+  std::unique_ptr<CSurface> before = orvex::display::Capture(cells, true);
   for (auto _ : state) {
     const auto batch = MakeBatch(*grid, 100, rng);
     state.SetIterationTime(Apply(*grid, batch) / 1e6);
+    std::unique_ptr<CSurface> now;
+    if (!::GetUpdateRect(cells, nullptr, FALSE)) now = orvex::display::Capture(cells, true);
+    if (!now) {
+      state.SkipWithError("the batch was left to paint after the timed work");
+      break;
+    }
+    int changed = 0;
+    for (const Change& change : batch)
+      changed += CellPixels(*grid, *before, change.col, change.row) != CellPixels(*grid, *now, change.col, change.row);
+    if (changed < 90) {
+      state.SkipWithError("the batch's cells do not show their new values");
+      break;
+    }
+    before = std::move(now);
   }
   grid->DestroyWindow();
 }
