@@ -2,8 +2,8 @@
 // called from Python through the module as a chart formula calls them: each benchmark runs one
 // compiled statement such as "r = rsi(c, 14)" in an embedded interpreter, over series of 1,000,000
 // bars, newest first. After the timings the program compares every output with the peer's
-// long-double reference (written by the peer's C++ program into DIR/out/reference) from bar 1,000
-// on, and writes DIR/agreement-ours.tsv.
+// long-double reference (written by the peer's C++ program into DIR/out/reference) on every bar,
+// first bars included, and writes DIR/agreement-ours.tsv.
 //
 // With --peer=LIB (the peer's loops as a shared object, built by compare.sh from peer_loops.cpp)
 // it runs rounds instead: in every round and for every indicator, ours, the peer's plain loop and
@@ -253,39 +253,85 @@ std::vector<double> ReadReference(const char* name) {
   return values;
 }
 
-// The largest difference from bar 1,000 on, and the first bar of ours with a value (oldest is 0).
-// False when ours has no such output or differs from the reference by more than rounding: then the
-// timings measured something else than the indicator.
+// Outputs whose first value comes at another bar than the peer's by their definition, and the bar
+// by which ours agrees on every later bar (`agrees`, counted from the reference's first value):
+// - ours seeds the exponential average with the oldest bar, the peer with the mean of its first
+//   20 bars, so ours has values from bar 0 and differs until the seed's weight has faded ((19/21)^n:
+//   under 1e-12 of the prices after 276 bars; agreeing from bar 193 on the peer's data);
+// - a crossing needs the average on the bar before, which ours has from bar 20; the peer writes
+//   "no crossing" from bar 0.
+struct OtherStart {
+  const char* output;
+  std::size_t ours;
+  std::size_t agrees;
+};
+constexpr OtherStart kOtherStarts[] = {{"ema20", 0, 300}, {"cross", 20, 20}};
+
+const OtherStart* FindOtherStart(const char* output) {
+  for (const OtherStart& other : kOtherStarts)
+    if (std::strcmp(other.output, output) == 0) return &other;
+  return nullptr;
+}
+
+// Running sums over a million bars of prices near 100 stay within 1e-11 of the reference.
+constexpr double kTolerance = 1e-9;
+
+// Compares every bar of ours with the reference (oldest is bar 0): ours must give its first value
+// at the reference's first bar (or where its definition says, kOtherStarts) and agree from there on
+// every bar (or from where its seed has faded). Writes the largest difference from the bar where
+// they agree on, both first bars and that bar. False when ours has no such output, starts at
+// another bar or differs by more than rounding: then the timings measured something else than
+// the indicator.
 bool Compare(FILE* out, const char* output, const char* expression, const char* reference) {
   PyObject* value = PyRun_String(expression, Py_eval_input, g_namespace, g_namespace);
   const std::vector<double> want = ReadReference(reference);
   if (!value || want.size() != g_bars || Py_TYPE(value)->tp_name != std::string(quendle::kTypeName)) {
     PyErr_Clear();
     Py_XDECREF(value);
-    std::fprintf(out, "%s\t-\t-\n", output);
+    std::fprintf(out, "%s\t-\t-\t-\t-\n", output);
     std::fprintf(stderr, "bench_indicators: no %s to compare with the reference\n", output);
     return false;
   }
   const auto* s = reinterpret_cast<const ChartDataObject*>(value);
+  const std::size_t length = static_cast<std::size_t>(std::max(0, s->length));
+  const std::size_t oursFirst = g_bars - std::min(length, g_bars);
+  std::size_t wantFirst = 0;
+  while (wantFirst < g_bars && std::isnan(want[wantFirst])) ++wantFirst;
+  auto ours = [&](std::size_t bar) { return bar < oursFirst ? NAN : s->values[g_bars - 1 - bar]; };
+  auto differs = [&](std::size_t bar) {
+    const double mine = ours(bar);
+    if (std::isnan(want[bar])) return false;
+    return std::isnan(mine) || quendle::IsMissing(mine) || !(std::fabs(mine - want[bar]) <= kTolerance);
+  };
+  // The bar from which every later bar agrees.
+  std::size_t agreeFrom = g_bars;
+  while (agreeFrom > wantFirst && !differs(agreeFrom - 1)) --agreeFrom;
   double worst = 0;
-  for (int p = 0; p < s->length; ++p) {
-    const std::size_t bar = g_bars - 1 - static_cast<std::size_t>(p);
-    if (bar < 1000 || std::isnan(want[bar])) continue;
-    worst = std::max(worst, std::fabs(s->values[p] - want[bar]));
-  }
-  std::fprintf(out, "%s\t%g\t%zu\n", output, worst, g_bars - static_cast<std::size_t>(s->length));
+  for (std::size_t bar = agreeFrom; bar < g_bars; ++bar)
+    if (!std::isnan(want[bar])) worst = std::max(worst, std::fabs(ours(bar) - want[bar]));
+  std::fprintf(out, "%s\t%g\t%zu\t%zu\t%zu\n", output, worst, oursFirst, wantFirst, agreeFrom);
   Py_DECREF(value);
-  // Running sums over a million bars of prices near 100 stay within 1e-11 of the reference.
-  const bool agrees = s->length > 0 && worst <= 1e-9;
-  if (!agrees) std::fprintf(stderr, "bench_indicators: %s differs from the reference by %g\n", output, worst);
-  return agrees;
+  const OtherStart* other = FindOtherStart(output);
+  const std::size_t startWanted = other ? other->ours : wantFirst;
+  const std::size_t agreeWanted = other ? wantFirst + other->agrees : wantFirst;
+  if (length == 0 || oursFirst != startWanted) {
+    std::fprintf(stderr, "bench_indicators: %s starts at bar %zu, the reference at bar %zu (%zu wanted)\n", output,
+                 oursFirst, wantFirst, startWanted);
+    return false;
+  }
+  if (agreeFrom > agreeWanted) {
+    std::fprintf(stderr, "bench_indicators: %s differs from the reference at bar %zu (by %g)\n", output,
+                 agreeFrom - 1, std::fabs(ours(agreeFrom - 1) - want[agreeFrom - 1]));
+    return false;
+  }
+  return true;
 }
 
 bool WriteAgreement() {
   FILE* out = std::fopen((g_dir + "/agreement-ours.tsv").c_str(), "w");
   if (!out) return false;
   bool agrees = true;
-  std::fprintf(out, "# output\tmax |ours - reference| from bar 1000\tfirst bar with a value\n");
+  std::fprintf(out, "# output\tmax |ours - reference| where they agree\tour first bar\tthe reference's first bar\tagree from bar\n");
   agrees &= Compare(out, "sma20", "ma(c, 20)", "sma20");
   agrees &= Compare(out, "ema20", "ema(c, 20)", "ema20");
   agrees &= Compare(out, "rsi14", "rsi(c, 14)", "rsi14");

@@ -68,9 +68,9 @@ for mode in [m for m in MODES if m in paths] + sorted(set(paths) - set(MODES)):
     table(rounds(paths[mode], "_cpu_ms"))
 agreement = os.path.join(out, "agreement-ours.tsv")
 if os.path.exists(agreement):
-    print("Agreement with the peer's long-double reference (from bar 1,000):\n")
-    print("| output | max difference | first bar |")
-    print("|---|---|---|")
+    print("Agreement with the peer's long-double reference, every bar (oldest is bar 0):\n")
+    print("| output | max difference where they agree | our first bar | the reference's first bar | agree from bar |")
+    print("|---|---|---|---|---|")
     for line in open(agreement):
         if not line.startswith("#"):
             print("| " + " | ".join(line.rstrip("\n").split("\t")) + " |")
