@@ -8,6 +8,9 @@
 //                          chart's default). Making the chart is not timed, as the peer's figure
 //                          leaves out chart creation. A new chart each time: first_ms is the
 //                          process's first, median_ms the median of the five after it.
+//   SourceToFirstPaint/N/view  the same through the chart's own intake: the data source's update
+//                          (its fields hold the bars) to the painted frame, with the newest 257
+//                          bars in view (view 1, as the peer's default) or all N (view 0).
 //   FullRedraw/N           all N bars in view, the whole chart invalidated and painted again
 //                          (median_ms: the median of the redraws).
 //   Tick/N/view            one real-time push through the data source's fields: the newest bar's
@@ -18,6 +21,8 @@
 //                          newest bar moved (append 0) or a new bar opened (append 1); view as for
 //                          Tick (a new bar with the newest 257 in view moves them all one slot);
 //                          median and p99 as for Tick.
+//   NewBars/N              a run of new bars on the full chart, all bars in view: the worst tick
+//                          (max_ms) and the first new bar after the chart was filled (first_ms).
 //   DragZoomStep/N/view    one mouse step of a zoom drag across the price pane (band and date
 //                          labels follow the mouse), painted; view as for Tick.
 //   WheelScroll/N/view     one wheel notch over the price pane (five bars), painted.
@@ -222,14 +227,16 @@ struct Screen {
     Pump();
   }
 
-  // The fields hold the bars too, for pushes through the data source (not timed).
-  void FillFields(const Bars& b) {
+  // The fields hold the bars too, for pushes through the data source (not timed); with `update`
+  // the source tells the chart.
+  void FillFields(const Bars& b, bool update = true) {
     const std::vector<double>* from[] = {&b.date, &b.time, &b.open, &b.high, &b.low, &b.close, &b.volume};
     for (int s = 0; s < 7; ++s) {
       IField* field = Field(kFields[s]);
       field->RemoveAll();
       for (auto v = from[s]->rbegin(); v != from[s]->rend(); ++v) field->Add(CString::Formatted("%.2f", *v));
     }
+    if (!update) return;
     prices.UpdateField();
     Pump();
   }
@@ -272,6 +279,47 @@ bool CheckPainted(benchmark::State& state, Screen& screen, const CSurface& befor
   state.SkipWithError("the bars were not painted across the price pane");
   return false;
 }
+
+// The frames of a run of pushes, checked outside the timed work: each push must have left the
+// chart something to paint (Pushed, between the push and the pump) and the pump must have painted
+// all of it (Step; capturing would paint what is left, so a frame left over would pass unseen).
+// changed_frames counts the pushes that changed the picture (with every bar in view a push that
+// moves the newest bar inside its pixel column changes none).
+class FrameCheck {
+ public:
+  explicit FrameCheck(Screen& screen)
+      : m_hwnd(screen.chart->GetSafeHwnd()), m_before(orvex::display::Capture(m_hwnd, true)) {}
+
+  void Pushed() { m_asked += ::GetUpdateRect(m_hwnd, nullptr, FALSE) ? 1 : 0; }
+
+  void Step() {
+    ++m_pushes;
+    if (::GetUpdateRect(m_hwnd, nullptr, FALSE)) ++m_left;
+    std::unique_ptr<CSurface> now = orvex::display::Capture(m_hwnd, true);
+    if (!now || !m_before || Differ(*now, *m_before)) ++m_changed;
+    m_before = std::move(now);
+  }
+
+  // Fails the case unless every push asked for a paint and had it done in its time.
+  bool Check(benchmark::State& state) {
+    state.counters["changed_frames"] = m_changed;
+    if (m_asked < m_pushes) state.SkipWithError("pushes did not repaint the chart");
+    else if (m_left) state.SkipWithError("frames were left to paint after the timed work");
+    return m_asked >= m_pushes && !m_left;
+  }
+
+ private:
+  static bool Differ(const CSurface& a, const CSurface& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return true;
+    for (int y = 0; y < a.Height(); ++y)
+      if (!std::equal(a.Row(y), a.Row(y) + a.Width(), b.Row(y))) return true;
+    return false;
+  }
+
+  HWND m_hwnd;
+  std::unique_ptr<CSurface> m_before;
+  int m_pushes = 0, m_asked = 0, m_left = 0, m_changed = 0;
+};
 
 // The processor time behind a stretch of wall time, to tell the chart's own work from waiting for a
 // core: this thread's and the whole process's (any other thread the paint woke), and how often the
@@ -365,6 +413,43 @@ void BM_DataSetToFirstPaint(benchmark::State& state) {
 }
 
 void FrameCounters(benchmark::State& state, std::vector<double>& times);
+void SetView(Screen& screen, int view);
+
+// The same through the chart's own intake, as the peer's setData is its own: the data source's
+// fields hold the reply's N bars (filled untimed), and the timed work is the source's update to
+// the painted frame: the chart's request reads the fields into its data set, the graphs compute,
+// the axes range and the chart paints, with the newest 257 bars in view (view 1, the peer's
+// default) or all of them (view 0). A new chart each time; first_ms and median_ms as above.
+void BM_SourceToFirstPaint(benchmark::State& state) {
+  const Bars& bars = Data(static_cast<int>(state.range(0)));
+  const int view = static_cast<int>(state.range(1));
+  std::vector<double> times;
+  for (auto _ : state) {
+    auto screen = std::make_unique<Screen>();
+    SetView(*screen, view);
+    const std::unique_ptr<CSurface> before = orvex::display::Capture(screen->chart->GetSafeHwnd(), true);
+    screen->FillFields(bars, false);
+    const auto start = Clock::now();
+    screen->prices.UpdateField();
+    screen->Pump();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    if (times.empty()) state.counters["first_ms"] = seconds * 1000;
+    times.push_back(seconds * 1000);
+    const INT_PTR count = screen->Sheet()->GetDataSet(0)->m_arrClose.GetSize();
+    if (count != state.range(0)) {
+      state.SkipWithError("the bars did not reach the data set");
+      return;
+    }
+    state.counters["bars_in_view"] = screen->Sheet()->GetXAxis(0)->GetShowWidth();
+    if (!CheckPainted(state, *screen, *before)) return;
+    screen.reset();
+  }
+  if (times.size() > 1) {
+    std::sort(times.begin() + 1, times.end());
+    state.counters["median_ms"] = times[1 + (times.size() - 1) / 2];
+  }
+}
 
 void BM_FullRedraw(benchmark::State& state) {
   Screen screen;
@@ -406,6 +491,8 @@ void BM_Tick(benchmark::State& state) {
   IField* close = screen.Field("Close");
   IField* high = screen.Field("High");
   IField* low = screen.Field("Low");
+  CDataSet& data = *screen.Sheet()->GetDataSet(0);
+  FrameCheck frames(screen);
   std::vector<double> times;
   std::size_t j = 0;
   for (auto _ : state) {
@@ -414,12 +501,22 @@ void BM_Tick(benchmark::State& state) {
     high->SetAtReal(0, CString::Formatted("%.2f", bars.tickHigh[j % bars.tickHigh.size()]));
     low->SetAtReal(0, CString::Formatted("%.2f", bars.tickLow[j % bars.tickLow.size()]));
     screen.prices.UpdateFieldReal(1);
+    const auto pushed = Clock::now();
+    frames.Pushed();
+    const auto resumed = Clock::now();
     screen.Pump();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(pushed - start + (Clock::now() - resumed)).count();
     state.SetIterationTime(seconds);
     times.push_back(seconds * 1000);
+    if (data.m_arrClose.GetSize() == 0 || CString::Formatted("%.2f", data.m_arrClose[0]) !=
+                                              CString::Formatted("%.2f", bars.tickClose[j % bars.tickClose.size()])) {
+      state.SkipWithError("the push did not reach the data set");
+      return;
+    }
+    frames.Step();
     ++j;
   }
+  if (!frames.Check(state)) return;
   std::sort(times.begin(), times.end());
   if (!times.empty()) {
     state.counters["median_ms"] = times[times.size() / 2];
@@ -430,12 +527,20 @@ void BM_Tick(benchmark::State& state) {
   state.counters["peak_rss_mb"] = PeakRssMb();
 }
 
-void SetView(Screen& screen, int view);
 
 // The kinds a price pane can show, for the per-kind ticks.
 const char* const kKinds[] = {"Candle",         "CandleVolume", "EquiVolume", "Ichimoku",      "ReverseCurve",
                               "PointAndFigure", "ThreeLineBreak", "Tower",    "VolumeAtPrice", "CandlePattern",
                               "EventSignal",    "Line"};
+
+// The next minute's bar into the data source's fields, opening at `price` (pushed with the next
+// UpdateFieldReal).
+void PushNewBar(IField* const fields[7], double price, double& date, double& time) {
+  time += static_cast<int>(time) % 10000 == 5900 ? 4100 : 100;
+  if (time >= 240000) time = 0, date += 1;
+  const double values[7] = {date, time, price, price, price, price, 1000};
+  for (int f = 0; f < 7; ++f) fields[f]->InsertAt(0, CString::Formatted("%.2f", values[f]));
+}
 
 // One push through the data source's fields with a single graph kind in the price pane, to the
 // painted frame. Arguments: the kind (an index into kKinds), the bars, 0 for a push that moves
@@ -455,6 +560,7 @@ void BM_KindTick(benchmark::State& state) {
   IField* fields[7];
   for (int f = 0; f < 7; ++f) fields[f] = screen.Field(kFields[f]);
   const int before = static_cast<int>(data.m_arrClose.GetSize());
+  FrameCheck frames(screen);
   std::vector<double> times;
   std::size_t j = 0;
   double date = bars.date.back(), time = bars.time.back();
@@ -463,27 +569,28 @@ void BM_KindTick(benchmark::State& state) {
     const CString close = CString::Formatted("%.2f", bars.tickClose[k]);
     const auto start = Clock::now();
     if (append) {
-      // The next minute's bar, opening at the last close.
-      time += static_cast<int>(time) % 10000 == 5900 ? 4100 : 100;
-      if (time >= 240000) time = 0, date += 1;
-      const double values[7] = {date, time, bars.tickClose[k], bars.tickClose[k], bars.tickClose[k], bars.tickClose[k], 1000};
-      for (int f = 0; f < 7; ++f) fields[f]->InsertAt(0, CString::Formatted("%.2f", values[f]));
+      PushNewBar(fields, bars.tickClose[k], date, time);
     } else {
       fields[5]->SetAtReal(0, close);
       fields[3]->SetAtReal(0, CString::Formatted("%.2f", bars.tickHigh[k]));
       fields[4]->SetAtReal(0, CString::Formatted("%.2f", bars.tickLow[k]));
     }
     screen.prices.UpdateFieldReal(1);
+    const auto pushed = Clock::now();
+    frames.Pushed();
+    const auto resumed = Clock::now();
     screen.Pump();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(pushed - start + (Clock::now() - resumed)).count();
     state.SetIterationTime(seconds);
     times.push_back(seconds * 1000);
     if (data.m_arrClose.GetSize() == 0 || CString::Formatted("%.2f", data.m_arrClose[0]) != close) {
       state.SkipWithError("the push did not reach the data set");
       break;
     }
+    frames.Step();
     ++j;
   }
+  frames.Check(state);
   // ORVEX_BENCH_PNG=prefix writes the chart after the pushes, to look at; each view has a file of its own.
   if (const char* prefix = std::getenv("ORVEX_BENCH_PNG"))
     orvex::display::CapturePng(screen.chart->GetSafeHwnd(),
@@ -498,6 +605,61 @@ void BM_KindTick(benchmark::State& state) {
     state.counters["p99_ms"] = times[std::min(times.size() - 1, static_cast<std::size_t>(std::ceil(times.size() * 0.99)) - 1)];
     state.counters["max_ms"] = times.back();
   }
+}
+
+// A run of new bars on the full chart (candles, the five averages, volume) with every bar in
+// view: each push opens the next minute's bar, to the painted frame. The first new bar after the
+// chart was filled is given apart (first_ms); max_ms is the run's worst tick, max_cpu_ms the most
+// processor time the painting thread spent on one tick. Fails unless every
+// bar reached the data set, the averages cover the new bars and the bars were painted.
+void BM_NewBars(benchmark::State& state) {
+  const Bars& bars = Data(static_cast<int>(state.range(0)));
+  Screen screen;
+  const std::unique_ptr<CSurface> blank = orvex::display::Capture(screen.chart->GetSafeHwnd(), true);
+  screen.FillFields(bars);
+  CDataSet& data = *screen.Sheet()->GetDataSet(0);
+  IField* fields[7];
+  for (int f = 0; f < 7; ++f) fields[f] = screen.Field(kFields[f]);
+  const INT_PTR before = data.m_arrClose.GetSize();
+  state.counters["bars_before"] = static_cast<double>(before);
+  // The slowest average's last slot, which each new bar moves one on.
+  CGraphBase* average = screen.Sheet()->GetFrame(0)->GetGraph(5);
+  int first = 0, last = 0, shown = 0;
+  const int lastBefore = average && average->GetAxisInfo(first, last, shown) ? last : -1;
+  std::vector<double> times;
+  double date = bars.date.back(), time = bars.time.back();
+  double worstCpu = 0;
+  for (auto _ : state) {
+    const Spent spentBefore = Spent::Now();
+    const auto start = Clock::now();
+    PushNewBar(fields, bars.tickClose[times.size() % bars.tickClose.size()], date, time);
+    screen.prices.UpdateFieldReal(1);
+    screen.Pump();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = (Spent::Now() - spentBefore).threadMs;
+    state.SetIterationTime(seconds);
+    if (times.empty()) state.counters["first_ms"] = seconds * 1000, state.counters["first_cpu_ms"] = cpu;
+    worstCpu = std::max(worstCpu, cpu);
+    times.push_back(seconds * 1000);
+  }
+  // The worst tick's own processor time: on a loaded machine the wall time also holds waiting.
+  state.counters["max_cpu_ms"] = worstCpu;
+  const INT_PTR count = before + static_cast<INT_PTR>(times.size());
+  state.counters["bars"] = static_cast<double>(data.m_arrClose.GetSize());
+  if (data.m_arrClose.GetSize() != count || data.m_arrDate.GetSize() != count) {
+    static std::string fault;
+    fault = "the new bars did not reach the data set: " + std::to_string(data.m_arrClose.GetSize()) + " closes and " +
+            std::to_string(data.m_arrDate.GetSize()) + " dates of " + std::to_string(count);
+    state.SkipWithError(fault.c_str());
+  }
+  if (lastBefore < 0 || !average->GetAxisInfo(first, last, shown) || last != lastBefore + static_cast<int>(times.size())) {
+    static std::string fault;
+    fault = "the averages do not cover the new bars: their last slot " + std::to_string(last) + ", was " +
+            std::to_string(lastBefore) + " before " + std::to_string(times.size()) + " new bars";
+    state.SkipWithError(fault.c_str());
+  }
+  if (!CheckPainted(state, screen, *blank)) return;
+  FrameCounters(state, times);
 }
 
 // Median, p99 and maximum of frame times in milliseconds, as counters.
@@ -707,6 +869,14 @@ const bool kReady = [] {
 
 // The first chart and five after it, as the peer times them.
 BENCHMARK(BM_DataSetToFirstPaint)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_SourceToFirstPaint)
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
 BENCHMARK(BM_FullRedraw)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Tick)
     ->Args({10000, 0})
@@ -725,6 +895,7 @@ BENCHMARK(BM_KindTick)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
+BENCHMARK(BM_NewBars)->Arg(200000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_DragZoomStep)
     ->Args({100000, 0})
     ->Args({100000, 1})

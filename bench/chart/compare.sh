@@ -14,7 +14,8 @@
 # 100,000 bars each takes most of a second); PEER_RUNS=5 and PEER_REDRAWS=20 (its first paints
 # after the first, and its full redraws with and without conflation).
 # Results: out/chart-compare/ours-<round>-<size>.json, out/chart-compare/peer-<round>/results.json,
-# and a table of the first paint and the full redraw by round at the end.
+# a table of the first paint like for like (each side's own data intake, the same bars in view)
+# and a table of the first paint into the data set and the full redraw by round at the end.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -63,7 +64,12 @@ def ours(r, n):
     found = {}
     for b in runs:
         name = b["name"].split("/")[0]
-        if name == "BM_DataSetToFirstPaint":
+        if name == "BM_SourceToFirstPaint":
+            # Like for like with the peer's setData: each side's own intake, the same bars in view.
+            view = "same view" if b["name"].split("/")[2] == "1" else "all bars"
+            found[f"intake {view}"] = b.get("median_ms")
+            found[f"intake {view} bars"] = b.get("bars_in_view")
+        elif name == "BM_DataSetToFirstPaint":
             found["first paint"] = b.get("median_ms")
             found["first chart"] = b.get("first_ms")
             found["first paint cpu"] = b.get("thread_cpu_ms")
@@ -75,12 +81,24 @@ def peer(r, n):
     try:
         for s in json.load(open(os.path.join(out, f"peer-{r}", "results.json")))["sizes"]:
             if s["n"] == n:
-                return {"first paint": s["setData"]["work"]["median"], "redraw": s["fullRedraw"]["work"]["median"],
+                return {"first paint": s["setData"]["work"]["median"], "view": s["setData"].get("view", {}).get("barsInView"),
+                        "redraw": s["fullRedraw"]["work"]["median"],
                         "conflated": (s.get("conflation") or {}).get("fullRedraw", {}).get("work", {}).get("median")}
     except (OSError, ValueError, KeyError):
         pass
     return {}
 fmt = lambda v: "-" if v is None else f"{v:.2f}"
+count = lambda v: "-" if v is None else str(int(v))
+print("first paint like for like (each side's own intake, median ms)")
+print("round | bars | ours, source to paint | its bars in view | peer setData | its bars in view | ours / peer | ours, all bars in view")
+for n in sizes:
+    for r in range(1, rounds + 1):
+        o, p = ours(r, n), peer(r, n)
+        same = o.get("intake same view")
+        ratio = same / p["first paint"] if same and p.get("first paint") else None
+        print(" | ".join([str(r), str(n), fmt(same), count(o.get("intake same view bars")), fmt(p.get("first paint")),
+                          count(p.get("view")), fmt(ratio), fmt(o.get("intake all bars"))]))
+print()
 print("round | bars | ours first paint (median, ms) | its CPU | ours first chart | peer setData | ours full redraw | its CPU | peer redraw | peer conflated | ours / conflated")
 for n in sizes:
     for r in range(1, rounds + 1):
