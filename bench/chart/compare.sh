@@ -97,7 +97,7 @@ for n in sizes:
         same = o.get("intake same view")
         ratio = same / p["first paint"] if same and p.get("first paint") else None
         print(" | ".join([str(r), str(n), fmt(same), count(o.get("intake same view bars")), fmt(p.get("first paint")),
-                          count(p.get("view")), fmt(ratio), fmt(o.get("intake all bars"))]))
+                          count(p.get("view")), "-" if ratio is None else f"{ratio:.3g}", fmt(o.get("intake all bars"))]))
 print()
 print("round | bars | ours first paint (median, ms) | its CPU | ours first chart | peer setData | ours full redraw | its CPU | peer redraw | peer conflated | ours / conflated")
 for n in sizes:
