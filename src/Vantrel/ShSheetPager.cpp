@@ -66,8 +66,13 @@ int CShSheetPager::FindTab(CSheet* sheet) const {
 CShSheetTab* CShSheetPager::AppendSheet(CSheet* sheet, CSheet* after) {
   auto* tab = new CShSheetTab(sheet);
   const int at = after ? FindTab(after) : -1;
-  if (at >= 0 && at < GetTabCount() - 1) m_arrTab.InsertAt(at + 1, tab);
-  else m_arrTab.Add(tab);
+  if (at >= 0 && at < GetTabCount() - 1) {
+    m_arrTab.InsertAt(at + 1, tab);
+    // The current tab stays the same sheet's.
+    if (at + 1 <= m_nCurrent && GetTabCount() > 1) ++m_nCurrent;
+  } else {
+    m_arrTab.Add(tab);
+  }
   CalcRect();
   return tab;
 }
@@ -82,11 +87,9 @@ void CShSheetPager::RemoveTab(int index) {
   if (GetTabCount() == m_nVisibleStart + m_nVisibleCnt && m_nVisibleStart > 0) --m_nVisibleStart;
   delete m_arrTab[index];
   m_arrTab.RemoveAt(index);
-  // The current tab stays a tab of the strip.
-  if (m_nCurrent >= GetTabCount() && m_nCurrent > 0) {
-    m_nCurrent = GetTabCount() - 1;
-    if (m_nCurrent >= 0) m_arrTab[m_nCurrent]->m_bSelected = 1;
-  }
+  // The current tab stays the same sheet's, or its neighbour's when it was the one removed.
+  if (index < m_nCurrent || m_nCurrent >= GetTabCount()) m_nCurrent = std::max(m_nCurrent - 1, 0);
+  for (int i = 0; i < GetTabCount(); ++i) m_arrTab[i]->m_bSelected = i == m_nCurrent;
   CalcRect();
 }
 
@@ -104,6 +107,7 @@ void CShSheetPager::SelectTab(int index) {
   m_nCurrent = index;
   UpdateVisibleSheet();
   UpdateArrows();
+  ShowCurrentTab();
   if (CSheet* sheet = m_arrTab[index]->m_pSheet) m_pChart->SelectSheet(sheet);
 }
 
@@ -188,6 +192,21 @@ void CShSheetPager::CalcRect() {
   m_rcNext = CRect(r.right - h, r.top, r.right, r.top + h);
   m_rcTabs = CRect(r.left + h, r.top, r.right - h, r.bottom);
   UpdateArrows();
+  ShowCurrentTab();
+}
+
+int CShSheetPager::ShownTabCount() const {
+  if (m_rcTabs.IsRectEmpty() || m_nTabSize <= 0) return std::max(m_nTabCount, 1);
+  return std::max((m_rcTabs.Width() + 1) / m_nTabSize, 1);
+}
+
+void CShSheetPager::ShowCurrentTab() {
+  // The strip scrolls so that the tab of the sheet shown is one of the tabs drawn, whichever way
+  // the sheet was chosen (a tab, a script, a reload, a sheet added with an indicator).
+  if (m_nCurrent < 0 || m_nCurrent >= GetTabCount()) return;
+  const int shown = ShownTabCount();
+  if (m_nCurrent < m_nFirstShown) m_nFirstShown = m_nCurrent;
+  if (m_nCurrent >= m_nFirstShown + shown) m_nFirstShown = m_nCurrent - shown + 1;
 }
 
 CRect CShSheetPager::TabRect(int index) {
@@ -227,8 +246,9 @@ void CShSheetPager::DrawTab(CDC* dc, int index) {
   const int middle = r.top + r.Height() / 2;
   dc->Rectangle(r.left, r.top, r.right, middle);
   dc->SelectObject(oldBrush);
+  // The square's lower edge is no line across the label.
+  dc->FillSolidRect(r.left + 1, r.top + 1, r.Width() - 2, middle - r.top - 1, fill);
   if (tab->m_bSelected) {
-    dc->FillSolidRect(r.left + 1, r.top + 1, r.Width() - 2, middle - r.top - 1, RGB(255, 255, 255));
     const COLORREF stripes[3] = {RGB(235, 235, 235), RGB(220, 220, 220), RGB(205, 205, 205)};
     for (int k = 0; k < 3; ++k) dc->FillSolidRect(r.left + 2, middle + 1 + k, r.Width() - 4, 1, stripes[k]);
   }
@@ -289,16 +309,10 @@ int CShSheetPager::OnLButtonDown(UINT, const CPoint& pt) {
   m_bPressed = 1;
   if (m_rcPrev.PtInRect(pt)) {
     m_nPressedPart = 1;
-    if (m_nCurrent > 0) {
-      SelectTab(m_nCurrent - 1);
-      if (TabRect(m_nCurrent).IsRectEmpty() && m_nFirstShown > 0) --m_nFirstShown;
-    }
+    if (m_nCurrent > 0) SelectTab(m_nCurrent - 1);
   } else if (m_rcNext.PtInRect(pt)) {
     m_nPressedPart = 2;
-    if (m_nCurrent < GetTabCount() - 1) {
-      SelectTab(m_nCurrent + 1);
-      if (TabRect(m_nCurrent).IsRectEmpty()) ++m_nFirstShown;
-    }
+    if (m_nCurrent < GetTabCount() - 1) SelectTab(m_nCurrent + 1);
   } else {
     m_nPressedPart = 3;
   }

@@ -17,6 +17,7 @@
 #include "YAxis.h"
 #include "indicators/ChartPropData.h"
 #include "indicators/VantrelData.h"
+#include "platform/dcrecord.h"
 #include "platform/messagebox.h"
 #include "platform/win.h"
 #include "tools/CrossIndicator.h"
@@ -253,6 +254,77 @@ TEST(Pager, VisibleStartFollowsTheSelectedTabWithFiveSheets) {
   EXPECT_EQ(pager->GetCurrentTab(), 4);
   Press(chart.chart, r.left + 5, r.top + 5);
   EXPECT_EQ(pager->GetCurrentTab(), 3);
+}
+
+namespace {
+
+// The tabs the pager draws, left to right: each label and whether it is drawn as the selected
+// tab (white).
+std::vector<std::pair<std::string, bool>> DrawnTabs(CShChart* chart) {
+  CRecordingDC dc(chart->GetWidth(), chart->GetHeight());
+  CFont* old = dc.SelectObject(chart->GetFont());
+  chart->GetPager()->Draw(&dc);
+  dc.SelectObject(old);
+  std::vector<std::pair<std::string, bool>> tabs;
+  bool white = false;
+  for (const GdiRecord& r : dc.GetRecords()) {
+    if (r.op == "RoundRect") white = r.brushColor == RGB(255, 255, 255);
+    if (r.op == "DrawText") tabs.emplace_back(r.text.str(), white);
+  }
+  return tabs;
+}
+
+// Three sheets "One", "Two" and "Three", one shown at a time, the pager one tab wide.
+struct ThreeSheets {
+  Chart chart;
+  ThreeSheets() {
+    const char* names[] = {"One", "Two", "Three"};
+    for (int i = 0; i < 3; ++i) {
+      CSheet* sheet = chart->AppendEmptySheetSet(i ? chart->GetSheet(i - 1) : nullptr);
+      sheet->SetPropA("NAME", names[i]);
+    }
+    chart->ShowPager();
+    chart->CalcRect();
+  }
+};
+
+}  // namespace
+
+// However the shown sheet was chosen, the pager's one tab is that sheet's, drawn selected: after
+// a save and a reload of a chart showing its second sheet, after a script picks a sheet, and
+// after an indicator that needs a sheet of its own adds one.
+TEST(Pager, TheTabDrawnIsTheSheetShown) {
+  using Tabs = std::vector<std::pair<std::string, bool>>;
+  ThreeSheets three;
+  three.chart->setVisibleSheet(u"1");
+  EXPECT_EQ(DrawnTabs(three.chart.chart), (Tabs{{"Two", true}}));
+
+  Chart reloaded(three.chart.Save());
+  ASSERT_EQ(reloaded->GetSheetCnt(), 3);
+  EXPECT_TRUE(reloaded->GetSheet(1)->IsVisible());
+  EXPECT_EQ(DrawnTabs(reloaded.chart), (Tabs{{"Two", true}})) << "after a reload";
+
+  reloaded->setVisibleSheet(u"2");
+  EXPECT_EQ(DrawnTabs(reloaded.chart), (Tabs{{"Three", true}}));
+  reloaded->setVisibleSheet(u"0");
+  EXPECT_EQ(DrawnTabs(reloaded.chart), (Tabs{{"One", true}}));
+
+  // A sheet added after the one shown, by an indicator, is shown and its tab with it.
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"Candle\" XAXIS='0' YAXIS='0'/>");
+  CShChart* chart = pane.chart.chart;
+  pane.sheet->SetPropA("NAME", "Prices");
+  chart->AppendEmptySheetSet(pane.sheet)->SetPropA("NAME", "Last");
+  chart->ShowPager();
+  chart->CalcRect();
+  CVantrelData::Init();
+  pane.frame->ProcessAppendGraphNewSheet(CVantrelData::GetPropData("Volume"));
+  ASSERT_EQ(chart->GetSheetCnt(), 3);
+  CSheet* added = chart->GetSheet(1);
+  added->SetPropA("NAME", "Added");
+  EXPECT_EQ(chart->GetSheet(), added);
+  EXPECT_TRUE(added->IsVisible());
+  EXPECT_EQ(DrawnTabs(chart), (Tabs{{"Added", true}}));
+  EXPECT_EQ(chart->GetPager()->GetTab(2)->m_pSheet->GetPropName(), "Last") << "the tab order is the sheets' order";
 }
 
 TEST(Pager, DeleteSheetIsOfferedOnlyWhileSheetsAreHidden) {

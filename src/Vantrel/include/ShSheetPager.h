@@ -86,6 +86,9 @@ class CShSheetPager : public CShObject {
 
  private:
   void UpdateArrows();
+  // How many tabs the strip draws side by side, and the scroll that keeps the current one of them.
+  int ShownTabCount() const;
+  void ShowCurrentTab();
   CString TabLabel(CSheet* sheet);
   void DrawTab(CDC* dc, int index);
   void DrawArrow(CDC* dc, const CRect& r, bool enabled, bool next);
