@@ -542,6 +542,7 @@ TEST(OrderLine, CrossingsAreStrictAndNeedAVolume) {
       {"a sell line signals upward crossings too", 734, 3, 0, {{101, true}}, "sell acc,,0,3,IOK"},
       {"touching is no crossing", 733, 3, 0, {{100, true}, {101, true}}, ""},
       {"no volume, no signal", 733, 0, 0, {{99, true}, {101, true}}, ""},
+      {"a volume below one share arms nothing", 733, -5, 0, {{99, true}, {101, true}}, ""},
       {"next candle looks at the bars before", 733, 3, 1, {{99, true}, {101, true}}, ""},
       {"next candle signals on the new bar", 733, 3, 1, {{99, true}, {101, true}, {50, true}}, "buy acc,,3,0,0,0,1,0"},
   };

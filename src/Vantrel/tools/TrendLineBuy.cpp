@@ -61,7 +61,8 @@ void CTrendLineBuy::RTUpdate(int full) {
 }
 
 void CTrendLineBuy::CheckSignal() {
-  if (m_bMoved || m_OrderInfo.m_nVolume == 0 || !m_pXAxis) return;
+  // A line without a volume of one share or more is not armed.
+  if (m_bMoved || m_OrderInfo.m_nVolume < 1 || !m_pXAxis) return;
   CDataSet* data = m_pXAxis->GetDataSet();
   if (!data || data->m_arrClose.GetSize() < m_pXAxis->GetPendingNewBars()) return;
   const INT_PTR k = m_OrderInfo.m_nOrderTime == CChartOrderInfo::kNextCandle ? 1 : 0;
