@@ -46,6 +46,21 @@ enum : UINT {
 
 // The argument edits, argument 1 to 5.
 constexpr UINT kArgEdits[CChartPropData::kMaxArgs] = {21102, 21105, 21106, 21107, 21108};
+// Every control of the lines group (with the selected line's formula) and of the base-lines group.
+constexpr UINT kLinesGroup[] = {IDC_FORMULA, IDC_LINES_GROUP,          IDC_LINES,
+                                CLinePanel::IDC_LINE_CAPTION1, CLinePanel::IDC_LINE_CAPTION1 + 1,
+                                CLinePanel::IDC_LINE_CAPTION1 + 2, CLinePanel::IDC_LINE_CAPTION1 + 3,
+                                CLinePanel::IDC_LINE_CAPTION1 + 4, CLinePanel::IDC_LINE_CAPTION1 + 5,
+                                CLinePanel::IDC_LINE_TITLE, CLinePanel::IDC_LINE_TYPE,
+                                CLinePanel::IDC_LINE_WIDTH, CLinePanel::IDC_DRAW_TYPE,
+                                CLinePanel::IDC_COLOR1,     CLinePanel::IDC_COLOR2};
+constexpr UINT kBaseLinesGroup[] = {IDC_BASE_GROUP,           IDC_BASELINES,
+                                    IDC_BASE_CAPTION1,        IDC_BASE_CAPTION1 + 1,
+                                    IDC_BASE_CAPTION1 + 2,    IDC_BASE_CAPTION1 + 3,
+                                    IDC_BASE_CAPTION1 + 4,    CLinePanel::IDC_BASE_TITLE,
+                                    CLinePanel::IDC_BASE_VALUE, CLinePanel::IDC_BASE_TYPE,
+                                    CLinePanel::IDC_BASE_WIDTH, CLinePanel::IDC_BASE_COLOR,
+                                    CLinePanel::IDC_BASE_ADD, CLinePanel::IDC_BASE_DEL};
 template <class T>
 T* At(CArray<T, const T&>& items, INT_PTR i) {
   return i >= 0 && i < items.GetSize() ? &items[i] : nullptr;
@@ -298,7 +313,8 @@ void CChartPropertyDlg::ShowDefinition() {
   // An indicator without bands or limits shows no empty box for them.
   GetDlgItem(IDC_FILL_GROUP)->ShowWindow(fillShown ? SW_SHOW : SW_HIDE);
 
-  SetDlgItemText(IDC_LINES_GROUP, labels.m_strChartPropText);
+  // A catalog entry without a caption for a group leaves the template's.
+  if (!labels.m_strChartPropText.IsEmpty()) SetDlgItemText(IDC_LINES_GROUP, labels.m_strChartPropText);
   m_lines.ResetContent();
   for (INT_PTR i = 0; i < m_data.m_arrSubGraph.GetSize(); ++i) {
     const CGraphLineProp& line = m_data.m_arrSubGraph[i];
@@ -309,13 +325,26 @@ void CChartPropertyDlg::ShowDefinition() {
   if (m_lines.SetCurSel(static_cast<int>(m_nSelectedRemark)) < 0) m_lines.SetCurSel(0);
   ShowLinePanel();
 
-  SetDlgItemText(IDC_BASE_GROUP, labels.m_strBaseLinesText);
+  if (!labels.m_strBaseLinesText.IsEmpty()) SetDlgItemText(IDC_BASE_GROUP, labels.m_strBaseLinesText);
   m_panel.ListBaseLines(m_data.m_arrBaseLine);
   m_panel.m_baseLines.SetCurSel(0);
   ShowBaseLinePanel();
 
+  // A graph drawn without lines of its own (candles, bars) has nothing to edit in either group:
+  // no empty boxes for them. An indicator keeps its base-lines group to add base lines to.
+  if (m_lines.GetCount() == 0) {
+    HideGroup(kLinesGroup);
+    if (m_data.m_arrBaseLine.IsEmpty()) HideGroup(kBaseLinesGroup);
+  }
+
   UpdateData(FALSE);
   RefreshFormula();
+}
+
+template <std::size_t N>
+void CChartPropertyDlg::HideGroup(const UINT (&ids)[N]) {
+  for (UINT id : ids)
+    if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
 }
 
 void CChartPropertyDlg::ShowChoice(CComboBox& list, UINT captionId, const CString& caption, const CStringArray& texts,

@@ -4,6 +4,8 @@
 // caller reads the edited definition back after OK.
 #pragma once
 
+#include <cstddef>
+
 #include "LinePanel.h"
 #include "PreviewChart.h"
 #include "PythonEditCtrl.h"
@@ -56,6 +58,8 @@ class CChartPropertyDlg : public CComDialogBase {
   void ShowDefinition();
   void ShowChoice(CComboBox& list, UINT captionId, const CString& caption, const CStringArray& texts,
                   const CString& current);
+  template <std::size_t N>
+  void HideGroup(const UINT (&ids)[N]);
   void ShowLinePanel();
   void ShowBaseLinePanel();
   void RefreshFormula();

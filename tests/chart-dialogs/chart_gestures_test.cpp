@@ -1,7 +1,9 @@
 // Dialogs opened from the chart by a double click, as a trader opens them: values a chart cannot
 // draw are refused at the dialog with a message and leave the chart as it was, and editing or
 // deleting a graph keeps the bars of the longest graph on the shared X axis.
+#include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -164,5 +166,65 @@ TEST_F(ChartGestureTest, EditingAndDeletingAShorterGraphKeepTheBarsOfTheLongest)
   display::PumpUntilIdle();
   EXPECT_EQ(screen.GraphCount(), 1) << "the average is gone";
   EXPECT_EQ(axis->GetTotalCnt(), bars) << "deleting";
+  EXPECT_EQ(screen.app.LiveChartDialogs(), 0);
+}
+
+// A double click on a candle opens the candles' properties: its style and colours. Candles draw
+// no lines of their own, so neither the lines group nor the base-lines group shows; an indicator
+// shows both, each with its caption.
+TEST_F(ChartGestureTest, TheCandlesPropertiesShowNoEmptyLineGroups) {
+  enum { IDC_LINES_GROUP = 21153, IDC_BASE_GROUP = 21154, IDC_FILL_GROUP = 21155 };
+  // Every control of the two line groups: boxes, lists, captions, edits and lists of values, and
+  // the box that shows the selected line's formula.
+  const int lineGroups[] = {21212, 21153, 21110, 21135, 21136, 21137, 21138, 21139, 21140, 21114, 21115, 21116, 21117,
+                            21119, 21118, 21154, 21104, 21141, 21142, 21143, 21144, 21145, 21120, 21124, 21121,
+                            21122, 21123, 21146, 21147};
+  auto shown = [](HWND dialog, int id) { return ::IsWindowVisible(::GetDlgItem(dialog, id)) != FALSE; };
+  CGraphBase* candles = screen.frame->GetGraphByInsertOrder(0);
+  ASSERT_NE(candles, nullptr);
+  CXAxis* x = candles->GetXAxis();
+  const CRect r = candles->GetRect();
+  // The body of a bar in the middle of the view, a tall one to be sure of the hit.
+  const CDataSet& data = *screen.Data();
+  int slot = -1;
+  double tallest = 0;
+  for (int s = x->GetShowStart() + 10; s < x->GetShowEnd() - 10; ++s) {
+    const int d = s - x->GetRightSpan();
+    if (d < 0 || d >= data.m_arrClose.GetSize()) continue;
+    const double body = std::abs(data.m_arrClose[d] - data.m_arrOpen[d]);
+    if (body > tallest) tallest = body, slot = s;
+  }
+  ASSERT_GE(slot, 0);
+  const int d = slot - x->GetRightSpan();
+  const CPoint body(x->GetPos(r, slot), candles->GetYAxis()->GetPos(r, (data.m_arrOpen[d] + data.m_arrClose[d]) / 2));
+
+  std::vector<int> hidden;
+  bool fills = false;
+  OnceShown([&](HWND dialog) {
+    for (int id : lineGroups)
+      if (!shown(dialog, id)) hidden.push_back(id);
+    fills = shown(dialog, IDC_FILL_GROUP) && TextOf(::GetDlgItem(dialog, IDC_FILL_GROUP)) == "Colours";
+    SavePng(dialog, "candle_properties");
+    display::KeyPress(VK_ESCAPE);
+  });
+  DoubleClick(screen.chart, body);
+  EXPECT_EQ(hidden, std::vector<int>(std::begin(lineGroups), std::end(lineGroups)));
+  EXPECT_TRUE(fills) << "the candles' colours";
+
+  CChartPropData average = *CVantrelData::GetPropData("MA");
+  ASSERT_TRUE(screen.frame->ProcessAppendGraphCurFrame(&average, 1));
+  CGraphBase* graph = screen.frame->GetGraphByInsertOrder(1);
+  ASSERT_NE(graph, nullptr);
+  std::vector<CString> captions;
+  OnceShown([&](HWND dialog) {
+    for (int id : {IDC_LINES_GROUP, IDC_BASE_GROUP})
+      captions.push_back(shown(dialog, id) ? TextOf(::GetDlgItem(dialog, id)) : CString("(hidden)"));
+    display::KeyPress(VK_ESCAPE);
+  });
+  DoubleClick(screen.chart, LegendOf(screen.chart, graph));
+  ASSERT_EQ(captions.size(), 2u);
+  EXPECT_FALSE(captions[0].IsEmpty());
+  EXPECT_NE(captions[0], "(hidden)");
+  EXPECT_EQ(captions[1], "Base Lines") << "a group the catalog gives no caption keeps its own";
   EXPECT_EQ(screen.app.LiveChartDialogs(), 0);
 }
