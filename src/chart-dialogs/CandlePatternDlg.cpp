@@ -112,8 +112,11 @@ void CCandlePatternDlg::BuildPreview() {
   if (axis && m_pSubFrame->GetXAxis()) axis->CopyProperty(m_pSubFrame->GetXAxis());
   frame->SetDrawRemark(0);
   if (axis && m_nArrowIdx >= 0) {
-    axis->SetShowStart(static_cast<int>(m_nArrowIdx));
-    axis->SetShowEnd(std::min(static_cast<int>(m_nArrowIdx) + kBarsAfter, axis->GetTotalCnt() - 1));
+    // The pattern's bar at the left and the bars that followed it, up to the newest bar: the
+    // axis counts its slots from the newest, so the later bars are the lower slots.
+    const int bar = std::min(static_cast<int>(m_nArrowIdx), axis->GetTotalCnt() - 1);
+    axis->SetShowEnd(bar);
+    axis->SetShowStart(std::max(bar - kBarsAfter, std::min(axis->GetRightSpan(), bar)));
   }
   sheet->UpdateAxis(nullptr);
 }

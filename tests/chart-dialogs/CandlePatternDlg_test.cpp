@@ -3,6 +3,7 @@
 // pattern in the preview.
 #include "CandlePatternDlg.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Memory/MemoryImpl.h"
@@ -133,18 +134,21 @@ TEST_F(CandlePatternTest, ListsTheLastTokenFirstAndSelectsTheChartsPattern) {
   EXPECT_EQ(answer, 2) << "Escape closes it as Cancel";
 }
 
-TEST_F(CandlePatternTest, PreviewShowsThePatternBarAndTheFourBefore) {
+// The axis counts its slots from the newest (the right span's empty slots first): the pattern's
+// bar is the oldest shown, at the left, and the four bars after it follow, as far as the newest.
+TEST_F(CandlePatternTest, PreviewShowsThePatternBarAndTheFourAfter) {
   ChartScreen screen(60);
   CXAxis* source = screen.frame->GetXAxis();
   ASSERT_NE(source, nullptr);
-  const int total = source->GetTotalCnt();
+  const int span = source->GetRightSpan();
   struct Case {
     long arrow;
     int start, end;
   };
   const Case cases[] = {
-      {10, 10, 14},
-      {total - 3, total - 3, total - 1},  // two bars before the end: three bars
+      {10, 6, 10},
+      {span + 2, span, span + 2},  // two bars before the newest: three bars
+      {span, span, span},          // the newest bar alone
       {-1, source->GetShowStart(), source->GetShowEnd()},
   };
   for (const Case& c : cases) {
@@ -219,8 +223,8 @@ TEST_F(CandlePatternTest, TheArrowOfATwoCandlePatternOpensTheDialogOnThatPattern
   EXPECT_EQ(items.front(), (Item{"BullishEngulfing", 2, true})) << "the last name on top, selected";
   for (size_t i = 1; i < items.size(); ++i) EXPECT_FALSE(items[i].selected) << items[i];
   EXPECT_EQ(description.Left(29), "A rising candle whose body co");
-  EXPECT_EQ(start, bar + span) << "the pattern's bar";
-  EXPECT_EQ(end, bar + span + 4) << "and the four after it";
+  EXPECT_EQ(end, bar + span) << "the pattern's bar at the left";
+  EXPECT_EQ(start, std::max(bar + span - 4, span)) << "and the four after it, as far as the newest";
 }
 
 TEST_F(CandlePatternTest, NoPatternsLeaveTheListEmpty) {
