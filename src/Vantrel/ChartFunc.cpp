@@ -84,21 +84,30 @@ bool CLabelBoxes::Fits(const CRect& box) const {
   if (box.IsRectEmpty() || box.left < m_rcArea.left || box.right > m_rcArea.right || box.top < m_rcArea.top ||
       box.bottom > m_rcArea.bottom)
     return false;
-  CRect both;
+  // Labels side by side keep a gap between them: year after year of a long history would
+  // otherwise read as one number.
+  CRect spaced = box, both;
+  spaced.InflateRect(kGap, 0);
   const int first = (box.top - m_rcArea.top) / kBand, last = (box.bottom - 1 - m_rcArea.top) / kBand;
   for (int band = first; band <= last && band < static_cast<int>(m_bands.size()); ++band)
     for (int k : m_bands[band])
-      if (both.IntersectRect(&box, &m_kept[k])) return false;
+      if (both.IntersectRect(&spaced, &m_kept[k])) return false;
   return true;
 }
 
 bool CLabelBoxes::Take(const CRect& box) {
   if (!Fits(box)) return false;
+  Keep(box);
+  return true;
+}
+
+void CLabelBoxes::Keep(const CRect& area) {
+  CRect box;
+  if (!box.IntersectRect(&area, &m_rcArea)) return;
   const int first = (box.top - m_rcArea.top) / kBand, last = (box.bottom - 1 - m_rcArea.top) / kBand;
   if (static_cast<int>(m_bands.size()) <= last) m_bands.resize(last + 1);
   for (int band = first; band <= last; ++band) m_bands[band].push_back(static_cast<int>(m_kept.size()));
   m_kept.push_back(box);
-  return true;
 }
 
 void DrawRoundBox(CDC* dc, const CRect& r, COLORREF corner) {

@@ -140,7 +140,8 @@ void CSubFrame::DrawAxis(CDC* dc, const CRect& clip) {
         }
         Line(dc, m_rcGraph.left - 2, m_rcGraph.top, m_rcGraph.left - 2, m_rcGraph.bottom);
         // Labels may use the column beside the gaps too, never the pane above or below.
-        axis->Draw(dc, a, CRect(a.left, m_rcGraph.top, a.right, m_rcGraph.bottom), clip, first);
+        axis->Draw(dc, a, CRect(a.left, m_rcGraph.top, a.right, m_rcGraph.bottom), clip, first,
+                   AxisPosts(dc, YALIGN_LEFT));
         leftDone = true;
       } else if (axis->GetAlign() == YALIGN_RIGHT && m_rcAxisVisible.right && !rightDone) {
         const CRect& a = m_rcRightAxis;
@@ -149,12 +150,23 @@ void CSubFrame::DrawAxis(CDC* dc, const CRect& clip) {
           Line(dc, a.left, a.top, a.left + 10, a.top);
         }
         Line(dc, m_rcGraph.right + 2, m_rcGraph.top, m_rcGraph.right + 2, m_rcGraph.bottom);
-        axis->Draw(dc, a, CRect(a.left, m_rcGraph.top, a.right, m_rcGraph.bottom), clip, first);
+        axis->Draw(dc, a, CRect(a.left, m_rcGraph.top, a.right, m_rcGraph.bottom), clip, first,
+                   AxisPosts(dc, YALIGN_RIGHT));
         rightDone = true;
       }
     }
   }
   DrawFrameBorder(dc, GetRect());
+}
+
+std::vector<CRect> CSubFrame::AxisPosts(CDC* dc, int align) {
+  std::vector<CRect> posts;
+  if (!m_pSheet || !m_pSheet->GetDataReady()) return posts;
+  for (INT_PTR i = 0; i < m_arrGraph.GetSize(); ++i) {
+    CGraphBase* graph = m_arrGraph[i];
+    if (graph->GetYAxis() && graph->GetYAxis()->GetAlign() == align) graph->GetAxisPostRects(dc, posts);
+  }
+  return posts;
 }
 
 void CSubFrame::DrawGraph(CDC* dc) {
@@ -214,6 +226,15 @@ void CSubFrame::CalcFrameFuncBtnRect() {
   m_rcPrevBtn.OffsetRect(-13, 0);
   m_rcNextBtn = m_rcPrevBtn;
   m_rcNextBtn.OffsetRect(-13, 0);
+}
+
+CRect CSubFrame::GetFrameFuncBtnArea() const {
+  if (!m_pSheet || !m_pSheet->GetUseFrameFuncBtn() || m_pSheet->GetFrameCnt() < 2 || m_rcCloseBtn.IsRectEmpty() ||
+      m_rcCloseBtn.Height() >= m_rcGraph.Height())
+    return CRect();
+  CRect area;
+  area.UnionRect(&m_rcNextBtn, &m_rcCloseBtn);
+  return area;
 }
 
 void CSubFrame::DrawFrameFuncBtn(CDC* dc) {

@@ -478,6 +478,23 @@ void CXAxisScrollBarEx::DrawGlyph(CDC* dc, const CRect& r, int part) {
   }
 }
 
+CRect CXAxisScrollBarEx::GetCountRect(CDC* dc) const {
+  if (!dc || m_rcRect.IsRectEmpty() || m_rcThumb.IsRectEmpty() || m_nOrientation != 0) return CRect();
+  const CSize size = dc->GetTextExtent(CString::Formatted("%d", m_nSpan + 1));
+  // Between the grips' lines with a pixel to spare on each side; a thumb too narrow for the
+  // number shows none rather than the grips drawn through it.
+  const int left = m_rcLeftGrip.right + 1, right = m_rcRightGrip.left - 1;
+  if (size.cx > right - left) return CRect();
+  const int x = (left + right - size.cx) / 2, y = (m_rcThumb.top + m_rcThumb.bottom - size.cy) / 2;
+  return CRect(x, y, x + size.cx, y + size.cy);
+}
+
+void CXAxisScrollBarEx::DrawCount(CDC* dc) {
+  const CRect box = GetCountRect(dc);
+  if (box.IsRectEmpty()) return;
+  TextOutCenter(dc, CString::Formatted("%d", m_nSpan + 1), box.left, box.top, box.right, box.bottom, box.Height());
+}
+
 void CXAxisScrollBarEx::Draw(CDC* dc) {
   if (!dc || GetRect().IsRectEmpty()) return;
   CPen border(PS_SOLID, 1, m_clrBorder);
@@ -505,11 +522,7 @@ void CXAxisScrollBarEx::Draw(CDC* dc) {
         dc->LineTo(x + 3 * k, m_rcThumb.bottom - 3);
       }
     }
-    if (m_pSheet && m_pSheet->GetDataReady()) {
-      const CString count = CString::Formatted("%d", m_nSpan + 1);
-      const int h = dc->GetTextExtent("0").cy;
-      TextOutCenter(dc, count, m_rcThumb.left, m_rcThumb.top, m_rcThumb.right, m_rcThumb.bottom, h);
-    }
+    if (m_pSheet && m_pSheet->GetDataReady()) DrawCount(dc);
     const struct {
       const CRect* r;
       int part;

@@ -163,6 +163,26 @@ double CYAxis::GetFormattedValue(double value) const {
 
 // ---- the column ----
 
+namespace {
+
+long long FloorDiv(long long a, long long b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+}  // namespace
+
+long long CYAxis::FinerStep(long long step, long long low, long long high) {
+  // A short pane asks for few labels, and the step that gives them may hold only one multiple in
+  // the range ("0" alone on a volume scale): the next finer step of 1, 2 and 5 then, until two
+  // labels show.
+  while (step > 1 && FloorDiv(high, step) - FloorDiv(low - 1, step) < 2) {
+    long long p = 1;
+    while (p * 10 <= step) p *= 10;
+    const long long lead = step / p;
+    if (lead == 1 && p == 1) break;
+    step = lead == 5 ? 2 * p : lead == 2 ? p : p / 2;
+  }
+  return step;
+}
+
 void CYAxis::CalcRect() {
   CShChart* chart = m_pSheet ? m_pSheet->GetChart() : nullptr;
   CDC* dc = chart && chart->m_hWnd ? chart->GetMemDC() : nullptr;
@@ -171,13 +191,19 @@ void CYAxis::CalcRect() {
   CFont* old = font ? dc->SelectObject(font) : nullptr;
   const int high = dc->GetTextExtent(GetFormattedStrShort(m_dMax)).cx;
   const int low = dc->GetTextExtent(GetFormattedStrShort(m_dMin)).cx;
+  // The value posts of the graphs on this axis (the current price and its change) show whole too.
+  int posts = 0;
+  for (int g = 0; g < GetGraphCnt(); ++g)
+    if (CGraphBase* graph = GetGraph(g); graph && graph->GetYAxis() == this)
+      posts = std::max(posts, graph->GetAxisPostWidth(dc));
   if (old) dc->SelectObject(old);
-  SetWidth(high >= low ? high + 16 : m_dMin >= 0 ? low + 16 : low + 20);
+  SetWidth(std::max(high >= low ? high + 16 : m_dMin >= 0 ? low + 16 : low + 20, posts));
 }
 
 void CYAxis::Draw(CDC* dc, const CRect& a, const CRect& frame, int flag) { Draw(dc, a, a, frame, flag); }
 
-void CYAxis::Draw(CDC* dc, const CRect& a, const CRect& labelArea, const CRect& frame, int flag) {
+void CYAxis::Draw(CDC* dc, const CRect& a, const CRect& labelArea, const CRect& frame, int flag,
+                  const std::vector<CRect>& posts) {
   if (!dc || m_dPriceUnit <= 0 || !std::isfinite(m_dMin) || !std::isfinite(m_dMax)) return;
   long long scale = static_cast<long long>(1 / m_dPriceUnit + 0.5);
   if (scale <= 0) return;
@@ -196,13 +222,14 @@ void CYAxis::Draw(CDC* dc, const CRect& a, const CRect& labelArea, const CRect& 
   const int digits = CString::Formatted("%.0lf", static_cast<double>(rough)).GetLength();
   long long p = 1;
   for (int i = 1; i < digits; ++i) p *= 10;
-  const long long step = rough <= p ? p : 2 * p >= rough ? 2 * p : 5 * p >= rough ? 5 * p : 10 * p;
+  const long long step = FinerStep(rough <= p ? p : 2 * p >= rough ? 2 * p : 5 * p >= rough ? 5 * p : 10 * p, L, H);
   const long long steps = std::max<long long>(1, (H - L) / step);
   CPen pen(m_nLineType, m_nLineWidth, m_clrLine);
   const COLORREF oldText = dc->SetTextColor(m_clrText);
   const UINT oldAlign = dc->SetTextAlign(TA_CENTER | TA_TOP);
   const long long inc = static_cast<long long>(m_dIncUnit);
   CLabelBoxes labels(labelArea);
+  for (const CRect& post : posts) labels.Keep(post);
   long long v = (L / step) * step;
   for (long long i = 0; i < steps + 2; ++i, v += step) {
     if (v > H) break;
@@ -239,7 +266,22 @@ void CYAxis::Draw(CDC* dc, const CRect& a, const CRect& labelArea, const CRect& 
 }
 
 CRect CYAxis::GetPostRect(const CRect& a, CSize size, int y, int) {
-  return CRect(a.left, y - size.cy / 2, a.right - 1, y + size.cy / 2);
+  CRect box(a.left, y - size.cy / 2, a.right - 1, y + size.cy / 2);
+  // A post near the column's end stays inside it, its point still at y.
+  if (box.bottom > a.bottom) box.OffsetRect(0, a.bottom - box.bottom);
+  if (box.top < a.top) box.OffsetRect(0, a.top - box.top);
+  return box;
+}
+
+int CYAxis::GetPostWidth(CDC* dc, const CString& text) {
+  if (!dc || text.IsEmpty()) return 0;
+  CStringArray lines;
+  SplitString("\n", text, &lines);
+  int widest = 0;
+  for (INT_PTR i = 0; i < lines.GetSize(); ++i) widest = std::max(widest, static_cast<int>(dc->GetTextExtent(lines[i]).cx));
+  // The point towards the graph takes half a line's height; the fill keeps 4 pixels inside the
+  // outline at the far side and the near side starts one pixel in.
+  return widest + dc->GetTextExtent("0").cy / 2 + 6;
 }
 
 void CYAxis::DrawScalePost(CDC* dc, int y, const CString& text, const CRect& a, int align, COLORREF fill) {
@@ -247,15 +289,18 @@ void CYAxis::DrawScalePost(CDC* dc, int y, const CString& text, const CRect& a, 
   CStringArray lines;
   SplitString("\n", text, &lines);
   const int h = dc->GetTextExtent("0").cy;
-  const CRect box = GetPostRect(a, CSize(0, h), y, align);
-  const int half = h / 2;
+  // The outline goes round every line, so none of its edges crosses a text; the point stays half
+  // a line long and points at y.
+  const int rows = static_cast<int>(std::max<INT_PTR>(lines.GetSize(), 1));
+  const CRect box = GetPostRect(a, CSize(0, h * rows), y, align);
+  const int half = h / 2, middle = std::clamp(y, box.top + half, std::max(box.top + half, box.bottom - half));
   if (align == YALIGN_LEFT) {
-    const POINT shape[] = {{box.left, box.top},          {box.right - half, box.top}, {box.right, box.top + half},
+    const POINT shape[] = {{box.left, box.top},          {box.right - half, box.top}, {box.right, middle},
                            {box.right - half, box.bottom}, {box.left, box.bottom}};
     dc->Polygon(shape, 5);
     dc->FillSolidRect(CRect(a.left + 4, box.top + 4, box.right - half + 1, box.bottom - 2), fill);
   } else {
-    const POINT shape[] = {{box.right, box.top},         {box.left + half, box.top}, {box.left, box.top + half},
+    const POINT shape[] = {{box.right, box.top},         {box.left + half, box.top}, {box.left, middle},
                            {box.left + half, box.bottom}, {box.right, box.bottom}};
     dc->Polygon(shape, 5);
     dc->FillSolidRect(CRect(box.left + half, box.top + 4, box.right - 3, box.bottom - 2), fill);
@@ -263,7 +308,6 @@ void CYAxis::DrawScalePost(CDC* dc, int y, const CString& text, const CRect& a, 
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
     const int top = box.top + static_cast<int>(i) * h;
-    if (i > 0) dc->FillSolidRect(CRect(box.left, top, box.right, top + h), fill);
     if (align == YALIGN_LEFT) {
       dc->SetTextAlign(TA_RIGHT | TA_TOP);
       TextOutRight(dc, lines[i], box.left - half, top, box.right - half, top + h, h);

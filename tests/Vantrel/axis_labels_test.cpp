@@ -1,9 +1,14 @@
 // The labels of every graph kind's axes: each catalog indicator in a pane of its own, on daily,
 // five-minute and tick bars, at three widths. The pane draws its axes as the sheet does; no two
 // label boxes meet and none leaves the axis area it belongs to (a label that does not fit is
-// left out), and every axis still says something.
+// left out), and every axis still says something. The chart screen's own labels (legends, the
+// current price, the scroll bar's count, the time axis) at widths from 220 to 1600 pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +16,7 @@
 #include "SubFrame.h"
 #include "XAxis.h"
 #include "XAxisPointAndFigure.h"
+#include "XAxisScrollBarEx.h"
 #include "YAxis.h"
 #include "graphs/GraphBase.h"
 #include "indicators/VantrelData.h"
@@ -129,4 +135,186 @@ TEST(AxisLabels, EveryGraphKindsAxesKeepTheirLabelsApartAndInsideTheirAreas) {
     }
   }
   EXPECT_GT(kinds, 20);
+}
+
+namespace {
+
+// The installation's chart screen's chart, `width` pixels wide.
+std::string ScreenChart(int width) {
+  const std::string bytes = vantrel_test::ReadBytes(ORVEX_SOURCE_DIR "/dist/Form/Chart.xml");
+  const std::string form = vantrel_test::Utf16ToUtf8(bytes.substr(2));
+  const std::size_t begin = form.find("<Chart Name=\"Prices\""), end = form.find("</Chart>", begin);
+  std::string chart = form.substr(begin, end + 8 - begin);
+  const std::string w = "Width=\"760\"";
+  chart.replace(chart.find(w), w.size(), "Width=\"" + std::to_string(width) + "\"");
+  return chart;
+}
+
+// `bars` daily bars ending on 2023-12-15, weekdays only, newest first, into the sheet's prices,
+// starting from `price`; the newest bar closes `lastChange` per cent off the one before.
+void FeedDays(CSheet* sheet, int bars, double price, double lastChange) {
+  using namespace std::chrono;
+  std::vector<double> date, open, high, low, close, volume;
+  std::mt19937 random(11);
+  sys_days day = 2023y / December / 15;
+  const double step = price / 200;
+  for (int i = 0; i < bars; ++i) {
+    while (weekday(day).c_encoding() % 6 == 0) day -= days(1);
+    const year_month_day ymd(day);
+    date.push_back(static_cast<int>(ymd.year()) * 10000.0 + static_cast<unsigned>(ymd.month()) * 100 +
+                   static_cast<unsigned>(ymd.day()));
+    const double o = price, c = std::max(step, price + step * (static_cast<int>(random() % 1001) - 500) / 500);
+    open.push_back(o);
+    close.push_back(c);
+    high.push_back(std::max(o, c) + step * static_cast<int>(random() % 300) / 500);
+    low.push_back(std::max(1.0, std::min(o, c) - step * static_cast<int>(random() % 300) / 500));
+    volume.push_back(std::round((100000 + static_cast<int>(random() % 800000)) * step / 500));
+    price = c;
+    day -= days(1);
+  }
+  close[0] = std::round(close[1] * (1 + lastChange / 100));
+  high[0] = std::max(high[0], close[0]);
+  low[0] = std::min(low[0], close[0]);
+  CDataSet& data = *sheet->GetDataSet(0);
+  vantrel_test::Fill(data.m_arrDate, date);
+  vantrel_test::Fill(data.m_arrOpen, open);
+  vantrel_test::Fill(data.m_arrHigh, high);
+  vantrel_test::Fill(data.m_arrLow, low);
+  vantrel_test::Fill(data.m_arrClose, close);
+  vantrel_test::Fill(data.m_arrVolume, volume);
+  data.SetChangedNewest(-1);
+  sheet->UpdateThis();
+  sheet->UpdateAxis(nullptr);
+}
+
+bool Meet(const CRect& a, const CRect& b) {
+  CRect both;
+  return both.IntersectRect(&a, &b) != FALSE;
+}
+
+bool Inside(const CRect& box, const CRect& area) {
+  CRect both;
+  return both.IntersectRect(&box, &area) && both == box;
+}
+
+std::string Text(const CRect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+}  // namespace
+
+// The chart screen with every bar in view and with its own view, narrow to wide, on a year of
+// bars and on 200,000, and on cheap prices that just fell hard (the change is the wider line of the price's label): the
+// legends keep clear of the panes' frame buttons and of each other, the current price's label
+// shows whole in the price column, its outline round both lines and its line stopping at it,
+// the scroll bar's count keeps clear of the thumb's grips, and the time axis's labels keep a gap
+// between them.
+TEST(ScreenLabels, StayApartAndInsideTheirAreasAtEveryWidth) {
+  const int widths[] = {220, 320, 640, 1000, 1600};
+  const struct {
+    int bars;
+    double price, lastChange;
+  } histories[] = {{250, 100000, 3}, {200000, 100000, -0.4}, {250, 900, -12.5}};
+  for (const auto& history : histories) {
+    for (const int width : widths)
+      for (const bool every : {true, false}) {
+      const std::string what = std::to_string(history.bars) + " bars from " + std::to_string(static_cast<int>(history.price)) + ", " +
+                               std::to_string(width) + " wide, " + (every ? "every bar" : "the screen's view");
+      vantrel_test::Chart chart(ScreenChart(width));
+      CSheet* sheet = chart->GetSheet(0);
+      ASSERT_NE(sheet, nullptr) << what;
+      FeedDays(sheet, history.bars, history.price, history.lastChange);
+      // Every bar in view makes the scroll bar's thumb the whole track; the screen's own view of
+      // its newest bars makes it narrow, as narrow as its count at the smaller widths.
+      if (every) {
+        CXAxis* x = sheet->GetFrame(0)->GetXAxis();
+        x->SetShowStart(0);
+        x->SetShowEnd(x->GetTotalCnt() - 1);
+        sheet->UpdateAxis(nullptr);
+      }
+
+      CRecordingDC dc(width, 460);
+      CFont* old = dc.SelectObject(chart->GetFont());
+      dc.SetTextAlign(TA_CENTER | TA_TOP);
+      dc.SetBkMode(TRANSPARENT);
+      sheet->Draw(&dc);
+      std::vector<CRect> posts;
+      for (int f = 0; f < sheet->GetFrameCnt(); ++f) {
+        CSubFrame* frame = sheet->GetFrame(f);
+        // Legends.
+        std::vector<CRect> entries;
+        for (int g = 0; g < frame->GetGraphCnt(); ++g)
+          for (const CRemarkItem& item : frame->GetGraph(g)->GetRemarkItems())
+            if (!item.m_rcItem.IsRectEmpty()) entries.push_back(item.m_rcItem);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+          EXPECT_TRUE(Inside(entries[i], frame->GetGraphRect())) << what << ": legend " << Text(entries[i]);
+          EXPECT_FALSE(Meet(entries[i], frame->GetFrameFuncBtnArea())) << what << ": legend " << Text(entries[i]);
+          for (std::size_t j = i + 1; j < entries.size(); ++j) EXPECT_FALSE(Meet(entries[i], entries[j])) << what;
+        }
+        // The current price: its label inside the price column, its line up to the label.
+        for (int g = 0; g < frame->GetGraphCnt(); ++g) {
+          CGraphBase* graph = frame->GetGraph(g);
+          if (graph->GetObjType() != GRAPH_CURPRICE) continue;
+          graph->GetAxisPostRects(&dc, posts);
+          ASSERT_EQ(posts.size(), 1u) << what;
+          CRecordingDC own(width, 460);
+          CFont* font = own.SelectObject(chart->GetFont());
+          graph->Draw(&own);
+          graph->DrawAxisPost(&own);
+          const CRect column(frame->GetRightAxisRect().left, frame->GetGraphRect().top, frame->GetRightAxisRect().right,
+                             frame->GetGraphRect().bottom);
+          EXPECT_TRUE(Inside(posts[0], column)) << what << ": the price label " << Text(posts[0]);
+          EXPECT_LE(posts[0].right, width) << what;
+          const std::vector<Label> texts = Labels(own);
+          EXPECT_EQ(texts.size(), 2u) << what << ": the price and its change";
+          const std::vector<GdiRecord> outline = own.Find("Polygon");
+          ASSERT_EQ(outline.size(), 1u) << what;
+          CRect shape(outline[0].coords[0], outline[0].coords[1], outline[0].coords[0], outline[0].coords[1]);
+          for (std::size_t k = 0; k + 1 < outline[0].coords.size(); k += 2) {
+            shape.left = std::min(shape.left, outline[0].coords[k]);
+            shape.right = std::max(shape.right, outline[0].coords[k]);
+            shape.top = std::min(shape.top, outline[0].coords[k + 1]);
+            shape.bottom = std::max(shape.bottom, outline[0].coords[k + 1]);
+          }
+          for (const Label& t : texts) {
+            EXPECT_TRUE(Inside(t.box, column)) << what << ": \"" << t.text.str() << "\" leaves the column";
+            EXPECT_TRUE(Inside(t.box, shape)) << what << ": \"" << t.text.str() << "\" crosses the outline";
+          }
+          for (const GdiRecord& line : own.Find("Line")) EXPECT_LE(std::max(line.coords[0], line.coords[2]), posts[0].left) << what;
+          own.SelectObject(font);
+        }
+      }
+      // The scroll bar's count, when it shows, lies between the thumb's grips.
+      CXAxisScrollBarEx* bar = sheet->GetScaleBar();
+      ASSERT_NE(bar, nullptr);
+      const CRect count = bar->GetCountRect(&dc);
+      if (!count.IsRectEmpty()) {
+        EXPECT_TRUE(Inside(count, bar->GetThumbRect())) << what;
+        EXPECT_FALSE(Meet(count, bar->GetGripRect(0))) << what << ": the left grip";
+        EXPECT_FALSE(Meet(count, bar->GetGripRect(1))) << what << ": the right grip";
+      }
+      // The time axis under the lower pane: its labels inside it, a gap between side by side.
+      CSubFrame* lower = sheet->GetFrame(sheet->GetFrameCnt() - 1);
+      CRecordingDC axisDc(width, 460);
+      CFont* font = axisDc.SelectObject(chart->GetFont());
+      axisDc.SetTextAlign(TA_CENTER | TA_TOP);
+      lower->DrawAxis(&axisDc, sheet->GetGraphFramesRect());
+      std::vector<Label> time;
+      for (const Label& l : Labels(axisDc))
+        if (Meet(l.box, lower->GetBottomAxisRect())) time.push_back(l);
+      EXPECT_GE(time.size(), 2u) << what;
+      for (std::size_t i = 0; i < time.size(); ++i) {
+        EXPECT_TRUE(Inside(time[i].box, lower->GetBottomAxisRect())) << what << ": \"" << time[i].text.str() << "\"";
+        for (std::size_t j = i + 1; j < time.size(); ++j) {
+          CRect spaced = time[i].box;
+          spaced.InflateRect(2, 0);
+          EXPECT_FALSE(Meet(spaced, time[j].box))
+              << what << ": \"" << time[i].text.str() << "\" and \"" << time[j].text.str() << "\" run together";
+        }
+      }
+      axisDc.SelectObject(font);
+      dc.SelectObject(old);
+    }
+  }
 }

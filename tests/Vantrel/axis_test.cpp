@@ -296,6 +296,34 @@ TEST(YAxisDrawing, LabelsAtRoundStepsInsideTheColumn) {
   EXPECT_EQ(dc.Find("Line").size(), 6u) << "one tick a label, no grid without GRID";
 }
 
+// A short pane asks for two labels; a step that then holds one multiple of the range only (a
+// weekly volume of 0 to 4,026,000 gives a rough step of 2,013,000 and the step 5,000,000) turns
+// finer until two values are labelled.
+TEST(YAxisDrawing, AShortColumnStillLabelsTwoValues) {
+  struct Case {
+    double low, high;
+    std::vector<CString> labels;
+  };
+  const Case cases[] = {
+      {0, 4026000, {"0", "2,000 K", "4,000 K"}},
+      {0, 10000, {"0", "5,000", "10,000"}},
+      {0, 1, {"0", "1"}},
+      {-1200, 900, {"-1,000", "0"}},
+  };
+  for (const Case& c : cases) {
+    CYAxis axis;
+    axis.UpdateAxis(c.low, c.high);
+    CRecordingDC dc(100, 300);
+    const int h = dc.GetTextExtent("0").cy;
+    // Room for two labels only, and height enough to set them apart.
+    const CRect column(0, 0, 90, 3 * (h + 14) - 1);
+    axis.Draw(&dc, column, column, 1);
+    std::vector<CString> texts;
+    for (const GdiRecord& text : dc.Find("Text")) texts.push_back(text.text);
+    EXPECT_EQ(texts, c.labels) << c.low << " to " << c.high;
+  }
+}
+
 TEST(XAxisDrawing, OneBarDrawsNothing) {
   Axis a(1, 0, 0);
   Fill(a.data.m_arrDate, {20240105});

@@ -130,13 +130,17 @@ TEST(ChartFunc, RoundBoxSoftensItsCornersAndTextIsCentred) {
   EXPECT_EQ(texts[0].coords, (std::vector<int>{30, 9}));
 }
 
-// Labels are left out when they would meet one kept before or leave the area, boxes meeting at
-// an edge do not meet, and which are kept does not depend on how the area is cut up to find them.
+// Labels are left out when they would meet one kept before, come nearer than the gap beside
+// one, or leave the area; boxes above one another may meet at an edge; which are kept does not
+// depend on how the area is cut up to find them.
 TEST(LabelBoxes, KeepTheBoxesThatMeetNoneKeptBefore) {
+  constexpr int gap = 4;
   CLabelBoxes boxes(CRect(0, 0, 300, 200));
   EXPECT_TRUE(boxes.Take(CRect(10, 20, 60, 32)));
   EXPECT_TRUE(boxes.Take(CRect(10, 32, 60, 45))) << "below, edge to edge";
-  EXPECT_TRUE(boxes.Take(CRect(60, 20, 90, 64))) << "beside, edge to edge";
+  EXPECT_FALSE(boxes.Take(CRect(60, 20, 90, 64))) << "beside, edge to edge: the texts would run together";
+  EXPECT_FALSE(boxes.Take(CRect(60 + gap - 1, 20, 90, 64))) << "beside, a pixel short of the gap";
+  EXPECT_TRUE(boxes.Take(CRect(60 + gap, 20, 90, 64))) << "beside, the gap apart";
   EXPECT_FALSE(boxes.Take(CRect(59, 44, 70, 50))) << "one pixel over two kept";
   EXPECT_FALSE(boxes.Take(CRect(280, 190, 310, 199))) << "leaves the area";
   EXPECT_FALSE(boxes.Take(CRect(5, 5, 5, 9))) << "empty";
@@ -148,7 +152,8 @@ TEST(LabelBoxes, KeepTheBoxesThatMeetNoneKeptBefore) {
     const int x = static_cast<int>(random() % 760) - 55, y = static_cast<int>(random() % 950) - 45;
     const CRect box(x, y, x + 1 + static_cast<int>(random() % 60), y + 1 + static_cast<int>(random() % 90));
     bool fits = box.left >= -50 && box.right <= 700 && box.top >= -40 && box.bottom <= 900;
-    for (const CRect& k : kept) fits = fits && !(box.left < k.right && k.left < box.right && box.top < k.bottom && k.top < box.bottom);
+    for (const CRect& k : kept)
+      fits = fits && !(box.left - gap < k.right && k.left < box.right + gap && box.top < k.bottom && k.top < box.bottom);
     ASSERT_EQ(many.Take(box), fits) << n;
     if (fits) kept.push_back(box);
   }

@@ -952,6 +952,33 @@ TEST(CandlePattern, RoundedValuesMarkBarsAndPythonNamesThePatterns) {
   EXPECT_EQ(names, "WhiteCandle1, Doji1, ") << "tokens of a name and its group digit";
 }
 
+// With the candles in the pane, the arrows under the lowest bars show whole: the pattern graph's
+// range reaches far enough under the lowest low for an arrow of the largest size.
+TEST(CandlePattern, ArrowsUnderTheLowestBarsStayInsideThePane) {
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"Candle\" XAXIS='0' YAXIS='0'/>"
+            "<GRAPH IDX='1' DATATYPE=\"CandlePattern\" XAXIS='0' YAXIS='0'/>",
+            60);
+  auto* graph = dynamic_cast<CGraphCandlePattern*>(pane.Graph(1));
+  ASSERT_NE(graph, nullptr);
+  const CSeries& lows = pane.Data().m_arrLow;
+  std::vector<double> marks(static_cast<std::size_t>(lows.GetSize()), 0);
+  int lowest = 0;
+  for (int d = 0; d < lows.GetSize(); ++d)
+    if (lows[d] < lows[lowest]) lowest = d;
+  for (int d = std::max(0, lowest - 2); d <= std::min<int>(lowest + 2, lows.GetSize() - 1); ++d) marks[d] = 1;
+  for (int line = 1; line < graph->GetPropData().m_arrSubGraph.GetSize(); ++line) graph->GetResult(line).RemoveAll();
+  Fill(graph->GetResult(0), marks);
+  pane.sheet->UpdateAxis(nullptr);
+  CRecordingDC dc(420, 320);
+  graph->Draw(&dc);
+  const std::vector<GdiRecord> arrows = dc.Find("Polygon");
+  ASSERT_EQ(arrows.size(), 5u);
+  const int bottom = pane.frame->GetGraphRect().bottom;
+  for (const GdiRecord& arrow : arrows)
+    for (std::size_t k = 1; k < arrow.coords.size(); k += 2)
+      EXPECT_LE(arrow.coords[k], bottom) << "an arrow at x " << arrow.coords[0] << " leaves the pane";
+}
+
 namespace {
 
 // A top-down 32-bit DIB section, its pixels read in place.

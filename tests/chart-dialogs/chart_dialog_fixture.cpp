@@ -147,8 +147,7 @@ void ExpectCombosShowTheirNames(HWND dialog) {
       [](HWND child, LPARAM out) -> BOOL {
         char kind[32] = {};
         ::GetClassName(child, kind, sizeof kind);
-        if (CString(kind).CompareNoCase(WC_COMBOBOX) == 0 && ::IsWindowVisible(child) &&
-            (::GetWindowLong(child, GWL_STYLE) & CBS_OWNERDRAWFIXED))
+        if (CString(kind).CompareNoCase(WC_COMBOBOX) == 0 && ::IsWindowVisible(child))
           reinterpret_cast<std::vector<HWND>*>(out)->push_back(child);
         return TRUE;
       },
@@ -166,11 +165,25 @@ void ExpectCombosShowTheirNames(HWND dialog) {
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
     combo->GetComboBoxInfo(&info);
-    for (const GdiRecord& text : dc.GetRecords()) {
-      if (text.op != "Text" && text.op != "DrawText") continue;
-      const int left = text.coords[0];
-      EXPECT_GE(left, info.rcItem.left) << "combo " << id << ": " << text.text;
-      EXPECT_LE(left + dc.GetTextExtent(text.text).cx, info.rcItem.right) << "combo " << id << ": " << text.text;
+    auto expectWhole = [&] {
+      for (const GdiRecord& text : dc.GetRecords()) {
+        if (text.op != "Text" && text.op != "DrawText") continue;
+        const int left = text.coords[0];
+        EXPECT_GE(left, info.rcItem.left) << "combo " << id << ": " << text.text;
+        EXPECT_LE(left + dc.GetTextExtent(text.text).cx, info.rcItem.right) << "combo " << id << ": " << text.text;
+      }
+    };
+    expectWhole();
+    // A plain list shows each of its names whole when it is the one chosen.
+    if (!(::GetWindowLong(hwnd, GWL_STYLE) & CBS_OWNERDRAWFIXED)) {
+      const int chosen = combo->GetCurSel();
+      for (int i = 0; i < combo->GetCount(); ++i) {
+        combo->SetCurSel(i);
+        dc.ClearRecords();
+        ::SendMessage(hwnd, WM_PAINT, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+        expectWhole();
+      }
+      combo->SetCurSel(chosen);
     }
     // The colours' list: opened as a user opens it, every name measured against its rows.
     CString last;

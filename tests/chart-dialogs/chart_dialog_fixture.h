@@ -75,8 +75,8 @@ class DialogTest : public ::testing::Test {
 };
 
 CString TextOf(HWND hwnd);
-// The dialog's colour and line-width combos draw their selected name whole inside the field, and
-// a colour combo's list, dropped by a click on its button, has room for every name.
+// The dialog's combos draw their selected name whole inside the field (a plain list each of its
+// names), and a colour combo's list, dropped by a click on its button, has room for every name.
 void ExpectCombosShowTheirNames(HWND dialog);
 // Saves the window as <temp>/<name>.png, and under $CHARTDLG_PNG_DIR too when that is set (to
 // look at); answers the first path.

@@ -359,6 +359,7 @@ TEST_F(YAxisDialogTest, RangeShowsTwoDecimalsOnlyForScaleTypeThree) {
       const bool decimals = CString(type) == "3";
       EXPECT_EQ(ItemText(hwnd, 21283), decimals ? "97.25" : "97") << type;
       EXPECT_EQ(ItemText(hwnd, 21284), decimals ? "125.75" : "126") << type;
+      if (!decimals) SavePng(hwnd, "yaxis_automatic");
       display::KeyPress(VK_ESCAPE);
     });
     Run();

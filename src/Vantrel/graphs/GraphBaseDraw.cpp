@@ -183,6 +183,15 @@ int CGraphBase::DrawRemark(CDC* dc, int& x, int& y, int& extent, int mode) {
   const int count = user ? 1 : static_cast<int>(m_arrRemarkItem.GetSize());
   const bool cross = m_pFrame && m_pFrame->GetChartBrush() == BRUSH_CROSS;
   const bool focused = IsFocused() != 0;
+  // The pane's frame buttons keep the corner they sit in: entries that would run under them go to
+  // the next row, or below them in a column.
+  CRect buttons = m_pFrame ? m_pFrame->GetFrameFuncBtnArea() : CRect();
+  buttons.InflateRect(2, 0);
+  auto underButtons = [&](int left, int top, int w, int h) {
+    CRect both;
+    const CRect r(f.left + left, f.top + top, f.left + left + w, f.top + top + h);
+    return !buttons.IsRectEmpty() && both.IntersectRect(&r, &buttons);
+  };
   int moved = 0;
   for (int i = 0; i < count; ++i) {
     CRemarkItem& item = user ? m_UserRemark : m_arrRemarkItem[i];
@@ -190,10 +199,11 @@ int CGraphBase::DrawRemark(CDC* dc, int& x, int& y, int& extent, int mode) {
     const CSize s = dc->GetTextExtent(text);
     const int w = s.cx + 10, h = s.cy;
     if (mode == 2) extent = std::max(extent, w);
-    if (mode == 1 && x + w > f.Width()) {
+    if (mode == 1 && (x + w > f.Width() || (x > 0 && underButtons(x, y, w, h)))) {
       x = 0;
       y += h + 2;
     }
+    if (underButtons(x, y, w, h)) y = buttons.bottom - f.top + 2;
     if (mode != 1 && y + h > f.Height()) {
       y = 0;
       x += extent + 2;

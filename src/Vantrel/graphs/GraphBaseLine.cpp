@@ -1,5 +1,7 @@
 #include "graphs/GraphBaseLine.h"
 
+#include <algorithm>
+
 #include "ChartFunc.h"
 #include "ColorRes.h"
 #include "IScript.h"
@@ -24,11 +26,14 @@ bool RunTime(CGraphBase* graph) {
   return script && script->IsInitialized();
 }
 
-// The Y-axis area a post goes into, by the axis's side.
+// The Y-axis area a post goes into, by the axis's side, from the pane's top to its bottom.
 CRect PostArea(CGraphBase* graph, CYAxis* axis) {
   CSubFrame* frame = graph->GetFrame();
   if (!frame) return CRect();
-  return axis->GetAlign() == YALIGN_LEFT ? frame->GetLeftAxisRect() : frame->GetRightAxisRect();
+  CRect area = axis->GetAlign() == YALIGN_LEFT ? frame->GetLeftAxisRect() : frame->GetRightAxisRect();
+  area.top = frame->GetGraphRect().top;
+  area.bottom = frame->GetGraphRect().bottom;
+  return area;
 }
 
 // A post is drawn only strictly inside the pane.
@@ -43,11 +48,12 @@ COLORREF SheetBack(CGraphBase* graph) {
 }
 
 // The pen, brush and colours of a value post in `colour` (text in the sheet's background), put
-// back at the end of the scope.
+// back at the end of the scope. The outline is solid whatever the line's style: the gaps of a
+// dashed one would show the axis through the post's edges.
 class CPostStyle {
  public:
   CPostStyle(CDC* dc, CGraphBase* graph, const CGraphLineProp& line, bool focused, COLORREF colour)
-      : m_dc(dc), m_pen(line.m_nLineType, line.m_nLineWidth + (focused ? 1 : 0), colour), m_brush(colour) {
+      : m_dc(dc), m_pen(PS_SOLID, line.m_nLineWidth + (focused ? 1 : 0), colour), m_brush(colour) {
     m_oldPen = dc->SelectObject(&m_pen);
     m_oldBrush = dc->SelectObject(&m_brush);
     m_oldBack = dc->SetBkColor(colour);
@@ -70,6 +76,14 @@ class CPostStyle {
   CBrush* m_oldBrush = nullptr;
   COLORREF m_oldBack = 0, m_oldText = 0;
 };
+
+// The box of a post of `rows` lines at value v, when the graph draws it.
+void AddPost(CDC* dc, CGraphBase* graph, CYAxis* axis, double v, int rows, std::vector<CRect>& posts) {
+  if (!dc || !axis || !axis->IsVisible() || IsNoData(v)) return;
+  const int y = axis->GetPos(graph->GetRect(), v);
+  if (!InsidePane(graph, y)) return;
+  posts.push_back(CYAxis::GetPostRect(PostArea(graph, axis), CSize(0, dc->GetTextExtent("0").cy * rows), y, axis->GetAlign()));
+}
 
 // The row of a horizontal line at value v across the graph and its post on the Y axis.
 void AddRow(CGraphBase* graph, CYAxis* axis, double v, std::vector<CRect>& marks) {
@@ -142,6 +156,24 @@ int CGraphBaseLine::GetMinMax(double& minimum, double& maximum) {
   return any ? 1 : 0;
 }
 
+int CGraphBaseLine::GetAxisPostWidth(CDC* dc) {
+  if (!m_pYAxis) return 0;
+  int width = 0;
+  for (INT_PTR i = 0; i < m_PropData.m_arrSubGraph.GetSize() && i < kResults; ++i) {
+    const CSeries& series = m_arrResult[i];
+    if (HasValue(series))
+      width = std::max(width, CYAxis::GetPostWidth(dc, m_pYAxis->GetFormattedStr(series[series.GetSize() - 1])));
+  }
+  return width;
+}
+
+void CGraphBaseLine::GetAxisPostRects(CDC* dc, std::vector<CRect>& posts) {
+  for (INT_PTR i = 0; i < m_PropData.m_arrSubGraph.GetSize() && i < kResults; ++i) {
+    const CSeries& series = m_arrResult[i];
+    if (HasValue(series)) AddPost(dc, this, m_pYAxis, series[series.GetSize() - 1], 1, posts);
+  }
+}
+
 void CGraphBaseLine::GetRepaintMarks(std::vector<CRect>& marks) {
   CGraphBase::GetRepaintMarks(marks);
   for (const CSeries& series : m_arrResult)
@@ -187,20 +219,38 @@ void CGraphCurPrice::Draw(CDC* dc) {
   dc->SetBkMode(oldMode);
 }
 
+CString CGraphCurPrice::PostText() const {
+  if (!m_pYAxis || m_PropData.m_arrSubGraph.IsEmpty() || m_arrResult[1].IsEmpty() || m_arrResult[0].IsEmpty())
+    return CString();
+  const CString percent = CString::Formatted("%0.2f %%", m_arrResult[1][0]);
+  return m_pYAxis->GetFormattedStr(m_arrResult[0][0]) + "\n" + percent;
+}
+
+int CGraphCurPrice::GetAxisPostWidth(CDC* dc) {
+  const CString text = PostText();
+  if (text.IsEmpty()) return 0;
+  // Measured on the widest price of the axis's range and a change of two whole digits as well,
+  // so that the column keeps its width while ticks move the price and its change.
+  const CString range = m_pYAxis->GetFormattedStr(m_pYAxis->GetMaxValue()) + "\n" +
+                        m_pYAxis->GetFormattedStr(m_pYAxis->GetMinValue()) + "\n-00.00 %";
+  return std::max(CYAxis::GetPostWidth(dc, text), CYAxis::GetPostWidth(dc, range));
+}
+
+void CGraphCurPrice::GetAxisPostRects(CDC* dc, std::vector<CRect>& posts) {
+  if (!PostText().IsEmpty()) AddPost(dc, this, m_pYAxis, m_arrResult[0][0], 2, posts);
+}
+
 void CGraphCurPrice::DrawAxisPost(CDC* dc) {
   if (!dc || !m_pYAxis || m_PropData.m_arrSubGraph.IsEmpty() || m_arrResult[1].IsEmpty()) return;
   const CGraphLineProp& line = m_PropData.m_arrSubGraph[0];
   const bool focused = IsFocused() != 0;
   const COLORREF colour = focused ? DarkenColor(ChangeColour()) : ChangeColour();
-  const CString percent = CString::Formatted("%0.2f %%", m_arrResult[1][0]);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   if (!m_arrResult[0].IsEmpty()) {
     const CPostStyle style(dc, this, line, focused, colour);
-    const double v = m_arrResult[0][0];
-    const int y = m_pYAxis->GetPos(GetRect(), v);
+    const int y = m_pYAxis->GetPos(GetRect(), m_arrResult[0][0]);
     if (m_pYAxis->IsVisible() && InsidePane(this, y))
-      CYAxis::DrawScalePost(dc, y, m_pYAxis->GetFormattedStr(v) + "\n" + percent, PostArea(this, m_pYAxis),
-                            m_pYAxis->GetAlign(), colour);
+      CYAxis::DrawScalePost(dc, y, PostText(), PostArea(this, m_pYAxis), m_pYAxis->GetAlign(), colour);
   }
   dc->SetBkMode(oldMode);
 }

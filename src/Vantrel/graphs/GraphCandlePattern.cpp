@@ -1,5 +1,6 @@
 #include "graphs/GraphCandlePattern.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "api/ComDialog.h"
 #include "api/FormCtrl.h"
 #include "data/DataSet.h"
+#include "data/MinMaxCache.h"
 #include "graphs/GraphDrawKit.h"
 #include "graphs/GraphSignalBars.h"
 
@@ -49,6 +51,24 @@ void CGraphCandlePattern::InitDefault() {
   m_pMainModule = vantrel::PythonMainModule();
   // Only tells that the interpreter is there; the queries run in the sheet's engine.
   m_pMainDict = m_pMainModule;
+}
+
+int CGraphCandlePattern::GetMinMax(double& minimum, double& maximum) {
+  if (!CGraphSignalBase::GetMinMax(minimum, maximum)) return 0;
+  // The arrows hang under the bars' lows, down to three arrow sizes below: the range reaches far
+  // enough under the lowest low for the arrows of the lowest bars to show whole in the pane.
+  CMinMaxCache lows;
+  lows.m_pSeries = &m_pDataSet->m_arrLow;
+  const int R = m_pXAxis->GetRightSpan();
+  double low, high;
+  int lowIdx, highIdx;
+  if (!lows.Calc(std::max(0, m_pXAxis->GetShowStart() - R), m_pXAxis->GetShowEnd() - R, low, high, lowIdx, highIdx))
+    return 1;
+  const int height = GetRect().Height();
+  constexpr int kRoom = 3 * 6 + 2;
+  if (height <= 2 * kRoom || !(maximum > low)) return 1;
+  minimum = std::min(minimum, low - (maximum - low) * kRoom / (height - kRoom));
+  return 1;
 }
 
 void CGraphCandlePattern::DefaultDraw(CDC* dc) {

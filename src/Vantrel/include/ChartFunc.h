@@ -35,9 +35,10 @@ void TextOutCenter(CDC* dc, const CString& text, int left, int top, int right, i
 void TextOutLeft(CDC* dc, const CString& text, int left, int top, int right, int bottom, int h);
 void TextOutRight(CDC* dc, const CString& text, int left, int top, int right, int bottom, int h);
 
-// The labels of one axis pass: a label is drawn only when its box lies inside the axis area and
-// meets no label taken before it, so a label that does not fit is left out rather than cut or
-// drawn over another. Labels that must show (the end labels) are taken first.
+// The labels of one axis pass: a label is drawn only when its box lies inside the axis area,
+// meets no label taken before it and keeps a few pixels from those beside it, so a label that
+// does not fit is left out rather than cut or drawn over another. Labels that must show (the end
+// labels) are taken first.
 class CLabelBoxes {
  public:
   explicit CLabelBoxes(const CRect& area) : m_rcArea(area) {}
@@ -45,11 +46,14 @@ class CLabelBoxes {
   bool Fits(const CRect& box) const;
   // Fits, and then the box is kept; false leaves the label out.
   bool Take(const CRect& box);
+  // Keeps a box that something else covers (a value post), inside the area or not.
+  void Keep(const CRect& box);
 
  private:
   // The kept boxes by band of rows of the area: a box that meets another shares a row with it, so
   // only the boxes of the bands it spans are tried (a curve offers thousands of labels).
   static constexpr int kBand = 32;
+  static constexpr int kGap = 4;
   CRect m_rcArea;
   std::vector<CRect> m_kept;
   std::vector<std::vector<int>> m_bands;

@@ -91,6 +91,8 @@ class CSubFrame : public CShObject {
   CRect GetRightAxisRect() const { return m_rcRightAxis; }
   CRect GetBottomAxisRect() const { return m_rcBottomAxis; }
   CRect GetCloseBtnRect() const { return m_rcCloseBtn; }
+  // The three frame buttons together, where the pane shows them; empty where it does not.
+  CRect GetFrameFuncBtnArea() const;
   CRect GetInvMargin();
   int GetMinWidth();
   int GetMinHeight();
@@ -136,6 +138,8 @@ class CSubFrame : public CShObject {
   void DrawFocusedFrame(CDC* dc);
   void DrawAxis(CDC* dc, const CRect& clip);
   void DrawGraph(CDC* dc);
+  // The boxes the graphs' value posts will cover in the Y-axis column of that side.
+  std::vector<CRect> AxisPosts(CDC* dc, int align);
   void DrawFrameFuncBtn(CDC* dc);
   void DrawAxisBg(CDC* dc);
   void DrawGraphBorder(CDC* dc, CRect r);

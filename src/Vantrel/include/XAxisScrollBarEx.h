@@ -65,6 +65,8 @@ class CXAxisScrollBarEx : public CXAxisScrollBar {
   CRect GetArrowRect(int forward) const { return forward ? m_rcArrow2 : m_rcArrow1; }
   CRect GetZoomRect(int out) const { return out ? m_rcZoomOut : m_rcZoomIn; }
   CRect GetGripRect(int right) const { return right ? m_rcRightGrip : m_rcLeftGrip; }
+  // Where the thumb shows the number of bars in view: between its grips; empty when it does not fit.
+  CRect GetCountRect(CDC* dc) const;
 
  private:
   void Commit();
@@ -78,6 +80,7 @@ class CXAxisScrollBarEx : public CXAxisScrollBar {
   void DragRightGrip(const CPoint& pt);
   void DrawBox(CDC* dc, const CRect& r, COLORREF fill);
   void DrawGlyph(CDC* dc, const CRect& r, int part);
+  void DrawCount(CDC* dc);
   void Run(HWND hwnd, std::atomic<int>& flag);
   void StopWorker();
   void FinishAuto();

@@ -3,6 +3,8 @@
 // its grid pen and text colour.
 #pragma once
 
+#include <vector>
+
 #include <cmath>
 
 #include "AxisBase.h"
@@ -28,7 +30,9 @@ class CYAxis : public CAxisBase {
   // Labels, ticks and (with `flag` and GRID) grid lines across `frame`. A label is drawn only
   // when its box lies inside `labelArea` (the axis rectangle unless given) and meets no other.
   virtual void Draw(CDC* dc, const CRect& axisRect, const CRect& frame, int flag);
-  void Draw(CDC* dc, const CRect& axisRect, const CRect& labelArea, const CRect& frame, int flag);
+  // `posts` are the boxes the graphs' value posts will cover: no label is put under them.
+  void Draw(CDC* dc, const CRect& axisRect, const CRect& labelArea, const CRect& frame, int flag,
+            const std::vector<CRect>& posts = {});
   using CAxisBase::Draw;
 
   // Mapping: pixels per value unit (0 for an empty range), a value's row and a row's value.
@@ -45,9 +49,15 @@ class CYAxis : public CAxisBase {
   CString GetFormattedStrShort(double value) const;
   double GetFormattedValue(double value) const;
 
-  // The value post: a box pointing at the graph area at row y, filled with the colour.
+  // The value post: a box pointing at the graph area at row y, filled with the colour; a text of
+  // several lines ("\n") makes a box as high as all of them, centred on y.
   static CRect GetPostRect(const CRect& axisRect, CSize size, int y, int align);
   static void DrawScalePost(CDC* dc, int y, const CString& text, const CRect& axisRect, int align, COLORREF fill);
+  // The label step of whole (scaled) values from `low` to `high`: `step`, or a finer one of the
+  // 1-2-5 series when `step` would label fewer than two values of the range.
+  static long long FinerStep(long long step, long long low, long long high);
+  // The column width a post of that text needs to show it whole.
+  static int GetPostWidth(CDC* dc, const CString& text);
   // Range and label unit back to none.
   void Init();
 

@@ -108,6 +108,11 @@ class CGraphBase : public CShObject {
   virtual void GetRepaintMarks(std::vector<CRect>& marks);
   // The side a trading strategy runs on (1 buy only, 2 sell only, else both); 0 for indicators.
   virtual int GetOrderPosition() { return 0; }
+  // The width of the value post this graph puts on its Y axis (0 for none): the axis column is
+  // made at least that wide.
+  virtual int GetAxisPostWidth(CDC*) { return 0; }
+  // Adds the boxes of the value posts it will draw on its Y axis, so that no label goes under them.
+  virtual void GetAxisPostRects(CDC*, std::vector<CRect>&) {}
 
   // ---- CPropertyObject ----
   void InitProperty() override;

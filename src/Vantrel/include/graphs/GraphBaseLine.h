@@ -16,6 +16,8 @@ class CGraphBaseLine : public CGraphBase {
   int DrawRemark(CDC* dc, int& x, int& y, int& extent, int mode) override;
   CString GetToolTipText() override { return CString(); }
   void GetRepaintMarks(std::vector<CRect>& marks) override;
+  int GetAxisPostWidth(CDC* dc) override;
+  void GetAxisPostRects(CDC* dc, std::vector<CRect>& posts) override;
 };
 
 class CGraphCurPrice : public CGraphBase {
@@ -28,6 +30,12 @@ class CGraphCurPrice : public CGraphBase {
   int DrawRemark(CDC* dc, int& x, int& y, int& extent, int mode) override;
   CString GetToolTipText() override { return CString(); }
   void GetRepaintMarks(std::vector<CRect>& marks) override;
+  int GetAxisPostWidth(CDC* dc) override;
+  void GetAxisPostRects(CDC* dc, std::vector<CRect>& posts) override;
   // Colour resource 19 for a rise, 20 for a fall, 1 otherwise.
   COLORREF ChangeColour() const;
+
+ private:
+  // The price and its change, the two lines of the post; empty when no post is shown.
+  CString PostText() const;
 };

@@ -18,6 +18,7 @@ class CGraphCandlePattern : public CGraphSignalBase {
   CGraphCandlePattern();
 
   void InitDefault() override;
+  int GetMinMax(double& minimum, double& maximum) override;
   void DefaultDraw(CDC* dc) override;
   void FocusedDraw(CDC* dc) override;
   int OnMouseMove(UINT flags, const CPoint& pt) override;
