@@ -62,18 +62,24 @@ class Exchange:
     def _filled(self, fill):
         self._tell(self.fill_push, fill.order.account, _json({"Fill": fill_record(fill, self.market)}))
 
-    def _moved(self, codes):
+    def _moved(self, codes, entered=None):
         for code in codes:
             self._tell(self.quote_push, code, _json({"Tick": self.market.tick(code)}))
-        self.book.on_prices(codes)
+        self.book.on_prices(codes, entered)
 
-    def step(self, count=1):
+    def step(self, count=1, seconds=mk.SECONDS_PER_STEP):
+        """`count` market steps, each moving the session clock by `seconds`."""
         for _ in range(count):
-            self._moved(self.market.step())
+            self._moved(self.market.step(seconds))
 
     def set_price(self, code, price):
         self.market.set_price(code, price)
         self._moved([code])
 
     def place(self, *args):
-        return self.book.place(*args)
+        """An order; when it traded, its code's new quote goes out and the resting orders that
+        the new price crossed fill."""
+        order = self.book.place(*args)
+        if order.filled:
+            self._moved([order.code], order)
+        return order

@@ -5,8 +5,9 @@ price band and stays inside the day's limits, bid and ask ladders on the same gr
 that only grows. Quote replies, the board, the pushes and the chart's newest bar all read the same
 model, so that a screen never shows a price another screen does not. The market moves one step at
 a time (every code may move a tick or two and trade), on a timer or on command; each step also
-moves the session clock. Everything comes from seeded random numbers: the same definition, seed
-and steps give the same market.
+moves the session clock: on the market's timer as the wall clock moves, on command 10 seconds a
+step. Orders that trade take their shares off the ladder. Everything comes from seeded random
+numbers: the same definition, seed and steps give the same market.
 
     /usr/bin/python3 tools/trading-server/market.py --code-table dist/Ini/Stocks.cmb
 
@@ -150,24 +151,51 @@ class Stock:
             self.bid_volumes[k] = rng.randint(1, 300) * 10 if self.bids[k] else 0
 
     def trade(self, price, quantity, clock):
-        """A trade at `price` (on the grid, inside the limits) at the session clock."""
+        """A trade of the market at `price` (on the grid, inside the limits) at the session clock;
+        the ladders are laid anew around the new price."""
+        self._record(price, quantity, clock)
+        self._refresh_ladder()
+
+    def _record(self, price, quantity, clock):
         self.price = price
         self.high, self.low = max(self.high, price), min(self.low, price)
-        self.volume += quantity
-        self.amount += quantity * price
         self.last_quantity = quantity
         self.trades.insert(0, price)
         del self.trades[TRADES_KEPT:]
+        self.add_volume(price, quantity, clock)
+
+    def add_volume(self, price, quantity, clock):
+        """Shares traded at `price` that count in the day's volume and the minute's bar."""
+        self.volume += quantity
+        self.amount += quantity * price
         # A minute bar is named by the minute it ends with (09:31:00 holds 09:30:01 to 09:31:00),
         # as the chart's real-time bars name theirs.
         minute = clock_text(clock + (-clock) % 60)
         if self.minutes and self.minutes[-1][0] == minute:
             bar = self.minutes[-1]
-            bar[2], bar[3], bar[4] = max(bar[2], price), min(bar[3], price), price
+            bar[2], bar[3], bar[4] = max(bar[2], self.price), min(bar[3], self.price), self.price
             bar[5] += quantity
         else:
-            self.minutes.append([minute, price, price, price, price, quantity])
-        self._refresh_ladder()
+            self.minutes.append([minute, self.price, self.price, self.price, self.price, quantity])
+
+    def take(self, side, limit, quantity, clock):
+        """An incoming order trades against the ladder: a buy ("B") takes the asks from the best
+        up to `limit`, a sell the bids from the best down to it, each level's shares at the level's
+        price, until `quantity` is taken. Each take is a trade; an emptied level leaves the ladder
+        and the next one becomes the best. Returns the takes as [(price, shares)]."""
+        prices, volumes = (self.asks, self.ask_volumes) if side == "B" else (self.bids, self.bid_volumes)
+        taken = []
+        while quantity > 0 and prices[0] and (prices[0] <= limit if side == "B" else prices[0] >= limit):
+            price, shares = prices[0], min(quantity, volumes[0])
+            taken.append((price, shares))
+            quantity -= shares
+            volumes[0] -= shares
+            if volumes[0] == 0:
+                del prices[0], volumes[0]
+                prices.append(0)
+                volumes.append(0)
+            self._record(price, shares, clock)
+        return taken
 
     def step(self, clock):
         """One market step: the price may move a tick or two, and shares trade."""
@@ -277,10 +305,10 @@ class Market:
             raise MarketError(f"Unknown stock code {code[:20]}.")
         return stock
 
-    def step(self):
-        """One step of every code; the clock moves on (and stops at the close). Returns the codes."""
-        if self.clock + SECONDS_PER_STEP <= SESSION_CLOSE:
-            self.clock += SECONDS_PER_STEP
+    def step(self, seconds=SECONDS_PER_STEP):
+        """One step of every code; the clock moves on by `seconds` (and stops at the close).
+        Returns the codes."""
+        self.clock = min(self.clock + seconds, max(self.clock, SESSION_CLOSE))
         self.steps += 1
         for stock in self.stocks.values():
             stock.step(self.clock)
@@ -294,6 +322,9 @@ class Market:
         if not stock.low_limit <= price <= stock.high_limit:
             raise MarketError(f"price {price} is outside {stock.low_limit}..{stock.high_limit}")
         stock.trade(price, quantity, self.clock)
+
+    def take(self, code, side, limit, quantity):
+        return self.stock(code).take(side, limit, quantity, self.clock)
 
     def quote(self, code):
         return self.stock(code).quote(self.clock)

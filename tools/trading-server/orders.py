@@ -1,11 +1,14 @@
 """Accounts, orders and fills of the test server, on top of its market.
 
 An order names an account and its password, a code, a side, a quantity, a price kind and a price.
-It gets an order number or a refusal with its reason. A limit order rests until the live price
-crosses it (a buy when the price comes down to it, a sell when it comes up to it) and then fills
-whole at its price; one that can trade at once, and every market order, fills at the live price
-on entry. Each fill moves the account's cash and position, and is handed to the listener so that
-the server can push it. Everything stays in memory.
+It gets an order number or a refusal with its reason. On entry an order trades against the
+ladder: a buy takes the asks from the best one up to its price, a sell the bids down to it, each
+level at the level's price (a market order goes through the whole ladder, and what the ladder
+cannot give fills at the last price reached). What a limit order could not take rests until the
+live price crosses it (a buy when the price comes down to it, a sell when it comes up to it) and
+then fills whole at its price. Every fill counts in the day's volume, moves the account's cash and
+position at the session clock, and is handed to the listener so that the server can push it.
+Everything stays in memory.
 """
 
 import hashlib
@@ -157,26 +160,33 @@ class OrderBook:
                       mk.clock_text(self.market.clock))
         self._next_order += 1
         account.open[order.number] = order
-        if kind == "M" or self._crossed(order, stock.price):
-            self._fill(account, order, stock.price)
+        for price, shares in self.market.take(stock.code, side, price, quantity):
+            self._fill(account, order, shares, price)
+        if kind == "M" and order.remaining:
+            stock.add_volume(stock.price, order.remaining, self.market.clock)
+            self._fill(account, order, order.remaining, stock.price)
         return order
 
     @staticmethod
     def _crossed(order, price):
         return price <= order.price if order.side == "B" else price >= order.price
 
-    def on_prices(self, codes):
-        """Fills the resting orders that the live prices of `codes` crossed, oldest first."""
+    def on_prices(self, codes, entered=None):
+        """Fills the resting orders that the live prices of `codes` crossed, oldest first; the
+        order `entered` has just traded what it could and keeps resting."""
         codes = set(codes)
         for account in self.accounts.values():
             for order in list(account.open.values()):
-                if order.code in codes and self._crossed(order, self.market.stocks[order.code].price):
-                    self._fill(account, order, order.price)
+                stock = self.market.stocks.get(order.code)
+                if order is entered or order.code not in codes or not self._crossed(order, stock.price):
+                    continue
+                stock.add_volume(order.price, order.remaining, self.market.clock)
+                self._fill(account, order, order.remaining, order.price)
 
-    def _fill(self, account, order, price):
-        quantity = order.remaining
+    def _fill(self, account, order, quantity, price):
         order.filled += quantity
-        del account.open[order.number]
+        if order.remaining == 0:
+            del account.open[order.number]
         position = account.positions.setdefault(order.code, [0, 0])
         if order.side == "B":
             account.cash -= quantity * price

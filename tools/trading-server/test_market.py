@@ -184,11 +184,50 @@ class Orders(unittest.TestCase):
         at = positions["Code"].index("005930")
         self.assertEqual((positions["Qty"][at], positions["AvgPrice"][at], positions["Value"][at]), (10, 69500, 695000))
 
-        # Sold at once above the market: filled at the live price, the position gone.
+        # Sold at once below the best bid: filled at the best bid, the position gone.
         self.assertEqual(self.order(Side="S", Price=69000)["Order"]["Status"], "Filled")
-        self.assertEqual(json.loads(self.pushes[-1][3])["Fill"]["Price"], 69500)
+        self.assertEqual(self.fills()[-1][:2], (69500, 10))
         self.assertNotIn("005930", self.ask("BALANCE", Account=ACCOUNT, Password="0000")["Positions"]["Code"])
         self.assertEqual(self.ask("FILLS", Account=ACCOUNT, Password="0000")["Fills"]["OrderNo"], [2, 1])
+
+    def lay(self, side, levels):
+        """One side of 005930's ladder, [(price, shares)] from the best: the asks that a buy
+        ("B") takes, or the bids."""
+        stock = self.exchange.market.stocks["005930"]
+        prices, volumes = (stock.asks, stock.ask_volumes) if side == "B" else (stock.bids, stock.bid_volumes)
+        levels = levels + [(0, 0)] * (mk.LADDER - len(levels))
+        prices[:], volumes[:] = [p for p, _ in levels], [v for _, v in levels]
+        self.pushes.clear()
+        return stock
+
+    def fills(self):
+        return [(f["Price"], f["Qty"], f["Time"]) for f in (json.loads(p[3])["Fill"] for p in self.pushes if p[0] == "F")]
+
+    def test_orders_that_can_trade_take_the_ladder_at_its_prices(self):
+        self.exchange.step(seconds=7)
+        stock = self.lay("B", [(70100, 30), (70200, 40), (70300, 50)])
+        volume = stock.volume
+        # Priced above the best ask: filled at the best ask at the session clock, the level keeps
+        # what is left, the day's volume grows, and the quote says so.
+        self.assertEqual(self.order(Qty=10, Price=70300)["Order"]["Status"], "Filled")
+        self.assertEqual(self.fills(), [(70100, 10, 103007)])
+        quote = json.loads(self.pushes[-1][3])["Tick"]
+        self.assertEqual((quote["Price"], quote["Ask1"], quote["AskVol1"], quote["Volume"]), (70100, 70100, 20, volume + 10))
+
+        # A market sell goes down the whole bid ladder; what it cannot give fills at the last
+        # price reached.
+        self.lay("S", [(70000, 5), (69900, 2)])
+        self.assertEqual(self.order(Side="S", Kind="M", Price=0, Qty=10)["Order"]["Status"], "Filled")
+        self.assertEqual(self.fills(), [(70000, 5, 103007), (69900, 2, 103007), (69900, 3, 103007)])
+        self.assertEqual((stock.bids[0], stock.volume), (0, volume + 20))
+
+        # Larger than the best ask: takes the level whole and goes on up to its price; the rest
+        # rests.
+        self.lay("B", [(70100, 30), (70200, 40), (70300, 50)])
+        self.assertEqual(self.order(Qty=80, Price=70200)["Order"]["Status"], "Accepted")
+        self.assertEqual(self.fills(), [(70100, 30, 103007), (70200, 40, 103007)])
+        self.assertEqual((stock.asks[:2], stock.ask_volumes[:2]), ([70300, 0], [50, 0]))
+        self.assertEqual(self.ask("OPENORD", Account=ACCOUNT, Password="0000")["Orders"]["Remain"], [10])
 
     def test_market_orders_and_inquiries_need_the_password(self):
         self.assertEqual(self.order(Kind="M", Price=0)["Order"]["Status"], "Filled")

@@ -334,8 +334,8 @@ class TradingServer:
             conn.send(fr.push_frame(window, [fr.push_record(code, number, data)]))
             self.count("fill_pushes" if code == "F" else "quote_pushes")
 
-    def step_market(self, count=1):
-        self.exchange.step(count)
+    def step_market(self, count=1, seconds=mk.SECONDS_PER_STEP):
+        self.exchange.step(count, seconds)
         self.count("steps", count)
 
     def set_market_rate(self, rate):
@@ -348,12 +348,14 @@ class TradingServer:
             self._market_task = asyncio.get_running_loop().create_task(self._market_loop(rate))
 
     async def _market_loop(self, rate):
+        # On its timer the session clock keeps to the wall clock: a step moves it by the whole
+        # seconds that passed since the one before.
         loop = asyncio.get_running_loop()
         started, done = loop.time(), 0
         while True:
             done += 1
             await asyncio.sleep(max(started + done / rate - loop.time(), 0))
-            self.step_market()
+            self.step_market(seconds=int(done / rate) - int((done - 1) / rate))
 
     def set_push(self, **changes):
         for name, value in changes.items():
