@@ -22,6 +22,7 @@
 #include "platform/crossprocess.h"
 #include "platform/dynlib.h"
 #include "platform/error.h"
+#include "platform/installationwindow.h"
 #include "platform/menu.h"
 #include "platform/path.h"
 #include "platform/process.h"
@@ -495,12 +496,7 @@ void BrevantDlg::OnSysCommand(UINT id, LPARAM lParam) {
 }
 
 HWND BrevantDlg::FindClientWindow(const char* windowClass) {
-  HWND window = nullptr;
-  for (int looked = 0; looked < kMaxClientWindows; ++looked) {
-    window = ::FindWindowEx(nullptr, window, windowClass, nullptr);
-    if (!window || orvex::IsOfOurInstallation(window)) return window;
-  }
-  return nullptr;
+  return orvex::FindWindowOfOurInstallation(windowClass, nullptr);
 }
 
 HWND BrevantDlg::FindBrowser() {

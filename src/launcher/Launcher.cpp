@@ -3,6 +3,7 @@
 #include "platform/commonctrl.h"
 #include "platform/dynlib.h"
 #include "platform/error.h"
+#include "platform/installationwindow.h"
 #include "platform/messagebox.h"
 #include "platform/path.h"
 #include "platform/process.h"
@@ -24,6 +25,12 @@ constexpr UINT kIgnoredMessage = 874;
 // A program asked to close that does not answer holds the launcher no longer than the wait itself.
 constexpr UINT kCloseTimeoutMs = CLauncher::kPassLimit * CLauncher::kPassSleepMs;
 
+// The programs of one user share the session folder whatever their installation and display;
+// those of another installation, or shown on another display, are not in this one's way.
+HWND FindOurs(const char* className, const char* title) {
+  return orvex::FindWindowOfOurInstallation(className, title);
+}
+
 }  // namespace
 
 CLauncher::CLauncher() : m_strFolder(orvex::GetProgramFolder()) {
@@ -40,12 +47,12 @@ CLauncher::~CLauncher() {
 
 int CLauncher::Run() {
   if (!TakeSemaphore()) return -1;
-  if (::FindWindow(kBrowserClass, nullptr)) {
+  if (FindOurs(kBrowserClass, nullptr)) {
     ErrorBox("Program is already running, please close it and rerun");
     return -1;
   }
   CloseOtherPrograms();
-  if (::FindWindow(kDesignerClass, nullptr)) {
+  if (FindOurs(kDesignerClass, nullptr)) {
     ErrorBox("Designer program is already running, please close it and rerun");
     return -1;
   }
@@ -68,15 +75,15 @@ bool CLauncher::TakeSemaphore() {
 
 void CLauncher::CloseOtherPrograms() {
   for (const char* title : kTitlesToClose) {
-    if (HWND window = ::FindWindow(nullptr, title))
+    if (HWND window = FindOurs(nullptr, title))
       ::SendMessageTimeout(window, WM_CLOSE, 0, 0, SMTO_NORMAL, kCloseTimeoutMs, nullptr);
   }
 }
 
 bool CLauncher::AnyWatchedWindow() {
-  if (::FindWindow(kBrowserClass, nullptr) || ::FindWindow(kDesignerClass, nullptr)) return true;
+  if (FindOurs(kBrowserClass, nullptr) || FindOurs(kDesignerClass, nullptr)) return true;
   for (const char* title : kTitlesToClose)
-    if (::FindWindow(nullptr, title)) return true;
+    if (FindOurs(nullptr, title)) return true;
   return false;
 }
 

@@ -1,7 +1,8 @@
 // CLauncher: the program the user starts (Orvex). It lets only one launcher run, refuses to start
-// while the browser or the form designer is open, closes a channel manager and an updater still
-// running and waits (about ten seconds at most) until they are gone, then starts the updater
-// beside it with "-main -run" and ends. It has no window of its own and takes no arguments.
+// while the browser or the form designer of its installation is open on its display, closes that
+// installation's channel manager and updater when still running and waits (about ten seconds at
+// most) until they are gone, then starts the updater beside it with "-main -run" and ends. It has
+// no window of its own and takes no arguments.
 #pragma once
 
 #include "platform/cstring.h"

@@ -8,6 +8,7 @@
 #include "platform/dialogtemplate.h"
 #include "platform/dynlib.h"
 #include "platform/path.h"
+#include "platform/session.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ BOOL CUpdaterApp::InitInstance() {
 // The installation's configuration (beside the program) names the log folder and the
 // certificate authorities HTTPS servers may be vouched for by.
 void CUpdaterApp::LoadConfiguration() {
+  // That folder is the installation: a launcher of another one leaves this updater alone.
+  orvex::session::SetInstallation(orvex::GetProgramFolder());
   static CMemoryImpl memory;
   memory.Init(orvex::path::Join(orvex::GetProgramFolder(), kConfigFile));
   CLog::SetLogDir(CMemoryImpl::GetLogDir());

@@ -94,6 +94,20 @@ std::uint64_t KeyOf(const CString& path) {
   return key ? key : 1;
 }
 
+// The display this process shows its windows on: $DISPLAY without its screen number (":1.0" and
+// ":1" are one display), else $WAYLAND_DISPLAY; "" without either.
+CString DisplayName() {
+  const char* x = std::getenv("DISPLAY");
+  if (x && *x) {
+    CString name(x);
+    const int colon = name.ReverseFind(':');
+    const int dot = name.ReverseFind('.');
+    return dot > colon && colon >= 0 ? name.Left(dot) : name;
+  }
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return wayland ? CString(wayland) : CString();
+}
+
 }  // namespace
 
 namespace orvex::session {
@@ -109,7 +123,9 @@ void SetInstallation(const char* folder) {
   }
   std::lock_guard<std::mutex> lock(state.mutex);
   state.folder = path;
-  state.key = path.IsEmpty() ? 0 : KeyOf(path);
+  // As the programs of one Windows session see only that session's windows, those shown on one
+  // display are one installation's programs: the same folder on another display is another.
+  state.key = path.IsEmpty() ? 0 : KeyOf(path + "\n" + DisplayName());
 }
 
 CString Installation() {

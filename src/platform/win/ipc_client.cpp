@@ -13,6 +13,7 @@
 #include "ipc_internal.h"
 #include "platform/crossprocess.h"
 #include "platform/dynlib.h"
+#include "platform/installationwindow.h"
 #include "platform/path.h"
 #include "platform/session.h"
 #include "queue.h"
@@ -443,6 +444,16 @@ bool IsOfOurInstallation(HWND hwnd) {
   orvex::win::ipc::WindowInfo info;
   if (!orvex::win::ipc::IsForeign(hwnd) || !orvex::win::ipc::QueryWindow(hwnd, &info)) return true;
   return !info.installation || info.installation == ours;
+}
+
+HWND FindWindowOfOurInstallation(LPCSTR className, LPCSTR title) {
+  constexpr int kMaxLooked = 64;
+  HWND window = nullptr;
+  for (int looked = 0; looked < kMaxLooked; ++looked) {
+    window = ::FindWindowEx(nullptr, window, className, title);
+    if (!window || IsOfOurInstallation(window)) return window;
+  }
+  return nullptr;
 }
 
 bool IsOwnProgram(const MessageSender& sender) {

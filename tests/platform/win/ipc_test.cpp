@@ -367,14 +367,18 @@ TEST_F(CrossProcess, ManyConnectionsAnnouncingNearlyTheLargestMessageCannotExhau
 }
 
 // A window kept to its installation (as the channel manager's is) is found by the programs of
-// that installation, whatever path they name it by, and by programs that belong to none, but
-// not by those of another installation; other windows are found by all.
+// that installation on the same display, whatever path they name it by, and by programs that
+// belong to none, but not by those of another installation or another display; other windows
+// are found by all.
 TEST_F(CrossProcess, AWindowKeptToItsInstallationIsFoundOnlyByItsPrograms) {
   const TempFolder scratch;
   const std::string base = scratch.path();
   const std::string installed = base + "/installation-a";
   std::filesystem::create_directories(installed);
   std::filesystem::create_directories(base + "/installation-b");
+  const char* inherited = std::getenv("DISPLAY");
+  const std::string display = inherited ? inherited : "";
+  setenv("DISPLAY", ":97", 1);  // the peers' display
   TheInbox().announced = nullptr;
   HANDLE process = StartPeer("installed \"kept manager\" " + std::to_string(HandleToULong(m_window)) + " \"" + installed + "\"");
   ASSERT_NE(process, nullptr);
@@ -386,23 +390,31 @@ TEST_F(CrossProcess, AWindowKeptToItsInstallationIsFoundOnlyByItsPrograms) {
 
   const struct {
     std::string ours;
+    const char* display;
     bool found;
   } cases[] = {
-      {"", true},
-      {installed, true},
-      {base + "/installation-b/../installation-a/.", true},
-      {base + "/installation-b", false},
+      {"", ":97", true},
+      {installed, ":97", true},
+      {installed, ":97.0", true},
+      {base + "/installation-b/../installation-a/.", ":97", true},
+      {base + "/installation-b", ":97", false},
+      {installed, ":98", false},
+      {installed, "", false},
   };
   for (const auto& c : cases) {
+    setenv("DISPLAY", c.display, 1);
     orvex::session::SetInstallation(c.ours.c_str());
-    EXPECT_EQ(FindWindow(nullptr, "kept manager"), c.found ? kept : nullptr) << "as a program of \"" << c.ours << "\"";
-    EXPECT_EQ(FindWindow(ipcpeer::kClass, "kept manager"), c.found ? kept : nullptr) << c.ours;
-    EXPECT_EQ(orvex::IsOfOurInstallation(kept), c.found) << c.ours;
-    EXPECT_EQ(FindWindow(nullptr, "open window"), open) << c.ours;
-    EXPECT_TRUE(orvex::IsOfOurInstallation(open)) << c.ours;
+    const std::string as = "as a program of \"" + c.ours + "\" on \"" + c.display + "\"";
+    EXPECT_EQ(FindWindow(nullptr, "kept manager"), c.found ? kept : nullptr) << as;
+    EXPECT_EQ(FindWindow(ipcpeer::kClass, "kept manager"), c.found ? kept : nullptr) << as;
+    EXPECT_EQ(orvex::IsOfOurInstallation(kept), c.found) << as;
+    EXPECT_EQ(FindWindow(nullptr, "open window"), open) << as;
+    EXPECT_TRUE(orvex::IsOfOurInstallation(open)) << as;
     // Messages reach it whatever the installation: it is only not found.
-    EXPECT_EQ(SendMessage(kept, ipcpeer::kAddOne, 1, 0), 2) << c.ours;
+    EXPECT_EQ(SendMessage(kept, ipcpeer::kAddOne, 1, 0), 2) << as;
   }
+  if (inherited) setenv("DISPLAY", display.c_str(), 1);
+  else unsetenv("DISPLAY");
   orvex::session::SetInstallation("");
 }
 
