@@ -88,6 +88,7 @@ void CStdFormContainer::InitTypeLibrary() {
   AddMethod("Print", "([bPreview])", "|b", &F::fnPrint, "Print Form");
   AddMethod("GetCursorPos", "([bScreen])", "|b", &F::fnGetCursorPos, "Get Current Cursor position base on form");
   AddMethod("SendToParent", "(strKey, strArg)", "ss", &F::fnSendToParent, "Send To Parent");
+  AddMethod("AddLogMessage", "(strText)", "s", &F::fnAddLogMessage, "Add a line to the screen's message line");
   AddMethod("RunDialog", "(strDlgFile[,args, dwType, strTitle, nLeft, nTop])", "s|sisii", &F::fnRunDialog,
             "Run Dialog");
 
@@ -241,6 +242,18 @@ int CStdFormContainer::fnSendToParent(void* args, const char* format, void*& res
   CString answer;
   if (m_pParentCtrl->EventCall("OnMessageFromChild", &answer, "ss", &key, &argument))
     if (IScript* parentEngine = m_pParentCtrl->GetScript()) parentEngine->StringToValue(answer, &result);
+  return 1;
+}
+
+// What a data source's failure shows by itself (ShowLogMessage), a script shows of its successes:
+// an order taken, a fill.
+int CStdFormContainer::fnAddLogMessage(void* args, const char* format, void*&) {
+  CString text;
+  if (!m_pScript || !m_pScript->ParseArgs(args, format, &text)) {
+    LogParseError(CLog::Warning);
+    return 0;
+  }
+  AddLogMessage(text);
   return 1;
 }
 

@@ -297,6 +297,20 @@ void CQvCodeComboCtrl::Commit(bool always) {
   if (!IsLoading()) EventCall("OnSelchange", nullptr, "is", selected, &code);
 }
 
+// A code the file does not list is no item to commit, yet the user meant it: it goes into the code
+// field as typed and the form hears Enter, so that the server says what it makes of it instead of
+// the text vanishing unheard.
+void CQvCodeComboCtrl::EnterUnlisted(const CString& text) {
+  ShowDropDown(FALSE);
+  SetCurSel(-1);
+  Commit();
+  SetWindowText(text);
+  SetEditSel(text.GetLength(), text.GetLength());
+  if (!IsRunTime()) return;
+  if (m_pCodeField) m_pCodeField->SetAtValid(0, text);
+  EventCall("OnEnter", nullptr, "");
+}
+
 void CQvCodeComboCtrl::SelectAndCommit(int index) {
   if (index < 0 || !m_hWnd) return;
   SetCurSel(index);
@@ -373,6 +387,10 @@ BOOL CQvCodeComboCtrl::OnKey(UINT key, bool character) {
     case VK_RETURN:
       if (!dropped) {
         EventCall("OnEnter", nullptr, "");
+        return TRUE;
+      }
+      if (FindPrefix(text) < 0 && !text.IsEmpty()) {
+        EnterUnlisted(text);
         return TRUE;
       }
       SetCurSel(FindPrefix(text));

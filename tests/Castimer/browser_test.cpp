@@ -397,12 +397,13 @@ class OnlineBrowserTest : public BrowserTest {
 
   // Opens the quote screen by its TR code and asks for a code's quote by clicks and keys; the
   // server's answer shows on the screen.
+  // The quote screen (opened, or raised when open: one copy at a time) asks for a code.
   ::testing::AssertionResult QuoteArrives(CMainFrame* main) {
-    const std::size_t screens = Children(main).size();
     TypeTrCode("0301");
-    if (Children(main).size() != screens + 1) return ::testing::AssertionFailure() << "the quote screen did not open";
-    IFormCtrl* quote = Children(main).back()->GetFormView()->GetForm();
-    if (!quote) return ::testing::AssertionFailure() << "the quote screen has no form";
+    IFormCtrl* quote = nullptr;
+    for (CChildFrame* frame : Children(main))
+      if (IFormCtrl* form = frame->GetFormView()->GetForm(); form && form->GetTrCode() == "0301") quote = form;
+    if (!quote) return ::testing::AssertionFailure() << "the quote screen did not open";
     const HWND form = quote->GetFormHwnd();
     for (const char* name : {"Code", "Send"}) {
       const HWND window = quote->FindControl(name) ? quote->FindControl(name)->GetHwnd() : nullptr;
@@ -411,7 +412,10 @@ class OnlineBrowserTest : public BrowserTest {
       ::GetClientRect(window, &rect);
       ClickCenter(window, rect);
       Pump();
-      if (std::string(name) == "Code") orvex::display::Text("005930");
+      if (std::string(name) != "Code") continue;
+      orvex::display::KeyPress(VK_END);
+      for (int i = 0; i < 6; ++i) orvex::display::KeyPress(VK_BACK);
+      orvex::display::Text("005930");
       Pump();
     }
     if (!PumpUntil([&] { return Property(form, "Status", "Text") == "005930 삼성전자"; }, 20000))

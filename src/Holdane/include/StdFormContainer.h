@@ -86,6 +86,7 @@ class CStdFormContainer : public CWnd, public CCtrlContainerBase, public IFormCt
   virtual int fnClose(void* args, const char* format, void*& result);
   virtual int fnGetTrCode(void* args, const char* format, void*& result);
   virtual int fnSendToParent(void* args, const char* format, void*& result);
+  virtual int fnAddLogMessage(void* args, const char* format, void*& result);
   virtual int fnGetParentModule(void* args, const char* format, void*& result);
   virtual int fnPrint(void* args, const char* format, void*& result);
   virtual int fnGetCursorPos(void* args, const char* format, void*& result);

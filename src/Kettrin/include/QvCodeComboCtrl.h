@@ -90,6 +90,7 @@ class CQvCodeComboCtrl : public CComboCtrlBase {
   // OnSelchange. `always`: also when it equals the committed item.
   void Commit(bool always = false);
   void SelectAndCommit(int index);
+  void EnterUnlisted(const CString& text);
   void Search();
   // Index of the first code equal to (or starting with) the text, letter case ignored; -1.
   int FindCode(const CString& text) const;

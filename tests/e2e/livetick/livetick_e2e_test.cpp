@@ -108,9 +108,11 @@ class LiveTest : public e2e::InstalledScreenTest {
   }
 
   void Push(const char* code, int price, int change, int volume) {
-    char text[160];
-    std::snprintf(text, sizeof text, R"(push S 12 {"Tick":{"Code":"%s","Price":%d,"Change":%d,"Volume":%d}})", code,
-                  price, change, volume);
+    char text[200];
+    // With the best bid and ask, as the server's quote pushes carry them.
+    std::snprintf(text, sizeof text,
+                  R"(push S 12 {"Tick":{"Code":"%s","Price":%d,"Change":%d,"Volume":%d,"Bid1":%d,"Ask1":%d}})", code,
+                  price, change, volume, price, price + 100);
     ASSERT_EQ(Server(text).rfind("ok", 0), 0u) << text;
   }
 
@@ -217,10 +219,10 @@ TEST_F(LiveBoard, PushesChangeAndMarkOnlyTheirCodesCellsAndTheCodesFollowTheScre
   for (int col = 0; col < 7; ++col)
     for (int row = 0; row < 10; ++row) {
       SCOPED_TRACE("cell " + std::to_string(col) + "," + std::to_string(row));
-      // Price, change and volume of 005930 marked after the first push, and no mark three grid
-      // ticks later; after the third push only the volume, the one value that changed (the push
-      // of 373220 touched nothing).
-      EXPECT_EQ(Marked(*pushed, col, row, mark), row == 0 && col >= 2 && col <= 4);
+      // Price, change, volume, bid and ask of 005930 marked after the first push, and no mark
+      // three grid ticks later; after the third push only the volume, the one value that changed
+      // (the push of 373220 touched nothing).
+      EXPECT_EQ(Marked(*pushed, col, row, mark), row == 0 && col >= 2 && col <= 6);
       EXPECT_FALSE(Marked(*settled, col, row, mark));
       EXPECT_EQ(Marked(*again, col, row, mark), row == 0 && col == 4);
     }

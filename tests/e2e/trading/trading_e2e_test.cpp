@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,7 @@
 #include "Memory/MemoryImpl.h"
 #include "UGCtrl.h"
 #include "UGGrid.h"
+#include "UGTopHdg.h"
 #include "api/Application.h"
 #include "api/FormCtrl.h"
 #include "browser_rig.h"
@@ -146,6 +148,14 @@ void DoubleClickCell(CUGCtrl* grid, int col, long row) {
   for (int i = 0; i < 2; ++i)
     orvex::display::Click(grid->m_CUGGrid->m_hWnd, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
   Pump();
+}
+
+// The exchange's tick step for a price.
+long TickAt(long price) {
+  const long bands[][2] = {{2000, 1}, {5000, 5}, {20000, 10}, {50000, 50}, {200000, 100}, {500000, 500}};
+  for (const auto& band : bands)
+    if (price < band[0]) return band[1];
+  return 1000;
 }
 
 long Number(const CString& text) {
@@ -271,9 +281,12 @@ class TradingScreens : public testing::Test {
   CMainFrame* m_main = nullptr;
 };
 
-// The order screen's code combo: a click into its text, then the code typed, which picks it.
+// A code combo: a click into its text, the text there (the last code picked) taken away, then the
+// code typed, which picks it.
 void PickCode(const Screen& screen, const char* combo, const char* code) {
   screen.Click(combo, 12);
+  orvex::display::KeyPress(VK_END);
+  for (int i = 0; i < 6; ++i) orvex::display::KeyPress(VK_BACK);
   orvex::display::Text(code);
   Pump();
 }
@@ -316,8 +329,10 @@ TEST_F(TradingScreens, ABuyLimitOrderGetsItsNumberFillsWhenThePriceCrossesAndSho
   order.Click("Send");
   ASSERT_TRUE(PumpUntil([&] { return order.Property("Result", "Text") == "Order 1 accepted"; }))
       << order.Property("Result", "Text").GetString();
-  EXPECT_EQ(asked, CString(("Buy 005930 10 at " + std::to_string(limit) + ", account 20240001-01").c_str()));
+  EXPECT_EQ(asked, "Buy 005930 10 at " + Thousands(limit) + ", account 20240001-01");
   EXPECT_STREQ(m_main->GetStatusBar().GetPaneText(0), "Order 1 accepted");
+  EXPECT_EQ(order.Message().Find("Order 1 accepted: Buy 005930 x 10 at " + Thousands(limit)), 11)
+      << order.Message().GetString();
   ASSERT_TRUE(PumpUntil([&] { return order.Cell("OpenList", 0, 0) == "1"; }));
   EXPECT_STREQ(order.Cell("OpenList", 5, 0), "10");
   Picture(order.frame->m_hWnd, "order-accepted.png");
@@ -332,6 +347,9 @@ TEST_F(TradingScreens, ABuyLimitOrderGetsItsNumberFillsWhenThePriceCrossesAndSho
   EXPECT_EQ(Number(order.Cell("FillList", 5, 0)), limit);
   EXPECT_STREQ(order.Cell("FillList", 4, 0), "10");
   EXPECT_STREQ(m_main->GetStatusBar().GetPaneText(0), "Order 1 filled");
+  EXPECT_NE(order.Message().Find("Order 1 filled: Buy"), -1) << order.Message().GetString();
+  EXPECT_TRUE(std::regex_match(std::string(order.Cell("FillList", 6, 0).GetString()), std::regex("\\d\\d:\\d\\d:\\d\\d")))
+      << "the fill's time as the clock shows it: " << order.Cell("FillList", 6, 0).GetString();
   Picture(order.frame->m_hWnd, "order-filled.png");
 
   // The balance holds the shares at the fill price, valued at the live price.
@@ -372,8 +390,10 @@ TEST_F(TradingScreens, ABuyLimitOrderGetsItsNumberFillsWhenThePriceCrossesAndSho
   order.TypeOver("Price", "69440");
   orvex::test::PushAnswer([&](HWND dialog) { Screen{nullptr, FormIn(dialog)}.Click("SendButton"); });
   order.Click("Send");
+  // A reason longer than the answer's line goes on over the next, so that all of it shows.
   ASSERT_TRUE(PumpUntil([&] {
-    return order.Property("Result", "Text") == "The price 69,440 is off the tick grid (100 won steps).";
+    return order.Property("Result", "Text") + " " + order.Property("Detail", "Text") ==
+           "The price 69,440 is off the tick grid (100 won steps).";
   })) << order.Property("Result", "Text").GetString();
   EXPECT_NE(order.Message().Find("off the tick grid"), -1);
   Picture(order.frame->m_hWnd, "order-refused.png");
@@ -462,7 +482,8 @@ TEST_F(TradingScreens, QuoteBoardAndChartShowOnePriceAndUnknownCodesTheServersMe
     return quote.Property("Status", "Text") == "000660 SK하이닉스" && chart.Property("Name", "Text") == "SK하이닉스";
   })) << quote.Property("Status", "Text").GetString() << " / " << chart.Property("Name", "Text").GetString();
   EXPECT_EQ(Children(m_main).size(), 3u) << "linked, not opened again";
-  // The row double-clicked is highlighted whole (the cells a push just changed keep their mark).
+  // The row double-clicked is highlighted whole (the cells a push just changed, its prices, bid and
+  // ask among them, keep their mark).
   const auto cells = orvex::display::Capture(grid->m_CUGGrid->m_hWnd, true);
   ASSERT_TRUE(cells);
   const auto back = [&](int col, long row) {
@@ -471,7 +492,7 @@ TEST_F(TradingScreens, QuoteBoardAndChartShowOnePriceAndUnknownCodesTheServersMe
     return cells->GetPixel(cell.left + 3, cell.top + 2);
   };
   EXPECT_NE(back(0, other), back(0, other == 0 ? 1 : 0));
-  for (int col : {1, 5, 6}) EXPECT_EQ(back(col, other), back(0, other)) << "column " << col;
+  EXPECT_EQ(back(1, other), back(0, other)) << "the name's cell";
 
   // The chart's weekly bars end at the live price too.
   m_main->MDIActivate(chart.frame);
@@ -492,12 +513,25 @@ TEST_F(TradingScreens, QuoteBoardAndChartShowOnePriceAndUnknownCodesTheServersMe
   EXPECT_NE(chart.Message().Find("Unknown stock code 999999."), -1) << chart.Message().GetString();
   Picture(chart.frame->m_hWnd, "chart-unknown.png");
 
-  // Another quote screen comes up on the last code picked.
+  // The hot keys raise the open quote and board, one copy each.
+  const std::size_t open = Children(m_main).size();
+  EXPECT_EQ(ByHotKey(VK_F4, "0303").form, board.form) << "F4 raises the open board";
   Screen second = ByHotKey(VK_F2, "0301");
-  ASSERT_NE(second.form, nullptr) << "F2 opens another quote";
-  ASSERT_NE(second.form, quote.form);
+  ASSERT_EQ(second.form, quote.form) << "F2 raises the open quote";
+  EXPECT_EQ(Children(m_main).size(), open);
   ASSERT_TRUE(PumpUntil([&] { return second.Property("Status", "Text") == "000660 SK하이닉스"; }))
       << second.Property("Status", "Text").GetString();
+
+  // A code the code file does not list, typed and entered: the server's message, here and on the
+  // message bar, and no figures of the stock shown before.
+  PickCode(second, "Code", "999999");
+  orvex::display::KeyPress(VK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return second.Property("Status", "Text") == "Unknown stock code 999999."; }))
+      << second.Property("Status", "Text").GetString();
+  EXPECT_NE(second.Message().Find("Unknown stock code 999999."), -1) << second.Message().GetString();
+  EXPECT_STREQ(second.Cell("Summary", 0, 0), "");
+  EXPECT_STREQ(second.Cell("Ladder", 1, 5), "");
+  Picture(second.frame->m_hWnd, "quote-unknown.png");
 
   // The code combo's search finds a code by a part of its Korean name.
   CString found;
@@ -518,6 +552,91 @@ TEST_F(TradingScreens, QuoteBoardAndChartShowOnePriceAndUnknownCodesTheServersMe
   EXPECT_STREQ(found, "012330 1");
   ASSERT_TRUE(PumpUntil([&] { return second.Property("Status", "Text") == "012330 현대모비스"; }))
       << second.Property("Status", "Text").GetString();
+}
+
+// The board's Rate % heading sorts the codes by their signed rate: the biggest fall first, the
+// biggest rise last, whatever the count of digits.
+TEST_F(TradingScreens, TheBoardSortsTheRateBySignedValue) {
+  Screen board = ByHotKey(VK_F4, "0303");
+  ASSERT_NE(board.form, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return board.Rows("Quotes") == 10; }));
+  // Falls and rises of different sizes: -9.x %, -4.x %, -0.x % against 0.x % and 5.x %.
+  const struct {
+    const char* code;
+    int percent;
+  } moves[] = {{"005930", -9}, {"000660", -4}, {"035420", 0}, {"051910", 1}, {"005380", 5}};
+  for (const auto& move : moves) {
+    const std::string quote = Server(std::string("quote ") + move.code);
+    std::smatch figures;
+    ASSERT_TRUE(std::regex_search(quote, figures, std::regex("^ok quote \\S+ (\\d+) (-?\\d+)"))) << quote;
+    const long close = std::stol(figures[1]) - std::stol(figures[2]);
+    long price = close + close * move.percent / 100 - (move.percent <= 0 ? close / 300 : 0);
+    price -= price % TickAt(price);
+    ASSERT_EQ(Server("price " + std::string(move.code) + " " + std::to_string(price)).rfind("ok", 0), 0u);
+  }
+  auto* grid = dynamic_cast<CUGCtrl*>(board.Control("Quotes"));
+  ASSERT_NE(grid, nullptr);
+  const auto rates = [&] {
+    std::vector<double> out;
+    for (long r = 0; r < board.Rows("Quotes"); ++r) out.push_back(std::atof(board.Cell("Quotes", 7, r)));
+    return out;
+  };
+  ASSERT_TRUE(PumpUntil([&] {
+    const std::vector<double> shown = rates();
+    return std::count_if(shown.begin(), shown.end(), [](double rate) { return rate < -8; }) == 1;
+  }));
+  RECT heading{};
+  ASSERT_EQ(grid->GetCellRect(7, -1, &heading), 0);
+  orvex::display::Click(grid->m_CUGTopHdg->m_hWnd, (heading.left + heading.right) / 2, (heading.top + heading.bottom) / 2);
+  Pump();
+  ASSERT_TRUE(PumpUntil([&] { return rates().front() < -8; })) << board.Cell("Quotes", 7, 0).GetString();
+  const std::vector<double> sorted = rates();
+  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end())) << ::testing::PrintToString(sorted);
+  EXPECT_GT(sorted.back(), 4);
+  Picture(board.frame->m_hWnd, "board-by-rate.png");
+}
+
+// An order that can trade at once takes the best ask, not the last price: it fills there, and
+// the quote's ladder shows the level's shares less the order's and the day's volume more.
+TEST_F(TradingScreens, AMarketableBuyFillsAtTheBestAskAndTheLadderShowsIt) {
+  Screen quote = ByHotKey(VK_F2, "0301");
+  ASSERT_NE(quote.form, nullptr);
+  PickCode(quote, "Code", "005930");
+  ASSERT_TRUE(PumpUntil([&] {
+    return quote.Field("QuoteDS.Quote.Code") == "005930" && !quote.Cell("Ladder", 1, 4).IsEmpty();
+  }));
+  const long ask = Number(quote.Cell("Ladder", 1, 4)), shares = Number(quote.Cell("Ladder", 0, 4));
+  const long volume = Number(quote.Cell("Summary", 3, 0));
+  ASSERT_GT(shares, 10);
+  ASSERT_LT(Number(quote.Cell("Summary", 0, 0)), ask) << "the last price lies under the best ask";
+
+  Screen order = ByHotKey(VK_F6, "0201");
+  ASSERT_NE(order.form, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return order.Property("Account", "CurItem") == "0"; }));
+  order.Click("Confirm");
+  order.Click("Password");
+  orvex::display::Text("0000");
+  orvex::display::KeyPress(VK_RETURN);
+  PickCode(order, "Code", "005930");
+  ASSERT_TRUE(PumpUntil([&] {
+    return order.Field("QuoteDS.Quote.Code") == "005930" && Number(order.Property("Price", "Text")) > 0;
+  }));
+  order.TypeOver("Price", std::to_string(ask + 300).c_str());
+  order.TypeOver("Quantity", "10");
+  order.Click("Send");
+  ASSERT_TRUE(PumpUntil([&] { return order.Property("Result", "Text") == "Order 1 filled"; }))
+      << order.Property("Result", "Text").GetString();
+  ASSERT_TRUE(PumpUntil([&] { return order.Cell("FillList", 1, 0) == "1"; }));
+  EXPECT_EQ(Number(order.Cell("FillList", 5, 0)), ask) << "filled at the best ask";
+  Picture(order.frame->m_hWnd, "order-marketable.png");
+
+  m_main->MDIActivate(quote.frame);
+  ASSERT_TRUE(PumpUntil([&] { return Number(quote.Cell("Ladder", 0, 4)) == shares - 10; }))
+      << quote.Cell("Ladder", 0, 4).GetString() << " of " << shares;
+  EXPECT_EQ(Number(quote.Cell("Ladder", 1, 4)), ask);
+  EXPECT_EQ(Number(quote.Cell("Summary", 0, 0)), ask) << "the last trade was at the ask";
+  EXPECT_EQ(Number(quote.Cell("Summary", 3, 0)), volume + 10);
+  Picture(quote.frame->m_hWnd, "quote-after-buy.png");
 }
 
 // Every trading screen grows with its window: the frame is made larger through the window API,
