@@ -2,8 +2,9 @@
 // It starts the browser on the installation of the working folder, signs in by keys as the
 // demo user (the login form takes them as a user types them), opens the screens of the given
 // TR codes side by side and waits until each has had data from the server. With --pictures it
-// then saves pictures of the main window and of each screen and ends (scripts/start uses that
-// where there is no display); without, the browser stays for the user until its window closes.
+// then waits for the market to move the prices the screens show (and says how long that took),
+// saves pictures of the main window and of each screen and ends (scripts/start uses that where
+// there is no display); without, the browser stays for the user until its window closes.
 //
 //   castimer-demo [--pictures DIR] [--user NAME --password TEXT] SERVER TRCODE...
 #include <chrono>
@@ -21,7 +22,10 @@
 #include "Feedwell.h"
 #include "MainFrm.h"
 #include "Memory/MemoryImpl.h"
+#include "ParseInfo.h"
+#include "RecordInfo.h"
 #include "api/Application.h"
+#include "api/Field.h"
 #include "api/FormCtrl.h"
 #include "platform/display.h"
 #include "platform/messagebox.h"
@@ -109,6 +113,35 @@ CChildFrame* NewestChild(CMainFrame* main, CChildFrame* before) {
   return frame != before ? frame : nullptr;
 }
 
+IFormCtrl* FormOf(const Screen& screen) {
+  return screen.frame && screen.frame->GetFormView() ? screen.frame->GetFormView()->GetForm() : nullptr;
+}
+
+// The prices the screens show: every value of their data sources' output fields named "Price"
+// or "Close".
+std::string PricesShown(const std::vector<Screen>& screens) {
+  std::string shown;
+  for (const Screen& screen : screens) {
+    IFormCtrl* form = FormOf(screen);
+    if (!form) continue;
+    CArray<IFeedwell*, IFeedwell*> sources;
+    form->GetFeedwell(sources);
+    for (INT_PTR s = 0; s < sources.GetSize(); ++s) {
+      CParseInfo* info = sources[s]->GetParseInfo();
+      for (INT_PTR r = 0; info && r < info->GetOutput().GetSize(); ++r) {
+        const CRecordInfo* record = info->GetOutput()[r];
+        for (int f = 0; f < record->GetFieldCount(); ++f) {
+          IField* field = record->GetField(f);
+          if (std::strcmp(field->GetFieldName(), "Price") != 0 && std::strcmp(field->GetFieldName(), "Close") != 0)
+            continue;
+          for (int i = 0; i < field->GetCount(); ++i) (shown += field->GetAtStr(i)) += ' ';
+        }
+      }
+    }
+  }
+  return shown;
+}
+
 bool SavePicture(HWND window, const std::string& path) {
   const bool ok = orvex::display::CapturePng(window, path.c_str());
   std::printf("castimer-demo: %s %s\n", ok ? "wrote" : "could not write", path.c_str());
@@ -153,7 +186,7 @@ int main(int argc, char** argv) {
     CChildFrame* before = dynamic_cast<CChildFrame*>(main->MDIGetActive());
     main->SendMessage(WM_BROWSER_OPENITEM, reinterpret_cast<WPARAM>(screen.code.c_str()), 0);
     screen.frame = NewestChild(main, before);
-    IFormCtrl* form = screen.frame && screen.frame->GetFormView() ? screen.frame->GetFormView()->GetForm() : nullptr;
+    IFormCtrl* form = FormOf(screen);
     if (!form) {
       std::fprintf(stderr, "castimer-demo: the screen %s did not open\n", screen.code.c_str());
       continue;
@@ -192,6 +225,23 @@ int main(int argc, char** argv) {
   orvex::display::PumpUntilIdle();
 
   bool ok = live;
+  if (!options.pictures.empty() && live) {
+    const std::string first = PricesShown(screens);
+    const auto since = Clock::now();
+    if (orvex::display::PumpUntil([&] { return !::IsWindow(frame) || PricesShown(screens) != first; }, kDataTimeMs) &&
+        ::IsWindow(frame)) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
+      std::printf("castimer-demo: the prices moved %lld ms after the first data\n", static_cast<long long>(ms));
+    } else {
+      std::fprintf(stderr, "castimer-demo: the prices did not move within %d s\n", kDataTimeMs / 1000);
+    }
+    if (!::IsWindow(frame)) {
+      castimer::ReleaseApplication();
+      return 0;
+    }
+    ::RedrawWindow(main->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    orvex::display::PumpUntilIdle();
+  }
   if (!options.pictures.empty()) {
     ok = SavePicture(main->m_hWnd, options.pictures + "/castimer-live.png") && ok;
     for (const Screen& screen : screens)

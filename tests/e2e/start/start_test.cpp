@@ -1,7 +1,8 @@
 // scripts/start (what ./run.sh runs after the build) as a newcomer runs it without a display: the
-// test trading server on a free port, the browser signed in as demo with the quote board and the
-// chart live, pictures of both once data has arrived, and nothing left running afterwards; and
-// Ctrl+C in the terminal (SIGINT to the script's process group) ends everything it started.
+// test trading server on a free port with its market moving, the browser signed in as demo with
+// the quote board and the chart live, pictures of both once their prices have moved, nothing left
+// running afterwards and nothing written into the build folder; and Ctrl+C in the terminal
+// (SIGINT to the script's process group) ends everything it started.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -17,6 +18,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -144,16 +147,23 @@ class StartScriptTest : public testing::Test {
   }
   void TearDown() override { fs::remove_all(m_installation); }
 
-  // The scratch installations the script made in the build folder.
-  static std::size_t Scratch() {
-    std::size_t n = 0;
-    for (const auto& entry : fs::directory_iterator(fs::path(ORVEX_BIN_DIR).parent_path()))
-      n += entry.path().filename().string().rfind("live.", 0) == 0;
-    return n;
+  // The run state the script keeps: in a temporary folder of its own, taken away at the end, and
+  // never in the build folder (where it once made its run copy and the update site).
+  static std::set<std::string> Scratch() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(ORVEX_BIN_DIR).parent_path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("live.", 0) == 0 || name.rfind("update-", 0) == 0) names.insert(name);
+    }
+    for (const auto& entry : fs::directory_iterator(testing::TempDir())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("orvex-", 0) == 0) names.insert("tmp/" + name);
+    }
+    return names;
   }
 
   fs::path m_installation;
-  std::size_t m_scratchBefore = 0;
+  std::set<std::string> m_scratchBefore;
 };
 
 }  // namespace
@@ -164,6 +174,10 @@ TEST_F(StartScriptTest, WithoutADisplaySavesPicturesOfTheLiveScreensAndLeavesNot
   ASSERT_EQ(script.WaitExit(180000), 0) << script.Output();
   const std::string& said = script.Output();
   EXPECT_NE(said.find("start: the test trading server on 127.0.0.1:"), std::string::npos) << said;
+  // The market moves by itself: the screens' prices change soon after the first data.
+  std::smatch moved;
+  ASSERT_TRUE(std::regex_search(said, moved, std::regex("the prices moved (\\d+) ms after the first data"))) << said;
+  EXPECT_LE(std::stol(moved[1]), 5000) << said;
   const fs::path pictures = m_installation / "UserData" / "Temp";
   for (const char* name : {"castimer-live.png", "castimer-0303.png", "castimer-0302.png"}) {
     EXPECT_TRUE(fs::exists(pictures / name)) << name << "\n" << said;
@@ -195,6 +209,11 @@ TEST_F(StartScriptTest, CtrlCEndsEverythingTheScriptStarted) {
   while (!::FindWindow(nullptr, manager.c_str()) && Clock::now() < deadline)
     ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
   ASSERT_NE(::FindWindow(nullptr, manager.c_str()), nullptr) << script.Output();
+  // Meanwhile the run keeps its state in a temporary folder of its own, not in the build folder.
+  std::set<std::string> during = Scratch();
+  for (const std::string& name : m_scratchBefore) during.erase(name);
+  ASSERT_EQ(during.size(), 1u) << ::testing::PrintToString(during);
+  EXPECT_EQ(during.begin()->rfind("tmp/orvex-live.", 0), 0u) << *during.begin();
   ASSERT_EQ(kill(-script.Pid(), SIGINT), 0);
   EXPECT_EQ(script.WaitExit(60000), 130) << script.Output();
   EXPECT_TRUE(orvex::test::NoProcessLeftBehind::LiveChildren().empty()) << script.Output();
