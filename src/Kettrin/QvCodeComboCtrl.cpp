@@ -385,12 +385,13 @@ BOOL CQvCodeComboCtrl::OnKey(UINT key, bool character) {
       if (::GetKeyState(VK_SHIFT) < 0) return FALSE;
       [[fallthrough]];
     case VK_RETURN:
-      if (!dropped) {
-        EventCall("OnEnter", nullptr, "");
+      // A text no listed code starts with (typed, or composed by the input method into the field).
+      if (!text.IsEmpty() && (dropped ? FindPrefix(text) : FindCode(text)) < 0) {
+        EnterUnlisted(text);
         return TRUE;
       }
-      if (FindPrefix(text) < 0 && !text.IsEmpty()) {
-        EnterUnlisted(text);
+      if (!dropped) {
+        EventCall("OnEnter", nullptr, "");
         return TRUE;
       }
       SetCurSel(FindPrefix(text));

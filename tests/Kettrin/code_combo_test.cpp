@@ -217,6 +217,37 @@ TEST(CodeCombo, EscapeEnterAndLostFocusGoBackToTheCommittedCode) {
   EXPECT_EQ(form.Shown(), "0059") << "an uncommitted text is dropped";
 }
 
+// Enter on a text that names no listed code (typed with the list open, or put into the field by
+// an input method with the list closed) hands it to the form as typed: the field takes it, the
+// text stays, and the form hears Enter, so that the server can say what it makes of it.
+TEST(CodeCombo, EnterOnATextTheListLacksHandsItToTheFormAsTyped) {
+  Folders folders;
+  CodeForm form;
+  CQvCodeComboCtrl& combo = form.Open(R"(<Code Width="180" Height="200" CodeFile="stock.cmb" CurItem="0" />)");
+  combo.SetFocus();
+  PumpTranslated();
+  combo.SetEditSel(0, -1);
+  Type("999999");
+  ASSERT_TRUE(combo.GetDroppedState());
+  Press(VK_RETURN);
+  EXPECT_FALSE(combo.GetDroppedState());
+  EXPECT_EQ(combo.GetCurSel(), -1);
+  EXPECT_EQ(form.Field(), "999999");
+  EXPECT_EQ(form.Shown(), "999999");
+  EXPECT_EQ(form.Events(), "sel 0 000660;enter;");
+
+  combo.SetWindowText("카카오");
+  Press(VK_RETURN);
+  EXPECT_EQ(form.Field(), "카카오");
+  EXPECT_EQ(form.Events(), "sel 0 000660;enter;enter;");
+
+  // A listed code typed after it commits as before.
+  combo.SetEditSel(0, -1);
+  Type("000660");
+  EXPECT_EQ(form.Field(), "000660");
+  EXPECT_EQ(form.Events(), "sel 0 000660;enter;enter;sel 0 000660;");
+}
+
 TEST(CodeCombo, LowerCaseTypesUpperCaseAndBackspaceSearchesAgain) {
   Folders folders;
   folders.Write("letters.cmb", "AB=1\x7f\nABC=2\x7f\nB=3\x7f\n");
