@@ -639,6 +639,25 @@ TEST_F(TradingScreens, AMarketableBuyFillsAtTheBestAskAndTheLadderShowsIt) {
   Picture(quote.frame->m_hWnd, "quote-after-buy.png");
 }
 
+// Two codes picked one after the other, the second before the first one's answer is back: the
+// quote ends on the second code's figures and name, not on the first answer under the second code.
+TEST_F(TradingScreens, TheQuoteEndsOnTheCodePickedLastWhileAnAnswerWasOnItsWay) {
+  Screen quote = ByHotKey(VK_F2, "0301");
+  ASSERT_NE(quote.form, nullptr);
+  quote.Click("Code", 12);
+  for (const char* code : {"000660", "005930"}) {
+    orvex::display::KeyPress(VK_END);
+    for (int i = 0; i < 6; ++i) orvex::display::KeyPress(VK_BACK);
+    orvex::display::Text(code);
+  }
+  // The keys of both picks are taken in one go, long before a request's round trip ends.
+  Pump();
+  ASSERT_TRUE(PumpUntil([&] { return quote.Property("Status", "Text") == "005930 삼성전자"; }))
+      << quote.Property("Status", "Text").GetString();
+  EXPECT_EQ(quote.Field("QuoteDS.Quote.Code"), "005930");
+  EXPECT_EQ(Number(quote.Cell("Summary", 0, 0)), LivePrice("005930"));
+}
+
 // Every trading screen grows with its window: the frame is made larger through the window API,
 // and the screen's main part keeps its distance to the frame's right and bottom edges while its
 // fixed parts stay where they were.
