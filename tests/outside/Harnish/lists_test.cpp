@@ -107,7 +107,8 @@ TEST_F(ListsTest, HotKeysOverrideTheInstallationsAndReload) {
   IMenuManager* menu = harnish->GetMenuManager();
   IHotKeys* keys = harnish->GetHotKeys();
   EXPECT_EQ(keys->FindHotKey("S"), menu->FindItem("0101", 0));
-  EXPECT_EQ(keys->FindHotKey("F5"), menu->FindItem("0102", 0));
+  EXPECT_EQ(keys->FindHotKey("F6"), menu->FindItem("0201", 0));
+  EXPECT_EQ(keys->FindHotKey("F5"), nullptr) << "no key opens a developer's sample screen";
   EXPECT_EQ(keys->FindHotKey("F2"), menu->FindItem("0301", 0));
   EXPECT_EQ(keys->FindHotKey("A"), nullptr);
 
@@ -130,7 +131,7 @@ TEST_F(ListsTest, HotKeysOverrideTheInstallationsAndReload) {
   const std::string saved = Utf16File(Path("UserData/UserHotKey.xml"));
   EXPECT_NE(saved.find("<Key Name=\"A\" TrCode=\"0103\""), std::string::npos) << saved;
   EXPECT_NE(saved.find("<Key Name=\"S\" TrCode=\"\""), std::string::npos) << saved;
-  EXPECT_EQ(saved.find("Name=\"F5\""), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("Name=\"F6\""), std::string::npos) << saved;
   EXPECT_EQ(saved.find("Name=\"F8\""), std::string::npos) << saved;
 
   auto reloaded = LoadAll();
@@ -139,7 +140,8 @@ TEST_F(ListsTest, HotKeysOverrideTheInstallationsAndReload) {
   EXPECT_EQ(again->FindHotKey("Z")->GetTrCode(), "0103");
   EXPECT_EQ(again->FindHotKey("F10")->GetTrCode(), "0103");
   EXPECT_EQ(again->FindHotKey("S"), nullptr);
-  EXPECT_EQ(again->FindHotKey("F5")->GetTrCode(), "0102");
+  ASSERT_NE(again->FindHotKey("F6"), nullptr);
+  EXPECT_EQ(again->FindHotKey("F6")->GetTrCode(), "0201");
 
   // The browser loading the two files once more changes nothing, nor does its next save.
   ASSERT_EQ(again->Load((std::string(ORVEX_SOURCE_DIR) + "/dist/Data/UserHotKey.xml").c_str()), 1);

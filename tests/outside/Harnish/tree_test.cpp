@@ -91,7 +91,7 @@ TEST_F(TreeTest, HotKeyTreeLabelsEveryKeyAndCarriesItsCode) {
   HTREEITEM f2 = Find("F2 : Quote", root);
   ASSERT_NE(f2, nullptr);
   EXPECT_EQ(m_tree.GetItemData(f2), 0x71u);
-  HTREEITEM f5 = Find("F5 : Events", root);
+  HTREEITEM f5 = Find("F5 : ", root);  // the installation gives F5 no screen
   ASSERT_NE(f5, nullptr);
   EXPECT_EQ(m_tree.GetItemData(f5), 0x74u);
   EXPECT_EQ(m_tree.GetItemData(Find("F10 : ", root)), 0x79u);
