@@ -38,6 +38,17 @@ HWND OwnerFor(CWnd* parent) {
   return owner ? ::GetAncestor(owner, GA_ROOT) : nullptr;
 }
 
+// A modal dialog opened without a parent belongs to the window the user works in when that one is
+// of the main window's family: a picker opened from a dialog goes back to that dialog when it
+// closes, not to the main window behind it.
+HWND ModalOwnerFor(CWnd* parent) {
+  const HWND owner = OwnerFor(parent);
+  if (parent || !owner) return owner;
+  const HWND active = ::GetActiveWindow();
+  if (!active || active == owner || !::IsWindowVisible(active) || !::IsWindowEnabled(active)) return owner;
+  return ::GetAncestor(active, GA_ROOTOWNER) == ::GetAncestor(owner, GA_ROOTOWNER) ? active : owner;
+}
+
 }  // namespace
 
 LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -95,7 +106,7 @@ BOOL CDialog::CreateDialogWindow(HWND owner) {
 }
 
 INT_PTR CDialog::DoModal() {
-  HWND owner = OwnerFor(m_pParentWnd);
+  HWND owner = ModalOwnerFor(m_pParentWnd);
   bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
   if (ownerWasEnabled) ::EnableWindow(owner, FALSE);
   m_bModal = true;

@@ -241,6 +241,40 @@ TEST_F(MfcWindows, ModalLoopEndsByEndDialogAndDisablesItsOwner) {
   owner.DestroyWindow();
 }
 
+// A dialog opened without a parent from inside another one (a picker opened from a dialog)
+// belongs to that dialog: it is disabled meanwhile, and it is the active window again when the
+// picker closes, not the main window behind it.
+TEST_F(MfcWindows, DialogWithoutParentBelongsToTheDialogItWasOpenedFrom) {
+  CWnd main;
+  ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr));
+  theApp.m_pMainWnd = &main;
+  Answered outer, picker;
+  HWND outerWindow = nullptr, pickerOwner = nullptr, activeAfterPicker = nullptr;
+  BOOL outerEnabledInside = TRUE;
+  orvex::test::SetModalLoopHook([&](CWnd* wnd) {
+    if (wnd == &outer) {
+      outerWindow = outer.m_hWnd;
+      EXPECT_EQ(picker.DoModal(), 7);
+      activeAfterPicker = GetActiveWindow();
+      outer.EndDialog(1);
+      return;
+    }
+    pickerOwner = ::GetWindow(picker.m_hWnd, GW_OWNER);
+    outerEnabledInside = outer.IsWindowEnabled();
+    picker.EndDialog(7);
+  });
+  outer.m_pParentWnd = &main;
+  EXPECT_EQ(outer.DoModal(), 1);
+  orvex::test::SetModalLoopHook(nullptr);
+  EXPECT_EQ(pickerOwner, outerWindow);
+  EXPECT_FALSE(outerEnabledInside);
+  EXPECT_EQ(activeAfterPicker, outerWindow);
+  EXPECT_EQ(GetActiveWindow(), main.m_hWnd);
+  EXPECT_TRUE(main.IsWindowEnabled());
+  theApp.m_pMainWnd = nullptr;
+  main.DestroyWindow();
+}
+
 TEST_F(MfcWindows, MessageBoxesTakeQueuedAnswers) {
   orvex::test::TakeMessageBoxTexts();
   orvex::test::PushMessageBoxAnswer(IDNO);
