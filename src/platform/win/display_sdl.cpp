@@ -57,6 +57,9 @@ class SdlWindow : public NativeWindow {
   // Where the display last said the window is: a move there needs no request to the display.
   int reportedX = INT_MIN;
   int reportedY = INT_MIN;
+  // The display's surface the pixels are drawn into, as last asked for. Only BindSurface asks
+  // for it again: a surface the display made anew after a resize frees the one before.
+  SDL_Surface* surface = nullptr;
 };
 
 struct WindowEvent {
@@ -198,6 +201,7 @@ SdlWindow* Native(const Window* w) { return w->top ? static_cast<SdlWindow*>(w->
 void BindSurface(Window* w) {
   SdlWindow* n = Native(w);
   SDL_Surface* s = SDL_GetWindowSurface(n->window);
+  n->surface = s;
   if (!s) {
     n->direct = false;
     w->top->surface = std::make_unique<CSurface>(std::max(1, w->Width()), std::max(1, w->Height()));
@@ -215,11 +219,20 @@ void BindSurface(Window* w) {
     w->top->surface = std::make_unique<CSurface>(s->pixels, s->w, s->h, s->pitch);
 }
 
+// The display dropped the window's surface as its size changed: the pixels were drawn into the
+// one before, still there until a new one is asked for. A new, blank surface takes their place
+// and everything is painted again.
+void Rebind(Window* w) {
+  BindSurface(w);
+  w->top->dirty.clear();
+  Invalidate(w->hwnd, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 void Present(Window* w) {
   SdlWindow* n = Native(w);
   auto& dirty = w->top->dirty;
   if (!n || dirty.empty() || !w->Visible()) return;
-  SDL_Surface* s = SDL_GetWindowSurface(n->window);
+  SDL_Surface* s = n->surface;
   if (!s) return;
   std::vector<SDL_Rect> rects;
   for (const RECT& r : dirty) {
@@ -237,6 +250,8 @@ void Present(Window* w) {
     for (SDL_Rect r : rects) SDL_BlitSurface(view, &r, s, &r);
     SDL_FreeSurface(view);
   }
+  // Refused while the display has dropped the surface: its size-change event follows, and with
+  // it a new surface and everything painted again.
   SDL_UpdateWindowSurfaceRects(n->window, rects.data(), static_cast<int>(rects.size()));
 }
 
@@ -509,8 +524,13 @@ void HandleWindowEvent(const WindowEvent& e) {
   GetWindowRect(hwnd, &r);
   switch (e.type) {
     case WindowEvent::Resized:
-      if (r.right - r.left != e.a || r.bottom - r.top != e.b)
+      if (r.right - r.left != e.a || r.bottom - r.top != e.b) {
         SetWindowPos(hwnd, nullptr, 0, 0, e.a, e.b, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      } else {
+        // The size the layer asked for has come: the display made a new surface for it.
+        Guard lock(S().mutex);
+        if (Window* w = Find(hwnd); w && Native(w)) Rebind(w);
+      }
       break;
     case WindowEvent::Moved:
       if (r.left != e.a || r.top != e.b) {
