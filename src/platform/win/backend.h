@@ -40,6 +40,19 @@ void SetTitle(Window* w);
 // The native window's icon from the window's big icon, else its small one.
 void SetIcon(Window* w);
 void Raise(Window* w);
+// While one lives, the display itself has made `top` the active window (the user clicked it, or
+// the window manager passed the focus on): the layer follows without asking the display to raise
+// and focus it again, which would only answer with one more change of focus.
+class DisplayActivation {
+ public:
+  explicit DisplayActivation(HWND top);
+  ~DisplayActivation();
+  DisplayActivation(const DisplayActivation&) = delete;
+  DisplayActivation& operator=(const DisplayActivation&) = delete;
+
+ private:
+  HWND m_previous;
+};
 // Top-level under a screen point according to the display (NULL when none).
 HWND TopLevelAt(POINT screen);
 RECT ScreenBounds(bool workArea);

@@ -89,6 +89,7 @@ struct Display {
   std::map<int, SDL_Cursor*> cursors;
   std::string clipboardFallback;
   int bells = 0;  // asked for, rung or not
+  HWND activatedByDisplay = nullptr;
 };
 
 Display& D() {
@@ -794,8 +795,11 @@ void SetIcon(Window* w) {
 
 void Raise(Window* w) {
   SdlWindow* n = Native(w);
-  if (n && OnDisplayThread() && n->kind == Kind::Normal) SDL_RaiseWindow(n->window);
+  if (n && OnDisplayThread() && n->kind == Kind::Normal && w->hwnd != D().activatedByDisplay) SDL_RaiseWindow(n->window);
 }
+
+DisplayActivation::DisplayActivation(HWND top) : m_previous(D().activatedByDisplay) { D().activatedByDisplay = top; }
+DisplayActivation::~DisplayActivation() { D().activatedByDisplay = m_previous; }
 
 HWND TopLevelAt(POINT screen) {
   HWND hwnd = WindowFromPoint(screen);

@@ -313,8 +313,10 @@ void Route(const RawEvent& e) {
       break;
     case RawKind::FocusGained:
       if (TopLevelEnabled(e.top) && !(GetWindowLongPtr(e.top, GWL_EXSTYLE) & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)) &&
-          GetActiveWindow() != e.top)
+          GetActiveWindow() != e.top) {
+        backend::DisplayActivation byDisplay(e.top);
         SetActiveWindow(e.top);
+      }
       ime::FocusEntered(GetFocus());
       break;
     case RawKind::FocusLost:
