@@ -37,6 +37,8 @@ void Unrealize(Window* w);
 void SetVisible(Window* w, bool visible);
 void SetBounds(Window* w, bool moved, bool sized);
 void SetTitle(Window* w);
+// The display keeps an owned window above its owner and minimizes them together.
+void SetOwner(Window* w);
 // The native window's icon from the window's big icon, else its small one.
 void SetIcon(Window* w);
 void Raise(Window* w);

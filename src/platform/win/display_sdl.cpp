@@ -36,6 +36,8 @@ using orvex::win::input::RawKind;
 namespace orvex::win {
 
 int X11ConnectionFd(SDL_Window* window);  // display_x11.cpp
+void X11SetOwner(SDL_Window* window, SDL_Window* owner);
+void X11Restack(SDL_Window* window);
 bool X11Bell(SDL_Window* window);         // display_x11.cpp
 bool X11KeyOfEvent(const SDL_SysWMmsg* msg, orvex::ime::KeyEvent* key, bool* types);
 
@@ -57,6 +59,7 @@ class SdlWindow : public NativeWindow {
   // Where the display last said the window is: a move there needs no request to the display.
   int reportedX = INT_MIN;
   int reportedY = INT_MIN;
+  HWND owner = nullptr;  // the owner the display was told of
   // The display's surface the pixels are drawn into, as last asked for. Only BindSurface asks
   // for it again: a surface the display made anew after a resize frees the one before.
   SDL_Surface* surface = nullptr;
@@ -227,6 +230,18 @@ void Rebind(Window* w) {
   BindSurface(w);
   w->top->dirty.clear();
   Invalidate(w->hwnd, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+// The display learns of the window's owner before each showing, and of a new owner at once.
+void TellOwner(Window* w) {
+  SdlWindow* n = Native(w);
+  if (!n || n->kind == Kind::Menu || n->kind == Kind::Tooltip) return;
+  Window* o = w->owner ? Find(w->owner) : nullptr;
+  SdlWindow* on = o ? Native(o) : nullptr;
+  const HWND owner = on ? o->hwnd : nullptr;
+  if (owner == n->owner) return;
+  n->owner = owner;
+  X11SetOwner(n->window, on ? on->window : nullptr);
 }
 
 void Present(Window* w) {
@@ -751,7 +766,15 @@ void SetVisible(Window* w, bool visible) {
       n->askedX = w->rect.left;
       n->askedY = w->rect.top;
     }
+    TellOwner(w);
     SDL_ShowWindow(n->window);
+    // Windows it owns that showed before it had a window of the display learn of it now, and
+    // stay above it.
+    for (HWND h : S().topLevels)
+      if (Window* owned = Find(h); owned && owned->owner == w->hwnd && Native(owned) && Native(owned)->shown) {
+        TellOwner(owned);
+        X11Restack(Native(owned)->window);
+      }
     if (w->exStyle & WS_EX_TOPMOST) SDL_RaiseWindow(n->window);
     BindSurface(w);
   } else {
@@ -773,6 +796,10 @@ void SetBounds(Window* w, bool moved, bool sized) {
     if (cw != w->Width() || ch != w->Height()) SDL_SetWindowSize(n->window, std::max(1, w->Width()), std::max(1, w->Height()));
     BindSurface(w);
   }
+}
+
+void SetOwner(Window* w) {
+  if (SdlWindow* n = Native(w); n && n->shown) TellOwner(w);
 }
 
 void SetTitle(Window* w) {

@@ -7,11 +7,47 @@
 #include <dlfcn.h>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #endif
 
 namespace orvex::win {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+struct XWindowOf {
+  ::Display* display = nullptr;
+  ::Window window = 0;
+};
+
+XWindowOf XWindowOfSdl(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+    return {};
+  return XWindowOf{info.info.x11.display, info.info.x11.window};
+}
+}  // namespace
+#endif
+
+// Tells the window manager which window owns this one (none: `owner` null), so that it keeps the
+// window above its owner, minimizes them together and gives the owner the focus back when this
+// one goes.
+void X11SetOwner(SDL_Window* window, SDL_Window* owner) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  const XWindowOf w = XWindowOfSdl(window);
+  if (!w.display) return;
+  const XWindowOf o = XWindowOfSdl(owner);
+  if (o.window)
+    XSetTransientForHint(w.display, w.window, o.window);
+  else
+    XDeleteProperty(w.display, w.window, XA_WM_TRANSIENT_FOR);
+#else
+  (void)window;
+  (void)owner;
+#endif
+}
 
 // The descriptor X events arrive on, or -1 when the window is not on an X display.
 int X11ConnectionFd(SDL_Window* window) {
@@ -24,6 +60,16 @@ int X11ConnectionFd(SDL_Window* window) {
   (void)window;
 #endif
   return -1;
+}
+
+// Puts the window above its siblings without asking for the focus.
+void X11Restack(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  const XWindowOf w = XWindowOfSdl(window);
+  if (w.display) XRaiseWindow(w.display, w.window);
+#else
+  (void)window;
+#endif
 }
 
 // The X display's bell. Xlib is the one SDL loaded for its x11 driver: taken from there, so the

@@ -699,7 +699,9 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
       return old;
     case GWLP_HINSTANCE: w->instance = reinterpret_cast<HINSTANCE>(value); return old;
     case GWLP_HWNDPARENT:
-      if (!w->IsChild()) w->owner = reinterpret_cast<HWND>(value);
+      if (w->IsChild()) return old;
+      w->owner = reinterpret_cast<HWND>(value);
+      backend::SetOwner(w);
       return old;
     case GWLP_ID: w->id = value; return old;
     case GWLP_USERDATA: w->userData = value; return old;
