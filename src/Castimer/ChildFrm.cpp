@@ -138,7 +138,8 @@ void CChildFrame::FloatForm() {
   }
   // The dialog owns the form from here; the view must not close it.
   view->ReleaseForm();
-  dialog->DoModalessDlg(CWnd::FromHandle(::GetDesktopWindow()));
+  // Owned by the main window: kept above it, minimized with it and found in its Window menu.
+  dialog->DoModalessDlg(GetMDIFrame() ? static_cast<CWnd*>(GetMDIFrame()) : CWnd::FromHandle(::GetDesktopWindow()));
   if (HWND window = dialog->GetHwnd()) {
     CMessageLineCombo::CopyLines(view->GetMessageLine().m_hWnd, ::GetDlgItem(window, ID_FORMDIALOG_MESSAGELINE));
     ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);

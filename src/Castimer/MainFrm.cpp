@@ -256,7 +256,8 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
   }
   if (id >= ID_MENUITEM_FIRST && id <= ID_MENUITEM_LAST) return OnMenuItemCommand(id, code, extra);
   if (id >= ID_TOOLITEM_FIRST && id <= ID_TOOLITEM_LAST) return OnToolItemCommand(id, code, extra);
-  if (OnScreenCommand(id, code, extra) || OnThemeCommand(id, code, extra)) return TRUE;
+  if (OnScreenCommand(id, code, extra) || OnThemeCommand(id, code, extra) || OnScreenWindowCommand(id, code, extra))
+    return TRUE;
   if (CMDIFrameWnd::OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
   // Printing belongs to a screen's form: with no screen to take it, it is greyed, not left
   // enabled to do nothing.
@@ -343,7 +344,7 @@ void CMainFrame::OnClose() {
 // that the frame does not own: it ends with the browser, as the screens in frames do, while the
 // application and the library that made its dialog are still there. Left open, it would outlive
 // both, its window and theme listener calling into code that is gone.
-void CMainFrame::CloseFormDialogs() {
+std::vector<HWND> CMainFrame::FormDialogs() const {
   IApplication* application = GetApplication();
   CArray<IFormCtrl*, IFormCtrl*>* forms = application ? application->GetForms() : nullptr;
   std::vector<HWND> dialogs;
@@ -353,10 +354,66 @@ void CMainFrame::CloseFormDialogs() {
     if (root && root != window && root != m_hWnd && std::find(dialogs.begin(), dialogs.end(), root) == dialogs.end())
       dialogs.push_back(root);
   }
+  return dialogs;
+}
+
+void CMainFrame::CloseFormDialogs() {
   // Each dialog closes its form, and a form may close others: the list is of windows, each
   // looked at again before it goes.
-  for (HWND dialog : dialogs)
+  for (HWND dialog : FormDialogs())
     if (::IsWindow(dialog)) ::DestroyWindow(dialog);
+}
+
+void CMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
+  CMenu* bar = GetMenu();
+  if (!sysMenu && popup && bar && popup->m_hMenu == GetWindowMenuPopup(bar->m_hMenu)) ListScreenWindows(popup->m_hMenu);
+  CMDIFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
+}
+
+void CMainFrame::ListScreenWindows(HMENU menu) {
+  // The earlier list goes, with the separator before it.
+  int first = -1;
+  for (int i = ::GetMenuItemCount(menu) - 1; i >= 0; --i) {
+    const UINT id = ::GetMenuItemID(menu, i);
+    if (id < ID_SCREEN_WINDOW_FIRST || id > ID_SCREEN_WINDOW_LAST) continue;
+    ::RemoveMenu(menu, i, MF_BYPOSITION);
+    first = i;
+  }
+  if (first > 0 && ::GetMenuItemID(menu, first - 1) == 0) ::RemoveMenu(menu, first - 1, MF_BYPOSITION);
+  m_listedScreenWindows.clear();
+  for (HWND dialog : FormDialogs())
+    if (::IsWindowVisible(dialog) && m_listedScreenWindows.size() <= ID_SCREEN_WINDOW_LAST - ID_SCREEN_WINDOW_FIRST)
+      m_listedScreenWindows.push_back(dialog);
+  if (m_listedScreenWindows.empty()) return;
+  // Right after the menu's own commands: the desktop's screens follow at the end.
+  int at = 0;
+  for (int i = 0, n = ::GetMenuItemCount(menu); i < n; ++i) {
+    const UINT id = ::GetMenuItemID(menu, i);
+    if (id >= AFX_IDM_WINDOW_FIRST && id <= AFX_IDM_WINDOW_LAST) at = i + 1;
+  }
+  ::InsertMenu(menu, at++, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+  const HWND active = ::GetActiveWindow();
+  for (size_t i = 0; i < m_listedScreenWindows.size(); ++i) {
+    CString title;
+    CWnd::FromHandle(m_listedScreenWindows[i])->GetWindowText(title);
+    title.Replace("&", "&&");
+    const UINT flags = MF_BYPOSITION | MF_STRING | (m_listedScreenWindows[i] == active ? MF_CHECKED : 0);
+    ::InsertMenu(menu, at++, flags, ID_SCREEN_WINDOW_FIRST + static_cast<UINT>(i), title);
+  }
+}
+
+BOOL CMainFrame::OnScreenWindowCommand(UINT id, int code, void* extra) {
+  if (id < ID_SCREEN_WINDOW_FIRST || id > ID_SCREEN_WINDOW_LAST) return FALSE;
+  const size_t index = id - ID_SCREEN_WINDOW_FIRST;
+  const HWND window = index < m_listedScreenWindows.size() ? m_listedScreenWindows[index] : nullptr;
+  if (code == CN_UPDATE_COMMAND_UI && extra) {
+    static_cast<CCmdUI*>(extra)->Enable(::IsWindow(window));
+    return TRUE;
+  }
+  if (code != CN_COMMAND || extra || !::IsWindow(window)) return TRUE;
+  if (::IsIconic(window)) ::ShowWindow(window, SW_RESTORE);
+  ::SetForegroundWindow(window);
+  return TRUE;
 }
 
 void CMainFrame::OnDestroy() {

@@ -42,7 +42,8 @@ class CMainFrame : public CMDIFrameWnd {
   // The new child frame; null when the code is unknown ("Invalid Trcode : %s"), the user may not
   // open it, or an open single-copy screen was raised instead.
   CChildFrame* OpenFormByTrCode(const char* trCode, const char* argument, int zoom);
-  // Non-MDI mode: the screen in a modeless form dialog on the desktop; its window or null.
+  // The screen in a modeless form dialog (non-MDI mode, or a floated screen of a layout), owned by
+  // the main window in MDI mode; its window or null.
   HWND OpenFormDialogByTrCode(const char* trCode, const char* argument);
   // A form floated out of its frame comes back in a new child frame.
   CChildFrame* AttachFormFrame(IFormCtrl* form, const char* title);
@@ -85,6 +86,10 @@ class CMainFrame : public CMDIFrameWnd {
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   // Without the desktop, a bar shown or hidden (View menu) takes the strip's height along.
   void RecalcLayout(BOOL notify = TRUE) override;
+  // The Window menu lists the screens in windows of their own (floated out of the desktop, or
+  // opened without it) after its own commands: one hidden behind other windows is found there.
+  void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) override;
+  enum : UINT { ID_SCREEN_WINDOW_FIRST = 0xFF20, ID_SCREEN_WINDOW_LAST = 0xFF28 };
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;
@@ -98,9 +103,12 @@ class CMainFrame : public CMDIFrameWnd {
   // MainFrm.cpp
   void OnStarted();
   void CallApplicationHook(const char* function, const char* format, int value);
-  // Ends the windows of their own that hold the application's forms (screens floated out or
-  // opened without the desktop, dialogs the forms opened).
+  // The windows of their own that hold the application's forms (screens floated out or opened
+  // without the desktop, dialogs the forms opened).
+  std::vector<HWND> FormDialogs() const;
   void CloseFormDialogs();
+  void ListScreenWindows(HMENU windowMenu);
+  BOOL OnScreenWindowCommand(UINT id, int code, void* extra);
   BOOL OnHotKey(const MSG* msg);
   // MainFrmNotices.cpp
   BOOL OnCopyData(WPARAM wParam, const COPYDATASTRUCT* data);
@@ -185,6 +193,7 @@ class CMainFrame : public CMDIFrameWnd {
   bool m_bAskAgain = false;        // back, and the greyed screens not asked again yet
   std::chrono::steady_clock::time_point m_backSince;
   CString m_strLastScriptError;
+  std::vector<HWND> m_listedScreenWindows;  // the Window menu's entries, in their order
 };
 
 CMainFrame* GetMainFrame();

@@ -109,7 +109,9 @@ HWND CMainFrame::OpenFormDialogByTrCode(const char* trCode, const char* argument
   dialog->SetValuePtr("EXSTYLE", &exStyle);
   // A screen without the MDI desktop has the message line it would have in a frame.
   dialog->SetValueLong("MessageLine", 1);
-  dialog->DoModalessDlg(CWnd::FromHandle(::GetDesktopWindow()));
+  // With the desktop this is a screen floated out of it (a layout brings it back so): owned by
+  // the main window as it was. Without the desktop the screens stand on their own.
+  dialog->DoModalessDlg(m_bMDIMode ? static_cast<CWnd*>(this) : CWnd::FromHandle(::GetDesktopWindow()));
   return dialog->GetHwnd();
 }
 

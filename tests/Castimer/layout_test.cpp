@@ -419,6 +419,7 @@ TEST_F(LayoutTest, AFloatedScreenComesBackFloatingWhereItWas) {
   HWND dialog = dialogOf("0103");
   ASSERT_NE(dialog, nullptr);
   ASSERT_NE(dialog, main->m_hWnd);
+  EXPECT_EQ(::GetWindow(dialog, GW_OWNER), main->m_hWnd) << "kept above the main window and minimized with it";
   ::SetWindowPos(dialog, nullptr, 320, 210, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   CRect before;
   ::GetWindowRect(dialog, &before);
@@ -436,6 +437,7 @@ TEST_F(LayoutTest, AFloatedScreenComesBackFloatingWhereItWas) {
   dialog = dialogOf("0103");
   ASSERT_NE(dialog, nullptr);
   EXPECT_NE(dialog, main->m_hWnd) << "a form dialog again";
+  EXPECT_EQ(::GetWindow(dialog, GW_OWNER), main->m_hWnd);
   CRect after;
   ::GetWindowRect(dialog, &after);
   EXPECT_EQ(after, before);

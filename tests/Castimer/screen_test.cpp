@@ -305,6 +305,63 @@ TEST_F(ScreenTest, AFloatedScreenComesBackFromItsContextMenu) {
   CloseBrowser();
 }
 
+// A screen floated out of the desktop belongs to the main window, and the main window's Window
+// menu lists it after its own commands: a user who lost it behind other windows finds it there.
+TEST_F(ScreenTest, TheWindowMenuFindsAFloatedScreen) {
+  ASSERT_TRUE(StartOffline());
+  CMainFrame* main = GetMainFrame();
+  CChildFrame* frame = main->OpenFormByTrCode("0103", nullptr, 100);
+  ASSERT_NE(frame, nullptr);
+  frame->SendMessage(WM_SYSCOMMAND, CChildFrame::ID_FLOATING);
+  Pump();
+  IFormCtrl* form = OpenForm("0103");
+  ASSERT_NE(form, nullptr);
+  const HWND dialog = ::GetAncestor(form->GetFormHwnd(), GA_ROOT);
+  ASSERT_NE(dialog, main->m_hWnd);
+  EXPECT_EQ(::GetWindow(dialog, GW_OWNER), main->m_hWnd);
+  char title[64] = "";
+  ::GetWindowText(dialog, title, sizeof title);
+  main->SetActiveWindow();
+  Pump();
+  ASSERT_EQ(::GetActiveWindow(), main->m_hWnd);
+
+  const HMENU bar = ::GetMenu(main->m_hWnd);
+  int windowMenu = -1;
+  for (int i = 0; i < ::GetMenuItemCount(bar) && windowMenu < 0; ++i) {
+    char text[32] = "";
+    ::GetMenuString(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    if (CString(text) == "&Window") windowMenu = i;
+  }
+  RECT item;
+  ASSERT_TRUE(orvex::test::GetMenuItemRectInWindow(main->m_hWnd, windowMenu, &item));
+  std::vector<std::string> entries;
+  orvex::test::PushAnswer([&](HWND) {
+    const HWND popup = orvex::test::OpenMenuWindow();
+    const auto menu = reinterpret_cast<HMENU>(popup ? ::SendMessage(popup, MN_GETHMENU, 0, 0) : 0);
+    int floated = -1;
+    for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
+      char text[64] = "";
+      ::GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      entries.emplace_back(text);
+      if (CString(text) == title) floated = i;
+    }
+    RECT entry;
+    if (floated >= 0 && orvex::test::GetMenuItemRectInWindow(popup, floated, &entry))
+      orvex::display::Click(popup, (entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2);
+  });
+  orvex::display::Click(main->m_hWnd, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+  orvex::display::PumpUntil([&] { Pump(); return ::GetActiveWindow() == dialog; }, 5000);
+  // The menu's own commands, then the floated screen.
+  ASSERT_GE(entries.size(), 5u);
+  EXPECT_EQ(entries[0], "&Cascade");
+  EXPECT_EQ(entries[3], "");
+  EXPECT_EQ(entries[4], title);
+  EXPECT_EQ(::GetActiveWindow(), dialog) << "the chosen screen comes to the front";
+  ::SendMessage(dialog, WM_CLOSE, 0, 0);
+  Pump();
+  CloseBrowser();
+}
+
 // The user floats a screen from its caption's menu: the dialog it floats in keeps the screen's
 // message line with what it said, and the lines go back with the screen into a frame.
 TEST_F(ScreenTest, AFloatedScreenKeepsItsMessageLine) {
