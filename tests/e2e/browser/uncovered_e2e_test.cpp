@@ -4,17 +4,21 @@
 // window manager's or the desktop's own), and the screen read back from the X display itself.
 // With the desktop (screens in child frames, and one floated out and restored from the layout
 // at another size than its own) and without it (each screen a window of its own, the exit box
-// above them). A floated screen is kept above the main window by the window manager.
+// above them). A floated screen is kept above the main window by the window manager, and one
+// brought back by the layout at start leaves the browser idle and the exit box answering clicks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <regex>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "CastimerApp.h"
 #include "CastimerView.h"
@@ -242,6 +246,111 @@ POINT OnTitleBar(HWND top) {
   return POINT{at.left + 90, at.top - 8};
 }
 
+struct ExitBox {
+  bool onTop = false;            // shown above every window
+  bool answeredByClick = false;  // the click on No ended it
+};
+
+// Watches the open box for the click's effect: left open past the deadline, the box is answered
+// No by the test (the run goes on) and the click counts as ignored.
+void WatchBox(HWND box, Clock::time_point deadline, bool* ignored) {
+  orvex::test::PushAnswer([=](HWND) {
+    if (Clock::now() >= deadline) {
+      *ignored = true;
+      ::PostMessage(box, WM_COMMAND, IDNO, 0);
+      return;
+    }
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    WatchBox(box, deadline, ignored);
+  });
+}
+
+// The user picks File > Exit in the main window's menu and answers "Are you sure you want to
+// exit ?" with a click on No on the X display.
+ExitBox AskToExitAndClickNo(CMainFrame* main) {
+  ExitBox result;
+  bool ignored = false;
+  HWND asked = nullptr;
+  auto answer = [&](HWND box) {
+    if (TitleOf(box) != "Confirm") return;
+    asked = box;
+    auto onTop = [] { return xscreen::Viewable("Confirm") && xscreen::Stacking().back() == "Confirm"; };
+    result.onTop = onTop() || PumpUntil(onTop, 5000);
+    HWND no = nullptr;
+    for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+      if (TitleOf(c) == "&No") no = c;
+    if (!result.onTop || !no) {
+      ::PostMessage(box, WM_COMMAND, IDNO, 0);
+      return;
+    }
+    const RECT button = OnScreen(no);
+    ClickAt(POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+    WatchBox(box, Clock::now() + std::chrono::seconds(20), &ignored);
+  };
+  HMENU bar = ::GetMenu(main->m_hWnd);
+  RECT file;
+  EXPECT_TRUE(orvex::test::GetMenuItemRectInWindow(main->m_hWnd, 0, &file));
+  orvex::test::PushAnswer([bar](HWND) {
+    RECT exit;
+    const HWND popup = orvex::test::OpenMenuWindow();
+    const int last = ::GetMenuItemCount(::GetSubMenu(bar, 0)) - 1;
+    if (popup && orvex::test::GetMenuItemRectInWindow(popup, last, &exit))
+      orvex::display::Click(popup, (exit.left + exit.right) / 2, (exit.top + exit.bottom) / 2);
+  });
+  orvex::test::PushAnswer(answer);
+  orvex::display::Click(main->m_hWnd, (file.left + file.right) / 2, (file.top + file.bottom) / 2);
+  PumpUntil([&] { return asked && !::IsWindowVisible(asked) && !xscreen::Viewable("Confirm"); }, 40000);
+  orvex::test::ClearAnswers();  // the watch the box's end left behind
+  result.answeredByClick = result.onTop && !ignored && ::IsWindow(main->m_hWnd);
+  return result;
+}
+
+// The processor time this process has spent, in seconds.
+double CpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct Idle {
+  double coreShare = 0;  // of one processor core
+  int activations = 0;   // times another window became the active one
+};
+
+// The browser left alone for `seconds`, its messages served as its own loop serves them.
+Idle LeftAlone(int seconds) {
+  Idle idle;
+  HWND active = ::GetActiveWindow();
+  const double cpu = CpuSeconds();
+  const auto start = Clock::now();
+  PumpUntil(
+      [&] {
+        if (::GetActiveWindow() != active) ++idle.activations;
+        active = ::GetActiveWindow();
+        return false;
+      },
+      seconds * 1000);
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  idle.coreShare = (CpuSeconds() - cpu) / wall;
+  return idle;
+}
+
+// The display shows what the top-level window painted, all over it.
+void ExpectShowsWhatItPainted(HWND top, const std::string& png) {
+  ::HideCaret(nullptr);
+  const Box at = Shown(top);
+  const Image shown = Settled(at);
+  SavePng(shown, png);
+  const std::unique_ptr<CSurface> surface = orvex::display::Capture(top, false);
+  ASSERT_TRUE(surface);
+  int differ = 0;
+  for (int y = 0; y < std::min(shown.height, surface->Height()); ++y)
+    for (int x = 0; x < std::min(shown.width, surface->Width()); ++x)
+      differ += (surface->Row(y)[x] & 0xFFFFFFu) != shown.At(shown.left + x, shown.top + y);
+  EXPECT_EQ(differ, 0) << "pixels on the display differ from what " << TitleOf(top) << " painted";
+}
+
 class UncoveredTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -351,40 +460,37 @@ TEST_F(UncoveredTest, WithoutTheDesktopScreensMovedAndRestackedAndTheExitBoxOnTo
   // File > Exit asks above every window, also above the screen the user worked in last.
   ClickAt(POINT{boardAt.left + 200, boardAt.top + 100});
   ASSERT_TRUE(PumpUntil([&] { return xscreen::Stacking().back() == TitleOf(board); }, 10000));
-  bool askedOnTop = false;
-  std::function<void(HWND)> look = [&](HWND box) {
-    char caption[32] = "";
-    ::GetWindowText(box, caption, sizeof caption);
-    if (CString(caption) != "Confirm") return;
-    if (!xscreen::Viewable("Confirm") || xscreen::Stacking().back() != "Confirm") {
-      if (!PumpUntil([] { return xscreen::Viewable("Confirm") && xscreen::Stacking().back() == "Confirm"; }, 5000)) {
-        ::PostMessage(box, WM_COMMAND, IDNO, 0);
-        return;
-      }
-    }
-    askedOnTop = true;
-    // The user answers with a click on No.
-    HWND no = nullptr;
-    for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
-      if (TitleOf(c) == "&No") no = c;
-    const RECT button = OnScreen(no);
-    ClickAt(POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
-  };
-  HMENU bar = ::GetMenu(main->m_hWnd);
-  RECT file;
-  ASSERT_TRUE(orvex::test::GetMenuItemRectInWindow(main->m_hWnd, 0, &file));
-  orvex::test::PushAnswer([bar](HWND) {
-    RECT exit;
-    const HWND popup = orvex::test::OpenMenuWindow();
-    const int last = ::GetMenuItemCount(::GetSubMenu(bar, 0)) - 1;
-    if (popup && orvex::test::GetMenuItemRectInWindow(popup, last, &exit))
-      orvex::display::Click(popup, (exit.left + exit.right) / 2, (exit.top + exit.bottom) / 2);
-  });
-  orvex::test::PushAnswer([&](HWND box) { look(box); });
-  orvex::display::Click(main->m_hWnd, (file.left + file.right) / 2, (file.top + file.bottom) / 2);
-  PumpUntil([] { return !xscreen::Viewable("Confirm") && orvex::test::PendingAnswers() == 0; }, 20000);
-  EXPECT_TRUE(askedOnTop) << "the exit box opened under another window";
+  const ExitBox exit = AskToExitAndClickNo(main);
+  EXPECT_TRUE(exit.onTop) << "the exit box opened under another window";
+  EXPECT_TRUE(exit.answeredByClick) << "the exit box ignored the click on No";
   EXPECT_TRUE(::IsWindow(main->m_hWnd)) << "No keeps the browser";
+}
+
+// A screen floated out of the desktop and brought back by the layout at every start: the main
+// window and the floated screen do not take the activation from each other, the browser idles
+// at under a tenth of a core, the floated screen shows what it painted and the exit box answers
+// the user's click. Five starts, as a user starts the browser day after day.
+TEST_F(UncoveredTest, WithAFloatedScreenRestoredAtStartTheBrowserIdles) {
+  for (int start = 1; start <= 5; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    ASSERT_TRUE(StartWith(true, {Entry("0201", 1, RECT{10, 10, 410, 310}), Entry("0302", -1, RECT{700, 200, 1220, 630})}));
+    CMainFrame* main = GetMainFrame();
+    ASSERT_NE(main, nullptr);
+    const HWND floated = DialogOf("0302");
+    ASSERT_TRUE(floated);
+    Shown(main->m_hWnd);
+    Shown(floated);
+    const Idle idle = LeftAlone(10);
+    std::printf("start %d: %.1f %% of a core over 10 s, %d changes of the active window\n", start,
+                100 * idle.coreShare, idle.activations);
+    EXPECT_LT(idle.coreShare, 0.10);
+    EXPECT_LE(idle.activations, 1) << "the windows took the activation from each other";
+    ExpectShowsWhatItPainted(floated, "floated-start-" + std::to_string(start) + ".png");
+    const ExitBox exit = AskToExitAndClickNo(main);
+    EXPECT_TRUE(exit.onTop) << "the exit box opened under another window";
+    EXPECT_TRUE(exit.answeredByClick) << "the exit box ignored the click on No";
+    castimer_test::CloseBrowser();
+  }
 }
 
 }  // namespace
