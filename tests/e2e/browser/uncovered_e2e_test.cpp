@@ -23,6 +23,7 @@
 #include "CastimerApp.h"
 #include "CastimerView.h"
 #include "ChildFrm.h"
+#include "CtrlBase.h"
 #include "FormLayoutFile.h"
 #include "Harnish/StartScreen.h"
 #include "MainFrm.h"
@@ -227,11 +228,16 @@ CChildFrame* FrameOf(CMainFrame* main, const char* code) {
   return nullptr;
 }
 
-HWND DialogOf(const char* code) {
+IFormCtrl* FormOf(const char* code) {
   CArray<IFormCtrl*, IFormCtrl*>* forms = GetApplication()->GetForms();
   for (INT_PTR i = 0; i < forms->GetSize(); ++i)
-    if ((*forms)[i]->GetTrCode() == code) return ::GetAncestor((*forms)[i]->GetFormHwnd(), GA_ROOT);
+    if ((*forms)[i]->GetTrCode() == code) return (*forms)[i];
   return nullptr;
+}
+
+HWND DialogOf(const char* code) {
+  IFormCtrl* form = FormOf(code);
+  return form ? ::GetAncestor(form->GetFormHwnd(), GA_ROOT) : nullptr;
 }
 
 // A point on the caption of a child frame, which the desktop draws itself.
@@ -491,6 +497,36 @@ TEST_F(UncoveredTest, WithAFloatedScreenRestoredAtStartTheBrowserIdles) {
     EXPECT_TRUE(exit.answeredByClick) << "the exit box ignored the click on No";
     castimer_test::CloseBrowser();
   }
+}
+
+// The caption-less note a screen opens belongs to the main window: the window manager keeps it
+// above the main window, also when the user clicks the main window behind it.
+TEST_F(UncoveredTest, TheCaptionlessNoteStaysAboveTheMainWindow) {
+  ASSERT_TRUE(StartWith(true, {Entry("0903", 1, RECT{10, 10, 410, 260})}));
+  CMainFrame* main = GetMainFrame();
+  ASSERT_NE(main, nullptr);
+  IFormCtrl* screen = FormOf("0903");
+  CCtrlBase* button = screen ? screen->FindControl("ShowNote") : nullptr;
+  ASSERT_NE(button, nullptr);
+  const std::string mainTitle = TitleOf(main->m_hWnd);
+  const RECT desk = OnScreen(main->m_hWnd), show = OnScreen(button->GetHwnd());
+  std::string note, owner;
+  bool onTop = false;
+  orvex::test::PushAnswer([&](HWND dialog) {
+    note = TitleOf(dialog);
+    if (PumpUntil([&] { return xscreen::Viewable(note); }, 10000)) {
+      owner = xscreen::TransientFor(note);
+      ClickAt(POINT{desk.left + 100, desk.bottom - 8});  // the main window's status bar
+      PumpUntil([&] { return xscreen::Stacking().back() == mainTitle; }, 3000);
+      onTop = xscreen::Stacking().back() == note;
+      SavePng(xscreen::Grab(BoxOf(desk)), "note-above-main.png");
+    }
+    ::PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  ClickAt(POINT{(show.left + show.right) / 2, (show.top + show.bottom) / 2});
+  ASSERT_TRUE(PumpUntil([&] { return !note.empty() && !xscreen::Viewable(note); }, 20000)) << "the note did not come and go";
+  EXPECT_EQ(owner, mainTitle) << "the note is not the main window's";
+  EXPECT_TRUE(onTop) << "a click on the main window hid the note";
 }
 
 }  // namespace
