@@ -12,6 +12,25 @@ namespace {
 
 ::Display* g_display = nullptr;
 
+int IgnoreError(::Display*, XErrorEvent*) { return 0; }
+
+// A window the test asks about may go between the window manager's list and the question (a box
+// closing, a screen ending): the question then fails, as for no such window, instead of Xlib
+// ending the program. Xlib's handler is the process's, so it is swapped back at once.
+class GoneWindowsFail {
+ public:
+  GoneWindowsFail() : m_previous(XSetErrorHandler(IgnoreError)) {}
+  ~GoneWindowsFail() {
+    XSync(g_display, False);
+    XSetErrorHandler(m_previous);
+  }
+  GoneWindowsFail(const GoneWindowsFail&) = delete;
+  GoneWindowsFail& operator=(const GoneWindowsFail&) = delete;
+
+ private:
+  XErrorHandler m_previous;
+};
+
 std::vector<::Window> WindowList(const char* property) {
   std::vector<::Window> out;
   Atom type = 0;
@@ -86,19 +105,21 @@ Image Grab(const Box& box) {
 
 bool Find(const std::string& title, Box* box) {
   if (!Open()) return false;
+  GoneWindowsFail guard;
   const ::Window window = Titled(title);
   XWindowAttributes attributes{};
   if (!window || !XGetWindowAttributes(g_display, window, &attributes) || attributes.map_state != IsViewable)
     return false;
   int x = 0, y = 0;
   ::Window child = 0;
-  XTranslateCoordinates(g_display, window, DefaultRootWindow(g_display), 0, 0, &x, &y, &child);
+  if (!XTranslateCoordinates(g_display, window, DefaultRootWindow(g_display), 0, 0, &x, &y, &child)) return false;
   *box = Box{x, y, x + attributes.width, y + attributes.height};
   return true;
 }
 
 std::string TransientFor(const std::string& title) {
   if (!Open()) return "";
+  GoneWindowsFail guard;
   const ::Window window = Titled(title);
   ::Window owner = 0;
   if (!window || !XGetTransientForHint(g_display, window, &owner) || !owner) return "";
@@ -108,12 +129,14 @@ std::string TransientFor(const std::string& title) {
 std::vector<std::string> Stacking() {
   std::vector<std::string> titles;
   if (!Open()) return titles;
+  GoneWindowsFail guard;
   for (::Window window : WindowList("_NET_CLIENT_LIST_STACKING")) titles.push_back(TitleOf(window));
   return titles;
 }
 
 bool Viewable(const std::string& title) {
   if (!Open()) return false;
+  GoneWindowsFail guard;
   const ::Window window = Titled(title);
   XWindowAttributes attributes{};
   return window && XGetWindowAttributes(g_display, window, &attributes) && attributes.map_state == IsViewable;
