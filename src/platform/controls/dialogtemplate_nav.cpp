@@ -182,8 +182,8 @@ LRESULT NextControl(HWND dialog, WPARAM wp, LPARAM lp) {
 }
 
 // Whoever placed it (centred on a small owner, at a position a form or a library asked for), a
-// dialog comes on screen inside the work area, its caption and buttons within reach. Once shown
-// the user may move it where they like.
+// dialog comes on screen inside the work area with the window manager's frame around it, its
+// title bar, caption and buttons within reach. Once shown the user may move it where they like.
 void KeepShownInWorkArea(HWND dialog, WINDOWPOS* pos) {
   if (!pos || !(pos->flags & SWP_SHOWWINDOW) || (StyleOf(dialog) & WS_CHILD)) return;
   RECT now{};
@@ -192,7 +192,7 @@ void KeepShownInWorkArea(HWND dialog, WINDOWPOS* pos) {
   const LONG y = (pos->flags & SWP_NOMOVE) ? now.top : pos->y;
   const LONG cx = (pos->flags & SWP_NOSIZE) ? now.right - now.left : pos->cx;
   const LONG cy = (pos->flags & SWP_NOSIZE) ? now.bottom - now.top : pos->cy;
-  const RECT placed = orvex::KeepInWorkArea(RECT{x, y, x + cx, y + cy});
+  const RECT placed = orvex::KeepInWorkArea(RECT{x, y, x + cx, y + cy}, orvex::FrameEdges(dialog));
   if (placed.left == x && placed.top == y) return;
   pos->x = placed.left;
   pos->y = placed.top;

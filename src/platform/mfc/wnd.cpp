@@ -336,7 +336,7 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
   else ::SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
   // Centred on a small owner near an edge it would hang off the screen, its caption and buttons
   // out of reach: it is kept inside the work area.
-  const RECT placed = orvex::CentredInWorkArea(mine, area);
+  const RECT placed = orvex::CentredInWorkArea(mine, area, orvex::FrameEdges(m_hWnd));
   ::SetWindowPos(m_hWnd, nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

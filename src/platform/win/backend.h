@@ -58,6 +58,10 @@ class DisplayActivation {
 // Top-level under a screen point according to the display (NULL when none).
 HWND TopLevelAt(POINT screen);
 RECT ScreenBounds(bool workArea);
+// The widths (left, top, right, bottom) of the frame the display's window manager puts around
+// the top-level; all 0 where it puts none. A window not yet shown is made on the display for the
+// question.
+RECT FrameEdges(Window* w);
 void SetSystemCursor(int shape);
 bool SetClipboard(const std::string& utf8);
 std::string GetClipboard();

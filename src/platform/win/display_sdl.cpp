@@ -40,6 +40,7 @@ void X11SetOwner(SDL_Window* window, SDL_Window* owner);
 void X11Restack(SDL_Window* window);
 bool X11Bell(SDL_Window* window);         // display_x11.cpp
 bool X11KeyOfEvent(const SDL_SysWMmsg* msg, orvex::ime::KeyEvent* key, bool* types);
+bool X11FrameExtents(SDL_Window* window, int waitMs, int edges[4]);
 
 namespace {
 
@@ -89,6 +90,9 @@ struct Display {
   std::vector<SdlWindow*> pool[4];
   std::deque<RawEvent> raw;
   std::deque<WindowEvent> windowEvents;
+  // The frame last read around a window without and with a sizing border: what a window the
+  // window manager does not answer for in time most likely gets.
+  std::optional<RECT> lastEdges[2];
   std::map<int, SDL_Cursor*> cursors;
   std::string clipboardFallback;
   int bells = 0;  // asked for, rung or not
@@ -831,6 +835,21 @@ DisplayActivation::~DisplayActivation() { D().activatedByDisplay = m_previous; }
 HWND TopLevelAt(POINT screen) {
   HWND hwnd = WindowFromPoint(screen);
   return hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+}
+
+constexpr int kFrameAnswerMs = 1000;
+RECT FrameEdges(Window* w) {
+  if (!w->top || KindOf(w) != Kind::Normal || !OnDisplayThread() || D().driver != "x11") return RECT{};
+  if (!Native(w)) Realize(w);
+  SdlWindow* n = Native(w);
+  if (!n || !Framed(n)) return RECT{};
+  auto& last = D().lastEdges[(w->style & WS_THICKFRAME) ? 1 : 0];
+  int edges[4];  // left, right, top, bottom
+  if (X11FrameExtents(n->window, n->shown ? 0 : kFrameAnswerMs, edges)) {
+    last = RECT{edges[0], edges[2], edges[1], edges[3]};
+    return *last;
+  }
+  return last.value_or(RECT{});
 }
 
 RECT ScreenBounds(bool workArea) {

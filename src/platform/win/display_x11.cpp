@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <poll.h>
+
+#include <chrono>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
@@ -116,6 +119,116 @@ bool X11KeyOfEvent(const SDL_SysWMmsg* msg, ime::KeyEvent* key, bool* types) {
   (void)msg;
   (void)key;
   (void)types;
+  return false;
+#endif
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+bool XOf(SDL_Window* window, ::Display** display, ::Window* xwindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return false;
+  *display = info.info.x11.display;
+  *xwindow = info.info.x11.window;
+  return true;
+}
+
+bool ReadExtents(::Display* display, ::Window xwindow, int edges[4]) {
+  const Atom name = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool ok = XGetWindowProperty(display, xwindow, name, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                                     &data) == Success &&
+                  data && format == 32 && count == 4;
+  if (ok) {
+    const auto* values = reinterpret_cast<const long*>(data);
+    for (int i = 0; i < 4; ++i) edges[i] = static_cast<int>(values[i] < 0 || values[i] > 1000 ? 0 : values[i]);
+  }
+  if (data) XFree(data);
+  return ok;
+}
+
+// True when the root window lists `atom` among what the window manager supports.
+bool ManagerSupports(::Display* display, Atom atom) {
+  const Atom name = XInternAtom(display, "_NET_SUPPORTED", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), name, 0, 4096, False, XA_ATOM, &type, &format, &count,
+                         &after, &data) == Success &&
+      data && format == 32) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == atom;
+  }
+  if (data) XFree(data);
+  return found;
+}
+
+// Counts, without taking them from the queue SDL reads, the reports of a change of the frame
+// extents of one window.
+struct ExtentsChange {
+  ::Window window;
+  Atom name;
+  int seen;
+};
+Bool CountExtentsChange(::Display*, XEvent* event, XPointer arg) {
+  auto* change = reinterpret_cast<ExtentsChange*>(arg);
+  if (event->type == PropertyNotify && event->xproperty.window == change->window && event->xproperty.atom == change->name)
+    ++change->seen;
+  return False;
+}
+
+}  // namespace
+#endif
+
+// The widths the window manager's frame adds around the window: left, right, top and bottom as
+// the manager says them. A window not yet mapped has none yet: the manager is asked for what it
+// will give it (where it says it answers that), and the answer is waited for up to `waitMs`.
+// False when no answer came.
+bool X11FrameExtents(SDL_Window* window, int waitMs, int edges[4]) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  ::Display* display = nullptr;
+  ::Window xwindow = 0;
+  if (!XOf(window, &display, &xwindow)) return false;
+  if (ReadExtents(display, xwindow, edges)) return true;
+  const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+  if (waitMs <= 0 || !ManagerSupports(display, request)) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = xwindow;
+  event.xclient.message_type = request;
+  event.xclient.format = 32;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display);
+  // The answer is a change of the window's property: woken by what comes on the connection, the
+  // property is read again each time the queue holds a new report of it.
+  ExtentsChange change{xwindow, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0};
+  int handled = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    XEvent unused;
+    change.seen = 0;
+    XCheckIfEvent(display, &unused, &CountExtentsChange, reinterpret_cast<XPointer>(&change));
+    if (change.seen > handled) {
+      handled = change.seen;
+      if (ReadExtents(display, xwindow, edges)) return true;
+      continue;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(left.count())) > 0) XEventsQueued(display, QueuedAfterReading);
+  }
+#else
+  (void)window;
+  (void)waitMs;
+  (void)edges;
   return false;
 #endif
 }

@@ -201,8 +201,11 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     SetWindowPos(hwnd, nullptr, normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   if (cmd == SW_MAXIMIZE && isTop) {
+    // The work area holds the window manager's frame too: the title bar stays on the screen.
     RECT work;
     SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    const RECT edges = orvex::FrameEdges(hwnd);
+    work = RECT{work.left + edges.left, work.top + edges.top, work.right - edges.right, work.bottom - edges.bottom};
     {
       Guard lock(S().mutex);
       if (Window* w = Find(hwnd)) w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
@@ -506,25 +509,46 @@ BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info) {
 
 namespace orvex {
 
-RECT KeepInWorkArea(const RECT& rect) {
+RECT FrameEdges(HWND hwnd) {
+  Guard lock(S().mutex);
+  Window* w = Find(hwnd);
+  return w && !w->IsChild() && hwnd != S().desktop ? backend::FrameEdges(w) : RECT{};
+}
+
+RECT KeepInArea(const RECT& rect, const RECT& edges, const RECT& area) {
+  const LONG width = rect.right - rect.left + edges.left + edges.right;
+  const LONG height = rect.bottom - rect.top + edges.top + edges.bottom;
+  auto place = [](LONG at, LONG size, LONG low, LONG high) { return std::max(low, std::min(at, high - size)); };
+  const LONG x = place(rect.left - edges.left, width, area.left, area.right) + edges.left;
+  const LONG y = place(rect.top - edges.top, height, area.top, area.bottom) + edges.top;
+  return RECT{x, y, x + rect.right - rect.left, y + rect.bottom - rect.top};
+}
+
+namespace {
+RECT WorkAreaAt(const RECT& rect) {
   MONITORINFO info{};
   info.cbSize = sizeof(info);
   if (!GetMonitorInfo(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &info)) return rect;
-  const RECT& work = info.rcWork;
-  const LONG width = rect.right - rect.left;
-  const LONG height = rect.bottom - rect.top;
-  auto place = [](LONG at, LONG size, LONG low, LONG high) { return std::max(low, std::min(at, high - size)); };
-  const LONG x = place(rect.left, width, work.left, work.right);
-  const LONG y = place(rect.top, height, work.top, work.bottom);
-  return RECT{x, y, x + width, y + height};
+  return info.rcWork;
 }
+}  // namespace
 
-RECT CentredInWorkArea(const RECT& rect, const RECT& area) {
+RECT KeepInWorkArea(const RECT& rect, const RECT& edges) { return KeepInArea(rect, edges, WorkAreaAt(rect)); }
+
+RECT CentredInWorkArea(const RECT& rect, const RECT& area, const RECT& edges) {
   const LONG width = rect.right - rect.left;
   const LONG height = rect.bottom - rect.top;
   const LONG x = area.left + (area.right - area.left - width) / 2;
   const LONG y = area.top + (area.bottom - area.top - height) / 2;
-  return KeepInWorkArea(RECT{x, y, x + width, y + height});
+  return KeepInWorkArea(RECT{x, y, x + width, y + height}, edges);
+}
+
+RECT FitInWorkArea(const RECT& rect, const RECT& edges) {
+  const RECT work = WorkAreaAt(rect);
+  const LONG width = std::min(rect.right - rect.left, work.right - work.left - edges.left - edges.right);
+  const LONG height = std::min(rect.bottom - rect.top, work.bottom - work.top - edges.top - edges.bottom);
+  return KeepInArea(RECT{rect.left, rect.top, rect.left + std::max(LONG{0}, width), rect.top + std::max(LONG{0}, height)}, edges,
+                    work);
 }
 
 }  // namespace orvex

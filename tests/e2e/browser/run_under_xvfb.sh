@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a test program on an X display of its own (Xvfb, a free display number) with the openbox
 # window manager, the way a desktop shows the browser; both end with the program. Exits 77
-# (skipped) when Xvfb or openbox is missing.
+# (skipped) when Xvfb or openbox is missing. XVFB_SCREEN gives the screen's size (1600x1000).
 #   run_under_xvfb.sh PROGRAM [ARG ...]
 set -uo pipefail
 for tool in Xvfb openbox xprop; do
@@ -19,7 +19,7 @@ trap finish EXIT
 # The server takes a free display number and writes it once it accepts connections.
 mkfifo "$work/display.fifo"
 exec 3<>"$work/display.fifo"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1600x1000}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 number=""
 read -r -t 20 -u 3 number || { echo "run_under_xvfb: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }

@@ -7,10 +7,21 @@
 
 namespace orvex {
 
-// `rect` (screen coordinates) moved, keeping its size, so that it lies inside the work area of
-// the screen it is most on; one larger than that area keeps its top-left corner in it.
-RECT KeepInWorkArea(const RECT& rect);
+// A top-level window's rect is its own; a window manager may draw a frame around it (its title
+// bar, its borders). The widths of that frame are `edges`: left, top, right and bottom in the
+// RECT's fields.
+
+// The frame the window manager draws around the top-level `hwnd`; all 0 where it draws none.
+RECT FrameEdges(HWND hwnd);
+// `rect` moved, keeping its size, so that it and its frame lie inside `area`; one larger than
+// the area keeps its framed top-left corner in it.
+RECT KeepInArea(const RECT& rect, const RECT& edges, const RECT& area);
+// `rect` (screen coordinates) moved, keeping its size, so that it and its frame lie inside the
+// work area of the screen it is most on.
+RECT KeepInWorkArea(const RECT& rect, const RECT& edges = {});
 // `rect` centred on `area`, then kept inside the work area.
-RECT CentredInWorkArea(const RECT& rect, const RECT& area);
+RECT CentredInWorkArea(const RECT& rect, const RECT& area, const RECT& edges = {});
+// `rect` made no larger than what the work area holds with its frame, then kept inside it.
+RECT FitInWorkArea(const RECT& rect, const RECT& edges);
 
 }  // namespace orvex

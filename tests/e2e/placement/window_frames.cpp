@@ -1,0 +1,90 @@
+#include "window_frames.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <vector>
+
+namespace placement_test {
+
+struct WindowFrames::Connection {
+  ::Display* display = XOpenDisplay(nullptr);
+  ~Connection() {
+    if (display) XCloseDisplay(display);
+  }
+
+  std::vector<long> Cardinals(::Window window, const char* name, Atom kind) const {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> out;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 4096, False, kind, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32)
+      out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+    if (data) XFree(data);
+    return out;
+  }
+
+  std::string Title(::Window window) const {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 8)
+      title.assign(reinterpret_cast<char*>(data), count);
+    if (data) XFree(data);
+    return title;
+  }
+};
+
+WindowFrames::WindowFrames() : m_x(std::make_unique<Connection>()) {}
+WindowFrames::~WindowFrames() = default;
+bool WindowFrames::Connected() const { return m_x->display != nullptr; }
+
+std::optional<Box> WindowFrames::WorkArea() const {
+  const std::vector<long> area = m_x->Cardinals(DefaultRootWindow(m_x->display), "_NET_WORKAREA", XA_CARDINAL);
+  if (area.size() < 4) return std::nullopt;
+  return Box{area[0], area[1], area[0] + area[2], area[1] + area[3]};
+}
+
+unsigned long WindowFrames::Find(const std::string& title) const {
+  for (long id : m_x->Cardinals(DefaultRootWindow(m_x->display), "_NET_CLIENT_LIST", XA_WINDOW))
+    if (m_x->Title(static_cast<::Window>(id)) == title) return static_cast<unsigned long>(id);
+  return 0;
+}
+
+std::optional<Box> WindowFrames::Client(unsigned long window) const {
+  XWindowAttributes a{};
+  ::Window child = 0;
+  int x = 0, y = 0;
+  ::Display* d = m_x->display;
+  if (!window || !XGetWindowAttributes(d, window, &a) ||
+      !XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child))
+    return std::nullopt;
+  return Box{x, y, x + a.width, y + a.height};
+}
+
+std::optional<Box> WindowFrames::Frame(unsigned long window) const {
+  ::Display* d = m_x->display;
+  const ::Window root = DefaultRootWindow(d);
+  ::Window at = window;
+  for (;;) {
+    ::Window rootOut = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!at || !XQueryTree(d, at, &rootOut, &parent, &children, &count)) return std::nullopt;
+    if (children) XFree(children);
+    if (parent == root) break;
+    at = parent;
+  }
+  XWindowAttributes a{};
+  if (at == window || !XGetWindowAttributes(d, at, &a) || a.map_state != IsViewable) return std::nullopt;
+  return Box{a.x, a.y, a.x + a.width + 2 * a.border_width, a.y + a.height + 2 * a.border_width};
+}
+
+}  // namespace placement_test
