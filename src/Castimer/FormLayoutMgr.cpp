@@ -1,5 +1,6 @@
 #include "FormLayoutMgr.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/path.h"
 #include "platform/savefile.h"
 #include "platform/window.h"
+#include "platform/workarea.h"
 
 namespace castimer {
 
@@ -144,13 +146,17 @@ void OpenEntry(CMainFrame* main, const FormLayoutEntry& entry) {
     CChildFrame* frame = main->OpenFormByTrCode(entry.trCode, nullptr, entry.zoom);
     if (!frame) return;
     frame->m_nVirtualScreen = entry.screen;
-    if (entry.hasRect) frame->SetWindowPlacement(&placement);
+    if (entry.hasRect) {
+      placement.rcNormalPosition = main->PlaceOfScreen(frame->m_hWnd, placement.rcNormalPosition);
+      frame->SetWindowPlacement(&placement);
+    }
     if (entry.screen != main->GetVirtualScreen()) frame->ShowWindow(SW_HIDE);
     frame->UpdateScreenMenu();
     return;
   }
   const HWND window = main->OpenFormDialogByTrCode(entry.trCode, nullptr);
   if (!window || !entry.hasRect) return;
+  placement.rcNormalPosition = main->PlaceOfScreen(window, placement.rcNormalPosition);
   ::SetWindowPlacement(window, &placement);
   ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
 }
@@ -215,6 +221,38 @@ void CMainFrame::SaveMainWindowPosition() {
              "main window position");
 }
 
+// A layout made on a larger screen, or with a larger main window, would put screens where the
+// user cannot reach them: a screen in the desktop lies inside it, and one on the screen lies
+// inside the work area with its window manager's frame, below the main strip without the desktop.
+// A screen larger than that keeps its place while its top-left corner is inside.
+RECT CMainFrame::PlaceOfScreen(HWND window, const RECT& rect) const {
+  RECT area{}, edges{};
+  if (::GetParent(window) == m_hWndMDIClient) {
+    ::GetClientRect(m_hWndMDIClient, &area);
+  } else {
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+    if (!m_bMDIMode) {
+      CRect strip;
+      GetWindowRect(&strip);
+      area.top = std::max<LONG>(area.top, strip.bottom + orvex::FrameEdges(m_hWnd).bottom);
+    }
+    edges = orvex::FrameEdges(window);
+  }
+  const bool fits = rect.right - rect.left + edges.left + edges.right <= area.right - area.left &&
+                    rect.bottom - rect.top + edges.top + edges.bottom <= area.bottom - area.top;
+  const POINT corner{rect.left - edges.left, rect.top - edges.top};
+  if (!fits && ::PtInRect(&area, corner)) return rect;
+  return orvex::KeepInArea(rect, edges, area);
+}
+
+void CMainFrame::PlaceScreen(HWND window) const {
+  RECT rect{};
+  if (!window || !::GetWindowRect(window, &rect)) return;
+  const RECT place = PlaceOfScreen(window, rect);
+  if (place.left != rect.left || place.top != rect.top)
+    ::SetWindowPos(window, nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // Counted from the bars themselves: before the frame first shows, none has taken its place.
 int CMainFrame::BarsHeight() const {
   int height = 0;
@@ -248,11 +286,16 @@ void CMainFrame::LoadMainWindowPosition() {
     // Without a desktop of its own the frame is a strip of menus and bars across the top, as
     // high as they are: the menu bar is part of the frame here, not one of the bars, so the
     // fixed strip height would leave an empty band of desktop under them.
+    // The strip's frame, title bar and all, lies across the top of the work area.
     if (IsZoomed()) ShowWindow(SW_RESTORE);
     ModifyStyle(WS_THICKFRAME | WS_MAXIMIZEBOX, 0);
     CRect window;
     GetWindowRect(&window);
-    SetWindowPos(nullptr, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), window.Height(), SWP_NOZORDER | SWP_FRAMECHANGED);
+    RECT work{};
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    const RECT edges = orvex::FrameEdges(m_hWnd);
+    SetWindowPos(nullptr, work.left + edges.left, work.top + edges.top,
+                 work.right - work.left - edges.left - edges.right, window.Height(), SWP_NOZORDER | SWP_FRAMECHANGED);
     FitStrip(kStripHeight);
     m_bStripPlaced = true;
     return;
@@ -260,8 +303,15 @@ void CMainFrame::LoadMainWindowPosition() {
   std::string bytes;
   castimer::MainWindowPosition position;
   if (!ReadBytes(castimer::UserDataFile("CastimerLayout.xml"), bytes) ||
-      !castimer::ReadMainWindowPosition(bytes, position))
+      !castimer::ReadMainWindowPosition(bytes, position)) {
+    // The window as made, with the window manager's frame around it, inside the work area.
+    CRect window;
+    GetWindowRect(&window);
+    const RECT fitted = orvex::FitInWorkArea(window, orvex::FrameEdges(m_hWnd));
+    SetWindowPos(nullptr, fitted.left, fitted.top, fitted.right - fitted.left, fitted.bottom - fitted.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     return;
+  }
   ShowVirtualScreen(position.screen);
   WINDOWPLACEMENT placement = ToWindowPlacement(position.placement);
   // The browser comes back on the desktop, not as an icon.

@@ -68,6 +68,16 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
   cs.lpszClass = GetCastimerApp()->m_strWindowClass;
   cs.style &= ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE);
   m_strTitle = CMemoryImpl::GetValue("Application", "Name");
+  // Made where the system would choose, the desktop would be a window of a few screens: the
+  // browser is made over the work area, and its first showing keeps its frame inside it.
+  if (cs.x == CW_USEDEFAULT && cs.cx == CW_USEDEFAULT) {
+    RECT work{};
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    cs.x = work.left;
+    cs.y = work.top;
+    cs.cx = work.right - work.left;
+    cs.cy = work.bottom - work.top;
+  }
   return TRUE;
 }
 
@@ -221,7 +231,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       const char* argument = reinterpret_cast<const char*>(lParam);
       if (!code) return 1;
       if (m_bMDIMode) OpenFormByTrCode(code, argument, 100);
-      else OpenFormDialogByTrCode(code, argument);
+      else PlaceScreen(OpenFormDialogByTrCode(code, argument));
       return 1;
     }
     case WM_BROWSER_ATTACHFORM:

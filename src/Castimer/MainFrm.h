@@ -47,6 +47,11 @@ class CMainFrame : public CMDIFrameWnd {
   HWND OpenFormDialogByTrCode(const char* trCode, const char* argument);
   // A form floated out of its frame comes back in a new child frame.
   CChildFrame* AttachFormFrame(IFormCtrl* form, const char* title);
+  // Where the screen in `window` (a child frame, or a form dialog) at `rect` goes to be within
+  // the user's reach.
+  RECT PlaceOfScreen(HWND window, const RECT& rect) const;
+  // Moves the screen just opened in `window` (none: nothing) to its place of PlaceOfScreen.
+  void PlaceScreen(HWND window) const;
   // Shows the child frames of screen n (1..4) and hides the others; 0 re-applies the current one.
   void ShowVirtualScreen(int screen);
   int GetVirtualScreen() const { return m_nVirtualScreen; }

@@ -174,7 +174,9 @@ int main(int argc, char** argv) {
   }
   orvex::test::ClearAnswers();
   CMainFrame* main = GetMainFrame();
-  main->SetWindowPos(nullptr, 0, 0, 1660, 660, SWP_NOZORDER);  // the tree, the board and the chart
+  // On a display the main window keeps the place it opened in, inside the work area; pictures
+  // have no screen to keep to and show the board and the chart side by side.
+  if (!options.pictures.empty()) main->SetWindowPos(nullptr, 0, 0, 1660, 660, SWP_NOZORDER);
   Pump(app);
 
   // The screens side by side, each counting its replies from now on.
@@ -196,7 +198,9 @@ int main(int argc, char** argv) {
     for (INT_PTR s = 0; s < sources.GetSize(); ++s) sources[s]->AddOnReceiveCallBack(CountReply, &screen.replies);
     CRect rect;
     screen.frame->GetWindowRect(&rect);
-    screen.frame->SetWindowPos(nullptr, left, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Side by side as far as the desktop holds them.
+    const RECT place = main->PlaceOfScreen(screen.frame->m_hWnd, CRect(left, 0, left + rect.Width(), rect.Height()));
+    screen.frame->SetWindowPos(nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     left += rect.Width();
     Pump(app);
   }

@@ -24,7 +24,9 @@ CWnd* CControlBar::GetOwnerWindow() const {
 }
 
 void CControlBar::SizeToParent(AFX_SIZEPARENTPARAMS* layout) {
-  if (!layout || !IsWindowVisible()) return;
+  // A bar shown in a frame not yet shown takes its strip: what the frame places in the rest
+  // before it first shows (the last session's screens) is placed in what is left for it.
+  if (!layout || !(GetStyle() & WS_VISIBLE)) return;
   DWORD align = m_dwStyle & CBRS_ALIGN_ANY;
   if (!align) return;
   bool horz = (align & CBRS_ORIENT_HORZ) != 0;
