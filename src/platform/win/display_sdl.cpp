@@ -54,7 +54,7 @@ class SdlWindow : public NativeWindow {
   bool direct = true;  // the CSurface borrows the SDL surface's pixels
   bool placed = false;  // the first showing's place is settled
   bool shown = false;
-  // Where the window asked to be when it was first shown.
+  // Where the window last asked to be before its first showing's place was settled.
   int askedX = 0;
   int askedY = 0;
   // Where the display last said the window is: a move there needs no request to the display.
@@ -526,13 +526,15 @@ bool Framed(SdlWindow* n) {
 }
 
 // True when the display's report of a move was the window manager framing a window shown for the
-// first time; the client has then been sent back where it asked to be.
+// first time; the client has then been sent back where it asked to be. A window moved right after
+// it showed (a screen restored to its last place) may first be reported where it showed: that
+// report is taken as it is, and the place stays unsettled until the frame reaches the last ask.
 bool SettleFirstPlace(SdlWindow* n, int x, int y) {
   if (n->placed || !n->shown) return false;
   int top = 0, left = 0;
   if (SDL_GetWindowBordersSize(n->window, &top, &left, nullptr, nullptr) != 0 || (top == 0 && left == 0)) return false;
-  n->placed = true;
   if (x != n->askedX + left || y != n->askedY + top) return false;
+  n->placed = true;
   SDL_SetWindowPosition(n->window, n->askedX, n->askedY);
   return true;
 }
@@ -792,8 +794,13 @@ void SetBounds(Window* w, bool moved, bool sized) {
     EnsureSurface(w);
     return;
   }
-  if (moved && (w->rect.left != n->reportedX || w->rect.top != n->reportedY))
+  if (moved && (w->rect.left != n->reportedX || w->rect.top != n->reportedY)) {
+    if (n->shown && !n->placed) {
+      n->askedX = w->rect.left;
+      n->askedY = w->rect.top;
+    }
     SDL_SetWindowPosition(n->window, w->rect.left, w->rect.top);
+  }
   if (sized) {
     int cw = 0, ch = 0;
     SDL_GetWindowSize(n->window, &cw, &ch);
