@@ -92,9 +92,16 @@ void SocketChannel::Status(const char* text) {
 bool SocketChannel::IsNewTip(const char* tip) {
   const char* mark = std::strchr(tip, '>');
   const std::string word(tip, mark ? mark : tip + std::strlen(tip));
+  if (word == kTipConnected) {
+    std::lock_guard<std::mutex> lock(m_statusMutex);
+    m_said.clear();
+  }
+  return IsNewSinceConnected(word);
+}
+
+bool SocketChannel::IsNewSinceConnected(const std::string& what) {
   std::lock_guard<std::mutex> lock(m_statusMutex);
-  if (word == kTipConnected) m_tipsSaid.clear();
-  return m_tipsSaid.insert(word).second;
+  return m_said.insert(what).second;
 }
 
 // The texts travel in the queue, not in the message, so a stray message of this number from
@@ -347,6 +354,8 @@ void SocketChannel::GiveUp(OrvexSocket& socket, const QueuedRequest& request, co
               static_cast<int>(request.packet.size()), reason);
     return;
   }
-  LogDropped(request, reason);
+  // While the server stays away a screen asking on a timer has a request end so every few
+  // seconds: its requester is answered each time, the log says it once until the next connection.
+  if (IsNewSinceConnected(reason) || PacketLog::IsEnabled()) LogDropped(request, reason);
   socket.ReplyHeaderOnly(request.requester, -1, answer);
 }

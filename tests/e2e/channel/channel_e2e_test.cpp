@@ -109,6 +109,12 @@ class ChannelEndToEnd : public ::testing::Test {
   }
   std::string Reply() { return m_requester.WaitLineWith("reply ", 15000); }
   std::string ManagerLog() { return ReadFolder(m_folder / "Log"); }
+  int LogCount(const std::string& text) {
+    const std::string log = ManagerLog();
+    int count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++count;
+    return count;
+  }
   // Waits until the manager's log holds `text` (the channel's log lines land there).
   bool LogShows(const std::string& text, int ms = 20000) {
     for (int waited = 0; waited < ms; waited += 50) {
@@ -315,16 +321,20 @@ TEST_F(ChannelEndToEnd, OnlyASlowPushWindowIsLoggedAsSlow) {
 
 // A request that waits for the connection longer than its requester would is answered "connect
 // fail" while the requester still listens, and is never sent afterwards: the requester was told
-// it did not go.
+// it did not go. Each requester is answered; the log says it once for the outage.
 TEST_F(ChannelEndToEnd, ARequestThatWaitsTooLongForTheConnectionIsAnsweredAndNeverSent) {
   EXPECT_EQ(Request("request 104 C0 ECHO first"), "sent 1");
   ASSERT_NE(Reply().find("data=first"), std::string::npos);
   ASSERT_EQ(Server("stop").rfind("ok", 0), 0u);
   ASSERT_TRUE(LogShows("connect failed...:127.0.0.1(" + m_port + ")"));
   EXPECT_EQ(Request("request 104 C0 ECHO never"), "sent 1");
+  EXPECT_EQ(Request("request 104 C0 ECHO nor"), "sent 1");
   // Within the 30 s a data source waits.
-  const std::string reply = m_requester.WaitLineWith("reply ", 25000);
-  EXPECT_EQ(reply.rfind("reply result=-1 len=0 msg=connect fail", 0), 0u) << reply;
+  for (int i = 0; i < 2; ++i) {
+    const std::string reply = m_requester.WaitLineWith("reply ", 25000);
+    EXPECT_EQ(reply.rfind("reply result=-1 len=0 msg=connect fail", 0), 0u) << reply;
+  }
+  EXPECT_EQ(LogCount("not sent: waited too long for the connection"), 1) << ManagerLog();
   ASSERT_EQ(Server("start").rfind("ok", 0), 0u);
   ASSERT_EQ(Server("wait accepted >= 2 30", 35000).rfind("ok", 0), 0u) << "the channel did not connect again";
   EXPECT_EQ(Request("request 104 C0 ECHO after"), "sent 1");

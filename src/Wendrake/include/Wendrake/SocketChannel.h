@@ -93,13 +93,15 @@ class SocketChannel : public CWnd, public IChannelPlugIn {
   // A request the connection could not take: waits for the next connection when one is coming,
   // else is given up (see GiveUp). True when it waits.
   bool NotSent(OrvexSocket& socket, QueuedRequest request, WPARAM which, const char* reason);
-  // Logs the loss and answers a data request's requester with `answer` ("connect fail",
-  // "encrypt fail"). A registration is only logged: the table registers it again on the next
-  // connection.
-  static void GiveUp(OrvexSocket& socket, const QueuedRequest& request, const char* answer, const char* reason);
+  // Logs the loss (a reason once between two connections) and answers a data request's
+  // requester with `answer` ("connect fail", "encrypt fail"). A registration is only logged: the
+  // table registers it again on the next connection.
+  void GiveUp(OrvexSocket& socket, const QueuedRequest& request, const char* answer, const char* reason);
   void PassStatusOn();
   // Whether the log has not said this tip's word since the connection was last made.
   bool IsNewTip(const char* tip);
+  // Whether the log has not said `what` since the connection was last made; marks it said.
+  bool IsNewSinceConnected(const std::string& what);
   // While requests wait for the connection, the queue is gone over every second, so that one
   // that waited too long is answered on time even when nothing else comes to the channel.
   void WatchQueue();
@@ -111,7 +113,7 @@ class SocketChannel : public CWnd, public IChannelPlugIn {
   std::mutex m_statusMutex;
   std::deque<CString> m_statusQueue;
 
-  std::set<std::string> m_tipsSaid;  // the tips' words logged since the last connection (m_statusMutex)
+  std::set<std::string> m_said;  // what the log said since the last connection (m_statusMutex)
   std::mutex m_serverMutex;
   CString m_host;
   int m_port = 0;
