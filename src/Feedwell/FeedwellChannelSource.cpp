@@ -107,7 +107,8 @@ BOOL CFeedwellChannelSource::SendAndReceive(int, int direction) {
   }
   if (m_bBusy) {
     m_strLogText = BusyText();
-    // A screen that asks again and again while its request is out is told every time, the log once.
+    // A screen that asks again and again while its requests are out is told every time, the log
+    // once until a request succeeds (while the server is away each request waits its 10 s).
     if (!m_bBusyLogged) Warn(m_strLogText);
     m_bBusyLogged = true;
     return FALSE;
@@ -129,6 +130,11 @@ BOOL CFeedwellChannelSource::SendAndReceive(int, int direction) {
   return TRUE;
 }
 
+void CFeedwellChannelSource::OnReceived() {
+  m_bBusyLogged = false;
+  CFeedwellImpl::OnReceived();
+}
+
 int CFeedwellChannelSource::AskAgainIfStale() {
   // The request out brings fresh data itself.
   if (m_bBusy) return 0;
@@ -145,7 +151,6 @@ BOOL CFeedwellChannelSource::SendPacket(const BYTE* packet, int length, const st
     return FALSE;
   }
   m_bBusy = 1;
-  m_bBusyLogged = false;
   ResetEvent(m_hReplyEvent);
   m_managerProcess = 0;
   GetWindowThreadProcessId(manager, &m_managerProcess);

@@ -233,6 +233,20 @@ TEST_F(DataSourceTest, RequestsThatAreRefusedSendNothing) {
   EXPECT_FALSE(json.SendAndReceive(0, 0));
   EXPECT_EQ(log.Count("Busy"), 1) << "a screen asking again while its request is out is logged once";
   EXPECT_EQ(manager.requests.size(), 1u);
+
+  // While the server is away the requests fail one after the other: still once, until one succeeds.
+  const struct {
+    std::vector<BYTE> reply;
+    int busyLines;
+  } rounds[] = {{ReplyBlock(-1, "", "connect fail"), 1}, {ReplyBlock(0, R"({"Out":{"Code":"back"}})"), 2}};
+  for (const auto& round : rounds) {
+    SendBlock(json.GetHwnd(), round.reply);
+    Pump();
+    EXPECT_TRUE(json.SendAndReceive(0, 0));
+    EXPECT_FALSE(json.SendAndReceive(0, 0));
+    EXPECT_EQ(json.GetLogText(), "Busy");
+    EXPECT_EQ(log.Count("Busy"), round.busyLines) << log.Text();
+  }
 }
 
 TEST_F(DataSourceTest, CatRequestGoesOnTheDataChannelAndItsReplyFillsTheOutput) {

@@ -45,6 +45,7 @@ class CFeedwellChannelSource : public CStatic, public CFeedwellImpl {
   // A request that the manager does not take, or whose reply does not come in time, fails
   // through OnError; the reply of one that timed out is still handled when it comes.
   BOOL SendAndReceive(int reserved, int direction) override;
+  void OnReceived() override;
   int AskAgainIfStale() override;
   void InitTypeLibrary() override;
 
@@ -105,5 +106,5 @@ class CFeedwellChannelSource : public CStatic, public CFeedwellImpl {
   DWORD m_managerProcess = 0;  // the process of the manager the last request went to
   bool m_bClearOnReply = false;  // the output of stale data is emptied when the reply comes
   bool m_bLateReplyOwed = false;  // a request timed out; its reply is still taken when it comes
-  bool m_bBusyLogged = false;  // the request out has refused a request in the log already
+  bool m_bBusyLogged = false;  // a refusal while busy is in the log, and no request has succeeded since
 };
