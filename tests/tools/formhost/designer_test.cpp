@@ -441,6 +441,23 @@ class DesignerWindow : public Designer {
     m_pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
   }
+  // The X server's own mouse at (x, y) of the main window's client area.
+  std::string InWindow(int x, int y) {
+    return " mousemove --window " + m_main + " " + std::to_string(x) + " " + std::to_string(y);
+  }
+  // ... at (x, y) of the form's client area, as a person moves it: the form lies right of the
+  // palette and below the menu bar, which take what the window has beyond the form's 300 x 200.
+  std::string At(int x, int y) {
+    std::istringstream shell(Command("xdotool getwindowgeometry --shell " + m_main));
+    int width = 0, height = 0;
+    for (std::string line; std::getline(shell, line);) {
+      if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
+      if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
+    }
+    return InWindow(x + width - 300, y + height - 200);
+  }
+  // xdotool's commands, given to the main window once it is active.
+  void Do(const std::string& commands) { Command("xdotool windowactivate --sync " + m_main + " " + commands); }
   void Answer(const char* key) {
     const std::vector<std::string> windows = WindowsOf(m_pid);
     for (const std::string& id : windows)
@@ -481,6 +498,67 @@ TEST_F(DesignerWindow, ClosingAChangedFormAsksToSaveItFirst) {
     return Ended() >= 0;
   })) << "the unchanged form did not close";
   EXPECT_EQ(most, 1u) << "the unchanged form asked";
+}
+
+// The designer worked with the X server's own mouse and keyboard: Label armed on the palette, a
+// click makes Label1 at its default size; Button armed, two bands with Shift held make Button1
+// and Button2 of the bands' sizes and keep it armed until "Pointer" is clicked. L goes 24 times
+// up by Ctrl+Up, 20 pixels past the form's top, and 24 times down by Ctrl+Down, exactly back;
+// once more right, then File > Save. The saved form closes without asking and opens again as it was saved.
+TEST_F(DesignerWindow, APersonsMouseAndKeysArmTypesMakeControlsNudgeAndSave) {
+  if (!OnX()) GTEST_SKIP() << "needs the X display and window manager of the suite's openbox run";
+  const fs::path form = OwnForm("person.xml");
+  Start(form, "idle\n");
+  const auto palette = [&](int row) { return At(-66, 1 + row * 18 + 9) + " click 1"; };
+  const auto band = [&](int x0, int y0, int x1, int y1) {
+    return At(x0, y0) + " mousedown 1" + At(x0 + 10, y0 + 10) + " sleep 0.1" + At(x1, y1) + " sleep 0.1 mouseup 1";
+  };
+  Do(palette(kLabelRow) + At(30, 150) + " click 1");
+  Do(palette(kButtonRow) + " keydown shift" + band(150, 150, 200, 190) + band(220, 150, 280, 180) + " keyup shift");
+  Do(palette(0) + At(40, 110) + " click 1");
+  std::string keys = " key --delay 20";
+  for (const char* key : {"ctrl+Up", "ctrl+Down"})
+    for (int i = 0; i < 24; ++i) keys += std::string(" ") + key;
+  Do(keys + " ctrl+Right");
+  // File, then its first entry, Save, on the menu that opens below it.
+  Do(InWindow(15, 10) + " click 1");
+  std::vector<std::string> windows;
+  ASSERT_TRUE(WaitUntil([&] { return (windows = WindowsOf(m_pid)).size() == 2; })) << "the File menu did not open";
+  for (const std::string& id : windows)
+    if (id != m_main) Command("xdotool mousemove --window " + id + " 20 10 click 1");
+
+  const std::map<std::string, std::string> made = {{"Label1", "Label 30,150 50x22"},
+                                                   {"Button1", "Button 150,150 50x40"},
+                                                   {"Button2", "Button 220,150 60x30"},
+                                                   {"L", "Label 25,100 100x20"},
+                                                   {"B1", "Button 20,20 80x24"}};
+  const auto saved = [&](const fs::path& file) {
+    std::map<std::string, std::string> boxes = Boxes(file);
+    for (const auto& [name, box] : made)
+      if (boxes[name] != box) return false;
+    return boxes.size() == 6u + 3u;
+  };
+  if (!WaitUntil([&] { return saved(form); })) {
+    for (const auto& [name, box] : Boxes(form)) ADD_FAILURE() << "saved: " << name << " " << box;
+    FAIL() << ReadFileBytes(Temp("window-out.txt"));
+  }
+  CloseMain();
+  std::size_t most = 1;
+  int code = -1;
+  ASSERT_TRUE(WaitUntil([&] {
+    if (m_pid > 0) most = std::max(most, WindowsOf(m_pid).size());
+    return (code = Ended()) >= 0;
+  })) << "the saved form did not close";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(most, 1u) << "the saved form asked to be saved";
+  EXPECT_EQ(ReadFileBytes(Temp("window-log.txt")).find("[Error]"), std::string::npos);
+
+  // Opened again for design, and saved from there unchanged: the same controls in the same places.
+  const ProgramRun reopened =
+      Edit(form, "idle\n", {"--png", Picture("reopened-by-hand.png"), "--save", Temp("again.xml").string()});
+  ASSERT_EQ(reopened.code, 0) << reopened.output << reopened.log;
+  EXPECT_TRUE(saved(Temp("again.xml"))) << ReadFileBytes(Temp("again.xml"));
+  Keep("reopened-by-hand.png");
 }
 
 }  // namespace
