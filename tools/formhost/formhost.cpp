@@ -46,10 +46,10 @@
 #include "Replay.h"
 #include "api/FormCtrl.h"
 #include "platform/display.h"
-#include "platform/file.h"
 #include "platform/menu.h"
 #include "platform/printdc.h"
 #include "platform/printinfo.h"
+#include "platform/savefile.h"
 #include "platform/winapp.h"
 
 namespace {
@@ -141,7 +141,8 @@ class CFormHost {
     if (m_o.png && !orvex::display::CapturePng(m_host.m_hWnd, m_o.png, true))
       return Fail(1, "cannot write %s", m_o.png);
     if (m_o.png) std::printf("formhost: wrote %s\n", m_o.png);
-    if (m_o.save && !Save()) return Fail(1, "cannot save the form to %s", m_o.save);
+    CString why;
+    if (m_o.save && !Save(why)) return Fail(1, "cannot save the form to %s: %s", m_o.save, why.GetString());
     if (m_o.print && !Print()) return Fail(1, "cannot print the form to %s", m_o.print);
     if (m_o.Headless()) return 0;
     if (formhost::ShowsNothing(driver)) {
@@ -203,13 +204,16 @@ class CFormHost {
     formhost::PumpUntilIdle(m_app);
   }
 
-  bool Save() {
-    CFile file;
-    if (!file.Open(m_o.save, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return false;
-    const bool ok = m_pForm->SavePlainText(file) != 0;
-    file.Close();
-    if (ok) std::printf("formhost: saved %s\n", m_o.save);
-    return ok;
+  // Through a file beside the target, as the designer's File menu saves: a save that fails keeps
+  // the file that was there.
+  bool Save(CString& why) {
+    CSaveFile file;
+    if (!file.Open(m_o.save) || !m_pForm->SavePlainText(file) || !file.Commit()) {
+      why = file.GetErrorReason().IsEmpty() ? CString("the form could not be written") : file.GetErrorReason();
+      return false;
+    }
+    std::printf("formhost: saved %s\n", m_o.save);
+    return true;
   }
 
   // The page loop of a print command: the print control says how many pages it has; one that

@@ -304,7 +304,7 @@ class FileSizeLimit {
 };
 
 // A save the disk refuses (no file may grow beyond 64 KB, as a full disk refuses it): the old
-// file stays whole, and a box says so before the designer goes on.
+// file stays whole, and a box says so before the designer goes on; --save fails and says so.
 TEST_F(Designer, AFailedSaveKeepsTheOldFileAndSaysSo) {
   // A form with a long script: written as UTF-16 it is far larger than the limit below, which
   // leaves room for the run's pictures and log.
@@ -333,9 +333,20 @@ TEST_F(Designer, AFailedSaveKeepsTheOldFileAndSaysSo) {
   EXPECT_TRUE(fs::exists(Temp("refused.png"))) << "no box was shown";
   EXPECT_NE(run.log.find("Cannot save the form to " + form.string() + ": File too large"), std::string::npos)
       << run.log;
+  Keep("refused.png");
+
+  // --save over the form after the same edit: refused the same way, the program fails and says why.
+  ProgramRun saved;
+  {
+    const FileSizeLimit limit(64 * 1024);
+    saved = Edit(form, "click 30 30\nidle\nkey ctrl+Right\nidle\n", {"--save", form.string()});
+  }
+  EXPECT_EQ(saved.code, 1) << saved.output << saved.log;
+  EXPECT_NE(saved.output.find("cannot save the form to " + form.string() + ": File too large"), std::string::npos)
+      << saved.output;
+  EXPECT_TRUE(ReadFileBytes(form) == before) << "the form was cut short";
   for (const auto& entry : fs::directory_iterator(Temp("")))
     EXPECT_EQ(entry.path().filename().string().find(".saving"), std::string::npos) << entry.path();
-  Keep("refused.png");
 }
 
 // GuideLines > Save... and Template > Save as form template on the installation as shipped: the
