@@ -7,10 +7,32 @@
 
 namespace placement_test {
 
+namespace {
+
+// A window listed a moment ago may be gone when its properties are read (a dialog closing): on the
+// test's own connection that error means "no such window", not the end of the process. Errors on
+// any other connection (the windows' own) go where they went before.
+::Display* g_ours = nullptr;
+XErrorHandler g_before = nullptr;
+int IgnoreOurs(::Display* display, XErrorEvent* error) {
+  if (display == g_ours || !g_before) return 0;
+  return g_before(display, error);
+}
+
+}  // namespace
+
 struct WindowFrames::Connection {
   ::Display* display = XOpenDisplay(nullptr);
+  Connection() {
+    if (!display) return;
+    g_ours = display;
+    XErrorHandler before = XSetErrorHandler(&IgnoreOurs);
+    if (before != &IgnoreOurs) g_before = before;
+  }
   ~Connection() {
-    if (display) XCloseDisplay(display);
+    if (!display) return;
+    if (g_ours == display) g_ours = nullptr;
+    XCloseDisplay(display);
   }
 
   std::vector<long> Cardinals(::Window window, const char* name, Atom kind) const {
