@@ -25,39 +25,12 @@ rm -rf "$WORK/inst/UserData/Log" && mkdir -p "$WORK/inst/UserData/Log"
 export ORVEX_SESSION_DIR="$WORK/session" ORVEX_WINDOW_PLACE_MARK="$MARK" SDL_VIDEODRIVER=x11 LC_ALL=C.UTF-8
 unset WAYLAND_DISPLAY
 
-# Ends the processes that carry this run's mark (the display, the window manager, the browser and
-# the channel manager it started), by their ids.
-stop_marked() {
-  local pids=() file pid
-  for file in $(grep -lzx "ORVEX_WINDOW_PLACE_MARK=$MARK" /proc/[0-9]*/environ 2>/dev/null); do
-    pid=${file#/proc/}
-    pid=${pid%/environ}
-    [ "$pid" = "$$" ] || pids+=("$pid")
-  done
-  [ ${#pids[@]} -eq 0 ] && return
-  kill "${pids[@]}" 2>/dev/null
-  for _ in $(seq 100); do
-    local alive=0
-    for pid in "${pids[@]}"; do [ -d "/proc/$pid" ] && ! grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null && alive=1; done
-    [ $alive -eq 0 ] && return
-    sleep 0.05
-  done
-  kill -9 "${pids[@]}" 2>/dev/null
-}
+MARK_VAR=ORVEX_WINDOW_PLACE_MARK
+. "$(dirname "${BASH_SOURCE[0]}")/../support/marked_run.sh"
 trap 'stop_marked; rm -rf "$WORK"' EXIT
 
 failures=0
 fail() { echo "castimer_window_place: FAIL: $*"; failures=$((failures + 1)); }
-
-# Polls until the command succeeds or the seconds pass.
-wait_until() {
-  local seconds=$1; shift
-  local end=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.05
-  done
-}
 
 # ---- the display and the window manager ---------------------------------------------------------
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &

@@ -34,46 +34,12 @@ export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$
 export LC_ALL=C.UTF-8 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=keyfile ORVEX_IME_TEST_MARK="$MARK"
 unset XMODIFIERS GTK_IM_MODULE SDL_IM_MODULE QT_IM_MODULE IBUS_ADDRESS SDL_VIDEODRIVER
 
-# Ends the processes that carry this run's mark, by their ids; with "framework", all but the
-# display, the window manager and the session bus.
-stop_marked() {
-  local pids=() pid file
-  # One grep over every environment: a process or two per pid takes minutes on a busy machine.
-  for file in $(grep -lzx "ORVEX_IME_TEST_MARK=$MARK" /proc/[0-9]*/environ 2>/dev/null); do
-    pid=${file#/proc/}
-    pid=${pid%/environ}
-    [ "$pid" = "$$" ] && continue
-    if [ "${1:-}" = framework ]; then
-      case "$({ tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null)" in
-        Xvfb*|openbox*|dbus-daemon\ --session*) continue ;;
-      esac
-    fi
-    pids+=("$pid")
-  done
-  [ ${#pids[@]} -eq 0 ] && return
-  kill "${pids[@]}" 2>/dev/null
-  for _ in $(seq 100); do
-    local alive=0
-    for pid in "${pids[@]}"; do [ -d "/proc/$pid" ] && ! grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null && alive=1; done
-    [ $alive -eq 0 ] && return
-    sleep 0.05
-  done
-  kill -9 "${pids[@]}" 2>/dev/null
-}
+MARK_VAR=ORVEX_IME_TEST_MARK
+. "$(dirname "${BASH_SOURCE[0]}")/../support/marked_run.sh"
 trap stop_marked EXIT
 
 failures=0
 fail() { echo "ime_korean: FAIL: $*"; failures=$((failures + 1)); }
-
-# Polls until `cmd` succeeds or `seconds` pass.
-wait_until() {
-  local seconds=$1; shift
-  local end=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.05
-  done
-}
 
 has_lines() {
   local file=$1; shift

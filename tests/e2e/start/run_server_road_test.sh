@@ -25,37 +25,12 @@ export ORVEX_SESSION_DIR="$WORK/session" ORVEX_SERVER_ROAD_MARK="$MARK" SDL_VIDE
 export TMPDIR="$WORK/tmp" ORVEX_BUILD_DIR="$BUILD"
 unset WAYLAND_DISPLAY DISPLAY
 
-# Ends the processes that carry this run's mark, by their ids.
-stop_marked() {
-  local pids=() file pid
-  for file in $(grep -lzx "ORVEX_SERVER_ROAD_MARK=$MARK" /proc/[0-9]*/environ 2>/dev/null); do
-    pid=${file#/proc/}
-    pid=${pid%/environ}
-    [ "$pid" = "$$" ] || pids+=("$pid")
-  done
-  [ ${#pids[@]} -eq 0 ] && return
-  kill "${pids[@]}" 2>/dev/null
-  for _ in $(seq 100); do
-    local alive=0
-    for pid in "${pids[@]}"; do [ -d "/proc/$pid" ] && ! grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null && alive=1; done
-    [ $alive -eq 0 ] && return
-    sleep 0.05
-  done
-  kill -9 "${pids[@]}" 2>/dev/null
-}
+MARK_VAR=ORVEX_SERVER_ROAD_MARK
+. "$(dirname "${BASH_SOURCE[0]}")/../../support/marked_run.sh"
 trap 'stop_marked; rm -rf "$WORK"' EXIT
 
 failures=0
 fail() { echo "server_road: FAIL: $*"; failures=$((failures + 1)); }
-
-wait_until() {
-  local seconds=$1; shift
-  local end=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.1
-  done
-}
 
 free_port() { /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
