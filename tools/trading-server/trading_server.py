@@ -674,6 +674,10 @@ async def amain(args):
     stop = asyncio.Event()
     loop = asyncio.get_running_loop()
     for sig in (signal.SIGTERM, signal.SIGINT):
+        # Started in the background by a script, the server keeps the interrupt ignored as it was
+        # given: the script's Ctrl+C ends the programs that talk to it first and then the server.
+        if signal.getsignal(sig) is signal.SIG_IGN:
+            continue
         loop.add_signal_handler(sig, stop.set)
     await server.listen(args.port)
     print(server.port, flush=True)
