@@ -581,17 +581,25 @@ TEST_F(TradingScreens, TheBoardSortsTheRateBySignedValue) {
     for (long r = 0; r < board.Rows("Quotes"); ++r) out.push_back(std::atof(board.Cell("Quotes", 7, r)));
     return out;
   };
-  ASSERT_TRUE(PumpUntil([&] {
-    const std::vector<double> shown = rates();
-    return std::count_if(shown.begin(), shown.end(), [](double rate) { return rate < -8; }) == 1;
-  }));
+  const auto rateOf = [&](const char* code) {
+    for (long r = 0; r < board.Rows("Quotes"); ++r)
+      if (board.Cell("Quotes", 0, r) == code) return std::atof(board.Cell("Quotes", 7, r));
+    return 0.0;
+  };
+  // Every move shown before the click (the server pushes them in the order they were made, and
+  // another code may fall as far by itself): the heading sorts what the board shows then, and a
+  // push after it changes its row in place.
+  ASSERT_TRUE(PumpUntil([&] { return rateOf("005930") < -8 && rateOf("005380") > 4; }));
   RECT heading{};
   ASSERT_EQ(grid->GetCellRect(7, -1, &heading), 0);
   orvex::display::Click(grid->m_CUGTopHdg->m_hWnd, (heading.left + heading.right) / 2, (heading.top + heading.bottom) / 2);
   Pump();
-  ASSERT_TRUE(PumpUntil([&] { return rates().front() < -8; })) << board.Cell("Quotes", 7, 0).GetString();
+  // The first row held a fall of 9 % before the click as well: the order is what tells.
+  EXPECT_TRUE(PumpUntil([&] {
+    const std::vector<double> shown = rates();
+    return std::is_sorted(shown.begin(), shown.end());
+  })) << ::testing::PrintToString(rates());
   const std::vector<double> sorted = rates();
-  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end())) << ::testing::PrintToString(sorted);
   EXPECT_GT(sorted.back(), 4);
   Picture(board.frame->m_hWnd, "board-by-rate.png");
 }
