@@ -1,6 +1,5 @@
 #include "ScriptClock.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -50,10 +49,6 @@ Watch& W() {
   static Watch* watch = new Watch();
   return *watch;
 }
-
-// How many entries the watchdog has stopped so far: until the first, no call into the analysis
-// module needs to look at the entries when it asks whether its run was stopped.
-std::atomic<unsigned long long> g_stops{0};
 
 void SetTimeLimitError() {
   PyErr_SetString(g_timeLimitError, "the script ran longer than its time limit and was stopped");
@@ -118,7 +113,6 @@ void WatchLoop() {
     w.wakesAt = Clock::time_point::min();  // busy stopping: looks again before it waits
     const unsigned long long run = first->run;
     w.threads[firstThread].stopped = true;
-    g_stops.fetch_add(1, std::memory_order_relaxed);
     hold.unlock();
     Stop(firstThread, run);
     hold.lock();
@@ -141,10 +135,14 @@ ThreadRun& Current() {
 }  // namespace
 
 int ScriptRunStopped() {
-  if (g_stops.load(std::memory_order_relaxed) == 0) return 0;
   std::lock_guard<std::mutex> hold(W().lock);
   auto it = W().threads.find(PyThreadState_Get()->thread_id);
-  if (it == W().threads.end() || !it->second.run || !it->second.stopped) return 0;
+  if (it == W().threads.end() || !it->second.run) return 0;
+  ThreadRun& entry = it->second;
+  // Past its deadline the run stops itself: the watchdog may be waiting for the interpreter lock
+  // that this very call holds, still busy stopping a run that ended meanwhile.
+  if (!entry.stopped && !(entry.ticking && Clock::now() >= entry.deadline)) return 0;
+  entry.stopped = true;
   SetTimeLimitError();
   return 1;
 }
