@@ -168,6 +168,15 @@ class ScreenTest : public testing::Test {
     if (::IsWindow(s_channel)) ::DestroyWindow(s_channel);
   }
 
+  // Opens the screen and floats it out of the desktop by its system command; null when either fails.
+  static IFormCtrl* FloatedScreen(CMainFrame* main, const char* code) {
+    CChildFrame* frame = main->OpenFormByTrCode(code, nullptr, 100);
+    if (!frame) return nullptr;
+    frame->SendMessage(WM_SYSCOMMAND, CChildFrame::ID_FLOATING);
+    Pump();
+    return OpenForm(code);
+  }
+
   static HWND s_channel;
 };
 HWND ScreenTest::s_channel = nullptr;
@@ -282,13 +291,9 @@ TEST_F(ScreenTest, MessageStripLabelTakesTheThemesFontAndColour) {
 TEST_F(ScreenTest, AFloatedScreenComesBackFromItsContextMenu) {
   ASSERT_TRUE(StartOffline());
   CMainFrame* main = GetMainFrame();
-  CChildFrame* frame = main->OpenFormByTrCode("0103", nullptr, 100);
-  ASSERT_NE(frame, nullptr);
-  frame->SendMessage(WM_SYSCOMMAND, CChildFrame::ID_FLOATING);
-  Pump();
-  ASSERT_TRUE(Children(main).empty());
-  IFormCtrl* form = OpenForm("0103");
+  IFormCtrl* form = FloatedScreen(main, "0103");
   ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(Children(main).empty());
   const HWND window = form->GetFormHwnd();
   const HWND dialog = ::GetAncestor(window, GA_ROOT);
   ASSERT_NE(dialog, main->m_hWnd);
@@ -310,11 +315,7 @@ TEST_F(ScreenTest, AFloatedScreenComesBackFromItsContextMenu) {
 TEST_F(ScreenTest, TheWindowMenuFindsAFloatedScreen) {
   ASSERT_TRUE(StartOffline());
   CMainFrame* main = GetMainFrame();
-  CChildFrame* frame = main->OpenFormByTrCode("0103", nullptr, 100);
-  ASSERT_NE(frame, nullptr);
-  frame->SendMessage(WM_SYSCOMMAND, CChildFrame::ID_FLOATING);
-  Pump();
-  IFormCtrl* form = OpenForm("0103");
+  IFormCtrl* form = FloatedScreen(main, "0103");
   ASSERT_NE(form, nullptr);
   const HWND dialog = ::GetAncestor(form->GetFormHwnd(), GA_ROOT);
   ASSERT_NE(dialog, main->m_hWnd);
