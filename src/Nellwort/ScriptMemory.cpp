@@ -2,7 +2,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
@@ -21,20 +23,20 @@ PyMemAllocatorEx g_raw{};
 PyObjectArenaAllocator g_arena{};
 bool g_installed = false;
 
-// An engine may hold this part of the bound.
-constexpr long long kSharesInBound = 4;
-
 // The shares, in slots; a share's id is its slot and, above the slot's bits, how often the slot
-// was opened, so that a block freed after its engine went finds no share to give back to.
+// was opened, so that a block freed after its engine went finds no share to give back to. A new
+// share takes the lowest free slot, so that the open shares lie below the highest slot open so far.
 constexpr unsigned kSlotBits = 12;
 constexpr unsigned kSlots = 1u << kSlotBits;  // slot 0 is no share
 struct Share {
   std::atomic<long long> used{0};
   std::atomic<unsigned> id{0};  // 0 while closed
+  unsigned opened = 0;          // how often the slot was opened (under g_opening)
 };
 Share g_shares[kSlots];
 std::mutex g_opening;
-unsigned g_opened = 0;
+std::atomic<unsigned> g_open{0};      // shares open now
+std::atomic<unsigned> g_slotsEnd{1};  // no share is open at or past this slot
 thread_local unsigned t_share = 0;
 
 Share* Find(unsigned id) {
@@ -43,39 +45,66 @@ Share* Find(unsigned id) {
   return share.id.load(std::memory_order_relaxed) == id ? &share : nullptr;
 }
 
-// Whether `size` more bytes stay within `limit` beside `used` (asked before the heap is).
-bool FitsIn(const std::atomic<long long>& used, long long limit, std::size_t size) {
+// The floor of every open share: a sixteenth of the bound, enough for a screen's scripts to load
+// and run, and fixed while screens come and go; with more than fifteen shares open, the bound
+// divided among them and one more, so that the floors never promise more than the bound holds.
+constexpr long long kFloorsInBound = 16;
+
+long long Floor(long long limit, unsigned open) {
+  return limit / std::max(kFloorsInBound, static_cast<long long>(open) + 1);
+}
+
+// What the open shares other than `except` leave of their floors, found only near the bound.
+long long UnusedFloors(const Share* except, long long floor) {
+  long long unused = 0;
+  const unsigned end = g_slotsEnd.load(std::memory_order_relaxed);
+  for (unsigned slot = 1; slot < end; ++slot) {
+    const Share& share = g_shares[slot];
+    if (&share == except || !share.id.load(std::memory_order_relaxed)) continue;
+    unused += std::max(0LL, floor - share.used.load(std::memory_order_relaxed));
+  }
+  return unused;
+}
+
+// Whether the whole may hold `used` while `share` holds `held` (no share: the whole only). Up to
+// its floor a share takes what the other shares' unused floors leave; past it, what is left
+// after also a new screen's floor is set aside, and of that only half: what it holds past its
+// floor is never more than what it leaves. So a screen opened later still loads, and a row of
+// screens each taking all they can leaves less after each but not nothing.
+bool MayHold(const Share* share, long long used, long long held) {
+  const long long limit = g_limit.load(std::memory_order_relaxed);
   if (limit <= 0) return true;
-  const long long room = limit - used.load(std::memory_order_relaxed);
-  return room > 0 && size <= static_cast<unsigned long long>(room);
+  if (used > limit) return false;
+  if (!share) return true;
+  const long long open = std::max(1u, g_open.load(std::memory_order_relaxed));
+  const long long floor = Floor(limit, open);
+  const long long past = std::max(0LL, held - floor);
+  const long long aside = used + (past ? floor + past : 0);
+  // Every other share's floor unused is the most they can leave; counted only when that fails.
+  return aside + (open - 1) * floor <= limit || aside + UnusedFloors(share, floor) <= limit;
 }
 
-long long ShareLimit() { return g_limit.load(std::memory_order_relaxed) / kSharesInBound; }
-
-// Whether `size` more bytes fit the whole and the share (none: the whole only).
+// Whether `size` more bytes fit the whole and the share (asked before the heap is).
 bool Fits(const Share* share, std::size_t size) {
-  return FitsIn(g_used, g_limit.load(std::memory_order_relaxed), size) &&
-         (!share || FitsIn(share->used, ShareLimit(), size));
-}
-
-// Counts `size` more bytes unless they pass the limit (two threads may both have fitted).
-bool TakeIn(std::atomic<long long>& used, long long limit, long long size) {
-  const long long after = used.fetch_add(size, std::memory_order_relaxed) + size;
-  if (limit <= 0 || after <= limit) return true;
-  used.fetch_sub(size, std::memory_order_relaxed);
-  return false;
-}
-
-bool Take(Share* share, long long size) {
-  if (!TakeIn(g_used, g_limit.load(std::memory_order_relaxed), size)) return false;
-  if (!share || TakeIn(share->used, ShareLimit(), size)) return true;
-  g_used.fetch_sub(size, std::memory_order_relaxed);
-  return false;
+  if (size > static_cast<std::size_t>(LLONG_MAX / 2)) return g_limit.load(std::memory_order_relaxed) <= 0;
+  const long long more = static_cast<long long>(size);
+  return MayHold(share, g_used.load(std::memory_order_relaxed) + more,
+                 share ? share->used.load(std::memory_order_relaxed) + more : 0);
 }
 
 void Give(Share* share, long long size) {
   g_used.fetch_sub(size, std::memory_order_relaxed);
   if (share) share->used.fetch_sub(size, std::memory_order_relaxed);
+}
+
+// Counts `size` more bytes unless they pass what the share may hold (two threads may both have
+// fitted).
+bool Take(Share* share, long long size) {
+  const long long used = g_used.fetch_add(size, std::memory_order_relaxed) + size;
+  const long long held = share ? share->used.fetch_add(size, std::memory_order_relaxed) + size : 0;
+  if (MayHold(share, used, held)) return true;
+  Give(share, size);
+  return false;
 }
 
 // The raw heap is the C library's: the size of a block is what it says it holds.
@@ -234,21 +263,26 @@ long long ScriptMemoryInUse() { return g_used.load(std::memory_order_relaxed); }
 
 unsigned OpenScriptShare() {
   const std::lock_guard<std::mutex> hold(g_opening);
-  for (unsigned tries = 0; tries < kSlots; ++tries) {
-    ++g_opened;
-    const unsigned slot = g_opened & (kSlots - 1);
+  for (unsigned slot = 1; slot < kSlots; ++slot) {
     Share& share = g_shares[slot];
-    if (!slot || share.id.load(std::memory_order_relaxed)) continue;
-    const unsigned id = slot | ((g_opened >> kSlotBits) + 1) << kSlotBits;
+    if (share.id.load(std::memory_order_relaxed)) continue;
+    ++share.opened;
+    const unsigned id = slot | share.opened << kSlotBits;
     share.used.store(0, std::memory_order_relaxed);
     share.id.store(id, std::memory_order_relaxed);
+    g_open.fetch_add(1, std::memory_order_relaxed);
+    if (slot >= g_slotsEnd.load(std::memory_order_relaxed)) g_slotsEnd.store(slot + 1, std::memory_order_relaxed);
     return id;
   }
   return 0;
 }
 
 void CloseScriptShare(unsigned share) {
-  if (Share* open = Find(share)) open->id.store(0, std::memory_order_relaxed);
+  const std::lock_guard<std::mutex> hold(g_opening);
+  Share* open = Find(share);
+  if (!open) return;
+  open->id.store(0, std::memory_order_relaxed);
+  g_open.fetch_sub(1, std::memory_order_relaxed);
 }
 
 unsigned EnterScriptShare(unsigned share) {

@@ -4,8 +4,11 @@
 // (CMemoryImpl::GetScriptMemoryLimitBytes) fails, which the script meets as MemoryError, however
 // it got there: a list grown without end, a huge string, a recursion of a million frames.
 // The interpreter is one for the process, so each engine (a screen's, a chart sheet's) also has a
-// share of the bound, a quarter of it: what the scripts of an engine make is counted in its share
-// until it is freed, and an engine past its share meets MemoryError alone while the others go on.
+// share: what the scripts of an engine make is counted in it until it is freed. Every open share
+// has a floor of the bound that no other share takes while it is open; past its floor a share
+// takes only what the others' unused floors and a new screen's floor leave, and only half of it.
+// An engine past what it may take meets MemoryError alone while the others go on, and a screen
+// opened beside engines that took all they could still loads.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,9 @@
 // Forms of the application: the login's two form dialogs, and forms opened, found by TR code
 // and closed through the application object.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "Application/Application.h"
 #include "api/FormCtrl.h"
 #include "api/MenuManager.h"
@@ -105,28 +109,78 @@ TEST_F(ApplicationForms, FindFormGivesTheFirstOpenedOfOneTrCode) {
   m_pApp->CloseForm(second);
 }
 
+namespace {
+
+// A screen that keeps what it takes until MemoryError, and a screen that takes `megabytes` as it
+// loads.
+constexpr const char* kHoardForm =
+    "<Form Name=\"Hoard\" Width=\"200\" Height=\"80\" ScriptLanguage=\"0\"><controls><self></self></controls>"
+    "<script><![CDATA[\nkept = []\ndef Hoard_OnLoad(self, arg):\n    try:\n        while True:\n"
+    "            kept.append(' ' * 100000)\n    except MemoryError:\n"
+    "        Application.Trace('hoard holds %d' % len(kept))\n]]></script></Form>";
+
+std::string LoaderForm(const char* name, int megabytes) {
+  return std::string("<Form Name=\"") + name +
+         "\" Width=\"200\" Height=\"80\" ScriptLanguage=\"0\"><controls><self></self></controls>"
+         "<script><![CDATA[\ndef " + name + "_OnLoad(self, arg):\n    Application.Trace('" + name +
+         " loaded %d' % len(' ' * " + std::to_string(megabytes * 1000000) + "))\n]]></script></Form>";
+}
+
+// What each hoard said it holds, in the order they said it.
+std::vector<int> HoardsHeld(const std::string& log) {
+  std::vector<int> held;
+  const std::string said = "hoard holds ";
+  for (std::size_t at = log.find(said); at != std::string::npos; at = log.find(said, at + 1))
+    held.push_back(std::atoi(log.c_str() + at + said.size()));
+  return held;
+}
+
+}  // namespace
+
 // Every screen's script shares the process's one interpreter: a screen that keeps what it takes
 // until MemoryError holds only its share of the bound, and a screen opened beside it loads.
 TEST_F(ApplicationForms, AScreenThatTakesAllTheMemoryItCanLeavesTheOthersTheirs) {
   Set("Application", "ScriptMemoryLimit", "256");
-  WriteFile("Form/Hoard.xml",
-            "<Form Name=\"Hoard\" Width=\"200\" Height=\"80\" ScriptLanguage=\"0\"><controls><self></self></controls>"
-            "<script><![CDATA[\nkept = []\ndef Hoard_OnLoad(self, arg):\n    try:\n        while True:\n"
-            "            kept.append(' ' * 100000)\n    except MemoryError:\n"
-            "        Application.Trace('hoard holds %d' % len(kept))\n]]></script></Form>");
-  WriteFile("Form/Second.xml",
-            "<Form Name=\"Second\" Width=\"200\" Height=\"80\" ScriptLanguage=\"0\"><controls><self></self></controls>"
-            "<script><![CDATA[\ndef Second_OnLoad(self, arg):\n"
-            "    Application.Trace('second loaded %d' % len(' ' * 20000000))\n]]></script></Form>");
+  WriteFile("Form/Hoard.xml", kHoardForm);
+  WriteFile("Form/Second.xml", LoaderForm("Second", 20));
   IFormCtrl* hoard = OpenFormEx(m_pApp, m_hParent, "Hoard.xml");
   ASSERT_NE(hoard, nullptr);
   ASSERT_EQ(CountInLog("hoard holds "), 1) << LogText();
   IFormCtrl* second = OpenFormEx(m_pApp, m_hParent, "Second.xml");
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(CountInLog("second loaded 20000000"), 1) << LogText();
+  EXPECT_EQ(CountInLog("Second loaded 20000000"), 1) << LogText();
   EXPECT_EQ(CountInLog("MemoryError"), 0) << LogText();
   m_pApp->CloseForm(second);
   m_pApp->CloseForm(hoard);
+}
+
+// However many screens take all they can one after another, none takes the room of the screens
+// opened after it: a fifth screen loads beside four such, and what they held is free again once
+// they close, for a screen that takes all it can to take as much as the first did.
+TEST_F(ApplicationForms, ScreensThatTakeAllTheMemoryTheyCanLeaveRoomForTheNextAndGiveItBackAsTheyClose) {
+  Set("Application", "ScriptMemoryLimit", "256");
+  WriteFile("Form/Hoard.xml", kHoardForm);
+  WriteFile("Form/Later.xml", LoaderForm("Later", 5));
+  std::vector<IFormCtrl*> hoards;
+  for (int i = 0; i < 4; ++i) {
+    hoards.push_back(OpenFormEx(m_pApp, m_hParent, "Hoard.xml"));
+    ASSERT_NE(hoards.back(), nullptr);
+    ASSERT_EQ(CountInLog("hoard holds "), i + 1) << LogText();
+  }
+  IFormCtrl* later = OpenFormEx(m_pApp, m_hParent, "Later.xml");
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(CountInLog("Later loaded 5000000"), 1) << LogText();
+  EXPECT_EQ(CountInLog("MemoryError"), 0) << LogText();
+  m_pApp->CloseForm(later);
+  for (IFormCtrl* hoard : hoards) m_pApp->CloseForm(hoard);
+
+  IFormCtrl* again = OpenFormEx(m_pApp, m_hParent, "Hoard.xml");
+  ASSERT_NE(again, nullptr);
+  const std::vector<int> held = HoardsHeld(LogText());
+  ASSERT_EQ(held.size(), 5u) << LogText();
+  for (int each : held) EXPECT_GT(each, 0) << LogText();
+  EXPECT_NEAR(held[4], held[0], held[0] / 10) << LogText();
+  m_pApp->CloseForm(again);
 }
 
 TEST_F(ApplicationForms, AFormThatDoesNotOpenIsNeitherGivenNorKept) {

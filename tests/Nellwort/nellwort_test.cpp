@@ -827,8 +827,9 @@ TEST_F(PythonEngine, DeepRecursionAndMemoryHungryScriptsAreStopped) {
 }
 
 // The interpreter is one for the process: an engine that takes memory without end meets
-// MemoryError at its share of the bound (a quarter of it) while another engine goes on, and what
-// the engine frees again is its own to take once more.
+// MemoryError at what it may take (no more than half the bound, leaving the other engine its
+// floor and room for a new one) while another engine goes on, and what the engine frees again is
+// its own to take once more.
 TEST_F(PythonEngine, AnEngineThatTakesMemoryWithoutEndFailsAloneAtItsShare) {
   CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "256");
   const char* const hoarder =
@@ -848,8 +849,8 @@ TEST_F(PythonEngine, AnEngineThatTakesMemoryWithoutEndFailsAloneAtItsShare) {
   ASSERT_NE(other, nullptr);
   ASSERT_TRUE(Exec("def load():\n  return str(len(' ' * 20000000) + len([0] * 1000000))\n", other));
   const int pairs = std::atoi(Call("hoard"));  // each pair holds some 108 kB
-  EXPECT_GT(pairs, 200) << "a share is a quarter of 256 MB";
-  EXPECT_LT(pairs, 64 * 1024 * 1024 / 108000 + 20) << "no more than its share";
+  EXPECT_GT(pairs, 64 * 1024 * 1024 / 108000) << "more than a quarter of 256 MB while one other engine is open";
+  EXPECT_LT(pairs, 128 * 1024 * 1024 / 108000 + 20) << "no more than half of it";
   EXPECT_EQ(Call("load", other), "21000000") << "the other engine takes memory meanwhile";
   EXPECT_EQ(Call("drop"), "dropped");
   EXPECT_NEAR(std::atoi(Call("hoard")), pairs, pairs / 10) << "what was freed is the engine's again";
