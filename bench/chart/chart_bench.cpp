@@ -65,6 +65,7 @@
 #include "XMLParser.h"
 #include "data/DataSet.h"
 #include "data/SeriesStore.h"
+#include "data/WarmMemory.h"
 #include "graphs/GraphBase.h"
 #include "platform/display.h"
 #include "platform/win.h"
@@ -376,14 +377,23 @@ long MinorFaults() {
 
 // The first chart of the process pays for memory the process never touched before; as the peer
 // does, its time is given apart (first_ms, first_page_faults) and median_ms and page_faults are
-// those of the charts after it.
+// those of the charts after it. The chart library touches memory for it ahead on a thread of its
+// own from when it is loaded (data/WarmMemory.h): the client loads it when it makes its first
+// chart, this program when it starts. warm_ms is how long that took from the load, make_ms how
+// long making the first chart took, and warm_ready whether the warm-up had ended when the chart
+// was made and its bars came; the case does not wait for it.
 void BM_DataSetToFirstPaint(benchmark::State& state) {
   const Bars& bars = Data(static_cast<int>(state.range(0)));
   std::vector<double> times;
   std::vector<Spent> spent;
   double faults = 0;
   for (auto _ : state) {
+    const auto making = Clock::now();
     auto screen = std::make_unique<Screen>();
+    if (times.empty()) {
+      state.counters["make_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - making).count();
+      state.counters["warm_ready"] = vantrel::WarmMemoryReady() ? 1 : 0;
+    }
     const std::unique_ptr<CSurface> before = orvex::display::Capture(screen->chart->GetSafeHwnd(), true);
     const long faultsBefore = MinorFaults();
     const Spent spentBefore = Spent::Now();
@@ -410,6 +420,7 @@ void BM_DataSetToFirstPaint(benchmark::State& state) {
   }
   SpentCounters(state, spent);
   state.counters["peak_rss_mb"] = PeakRssMb();
+  state.counters["warm_ms"] = vantrel::WaitForWarmMemory();
 }
 
 void FrameCounters(benchmark::State& state, std::vector<double>& times);
