@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "CastimerView.h"
+#include "CtrlBase.h"
 #include "CustomizeSheet.h"
 #include "ResourceFactory.h"
 #include "api/FormCtrl.h"
@@ -86,6 +89,21 @@ bool WriteJpeg(const std::filesystem::path& file, int width, int height, COLORRE
   return std::filesystem::file_size(file) == size;
 }
 
+// The channel manager's stand-in: it stays while browsers come and go, and takes the requests of
+// the screens (no reply comes) unless told to refuse them.
+bool g_refuseRequests = false;
+HWND MakeChannelStandIn() {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (message == WM_CLOSE) return 0;
+    if (message == WM_COPYDATA) return g_refuseRequests ? 0 : 1;
+    return ::DefWindowProc(hwnd, message, wParam, lParam);
+  };
+  wc.lpszClassName = "CastimerThemeTestChannel";
+  ::RegisterClass(&wc);
+  return ::CreateWindowEx(0, wc.lpszClassName, kChannelTitle, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+}
+
 bool Near(COLORREF a, COLORREF b) {
   return std::abs(GetRValue(a) - GetRValue(b)) < 12 && std::abs(GetGValue(a) - GetGValue(b)) < 12 &&
          std::abs(GetBValue(a) - GetBValue(b)) < 12;
@@ -95,7 +113,7 @@ class ThemeTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(castimer_test::UseFreshInstallation("theme-install", kChannelTitle));
-    s_channel = castimer_test::MakeLastingChannelWindow("CastimerThemeTestChannel", kChannelTitle);
+    s_channel = MakeChannelStandIn();
   }
   static void TearDownTestSuite() {
     if (::IsWindow(s_channel)) ::DestroyWindow(s_channel);
@@ -152,6 +170,83 @@ TEST_F(ThemeTest, AColourThemeChangesEveryBarAndPane) {
   PickColour(main, 1);
   for (size_t i = 0; i < std::size(parts); ++i)
     EXPECT_EQ(ColourAt(main->m_hWnd, parts[i]), before[i]) << parts[i].name;
+}
+
+// Contrast of two colours as text is read on its background (1 to 21).
+double Contrast(COLORREF a, COLORREF b) {
+  const auto luminance = [](COLORREF c) {
+    const auto linear = [](int channel) {
+      const double v = channel / 255.0;
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(GetRValue(c)) + 0.7152 * linear(GetGValue(c)) + 0.0722 * linear(GetBValue(c));
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The best contrast of a control's text to the background at its top left corner, on the
+// screen as it shows now; 0 when the control shows no text.
+double TextContrast(IFormCtrl* form, const char* name) {
+  CCtrlBase* control = form->FindControl(name);
+  if (!control) return 0;
+  CRect rect;
+  control->GetRect(&rect);
+  std::unique_ptr<CSurface> shot = orvex::display::Capture(form->GetFormHwnd());
+  if (!shot) return 0;
+  const COLORREF back = shot->GetPixel(rect.left + 1, rect.top + 1);
+  double best = 0;
+  int inked = 0;
+  for (int y = rect.top; y < rect.bottom; ++y)
+    for (int x = rect.left; x < rect.right; ++x) {
+      const COLORREF pixel = shot->GetPixel(x, y);
+      if (pixel == back) continue;
+      ++inked;
+      best = std::max(best, Contrast(pixel, back));
+    }
+  return inked > 10 ? best : 0;
+}
+
+// The status lines of the chart and the quote take their text colour from their scripts, as a
+// request goes out and as it fails; on the form's background, which follows the colour theme,
+// they stay readable in the light and the dark theme alike.
+TEST_F(ThemeTest, StatusLinesSetByScriptsReadOnEveryTheme) {
+  ASSERT_TRUE(StartOffline());
+  CMainFrame* main = GetMainFrame();
+  ASSERT_NE(main, nullptr);
+  for (CChildFrame* child : Children(main)) child->DestroyWindow();
+  main->SetWindowPos(nullptr, 0, 0, 1400, 900, SWP_NOZORDER);
+  struct Screen {
+    const char* trCode;
+    const char* argument;
+    const char* asking;  // the status while the request is out
+  };
+  const Screen screens[] = {{"0302", nullptr, "Asking for 005930"}, {"0301", "005930", "Asking for 005930"}};
+  struct Refusal {
+    bool refuse;
+    const char* name;
+  };
+  for (const Refusal refusal : {Refusal{false, "asking"}, Refusal{true, "refused"}}) {
+    g_refuseRequests = refusal.refuse;
+    for (int theme : {3, 1}) {
+      PickColour(main, theme);
+      for (const Screen& screen : screens) {
+        CChildFrame* frame = main->OpenFormByTrCode(screen.trCode, screen.argument, 100);
+        ASSERT_NE(frame, nullptr) << screen.trCode;
+        IFormCtrl* form = frame->GetFormView()->GetForm();
+        orvex::display::PumpUntil([&] { Pump(); return !::GetUpdateRect(form->GetFormHwnd(), nullptr, FALSE); }, 2000);
+        const CString status = form->FindControl("Status")->GetTypeInfo("Text")->GetPropText(form->FindControl("Status"));
+        EXPECT_EQ(status == screen.asking, !refusal.refuse) << screen.trCode << " " << status.GetString();
+        CString shot;
+        shot.Format("status-%s-%s-theme-%d.png", screen.trCode, refusal.name, theme);
+        orvex::display::CapturePng(form->GetFormHwnd(), shot);
+        EXPECT_GE(TextContrast(form, "Status"), 4.5) << shot.GetString();
+        frame->DestroyWindow();
+        Pump();
+      }
+    }
+  }
+  g_refuseRequests = false;
 }
 
 // The wall picture of each theme sits centred behind the screens, on the client's usual fill; a
