@@ -27,8 +27,9 @@ const char* const kPrices[] = {"71,200", "132,500", "201,000", "402,000"};
 
 // A run-time grid of codes, names and prices; `editable` lets the user type into every body cell.
 struct QuoteGrid : mirrowtest::Grid {
-  explicit QuoteGrid(bool editable = true)
-      : Grid("<Grid Name=\"Grid1\" Width=\"420\" Height=\"160\" Cols=\"3\" Rows=\"4\"/>") {
+  // `attributes`: more of the grid's element, as a form gives them.
+  explicit QuoteGrid(bool editable = true, const std::string& attributes = "")
+      : Grid("<Grid Name=\"Grid1\" Width=\"420\" Height=\"160\" Cols=\"3\" Rows=\"4\" " + attributes + "/>") {
     grid->ShowWindow(SW_SHOW);
     const char* titles[] = {"Code", "Name", "Price"};
     for (int col = 0; col < 3; ++col) {
@@ -233,6 +234,47 @@ TEST(MirrowInput, SelectedTextStandsOutFromTheSelectionColourInEveryTheme) {
       for (int x = cell.left + 1; x < cell.right - 2; ++x) strongest = std::max(strongest, Contrast(image->Row(y)[x], back));
     EXPECT_GE(strongest, 4.5) << theme << ": selected text against the selection colour";
   }
+  CResourceFactory::OnThemeChange("Resource");
+}
+
+// Odd rows shaded by the grid's odd colour (UseOddColor) follow the theme as the plain rows do:
+// a shade apart from them and the grid text readable on both, in the light and the dark themes.
+// An odd colour the form gives is kept as it gave it.
+TEST(MirrowInput, OddRowsFollowTheThemeAndKeepTheirTextReadable) {
+  constexpr int kGridText = 15;
+  struct Case {
+    const char* attributes;
+    const char* oddColor;  // the property's text after the theme changes
+  };
+  const Case cases[] = {{"UseOddColor=\"1\"", "res:16"}, {"UseOddColor=\"1\" OddColor=\"#E8E8E8\"", "#E8E8E8"}};
+  for (const Case& test : cases)
+    for (const char* theme : {"Resource", "Resource1", "Resource2", "Resource3"}) {
+      ASSERT_TRUE(CResourceFactory::OnThemeChange(theme));
+      QuoteGrid board(false, test.attributes);
+      board->OnThemeChanged();
+      display::PumpUntilIdle();
+      std::u16string odd;
+      board->getOddColor(odd);
+      EXPECT_EQ(CString::FromUtf16(odd), test.oddColor) << theme;
+      auto image = display::Capture(board.Area(), true);
+      ASSERT_NE(image, nullptr);
+      if (const char* folder = std::getenv("ORVEX_TEST_SHOTS"))
+        display::CapturePng(board.Area(), (std::string(folder) + "/grid-odd-" + theme + ".png").c_str(), true);
+      const std::uint32_t text = Pixel(CResourceFactory::GetColor(kGridText));
+      std::uint32_t backs[2] = {};
+      for (long row : {2L, 3L}) {
+        RECT cell{};
+        board->GetCellRect(1, row, &cell);
+        const std::uint32_t back = image->Row(cell.top + 2)[cell.right - 4] & 0xFFFFFF;
+        backs[row % 2] = back;
+        EXPECT_GE(Contrast(text, back), 4.5) << theme << " " << test.attributes << ": grid text on row " << row;
+        double strongest = 0;
+        for (int y = cell.top + 1; y < cell.bottom - 1; ++y)
+          for (int x = cell.left + 1; x < cell.right - 2; ++x) strongest = std::max(strongest, Contrast(image->Row(y)[x], back));
+        EXPECT_GE(strongest, 4.5) << theme << " " << test.attributes << ": the name on row " << row;
+      }
+      EXPECT_NE(backs[0], backs[1]) << theme << " " << test.attributes << ": odd rows shaded";
+    }
   CResourceFactory::OnThemeChange("Resource");
 }
 

@@ -89,7 +89,9 @@ constexpr ColorEntry kBlue[kColorCount] = {
     {"Link", RGB(0, 0, 238)},                  {"Changed", RGB(255, 238, 150)},
 };
 
-// Night: dark panels with light text, for long sessions.
+// Night: dark panels with light text, for long sessions. Its odd row colour is the tint the grid
+// mixes odd rows with (a channel of the row's back moves by 255 minus the tint's, away from the
+// nearer end), so on this grid back it gives RGB(28, 32, 40) as white gives the light sets' own.
 constexpr ColorEntry kNight[kColorCount] = {
     {"Control Back", RGB(24, 28, 36)},         {"Control Text", RGB(226, 230, 238)},
     {"Form Back", RGB(36, 40, 50)},            {"Button Face", RGB(54, 60, 74)},
@@ -99,7 +101,7 @@ constexpr ColorEntry kNight[kColorCount] = {
     {"Selected Tab Text", RGB(255, 208, 96)},  {"Frame Line", RGB(90, 98, 118)},
     {"Grid Heading Back", RGB(48, 54, 68)},    {"Grid Heading Text", RGB(226, 230, 238)},
     {"Grid Back", RGB(20, 24, 30)},            {"Grid Text", RGB(226, 230, 238)},
-    {"Grid Odd Row", RGB(28, 32, 40)},         {"Essential Input", RGB(64, 60, 30)},
+    {"Grid Odd Row", RGB(247, 247, 245)},      {"Essential Input", RGB(64, 60, 30)},
     {"Focus", RGB(80, 72, 30)},                {"Up", RGB(255, 84, 84)},
     {"Down", RGB(90, 150, 255)},               {"Up Back", RGB(70, 28, 28)},
     {"Down Back", RGB(26, 40, 72)},            {"Grid Line", RGB(52, 58, 72)},
