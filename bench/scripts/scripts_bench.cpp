@@ -1,11 +1,13 @@
 // A script loop of one million reads of a label's Text property, in each language of the form
 // scripts, through the engine libraries as the application loads them: the Active Scripting
-// engine (JScript, VBScript) and the Python engine.
+// engine (JScript, VBScript) and the Python engine. And the cost of the script memory bound on
+// the Python interpreter's blocks.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "IScript.h"
 #include "StdLabelCtrl.h"
@@ -68,9 +70,45 @@ void BM_JScriptPropertyReads(benchmark::State& state) { ReadLoop(state, kJScript
 void BM_VBScriptPropertyReads(benchmark::State& state) { ReadLoop(state, kVBScript); }
 void BM_PythonPropertyReads(benchmark::State& state) { ReadLoop(state, kPython); }
 
+// One million strings of a thousand characters made and dropped by a Python loop, each a block
+// the memory bound counts and checks, while `engines` engines are open and each holds 5 MB: with
+// many open, what they hold passes what the floors of all but one leave, and every check counts
+// the others' floors.
+void BM_PythonBoundedAllocations(benchmark::State& state) {
+  HMODULE module = LoadLibrary(kPython.library);
+  auto create = module ? reinterpret_cast<PFN_CreateScript>(GetProcAddress(module, "CreateScript")) : nullptr;
+  auto destroy = module ? reinterpret_cast<PFN_DestroyScript>(GetProcAddress(module, "DestroyScript")) : nullptr;
+  if (!create || !destroy) {
+    state.SkipWithError("the engine library did not load");
+    return;
+  }
+  std::vector<IScript*> engines;
+  for (int i = 0; i < state.range(0); ++i) {
+    engines.push_back(create(kPython.name));
+    if (!engines.back() || !engines.back()->LoadScript("ballast = ' ' * 5000000\n"
+                                                       "def Make():\n    n = 1000\n    for i in range(1000000):\n"
+                                                       "        t = ' ' * n\n    return len(t) + len(ballast)\n") ||
+        !engines.back()->Run(nullptr))
+      state.SkipWithError("an engine did not load its script");
+  }
+  for (auto _ : state) {
+    void* value = nullptr;
+    if (!engines.front()->CallFunction("Make", nullptr, &value, nullptr)) state.SkipWithError("the loop did not run");
+    if (value) {
+      if (engines.front()->ValueToString(value) != "5001000") state.SkipWithError("the loop made a wrong value");
+      engines.front()->DeleteValue(value);
+    }
+  }
+  state.counters["ns/string"] = benchmark::Counter(static_cast<double>(kReads) * state.iterations(),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  for (IScript* engine : engines)
+    if (engine) destroy(engine);
+}
+
 BENCHMARK(BM_JScriptPropertyReads)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VBScriptPropertyReads)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PythonPropertyReads)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PythonBoundedAllocations)->Arg(1)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

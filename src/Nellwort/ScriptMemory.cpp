@@ -71,7 +71,8 @@ long long UnusedFloors(const Share* except, long long floor) {
 // after also a new screen's floor is set aside, and of that only half: what it holds past its
 // floor is never more than what it leaves. So a screen opened later still loads, and a row of
 // screens each taking all they can leaves less after each but not nothing.
-bool MayHold(const Share* share, long long used, long long held) {
+// `count` false: the others' floors are not counted, and a share that may fit is said to fit.
+bool MayHold(const Share* share, long long used, long long held, bool count = true) {
   const long long limit = g_limit.load(std::memory_order_relaxed);
   if (limit <= 0) return true;
   if (used > limit) return false;
@@ -81,15 +82,16 @@ bool MayHold(const Share* share, long long used, long long held) {
   const long long past = std::max(0LL, held - floor);
   const long long aside = used + (past ? floor + past : 0);
   // Every other share's floor unused is the most they can leave; counted only when that fails.
-  return aside + (open - 1) * floor <= limit || aside + UnusedFloors(share, floor) <= limit;
+  return aside + (open - 1) * floor <= limit || !count || aside + UnusedFloors(share, floor) <= limit;
 }
 
-// Whether `size` more bytes fit the whole and the share (asked before the heap is).
-bool Fits(const Share* share, std::size_t size) {
+// Whether `size` more bytes fit the whole and the share. Asked before the heap is; with `count`
+// false only whether they may fit, which spares a new block the count that Take makes anyway.
+bool Fits(const Share* share, std::size_t size, bool count = true) {
   if (size > static_cast<std::size_t>(LLONG_MAX / 2)) return g_limit.load(std::memory_order_relaxed) <= 0;
   const long long more = static_cast<long long>(size);
   return MayHold(share, g_used.load(std::memory_order_relaxed) + more,
-                 share ? share->used.load(std::memory_order_relaxed) + more : 0);
+                 share ? share->used.load(std::memory_order_relaxed) + more : 0, count);
 }
 
 void Give(Share* share, long long size) {
@@ -145,14 +147,14 @@ void* Counted(void* block, unsigned id) {
 void* RawMalloc(void*, std::size_t size) {
   if (size > SIZE_MAX - sizeof(Header)) return nullptr;
   const unsigned id = t_share;
-  if (!Fits(Find(id), size + sizeof(Header))) return nullptr;
+  if (!Fits(Find(id), size + sizeof(Header), false)) return nullptr;
   return Counted(g_raw.malloc(g_raw.ctx, size + sizeof(Header)), id);
 }
 
 void* RawCalloc(void*, std::size_t count, std::size_t size) {
   if (size && count > (SIZE_MAX - sizeof(Header)) / size) return nullptr;
   const unsigned id = t_share;
-  if (!Fits(Find(id), count * size + sizeof(Header))) return nullptr;
+  if (!Fits(Find(id), count * size + sizeof(Header), false)) return nullptr;
   return Counted(g_raw.calloc(g_raw.ctx, 1, count * size + sizeof(Header)), id);
 }
 
