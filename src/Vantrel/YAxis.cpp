@@ -266,7 +266,8 @@ void CYAxis::Draw(CDC* dc, const CRect& a, const CRect& labelArea, const CRect& 
 }
 
 CRect CYAxis::GetPostRect(const CRect& a, CSize size, int y, int) {
-  CRect box(a.left, y - size.cy / 2, a.right - 1, y + size.cy / 2);
+  // Its full height: an odd number of pixels halved twice would lose the last one.
+  CRect box(a.left, y - size.cy / 2, a.right - 1, y - size.cy / 2 + size.cy);
   // A post near the column's end stays inside it, its point still at y.
   if (box.bottom > a.bottom) box.OffsetRect(0, a.bottom - box.bottom);
   if (box.top < a.top) box.OffsetRect(0, a.top - box.top);

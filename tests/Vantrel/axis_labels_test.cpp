@@ -139,14 +139,19 @@ TEST(AxisLabels, EveryGraphKindsAxesKeepTheirLabelsApartAndInsideTheirAreas) {
 
 namespace {
 
-// The installation's chart screen's chart, `width` pixels wide.
-std::string ScreenChart(int width) {
+// The installation's chart screen's chart, `width` pixels wide, its request's period `period`
+// when given.
+std::string ScreenChart(int width, const std::string& period = "") {
   const std::string bytes = vantrel_test::ReadBytes(ORVEX_SOURCE_DIR "/dist/Form/Chart.xml");
   const std::string form = vantrel_test::Utf16ToUtf8(bytes.substr(2));
   const std::size_t begin = form.find("<Chart Name=\"Prices\""), end = form.find("</Chart>", begin);
   std::string chart = form.substr(begin, end + 8 - begin);
   const std::string w = "Width=\"760\"";
   chart.replace(chart.find(w), w.size(), "Width=\"" + std::to_string(width) + "\"");
+  if (!period.empty()) {
+    const std::string daily = "<TERMTYPE>2</TERMTYPE>";
+    chart.replace(chart.find(daily), daily.size(), period);
+  }
   return chart;
 }
 
@@ -267,7 +272,7 @@ TEST(ScreenLabels, StayApartAndInsideTheirAreasAtEveryWidth) {
           EXPECT_TRUE(Inside(posts[0], column)) << what << ": the price label " << Text(posts[0]);
           EXPECT_LE(posts[0].right, width) << what;
           const std::vector<Label> texts = Labels(own);
-          EXPECT_EQ(texts.size(), 2u) << what << ": the price and its change";
+          EXPECT_EQ(texts.size(), 3u) << what << ": the price, its change and the bar it is measured against";
           const std::vector<GdiRecord> outline = own.Find("Polygon");
           ASSERT_EQ(outline.size(), 1u) << what;
           CRect shape(outline[0].coords[0], outline[0].coords[1], outline[0].coords[0], outline[0].coords[1]);
@@ -317,4 +322,62 @@ TEST(ScreenLabels, StayApartAndInsideTheirAreasAtEveryWidth) {
       dc.SelectObject(old);
     }
   }
+}
+
+// The current price's change says which bar it is measured against, by the chart's period; an
+// unknown period shows the change alone. The label shows whole in the price column, which keeps its
+// width when the change grows from a few hundredths to a fall of two whole digits to a new low at
+// the pane's foot.
+TEST(ScreenLabels, CurrentPriceNamesTheBarItsChangeIsMeasuredAgainst) {
+  const struct {
+    const char* period;
+    double change;
+    const char* text;
+  } periods[] = {
+      {"<TERMTYPE>2</TERMTYPE>", 5, "5.00 % (1 d)"},
+      {"<TERMTYPE>4</TERMTYPE><TICK>1</TICK>", -0.41, "-0.41 % (1 min)"},
+      {"<TERMTYPE>4</TERMTYPE><TICK>5</TICK>", 0.12, "0.12 % (5 min)"},
+      {"<TERMTYPE>1</TERMTYPE>", 1.2, "1.20 % (1 wk)"},
+      {"<TERMTYPE>0</TERMTYPE>", 2, "2.00 % (1 mo)"},
+      {"<TERMTYPE>3</TERMTYPE><TICK>2</TICK>", 0.3, "0.30 % (2 h)"},
+      {"<TERMTYPE>5</TERMTYPE><TICK>10</TICK>", 0.05, "0.05 % (10 ticks)"},
+      {"<TERMTYPE>5</TERMTYPE>", -1, "-1.00 % (1 tick)"},
+      {"<TERMTYPE>-1</TERMTYPE>", 3, "3.00 %"},
+  };
+  for (const int width : {220, 760})
+    for (const auto& p : periods) {
+      const std::string what = std::string(p.period) + ", " + std::to_string(width) + " wide";
+      vantrel_test::Chart chart(ScreenChart(width, p.period));
+      CSheet* sheet = chart->GetSheet(0);
+      ASSERT_NE(sheet, nullptr) << what;
+      CSubFrame* frame = sheet->GetFrame(0);
+      CGraphBase* price = nullptr;
+      for (int g = 0; g < frame->GetGraphCnt(); ++g)
+        if (frame->GetGraph(g)->GetObjType() == GRAPH_CURPRICE) price = frame->GetGraph(g);
+      ASSERT_NE(price, nullptr) << what;
+      int columnWidth = 0;
+      for (const double change : {p.change, -9.87}) {
+        FeedDays(sheet, 250, 50000, change);
+        CRecordingDC dc(width, 460);
+        CFont* font = dc.SelectObject(chart->GetFont());
+        sheet->Draw(&dc);
+        CRecordingDC own(width, 460);
+        CFont* ownFont = own.SelectObject(chart->GetFont());
+        price->DrawAxisPost(&own);
+        const std::vector<Label> texts = Labels(own);
+        ASSERT_GE(texts.size(), 2u) << what;
+        // The change's line and the basis's below it, read as one.
+        CString changeText = texts[1].text;
+        for (std::size_t i = 2; i < texts.size(); ++i) changeText += " " + texts[i].text;
+        if (change == p.change) EXPECT_EQ(changeText, p.text) << what;
+        const CRect column(frame->GetRightAxisRect().left, frame->GetGraphRect().top, frame->GetRightAxisRect().right,
+                           frame->GetGraphRect().bottom);
+        for (const Label& t : texts)
+          EXPECT_TRUE(Inside(t.box, column)) << what << ": \"" << t.text.str() << "\" at " << Text(t.box);
+        if (columnWidth) EXPECT_EQ(column.Width(), columnWidth) << what << ": the column changed its width";
+        columnWidth = column.Width();
+        own.SelectObject(ownFont);
+        dc.SelectObject(font);
+      }
+    }
 }

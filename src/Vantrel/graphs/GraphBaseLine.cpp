@@ -1,6 +1,7 @@
 #include "graphs/GraphBaseLine.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "ChartFunc.h"
 #include "ColorRes.h"
@@ -8,6 +9,7 @@
 #include "ShChart.h"
 #include "Sheet.h"
 #include "SubFrame.h"
+#include "XAxis.h"
 #include "YAxis.h"
 #include "api/FormCtrl.h"
 #include "data/DataSet.h"
@@ -93,6 +95,21 @@ void AddRow(CGraphBase* graph, CYAxis* axis, double v, std::vector<CRect>& marks
   CRect row(r.left, y - 6, r.right + 1, y + 6);
   if (CSubFrame* frame = graph->GetFrame()) row.right = frame->GetRect().right;
   marks.push_back(row);
+}
+
+// The bar a change is measured against, by the chart's period and its units per bar ("1 d",
+// "5 min", "10 ticks"); empty while the period is not known.
+CString BarBasis(const CXAxis* axis) {
+  static const char* const kUnits[] = {"mo", "wk", "d", "h", "min", "ticks"};
+  const int term = axis ? axis->GetTermType() : -1;
+  if (term < 0 || term >= static_cast<int>(std::size(kUnits))) return CString();
+  const int count = std::max(1, axis->GetTickUnit());
+  if (term == 5 && count == 1) return "1 tick";
+  return CString::Formatted("%d %s", count, kUnits[term]);
+}
+
+int Lines(const CString& text) {
+  return text.IsEmpty() ? 0 : 1 + static_cast<int>(std::count(text.str().begin(), text.str().end(), '\n'));
 }
 
 }  // namespace
@@ -222,8 +239,15 @@ void CGraphCurPrice::Draw(CDC* dc) {
 CString CGraphCurPrice::PostText() const {
   if (!m_pYAxis || m_PropData.m_arrSubGraph.IsEmpty() || m_arrResult[1].IsEmpty() || m_arrResult[0].IsEmpty())
     return CString();
-  const CString percent = CString::Formatted("%0.2f %%", m_arrResult[1][0]);
-  return m_pYAxis->GetFormattedStr(m_arrResult[0][0]) + "\n" + percent;
+  return m_pYAxis->GetFormattedStr(m_arrResult[0][0]) + "\n" + CString::Formatted("%0.2f %%", m_arrResult[1][0]) +
+         BasisLine();
+}
+
+CString CGraphCurPrice::BasisLine() const {
+  // A line of its own: after the change it would widen the price column by half and narrow the
+  // plot of every chart.
+  const CString basis = BarBasis(m_pXAxis);
+  return basis.IsEmpty() ? CString() : "\n(" + basis + ")";
 }
 
 int CGraphCurPrice::GetAxisPostWidth(CDC* dc) {
@@ -232,12 +256,13 @@ int CGraphCurPrice::GetAxisPostWidth(CDC* dc) {
   // Measured on the widest price of the axis's range and a change of two whole digits as well,
   // so that the column keeps its width while ticks move the price and its change.
   const CString range = m_pYAxis->GetFormattedStr(m_pYAxis->GetMaxValue()) + "\n" +
-                        m_pYAxis->GetFormattedStr(m_pYAxis->GetMinValue()) + "\n-00.00 %";
+                        m_pYAxis->GetFormattedStr(m_pYAxis->GetMinValue()) + "\n-00.00 %" + BasisLine();
   return std::max(CYAxis::GetPostWidth(dc, text), CYAxis::GetPostWidth(dc, range));
 }
 
 void CGraphCurPrice::GetAxisPostRects(CDC* dc, std::vector<CRect>& posts) {
-  if (!PostText().IsEmpty()) AddPost(dc, this, m_pYAxis, m_arrResult[0][0], 2, posts);
+  const CString text = PostText();
+  if (!text.IsEmpty()) AddPost(dc, this, m_pYAxis, m_arrResult[0][0], Lines(text), posts);
 }
 
 void CGraphCurPrice::DrawAxisPost(CDC* dc) {

@@ -1,7 +1,8 @@
 // Horizontal price lines: CGraphBaseLine ("GraphBaseLine") draws one line per line of its
 // definition at the last value of its series, with a value post on the Y axis; CGraphCurPrice
 // ("GraphCurPrice") draws the current price (DATA1) with a post showing it and its change in
-// per cent (DATA2), coloured by the sign of the change.
+// per cent (DATA2) against the previous bar of the chart's period, which the post names,
+// coloured by the sign of the change.
 #pragma once
 
 #include "graphs/GraphBase.h"
@@ -36,6 +37,10 @@ class CGraphCurPrice : public CGraphBase {
   COLORREF ChangeColour() const;
 
  private:
-  // The price and its change, the two lines of the post; empty when no post is shown.
+  // The lines of the post: the price, its change and the bar the change is measured against;
+  // empty when no post is shown.
   CString PostText() const;
+  // The last line of the post, the bar the change is measured against; empty while the chart's
+  // period is not known.
+  CString BasisLine() const;
 };
