@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -468,6 +469,30 @@ TEST_F(TradingScreens, QuoteBoardAndChartShowOnePriceAndUnknownCodesTheServersMe
     for (int y = cell.top; y < cell.bottom; ++y)
       for (int x = cell.left; x < cell.right; ++x) colours.insert(shown->GetPixel(x, y));
     EXPECT_GT(colours.size(), 2u) << r.grid << " shows no price on its raised screen " << r.picture;
+  }
+
+  // The ladder's prices stand centred in their column, between the ask and the bid volumes.
+  m_main->MDIActivate(quote.frame);
+  Pump();
+  auto* ladder = dynamic_cast<CUGCtrl*>(quote.Control("Ladder"));
+  ASSERT_NE(ladder, nullptr);
+  const auto steps = orvex::display::Capture(ladder->m_CUGGrid->m_hWnd, true);
+  ASSERT_TRUE(steps);
+  for (long row : {0L, 4L, 5L, 9L}) {
+    RECT cell{};
+    ladder->GetCellRect(1, row, &cell);
+    const COLORREF back = steps->GetPixel(cell.left + 2, cell.top + 2);
+    int left = cell.right, right = cell.left;
+    for (int y = cell.top + 1; y < cell.bottom - 1; ++y)
+      for (int x = cell.left + 1; x < cell.right - 2; ++x)
+        if (steps->GetPixel(x, y) != back) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    ASSERT_LT(left, right) << "no price on ladder row " << row;
+    EXPECT_LE(std::abs((left + right) - (cell.left + cell.right)), 8) << "ladder row " << row << ": ink from " << left
+                                                                       << " to " << right << " in " << cell.left << "-"
+                                                                       << cell.right;
   }
 
   // A double click on another row shows its code on the open quote and chart.
