@@ -26,11 +26,20 @@ read -r -t 20 -u 3 number || { echo "run_under_xvfb: Xvfb did not start"; cat "$
 export DISPLAY=":$number"
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
-# The window manager is up once it has taken the root window's redirection.
-for _ in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+# The window manager is up once it has taken the root window's redirection. On a busy machine its
+# start can take many seconds; a program run without it would fail in ways that point elsewhere
+# (no work area, no activation, no frame), so the run fails here, with the manager's own words.
+wm_up=""
+for _ in $(seq 2400); do
+  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then wm_up=1; break; fi
+  kill -0 "${pids[1]}" 2>/dev/null || break
   sleep 0.05
 done
+if [ -z "$wm_up" ]; then
+  echo "run_under_xvfb: openbox did not start"
+  cat "$work/openbox.log"
+  exit 1
+fi
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 export SDL_VIDEODRIVER=x11
 "$@"
