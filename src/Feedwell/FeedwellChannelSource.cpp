@@ -77,6 +77,7 @@ BOOL CFeedwellChannelSource::Open() {
 }
 
 BOOL CFeedwellChannelSource::Close() {
+  if (AskedAgainWhileAnswering()) return TRUE;
   m_bBusy = 0;
   CFeedwellImpl::Close();
   if (m_hWnd) KillTimer(kReplyTimer);
@@ -132,7 +133,25 @@ BOOL CFeedwellChannelSource::SendAndReceive(int, int direction) {
 
 void CFeedwellChannelSource::OnReceived() {
   m_bBusyLogged = false;
-  CFeedwellImpl::OnReceived();
+  Answer(false);
+}
+
+void CFeedwellChannelSource::OnError() { Answer(true); }
+
+void CFeedwellChannelSource::Answer(bool failed) {
+  // Answers nest when a handler waits for a synchronous request of its own.
+  const bool outerAnswering = m_bAnswering;
+  const unsigned outerAnswered = m_nAnswered;
+  m_bAnswering = false;
+  Close();
+  m_bAnswering = true;
+  m_nAnswered = m_nRequest;
+  if (failed)
+    CFeedwellImpl::OnError();
+  else
+    CFeedwellImpl::OnReceived();
+  m_bAnswering = outerAnswering;
+  m_nAnswered = outerAnswered;
 }
 
 int CFeedwellChannelSource::AskAgainIfStale() {
@@ -151,6 +170,7 @@ BOOL CFeedwellChannelSource::SendPacket(const BYTE* packet, int length, const st
     return FALSE;
   }
   m_bBusy = 1;
+  ++m_nRequest;
   ResetEvent(m_hReplyEvent);
   m_managerProcess = 0;
   GetWindowThreadProcessId(manager, &m_managerProcess);

@@ -73,7 +73,7 @@ void CFeedwellCatImpl::OnSent() {
 }
 
 BOOL CFeedwellCatImpl::Close() {
-  if (m_bBusy && m_pFormCtrl) m_pFormCtrl->QueryNotify(0);
+  if (m_bBusy && !AskedAgainWhileAnswering() && m_pFormCtrl) m_pFormCtrl->QueryNotify(0);
   return CFeedwellSendBase::Close();
 }
 

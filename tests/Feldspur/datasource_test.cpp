@@ -305,6 +305,58 @@ TEST_F(DataSourceTest, FailedRepliesAreReportedWithTheirText) {
   }
 }
 
+// A screen that asks again from the handler of an answer (a later pick, a push that came while the
+// request was out) gets its request out at once: the answered request has ended by then, and the
+// close after the handlers leaves the new one out until its own answer.
+TEST_F(DataSourceTest, AHandlerOfTheAnswerCanAskAgainAtOnce) {
+  FakeManager manager(m_title);
+  struct AskAgain {
+    CFeedwellSendBase* ds;
+    int left = 1;
+    bool sent = false;
+  };
+  const auto askAgain = [](IFeedwell*, void* data) {
+    auto* again = static_cast<AskAgain*>(data);
+    if (again->left-- > 0) again->sent = again->ds->SendAndReceive(0, 0);
+  };
+  struct Case {
+    CFeedwellSendBase* ds;
+    bool error;  // the answer is a failure
+    std::vector<BYTE> answer;
+  } cases[] = {
+      {&cat, false, ReplyBlock(0, "000001|A|1|")},
+      {&cat, true, ReplyBlock(-1, "", "connect fail")},
+      {&json, false, ReplyBlock(0, R"({"Out":{"Code":["A"],"Price":[1]}})")},
+      {&json, true, ReplyBlock(-1, "", "server error")},
+  };
+  // The callbacks stay with their sources for the whole test.
+  std::vector<AskAgain> agains;
+  for (const Case& c : cases) agains.push_back({c.ds});
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    AskAgain& again = agains[i];
+    SCOPED_TRACE(std::string(c.ds->GetFeedwellName()) + (c.error ? " error" : " reply"));
+    LogCapture log;
+    manager.requests.clear();
+    if (c.error)
+      c.ds->AddOnErrorCallBack(askAgain, &again);
+    else
+      c.ds->AddOnReceiveCallBack(askAgain, &again);
+    ASSERT_TRUE(c.ds->SendAndReceive(0, 0));
+    SendBlock(c.ds->GetHwnd(), c.answer);
+    Pump();
+    EXPECT_TRUE(again.sent) << c.ds->GetLogText().GetString();
+    EXPECT_EQ(manager.requests.size(), 2u);
+    EXPECT_TRUE(c.ds->IsBusy()) << "the request asked from the handler is out";
+    EXPECT_EQ(log.Count("Busy"), 0) << log.Text();
+    // Its answer ends it; the handler asks no more.
+    SendBlock(c.ds->GetHwnd(), c.answer);
+    Pump();
+    EXPECT_FALSE(c.ds->IsBusy());
+    EXPECT_EQ(manager.requests.size(), 2u);
+  }
+}
+
 TEST_F(DataSourceTest, CompressedCatReplyIsReadDecompressed) {
   FakeManager manager(m_title);
   const std::string plain = "000001|Z|9|";

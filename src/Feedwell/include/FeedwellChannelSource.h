@@ -40,12 +40,15 @@ class CFeedwellChannelSource : public CStatic, public CFeedwellImpl {
   BOOL Create(HWND parent, IFormCtrl* form, UINT id) override;
   // Only at run time (the form's engine is ready).
   BOOL Open() override;
-  // Ends the request: not busy, not open; ends a synchronous wait.
+  // Ends the request: not busy, not open; ends a synchronous wait. The base closes again after
+  // the answer's handlers; a request they sent meanwhile stays out.
   BOOL Close() override;
   // A request that the manager does not take, or whose reply does not come in time, fails
   // through OnError; the reply of one that timed out is still handled when it comes.
   BOOL SendAndReceive(int reserved, int direction) override;
+  // The answered request ends before the screen's handlers run, so that they can ask again at once.
   void OnReceived() override;
+  void OnError() override;
   int AskAgainIfStale() override;
   void InitTypeLibrary() override;
 
@@ -84,6 +87,9 @@ class CFeedwellChannelSource : public CStatic, public CFeedwellImpl {
   // Checks a reply block and hands it to HandleReply; a block that is no reply, or a reply
   // that no request expects, is dropped with a log line.
   void TakeReply(const BYTE* block, int length);
+  // Whether an answer's handlers sent a request that is still out: the close after them leaves
+  // that request alone.
+  bool AskedAgainWhileAnswering() const { return m_bAnswering && m_bBusy && m_nRequest != m_nAnswered; }
   // Writes the bytes to the packet log when packet logs are on.
   void DumpPacket(BOOL in, const void* bytes, int length);
 
@@ -101,10 +107,16 @@ class CFeedwellChannelSource : public CStatic, public CFeedwellImpl {
   std::string LogCopy(IParser* parser);
   void Warn(const CString& text);
   void Fail(const CString& text);
+  // Closes the answered request, then hands the answer on as the base does: a good reply, or a
+  // failure when `failed`.
+  void Answer(bool failed);
 
   DWORD m_dwWaitMs = kWaitMs;
   DWORD m_managerProcess = 0;  // the process of the manager the last request went to
   bool m_bClearOnReply = false;  // the output of stale data is emptied when the reply comes
   bool m_bLateReplyOwed = false;  // a request timed out; its reply is still taken when it comes
   bool m_bBusyLogged = false;  // a refusal while busy is in the log, and no request has succeeded since
+  unsigned m_nRequest = 0;      // counts the requests sent
+  bool m_bAnswering = false;    // an answer's handlers run
+  unsigned m_nAnswered = 0;     // the request they answer
 };
