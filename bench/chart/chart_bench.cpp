@@ -21,8 +21,9 @@
 //                          newest bar moved (append 0) or a new bar opened (append 1); view as for
 //                          Tick (a new bar with the newest 257 in view moves them all one slot);
 //                          median and p99 as for Tick.
-//   NewBars/N              a run of new bars on the full chart, all bars in view: the worst tick
-//                          (max_ms) and the first new bar after the chart was filled (first_ms).
+//   NewBars/N/view         a run of new bars on the full chart: the worst tick (max_ms) and the
+//                          first new bar after the chart was filled (first_ms); view as for Tick
+//                          (view 1: the newest 257, the view a trader watches new bars in).
 //   DragZoomStep/N/view    one mouse step of a zoom drag across the price pane (band and date
 //                          labels follow the mouse), painted; view as for Tick.
 //   WheelScroll/N/view     one wheel notch over the price pane (five bars), painted.
@@ -343,6 +344,13 @@ struct Spent {
   }
 };
 
+// The pages this thread has faulted in so far (minor and major faults).
+double ThreadFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return static_cast<double>(usage.ru_minflt + usage.ru_majflt);
+}
+
 int ThreadCount() {
   int threads = 0;
   if (DIR* dir = opendir("/proc/self/task")) {
@@ -618,16 +626,21 @@ void BM_KindTick(benchmark::State& state) {
   }
 }
 
-// A run of new bars on the full chart (candles, the five averages, volume) with every bar in
-// view: each push opens the next minute's bar, to the painted frame. The first new bar after the
-// chart was filled is given apart (first_ms); max_ms is the run's worst tick, max_cpu_ms the most
-// processor time the painting thread spent on one tick. Fails unless every
-// bar reached the data set, the averages cover the new bars and the bars were painted.
+// A run of new bars on the full chart (candles, the five averages, volume), every bar in view
+// (view 0) or the newest 257 (view 1): each push opens the next minute's bar, to the painted
+// frame. The first new bar after the chart was filled is given apart (first_ms); max_ms is the
+// run's worst tick, max_cpu_ms the most processor time the painting thread spent on one tick, and
+// first_faults / max_faults the pages the painting thread faulted in during the first tick and
+// during its worst. Fails unless every bar reached the data set, the averages cover the new bars
+// and the bars were painted.
 void BM_NewBars(benchmark::State& state) {
   const Bars& bars = Data(static_cast<int>(state.range(0)));
+  const int view = static_cast<int>(state.range(1));
+  if (view == 1) state.SetLabel("newest 257");
   Screen screen;
   const std::unique_ptr<CSurface> blank = orvex::display::Capture(screen.chart->GetSafeHwnd(), true);
   screen.FillFields(bars);
+  SetView(screen, view);
   CDataSet& data = *screen.Sheet()->GetDataSet(0);
   IField* fields[7];
   for (int f = 0; f < 7; ++f) fields[f] = screen.Field(kFields[f]);
@@ -639,8 +652,9 @@ void BM_NewBars(benchmark::State& state) {
   const int lastBefore = average && average->GetAxisInfo(first, last, shown) ? last : -1;
   std::vector<double> times;
   double date = bars.date.back(), time = bars.time.back();
-  double worstCpu = 0;
+  double worstCpu = 0, worstMs = 0, worstFaults = 0;
   for (auto _ : state) {
+    const double faultsBefore = ThreadFaults();
     const Spent spentBefore = Spent::Now();
     const auto start = Clock::now();
     PushNewBar(fields, bars.tickClose[times.size() % bars.tickClose.size()], date, time);
@@ -648,13 +662,17 @@ void BM_NewBars(benchmark::State& state) {
     screen.Pump();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = (Spent::Now() - spentBefore).threadMs;
+    const double faults = ThreadFaults() - faultsBefore;
     state.SetIterationTime(seconds);
-    if (times.empty()) state.counters["first_ms"] = seconds * 1000, state.counters["first_cpu_ms"] = cpu;
+    if (times.empty())
+      state.counters["first_ms"] = seconds * 1000, state.counters["first_cpu_ms"] = cpu, state.counters["first_faults"] = faults;
     worstCpu = std::max(worstCpu, cpu);
+    if (seconds * 1000 > worstMs) worstMs = seconds * 1000, worstFaults = faults;
     times.push_back(seconds * 1000);
   }
   // The worst tick's own processor time: on a loaded machine the wall time also holds waiting.
   state.counters["max_cpu_ms"] = worstCpu;
+  state.counters["max_faults"] = worstFaults;
   const INT_PTR count = before + static_cast<INT_PTR>(times.size());
   state.counters["bars"] = static_cast<double>(data.m_arrClose.GetSize());
   if (data.m_arrClose.GetSize() != count || data.m_arrDate.GetSize() != count) {
@@ -669,6 +687,10 @@ void BM_NewBars(benchmark::State& state) {
             std::to_string(lastBefore) + " before " + std::to_string(times.size()) + " new bars";
     state.SkipWithError(fault.c_str());
   }
+  // ORVEX_BENCH_PNG=prefix writes the chart after the new bars, to look at and to compare builds.
+  if (const char* prefix = std::getenv("ORVEX_BENCH_PNG"))
+    orvex::display::CapturePng(screen.chart->GetSafeHwnd(),
+                               (std::string(prefix) + "newbars" + (view == 1 ? "-257" : "") + ".png").c_str(), true);
   if (!CheckPainted(state, screen, *blank)) return;
   FrameCounters(state, times);
 }
@@ -906,7 +928,7 @@ BENCHMARK(BM_KindTick)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
-BENCHMARK(BM_NewBars)->Arg(200000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_NewBars)->Args({200000, 0})->Args({200000, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_DragZoomStep)
     ->Args({100000, 0})
     ->Args({100000, 1})
