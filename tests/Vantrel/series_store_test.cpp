@@ -1,9 +1,16 @@
 // The store of spare long series: what it keeps and hands out, its bounds, and a chart loaded after
 // another writing its prices and results into the storage the first one left, with the same values.
+#include <sys/mman.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdint>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "data/SeriesStore.h"
+#include "platform/reserve.h"
 #include "vantrel_test_util.h"
 
 using vantrel_test::Pane;
@@ -203,4 +210,35 @@ TEST(Series, ANewBarInFrontLeavesTheOlderValuesWhereTheyAre) {
   vantrel::SizeForWrite(next, storage);
   EXPECT_EQ(next.GetSize(), storage);
   EXPECT_EQ(next.GetData() + storage - 1, oldest) << "the same storage";
+}
+
+// A fresh page costs the thread that first touches it a tenth of a millisecond and more on some
+// machines: the pages in front of a long series are touched ahead by another thread, so that the
+// new bars a chart paints take none on the painting thread, from the first one after a load on.
+TEST(Series, NewBarsInFrontFaultNoPageOnTheWritingThread) {
+  constexpr INT_PTR kBars = 200000;
+  CSeries series;
+  vantrel::SizeForWrite(series, kBars);
+  for (INT_PTR i = 0; i < kBars; ++i) series[i] = static_cast<double>(i);
+  const std::size_t page = orvex::ReservePageSize();
+  constexpr int kNew = 4096;  // eight pages of new bars
+  const auto pageOf = [page](const double* at) {
+    return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(at) / page * page);
+  };
+  const auto resident = [&](const double* at) {
+    unsigned char in = 0;
+    return mincore(pageOf(at), page, &in) == 0 && (in & 1);
+  };
+  const double* furthest = series.GetData() - kNew;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!resident(furthest) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(resident(furthest)) << "the pages in front were not touched ahead";
+  rusage before{}, after{};
+  getrusage(RUSAGE_THREAD, &before);
+  for (int bar = 1; bar <= kNew; ++bar) series.InsertAt(0, -bar);
+  getrusage(RUSAGE_THREAD, &after);
+  EXPECT_EQ(after.ru_minflt - before.ru_minflt, 0);
+  EXPECT_EQ(series[0], -kNew);
+  EXPECT_EQ(series[kNew], 0);
 }

@@ -17,23 +17,44 @@ constexpr std::size_t kRangeRoom = std::size_t{1} << 22;
 std::size_t SlotsPerPage() { return orvex::ReservePageSize() / kSlot; }
 std::size_t PageDown(std::size_t slot) { return slot / SlotsPerPage() * SlotsPerPage(); }
 std::size_t PageUp(std::size_t slot) { return (slot + SlotsPerPage() - 1) / SlotsPerPage() * SlotsPerPage(); }
+// Committed a sixteenth of the series or 16 pages at a time, whichever is more, so that a run of
+// new bars asks the system once in many pages; committing takes no memory until written.
+std::size_t StepFor(std::size_t size) { return std::max(size / 16, 16 * SlotsPerPage()); }
 
 }  // namespace
 
 bool CSeries::Commit(std::size_t low, std::size_t high) {
   if (!m_reserved || high > m_cap) return false;
-  // Committed a sixteenth of the series or 16 pages at a time, whichever is more, so that a run
-  // of new bars asks the system once in many pages; committing takes no memory until written.
-  const std::size_t step = std::max((m_end - m_first) / 16, 16 * SlotsPerPage());
-  if (low < m_low) low = PageDown(std::min(low, m_low > step ? m_low - step : 0));
-  else low = m_low;
+  const std::size_t step = StepFor(m_end - m_first);
+  if (low < m_low && !CommitFront(low, step)) return false;
   if (high > m_high) high = std::min(m_cap, PageUp(std::max(high, m_high + step)));
   else high = m_high;
-  if (low < m_low && !orvex::CommitRange(m_mem + low, (m_low - low) * kSlot)) return false;
   if (high > m_high && !orvex::CommitRange(m_mem + m_high, (high - m_high) * kSlot)) return false;
-  m_low = low;
   m_high = high;
   return true;
+}
+
+// New bars go in front: the step touched ahead is taken first, and the next one is touched ahead
+// while the bars fill this one, so that the painting thread never waits for a fresh page there.
+bool CSeries::CommitFront(std::size_t low, std::size_t step) {
+  if (m_ahead < m_low) {
+    orvex::Settle(m_mem + m_ahead, (m_low - m_ahead) * kSlot);
+    m_low = m_ahead;
+  }
+  if (low < m_low) {
+    low = PageDown(std::min(low, m_low > step ? m_low - step : 0));
+    if (!orvex::CommitRange(m_mem + low, (m_low - low) * kSlot)) return false;
+    m_low = m_ahead = low;
+  }
+  TouchFront(step);
+  return true;
+}
+
+void CSeries::TouchFront(std::size_t step) {
+  const std::size_t ahead = PageDown(m_low > step ? m_low - step : 0);
+  if (ahead >= m_low || !orvex::CommitRange(m_mem + ahead, (m_low - ahead) * kSlot)) return;
+  m_ahead = ahead;
+  orvex::TouchAhead(m_mem + ahead, (m_low - ahead) * kSlot);
 }
 
 void CSeries::Move(std::size_t front, std::size_t size, std::size_t back) {
@@ -48,9 +69,10 @@ void CSeries::Move(std::size_t front, std::size_t size, std::size_t back) {
       moved.m_mem = static_cast<double*>(range);
       moved.m_cap = cap;
       moved.m_reserved = true;
-      moved.m_low = moved.m_high = PageDown(frontRoom);
+      moved.m_low = moved.m_high = moved.m_ahead = PageDown(frontRoom);
       moved.m_first = moved.m_end = frontRoom;
       if (!moved.Commit(frontRoom - front, frontRoom + size + back)) moved.Free();
+      else if (moved.m_ahead == moved.m_low) moved.TouchFront(StepFor(size));
     }
   }
   if (!moved.m_mem && slots) {
@@ -67,6 +89,6 @@ void CSeries::Free() {
   if (m_reserved) orvex::ReleaseRange(m_mem, m_cap * kSlot);
   else ::operator delete(m_mem);
   m_mem = nullptr;
-  m_cap = m_low = m_high = m_first = m_end = 0;
+  m_cap = m_low = m_high = m_ahead = m_first = m_end = 0;
   m_reserved = false;
 }

@@ -164,6 +164,7 @@ class CSeries {
     std::swap(m_cap, other.m_cap);
     std::swap(m_low, other.m_low);
     std::swap(m_high, other.m_high);
+    std::swap(m_ahead, other.m_ahead);
     std::swap(m_first, other.m_first);
     std::swap(m_end, other.m_end);
     std::swap(m_reserved, other.m_reserved);
@@ -184,6 +185,9 @@ class CSeries {
 
   // Makes [low, high) of a reserved range writable; false on the heap or past the range.
   bool Commit(std::size_t low, std::size_t high);
+  bool CommitFront(std::size_t low, std::size_t step);
+  // Commits the step of pages in front of the writable ones and has them touched ahead.
+  void TouchFront(std::size_t step);
   // Moves the values to new storage with `front` slots of room before them and `back` after.
   void Move(std::size_t front, std::size_t size, std::size_t back);
   void Free();
@@ -192,6 +196,7 @@ class CSeries {
   std::size_t m_cap = 0;    // slots the block or range spans
   std::size_t m_low = 0;    // the writable slots: all of a heap block; the committed pages of a range
   std::size_t m_high = 0;
+  std::size_t m_ahead = 0;  // [m_ahead, m_low): committed, being touched ahead, not yet writable
   std::size_t m_first = 0;  // the values: [m_first, m_end)
   std::size_t m_end = 0;
   bool m_reserved = false;

@@ -17,7 +17,15 @@ void* ReserveRange(std::size_t bytes);
 // Makes [at, at + bytes) of a reserved range readable and writable; both page-aligned. False
 // when the system refuses it (memory it would commit to is used up).
 bool CommitRange(void* at, std::size_t bytes);
-// Gives a reserved range back whole, its committed pages with it.
+// Gives a reserved range back whole, its committed pages with it (touching ahead in it stops).
 void ReleaseRange(void* at, std::size_t bytes);
+
+// Has a thread of its own make the first access to each page of [at, at + bytes) (committed and
+// page-aligned), values unchanged. A page's first access waits for the system to supply it, a
+// tenth of a millisecond and more on some machines; touched ahead, the caller's own first write
+// there costs nothing. The caller leaves the range alone until Settle.
+void TouchAhead(void* at, std::size_t bytes);
+// Stops touching [at, at + bytes), waiting for a page in hand: the caller may use the range again.
+void Settle(void* at, std::size_t bytes);
 
 }  // namespace orvex
