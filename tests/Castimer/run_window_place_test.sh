@@ -38,7 +38,7 @@ wait_until 10 test -s "$WORK/display" || { echo "castimer_window_place: Xvfb did
 export DISPLAY=":$(head -1 "$WORK/display")"
 openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
 wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
-wait_until 20 wm_up || { echo "castimer_window_place: openbox did not start"; exit 1; }
+wait_until 120 wm_up || { echo "castimer_window_place: openbox did not start"; exit 1; }
 
 # ---- the user's files: a place for the main window, and the last layout to open ---------------
 utf16() { printf '\xff\xfe'; printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE; }

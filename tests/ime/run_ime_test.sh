@@ -68,6 +68,8 @@ export DISPLAY=":$(head -1 "$WORK/display")"
 x_up() { xwininfo -root >/dev/null 2>&1; }
 wait_until 10 x_up || { echo "ime_korean: Xvfb did not start"; exit 1; }
 openbox >"$WORK/openbox.log" 2>&1 &
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+wait_until 120 wm_up || { echo "ime_korean: openbox did not start"; cat "$WORK/openbox.log"; exit 1; }
 dbus-daemon --session --fork --print-address=3 3>"$WORK/bus-address"
 wait_until 5 test -s "$WORK/bus-address" || { echo "ime_korean: no session bus"; exit 1; }
 export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$WORK/bus-address")
@@ -230,8 +232,8 @@ run_combo() {
   mkdir -p "$WORK/ini"
   "$COMBO_PROBE" "$STATE" "$WORK/ini" >"$WORK/$FW-$APP.log" 2>&1 &
   local pid=$!
-  WID=$(timeout 15 xdotool search --sync --onlyvisible --name "Orvex IME code combo" | head -1)
-  if [ -z "$WID" ] || ! wait_until 10 test -f "$STATE"; then fail "$FW/$APP: the window did not start"; kill $pid; return; fi
+  WID=$(find_window 120 "Orvex IME code combo")
+  if [ -z "$WID" ] || ! wait_until 60 test -f "$STATE"; then fail "$FW/$APP: the window did not start"; kill $pid; return; fi
   click_field first 100
   wait_until 5 app_active
   if ! attach; then
@@ -253,14 +255,14 @@ run_app() {
   rm -f "$STATE"
   if [ "$APP" = probe ]; then
     "$PROBE" "$STATE" >"$WORK/$FW-$APP.log" 2>&1 &
-    WID=$(timeout 15 xdotool search --sync --onlyvisible --name "Orvex IME probe" | head -1)
+    WID=$(find_window 120 "Orvex IME probe")
   else
     GTK_IM_MODULE=$([ "$FW" = ibus ] && echo ibus || echo fcitx) \
       /usr/bin/python3 "$HERE/gtk_reference.py" "$STATE" >"$WORK/$FW-$APP.log" 2>&1 &
-    WID=$(timeout 15 xdotool search --sync --onlyvisible --name "GTK IME reference" | head -1)
+    WID=$(find_window 120 "GTK IME reference")
   fi
   local pid=$!
-  if [ -z "$WID" ] || ! wait_until 10 test -f "$STATE"; then fail "$FW/$APP: the window did not start"; kill $pid; return; fi
+  if [ -z "$WID" ] || ! wait_until 60 test -f "$STATE"; then fail "$FW/$APP: the window did not start"; kill $pid; return; fi
   click_field first
   wait_until 5 app_active
   if ! attach; then

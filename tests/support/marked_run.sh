@@ -39,3 +39,17 @@ wait_until() {
     sleep 0.05
   done
 }
+
+# Prints the id of the first visible window with the name, polling until the seconds pass. xdotool
+# gives up a whole search when a window it walks goes away under it (a busy machine's splash,
+# tooltip or menu), so one failed search is not an answer: the next one is asked.
+find_window() {
+  local seconds=$1 name=$2 id
+  local end=$((SECONDS + seconds))
+  while :; do
+    id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.05
+  done
+}

@@ -42,7 +42,7 @@ start_display() {
   local display=":$(head -1 "$WORK/$name.display")"
   DISPLAY=$display openbox --sm-disable >"$WORK/$name.openbox.log" 2>&1 &
   wm_up() { DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
-  wait_until 20 wm_up || { echo "server_road: openbox did not start" >&2; exit 1; }
+  wait_until 120 wm_up || { echo "server_road: openbox did not start" >&2; exit 1; }
   echo "$display"
 }
 
