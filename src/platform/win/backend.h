@@ -18,8 +18,9 @@ bool IsDisplayThread();
 bool Available();
 // Moves pending display events into the raw input queue; true when there were some.
 bool Pump();
-// Routes the oldest raw input event into window messages; false when none is waiting.
-bool RouteOne();
+// Handles the oldest window event, or else, when `input` allows, routes the oldest raw input
+// event into window messages; false when nothing was done.
+bool RouteOne(bool input);
 bool HasRawInput();
 // Puts raw input made by the layer (input-method reports) behind what is already waiting.
 void QueueRaw(const input::RawEvent& event);

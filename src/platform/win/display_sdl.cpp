@@ -620,7 +620,7 @@ void ResetTextInput() {
   SDL_StartTextInput();
 }
 
-bool RouteOne() {
+bool RouteOne(bool input) {
   if (!OnDisplayThread()) return false;
   Display& d = D();
   if (!d.windowEvents.empty()) {
@@ -629,7 +629,7 @@ bool RouteOne() {
     HandleWindowEvent(e);
     return true;
   }
-  if (d.raw.empty()) return false;
+  if (!input || d.raw.empty()) return false;
   RawEvent r = std::move(d.raw.front());
   d.raw.pop_front();
   input::Route(r);

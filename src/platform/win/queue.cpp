@@ -335,6 +335,23 @@ void TakeForeignPost(ThreadQueue& q, const MSG& taken) {
 
 bool RangeHas(UINT message, UINT min, UINT max) { return (!min && !max) || (message >= min && message <= max); }
 
+// Whether a look at the queue for messages in [min, max] can take a message that input makes
+// (the mouse's, the keys', the input method's). Raw input becomes a message for a window only
+// when the thread looks for input: which window it goes to depends on the capture, the focus and
+// the activation that the input before it set once handled. A look for paint, a quit or a message
+// of the program's own routes none ahead: a release and a press behind a click would follow the
+// capture the click's press had left (a band drawn on a form would reach the list just clicked).
+bool RangeTakesInput(UINT min, UINT max) {
+  if (!min && !max) return true;
+  constexpr UINT kInput[][2] = {{WM_NCMOUSEMOVE, WM_NCMBUTTONDBLCLK},
+                                {WM_KEYFIRST, WM_IME_KEYLAST},
+                                {WM_MOUSEFIRST, WM_MOUSELAST},
+                                {WM_IME_SETCONTEXT, WM_IME_KEYUP}};
+  for (const auto& range : kInput)
+    if (min <= range[1] && max >= range[0]) return true;
+  return false;
+}
+
 bool TakeFrom(std::deque<MSG>& queue, MSG* out, const Filter& filter, UINT min, UINT max, bool remove) {
   for (auto it = queue.begin(); it != queue.end(); ++it) {
     if (!InFilter(*it, filter, min, max)) continue;
@@ -452,7 +469,7 @@ bool RetrieveOnce(ThreadQueue& q, MSG* out, HWND filterHwnd, UINT min, UINT max,
     }
     if (!q.display) break;
     backend::Pump();
-    if (!backend::RouteOne()) break;
+    if (!backend::RouteOne(RangeTakesInput(min, max))) break;
     ServeSentMessages(q);
   }
   {

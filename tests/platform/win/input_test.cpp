@@ -82,6 +82,32 @@ TEST_F(Input, CaptureKeepsMouseWithTheWindowUntilReleased) {
   EXPECT_EQ(Count(m_a, WM_MOUSEMOVE), 1);
 }
 
+// A window that looks at its queue for other messages while it handles a press (it paints at
+// once, or looks for a quit or a message of its own) takes no input ahead of its turn: the click
+// that follows on another window reaches that window once the press's release has freed the
+// capture, however fast the person clicked.
+TEST_F(Input, ALookForOtherMessagesDuringAPressRoutesNoLaterInput) {
+  const UINT ranges[][2] = {{WM_PAINT, WM_PAINT}, {WM_QUIT, WM_QUIT}, {WM_USER, 0x7FFF}};
+  for (const auto& range : ranges) {
+    Hooks()[m_b] = [lo = range[0], hi = range[1]](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (m == WM_LBUTTONDOWN) {
+        SetCapture(h);
+        MSG other;
+        while (PeekMessage(&other, nullptr, lo, hi, PM_REMOVE)) DispatchMessage(&other);
+      }
+      if (m == WM_LBUTTONUP) ReleaseCapture();
+      return std::nullopt;
+    };
+    Log().clear();
+    display::Click(m_top, 170, 40);
+    display::Click(m_top, 50, 50);
+    display::PumpUntilIdle();
+    EXPECT_EQ(Mouse(m_b), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP})) << range[0];
+    EXPECT_EQ(Mouse(m_a), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP})) << range[0];
+    EXPECT_EQ(GetCapture(), nullptr);
+  }
+}
+
 TEST_F(Input, DisabledAndTransparentChildrenPassClicksToTheParent) {
   EnableWindow(m_a, FALSE);
   display::Click(m_top, 50, 50);
