@@ -1,6 +1,7 @@
 #include "FeedwellChannelSource.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,18 @@ LRESULT SendToManager(HWND manager, HWND from, const BYTE* packet, int length) {
 }
 
 }  // namespace feedwell
+
+namespace {
+
+// A request's records without the channel header, which carries the window and the frame's own
+// marks: two requests for the same thing have the same body.
+std::string RequestBody(const BYTE* packet, int length) {
+  constexpr int header = static_cast<int>(sizeof(ChannelPacketHeader));
+  if (!packet || length <= header) return {};
+  return std::string(reinterpret_cast<const char*>(packet) + header, static_cast<std::size_t>(length - header));
+}
+
+}  // namespace
 
 CFeedwellChannelSource::CFeedwellChannelSource() { m_hReplyEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr); }
 
@@ -118,10 +131,17 @@ BOOL CFeedwellChannelSource::SendAndReceive(int, int direction) {
   // Building the log copy reused the parser's packet: build the request itself last.
   const BYTE* packet = parser->BuildRequest(this);
   // Last data that is no longer live stays on screen (greyed) until fresh data replaces it: its
-  // fields are emptied when the reply comes, not before.
+  // fields are emptied when the reply comes, not before. So does the answer to this very request
+  // asked again (a board refreshed on a timer): a refresh neither blanks the screen for its round
+  // trip nor leaves a click on it with nothing under it. Another request empties them at once.
   const bool clear = GetAutoClear() && direction == 0;
-  m_bClearOnReply = clear && IsStale();
-  if (clear && !m_bClearOnReply) ClearOutputRecord(1);
+  const std::string asking = RequestBody(packet, parser->GetPacketLength());
+  m_bClearOnReply = clear && (IsStale() || (!asking.empty() && asking == m_strShownRequest));
+  if (clear && !m_bClearOnReply) {
+    ClearOutputRecord(1);
+    m_strShownRequest.clear();
+  }
+  m_strOutRequest = asking;
   Open();
   if (!packet) m_strLogText = "Validation Error";
   if (!packet || !SendPacket(packet, parser->GetPacketLength(), logCopy)) {
@@ -245,6 +265,8 @@ void CFeedwellChannelSource::TakeReply(const BYTE* block, int length) {
     m_bClearOnReply = false;
     ClearOutputRecord(0);
   }
+  // What the output shows from now on answers the request that was out.
+  m_strShownRequest = m_strOutRequest;
   HandleReply(header, body, bodyLength);
 }
 

@@ -574,6 +574,36 @@ TEST_F(DataSourceTest, StaleDataStaysUntilTheReplyReplacesIt) {
   }
 }
 
+// The same request asked again (a board refreshed on a timer) leaves its answer on screen for the
+// round trip, so that a click on it meanwhile still finds the rows; the reply then replaces the
+// rows. A request for another code empties the output at once.
+TEST_F(DataSourceTest, AskingAgainForTheSameKeepsTheAnswerUntilTheReplyReplacesIt) {
+  FakeManager manager(m_title);
+  json.setPacketType(u"1");
+  for (CFeedwellSendBase* ds : {static_cast<CFeedwellSendBase*>(&cat), static_cast<CFeedwellSendBase*>(&json)}) {
+    SCOPED_TRACE(ds->GetClassName().c_str());
+    const bool isCat = ds == &cat;
+    const auto reply = [&](const char* cat2, const char* json2) { return ReplyBlock(0, isCat ? cat2 : json2); };
+    ASSERT_TRUE(ds->SendAndReceive(0, 0));
+    SendBlock(ds->GetHwnd(), reply("000002|A|1|B|2|", R"({"Out":{"Code":["A","B"],"Price":[1,2]}})"));
+    Pump();
+    ASSERT_TRUE(ds->SendAndReceive(0, 0));
+    EXPECT_EQ(Values(ds->GetField("Out.Code")), (std::vector<std::string>{"A", "B"})) << "the refresh blanked it";
+    SendBlock(ds->GetHwnd(), reply("000001|C|3|", R"({"Out":{"Code":["C"],"Price":[3]}})"));
+    Pump();
+    EXPECT_EQ(Values(ds->GetField("Out.Code")), std::vector<std::string>{"C"});
+    EXPECT_EQ(Values(ds->GetField("Out.Price")), std::vector<std::string>{"3"});
+
+    Fill(ds->GetField("In.Code"), {"000660"});
+    ASSERT_TRUE(ds->SendAndReceive(0, 0));
+    EXPECT_TRUE(Values(ds->GetField("Out.Code")).empty()) << "another code's request kept the old answer";
+    SendBlock(ds->GetHwnd(), reply("000001|D|4|", R"({"Out":{"Code":["D"],"Price":[4]}})"));
+    Pump();
+    EXPECT_EQ(Values(ds->GetField("Out.Code")), std::vector<std::string>{"D"});
+    Fill(ds->GetField("In.Code"), {"005930"});
+  }
+}
+
 namespace {
 
 // A control on the form bound to one field of a source (the window it would grey is `shownIn`'s).

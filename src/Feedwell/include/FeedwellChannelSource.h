@@ -114,6 +114,8 @@ class CFeedwellChannelSource : public CStatic, public CFeedwellImpl {
   DWORD m_dwWaitMs = kWaitMs;
   DWORD m_managerProcess = 0;  // the process of the manager the last request went to
   bool m_bClearOnReply = false;  // the output of stale data is emptied when the reply comes
+  std::string m_strOutRequest;    // the body of the request out
+  std::string m_strShownRequest;  // the body of the request whose answer the output shows
   bool m_bLateReplyOwed = false;  // a request timed out; its reply is still taken when it comes
   bool m_bBusyLogged = false;  // a refusal while busy is in the log, and no request has succeeded since
   unsigned m_nRequest = 0;      // counts the requests sent
