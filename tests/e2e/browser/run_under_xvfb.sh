@@ -22,22 +22,29 @@ exec 3<>"$work/display.fifo"
 Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1600x1000}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 number=""
-read -r -t 20 -u 3 number || { echo "run_under_xvfb: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+read -r -t 120 -u 3 number || { echo "run_under_xvfb: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$number"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
 # The window manager is up once it has taken the root window's redirection. On a busy machine its
-# start can take many seconds; a program run without it would fail in ways that point elsewhere
-# (no work area, no activation, no frame), so the run fails here, with the manager's own words.
+# start can take many seconds, and it has been seen to give up at once ("Failed to open the
+# display") while the new server was still settling: it is started again then, three times at
+# most. A program run without it would fail in ways that point elsewhere (no work area, no
+# activation, no frame), so the run fails here, with the manager's and the server's own words.
 wm_up=""
-for _ in $(seq 2400); do
-  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then wm_up=1; break; fi
-  kill -0 "${pids[1]}" 2>/dev/null || break
-  sleep 0.05
+for attempt in 1 2 3; do
+  openbox --sm-disable >>"$work/openbox.log" 2>&1 &
+  wm=$!
+  pids+=($wm)
+  for _ in $(seq 2400); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then wm_up=1; break; fi
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ -n "$wm_up" ] && break
+  kill -0 "$wm" 2>/dev/null && break
 done
 if [ -z "$wm_up" ]; then
   echo "run_under_xvfb: openbox did not start"
-  cat "$work/openbox.log"
+  cat "$work/openbox.log" "$work/xvfb.log"
   exit 1
 fi
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
