@@ -691,6 +691,29 @@ TEST_F(TradingScreens, TheQuoteEndsOnTheCodePickedLastWhileAnAnswerWasOnItsWay) 
   EXPECT_EQ(Number(quote.Cell("Summary", 0, 0)), LivePrice("005930"));
 }
 
+// The same on the chart: two codes shown one after the other, the second before the first one's
+// answer is back, end on the second code's bars, not on the first code's under "The request
+// could not be sent.".
+TEST_F(TradingScreens, TheChartEndsOnTheCodeAskedLastWhileAnAnswerWasOnItsWay) {
+  Screen chart = ByHotKey(VK_F3, "0302");
+  ASSERT_NE(chart.form, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return chart.Property("Name", "Text") == "삼성전자"; }));
+  // Both codes and their Show clicks are taken in one go, long before a request's round trip ends.
+  for (const char* code : {"000660", "035420"}) {
+    orvex::display::Click(chart.Window("Code"), 10, 10);
+    orvex::display::KeyPress(VK_END);
+    for (int i = 0; i < 6; ++i) orvex::display::KeyPress(VK_BACK);
+    orvex::display::Text(code);
+    orvex::display::Click(chart.Window("Send"), 10, 10);
+  }
+  ASSERT_TRUE(PumpUntil([&] {
+    return chart.Field("ChartDS.Info.Code") == "035420" && chart.Property("Name", "Text") == "NAVER" &&
+           chart.Property("Status", "Text").Find("bars") >= 0;
+  })) << chart.Field("ChartDS.Info.Code").GetString() << " " << chart.Property("Name", "Text").GetString() << ": "
+      << chart.Property("Status", "Text").GetString() << " (code " << chart.Property("Code", "Text").GetString()
+      << ", period " << chart.Property("Period", "Text").GetString() << ")";
+}
+
 // Every trading screen grows with its window: the frame is made larger through the window API,
 // and the screen's main part keeps its distance to the frame's right and bottom edges while its
 // fixed parts stay where they were.
