@@ -18,6 +18,7 @@
 #include "api/FormCtrl.h"
 #include "browser_rig.h"
 #include "platform/surface.h"
+#include "placement_rig.h"
 #include "window_frames.h"
 
 namespace fs = std::filesystem;
@@ -27,6 +28,7 @@ namespace {
 using castimer_test::App;
 using castimer_test::Pump;
 using placement_test::Box;
+using placement_test::TitleOf;
 using placement_test::WindowFrames;
 
 constexpr char kChannelTitle[] = "Brevant desk placement";
@@ -59,18 +61,11 @@ void SetApplicationValue(const char* key, const char* value) {
 
 Box BoxOf(const RECT& r) { return Box{r.left, r.top, r.right, r.bottom}; }
 
-CString TitleOf(HWND hwnd) {
-  char buffer[256] = {};
-  ::GetWindowText(hwnd, buffer, sizeof buffer);
-  return buffer;
-}
-
 class DeskPlacement : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_frames.Connected()) << "no X display";
-    std::optional<Box> work;
-    orvex::display::PumpUntil([&] { return (work = m_frames.WorkArea()).has_value(); }, 20000);
+    const std::optional<Box> work = placement_test::AnnouncedWorkArea(m_frames);
     ASSERT_TRUE(work) << "the window manager announces no work area";
     m_work = *work;
     const bool mdi = GetParam();

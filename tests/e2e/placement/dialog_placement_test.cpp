@@ -16,11 +16,13 @@
 #include "platform/dynlib.h"
 #include "platform/messagebox.h"
 #include "platform/mfc.h"
+#include "placement_rig.h"
 #include "window_frames.h"
 
 namespace {
 
 using placement_test::Box;
+using placement_test::TitleOf;
 using placement_test::WindowFrames;
 
 struct Library {
@@ -78,12 +80,6 @@ const std::vector<Opened>& DesignerDialogs() {
 enum Corner { kTopLeft, kTopRight, kBottomLeft, kBottomRight };
 const char* const kCornerNames[] = {"top left", "top right", "bottom left", "bottom right"};
 
-CString TitleOf(HWND hwnd) {
-  char buffer[256] = {};
-  ::GetWindowText(hwnd, buffer, sizeof buffer);
-  return buffer;
-}
-
 class DialogPlacement : public ::testing::TestWithParam<Opened> {
  protected:
   static void SetUpTestSuite() {
@@ -93,8 +89,7 @@ class DialogPlacement : public ::testing::TestWithParam<Opened> {
   void SetUp() override {
     ASSERT_TRUE(m_frames.Connected()) << "no X display";
     ASSERT_NE(Dialogs().create, nullptr) << "PemberthDialog's entry points are missing";
-    std::optional<Box> work;
-    orvex::display::PumpUntil([&] { return (work = m_frames.WorkArea()).has_value(); }, 20000);
+    const std::optional<Box> work = placement_test::AnnouncedWorkArea(m_frames);
     ASSERT_TRUE(work) << "the window manager announces no work area";
     m_work = *work;
   }
