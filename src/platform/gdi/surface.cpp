@@ -63,6 +63,18 @@ bool CSurface::SavePng(const char* path) const {
   return cairo_surface_write_to_png(m_cairo, orvex::path::Normalize(path)) == CAIRO_STATUS_SUCCESS;
 }
 
+std::vector<std::uint8_t> CSurface::EncodePng() const {
+  cairo_surface_flush(m_cairo);
+  std::vector<std::uint8_t> out;
+  auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
+    bytes->insert(bytes->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  if (cairo_surface_write_to_png_stream(m_cairo, append, &out) != CAIRO_STATUS_SUCCESS) out.clear();
+  return out;
+}
+
 std::unique_ptr<CSurface> CSurface::LoadPng(const char* path) {
   cairo_surface_t* png = cairo_image_surface_create_from_png(orvex::path::Normalize(path));
   if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {

@@ -1,9 +1,11 @@
-// The clipboard: text formats go to the display's clipboard as UTF-8; images stay in the process,
-// one picture kept as whichever format it came in and converted on the first read of the other;
-// memory blocks are the GlobalAlloc shape the Windows calls hand over.
+// The clipboard: text formats go to the display's clipboard as UTF-8; an image is kept in the
+// process as whichever format it came in, converted on the first read of the other, and offered
+// to other programs on an X display as PNG and BMP files; memory blocks are the GlobalAlloc shape
+// the Windows calls hand over.
 #include "platform/clipboard.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 #include <cstring>
@@ -13,6 +15,8 @@
 #include "backend.h"
 #include "core.h"
 #include "platform/gdiapi.h"
+#include "platform/surface.h"
+#include "x11desk.h"
 
 namespace {
 
@@ -135,6 +139,38 @@ HGLOBAL DibFromBitmap(HBITMAP bitmap) {
   return mem;
 }
 
+std::vector<std::uint8_t> PngOf(HBITMAP bitmap) {
+  BITMAP bm{};
+  if (!GetObject(bitmap, sizeof bm, &bm) || !CSurface::SizeFits(bm.bmWidth, bm.bmHeight)) return {};
+  CSurface picture(bm.bmWidth, bm.bmHeight);
+  HDC target = CreateSurfaceDC(&picture, POINT{0, 0}, nullptr);
+  HDC source = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(source, bitmap);
+  BitBlt(target, 0, 0, bm.bmWidth, bm.bmHeight, source, 0, 0, SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+  DeleteDC(target);
+  return picture.EncodePng();
+}
+
+// A BMP file: the file header, then the packed DIB as it is.
+std::vector<std::uint8_t> BmpOf(HGLOBAL mem) {
+  PackedDib dib;
+  if (!ReadPackedDib(mem, &dib)) return {};
+  const auto* block = static_cast<const BYTE*>(GlobalLock(mem));
+  const std::size_t size = GlobalSize(mem);
+  const std::uint32_t bitsAt = 14 + static_cast<std::uint32_t>(dib.bits - block);
+  const std::uint32_t fileSize = 14 + static_cast<std::uint32_t>(size);
+  std::vector<std::uint8_t> out = {'B', 'M'};
+  for (std::uint32_t value : {fileSize, 0u, bitsAt})
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  out.insert(out.end(), block, block + size);
+  return out;
+}
+
+// Other programs on the display get the picture as PNG and BMP files.
+bool OfferImage(ClipboardState& c);
+
 HANDLE SetImage(ClipboardState& c, UINT format, HANDLE data) {
   if (format == CF_DIB) {
     PackedDib dib;
@@ -145,7 +181,12 @@ HANDLE SetImage(ClipboardState& c, UINT format, HANDLE data) {
   DropImage(c);
   if (format == CF_BITMAP) c.bitmap = static_cast<HBITMAP>(data);
   else c.data[CF_DIB] = data;
-  return data;
+  if (OfferImage(c)) return data;
+  // The display's clipboard could not be taken: the caller keeps its data.
+  if (format == CF_BITMAP) c.bitmap = nullptr;
+  else c.data.erase(CF_DIB);
+  DropImage(c);
+  return nullptr;
 }
 
 HANDLE GetImage(ClipboardState& c, UINT format) {
@@ -159,6 +200,16 @@ HANDLE GetImage(ClipboardState& c, UINT format) {
   HGLOBAL mem = DibFromBitmap(c.bitmap);
   if (mem) c.data[CF_DIB] = mem;
   return mem;
+}
+
+bool OfferImage(ClipboardState& c) {
+  if (!orvex::win::desk::Open()) return true;
+  auto bitmap = static_cast<HBITMAP>(GetImage(c, CF_BITMAP));
+  auto dib = static_cast<HGLOBAL>(GetImage(c, CF_DIB));
+  std::vector<std::uint8_t> png = bitmap ? PngOf(bitmap) : std::vector<std::uint8_t>();
+  std::vector<std::uint8_t> bmp = dib ? BmpOf(dib) : std::vector<std::uint8_t>();
+  if (png.empty() || bmp.empty()) return false;
+  return orvex::win::desk::OfferPicture(std::move(png), std::move(bmp));
 }
 
 }  // namespace
@@ -202,7 +253,9 @@ BOOL EmptyClipboard() {
   ClipboardState& c = Clip();
   std::lock_guard<std::mutex> lock(c.m);
   if (!c.open) return FALSE;
+  const bool hadImage = c.bitmap || c.data.count(CF_DIB);
   DropData(c);
+  if (hadImage) orvex::win::desk::OfferPicture({}, {});
   orvex::win::backend::SetClipboard("");
   return TRUE;
 }

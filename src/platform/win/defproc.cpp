@@ -7,6 +7,7 @@
 #include "input_internal.h"
 #include "paint_internal.h"
 #include "queue.h"
+#include "rawinput_internal.h"
 
 using namespace orvex::win;
 
@@ -181,6 +182,7 @@ LRESULT MenuKey(HWND hwnd, UINT msg, WPARAM wp) {
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCCREATE: return TRUE;
+    case WM_INPUT: orvex::win::RawInputHandled(lParam); return 0;
     case WM_NCCALCSIZE: return CalcSize(hwnd, wParam, lParam);
     case WM_NCHITTEST: return NonClientHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_NCPAINT: PaintNonClient(hwnd); return 0;

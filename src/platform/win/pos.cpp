@@ -4,6 +4,7 @@
 
 #include "backend.h"
 #include "core.h"
+#include "monitors_internal.h"
 #include "paint_internal.h"
 #include "queue.h"
 #include "platform/workarea.h"
@@ -431,16 +432,24 @@ int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN:
     case SM_CXFULLSCREEN:
-    case SM_CXVIRTUALSCREEN:
     case SM_CXMAXIMIZED: {
-      RECT r = backend::ScreenBounds(false);
+      const RECT r = MonitorAreas().front().rect;
       return r.right - r.left;
     }
     case SM_CYSCREEN:
     case SM_CYFULLSCREEN:
-    case SM_CYVIRTUALSCREEN:
     case SM_CYMAXIMIZED: {
-      RECT r = backend::ScreenBounds(false);
+      const RECT r = MonitorAreas().front().rect;
+      return r.bottom - r.top;
+    }
+    case SM_XVIRTUALSCREEN: return VirtualScreen(MonitorAreas()).left;
+    case SM_YVIRTUALSCREEN: return VirtualScreen(MonitorAreas()).top;
+    case SM_CXVIRTUALSCREEN: {
+      const RECT r = VirtualScreen(MonitorAreas());
+      return r.right - r.left;
+    }
+    case SM_CYVIRTUALSCREEN: {
+      const RECT r = VirtualScreen(MonitorAreas());
       return r.bottom - r.top;
     }
     case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL: case SM_CXHTHUMB: case SM_CYVTHUMB:
@@ -462,7 +471,7 @@ int GetSystemMetrics(int index) {
     case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
     case SM_CXDRAG: case SM_CYDRAG: return 4;
     case SM_CXMENUCHECK: case SM_CYMENUCHECK: return 13;
-    case SM_CMONITORS: return 1;
+    case SM_CMONITORS: return static_cast<int>(MonitorAreas().size());
     case SM_MOUSEWHEELPRESENT: return 1;
   }
   return 0;
@@ -471,40 +480,10 @@ int GetSystemMetrics(int index) {
 BOOL SystemParametersInfo(UINT action, UINT, void* data, UINT) {
   if (!data) return FALSE;
   switch (action) {
-    case SPI_GETWORKAREA: *static_cast<RECT*>(data) = backend::ScreenBounds(true); return TRUE;
+    case SPI_GETWORKAREA: *static_cast<RECT*>(data) = MonitorAreas().front().work; return TRUE;
     case SPI_GETWHEELSCROLLLINES: *static_cast<UINT*>(data) = 3; return TRUE;
   }
   return FALSE;
-}
-
-namespace {
-HMONITOR PrimaryMonitor() { return reinterpret_cast<HMONITOR>(static_cast<std::uintptr_t>(1)); }
-}  // namespace
-
-HMONITOR MonitorFromPoint(POINT pt, DWORD flags) {
-  RECT r = backend::ScreenBounds(false);
-  if (flags == MONITOR_DEFAULTTONULL && !PtInRect(&r, pt)) return nullptr;
-  return PrimaryMonitor();
-}
-
-HMONITOR MonitorFromRect(const RECT* rect, DWORD flags) {
-  RECT r = backend::ScreenBounds(false), out;
-  if (flags == MONITOR_DEFAULTTONULL && (!rect || !IntersectRect(&out, &r, rect))) return nullptr;
-  return PrimaryMonitor();
-}
-
-HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
-  RECT r;
-  if (!GetWindowRect(hwnd, &r)) return flags == MONITOR_DEFAULTTONULL ? nullptr : PrimaryMonitor();
-  return MonitorFromRect(&r, flags);
-}
-
-BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info) {
-  if (monitor != PrimaryMonitor() || !info) return FALSE;
-  info->rcMonitor = backend::ScreenBounds(false);
-  info->rcWork = backend::ScreenBounds(true);
-  info->dwFlags = MONITORINFOF_PRIMARY;
-  return TRUE;
 }
 
 namespace orvex {

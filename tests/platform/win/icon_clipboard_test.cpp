@@ -1,9 +1,11 @@
 // Window icons (WM_SETICON/WM_GETICON, CWnd::SetIcon, icons made, drawn and destroyed) and the
 // image clipboard: a bitmap put as CF_BITMAP reads back as a packed DIB and the other way round,
-// malformed DIBs are refused, and emptying frees what the clipboard held.
+// malformed DIBs are refused, and emptying frees what the clipboard held; the tray's icon records.
+#include <cstdint>
 #include <cstring>
 
 #include "platform/mfc.h"
+#include "platform/shellapi.h"
 #include "win_fixture.h"
 
 using namespace wintest;
@@ -188,3 +190,27 @@ TEST(ImageClipboard, APackedDibReadsBackAsABitmapAndAShortOneIsRefused) {
 }
 
 }  // namespace
+
+// The tray keeps one record per owner and id: added once, changed or deleted only while added.
+TEST(TrayIconRecords, AddedOnceChangedAndDeletedOnlyWhileAdded) {
+  NOTIFYICONDATA data{};
+  data.cbSize = sizeof data;
+  data.hWnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x7123));
+  data.uID = 5;
+  data.uFlags = NIF_TIP | NIF_MESSAGE;
+  data.uCallbackMessage = WM_APP + 1;
+  std::strcpy(data.szTip, "first");
+  struct Step {
+    DWORD message;
+    UINT id;
+    BOOL result;
+  };
+  const Step steps[] = {{NIM_MODIFY, 5, FALSE}, {NIM_DELETE, 5, FALSE}, {NIM_ADD, 5, TRUE}, {NIM_ADD, 5, FALSE},
+                        {NIM_ADD, 6, TRUE},     {NIM_MODIFY, 5, TRUE},  {NIM_DELETE, 5, TRUE}, {NIM_DELETE, 5, FALSE},
+                        {NIM_DELETE, 6, TRUE},  {7, 5, FALSE}};
+  for (const Step& step : steps) {
+    data.uID = step.id;
+    EXPECT_EQ(Shell_NotifyIcon(step.message, &data), step.result) << step.message << " " << step.id;
+  }
+  EXPECT_FALSE(Shell_NotifyIcon(NIM_ADD, nullptr));
+}

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/geometry.h"
 #include "platform/types.h"
@@ -44,6 +45,8 @@ class CSurface {
   // CLR_INVALID outside the surface.
   COLORREF GetPixel(int x, int y) const;
   bool SavePng(const char* path) const;
+  // The pixels as the bytes of a PNG file; empty when they cannot be encoded.
+  std::vector<std::uint8_t> EncodePng() const;
   // nullptr when the file cannot be read as PNG.
   static std::unique_ptr<CSurface> LoadPng(const char* path);
 

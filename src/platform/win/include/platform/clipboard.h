@@ -1,7 +1,8 @@
 // The clipboard. Text (CF_TEXT, the process's 8-bit text, UTF-8; CF_UNICODETEXT, UTF-16) goes to
 // the display's clipboard. Images (CF_BITMAP, an HBITMAP; CF_DIB, a BITMAPINFOHEADER and its
-// bits) stay inside this process, since the display's clipboard carries text only; an image put
-// in one of the two formats is read in either. Data travels in GlobalAlloc memory as the Windows
+// bits) are read in either format whichever they were put in, and other programs on an X display
+// read them as PNG or BMP files; SetClipboardData fails when the display's clipboard cannot be
+// taken. Data travels in GlobalAlloc memory as the Windows
 // calls hand it over. Plus two plain helpers for controls that just want the text.
 #pragma once
 
