@@ -15,6 +15,7 @@
 #include "platform/filedialog.h"
 #include "platform/framewnd.h"
 #include "platform/hostaddress.h"
+#include "platform/mmsystem.h"
 #include "platform/path.h"
 #include "platform/process.h"
 #include "platform/statusbar.h"
@@ -293,10 +294,13 @@ int CApplicationType::fnSetClipboard(void* args, const char* format, void*&) {
   return 1;
 }
 
-// This platform has no sound output: the call is accepted and nothing is played.
+// The script goes on while the sound plays; a sound already playing is not cut, and the new one
+// is then not played. Whatever keeps a sound from playing is a line of the log, not the script's.
 int CApplicationType::fnPlayWave(void* args, const char* format, void*&) {
   CString file;
   if (!Parsed(m_pScript && m_pScript->ParseArgs(args, format, &file))) return 0;
+  if (!::PlaySound(file, nullptr, SND_ASYNC | SND_NOSTOP | SND_FILENAME | SND_NODEFAULT))
+    ORVEX_LOG(CLog::Warning, "PlayWave : %s is not played: %s", file.GetString(), orvex::SoundError().GetString());
   return 1;
 }
 

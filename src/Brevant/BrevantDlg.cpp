@@ -109,7 +109,7 @@ BOOL BrevantDlg::OnInitDialog() {
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
   m_statusList.SubclassDlgItem(IDC_STATUS_LIST, this);
   m_dumpList.SubclassDlgItem(IDC_DUMP_LIST, this);
-  m_tray.SetTipLine(::GetDlgItem(m_hWnd, IDC_TIP_LINE));
+  m_tray.SetOwner(m_hWnd);
   m_tray.SetTip(kDefaultTitle);
   m_tray.SetIcon(m_hIcon);
   m_tray.Add();
@@ -462,7 +462,7 @@ LRESULT BrevantDlg::OnStatusText(const char* text) {
   return 1;
 }
 
-// The desktop shows no tray: the browser shows the tip (the connection's state) in its status bar.
+// The browser shows the tip (the connection's state) in its status bar as well.
 void BrevantDlg::HandTipOn(const char* tip) {
   const HWND browser = FindBrowser();
   if (!browser) return;

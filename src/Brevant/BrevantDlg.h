@@ -24,7 +24,6 @@ class BrevantDlg : public CDialog {
   enum : UINT {
     IDC_STATUS_LIST = 1001,
     IDC_DUMP_LIST = 1004,
-    IDC_TIP_LINE = 1005,  // where the tray tip shows on a desktop without a notification area
   };
   enum : UINT {
     kWatchClose = WM_APP + 2,  // the close watch found nobody: close unless a client came meanwhile
@@ -44,6 +43,9 @@ class BrevantDlg : public CDialog {
   // deployment's browser may register.
   static const char* const kDesignerClass;
   static const char* const kBrowserClasses[2];
+
+  // The icon in the desktop's tray, with the tip the channels set last.
+  const TrayIcon& GetTray() const { return m_tray; }
 
  protected:
   BOOL OnInitDialog() override;

@@ -1,10 +1,9 @@
-// TrayIcon: the manager's icon in the notification area, with the tip the channels set
-// ("TRAY:" status texts). Our desktop has no notification area, so while the icon is added its
-// tip is shown in a line of the owner window (the tip line) instead; the record keeps what the
-// icon would hold, and its callback message still toggles the owner.
+// TrayIcon: the manager's icon in the desktop's system tray, with the tip the channels set
+// ("TRAY:" status texts). A double click on it goes to the owner window as the callback message.
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/shellapi.h"
 #include "platform/win.h"
 
 class TrayIcon {
@@ -18,8 +17,8 @@ class TrayIcon {
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;
 
-  // The window whose text shows the tip while the icon is added.
-  void SetTipLine(HWND line) { m_tipLine = line; }
+  // The window the icon's mouse input goes to.
+  void SetOwner(HWND owner) { m_owner = owner; }
   // Longer texts are cut to kMaxTip characters.
   void SetTip(const char* tip);
   void SetIcon(HICON icon);
@@ -32,9 +31,9 @@ class TrayIcon {
   bool IsAdded() const { return m_added; }
 
  private:
-  void ShowTip() const;
+  BOOL Notify(DWORD message, UINT flags);
 
-  HWND m_tipLine = nullptr;
+  HWND m_owner = nullptr;
   CString m_tip;
   HICON m_icon = nullptr;
   bool m_added = false;

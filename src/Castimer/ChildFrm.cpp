@@ -63,6 +63,8 @@ void CChildFrame::BuildSystemMenu() {
   }
   UINT at = 0;
   system->InsertMenu(at++, MF_BYPOSITION | MF_STRING, ID_FLOATING, "Floating Window");
+  if (::GetSystemMetrics(SM_CMONITORS) >= 2)
+    system->InsertMenu(at++, MF_BYPOSITION | MF_STRING, ID_DUAL_SCREEN, "Dual Screen Maximize");
   system->InsertMenu(at++, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(zoom.Detach()), "Zoom");
   system->InsertMenu(at++, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(screens.Detach()), "Virtual Screen");
   system->InsertMenu(at, MF_BYPOSITION | MF_SEPARATOR);
@@ -106,6 +108,10 @@ void CChildFrame::OnSysCommand(UINT id, LPARAM lParam) {
     if (hasForm) FloatForm();
     return;
   }
+  if (id == ID_DUAL_SCREEN) {
+    if (hasForm) ToggleDualScreen();
+    return;
+  }
   CMDIChildWnd::OnSysCommand(id, lParam);
 }
 
@@ -147,6 +153,29 @@ void CChildFrame::FloatForm() {
   PostMessage(WM_CLOSE);
 }
 
+void CChildFrame::ToggleDualScreen() {
+  CMenu* system = GetSystemMenu(FALSE);
+  const HWND client = ::GetParent(m_hWnd);
+  if (!m_bDualScreen) {
+    m_dualPlacement.length = sizeof m_dualPlacement;
+    GetWindowPlacement(&m_dualPlacement);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    CRect area;
+    if (!::GetMonitorInfo(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor) || !client ||
+        !::GetWindowRect(client, &area) || !area.IntersectRect(area, &monitor.rcMonitor))
+      return;
+    ::ScreenToClient(client, reinterpret_cast<POINT*>(&area.left));
+    ::ScreenToClient(client, reinterpret_cast<POINT*>(&area.right));
+    area.DeflateRect(2, 2);
+    MoveWindow(&area);
+  } else {
+    MoveWindow(&m_dualPlacement.rcNormalPosition);
+  }
+  m_bDualScreen = !m_bDualScreen;
+  if (system) system->CheckMenuItem(ID_DUAL_SCREEN, MF_BYCOMMAND | (m_bDualScreen ? MF_CHECKED : MF_UNCHECKED));
+}
+
 HBITMAP CChildFrame::CaptureImage() {
   CRect rect;
   GetWindowRect(&rect);
@@ -174,8 +203,12 @@ void CChildFrame::CopyImageToClipboard() {
     return;
   }
   ::EmptyClipboard();
-  if (!::SetClipboardData(CF_BITMAP, image)) ::DeleteObject(image);
+  const bool taken = ::SetClipboardData(CF_BITMAP, image) != nullptr;
   ::CloseClipboard();
+  if (taken) return;
+  // The desktop's clipboard went to no one: as busy as one that cannot be opened.
+  ::DeleteObject(image);
+  ::MessageBox(m_hWnd, "ClipBoard Open Error", AfxGetAppName(), MB_OK);
 }
 
 BOOL CChildFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {

@@ -1,6 +1,6 @@
 // CChildFrame: the frame of one screen on the MDI desktop. It lives on one of the four virtual
-// screens, and its system menu zooms the form, moves the frame to another virtual screen and
-// floats the form out into a dialog of its own. Esc closes it at once; Ctrl with the mouse
+// screens, and its system menu zooms the form, moves the frame to another virtual screen, floats
+// the form out into a dialog of its own and, with several monitors, fills the monitor it is on. Esc closes it at once; Ctrl with the mouse
 // wheel zooms; "Capture Screen" and Ctrl+W copy its picture to the clipboard.
 #pragma once
 
@@ -14,6 +14,7 @@ class CChildFrame : public CMDIChildWnd {
  public:
   enum : UINT {
     ID_FLOATING = 92050,
+    ID_DUAL_SCREEN = 92060,
     ID_ZOOM_80 = 91080,
     ID_ZOOM_120 = 91120,
     ID_SCREEN_1 = 92010,
@@ -33,6 +34,9 @@ class CChildFrame : public CMDIChildWnd {
   void UpdateScreenMenu();
   // The form goes into a modeless form dialog on the desktop and this frame closes.
   void FloatForm();
+  // Over the part of the desktop on the monitor the frame is on, and back.
+  void ToggleDualScreen();
+  bool IsDualScreen() const { return m_bDualScreen; }
   // The frame's whole window as it shows (caption and border included), in a new bitmap the
   // caller owns; NULL when the frame has no size.
   HBITMAP CaptureImage();
@@ -54,4 +58,7 @@ class CChildFrame : public CMDIChildWnd {
 
  private:
   void BuildSystemMenu();
+
+  bool m_bDualScreen = false;
+  WINDOWPLACEMENT m_dualPlacement{};
 };

@@ -121,6 +121,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   CreateTickerBar();
   InstallColorThemes();
   AfxGetApp()->m_pMainWnd = this;
+  WatchInput(true);
   PostMessage(WM_BROWSER_STARTED);
   return 0;
 }
@@ -254,6 +255,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COPYDATA:
       if (OnCopyData(wParam, reinterpret_cast<const COPYDATASTRUCT*>(lParam))) return 1;
       break;
+    case WM_INPUT: OnRawInput(lParam); break;
   }
   return CMDIFrameWnd::WindowProc(message, wParam, lParam);
 }
@@ -435,6 +437,7 @@ void CMainFrame::OnDestroy() {
   if (m_pTickerForm && GetApplication()) GetApplication()->CloseForm(m_pTickerForm);
   m_pTickerForm = nullptr;
   m_theme.Stop();
+  WatchInput(false);
   CMDIFrameWnd::OnDestroy();
   // The child frames, destroyed after this, only keep the handle; a destroyed icon is not drawn.
   if (m_hMainIcon) ::DestroyIcon(m_hMainIcon);

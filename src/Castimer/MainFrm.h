@@ -129,6 +129,10 @@ class CMainFrame : public CMDIFrameWnd {
   // The open form whose script engine is `engine`; null when none is.
   IFormCtrl* FormOfScript(const void* engine) const;
   void OnTraceRecord(const TraceRecord& record, const void* origin);
+  // MainFrmInput.cpp
+  // Key and mouse input anywhere on the desktop, also to other programs, restarts the idle count.
+  void WatchInput(bool on);
+  void OnRawInput(LPARAM input);
   // MainFrmLayout.cpp
   void ReadStartScreen();
   void OnFirstShow();

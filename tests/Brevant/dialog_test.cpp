@@ -237,8 +237,8 @@ TEST_F(ManagerDialog, ARequestNoChannelTookBeforeTheEndIsAnsweredWithAnError) {
 TEST_F(ManagerDialog, StatusTextsGoToTheListAndTrayTextsToTheTip) {
   const std::string title = WindowText(m_hwnd);
   EXPECT_EQ(title, "Brevant");
-  HWND tip = GetDlgItem(m_hwnd, BrevantDlg::IDC_TIP_LINE);
-  EXPECT_EQ(WindowText(tip), "Brevant");
+  EXPECT_TRUE(m_dialog->GetTray().IsAdded());
+  EXPECT_EQ(m_dialog->GetTray().GetTip(), "Brevant");
 
   const std::string tray = "TRAY:Connected>127.0.0.1:9000";
   for (const std::string& text : {std::string("SetRealHandle"), tray}) {
@@ -248,11 +248,11 @@ TEST_F(ManagerDialog, StatusTextsGoToTheListAndTrayTextsToTheTip) {
     EXPECT_EQ(SendMessage(m_status, LB_GETCURSEL, 0, 0), last);
   }
   EXPECT_EQ(WindowText(m_hwnd), title);
-  EXPECT_EQ(WindowText(tip), "Connected>127.0.0.1:9000");
+  EXPECT_EQ(m_dialog->GetTray().GetTip(), "Connected>127.0.0.1:9000");
 
   const std::string longTip = "TRAY:" + std::string(200, 'x');
   SendMessage(m_hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(longTip.c_str()));
-  EXPECT_EQ(WindowText(tip), std::string(127, 'x'));
+  EXPECT_EQ(m_dialog->GetTray().GetTip(), std::string(127, 'x'));
 }
 
 TEST_F(ManagerDialog, DumpListShowsEachRequestAndKeepsTheNewest499Lines) {
