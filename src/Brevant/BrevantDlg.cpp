@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "BitmapRes.h"
 #include "DebugLog.h"
 #include "DumpList.h"
 #include "Memory/MemoryImpl.h"
@@ -83,10 +84,18 @@ class CBrevantAboutDlg : public CDialog {
 }  // namespace
 
 BrevantDlg::BrevantDlg(CWnd* parent) : CDialog(IDD, parent), m_channels(17) {
-  m_hIcon = ::LoadIcon(nullptr, MAKEINTRESOURCE(kProgramIcon));
+  // The program icon is a picture of the program's resources, magenta where it is clear.
+  CBitmapRes picture;
+  const CString file = orvex::res::Find(MAKEINTRESOURCE(kProgramIcon), "bmp");
+  if (!file.IsEmpty() && picture.FromPropertyString(file)) m_hIcon = picture.MakeIcon(32, 32, RGB(255, 0, 255));
+  if (!m_hIcon) m_hIcon = ::LoadIcon(nullptr, MAKEINTRESOURCE(kProgramIcon));
 }
 
-BrevantDlg::~BrevantDlg() { UnloadPlugIns(); }
+BrevantDlg::~BrevantDlg() {
+  UnloadPlugIns();
+  m_tray.Remove();
+  if (m_hIcon) ::DestroyIcon(m_hIcon);
+}
 
 BOOL BrevantDlg::OnInitDialog() {
   CDialog::OnInitDialog();

@@ -32,6 +32,10 @@ struct ClipboardState {
   bool open = false;
   HWND owner = nullptr;
   std::map<UINT, HGLOBAL> data;  // owned blocks, kept until emptied
+  // Emptied and nothing put since: the display's clipboard is emptied as it closes. Emptied at
+  // once, the display's own clipboard owner could take the clipboard back from a picture put
+  // right after it.
+  bool emptied = false;
   HBITMAP bitmap = nullptr;      // CF_BITMAP, owned
 };
 ClipboardState& Clip() {
@@ -246,6 +250,11 @@ BOOL CloseClipboard() {
   std::lock_guard<std::mutex> lock(c.m);
   if (!c.open) return FALSE;
   c.open = false;
+  if (c.emptied) {
+    c.emptied = false;
+    orvex::win::desk::OfferPicture({}, {});
+    orvex::win::backend::SetClipboard("");
+  }
   return TRUE;
 }
 
@@ -253,10 +262,8 @@ BOOL EmptyClipboard() {
   ClipboardState& c = Clip();
   std::lock_guard<std::mutex> lock(c.m);
   if (!c.open) return FALSE;
-  const bool hadImage = c.bitmap || c.data.count(CF_DIB);
   DropData(c);
-  if (hadImage) orvex::win::desk::OfferPicture({}, {});
-  orvex::win::backend::SetClipboard("");
+  c.emptied = true;
   return TRUE;
 }
 
@@ -264,6 +271,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
   ClipboardState& c = Clip();
   std::lock_guard<std::mutex> lock(c.m);
   if (!c.open || !data) return nullptr;
+  c.emptied = false;
   if (IsImage(format)) return SetImage(c, format, data);
   std::string utf8;
   if (format == CF_TEXT) {

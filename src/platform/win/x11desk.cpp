@@ -46,6 +46,13 @@ int OnError(::Display* display, XErrorEvent* error) {
   return d.previousErrors ? d.previousErrors(display, error) : 0;
 }
 
+// Other code of the process may set Xlib's handler back to one it saved before ours: it is put
+// back before each use of the connection.
+void TrapErrors(Desk& d) {
+  const XErrorHandler now = XSetErrorHandler(&OnError);
+  if (now != &OnError) d.previousErrors = now;
+}
+
 void Wake(Desk& d) {
   const std::uint64_t one = 1;
   if (d.wake >= 0) (void)!write(d.wake, &one, sizeof one);
@@ -54,6 +61,7 @@ void Wake(Desk& d) {
 // Handles what the connection holds and what is due; returns when the next thing is due (0 none).
 long long ServeOnce(Desk& d, After& after) {
   std::lock_guard<std::mutex> lock(d.m);
+  TrapErrors(d);
   while (XPending(d.display)) {
     XEvent event;
     XNextEvent(d.display, &event);
@@ -100,7 +108,7 @@ bool Opened(Desk& d) {
     return false;
   }
   d.wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  d.previousErrors = XSetErrorHandler(&OnError);
+  TrapErrors(d);
   std::thread(&Serve).detach();
   return true;
 }
@@ -123,6 +131,7 @@ bool With(const std::function<void(::Display*)>& work) {
   {
     std::lock_guard<std::mutex> lock(d.m);
     if (!Opened(d)) return false;
+    TrapErrors(d);
     work(d.display);
     XFlush(d.display);
   }

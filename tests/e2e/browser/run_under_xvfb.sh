@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs a test program on an X display of its own (Xvfb, a free display number) with the openbox
 # window manager, the way a desktop shows the browser; both end with the program. Exits 77
-# (skipped) when Xvfb or openbox is missing. XVFB_SCREEN gives the screen's size (1600x1000).
+# (skipped) when Xvfb or openbox is missing. XVFB_SCREEN gives the screen's size (1600x1000);
+# XVFB_MONITORS=N splits it into N monitors side by side (RandR monitors, which the window
+# manager and the program see as N screens).
 #   run_under_xvfb.sh PROGRAM [ARG ...]
 set -uo pipefail
 for tool in Xvfb openbox xprop; do
@@ -19,11 +21,25 @@ trap finish EXIT
 # The server takes a free display number and writes it once it accepts connections.
 mkfifo "$work/display.fifo"
 exec 3<>"$work/display.fifo"
-Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1600x1000}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# -noreset: the monitors below stay when their setter leaves before the window manager connects.
+Xvfb -displayfd 3 -noreset -screen 0 "${XVFB_SCREEN:-1600x1000}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 number=""
 read -r -t 120 -u 3 number || { echo "run_under_xvfb: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$number"
+monitors=${XVFB_MONITORS:-1}
+if [ "$monitors" -gt 1 ]; then
+  command -v xrandr >/dev/null || { echo "run_under_xvfb: SKIPPED: xrandr is missing (scripts/install-deps installs it)"; exit 77; }
+  size=${XVFB_SCREEN:-1600x1000}
+  width=$(( ${size%x*} / monitors )); height=${size#*x}
+  output=$(xrandr | awk '/ connected/ {print $1; exit}')
+  for i in $(seq 0 $((monitors - 1))); do
+    # The first takes the output's place; the others show on none of their own.
+    on=none; [ "$i" -eq 0 ] && on=$output
+    xrandr --setmonitor "orvex-$i" "$width/$((width / 4))x$height/$((height / 4))+$((i * width))+0" "$on" >/dev/null ||
+      { echo "run_under_xvfb: the test display's monitors cannot be set"; exit 1; }
+  done
+fi
 # The window manager is up once it has taken the root window's redirection. On a busy machine its
 # start can take many seconds, and it has been seen to give up at once ("Failed to open the
 # display") while the new server was still settling: it is started again then, three times at
