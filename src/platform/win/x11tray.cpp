@@ -144,7 +144,7 @@ class Tray : public Part {
   bool Handle(XEvent& event, After& after) override {
     if (event.type == ClientMessage && event.xclient.window == m_root) return OnManager(event.xclient);
     if (event.type == DestroyNotify && m_manager && event.xdestroywindow.window == m_manager) {
-      OnTrayGone();
+      Redock();
       return true;
     }
     Docked* d = FindWindow(event.xany.window);
@@ -305,17 +305,13 @@ class Tray : public Part {
         static_cast<Atom>(message.data.l[1]) != m_selection)
       return false;
     // A new tray: every icon docks there, made anew for the visual it asks for.
-    HideTip();
-    m_manager = FindManager();
-    for (Docked& d : m_icons) {
-      Unmake(d);
-      Make(d);
-      if (m_manager) Dock(d);
-    }
+    Redock();
     return true;
   }
 
-  void OnTrayGone() {
+  // The tray that runs now (none when the last one quit) gets every icon, each made anew; until
+  // one runs they wait unmapped.
+  void Redock() {
     HideTip();
     m_manager = FindManager();
     for (Docked& d : m_icons) {
