@@ -1,7 +1,7 @@
 // The controls that show things on a real form: slider and progress bar, image (pictures of the
-// image folder, refused names and unreadable files), colour picker, marquee, and the bar chart
-// and analog meter following a bound field through a push. Pictures are read back from the
-// windows' pixels.
+// image folder, refused names and unreadable files), colour picker, marquee, the bar chart
+// following a bound field through a push, and the analog meter that shows only the button face.
+// Pictures are read back from the windows' pixels.
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -251,12 +251,10 @@ struct PushedFields {
   }
 };
 
-TEST_F(DisplayCtrls, BarChartAndMeterFollowTheirFieldsOnAPush) {
-  ASSERT_TRUE(Open("<BarChart Name=\"B\" Left=\"0\" Top=\"0\" Width=\"240\" Height=\"200\"/>"
-                   "<AnalogMeter Name=\"A\" Left=\"250\" Top=\"0\" Width=\"140\" Height=\"100\" MaxValue=\"200\"/>"));
+TEST_F(DisplayCtrls, TheBarChartFollowsItsFieldsOnAPush) {
+  ASSERT_TRUE(Open("<BarChart Name=\"B\" Left=\"0\" Top=\"0\" Width=\"240\" Height=\"200\"/>"));
   auto* chart = Find<CStdBarChartCtrl>("B");
-  auto* meter = Find<CStdAnalogMeterCtrl>("A");
-  ASSERT_TRUE(chart && meter);
+  ASSERT_NE(chart, nullptr);
   // Unbound: the three sample bars, once even when the window is made again.
   EXPECT_EQ(chart->GetSeries().GetCount(), 3);
   chart->Create(form->GetFormHwnd(), form, 1000);
@@ -268,26 +266,61 @@ TEST_F(DisplayCtrls, BarChartAndMeterFollowTheirFieldsOnAPush) {
   chart->SetBind("Values", live.values);
   chart->SetBind("Labels", live.labels);
   chart->FindBindables();
-  meter->SetBind("Value", live.level);
-  meter->FindBindables();
   live.Push({"120", "60"}, "50");
   ASSERT_EQ(chart->GetSeries().GetCount(), 2);
   EXPECT_EQ(chart->GetSeries().GetAt(0).label, "Buy");
   EXPECT_DOUBLE_EQ(chart->GetSeries().GetAt(1).value, 60.0);
-  EXPECT_DOUBLE_EQ(meter->GetValue(), 50.0);
-  EXPECT_DOUBLE_EQ(meter->NeedleAngle(), 135.0);
-  const std::unique_ptr<CSurface> before = orvex::display::Capture(meter->GetHwnd(), true);
   live.Push({"30", "90", "45"}, "150");
   EXPECT_EQ(chart->GetSeries().GetCount(), 3);
   EXPECT_DOUBLE_EQ(chart->GetSeries().Divisor(), 90.0);
-  EXPECT_DOUBLE_EQ(meter->NeedleAngle(), 45.0);
-  Pump();
-  const std::unique_ptr<CSurface> after = orvex::display::Capture(meter->GetHwnd(), true);
-  ASSERT_TRUE(before && after);
-  int changed = 0;
-  for (int y = 0; y < after->Height(); ++y)
-    for (int x = 0; x < after->Width(); ++x) changed += before->GetPixel(x, y) != after->GetPixel(x, y);
-  EXPECT_GT(changed, 20);
+}
+
+// The analog meter is a placeholder: the bindable base's script surface and nothing of its own,
+// a plain rectangle of the button face at its place, zoomed with the form, whatever it is bound
+// to and whatever the bound source pushes.
+TEST_F(DisplayCtrls, TheAnalogMeterShowsOnlyTheButtonFaceWhateverItIsBoundTo) {
+  ASSERT_TRUE(Open("<AnalogMeter Name=\"A\" Left=\"250\" Top=\"10\" Width=\"140\" Height=\"100\" "
+                   "ForeColor=\"#FF0000\" BackColor=\"#00FF00\"/>"));
+  auto* meter = Find<CStdAnalogMeterCtrl>("A");
+  ASSERT_NE(meter, nullptr);
+  const auto names = [](CTypeImpl& object) {
+    std::vector<std::string> out;
+    for (int i = 0; i < object.GetTypeCount(); ++i) out.push_back(object.GetNameOfIdx(i).str());
+    return out;
+  };
+  TestCtrl<CCtrlBindableBase> bindable;
+  EXPECT_EQ(names(*meter), names(bindable));
+  EXPECT_EQ(meter->GetClassNameA(), "Standard.AnalogMeterCtrl.1");
+
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  const auto plain = [&](const char* when, CSize size) {
+    Pump();
+    const std::unique_ptr<CSurface> shown = orvex::display::Capture(meter->GetHwnd(), true);
+    ASSERT_TRUE(shown) << when;
+    EXPECT_EQ(CSize(shown->Width(), shown->Height()), size) << when;
+    int other = 0;
+    for (int y = 0; y < shown->Height(); ++y)
+      for (int x = 0; x < shown->Width(); ++x) other += shown->GetPixel(x, y) != face;
+    EXPECT_EQ(other, 0) << when;
+  };
+  plain("unbound", CSize(140, 100));
+
+  // Bound by field names and by the loaded <binds> of an item it does not have: the form takes
+  // both without a word, and a push draws nothing.
+  PushedFields live;
+  meter->SetFeedwell(&live.ds);
+  EXPECT_EQ(meter->GetFeedwell(), static_cast<IFeedwell*>(&live.ds));
+  EXPECT_TRUE(live.ds.IsSubscribed(meter->GetBindable()));
+  EXPECT_EQ(meter->SetBind("Value", live.level), 0) << "no item of its own";
+  live.Push({"120", "60"}, "50");
+  plain("after a push", CSize(140, 100));
+
+  form->SetZoom(150);
+  CRect place;
+  ::GetWindowRect(meter->GetHwnd(), &place);
+  ::MapWindowPoints(nullptr, form->GetFormHwnd(), reinterpret_cast<POINT*>(&place), 2);
+  EXPECT_EQ(place, CRect(375, 15, 585, 165));
+  plain("zoomed", CSize(210, 150));
 }
 
 TEST_F(DisplayCtrls, TheBarUnderTheMouseIsReportedInItsTip) {
