@@ -287,6 +287,30 @@ TEST_F(FormHostTest, SubFormsShowTheirMenuScreensAndFormsLoadedWhileTheFormOpens
   EXPECT_NE(loaded.log.find("SubForm Gone: cannot open the form"), std::string::npos) << loaded.log;
 }
 
+// The gallery's "Send order" names the side whose radio button is checked: its script reads
+// CheckState as the number the property is. Buy (150, 312), Sell (214, 312) and Send (8, 342) lie
+// in the Entry panel at (12, 40).
+TEST_F(FormHostTest, TheGallerysSendOrderNamesTheCheckedSide) {
+  const std::string send = "click 60 396\nidle\n", buy = "click 170 362\nidle\n", sell = "click 236 362\nidle\n";
+  const struct {
+    std::string events;
+    const char* said;
+  } cases[] = {
+      {send, "Order buy 005930 x 10 at "},
+      {sell + send, "Order sell 005930 x 10 at "},
+      {sell + buy + send, "Order buy 005930 x 10 at "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.events);
+    std::ofstream(Temp("send.txt"), std::ios::trunc) << c.events;
+    const HostRun run = Host({(kDist / "Form/Gallery.xml").string(), "--events", Temp("send.txt").string(), "--save",
+                              Temp("sent.xml").string()});
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(ReadForm(Temp("sent.xml"))["Status"].attributes["Text"].rfind(c.said, 0), 0u)
+        << ReadForm(Temp("sent.xml"))["Status"].attributes["Text"];
+  }
+}
+
 TEST_F(FormHostTest, FormClosingItselfEndsTheReplayThere) {
   std::ofstream(Temp("close.txt")) << "key 3\nkey Q\nidle\nkey 5\n";
   const std::string events = (kDist / "Form/Events.xml").string();
