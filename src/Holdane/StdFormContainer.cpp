@@ -206,8 +206,13 @@ int CStdFormContainer::OpenFromXML(HWND parent, orvex::XmlNode root) {
 void CStdFormContainer::RebuildUserLinkedForms() {
   if (m_strTrCode.IsEmpty()) return;
   m_arrUserLinked.RemoveAll();
-  // The user's own links are kept by the application's form links, which do not exist yet on
-  // this platform: the list stays empty until they do.
+  IFormLinks* links = m_pApplication ? m_pApplication->GetFormLinks() : nullptr;
+  IMenuManager* manager = m_pApplication ? m_pApplication->GetMenuManager() : nullptr;
+  const CStringArray* codes = links ? links->GetLinks(m_strTrCode) : nullptr;
+  if (!codes || !manager) return;
+  // Screens the user may not open now, or that left the menu, are not offered.
+  for (INT_PTR i = 0; i < codes->GetSize(); ++i)
+    if ((*codes)[i] != m_strTrCode && manager->FindItem((*codes)[i], 1)) m_arrUserLinked.Add((*codes)[i]);
 }
 
 // ---- IFormCtrl: plain reads and writes ----
@@ -491,8 +496,13 @@ BOOL EditLinkedForms(IApplication* application, CWnd* parent, CStringArray& list
 }  // namespace
 
 int CStdFormContainer::fnCFUserLinkedFormCfg(int, const char*, CPoint&) {
-  // Storing the list for the TR code belongs to the application's form links (not built yet).
-  EditLinkedForms(m_pApplication, this, m_arrUserLinked);
+  if (!EditLinkedForms(m_pApplication, this, m_arrUserLinked)) return 1;
+  IFormLinks* links = m_pApplication->GetFormLinks();
+  if (links && links->SetLinks(m_strTrCode, m_arrUserLinked)) return 1;
+  // The list stays as edited for this screen; the user learns that it will not outlive the run.
+  const CString text = "My Linked Screen of " + m_strTrCode + " could not be saved; it holds until the program ends";
+  ORVEX_LOG(CLog::Error, "%s", text.GetString());
+  AddLogMessage(text);
   return 1;
 }
 

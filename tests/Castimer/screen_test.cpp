@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <fstream>
 #include <iterator>
@@ -34,6 +35,7 @@
 #include "platform/menu.h"
 #include "platform/testhook.h"
 #include "platform/win.h"
+#include "platform/xmldocument.h"
 
 namespace fs = std::filesystem;
 
@@ -783,6 +785,106 @@ TEST_F(ScreenTest, ARightClickInAFormsEditOffersTheEditsEntries) {
   EXPECT_EQ(WindowText(edit), "");
   EXPECT_EQ(orvex::GetClipboardText(), CString("005930"));
   EXPECT_EQ(::GetFocus(), edit);
+  CloseBrowser();
+}
+
+// The link dialog's search box and its Find and Add buttons.
+constexpr int kLinkSearch = 21226;
+constexpr int kLinkFind = 21213;
+constexpr int kLinkAdd = 21265;
+
+// The texts of the innermost open popup menu's items ("" for a separator).
+std::vector<std::string> OpenMenuTexts() {
+  const HWND popup = orvex::test::OpenMenuWindow();
+  const auto menu = reinterpret_cast<HMENU>(popup ? ::SendMessage(popup, MN_GETHMENU, 0, 0) : 0);
+  std::vector<std::string> texts;
+  for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
+    char text[128] = "";
+    ::GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    texts.emplace_back(text);
+  }
+  return texts;
+}
+
+// Clicks the first item of that text in the innermost open popup menu; false when it has none.
+bool ClickOpenMenuItem(const std::string& text) {
+  const std::vector<std::string> texts = OpenMenuTexts();
+  const auto at = std::find(texts.begin(), texts.end(), text);
+  const HWND popup = orvex::test::OpenMenuWindow();
+  RECT item;
+  if (at == texts.end() || !orvex::test::GetMenuItemRectInWindow(popup, static_cast<int>(at - texts.begin()), &item))
+    return false;
+  return orvex::display::Click(popup, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+}
+
+// A right click on the screen's form opens its menu, where "My Linked Screen" opens the sub-menu
+// of the user's links; `inside` runs there.
+void InMyLinkedScreens(IFormCtrl* form, std::function<void()> inside) {
+  orvex::test::PushAnswer([inside = std::move(inside)](HWND) {
+    orvex::test::PushAnswer([inside](HWND) { inside(); });
+    if (!ClickOpenMenuItem("My Linked Screen")) ADD_FAILURE() << "the screen's menu has no \"My Linked Screen\"";
+  });
+  CRect client;
+  ::GetClientRect(form->GetFormHwnd(), &client);
+  orvex::display::MouseButton(form->GetFormHwnd(), client.right - 20, client.bottom - 20, 3, true);
+  orvex::display::MouseButton(form->GetFormHwnd(), client.right - 20, client.bottom - 20, 3, false);
+  Pump();
+}
+
+// The user links Events to the sample screen from its menu ("My Linked Screen" > "Config My
+// Linked Screen...": Events found by its name, added, OK), closes the browser and starts it again:
+// the sample screen's menu lists Events under "My Linked Screen", where it opens Events, and
+// UserFormLink.xml holds the link.
+TEST_F(ScreenTest, AScreenTheUserLinksIsInItsMenuAfterARestartAndInUserFormLinkXml) {
+  ASSERT_TRUE(StartOffline());
+  ASSERT_NE(GetMainFrame()->OpenFormByTrCode("0101", nullptr, 100), nullptr);
+  Pump();
+  std::vector<std::string> before;
+  bool linked = false;
+  InMyLinkedScreens(OpenForm("0101"), [&] {
+    before = OpenMenuTexts();
+    orvex::test::PushAnswer([&](HWND dialog) {
+      const auto click = [dialog](int id) {
+        const HWND control = ::GetDlgItem(dialog, id);
+        CRect r;
+        ::GetClientRect(control, &r);
+        orvex::display::Click(control, r.CenterPoint().x, r.CenterPoint().y);
+      };
+      click(kLinkSearch);
+      orvex::display::Text("Events");
+      click(kLinkFind);
+      click(kLinkAdd);
+      orvex::test::PushAnswer([&linked, click, dialog](HWND) {
+        orvex::display::CapturePng(dialog, "linked-screen-dialog.png");
+        click(IDOK);
+        linked = true;
+      });
+    });
+    ClickOpenMenuItem("Config My Linked Screen...");
+  });
+  ASSERT_TRUE(linked) << "the link dialog did not open";
+  EXPECT_EQ(before, (std::vector<std::string>{"Config My Linked Screen..."}));
+  CloseBrowser();
+
+  orvex::XmlDocument stored;
+  ASSERT_TRUE(stored.Load("UserData/UserFormLink.xml")) << stored.GetErrorText().str();
+  const orvex::XmlNode link = stored.GetDocumentElement().GetFirstChildElement("Link");
+  EXPECT_EQ(link.GetAttribute("TrCode"), "0101");
+  EXPECT_EQ(link.GetFirstChildElement("Screen").GetText(), "0102");
+  EXPECT_TRUE(link.GetNextSiblingElement("Link").IsNull());
+
+  ASSERT_TRUE(StartOffline());
+  ASSERT_NE(GetMainFrame()->OpenFormByTrCode("0101", nullptr, 100), nullptr);
+  Pump();
+  std::vector<std::string> after;
+  InMyLinkedScreens(OpenForm("0101"), [&] {
+    after = OpenMenuTexts();
+    orvex::display::CapturePng(orvex::test::OpenMenuWindow(), "linked-screen-menu.png");
+    ClickOpenMenuItem("Events");
+  });
+  EXPECT_EQ(after, (std::vector<std::string>{"Events", "", "Config My Linked Screen..."}));
+  EXPECT_TRUE(orvex::display::PumpUntil([] { Pump(); return OpenForm("0102") != nullptr; }, 10000))
+      << "the link did not open Events";
   CloseBrowser();
 }
 

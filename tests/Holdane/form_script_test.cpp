@@ -1,7 +1,12 @@
 // The form's load sequence and its script: the order of a load, events raised by controls and
 // by the form, the form's methods called from Python, script errors, the global message, the
 // context menu of linked screens, and form files named by scripts staying in the form folder.
+#include <algorithm>
+#include <map>
+
 #include "ContextMenu.h"
+#include "Quillon/Log.h"
+#include "api/MenuManager.h"
 #include "holdane_test_util.h"
 #include "support/FakeComDialog.h"
 
@@ -233,6 +238,126 @@ TEST_F(FormScript, ContextMenuListsLinkedScreensAndOpensThePickedOne) {
   Pump();
   EXPECT_TRUE(shown.empty());
   CContextMenu::SetTrackHook(nullptr);
+}
+
+// The application's form links as the forms see them: the user's lists by screen, stored in
+// memory; a disk that refuses the file answers 0.
+class MemoryFormLinks : public IFormLinks {
+ public:
+  virtual ~MemoryFormLinks() = default;
+  std::map<CString, CStringArray> links;
+  bool writable = true;
+
+  int Load(const char*) override { return 1; }
+  const CStringArray* GetLinks(const char* trCode) override {
+    const auto found = links.find(trCode);
+    return found == links.end() ? nullptr : &found->second;
+  }
+  int SetLinks(const char* trCode, const CStringArray& codes) override {
+    if (!writable) return 0;
+    links[trCode].Copy(codes);
+    return 1;
+  }
+  int Save() override { return writable ? 1 : 0; }
+};
+
+std::vector<std::string> Texts(const CStringArray& array) {
+  std::vector<std::string> out;
+  for (INT_PTR i = 0; i < array.GetSize(); ++i) out.push_back(array[i].str());
+  return out;
+}
+
+// My Linked Screen comes from the application's form links: the screen's own code, codes the
+// menu does not know and screens the user may not open are left out. "Config My Linked
+// Screen..." stores the edited list for the screen; a list that cannot be stored is kept for
+// the run and the screen's message line says so.
+TEST_F(FormScript, UserLinkedScreensComeFromTheFormLinksAndConfigStoresThem) {
+  MemoryFormLinks links;
+  app.SetFormLinks(&links);
+  app.MenuManager().AddItem("T100", "t", "Screen 100", "a.xml");
+  app.MenuManager().AddItem("T200", "t", "Screen 200", "b.xml");
+  app.MenuManager().AddItem("T300", "t", "Screen 300", "c.xml");
+  app.MenuManager().AddItem("T050", "t", "This screen", "sample.xml");
+  app.MenuManager().Close("T300");
+  links.links["T050"].Add("T200");
+  for (const char* code : {"T050", "T999", "T300", "T100"}) links.links["T050"].Add(code);
+  std::vector<std::string> shown;
+  CString pick;
+  CContextMenu::SetTrackHook([&](const CContextMenu& menu, const std::vector<CContextMenu::Item>& items) {
+    shown.clear();
+    int command = 0;
+    std::function<void(const std::vector<CContextMenu::Item>&, const std::string&)> walk =
+        [&](const std::vector<CContextMenu::Item>& level, const std::string& indent) {
+          for (const auto& item : level) {
+            const CContextMenu::Entry& entry = menu.GetEntry(item.entry);
+            shown.push_back(indent + (entry.IsSeparator() ? std::string("---") : entry.text.str()) +
+                            (item.command ? " " + std::to_string(entry.id) : std::string()));
+            if (!command && entry.text == pick) command = item.command;
+            walk(item.children, indent + "  ");
+          }
+        };
+    walk(items, "");
+    return command;
+  });
+  const auto rightClick = [&](const char* entry) {
+    pick = entry;
+    orvex::display::MouseButton(form->GetFormHwnd(), 380, 280, 3, true);
+    orvex::display::MouseButton(form->GetFormHwnd(), 380, 280, 3, false);
+    Pump();
+  };
+  ASSERT_EQ(OpenFile(Fixture("sample.xml"), "T050"), 1);
+  EXPECT_EQ(Texts(form->GetUserLinkedForms()), (std::vector<std::string>{"T200", "T100"}));
+  env->mainWindow.commands.clear();
+  rightClick("Screen 100");
+  const std::vector<std::string> mine = {"My Linked Screen", "  Screen 200 400", "  Screen 100 401", "  ---",
+                                         "  Config My Linked Screen... 20"};
+  const auto at = std::find(shown.begin(), shown.end(), mine[0]);
+  ASSERT_GE(shown.end() - at, 5);
+  EXPECT_EQ(std::vector<std::string>(at, at + 5), mine);
+  EXPECT_EQ(env->mainWindow.commands, (std::vector<std::string>{"T100"}));
+
+  int runs = 0;
+  std::vector<std::string> handedIn;
+  app.SetDialogHandler("Thessal.LinkFormDlg.1", [&](FakeComDialog& dialog) {
+    ++runs;
+    handedIn = Texts(dialog.m_entries);
+    dialog.m_entries.RemoveAll();
+    dialog.m_entries.Add("T300");
+    dialog.m_entries.Add("T200");
+    return 1;
+  });
+  rightClick("Config My Linked Screen...");
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(handedIn, (std::vector<std::string>{"T200", "T100"}));
+  EXPECT_EQ(Texts(form->GetUserLinkedForms()), (std::vector<std::string>{"T300", "T200"}));
+  EXPECT_EQ(Texts(links.links["T050"]), (std::vector<std::string>{"T300", "T200"}));
+  EXPECT_EQ(app.LiveDialogs(), 0);
+
+  // Cancel stores nothing.
+  app.SetDialogHandler("Thessal.LinkFormDlg.1", [](FakeComDialog& dialog) {
+    dialog.m_entries.RemoveAll();
+    return 2;
+  });
+  rightClick("Config My Linked Screen...");
+  EXPECT_EQ(Texts(links.links["T050"]), (std::vector<std::string>{"T300", "T200"}));
+
+  // Reopened, the screen shows what was stored, less what the user may not open.
+  ASSERT_EQ(OpenFile(Fixture("sample.xml"), "T050"), 1);
+  EXPECT_EQ(Texts(form->GetUserLinkedForms()), (std::vector<std::string>{"T200"}));
+
+  links.writable = false;
+  app.SetDialogHandler("Thessal.LinkFormDlg.1", [](FakeComDialog& dialog) {
+    dialog.m_entries.RemoveAll();
+    dialog.m_entries.Add("T100");
+    return 1;
+  });
+  CLog::SetStatusBar("");
+  rightClick("Config My Linked Screen...");
+  EXPECT_EQ(Texts(form->GetUserLinkedForms()), (std::vector<std::string>{"T100"}));
+  EXPECT_EQ(Texts(links.links["T050"]), (std::vector<std::string>{"T300", "T200"})) << "the stored list is as it was";
+  EXPECT_NE(CLog::GetStatusBar().Find("could not be saved"), -1) << CLog::GetStatusBar().str();
+  CContextMenu::SetTrackHook(nullptr);
+  app.SetFormLinks(nullptr);
 }
 
 TEST_F(FormScript, ControlsShowTheirTooltipsAtRunTime) {

@@ -5,7 +5,8 @@ FakeMenuItem* FakeMenuManager::AddItem(const char* trCode, const char* title, co
   return m_items.back().get();
 }
 
-IMenuItemData* FakeMenuManager::FindItem(const char* trCode, int) {
+IMenuItemData* FakeMenuManager::FindItem(const char* trCode, int flag) {
+  if (flag == 1 && trCode && m_closed.count(trCode)) return nullptr;
   for (const auto& item : m_items)
     if (trCode && item->GetTrCode() == trCode) return item.get();
   return nullptr;

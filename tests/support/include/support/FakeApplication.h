@@ -33,6 +33,8 @@ class FakeApplication : public IApplication {
   // Not owned; what GetCompress hands out.
   void SetCompress(CCompressImpl* compress) { m_pCompress = compress; }
   FakeMenuManager& MenuManager() { return m_menuManager; }
+  // Not owned; what GetFormLinks hands out (none by default).
+  void SetFormLinks(IFormLinks* links) { m_pFormLinks = links; }
   // Dialogs made and not given back yet; every dialog ever made, in order.
   int LiveDialogs() const { return m_nLiveDialogs; }
   const std::vector<CString>& CreatedDialogs() const { return m_createdDialogs; }
@@ -54,7 +56,7 @@ class FakeApplication : public IApplication {
   IMenuManager* GetMenuManager() override { return &m_menuManager; }
   IUserMenu* GetUserMenu() override { return nullptr; }
   IToolBar* GetToolBar() override { return nullptr; }
-  IFormLinks* GetFormLinks() override { return nullptr; }
+  IFormLinks* GetFormLinks() override { return m_pFormLinks; }
   ICrypt* GetCrypt(int) override { return nullptr; }
   int FindForm(CString trCode, IFormCtrl*& form) override;
   ITypeImpl* GetScriptObject(const char*, const char*) override { return nullptr; }
@@ -76,6 +78,7 @@ class FakeApplication : public IApplication {
   std::vector<CString> m_createdDialogs;
   int m_nLiveDialogs = 0;
   CCompressImpl* m_pCompress = nullptr;
+  IFormLinks* m_pFormLinks = nullptr;
   std::vector<IScript*> m_engines;
   static int s_tick;
 };

@@ -30,6 +30,9 @@ class FakeMenuManager : public IMenuManager {
   FakeMenuItem* AddItem(const char* trCode, const char* title, const char* name, const char* formFile);
   // The current user holds right number `right` (1-based) on the screen code.
   void Grant(int right, const char* trCode) { m_rights.emplace(right, trCode); }
+  // The screen stays in the menu but the current user may not open it: FindItem with flag 1
+  // leaves it out.
+  void Close(const char* trCode) { m_closed.insert(trCode); }
 
   IMenuItemData* FindItem(const char* trCode, int flag) override;
   IMenuItemData* FindItemByFile(const char* path) override;
@@ -38,4 +41,5 @@ class FakeMenuManager : public IMenuManager {
  private:
   std::vector<std::unique_ptr<FakeMenuItem>> m_items;
   std::set<std::pair<int, CString>> m_rights;
+  std::set<CString> m_closed;
 };
