@@ -5,6 +5,7 @@
 
 #include "CtrlBase.h"
 #include "api/FormCtrl.h"
+#include "platform/scrollview.h"
 #include "platform/winapp.h"
 
 namespace {
@@ -13,6 +14,12 @@ namespace {
 constexpr UINT kOpenScreen = WM_USER + 1;
 constexpr UINT kStatusText = WM_USER + 2;
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+
+// The designer's view: it draws nothing of its own; the form in it tells it its size.
+class CDesignView : public CScrollView {
+ protected:
+  void OnDraw(CDC*) override {}
+};
 
 const char* TextOf(WPARAM wParam) {
   const char* text = reinterpret_cast<const char*>(wParam);
@@ -28,10 +35,11 @@ BOOL CHostWindow::CreateHost(const char* title) {
 }
 
 BOOL CHostWindow::SetLeftPane(CWnd* pane, int width) {
-  LPCSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW),
-                                   reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1)));
-  if (!m_view.CreateEx(0, cls, "view", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, width, 0, 1, 1, m_hWnd, nullptr))
+  // A view that could not be made went with its window (PostNcDestroy), as views do.
+  auto* view = new CDesignView;
+  if (!view->CreateEx(0, nullptr, "view", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, width, 0, 1, 1, m_hWnd, nullptr))
     return FALSE;
+  m_pView = view;
   m_pLeftPane = pane;
   m_nLeftWidth = width;
   CRect client;
@@ -40,7 +48,7 @@ BOOL CHostWindow::SetLeftPane(CWnd* pane, int width) {
   return TRUE;
 }
 
-HWND CHostWindow::FormParent() const { return m_view.m_hWnd ? m_view.m_hWnd : m_hWnd; }
+HWND CHostWindow::FormParent() const { return m_pView ? m_pView->m_hWnd : m_hWnd; }
 
 void CHostWindow::SetForm(IFormCtrl* form) { m_pForm = form; }
 
@@ -79,8 +87,9 @@ void CHostWindow::OnSize(UINT type, int cx, int cy) {
 
 void CHostWindow::Layout(int cx, int cy) {
   if (m_pLeftPane && m_pLeftPane->m_hWnd) m_pLeftPane->MoveWindow(0, 0, m_nLeftWidth, cy);
-  if (m_view.m_hWnd) m_view.MoveWindow(m_nLeftWidth, 0, std::max(cx - m_nLeftWidth, 1), cy);
-  FitForm(std::max(cx - m_nLeftWidth, 1), cy);
+  // In the designer's view the form keeps its size: the view shows bars instead.
+  if (m_pView) m_pView->MoveWindow(m_nLeftWidth, 0, std::max(cx - m_nLeftWidth, 1), cy);
+  else FitForm(cx, cy);
 }
 
 void CHostWindow::FitForm(int cx, int cy) {
@@ -98,6 +107,7 @@ void CHostWindow::OnSetFocus(CWnd* oldWnd) {
 }
 
 void CHostWindow::OnDestroy() {
+  m_pView = nullptr;  // its window goes with this one, and the view with it
   CWnd::OnDestroy();
   ::PostQuitMessage(0);
 }

@@ -2,13 +2,15 @@
 // browser's child frame and view will stand: the form fills its client area (the form follows
 // when the window is resized), the form's status lines and screen requests are echoed on the
 // console, and closing the window ends the message loop. The designer puts its palette at the
-// left: the form then fills a view beside it.
+// left and the form in a scroll view beside it: there the form keeps its own size, which the
+// form tells the view, and the view's bars reach what the window cuts off.
 #pragma once
 
 #include <functional>
 
 #include "platform/wnd.h"
 
+class CScrollView;
 class IFormCtrl;
 
 class CHostWindow : public CWnd {
@@ -16,12 +18,13 @@ class CHostWindow : public CWnd {
   // Hidden, resizable, with a caption.
   BOOL CreateHost(const char* title);
   // `pane`, a child of this window, takes a column `width` wide down the left of the client area;
-  // the form then lives in a view beside it. FALSE when the view could not be made.
+  // the form then lives in the scroll view beside it and keeps its own size. FALSE when the view
+  // could not be made.
   BOOL SetLeftPane(CWnd* pane, int width);
   // Where the form's window goes: the view beside the left pane, else this window.
   HWND FormParent() const;
-  // The form, sized to its area from now on (through its own rectangle, as the browser sizes its
-  // forms); it keeps its top-left corner. Null lets go of it.
+  // The form. Without the view it is sized to its area from now on (through its own rectangle,
+  // as the browser sizes its forms) and keeps its top-left corner. Null lets go of it.
   void SetForm(IFormCtrl* form);
   // Sizes the window so that the form's area is width x height (beside the left pane and below
   // the menu bar, if there are any).
@@ -45,5 +48,6 @@ class CHostWindow : public CWnd {
   IFormCtrl* m_pForm = nullptr;
   CWnd* m_pLeftPane = nullptr;
   int m_nLeftWidth = 0;
-  CWnd m_view;
+  // A view deletes itself when its window goes.
+  CScrollView* m_pView = nullptr;
 };

@@ -14,8 +14,9 @@
 //                  source tree the program was built from)
 //   --arg TEXT     the argument the form is opened with (its OnLoad gets it)
 //   --zoom N       the form's zoom in percent
-//   --size WxH     the size of the form's area in the window; the form is sized to it (default:
-//                  the form's size)
+//   --size WxH     the size of the form's area in the window (default: the form's size); the form
+//                  is sized to it, except in design, where the form keeps its own size and the
+//                  area shows scroll bars where the form does not fit
 //   --events FILE  recorded input played into the form once it is open (format: Replay.h)
 //   --png FILE     a picture of the window's client area, taken after the input
 //   --save FILE    the form saved back, plain, after the input

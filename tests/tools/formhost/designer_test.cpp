@@ -215,6 +215,7 @@ TEST_F(Designer, MenuRightsOpenFromTheDesignMenuForAdministratorsOnly) {
 // "Pointer", "Standard", Timer, Combo, Tree, Button, Label ... Its middle lies 66 pixels left of
 // the form's client area.
 std::string PaletteRow(int row) { return "click -66 " + std::to_string(1 + row * 18 + 9) + "\nidle\n"; }
+constexpr int kPaletteWidth = 132;
 constexpr int kButtonRow = 5;
 constexpr int kLabelRow = 6;
 
@@ -279,6 +280,46 @@ TEST_F(Designer, TheFileMenuSavesTheFormAndSaveAsWritesAnotherFile) {
   ASSERT_EQ(reopened.code, 0) << reopened.output;
   EXPECT_EQ(reopened.log.find("[Error]"), std::string::npos) << reopened.log;
   Keep("reopened.png");
+}
+
+// The form keeps its own size in the designer's view whatever the window's: a window smaller than
+// the form shows scroll bars, and the wheel brings the controls it cuts off into reach; a larger
+// one leaves the form as it is. Save writes the form's own Width and Height.
+TEST_F(Designer, TheFormKeepsItsSizeInTheWindowAndTheViewReachesWhatTheWindowCutsOff) {
+  struct Case {
+    const char* what;
+    const char* form;
+    const char* size;
+    std::string events;  // selects a control and nudges it right
+    const char* picture;  // of the window's client area after the events
+    std::map<std::string, std::string> boxes;
+  };
+  const Case cases[] = {
+      {"a window smaller than the form", "wide.xml", "288x278",
+       "wheel 100 100 -20\nidle\nclick 30 360\nidle\nkey ctrl+Right\nidle\n", "scrolled.png",
+       {{"F", "F 0,0 480x398"}, {"Low", "Button 25,350 60x24"}, {"Corner", "Button 400,350 60x24"}}},
+      {"the same window, untouched", "wide.xml", "288x278", "idle\n", "cut.png", {{"F", "F 0,0 480x398"}}},
+      {"a window larger than the form", "design.xml", "700x500", "click 30 30\nidle\nkey ctrl+Right\nidle\n",
+       "wider.png", {{"F", "F 0,0 300x200"}, {"B1", "Button 25,20 80x24"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun run = Edit(kFixtures / c.form, c.events,
+                                {"--size", c.size, "--png", Picture(c.picture), "--save", Temp("sized.xml").string()});
+    ASSERT_EQ(run.code, 0) << run.output << run.log;
+    std::map<std::string, std::string> boxes = Boxes(Temp("sized.xml"));
+    for (const auto& [name, box] : c.boxes) EXPECT_EQ(boxes[name], box) << name;
+    Keep(c.picture);
+  }
+  // The untouched window shows both bars of the view, right of the form and below it, with the
+  // track of the palette's own bar.
+  auto cut = CSurface::LoadPng(Picture("cut.png").c_str());
+  ASSERT_TRUE(cut);
+  ASSERT_EQ(cut->Width(), kPaletteWidth + 288);
+  const COLORREF track = cut->GetPixel(kPaletteWidth - 9, 250);
+  EXPECT_EQ(cut->GetPixel(kPaletteWidth + 288 - 9, 250), track) << "no vertical bar";
+  EXPECT_EQ(cut->GetPixel(kPaletteWidth + 200, 278 - 9), track) << "no horizontal bar";
+  EXPECT_NE(cut->GetPixel(kPaletteWidth + 200, 150), track) << "the form is not there";
 }
 
 // Files may grow no larger than `bytes` while it lives; past that a write fails with EFBIG
@@ -438,12 +479,32 @@ class DesignerWindow : public Designer {
     posix_spawn_file_actions_addchdir_np(&actions, m_dir.c_str());
     ASSERT_EQ(posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
-    ASSERT_TRUE(WaitUntil([&] { return WindowsOf(m_pid).size() == 1; })) << ReadFileBytes(Temp("window-out.txt"));
-    m_main = WindowsOf(m_pid).front();
+    // One look at the windows both counts them and names the main one: a replay's dialog may come
+    // and go in between.
+    std::vector<std::string> windows;
+    ASSERT_TRUE(WaitUntil([&] { return (windows = WindowsOf(m_pid)).size() == 1; }))
+        << ReadFileBytes(Temp("window-out.txt"));
+    m_main = windows.front();
   }
   // Alt+F4 on the main window, as a person closes it through the window manager.
   void CloseMain() {
     Command("xdotool windowactivate --sync " + m_main + " key alt+F4");
+  }
+  // Closing the window asks to save the changed form: Escape (Cancel) keeps the window and the
+  // file as it was (`before`); then Enter (Yes) saves the form and the program ends.
+  void CloseAskingCancelThenYes(const fs::path& form, const std::string& before) {
+    CloseMain();
+    ASSERT_TRUE(WaitUntil([&] { return WindowsOf(m_pid).size() == 2; })) << "no question was asked";
+    Answer("Escape");
+    ASSERT_TRUE(WaitUntil([&] { return WindowsOf(m_pid).size() == 1; }));
+    EXPECT_EQ(Ended(), -1) << "Cancel closed the window";
+    EXPECT_EQ(ReadFileBytes(form), before);
+    CloseMain();
+    ASSERT_TRUE(WaitUntil([&] { return WindowsOf(m_pid).size() == 2; }));
+    Answer("Return");
+    int code = -1;
+    ASSERT_TRUE(WaitUntil([&] { return (code = Ended()) >= 0; })) << "Yes did not close the window";
+    EXPECT_EQ(code, 0);
   }
   // The exit code once the program has ended; -1 while it runs.
   int Ended() {
@@ -486,19 +547,7 @@ TEST_F(DesignerWindow, ClosingAChangedFormAsksToSaveItFirst) {
   const fs::path form = OwnForm("closing.xml");
   const std::string before = ReadFileBytes(form);
   Start(form, "click 30 30\nidle\nkey ctrl+Right\nidle\n");
-  CloseMain();
-  ASSERT_TRUE(WaitUntil([&] { return WindowsOf(m_pid).size() == 2; })) << "no question was asked";
-  Answer("Escape");
-  ASSERT_TRUE(WaitUntil([&] { return WindowsOf(m_pid).size() == 1; }));
-  EXPECT_EQ(Ended(), -1) << "Cancel closed the window";
-  EXPECT_EQ(ReadFileBytes(form), before);
-
-  CloseMain();
-  ASSERT_TRUE(WaitUntil([&] { return WindowsOf(m_pid).size() == 2; }));
-  Answer("Return");
-  int code = -1;
-  ASSERT_TRUE(WaitUntil([&] { return (code = Ended()) >= 0; })) << "Yes did not close the window";
-  EXPECT_EQ(code, 0);
+  ASSERT_NO_FATAL_FAILURE(CloseAskingCancelThenYes(form, before));
   EXPECT_EQ(Places(form)["B1"], "25,20");
 
   Start(form, "idle\n");
@@ -509,6 +558,62 @@ TEST_F(DesignerWindow, ClosingAChangedFormAsksToSaveItFirst) {
     return Ended() >= 0;
   })) << "the unchanged form did not close";
   EXPECT_EQ(most, 1u) << "the unchanged form asked";
+}
+
+// Resizing the designer's window through the window manager leaves the form's own size: widened,
+// the form stays as it is; narrowed, the view's scroll bars, clicked with the X server's own mouse,
+// bring Corner at the form's far end into reach, where it is selected and nudged. Ctrl+S writes
+// the form's Width and Height as they were.
+TEST_F(DesignerWindow, ResizingTheWindowLeavesTheFormsSizeAndTheBarsReachItsFarEnd) {
+  if (!OnX()) GTEST_SKIP() << "needs the X display and window manager of the suite's openbox run";
+  const fs::path form = Temp("wide.xml");
+  fs::copy_file(kFixtures / "wide.xml", form, fs::copy_options::overwrite_existing);
+  Start(form, "idle\n");
+  const auto geometry = [&] {
+    std::istringstream shell(Command("xdotool getwindowgeometry --shell " + m_main));
+    std::pair<int, int> size{0, 0};
+    for (std::string line; std::getline(shell, line);) {
+      if (line.rfind("WIDTH=", 0) == 0) size.first = std::stoi(line.substr(6));
+      if (line.rfind("HEIGHT=", 0) == 0) size.second = std::stoi(line.substr(7));
+    }
+    return size;
+  };
+  const auto [width, height] = geometry();
+  const auto resize = [&](int w, int h) {
+    Command("xdotool windowsize " + m_main + " " + std::to_string(w) + " " + std::to_string(h));
+    return WaitUntil([&] { return geometry() == std::make_pair(w, h); });
+  };
+  const auto saved = [&](const char* corner) {
+    return WaitUntil([&] {
+      std::map<std::string, std::string> boxes = Boxes(form);
+      return boxes["Corner"] == corner && boxes["F"] == "F 0,0 480x398";
+    });
+  };
+
+  ASSERT_TRUE(resize(width + 240, height + 160));
+  const std::string before = ReadFileBytes(form);
+  Do("key ctrl+s");
+  ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(form) != before; })) << "Ctrl+S saved nothing";
+  EXPECT_TRUE(saved("Button 400,350 60x24")) << ReadFileBytes(form);
+
+  // Narrowed to 250 x 200 of view beside the palette.
+  const int w = kPaletteWidth + 250, h = height - 398 + 200;
+  ASSERT_TRUE(resize(w, h));
+  constexpr int kBar = 17;
+  // The page areas just short of the far arrows, clicked until each bar is at its end.
+  Do("mousemove --window " + m_main + " " + std::to_string(w - kBar / 2) + " " + std::to_string(h - 2 * kBar - 4) +
+     " click --repeat 12 --delay 120 1");
+  Do("mousemove --window " + m_main + " " + std::to_string(w - 2 * kBar - 4) + " " + std::to_string(h - kBar / 2) +
+     " click --repeat 12 --delay 120 1");
+  // The form's bottom-right end now meets the view's, left of and above the bars: Corner's middle
+  // (430, 362) lies 50 and 36 pixels inside it.
+  Do("mousemove --window " + m_main + " " + std::to_string(w - kBar - 50) + " " + std::to_string(h - kBar - 36) +
+     " click 1 key ctrl+Right key ctrl+s");
+  EXPECT_TRUE(saved("Button 405,350 60x24")) << ReadFileBytes(form);
+  CloseMain();
+  int code = -1;
+  ASSERT_TRUE(WaitUntil([&] { return (code = Ended()) >= 0; })) << "the saved form did not close";
+  EXPECT_EQ(code, 0);
 }
 
 // The designer worked with the X server's own mouse and keyboard: Label armed on the palette, a
