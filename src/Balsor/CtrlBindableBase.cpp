@@ -328,8 +328,9 @@ BOOL CCtrlBindableBase::OnDrop(CWnd*, COleDataObject* data, DWORD, CPoint point)
   if (data && data->GetText(CF_DRAGTEXT, text) && text.Find('=') >= 0) {
     const CString kind = Before(text, '=');
     const CString value = text.Mid(text.Find('=') + 1);
-    if (kind == "FIELD") DropField(value, point);
-    else if (kind == "RECORD") DropRecord(value);
+    const BOOL bound = kind == "FIELD" ? DropField(value, point) : kind == "RECORD" ? DropRecord(value) : FALSE;
+    // The form's bindings are part of the form: the designer asks before a changed form closes.
+    if (bound) SetDirty(1);
   }
   ReDraw();
   return TRUE;
@@ -406,7 +407,9 @@ void CCtrlBindableBase::OnContextMenu(CContextMenu* menu, CPoint& point) {
 
 int CCtrlBindableBase::fnDeleteBinding(int, const char*, CPoint&) {
   if (m_nBindType == BIND_BYRECORD) {
-    if (m_pFeedwell) DeleteBind(m_pFeedwell);
+    if (!m_pFeedwell) return 1;
+    DeleteBind(m_pFeedwell);
+    SetDirty(1);
     return 1;
   }
   CStringArray bound;
@@ -414,6 +417,6 @@ int CCtrlBindableBase::fnDeleteBinding(int, const char*, CPoint&) {
     if (IField* field = ItemField(m_arrItemNames[i])) bound.Add(m_arrItemNames[i] + "=" + field->GetFieldFullName());
   CString chosen;
   if (bound.IsEmpty() || !ChooseFromList(bound, chosen)) return 1;
-  DeleteBind(Before(chosen, '='));
+  if (DeleteBind(Before(chosen, '='))) SetDirty(1);
   return 1;
 }

@@ -34,7 +34,8 @@ int CLivetickImpl::fnLivetickSetting(int, const char*, CPoint& point) {
     ORVEX_LOG(CLog::Warning, "Nothing to bind");
     return 1;
   }
-  RunBindingDialog(items, nullptr);
+  // What OK bound is part of the form: the designer asks before a changed form closes.
+  if (RunBindingDialog(items, nullptr) == 1) SetDirty(1);
   ReDraw();
   return 1;
 }
@@ -75,9 +76,11 @@ BOOL CLivetickImpl::OnDrop(CWnd*, COleDataObject* data, DWORD, CPoint point) {
   }
   if (items.GetSize() > 1) {
     if (RunBindingDialog(items, field->GetFeedwell()) != 1) return TRUE;
+    SetDirty(1);
   } else if (SetBind(items[0], field)) {
     // The one item the field can go to takes it, as a drop on any bound control binds.
     ORVEX_LOG(CLog::Info, "Field %s is Bind with %s", field->GetFieldFullName().c_str(), items[0].c_str());
+    SetDirty(1);
   }
   ReDraw();
   return TRUE;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -79,6 +80,25 @@ COleDataObject Payload(const CString& text) {
 BOOL Drop(CCtrlBindableBase& control, const CString& text) {
   COleDataObject data = Payload(text);
   return control.OnDrop(nullptr, &data, 0, CPoint(5, 5));
+}
+
+// The form's own object, which keeps the form's dirty flag as the design-mode form does.
+class FormObject : public BindCtrl {
+ public:
+  FormObject() : BindCtrl("F") {}
+  int dirty = 0;
+  int IsDirty() override { return dirty; }
+  void SetDirty(int flag) override { dirty = flag; }
+};
+
+// The control's "Delete Binding..." entry picked.
+void DeleteBinding(CCtrlBindableBase& control) {
+  CContextMenu menu;
+  CPoint point(1, 1);
+  control.OnContextMenu(&menu, point);
+  for (int i = 0; i < menu.GetCount(); ++i)
+    if (menu.GetEntry(i).text == "Delete Binding..." && menu.GetEntry(i).handler)
+      menu.GetEntry(i).handler(menu.GetEntry(i).id, "Delete Binding...", point);
 }
 
 }  // namespace
@@ -484,4 +504,61 @@ TEST(BindableDesigner, DeleteBindingOffersTheBoundItemsAndRemovesTheChosenOne) {
   CContextMenu empty;
   noItems.OnContextMenu(&empty, point);
   EXPECT_EQ(empty.GetCount(), 0);
+}
+
+// Every binding the designer changes is a change of the form, which the designer asks to save
+// before the form closes; a gesture that changed nothing leaves the form as it was.
+TEST(BindableDesigner, EveryBindingTheDesignerChangesMarksTheFormChanged) {
+  struct Case {
+    const char* what;
+    int listAnswer;  // 1 OK, 2 Cancel
+    std::function<void(Source&, EditLike&, RowLike&)> act;
+    int dirty;
+  };
+  const Case cases[] = {
+      {"a field dropped on the default item", 1,
+       [](Source& s, EditLike& edit, RowLike&) { Drop(edit, CDragPayload::MakeField(s.price)); }, 1},
+      {"a field dropped, its item chosen in the list", 1,
+       [](Source& s, EditLike&, RowLike& row) { Drop(row, CDragPayload::MakeField(s.qty)); }, 1},
+      {"a field dropped, the list cancelled", 2,
+       [](Source& s, EditLike&, RowLike& row) { Drop(row, CDragPayload::MakeField(s.qty)); }, 0},
+      {"a record dropped", 1, [](Source& s, EditLike&, RowLike& row) { Drop(row, CDragPayload::MakeRecord(s.rec)); }, 1},
+      {"a forged drop", 1, [](Source&, EditLike& edit, RowLike&) { Drop(edit, "FIELD=12"); }, 0},
+      {"Delete Binding..., the item chosen in the list", 1,
+       [](Source& s, EditLike& edit, RowLike&) {
+         edit.SetBind("Other", s.qty);
+         DeleteBinding(edit);
+       },
+       1},
+      {"Delete Binding..., the list cancelled", 2,
+       [](Source& s, EditLike& edit, RowLike&) {
+         edit.SetBind("Other", s.qty);
+         DeleteBinding(edit);
+       },
+       0},
+      {"Delete Binding... of a record", 1,
+       [](Source& s, EditLike&, RowLike& row) {
+         Drop(row, CDragPayload::MakeRecord(s.rec));
+         row.SetDirty(0);
+         DeleteBinding(row);
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BindHost host(false);
+    FormObject own;
+    host.form().SetOwnControl(&own);
+    host.host.app.SetDialogHandler("Pemberth.ListBoxSelDlg.1", [&](FakeComDialog& dialog) {
+      dialog.m_strResult = dialog.m_entries[0];
+      return c.listAnswer;
+    });
+    EditLike edit;
+    RowLike row;
+    ASSERT_TRUE(host.form().Place(&edit));
+    ASSERT_TRUE(host.form().Place(&row, 1001));
+    c.act(host.source, edit, row);
+    EXPECT_EQ(own.dirty, c.dirty);
+    EXPECT_EQ(host.host.app.LiveDialogs(), 0);
+  }
 }

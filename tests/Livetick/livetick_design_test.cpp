@@ -22,6 +22,14 @@ class DesignScript : public NullScript {
   int IsInitialized() override { return initialized; }
 };
 
+// The form's own object, which keeps the form's dirty flag as the design-mode form does.
+class FormObject : public CCtrlBase {
+ public:
+  int dirty = 0;
+  int IsDirty() override { return dirty; }
+  void SetDirty(int flag) override { dirty = flag; }
+};
+
 // The dialog as the user answers it: what the control handed in, and a drag of `field` onto
 // `item` before OK (answer 1) or Cancel (2).
 struct BindingRun {
@@ -39,6 +47,7 @@ class LivetickDesign : public ::testing::Test {
     m_bid = m_quote.AddField(out, "Bid", FIELD_STRING);
     m_form.SetScriptEngine(&m_script);
     m_form.SetApplication(&m_application);
+    m_form.SetOwnControl(&m_own);
     m_form.AddControl(&m_quote);
     m_control.SetName("RT");
     m_control.SetScript(&m_script);
@@ -69,6 +78,7 @@ class LivetickDesign : public ::testing::Test {
   }
 
   DesignScript m_script;
+  FormObject m_own;
   FakeApplication m_application;
   FakeFormCtrl m_form;
   CFeedwellImpl m_quote;
@@ -88,10 +98,12 @@ TEST_F(LivetickDesign, TheSettingEntryOpensTheBindingDialogOnTheForm) {
   EXPECT_EQ(menu.GetEntry(entry).id, 120);
   EXPECT_EQ(menu.GetEntry(entry).mode, CContextMenu::kDesign);
 
+  // OK changes the form: the designer asks before it closes.
   for (int answer : {2, 1}) {
     Answer(answer);
     EXPECT_EQ(menu.GetEntry(entry).handler(120, "", point), 1);
     EXPECT_EQ(BoundBid(), answer == 1 ? "Quote.Out.Bid" : "-");
+    EXPECT_EQ(m_own.dirty, answer == 1 ? 1 : 0);
   }
   ASSERT_EQ(m_run.items.GetSize(), 2);
   EXPECT_EQ(m_run.items[0], "Bid");
@@ -107,9 +119,11 @@ TEST_F(LivetickDesign, ADroppedFieldWithSeveralItemsAsksTheBindingDialogOverItsS
   Answer(2);
   EXPECT_TRUE(Drop(field));
   EXPECT_EQ(BoundBid(), "-");
+  EXPECT_EQ(m_own.dirty, 0);
   Answer(1);
   EXPECT_TRUE(Drop(field));
   EXPECT_EQ(BoundBid(), "Quote.Out.Bid");
+  EXPECT_EQ(m_own.dirty, 1);
   EXPECT_EQ(m_run.source, static_cast<IFeedwell*>(&m_quote));
   EXPECT_FALSE(m_run.hadForm);
   EXPECT_EQ(m_application.LiveDialogs(), 0);
@@ -125,6 +139,7 @@ TEST_F(LivetickDesign, DropsThatBindNothing) {
   EXPECT_FALSE(Drop(CDragPayload::MakeField(m_bid)));
   EXPECT_TRUE(m_application.CreatedDialogs().empty());
   EXPECT_EQ(BoundBid(), "-");
+  EXPECT_EQ(m_own.dirty, 0);
 }
 
 TEST_F(LivetickDesign, AControlWithoutItemsHasNothingToBind) {
@@ -152,6 +167,7 @@ TEST_F(LivetickDesign, AFieldDroppedOnTheOneItemBindsItWithoutADialog) {
   ASSERT_NE(single.GetBind("Bid"), nullptr);
   EXPECT_EQ(single.GetBind("Bid")->GetFieldFullName(), "Quote.Out.Bid");
   EXPECT_TRUE(m_application.CreatedDialogs().empty());
+  EXPECT_EQ(m_own.dirty, 1);
 }
 
 }  // namespace

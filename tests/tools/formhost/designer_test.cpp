@@ -560,6 +560,60 @@ TEST_F(DesignerWindow, ClosingAChangedFormAsksToSaveItFirst) {
   EXPECT_EQ(most, 1u) << "the unchanged form asked";
 }
 
+// Every binding path of the designer changes the form, so closing the window asks: after
+// "Delete Binding..." (the bound item chosen in the list box, then OK) and after OK in the binding
+// dialog ("Livetick Setting..."). Cancel keeps the window and the file as they were; Yes saves
+// the change.
+TEST_F(DesignerWindow, EveryBindingPathMarksTheFormChanged) {
+  if (!OnX()) GTEST_SKIP() << "needs the X display and window manager of the suite's openbox run";
+  const fs::path form = Temp("quote.xml");
+  fs::copy_file(kDist / "Form" / "Quote.xml", form, fs::copy_options::overwrite_existing);
+  const auto binds = [](const fs::path& file) {
+    int count = 0;
+    std::function<void(const orvex::XmlNode&)> walk = [&](const orvex::XmlNode& node) {
+      for (orvex::XmlNode child = node.GetFirstChildElement(); child; child = child.GetNextSiblingElement()) {
+        count += child.GetNodeName() == "bind";
+        walk(child);
+      }
+    };
+    orvex::XmlDocument doc;
+    EXPECT_TRUE(doc.Load(file.string().c_str()));
+    walk(doc.GetDocumentNode());
+    return count;
+  };
+  const int before = binds(form);
+  ASSERT_GT(before, 2);
+  const std::string original = ReadFileBytes(form);
+  // The real-time control RT lies at (400, 8), 32 x 20; the replay ends with a picture, the sign
+  // that the program has played it.
+  struct Path {
+    const char* what;
+    std::string events;
+    int bindsSaved;
+  };
+  const Path paths[] = {
+      {"Delete Binding...",
+       "click 410 15\nidle\nanswer \"Delete Binding...\"\nmodal\n  focus 4012\n  key Down\n  idle\n  png " +
+           Picture("unbind-list.png") + "\n  key Return\nend\nclick 410 15 right\nidle\n",
+       before - 1},
+      {"OK in the binding dialog",
+       "answer \"Livetick Setting...\"\nmodal\n  idle\n  png " + Picture("binding-dialog.png") +
+           "\n  focus 1\n  key Space\nend\nclick 410 15 right\nidle\n",
+       before},
+  };
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.what);
+    std::ofstream(form, std::ios::binary | std::ios::trunc) << original;
+    fs::remove(Temp("played.png"));
+    Start(form, path.events + "png " + Picture("played.png") + "\n");
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(Temp("played.png")); })) << ReadFileBytes(Temp("window-out.txt"));
+    ASSERT_NO_FATAL_FAILURE(CloseAskingCancelThenYes(form, original));
+    EXPECT_EQ(binds(form), path.bindsSaved);
+  }
+  Keep("unbind-list.png");
+  Keep("binding-dialog.png");
+}
+
 // Resizing the designer's window through the window manager leaves the form's own size: widened,
 // the form stays as it is; narrowed, the view's scroll bars, clicked with the X server's own mouse,
 // bring Corner at the form's far end into reach, where it is selected and nudged. Ctrl+S writes
