@@ -1,9 +1,10 @@
 // The controls this platform can only stand in for: the ActiveX wrapper keeps its hosted class,
-// its common properties and its saved state (read and written back), and shows the class; the
-// web control keeps its URL and history and opens web addresses, and nothing else, in the
-// desktop's browser.
+// its common properties and its saved state (read and written back), and shows the class; and
+// the web control where no page can be shown (no X display) and in the designer.
 #include <vector>
 
+#include "platform/htmlview.h"
+#include "platform/static.h"
 #include "StdActiveXWrap.h"
 #include "StdWebCtrl.h"
 #include "edit_form_fixture.h"
@@ -58,72 +59,39 @@ TEST_F(Placeholders, TheActiveXWrapperKeepsItsClassPropertiesAndState) {
   EXPECT_TRUE(log.Contains("Acme.Gauge.1 is shown as a placeholder"));
 }
 
-class WebControl : public EditFormTest {
- protected:
-  void SetUp() override {
-    EditFormTest::SetUp();
-    CStdWebCtrl::SetOpener([this](const CString& url) {
-      opened.push_back(url);
-      return TRUE;
-    });
-  }
-  void TearDown() override {
-    CStdWebCtrl::SetOpener(nullptr);
-    EditFormTest::TearDown();
-  }
-  std::vector<CString> opened;
-};
-
-TEST_F(WebControl, ItKeepsItsAddressesAndOpensWebOnesInTheBrowser) {
-  ASSERT_TRUE(Open("<Web Name=\"W\" Left=\"10\" Top=\"10\" Width=\"300\" Height=\"120\"/>"
-                   "<Edit Name=\"Go\" Top=\"200\" WhenEnterMoveToNext=\"0\"/>",
-                   "def Go_OnEnter(self):\n    W.URL = 'https://example.com/b'\n    W.GoBack()\n"));
+// Without an X display no page can be shown: the control says so and starts nothing, and its
+// address is still what scripts set (the pages themselves: tests/e2e/webview).
+TEST_F(Placeholders, WithoutAnXDisplayTheWebControlSaysSoAndStartsNothing) {
+  ASSERT_TRUE(Open("<Web Name=\"W\" Left=\"10\" Top=\"10\" Width=\"300\" Height=\"120\"/>",
+                   "def F_OnLoad(self, arg):\n    W.URL = 'https://example.com/a?x=1&y=2'\n"));
   auto* web = Find<CStdWebCtrl>("W");
   ASSERT_NE(web, nullptr);
-  EXPECT_EQ(web->GetHistory(), std::vector<CString>{"about:blank"});
-  SetProp(*web, "URL", "https://example.com/a?x=1&y=2");
-  Focus(form->FindControl("Go"));
-  Press(VK_RETURN);
-  EXPECT_EQ(web->GetHistory().size(), 3u);
   EXPECT_EQ(GetProp(*web, "URL"), "https://example.com/a?x=1&y=2");
-  // A click on the address opens it; Enter too.
-  Pump();
-  CRect client;
-  web->GetClientRect(&client);
-  orvex::display::Click(web->GetHwnd(), client.CenterPoint().x, client.CenterPoint().y + 6);
-  Pump();
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], "https://example.com/a?x=1&y=2");
-  Focus(web);
-  Press(VK_RETURN);
-  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_EQ(web->GetPageState(), CHtmlView::PageState::NoDisplay);
+  EXPECT_EQ(web->GetHostProcessId(), 0);
+  EXPECT_FALSE(::IsWindowVisible(web->GetBrowserWindow().GetSafeHwnd()));
 }
 
-TEST_F(WebControl, OnlyWebAddressesReachTheBrowser) {
-  LogCapture log;
-  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "about:blank", "http://", "-x",
-                          "https://a b", "https://a\"b", "ftp://host/file"})
-    EXPECT_FALSE(CStdWebCtrl::IsWebAddress(url)) << url;
-  for (const char* url : {"http://localhost:8080/x", "HTTPS://Example.com"})
-    EXPECT_TRUE(CStdWebCtrl::IsWebAddress(url)) << url;
-  ASSERT_TRUE(Open("<Web Name=\"W\" Width=\"200\" Height=\"100\" URL=\"file:///etc/passwd\"/>"));
-  EXPECT_FALSE(Find<CStdWebCtrl>("W")->OpenInBrowser());
-  EXPECT_TRUE(opened.empty());
-  EXPECT_TRUE(log.Contains("file:///etc/passwd is not a web address"));
-}
-
-TEST(WebControlDesign, TheDesignerShowsTheAddressAndNavigatesNowhere) {
+TEST(WebControlDesign, TheDesignerShowsTheAddressSunkenAndCentred) {
   ScriptedForm design(false);
   HWND host = ::CreateWindowEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
                                nullptr, nullptr, nullptr);
   CStdWebCtrl web;
   web.SetName("W");
+  SetProp(web, "URL", "https://example.com/first");  // before the window: only stored
   ASSERT_TRUE(web.Create(host, &design.form, 1000));
-  SetProp(web, "URL", "https://example.com");
+  char className[32] = "";
+  ::GetClassName(web.GetHwnd(), className, sizeof className);
+  EXPECT_STREQ(className, "Static");
+  const LONG_PTR style = ::GetWindowLongPtr(web.GetHwnd(), GWL_STYLE);
+  EXPECT_EQ(style & (SS_SUNKEN | SS_CENTER), SS_SUNKEN | SS_CENTER);
   CString shown;
   web.GetWindowText(shown);
+  EXPECT_EQ(shown, "https://example.com/first");
+  SetProp(web, "URL", "https://example.com");
+  web.GetWindowText(shown);
   EXPECT_EQ(shown, "https://example.com");
-  EXPECT_TRUE(web.GetHistory().empty());
+  EXPECT_EQ(web.GetHostProcessId(), 0);
   web.DestroyWindow();
   ::DestroyWindow(host);
 }

@@ -1,25 +1,16 @@
-// CStdWebCtrl ("Standard.WebControl.1"): a web page inside a form. No web browser can be embedded
-// on this platform: the control keeps its URL and the addresses it went through (GoBack and
-// GoFoward move along them) and shows the address; a click on it, or Enter, opens the page in
-// the desktop's web browser. In the designer it shows the address alone.
+// CStdWebCtrl ("Standard.WebControl.1"): a web page inside a form. At run time it is a web view
+// (CHtmlView: the page of WebKit in a process of its own, embedded in the control's window) that
+// navigates to its URL and lets scripts go back, go forward, reload and stop, and raises
+// OnNavComplete when a document completes. In the designer it is a sunken static text of the URL.
 #pragma once
 
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "CtrlBase.h"
-#include "platform/wnd.h"
+#include "platform/htmlview.h"
 
-class CStdWebCtrl : public CWnd, public CCtrlBase {
+class CStdWebCtrl : public CHtmlView, public CCtrlBase {
  public:
-  // What opens a page in the desktop's browser; tests put their own in place. TRUE when started.
-  using Opener = std::function<BOOL(const CString& url)>;
-  static void SetOpener(Opener opener);
-  // Only web addresses are handed to the browser: http and https, no blanks, quotes or
-  // backslashes.
-  static BOOL IsWebAddress(const CString& url);
-
   CStdWebCtrl();
   ~CStdWebCtrl() override;
 
@@ -34,24 +25,13 @@ class CStdWebCtrl : public CWnd, public CCtrlBase {
 
   void InitTypeLibrary() override;
   BOOL Create(HWND parent, IFormCtrl* form, UINT id) override;
-
-  // Opens the URL in the desktop's browser; FALSE for an address that is not a web address.
-  BOOL OpenInBrowser();
-  const std::vector<CString>& GetHistory() const { return m_history; }
+  void ReposWindow(const CRealRect& rect) override;
 
  protected:
-  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-  void OnPaint() override;
-  void OnLButtonUp(UINT flags, CPoint pt) override;
-  void OnKeyDown(UINT ch, UINT repeat, UINT flags) override;
-  UINT OnGetDlgCode() override { return DLGC_WANTALLKEYS; }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnDocumentComplete(LPCSTR url) override;
+  void OnPageStateChange(PageState state, LPCSTR detail) override;
 
  private:
-  void Navigate(const CString& url);
-  void ShowUrl();
-
   CString m_strURL = "about:blank";
-  std::vector<CString> m_history;
-  int m_nAt = -1;  // the place in the history
-  CRect m_rcLink;
 };

@@ -67,6 +67,8 @@ void SetSystemCursor(int shape);
 bool SetClipboard(const std::string& utf8);
 std::string GetClipboard();
 bool GetGlobalMouse(POINT* pt);
+// The X window of a top-level's native window; 0 when it has none or the display is not X.
+unsigned long NativeX11Id(Window* w);
 // Rings the display's bell where it has one (an X display); false where it has none.
 bool Bell();
 int BellsAsked();

@@ -22,6 +22,7 @@
 #include "platform/surface.h"
 
 #include "backend.h"
+#include "embed_internal.h"
 #include "icon_internal.h"
 #include "input_internal.h"
 #include "ipc.h"
@@ -41,6 +42,7 @@ void X11Restack(SDL_Window* window);
 bool X11Bell(SDL_Window* window);         // display_x11.cpp
 bool X11KeyOfEvent(const SDL_SysWMmsg* msg, orvex::ime::KeyEvent* key, bool* types);
 bool X11FrameExtents(SDL_Window* window, int waitMs, int edges[4]);
+unsigned long X11WindowId(SDL_Window* window);
 
 namespace {
 
@@ -710,6 +712,7 @@ void Wait(long long timeoutUs, int wakeFd) {
 void PresentAll() {
   if (!OnDisplayThread()) return;
   Guard lock(S().mutex);
+  SyncEmbedSites();
   for (HWND h : S().topLevels)
     if (Window* w = Find(h)) Present(w);
 }
@@ -748,6 +751,7 @@ void Realize(Window* w) {
 void Unrealize(Window* w) {
   SdlWindow* n = Native(w);
   if (!n) return;
+  EmbedSitesLeave(w);
   Display& d = D();
   d.byId.erase(n->id);
   w->top->native = nullptr;
@@ -899,6 +903,11 @@ bool Bell() {
 }
 
 int BellsAsked() { return Init() ? D().bells : 0; }
+
+unsigned long NativeX11Id(Window* w) {
+  SdlWindow* n = Native(w);
+  return n && n->window ? X11WindowId(n->window) : 0;
+}
 
 bool GetGlobalMouse(POINT* pt) {
   if (!Init() || !pt) return false;

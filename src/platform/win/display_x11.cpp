@@ -65,6 +65,16 @@ int X11ConnectionFd(SDL_Window* window) {
   return -1;
 }
 
+// The window's X window, or 0 when the window is not on an X display.
+unsigned long X11WindowId(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  return XWindowOfSdl(window).window;
+#else
+  (void)window;
+  return 0;
+#endif
+}
+
 // Puts the window above its siblings without asking for the focus.
 void X11Restack(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)

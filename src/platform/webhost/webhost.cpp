@@ -1,0 +1,319 @@
+// webview-host: the web page behind a form's web control. The browser starts one per web view,
+// with the X window its page goes into (the site, inside the form's window), and talks to it over
+// descriptor 3 (platform/pageprotocol.h). The page is a WebKitGTK
+// view in a GTK plug embedded into the site; WebKit keeps each page's content in processes of its
+// own, so a page that crashes or hangs leaves this program and the browser answering.
+//
+//   webview-host --site XID --parent PID     (descriptor 3: a connected socket)
+//
+// Everything it starts ends with it: it leads a process group of its own, and the group is ended
+// whole when the browser closes the socket, when the browser ends (the parent-death signal), or
+// on SIGTERM, SIGHUP or SIGINT. Nothing is written to disk: the view's data is kept in memory, and
+// downloads and printing are refused.
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <gtk/gtkx.h>
+#include <glib-unix.h>
+#include <webkit2/webkit2.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/pageprotocol.h"
+
+namespace {
+
+constexpr int kSocket = 3;
+
+struct Host {
+  GtkWidget* plug = nullptr;
+  WebKitWebView* view = nullptr;
+  ::Window site = 0;
+  std::string input;
+  bool loadFailed = false;  // the load under way failed or was cancelled: its end completes nothing
+};
+
+Host& H() {
+  static Host host;
+  return host;
+}
+
+// The whole process group: the page's processes too, whatever state they are in.
+[[noreturn]] void EndAll() {
+  kill(0, SIGKILL);
+  _exit(1);
+}
+
+void OnEndSignal(int) { EndAll(); }
+
+void Report(std::string_view word, std::string_view arg = {}) {
+  const std::string line = orvex::page::EncodeLine(word, arg.substr(0, orvex::page::kMaxAddress));
+  for (std::size_t sent = 0; sent < line.size();) {
+    const ssize_t n = write(kSocket, line.data() + sent, line.size() - sent);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) EndAll();  // the browser is gone
+    sent += static_cast<std::size_t>(n);
+  }
+}
+
+::Display* XDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
+
+::Window PlugId() { return gdk_x11_window_get_xid(gtk_widget_get_window(H().plug)); }
+
+// True while the X keyboard focus is on the plug or inside it.
+bool HoldsKeyboard() {
+  ::Display* display = XDisplay();
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  const ::Window plug = PlugId();
+  GdkDisplay* gdk = gdk_display_get_default();
+  gdk_x11_display_error_trap_push(gdk);
+  bool inside = false;
+  for (int depth = 0; focus > PointerRoot && depth < 32 && !inside; ++depth) {
+    inside = focus == plug;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, focus, &root, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    focus = parent;
+  }
+  gdk_x11_display_error_trap_pop_ignored(gdk);
+  return inside;
+}
+
+::Window ParentOf(::Window window) {
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(XDisplay(), window, &root, &parent, &children, &count)) return 0;
+  if (children) XFree(children);
+  return parent == root ? 0 : parent;
+}
+
+// A key that reached the page only because the pointer rests on it, while the form's window has
+// the keyboard, belongs to the form: it goes on, as it came, to the form's top-level window, the
+// parent of the site's clip window (none while the site is parked on the root window).
+void HandKeyToForm(const XKeyEvent& key) {
+  GdkDisplay* gdk = gdk_display_get_default();
+  gdk_x11_display_error_trap_push(gdk);
+  const ::Window clip = ParentOf(H().site);
+  const ::Window top = clip ? ParentOf(clip) : 0;
+  if (top) {
+    XKeyEvent copy = key;
+    copy.window = top;
+    copy.subwindow = 0;
+    XSendEvent(XDisplay(), top, True, KeyPressMask | KeyReleaseMask, reinterpret_cast<XEvent*>(&copy));
+    XFlush(XDisplay());
+  }
+  gdk_x11_display_error_trap_pop_ignored(gdk);
+}
+
+GdkFilterReturn FilterX(GdkXEvent* native, GdkEvent*, gpointer) {
+  XEvent* event = static_cast<XEvent*>(native);
+  if (event->type == KeyPress || event->type == KeyRelease) {
+    if (HoldsKeyboard()) return GDK_FILTER_CONTINUE;
+    HandKeyToForm(event->xkey);
+    return GDK_FILTER_REMOVE;
+  }
+  if (event->type == ButtonPress) {
+    // The keyboard follows the click into the page at once, so that what is typed right after
+    // it is not left to the form; the browser moves its own focus to the control on the report.
+    if (!HoldsKeyboard()) {
+      GdkDisplay* gdk = gdk_display_get_default();
+      gdk_x11_display_error_trap_push(gdk);
+      XSetInputFocus(XDisplay(), PlugId(), RevertToParent, event->xbutton.time);
+      gdk_x11_display_error_trap_pop_ignored(gdk);
+    }
+    Report(orvex::page::kClick);
+  }
+  return GDK_FILTER_CONTINUE;
+}
+
+// WebKit hands the focus back to the plug when Tab (or Shift+Tab) leaves the page's last (or
+// first) element: the browser moves on to the form's next control instead of the plug wrapping.
+gboolean OnPlugFocus(GtkWidget* plug, GtkDirectionType direction, gpointer) {
+  if (gtk_window_get_focus(GTK_WINDOW(plug)) != GTK_WIDGET(H().view) || !gtk_window_has_toplevel_focus(GTK_WINDOW(plug)))
+    return FALSE;
+  if (direction == GTK_DIR_TAB_FORWARD) Report(orvex::page::kTabNext);
+  else if (direction == GTK_DIR_TAB_BACKWARD) Report(orvex::page::kTabPrev);
+  else return FALSE;
+  return TRUE;
+}
+
+void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event == WEBKIT_LOAD_STARTED) H().loadFailed = false;
+  if (event != WEBKIT_LOAD_FINISHED || H().loadFailed) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  Report(orvex::page::kComplete, uri ? uri : "");
+}
+
+// A failed navigation completes no document, and WebKit's own error page is not loaded in its
+// place (it would complete one): the browser shows the failure.
+gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer) {
+  H().loadFailed = true;
+  const bool replaced = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+                        g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+  if (!replaced) Report(orvex::page::kFailed, uri ? uri : "");
+  return TRUE;
+}
+
+void OnProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+  if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) Report(orvex::page::kCrashed);
+}
+
+void OnResponsive(GObject* view, GParamSpec*, gpointer) {
+  Report(webkit_web_view_get_is_web_process_responsive(WEBKIT_WEB_VIEW(view)) ? orvex::page::kAnswering
+                                                                               : orvex::page::kHung);
+}
+
+// What cannot be shown in the view would be saved as a download: it is refused.
+gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  if (webkit_response_policy_decision_is_mime_type_supported(WEBKIT_RESPONSE_POLICY_DECISION(decision))) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+void OnDownload(WebKitWebContext*, WebKitDownload* download, gpointer) { webkit_download_cancel(download); }
+gboolean OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer) { return TRUE; }
+
+// A new navigation to a page that stopped answering first ends its process: WebKit would send the
+// request to the stuck process otherwise.
+void FreeStuckPage() {
+  if (!webkit_web_view_get_is_web_process_responsive(H().view)) webkit_web_view_terminate_web_process(H().view);
+}
+
+void Command(const std::string& word, const std::string& arg) {
+  WebKitWebView* view = H().view;
+  if (word == orvex::page::kGo) {
+    FreeStuckPage();
+    webkit_web_view_load_uri(view, arg.c_str());
+  } else if (word == orvex::page::kBack) {
+    FreeStuckPage();
+    webkit_web_view_go_back(view);
+  } else if (word == orvex::page::kForward) {
+    FreeStuckPage();
+    webkit_web_view_go_forward(view);
+  } else if (word == orvex::page::kReload) {
+    FreeStuckPage();
+    webkit_web_view_reload(view);
+  } else if (word == orvex::page::kStop) {
+    webkit_web_view_stop_loading(view);
+  }
+}
+
+gboolean OnSocket(gint fd, GIOCondition, gpointer) {
+  char buffer[16384];
+  ssize_t n;
+  do {
+    n = read(fd, buffer, sizeof buffer);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) EndAll();  // the browser closed the view or is gone
+  std::string& input = H().input;
+  input.append(buffer, static_cast<std::size_t>(n));
+  bool good = true;
+  const bool bounded = orvex::page::SplitLines(input, [&](std::string_view line) {
+    std::string word, arg;
+    if (!orvex::page::DecodeLine(line, &word, &arg)) good = false;
+    else Command(word, arg);
+  });
+  if (!bounded || !good) EndAll();
+  return G_SOURCE_CONTINUE;
+}
+
+bool ParseId(const char* text, unsigned long* out) {
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long value = std::strtoul(text, &end, 10);
+  if (errno || !end || *end || end == text || value == 0) return false;
+  *out = value;
+  return true;
+}
+
+struct Arguments {
+  unsigned long site = 0;
+  unsigned long parent = 0;
+};
+
+bool ParseArguments(int argc, char** argv, Arguments* out) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    unsigned long* slot = std::strcmp(argv[i], "--site") == 0     ? &out->site
+                          : std::strcmp(argv[i], "--parent") == 0 ? &out->parent
+                                                                  : nullptr;
+    if (!slot || !ParseId(argv[i + 1], slot)) return false;
+  }
+  return out->site && out->parent;
+}
+
+// Bound to the browser before anything else: it ends with the browser, leads a group of its own,
+// and keeps its socket from the page processes it starts.
+bool Attach(const Arguments& args) {
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (static_cast<unsigned long>(getppid()) != args.parent) return false;
+  if (getpgrp() != getpid() && setpgid(0, 0) != 0) return false;
+  struct stat st;
+  if (fstat(kSocket, &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
+  fcntl(kSocket, F_SETFD, FD_CLOEXEC);
+  struct sigaction end {};
+  end.sa_handler = OnEndSignal;
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaction(sig, &end, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  return true;
+}
+
+WebKitWebView* MakeView() {
+  WebKitWebContext* context = webkit_web_context_new_ephemeral();
+  g_signal_connect(context, "download-started", G_CALLBACK(OnDownload), nullptr);
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
+  g_object_unref(context);
+  g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), nullptr);
+  g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), nullptr);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnProcessEnded), nullptr);
+  g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(OnResponsive), nullptr);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), nullptr);
+  g_signal_connect(view, "print", G_CALLBACK(OnPrint), nullptr);
+  return view;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments args;
+  if (!ParseArguments(argc, argv, &args)) {
+    std::fprintf(stderr, "usage: webview-host --site XID --parent PID (descriptor 3: a socket)\n");
+    return 2;
+  }
+  if (!Attach(args)) return 2;
+  // The accessibility bus is not asked for: nothing here is read out, and a missing bus only warns.
+  setenv("NO_AT_BRIDGE", "1", 1);
+  gdk_set_allowed_backends("x11");
+  // Core X input events, which the key and button filter reads as they come.
+  gdk_disable_multidevice();
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "webview-host: no X display\n");
+    EndAll();
+  }
+  Host& host = H();
+  host.site = args.site;
+  host.plug = gtk_plug_new(args.site);
+  host.view = MakeView();
+  gtk_container_add(GTK_CONTAINER(host.plug), GTK_WIDGET(host.view));
+  g_signal_connect(host.plug, "focus", G_CALLBACK(OnPlugFocus), nullptr);
+  gtk_widget_show_all(host.plug);
+  gdk_window_add_filter(nullptr, FilterX, nullptr);
+  g_unix_fd_add(kSocket, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), OnSocket, nullptr);
+  XFlush(XDisplay());
+  Report(orvex::page::kReady);
+  gtk_main();
+  EndAll();
+}
