@@ -41,6 +41,7 @@ struct Host {
   ::Window site = 0;
   std::string input;
   bool loadFailed = false;  // the load under way failed or was cancelled: its end completes nothing
+  bool leftOnKey = false;   // the key pressed last has taken the keyboard out of the page
 };
 
 Host& H() {
@@ -121,7 +122,10 @@ void HandKeyToForm(const XKeyEvent& key) {
 GdkFilterReturn FilterX(GdkXEvent* native, GdkEvent*, gpointer) {
   XEvent* event = static_cast<XEvent*>(native);
   if (event->type == KeyPress || event->type == KeyRelease) {
-    if (HoldsKeyboard()) return GDK_FILTER_CONTINUE;
+    if (HoldsKeyboard()) {
+      if (event->type == KeyPress) H().leftOnKey = false;
+      return GDK_FILTER_CONTINUE;
+    }
     HandKeyToForm(event->xkey);
     return GDK_FILTER_REMOVE;
   }
@@ -141,12 +145,13 @@ GdkFilterReturn FilterX(GdkXEvent* native, GdkEvent*, gpointer) {
 
 // WebKit hands the focus back to the plug when Tab (or Shift+Tab) leaves the page's last (or
 // first) element: the browser moves on to the form's next control instead of the plug wrapping.
+// GTK asks again for the same key when WebKit gives it back unhandled: one key leaves once.
 gboolean OnPlugFocus(GtkWidget* plug, GtkDirectionType direction, gpointer) {
   if (gtk_window_get_focus(GTK_WINDOW(plug)) != GTK_WIDGET(H().view) || !gtk_window_has_toplevel_focus(GTK_WINDOW(plug)))
     return FALSE;
-  if (direction == GTK_DIR_TAB_FORWARD) Report(orvex::page::kTabNext);
-  else if (direction == GTK_DIR_TAB_BACKWARD) Report(orvex::page::kTabPrev);
-  else return FALSE;
+  if (direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD) return FALSE;
+  if (!H().leftOnKey) Report(direction == GTK_DIR_TAB_FORWARD ? orvex::page::kTabNext : orvex::page::kTabPrev);
+  H().leftOnKey = true;
   return TRUE;
 }
 
