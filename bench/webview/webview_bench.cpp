@@ -49,6 +49,8 @@ struct Host {
     else if (!library.Load("Holdane.dll", why)) error = why.str();
     else if (!host.CreateHost("bench_webview")) error = "cannot make the host window";
     if (!error.empty()) return;
+    // The application's own script engine, which the program makes at start.
+    if (!application.GetScript("Python")) error = "no Python script engine";
     app.m_pMainWnd = &host;
     host.ShowWindow(SW_SHOW);
   }
@@ -125,6 +127,7 @@ void BM_IdleForm(benchmark::State& state, bool web) {
   }
   for (auto _ : state) {
     IFormCtrl* form = h.library.Create();
+    if (form) form->SetApplication(&h.application);
     if (!form || !form->Open(h.host.m_hWnd, WriteForm(web).c_str())) {
       state.SkipWithError("the form did not open");
       return;
