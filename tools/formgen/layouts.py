@@ -379,7 +379,7 @@ GALLERY = Form(
         control("timer", "Pulse", (570, 178, 30, 20), Interval=1, Enable=1),
         control("marquee", "Ticker", (320, 218, 280, 26), Speed=30, Delta=2),
         control("barchart", "Bars", (320, 252, 280, 172)),
-        control("meter", "Gauge1", (612, 280, 176, 144), MaxValue=100),
+        control("meter", "Gauge1", (612, 280, 176, 144)),
         _sub_form(),
         control("simpleprint", "Page", (12, 434, 596, 170)),
         control("web", "Site", (800, 280, 188, 144), URL="https://www.example.com/markets"),

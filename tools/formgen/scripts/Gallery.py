@@ -60,7 +60,7 @@ def Logo_OnDoubleClick(self):
 
 
 def Send_OnClick(self):
-    Status.Text = "Order %s %s x %s at %s" % ("buy" if Buy.CheckState == "1" else "sell", Symbol.Text,
+    Status.Text = "Order %s %s x %s at %s" % ("buy" if Buy.CheckState == 1 else "sell", Symbol.Text,
                                               Quantity.Text, Price.Text)
 
 
