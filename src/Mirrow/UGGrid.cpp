@@ -680,6 +680,9 @@ void CUGGrid::OnLButtonDblClk(UINT flags, CPoint pt) {
 
 void CUGGrid::OnRButtonDown(UINT flags, CPoint pt) {
   if (m_ctrl->m_editInProgress) return;
+  // The form's menu asks the control that has the focus for its entries, as after a press on
+  // a heading: a right click on a body cell is meant for the grid as much as one on its heading.
+  if (::GetFocus() != m_hWnd) SetFocus();
   m_GI->m_moveType = UG_SELKIND_RCLICK;
   m_GI->m_moveFlags = flags;
   int col;

@@ -910,3 +910,69 @@ TEST_F(ScreenTest, TheQuoteBoardOpensFromTheTradingMenuWithItsGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+// The entries of a menu and of its sub-menus as "Entry" and "Group>Entry" paths.
+void MenuPaths(HMENU menu, const std::string& prefix, std::vector<std::string>& paths) {
+  for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
+    CString text;
+    ::GetMenuString(menu, static_cast<UINT>(i), text.GetBuffer(64), 64, MF_BYPOSITION);
+    text.ReleaseBuffer();
+    text.Remove('&');
+    if (text.IsEmpty()) continue;
+    paths.push_back(prefix + text.GetString());
+    MenuPaths(::GetSubMenu(menu, i), prefix + text.GetString() + ">", paths);
+  }
+}
+
+// A right click on a body cell of a screen's grid, with the focus elsewhere on the screen, offers
+// the grid's entries as a right click on its heading does; and they work from there.
+TEST_F(ScreenTest, ARightClickOnAGridsBodyCellOffersTheGridsEntries) {
+  ASSERT_TRUE(StartOffline());
+  struct Screen {
+    const char* code;
+    const char* grid;
+  };
+  for (const Screen screen : {Screen{"0303", "Quotes"}, Screen{"0202", "Positions"}}) {
+    SCOPED_TRACE(screen.code);
+    CChildFrame* frame = GetMainFrame()->OpenFormByTrCode(screen.code, nullptr, 100);
+    ASSERT_NE(frame, nullptr);
+    Pump();
+    CCtrlBase* grid = frame->GetFormView()->GetForm()->FindControl(screen.grid);
+    ASSERT_NE(grid, nullptr);
+    const HWND cells = ::GetDlgItem(grid->GetHwnd(), 1);
+    ASSERT_NE(cells, nullptr) << "the grid's cell area";
+    ::SetFocus(frame->GetFormView()->GetForm()->GetFormHwnd());
+    Pump();
+    ASSERT_FALSE(::IsChild(grid->GetHwnd(), ::GetFocus())) << "the focus starts outside the grid";
+    std::vector<std::string> shown;
+    orvex::test::PushAnswer([&](HWND) {
+      const HWND popup = orvex::test::OpenMenuWindow();
+      MenuPaths(reinterpret_cast<HMENU>(popup ? ::SendMessage(popup, MN_GETHMENU, 0, 0) : 0), "", shown);
+      if (std::string(screen.code) == "0303") orvex::display::CapturePng(popup, "board-cell-menu.png");
+      orvex::display::KeyPress(VK_ESCAPE);
+    });
+    orvex::display::MouseButton(cells, 40, 10, 3, true);
+    orvex::display::MouseButton(cells, 40, 10, 3, false);
+    Pump();
+    for (const char* entry : {"Export to Excel", "Print Grid", "Grid Data>Copy Selected", "Grid Data>Select All",
+                              "Grid Data>Copy All"})
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), entry), 1) << entry;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Hide Column"), 0) << "the heading's entries stay there";
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Add to My Favorities..."), 1) << "the screen's follow";
+  }
+  // Picked from the body's menu, Copy All takes the heading with it.
+  CCtrlBase* positions = OpenForm("0202")->FindControl("Positions");
+  orvex::SetClipboardText("");
+  orvex::test::PushAnswer("Grid Data>Copy All");
+  orvex::display::MouseButton(::GetDlgItem(positions->GetHwnd(), 1), 40, 10, 3, true);
+  orvex::display::MouseButton(::GetDlgItem(positions->GetHwnd(), 1), 40, 10, 3, false);
+  Pump();
+  const CString copied = orvex::GetClipboardText();
+  EXPECT_NE(copied.Find('\t'), -1) << copied.GetString();
+  EXPECT_NE(copied.Find('\n'), -1) << copied.GetString();
+  CloseBrowser();
+}
+
+}  // namespace
