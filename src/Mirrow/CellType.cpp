@@ -6,6 +6,7 @@
 
 #include "UGCtrl.h"
 #include "UGGrid.h"
+#include "UGPrint.h"
 #include "UGXPThemes.h"
 
 IMPLEMENT_DYNAMIC(CUGCellType, CObject)
@@ -512,8 +513,12 @@ void CUGCellType::DrawPrintBorder(CDC* dc, RECT* rect, RECT* inner, int col, lon
   int isStart = 0, joinCols = 0;
   long joinRows = 0;
   const bool joined = cell->GetJoinInfo(&isStart, &joinCols, &joinRows) == 0 && isStart;
-  const int lastCol = (m_ctrl ? m_ctrl->GetNumberCols() : 0) - 1;
-  const long lastRow = (m_ctrl ? m_ctrl->GetNumberRows() : 0) - 1;
+  int lastCol = (m_ctrl ? m_ctrl->GetNumberCols() : 0) - 1;
+  long lastRow = (m_ctrl ? m_ctrl->GetNumberRows() : 0) - 1;
+  if (const CUGPrint::Page* page = m_ctrl && m_ctrl->m_CUGPrint ? m_ctrl->m_CUGPrint->GetPrintingPage() : nullptr) {
+    lastCol = std::min(lastCol, page->endCol);
+    lastRow = std::min(lastRow, page->endRow);
+  }
   const bool atLastCol = col + (joined ? joinCols : 0) >= lastCol;
   const bool atLastRow = row + (joined ? joinRows : 0) >= lastRow;
   if ((border & UG_BDR_LTHIN) || frames) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "CellTypeParts.h"
 #include "UGCtrl.h"
 #include "UGDropListType.h"
 #include "UGGrid.h"
@@ -195,6 +196,10 @@ void CUGCTDateTimePicker::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell
     if (grey) cell->SetTextColor(saved);
     return;
   }
+  if (dc->IsPrinting()) {
+    PrintWithButton(dc, rect, col, row, cell);
+    return;
+  }
   RECT inner = *rect;
   DrawBorder(dc, rect, &inner, cell);
   RECT button = inner;
@@ -220,6 +225,30 @@ void CUGCTDateTimePicker::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell
   const bool greyed = grey && cell->GetReadOnly();
   if (greyed) cell->SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
   if (text.right > text.left) DrawText(dc, &text, 0, col, row, cell, selected, current);
+  if (greyed) cell->SetTextColor(saved);
+}
+
+// On paper the button keeps its screen size at the print scale, as the drop list's does: its
+// screen pixels would be a sliver of the printed cell.
+void CUGCTDateTimePicker::PrintWithButton(CDC* dc, RECT* rect, int col, long row, CUGCell* cell) {
+  RECT inner = *rect;
+  DrawPrintBorder(dc, rect, &inner, col, row, cell);
+  const RECT button = mirrow::ButtonStrip(dc, inner, m_btnWidth, m_printScale);
+  mirrow::DrawButtonFace(dc, button, false, &m_facePen, &m_faceBrush);
+  const int w = button.right - button.left, h = button.bottom - button.top;
+  POINT triangle[3] = {{button.left + w * 3 / 10, button.top + h * 5 / 12},
+                       {button.left + w * 7 / 10, button.top + h * 5 / 12},
+                       {button.left + w / 2, button.top + h * 7 / 12}};
+  CBrush* oldBrush = static_cast<CBrush*>(dc->SelectStockObject(BLACK_BRUSH));
+  CPen* oldPen = static_cast<CPen*>(dc->SelectStockObject(BLACK_PEN));
+  dc->Polygon(triangle, 3);
+  dc->SelectObject(oldPen);
+  dc->SelectObject(oldBrush);
+  RECT text{inner.left, inner.top, button.left - mirrow::Scaled(1, m_printScale), inner.bottom};
+  const COLORREF saved = cell->GetTextColor();
+  const bool greyed = Greyed(cell) && cell->GetReadOnly();
+  if (greyed) cell->SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
+  if (text.right > text.left) DrawText(dc, &text, 0, col, row, cell, 0, 0);
   if (greyed) cell->SetTextColor(saved);
 }
 

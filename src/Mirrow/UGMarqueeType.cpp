@@ -81,8 +81,15 @@ bool CUGMarqueeType::Advance() {
 
 void CUGMarqueeType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected, int current) {
   if (!m_themeOverride) m_useThemes = cell->UseThemes();
-  if (!m_timerID && !dc->IsPrinting()) StartUp();
   RECT inner = *rect;
+  if (dc->IsPrinting()) {
+    // Paper does not scroll: the whole text is printed where a normal cell puts it, not the
+    // part that happens to be in view (at position 0 nothing is).
+    DrawPrintBorder(dc, rect, &inner, col, row, cell);
+    DrawText(dc, &inner, 0, col, row, cell, 0, 0);
+    return;
+  }
+  if (!m_timerID) StartUp();
   DrawCellBorder(dc, rect, &inner, col, row, cell);
   const int width = inner.right - inner.left;
   if (cell->IsPropertySet(UGCELL_FONT_SET) && cell->GetFont()) dc->SelectObject(cell->GetFont());

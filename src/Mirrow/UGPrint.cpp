@@ -190,6 +190,7 @@ int CUGPrint::PrintPage(CDC* dc, int number, int& bottom) {
     for (long r = -gi->m_numberTopHdgRows; r < 0; ++r) addRow(r);
   for (long r = page->startRow; r <= page->endRow; ++r) addRow(r);
 
+  m_printing = page;
   bool cornerDone = false;
   for (const auto& [row, rowTop] : rows) {
     const int h = ScaledHeight(row);
@@ -203,6 +204,7 @@ int CUGPrint::PrintPage(CDC* dc, int number, int& bottom) {
       PrintCell(dc, e.col, row, RECT{e.left, rowTop, e.right, rowTop + h}, rows);
     }
   }
+  m_printing = nullptr;
   if (m_frame && x > left && y > top) {
     dc->MoveTo(left, y - 1);
     dc->LineTo(left, top);

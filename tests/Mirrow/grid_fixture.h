@@ -69,6 +69,16 @@ class CCountingType : public CUGCellType {
   void OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected, int current) override;
 };
 
+// A cell type that remembers the rectangle each of its cells gets on paper.
+template <class Type>
+struct OnPaper : Type {
+  std::vector<RECT> cells;
+  void OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected, int current) override {
+    if (dc->IsPrinting()) cells.push_back(*rect);
+    Type::OnDraw(dc, rect, col, row, cell, selected, current);
+  }
+};
+
 class GridTest : public ::testing::Test {
  protected:
   void SetUp() override;

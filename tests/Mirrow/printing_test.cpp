@@ -1,13 +1,43 @@
 // The grid on paper: a range cut into pages across and down, headings repeated on every page,
 // joined blocks that a page break cuts printed on both sides and left as they were, the scale
 // that fits the range's width, the stretch of a narrow grid and the title band; printed through
-// the print job into a PDF file that pdfinfo and pdftotext read back.
+// the print job into a PDF file that pdfinfo and pdftotext read back. Pages read back as pixels
+// (pdftoppm): the edges of a page cut from a wider grid, and a cell of every type at 600 dpi.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "Field.h"
+#include "UGAdvProgressType.h"
+#include "UGArrowType.h"
+#include "UGAutoFontType.h"
+#include "UGButtonType.h"
+#include "UGCTAutoSize.h"
+#include "UGCTDateTimePicker.h"
+#include "UGCTDropGrid.h"
+#include "UGCTMail.h"
+#include "UGCTMailSort.h"
+#include "UGCTOutlookHeader.h"
+#include "UGCheckBoxType.h"
+#include "UGDropListType.h"
+#include "UGEllipsisType.h"
+#include "UGExpandType.h"
+#include "UGLabeledType.h"
+#include "UGMarqueeType.h"
+#include "UGMultiFontType.h"
+#include "UGNoteType.h"
+#include "UGPieChartType.h"
 #include "UGPrint.h"
+#include "UGProgressType.h"
+#include "UGRadioType.h"
+#include "UGSliderType.h"
+#include "UGSortArrowType.h"
+#include "UGSpinButtonType.h"
+#include "UGStockHogaType.h"
+#include "UGStockUpDownType.h"
 #include "grid_fixture.h"
 #include "platform/printdc.h"
 #include "platform/printpreview.h"
@@ -201,6 +231,195 @@ TEST_F(Printing, TitleBandWideColumnsAndUnknownPagesAndOptions) {
   EXPECT_EQ(m_grid->PrintSetOption(99, 3), 0);
   EXPECT_EQ(m_grid->PrintGetOption(99, &value), 1);
   EXPECT_EQ(value, 0);
+}
+
+// Every page closes its own right and bottom edges: with the grid's lines on paper, the last
+// column and row of a page cut from a wider and longer grid get the lines the grid's last get.
+TEST_F(Printing, APageCutFromTheGridClosesItsRightAndBottomEdges) {
+  m_grid->EnableExcelBorders(TRUE);
+  const std::string pdf = (m_dir / "edges.pdf").string();
+  int bottom = 0;
+  CPrintHooks hooks;
+  hooks.docName = "Grid";
+  hooks.begin = [this](CDC* dc, CPrintInfo* info) {
+    info->SetMaxPage(static_cast<UINT>(m_grid->PrintInit(dc, nullptr, 0, 0, 7, 119)));
+  };
+  hooks.print = [&](CDC* dc, CPrintInfo* info) {
+    if (info->m_nCurPage == 1) m_grid->PrintPage(dc, 1, bottom);
+  };
+  orvex::test::PushAnswer(("file=" + pdf + "; dpi=300; paper=A4").c_str());
+  ASSERT_TRUE(orvex::print::PrintDocument(hooks, m_host));
+  ASSERT_EQ(m_grid->m_CUGPrint->GetPages()[0].endCol, 3) << "page 1 ends inside the grid, at column 3";
+  const CUGPrint::ColExtent last = m_grid->m_CUGPrint->m_colExtents.back();
+  const int left = m_grid->m_CUGPrint->m_colExtents.front().left, top = 25 * 300 / 96;
+  gridtest::CommandOutput("pdftoppm -r 300 -f 1 -l 1 -singlefile -png '" + pdf + "' '" + m_dir.Path("edges") + "'");
+  auto page = CSurface::LoadPng(m_dir.Path("edges.png").c_str());
+  ASSERT_NE(page, nullptr) << "pdftoppm made no picture";
+  const auto ink = [&](int x, int y) {
+    const COLORREF p = page->GetPixel(x, y);
+    return GetRValue(p) < 240 || GetGValue(p) < 240 || GetBValue(p) < 240;
+  };
+  // The best line near each edge: the share of the block's height (width) it covers.
+  double right = 0, lower = 0;
+  for (int x = last.right - 4; x <= last.right + 1; ++x) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y) n += ink(x, y);
+    right = std::max(right, static_cast<double>(n) / (bottom - top));
+  }
+  for (int y = bottom - 4; y <= bottom + 1; ++y) {
+    int n = 0;
+    for (int x = left; x < last.right; ++x) n += ink(x, y);
+    lower = std::max(lower, static_cast<double>(n) / (last.right - left));
+  }
+  EXPECT_GT(right, 0.95) << "the right edge of the page's last column";
+  EXPECT_GT(lower, 0.95) << "the bottom edge of the page's last row";
+}
+
+}  // namespace
+
+namespace {
+
+using gridtest::OnPaper;
+
+// One of each cell type of the grid library, each on a row of its own with a text it shows.
+struct PaperTypes {
+  std::tuple<OnPaper<CUGCellType>, OnPaper<CUGDropListType>, OnPaper<CUGCheckBoxType>, OnPaper<CUGArrowType>,
+             OnPaper<CUGSortArrowType>, OnPaper<CUGButtonType>, OnPaper<CUGCTDateTimePicker>,
+             OnPaper<CUGStockUpDownType>, OnPaper<CUGStockHogaType>, OnPaper<CUGMarqueeType>, OnPaper<CUGAutoFontType>,
+             OnPaper<CUGCTAutoSize>, OnPaper<CUGEllipsisType>, OnPaper<CUGExpandType>, OnPaper<CUGLabeledType>,
+             OnPaper<CUGMultiFontType>, OnPaper<CUGNoteType>, OnPaper<CUGCTOutlookHeader>, OnPaper<CUGPieChartType>,
+             OnPaper<CUGProgressType>, OnPaper<CUGAdvProgressType>, OnPaper<CUGRadioType>, OnPaper<CUGSliderType>,
+             OnPaper<CUGSpinButtonType>, OnPaper<CUGCTDropGrid>, OnPaper<CUGCTMail>, OnPaper<CUGCTMailSort>>
+      types;
+  // In the order of the types above.
+  std::vector<CString> texts = {
+      "Normal 52,300", "Limit,", "1",  "Arrows", "Price", "Send",      "20240315",  "12,345",
+      "500",           "Breaking: KOSPI closes higher", "Buy 1,000", "Auto size", "C:/orders/a.csv",
+      "Open orders",   "52,300", "Buy <:C,200,0,0>now",  "Samsung",   "Inbox",
+      "0\n19\n0\n22\n",  // the pie of the progress, radio and slider values below it
+      "42",            "35",     "1",  "40",     "10",    "Limit",     MailText(),  ""};
+  static CString MailText() {
+    CUGCTMail::mailItem item;
+    item.sender = "Kim Minji";
+    item.received = 1700000000;
+    item.subject = "Margin call on account 1002-33";
+    return CUGCTMail::MakeText(item);
+  }
+  template <typename F>
+  void ForEach(F f) {
+    std::apply([&](auto&... type) { (f(static_cast<CUGCellType&>(type), type.cells), ...); }, types);
+  }
+};
+
+class PrintedTypes : public gridtest::GridTest {
+ protected:
+  void TearDown() override {
+    orvex::test::ClearAnswers();
+    GridTest::TearDown();
+  }
+  PaperTypes m_types;
+};
+
+// Printed at 600 dots per inch, every cell type keeps its ink inside its cell and prints
+// something there; the date cell's drop button keeps its screen width at the print scale and a
+// marquee cell prints its text.
+TEST_F(PrintedTypes, EveryCellTypePrintsInsideItsBoxAt600Dpi) {
+  const long rows = static_cast<long>(m_types.texts.size());
+  m_grid->SetNumberCols(1, 0);
+  m_grid->SetNumberRows(rows, 0);
+  m_grid->SetColWidth(0, 220);
+  m_grid->SetDefRowHeight(26);
+  CField full;
+  full.Add("1000");
+  long row = 0;
+  int picker = -1, marquee = -1;
+  m_types.ForEach([&](CUGCellType& type, std::vector<RECT>&) {
+    const int id = static_cast<int>(m_grid->AddCellType(&type));
+    if (dynamic_cast<CUGCTDateTimePicker*>(&type)) picker = static_cast<int>(row);
+    if (dynamic_cast<CUGMarqueeType*>(&type)) marquee = static_cast<int>(row);
+    CUGCell cell;
+    m_grid->GetCell(0, row, &cell);
+    cell.SetCellType(id);
+    cell.SetText(m_types.texts[static_cast<std::size_t>(row)]);
+    cell.SetLabelText(dynamic_cast<CUGRadioType*>(&type) ? "Market\nLimit\n" : "Label");
+    cell.SetFieldDrawInfo(&full);
+    m_grid->SetCell(0, row, &cell);
+    m_grid->SetRowHeight(row, 26);
+    ++row;
+  });
+
+  gridtest::OutputFolder folder("printed-types");
+  const std::string pdf = folder.Path("types.pdf");
+  CPrintHooks hooks;
+  hooks.docName = "Grid";
+  hooks.begin = [this, rows](CDC* dc, CPrintInfo* info) {
+    info->SetMaxPage(static_cast<UINT>(m_grid->PrintInit(dc, nullptr, 0, 0, 0, rows - 1)));
+  };
+  hooks.print = [this](CDC* dc, CPrintInfo* info) {
+    int bottom = 0;
+    if (info->m_nCurPage == 1) m_grid->PrintPage(dc, 1, bottom);
+  };
+  orvex::test::PushAnswer(("file=" + pdf + "; dpi=600; paper=A4").c_str());
+  ASSERT_TRUE(orvex::print::PrintDocument(hooks, m_host));
+  std::vector<RECT> boxes;
+  m_types.ForEach([&](CUGCellType& type, std::vector<RECT>& cells) {
+    EXPECT_EQ(cells.size(), 1u) << type.GetName() << " printed once";
+    boxes.push_back(cells.empty() ? RECT{} : cells.back());
+  });
+  ASSERT_EQ(boxes.size(), static_cast<std::size_t>(rows));
+
+  RECT printed = boxes.front();
+  for (const RECT& r : boxes) UnionRect(&printed, &printed, &r);
+  gridtest::CommandOutput("pdftoppm -r 600 -f 1 -l 1 -singlefile -png -x 0 -y 0 -W " + std::to_string(printed.right + 600) +
+                          " -H " + std::to_string(printed.bottom + 600) + " '" + pdf + "' '" + folder.Path("page") + "'");
+  auto page = CSurface::LoadPng(folder.Path("page.png").c_str());
+  ASSERT_NE(page, nullptr) << "pdftoppm made no picture";
+  const auto ink = [&](int x, int y) {
+    const COLORREF p = page->GetPixel(x, y);
+    return GetRValue(p) < 235 || GetGValue(p) < 235 || GetBValue(p) < 235;
+  };
+  // A cell's box with the 2 dots a line's rounding may take either side.
+  const auto inside = [&](const RECT& r, int x, int y) {
+    return x >= r.left - 2 && x < r.right + 2 && y >= r.top - 2 && y < r.bottom + 2;
+  };
+  int stray = 0;
+  std::vector<int> content(boxes.size(), 0);
+  for (int y = 0; y < page->Height(); ++y)
+    for (int x = 0; x < page->Width(); ++x) {
+      if (!ink(x, y)) continue;
+      bool any = false;
+      for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (!inside(boxes[i], x, y)) continue;
+        any = true;
+        // Ink clear of the cell's border lines: what the type itself printed.
+        const RECT& b = boxes[i];
+        if (x > b.left + 12 && x < b.right - 12 && y > b.top + 12 && y < b.bottom - 12) ++content[i];
+      }
+      stray += !any;
+    }
+  EXPECT_EQ(stray, 0) << "ink outside every cell";
+  row = 0;
+  m_types.ForEach([&](CUGCellType& type, std::vector<RECT>&) {
+    EXPECT_GT(content[static_cast<std::size_t>(row)], 200) << type.GetName() << " (row " << row << ") printed nothing";
+    ++row;
+  });
+  ASSERT_GE(marquee, 0);
+  EXPECT_GT(content[static_cast<std::size_t>(marquee)], 2000) << "the marquee's whole text";
+
+  // The date cell's drop button: the button face across the middle of the cell, as wide on
+  // paper as on screen at the print scale.
+  const RECT& date = boxes[static_cast<std::size_t>(picker)];
+  const double scale = (date.bottom - date.top) / 26.0;
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  int faceRun = 0;
+  for (int x = date.left; x < date.right; ++x) {
+    const COLORREF p = page->GetPixel(x, (date.top + date.bottom) / 2 - static_cast<int>(6 * scale));
+    faceRun += std::abs(GetRValue(p) - GetRValue(face)) < 6 && std::abs(GetGValue(p) - GetGValue(face)) < 6 &&
+               std::abs(GetBValue(p) - GetBValue(face)) < 6;
+  }
+  const int screenWidth = ::GetSystemMetrics(SM_CXVSCROLL);
+  EXPECT_GT(faceRun, static_cast<int>(screenWidth * scale * 0.7)) << "the button at the print scale";
+  EXPECT_LT(faceRun, static_cast<int>(screenWidth * scale * 1.1));
 }
 
 }  // namespace

@@ -296,15 +296,7 @@ TEST_F(TradingTypes, AHogaBarOfFiveHundredOfAThousandFillsHalfTheCell) {
 
 namespace {
 
-// A cell type that remembers the rectangle each of its cells gets on paper.
-template <class Type>
-struct OnPaper : Type {
-  std::vector<RECT> cells;
-  void OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected, int current) override {
-    if (dc->IsPrinting()) cells.push_back(*rect);
-    Type::OnDraw(dc, rect, col, row, cell, selected, current);
-  }
-};
+using gridtest::OnPaper;
 
 bool Inside(const std::vector<RECT>& cells, int x, int y) {
   for (const RECT& r : cells)

@@ -71,6 +71,7 @@ class CUGCTDateTimePicker : public CUGCellType {
 
  private:
   bool ReadOnly(int col, long row);
+  void PrintWithButton(CDC* dc, RECT* rect, int col, long row, CUGCell* cell);
   void FillSettings(CMonthCalCtrl& calendar, UGCTMONTHCALSETTINGS& settings);
   void ApplySettings(CMonthCalCtrl& calendar, const UGCTMONTHCALSETTINGS& settings, CFont& font);
 

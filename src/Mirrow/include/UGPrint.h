@@ -52,6 +52,10 @@ class CUGPrint {
   int PrintPage(CDC* dc, int page, int& bottom);
 
   const std::vector<Page>& GetPages() const { return m_pages; }
+  // The page PrintPage is printing, null between pages: its last column and row are closed by
+  // the lines the grid's last ones get, so that a page cut from a wider grid has its right and
+  // bottom edges.
+  const Page* GetPrintingPage() const { return m_printing; }
   int GetPagesAcross() const { return m_pagesAcross; }
   int GetPagesDown() const { return m_pagesDown; }
 
@@ -80,6 +84,7 @@ class CUGPrint {
 
   CUGCtrl* m_ctrl;
   std::vector<Page> m_pages;
+  const Page* m_printing = nullptr;
   int m_pagesAcross = 0;
   int m_pagesDown = 0;
   long m_rangeStartRow = 0;
