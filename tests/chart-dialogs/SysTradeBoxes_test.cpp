@@ -200,6 +200,9 @@ TEST_F(SysTradeBoxes, OrderFormAnswerChangesTheSettingsAndTheBox) {
       // Commas in the password, then an empty place that keeps it.
       {"b,x,y,2,0,1,2,0,0", IDOK, TRUE, "x,y", "b|***|2|Spot Price|Best Bid|sell/exit|On Time|IOK|Just Test"},
       {"c,,3,3,0,0,1,1", IDOK, TRUE, "x,y", "c|***|3||Spot Price|all position|Next Candle|IOK|Apply"},
+      // A volume an order cannot hold changes nothing; the largest it can hold is taken.
+      {"d,,2147483648,0,0,0,0,0", IDOK, FALSE, "x,y", "c|***|3||Spot Price|all position|Next Candle|IOK|Apply"},
+      {"d,,2147483647,0,0,0,0,0", IDOK, TRUE, "x,y", "d|***|2147483647|Spot Price|Spot Price|all position|On Time|IOK|Just Test"},
   };
   for (const Step& step : steps) {
     answer = step.answer;

@@ -1,8 +1,11 @@
 #include "systrade/ChartOrderInfo.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 #include "Memory/MemoryImpl.h"
+#include "Quillon/Log.h"
 #include "UtilFunc.h"
 #include "api/Application.h"
 #include "api/ComDialog.h"
@@ -13,7 +16,15 @@ namespace {
 constexpr int kArgCount = 8;
 constexpr int kNumberCount = 6;
 
-int Decimal(const CString& text) { return static_cast<int>(std::strtol(text.GetString(), nullptr, 10)); }
+// The part's leading decimal number; false when it does not fit an int, which the record's
+// fields are: a volume of 2147483648 must not become another number.
+bool Decimal(const CString& text, int* value) {
+  errno = 0;
+  const long long number = std::strtoll(text.GetString(), nullptr, 10);
+  if (errno == ERANGE || number < INT_MIN || number > INT_MAX) return false;
+  *value = static_cast<int>(number);
+  return true;
+}
 
 }  // namespace
 
@@ -27,6 +38,12 @@ BOOL CChartOrderInfo::TakeFormAnswer(const CString& answer) {
   const int count = CUtilFunc::GetArgs(answer, parts, ',');
   if (count < kArgCount) return FALSE;
   const int firstNumber = count - kNumberCount;
+  int values[kNumberCount] = {};
+  for (int i = 0; i < kNumberCount; ++i) {
+    if (Decimal(parts[firstNumber + i], &values[i])) continue;
+    ORVEX_LOG(CLog::Warning, "Order settings refused: %s is not a number an order can hold", parts[firstNumber + i].c_str());
+    return FALSE;
+  }
   CStringArray password;
   for (int i = 1; i < firstNumber; ++i) password.Add(parts[i]);
   m_strAccount = parts[0];
@@ -34,7 +51,7 @@ BOOL CChartOrderInfo::TakeFormAnswer(const CString& answer) {
   if (!typed.IsEmpty()) m_strPassword = typed;
   int* const numbers[kNumberCount] = {&m_nVolume,        &m_nBuyPriceType, &m_nSellPriceType,
                                       &m_nOrderPosition, &m_nOrderTime,    &m_nApply};
-  for (int i = 0; i < kNumberCount; ++i) *numbers[i] = Decimal(parts[firstNumber + i]);
+  for (int i = 0; i < kNumberCount; ++i) *numbers[i] = values[i];
   return TRUE;
 }
 

@@ -256,23 +256,27 @@ TEST_F(ChartHostTest, OrderLinesArmedThroughTheOrderFormSignalOnceWhenPricesCros
   EXPECT_EQ(count(*after, 95, false), 0);
 }
 
-// The order form refuses a volume below one share, as a period field refuses a negative period:
-// a message, and the form stays open until the user gives a volume or cancels. Four buy lines
-// between the last two closes, each given a volume by a double click and typing in the form:
-// those refused stay unarmed when the prices cross them, the others signal with their volume.
-TEST_F(ChartHostTest, AnOrderLineIsArmedOnlyWithAVolumeOfOneOrMore) {
+// The order form refuses a volume below one share or above what an order holds (2147483647), as
+// a period field refuses a negative period: a message, and the form stays open until the user
+// gives a volume or cancels; a line without a volume opens the form on one share. Six buy lines
+// between the last two closes, each given a volume by a double click and typing in the form (or
+// OK alone): those refused stay unarmed when the prices cross them, the others signal with their
+// volume, the largest one whole.
+TEST_F(ChartHostTest, AnOrderLineIsArmedOnlyWithAVolumeAnOrderCanHold) {
   struct Case {
     int y;
-    const char* volume;
+    const char* volume;  // null: OK on the volume the form opened with
     bool refused;
   };
-  const Case cases[] = {{80, "-5", true}, {85, "0", true}, {90, "1", false}, {95, "10", false}};
+  const Case cases[] = {{77, "-5", true},           {82, "0", true},          {87, nullptr, false},
+                        {92, "10", false},          {97, "2147483648", true}, {102, "2147483647", false}};
   const fs::path events = Temp("volumes.events");
   std::ostringstream steps;
   for (const Case& c : cases) steps << "tool 733\nclick 200 " << c.y << "\nidle\n";
   for (const Case& c : cases) {
     // The volume edit, its text typed over; then OK, and after a refusal the box's OK and Cancel.
-    steps << "modal\n  click 200 57\n  key End shift+Home\n  text " << c.volume << "\n";
+    steps << "modal\n";
+    if (c.volume) steps << "  click 200 57\n  key End shift+Home\n  text " << c.volume << "\n";
     if (c.refused) steps << "  answer IDOK\n  click 140 252\n  idle\n  click 236 252\n";
     else steps << "  click 140 252\n";
     steps << "end\ndblclick 300 " << c.y << "\nidle\n";
@@ -287,7 +291,8 @@ TEST_F(ChartHostTest, AnOrderLineIsArmedOnlyWithAVolumeOfOneOrMore) {
   for (std::string line; std::getline(lines, line);)
     if (line.rfind("event On", 0) == 0) signals.push_back(line);
   std::sort(signals.begin(), signals.end());
-  EXPECT_EQ(signals, (std::vector<std::string>{"event OnBuySignal ,,1,0,0,0,0,0", "event OnBuySignal ,,10,0,0,0,0,0"}))
+  EXPECT_EQ(signals, (std::vector<std::string>{"event OnBuySignal ,,1,0,0,0,0,0", "event OnBuySignal ,,10,0,0,0,0,0",
+                                               "event OnBuySignal ,,2147483647,0,0,0,0,0"}))
       << run.output;
 }
 
