@@ -28,7 +28,7 @@ std::string ReadAll(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The saved menu is UTF-16LE with a byte-order mark.
+// The saved menu as text, from UTF-16LE with a byte-order mark or from UTF-8.
 std::string ReadMenuFile(const std::filesystem::path& path) {
   const std::string bytes = ReadAll(path);
   if (bytes.size() < 2 || bytes.compare(0, 2, "\xFF\xFE") != 0) return bytes;
@@ -43,7 +43,7 @@ class MenuApplication : public FakeApplication {
 };
 
 const char* kMenu =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MainMenu>\n"
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- The screens of the desk. -->\n<MainMenu>\n"
     "<Folder Title=\"Screens\">\n"
     "<Item TrCode=\"0101\" Title=\"Sample Screen\" File=\"Main.xml\" Kind=\"1\"/>\n"
     "<Item TrCode=\"0102\" Title=\"Events\" File=\"Events.xml\" Kind=\"1\" Group=\"4\"/>\n"
@@ -171,6 +171,8 @@ TEST_F(MenuRightsTest, OkWritesTheRightsToMainMenuAndTheNextStartHonoursThem) {
   EXPECT_FALSE(m_app.menu->FindItem("0901", 0)->HasRoleRights()) << "an item only visited stays open to all";
 
   const std::string saved = ReadMenuFile(m_data / "MainMenu.xml");
+  EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << "the menu stays UTF-8\n" << saved;
+  EXPECT_LT(saved.find("<!-- The screens of the desk. -->"), saved.find("<MainMenu")) << saved;
   EXPECT_NE(saved.find("<Right Role=\"2\">Open,Inquiry,Confirm</Right>"), std::string::npos) << saved;
   EXPECT_NE(saved.find("Kind=\"8\""), std::string::npos) << saved;
 

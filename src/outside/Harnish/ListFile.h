@@ -3,6 +3,8 @@
 // and the checks on names, numbers and codes read from them.
 #pragma once
 
+#include <vector>
+
 #include "platform/array.h"
 #include "platform/cstring.h"
 #include "platform/xmldocument.h"
@@ -15,10 +17,19 @@ enum class ReadResult { Read, Missing, Unreadable };
 // start missing), an unreadable one at level 4.
 ReadResult ReadListFile(const char* path, orvex::XmlDocument& document);
 
-// Writes the document (UTF-16LE with byte-order mark) through a temporary file that replaces
-// the target only when complete. With keepOld set, a file that was there but unreadable is
-// first kept beside it as "<path>.bad", so that the user's hand-made file is not lost.
-bool WriteListFile(orvex::XmlDocument& document, const char* path, bool keepOld);
+// What a rewrite keeps of a file that was read: its encoding and the comments before its root
+// element (the notes a person wrote at its top).
+struct FileHead {
+  orvex::XmlEncoding encoding = orvex::XmlEncoding::Utf16Le;
+  std::vector<CString> comments;
+};
+FileHead ReadFileHead(const char* path, const orvex::XmlDocument& document);
+
+// Writes the document (UTF-16LE with byte-order mark, or as `head` says, with its comments
+// before the root element) through a temporary file that replaces the target only when
+// complete. With keepOld set, a file that was there but unreadable is first kept beside it as
+// "<path>.bad", so that the user's hand-made file is not lost.
+bool WriteListFile(orvex::XmlDocument& document, const char* path, bool keepOld, const FileHead* head = nullptr);
 
 // "<file>: <entry> left out: <reason>" at level 2.
 void LogBadEntry(const char* file, const CString& entry, const char* reason);

@@ -215,19 +215,22 @@ void WriteEntries(orvex::XmlDocument& document, CMenuItem& folder, XmlNode& pare
 
 }  // namespace
 
-harnish::ReadResult CMenuFile::Read(const char* path, CMenuItem& root, const CStringArray& rightNames) {
+harnish::ReadResult CMenuFile::Read(const char* path, CMenuItem& root, const CStringArray& rightNames,
+                                    harnish::FileHead* head) {
   orvex::XmlDocument document;
   const harnish::ReadResult result = harnish::ReadListFile(path, document);
   if (result != harnish::ReadResult::Read) return result;
   CMenuReader(path, rightNames).ReadEntries(document.GetDocumentElement(), root);
+  if (head) *head = harnish::ReadFileHead(path, document);
   return result;
 }
 
-bool CMenuFile::Write(CMenuItem& root, const char* path, const CStringArray& rightNames) {
+bool CMenuFile::Write(CMenuItem& root, const char* path, const CStringArray& rightNames,
+                      const harnish::FileHead* head) {
   orvex::XmlDocument document;
   XmlNode element = document.GetDocumentNode().AppendChild(document.CreateElement("MainMenu"));
   WriteEntries(document, root, element, rightNames);
-  return harnish::WriteListFile(document, path, false);
+  return harnish::WriteListFile(document, path, false, head);
 }
 
 BYTE CMenuFile::ParseRights(const char* text, const CStringArray& rightNames, CStringArray& bad) {

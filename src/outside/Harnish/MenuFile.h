@@ -24,8 +24,12 @@ class CMenuFile {
  public:
   enum { FIRST_COMMAND_ID = 1000, LAST_COMMAND_ID = 2000 };
 
-  static harnish::ReadResult Read(const char* path, CMenuItem& root, const CStringArray& rightNames);
-  static bool Write(CMenuItem& root, const char* path, const CStringArray& rightNames);
+  // `head`, when given, receives what a rewrite keeps of the file: its encoding and the comments
+  // at its top; Write writes them back.
+  static harnish::ReadResult Read(const char* path, CMenuItem& root, const CStringArray& rightNames,
+                                  harnish::FileHead* head = nullptr);
+  static bool Write(CMenuItem& root, const char* path, const CStringArray& rightNames,
+                    const harnish::FileHead* head = nullptr);
   // The rights byte of a comma list of right names or numbers; unknown parts go to `bad`.
   static BYTE ParseRights(const char* text, const CStringArray& rightNames, CStringArray& bad);
   static CString FormatRights(BYTE rights, const CStringArray& rightNames);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "ListFile.h"
 #include "MenuItem.h"
 
 class CMenuManager : public IMenuManager {
@@ -47,6 +48,7 @@ class CMenuManager : public IMenuManager {
   // Menus of earlier loads: forms and lists may still hold their items.
   std::vector<std::unique_ptr<CMenuItem>> m_retired;
   CString m_strPath;
+  harnish::FileHead m_head;  // of the file loaded last
   // The menus AddToMenu filled, for Refresh.
   std::vector<HMENU> m_menus;
 };

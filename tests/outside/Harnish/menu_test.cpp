@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,17 @@ CString MenuString(HMENU menu, int position) {
   char text[128] = {};
   GetMenuString(menu, position, text, sizeof text, MF_BYPOSITION);
   return text;
+}
+
+// UTF-16LE bytes of UTF-8 text, and back.
+std::string Utf16Bytes(const std::string& utf8) {
+  const std::u16string text = CString(utf8.c_str()).ToUtf16();
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+}
+std::string Utf8Of(const std::string& utf16) {
+  std::u16string text(utf16.size() / 2, u'\0');
+  std::memcpy(text.data(), utf16.data(), text.size() * 2);
+  return CString::FromUtf16(text).str();
 }
 
 using MenuTest = HarnishTest;
@@ -266,7 +278,8 @@ TEST_F(MenuTest, SavedMenuReadsBackWithItsEditsInsideTheDataFolder) {
   a->SetRights(7, 0x40);
   a->SetDisplayed(0);
   ASSERT_EQ(menu->Save("\\MainMenu.xml"), 1);
-  EXPECT_EQ(ReadBytes(Path("Data/MainMenu.xml")).compare(0, 2, "\xFF\xFE"), 0);
+  EXPECT_EQ(ReadBytes(Path("Data/MainMenu.xml")).rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u)
+      << "a UTF-8 menu stays UTF-8";
   EXPECT_EQ(menu->Save("../Elsewhere.xml"), 0);
   EXPECT_FALSE(std::filesystem::exists(Path("Elsewhere.xml")));
 
@@ -289,6 +302,45 @@ TEST_F(MenuTest, SavedMenuReadsBackWithItsEditsInsideTheDataFolder) {
   EXPECT_EQ(reread->GetItems()[0]->IsDisplayed(), 0);
   EXPECT_EQ(reread->FindItem("0002", 0)->GetKind(), IMenuItemData::KIND_PROGRAM);
   EXPECT_EQ(reread->FindItem("0002", 0)->GetCommandId(), 1001u);
+}
+
+// The installation's menu is written by hand: a save (the menu rights dialog's OK) keeps the
+// file's encoding and the notes at its top, and the edit read back.
+TEST_F(MenuTest, ASavedMenuKeepsItsEncodingAndTheCommentsAtItsTop) {
+  const std::string xml = "<!-- What the menu holds. -->\n<!-- Kind 1 opens a form. -->\n"
+                          "<MainMenu><Item TrCode=\"0001\" Title=\"\xED\x98\x84\xEC\x9E\xAC\xEA\xB0\x80\" File=\"a.xml\"/>"
+                          "<!-- not at the top --></MainMenu>\n";
+  struct Case {
+    const char* encoding;
+    std::string bytes;
+    const char* starts;
+  };
+  const Case cases[] = {
+      {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + xml, "<?xml"},
+      {"UTF-16", "\xFF\xFE" + Utf16Bytes("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + xml), "\xFF\xFE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    UseData(Path("Data"));
+    WriteBytes(Path("Data/MainMenu.xml"), c.bytes);
+    auto harnish = LoadAll();
+    IMenuManager* menu = harnish->GetMenuManager();
+    menu->FindItem("0001", 0)->SetTrCode("0002");
+    ASSERT_EQ(menu->Save("\\MainMenu.xml"), 1);
+    const std::string saved = ReadBytes(Path("Data/MainMenu.xml"));
+    EXPECT_EQ(saved.rfind(c.starts, 0), 0u);
+    const std::string text = c.starts[0] == '<' ? saved : Utf8Of(saved.substr(2));
+    EXPECT_NE(text.find(std::string("encoding=\"") + c.encoding + "\""), std::string::npos) << text;
+    const std::size_t first = text.find("<!-- What the menu holds. -->"), second = text.find("<!-- Kind 1 opens a form. -->");
+    ASSERT_NE(first, std::string::npos) << text;
+    ASSERT_NE(second, std::string::npos) << text;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, text.find("<MainMenu")) << "the notes stay above the menu";
+    EXPECT_NE(text.find("\xED\x98\x84\xEC\x9E\xAC\xEA\xB0\x80"), std::string::npos) << "the Korean title survives";
+    CHarnishImpl again;
+    ASSERT_EQ(again.Load(), 1);
+    EXPECT_NE(again.GetMenuManager()->FindItem("0002", 0), nullptr);
+  }
 }
 
 TEST_F(MenuTest, ConfiguredNamesStayInsideTheirFolders) {
