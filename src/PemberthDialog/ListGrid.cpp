@@ -30,6 +30,7 @@ struct Column {
 constexpr Column kColumns[] = {{"Type", 100},  {"Text", 120},   {"FieldName", 120}, {"type", 120},
                                {"Len", 40},    {"Format", 100}, {"ValidRe", 100},   {"Const Value", 100}};
 constexpr int kTypeColumn = 3;
+constexpr int kLengthColumn = 4;
 constexpr int kFormatColumn = 5;
 constexpr UINT kDropDownId = 4661;
 constexpr int kFieldImage = 2;
@@ -252,6 +253,15 @@ void CListGrid::ApplyCellEdit(int row, int column) {
     case 7: field->SetConstValue(text); break;
     default: break;
   }
+  // The type and the length are kept as numbers: the cell shows what was kept ("8" for a typed
+  // "8x"), not what was typed.
+  CString kept = text;
+  if (column == kTypeColumn) kept = TypeName(field->GetType());
+  if (column == kLengthColumn) kept.Format("%ld", static_cast<long>(field->GetFieldLength()));
+  if (kept == text) return;
+  SetItemText(row, column, kept);
+  if (CRecordTreeItem* node = GetNode(row); node && column - 1 < static_cast<int>(node->m_pInfo->m_texts.size()))
+    node->m_pInfo->m_texts[column - 1] = kept;
 }
 
 // ---- hooks ----

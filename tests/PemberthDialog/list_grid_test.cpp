@@ -126,15 +126,18 @@ TEST_F(ListGridTest, TheTypeDropDownAndTypedCellsSetTheField) {
   EXPECT_EQ(m_grid.GetItemText(2, 3), "Unsigned Short");
   EXPECT_EQ(code->GetType(), 5);
 
-  // The length cell: typed text as atoi reads it.
+  // The length cell: typed text as atoi reads it, and the cell shows the length kept.
   Press(VK_RIGHT);  // from "type" to "Len"
   orvex::display::Text("1");  // opens the cell's editor; the rest goes into it
   Pump();
   orvex::display::Text("2x");
   Pump();
   Press(VK_RETURN);
-  EXPECT_EQ(m_grid.GetItemText(2, 4), "12x");
+  Pump();
   EXPECT_EQ(code->GetFieldLength(), 12);
+  EXPECT_EQ(m_grid.GetItemText(2, 4), "12");
+  EXPECT_EQ(m_grid.GetNode(2)->m_pInfo->m_texts[3], "12") << "the row shows it again when its record reopens";
+  Capture(m_host.m_hWnd, "list-grid-length");
 }
 
 TEST_F(ListGridTest, DeleteTakesRecordsAndRootsOutOfTheSource) {
