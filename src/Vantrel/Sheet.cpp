@@ -575,6 +575,9 @@ void CSheet::CopyInterfaceValue(int i, int j, CSheet* other) {
     m_arrRequest.Add(request);
   }
   m_arrRequest[i]->CopyFrom(other->GetFormInterface(j));
+  // A sheet made from another (a special chart's sheet, a dialog's preview) writes its prices as
+  // that one does: the request's own default unit would show hundredths the chart never shows.
+  m_arrRequest[i]->SetPropA("PRICEUNIT", other->GetFormInterface(j)->GetPropA("PRICEUNIT"));
 }
 
 void CSheet::CopyProperty(CSheet* other) {

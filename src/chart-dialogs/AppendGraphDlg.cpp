@@ -388,7 +388,7 @@ void CAppendGraphDlg::BuildPreview() {
   frame->SetGraphBorderVisiblity(CRect(1, 1, 1, 1));
   frame->SetPropA("TOPGAP", 15);
   frame->SetPropA("BOTTOMGAP", 5);
-  if (m_pDataSet) sheet->CopyData(m_pDataSet);
+  m_Preview.CopyData(m_pSheet, m_pDataSet);
 }
 
 // The chart's X-axis settings copied into the preview bring the chart's view and its empty bars

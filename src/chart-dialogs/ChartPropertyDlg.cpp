@@ -535,7 +535,7 @@ void CChartPropertyDlg::BuildPreview() {
   frame->SetPropA("BOTTOMGAP", "5");
   frame->SetAxisVisiblity(CRect(0, 0, 1, 1));
   frame->SetGraphBorderVisiblity(CRect(1, 1, 1, 1));
-  if (m_pDataSet) m_preview.GetSheet()->CopyData(m_pDataSet);
+  m_preview.CopyData(m_pSheet, m_pDataSet);
   UpdatePreview();
 }
 

@@ -5,6 +5,7 @@
 #include "ShChart.h"
 #include "Sheet.h"
 #include "SubFrame.h"
+#include "data/FormInterface.h"
 #include "platform/windowdc.h"
 
 CPreviewChart::CPreviewChart() = default;
@@ -57,4 +58,12 @@ BOOL CPreviewChart::Build(CWnd* dialog, CShChart* source, const char* flagFormat
   CString font;
   if (source && source->GetPropA("FONT", font)) m_pChart->SetPropA("FONT", font);
   return TRUE;
+}
+
+void CPreviewChart::CopyData(CSheet* model, CDataSet* data) {
+  CSheet* sheet = GetSheet();
+  if (!sheet) return;
+  if (data) sheet->CopyData(data);
+  if (model && model->GetFormInterfaceCnt() > 0 && sheet->GetFormInterfaceCnt() > 0)
+    sheet->GetFormInterface(0)->SetPropA("PRICEUNIT", model->GetFormInterface(0)->GetPropA("PRICEUNIT"));
 }

@@ -8,6 +8,7 @@
 
 #include "platform/wnd.h"
 
+class CDataSet;
 class CShChart;
 class CSheet;
 class CSubFrame;
@@ -28,6 +29,10 @@ class CPreviewChart {
   // `flagFormat`. FALSE when the box or the window is missing.
   BOOL Build(CWnd* dialog, CShChart* source, const char* flagFormat = "0x%x");
   void Destroy();
+
+  // The bars of `data` for the preview's sheet, with the price unit of `model`'s first request:
+  // the preview writes prices as the chart does. Either may be null.
+  void CopyData(CSheet* model, CDataSet* data);
 
   CShChart* GetChart() const { return m_pChart.get(); }
   // The preview's first sheet and its first pane; null before Build.

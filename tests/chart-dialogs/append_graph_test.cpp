@@ -5,11 +5,17 @@
 #include <functional>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "IScript.h"
 #include "Memory/MemoryImpl.h"
 #include "ShChart.h"
+#include "Sheet.h"
+#include "SubFrame.h"
+#include "data/FormInterface.h"
 #include "XAxis.h"
+#include "YAxis.h"
 #include "XMLParser.h"
 #include "chart_dialog_fixture.h"
 #include "graphs/GraphBase.h"
@@ -441,6 +447,50 @@ TEST_F(AppendGraphTest, OpenedFromAChartThePreviewShowsBarsZeroToFifty) {
   EXPECT_EQ(left, 0);
   EXPECT_EQ(right, 0) << "no empty bars beside the first ones";
   EXPECT_EQ(screen.GraphCount(), 1) << "cancelled: nothing added";
+}
+
+// A chart whose prices are whole won (the installation's request says PRICEUNIT 1) shows them
+// whole in the dialog's preview, for the price graphs and for a special chart, with the current
+// price's tag whole in its column, and in the sheet of its own that a special chart is added to.
+TEST_F(AppendGraphTest, ThePreviewAndASpecialChartsSheetWritePricesAsTheChartDoes) {
+  std::filesystem::copy_file(ORVEX_SOURCE_DIR "/dist/I18N/ChartIndexTree.xml", TreeFile(),
+                             std::filesystem::copy_options::overwrite_existing);
+  ChartScreen screen;
+  screen.sheet->GetFormInterface(0)->SetPropA("PRICEUNIT", "1");
+  screen.sheet->UpdateThis();
+  screen.sheet->UpdateAxis(nullptr);
+  const CString onChart = screen.frame->GetYAxis()->GetFormattedStr(108000);
+  ASSERT_EQ(onChart, "108,000");
+  std::vector<std::string> inPreview;
+  int tagWidth = 0, columnWidth = 0;
+  orvex::test::PushAnswer(CString("Add Indicator..."));
+  OnceShown([&](HWND window) {
+    for (const char* kind : {"Candle", "Current Price", "Point and Figure"}) {
+      TypeInSearch(window, kind);
+      orvex::display::PumpUntilIdle();
+      CShChart* preview = PreviewOf(window);
+      CGraphBase* graph = preview->GetSheet(0)->GetFrame(0)->GetGraph(0);
+      inPreview.push_back(graph && graph->GetYAxis() ? graph->GetYAxis()->GetFormattedStr(108000).str() : "");
+      if (std::string(kind) != "Current Price" || !graph) continue;
+      SavePng(window, "append_graph_current_price");
+      CDC* dc = preview->GetMemDC();
+      CFont* old = dc->SelectObject(preview->GetFont());
+      tagWidth = graph->GetAxisPostWidth(dc);
+      dc->SelectObject(old);
+      columnWidth = graph->GetYAxis()->GetWidth();
+    }
+    SavePng(window, "append_graph_whole_prices");
+    ClickButton(window, IDOK);
+  });
+  orvex::display::Click(screen.chart->GetSafeHwnd(), 300, 200, 3);
+  orvex::display::PumpUntilIdle();
+  EXPECT_EQ(inPreview, (std::vector<std::string>{"108,000", "108,000", "108,000"}));
+  EXPECT_GT(tagWidth, 0);
+  EXPECT_LE(tagWidth, columnWidth) << "the price tag fits its column";
+  ASSERT_EQ(screen.chart->GetSheetCnt(), 2) << "the point and figure chart has a sheet of its own";
+  CGraphBase* special = screen.chart->GetSheet(1)->GetFrame(0)->GetGraph(0);
+  ASSERT_NE(special, nullptr);
+  EXPECT_EQ(special->GetYAxis()->GetFormattedStr(108000), onChart);
 }
 
 TEST_F(AppendGraphTest, DoubleClickAndAttributeCloseWithTheirAnswers) {
