@@ -2,6 +2,9 @@
 // event pump and presentation of painted pixels. The SDL implementation is in display_sdl.cpp.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "core.h"
 #include "input_internal.h"
 
@@ -64,6 +67,13 @@ RECT ScreenBounds(bool workArea);
 // question.
 RECT FrameEdges(Window* w);
 void SetSystemCursor(int shape);
+// A cursor of our own pixels (0xAARRGGBB, top row first), kept by the display under `key` until
+// forgotten. SetMadeCursor shows the one kept under `key`: false when there is none.
+void SetImageCursor(const void* key, int width, int height, POINT hotspot, const std::vector<std::uint32_t>& argb);
+bool SetMadeCursor(const void* key);
+void ForgetImageCursor(const void* key);
+// No pointer shown over our windows until the next cursor is set.
+void HideCursor();
 bool SetClipboard(const std::string& utf8);
 std::string GetClipboard();
 bool GetGlobalMouse(POINT* pt);

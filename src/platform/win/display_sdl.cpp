@@ -96,6 +96,8 @@ struct Display {
   // window manager does not answer for in time most likely gets.
   std::optional<RECT> lastEdges[2];
   std::map<int, SDL_Cursor*> cursors;
+  std::map<const void*, SDL_Cursor*> madeCursors;
+  bool cursorHidden = false;
   std::string clipboardFallback;
   int bells = 0;  // asked for, rung or not
   HWND activatedByDisplay = nullptr;
@@ -870,12 +872,61 @@ RECT ScreenBounds(bool workArea) {
   return RECT{r.x, r.y, r.x + r.w, r.y + r.h};
 }
 
+namespace {
+
+void ShowDisplayCursor(SDL_Cursor* cursor) {
+  if (!cursor) return;
+  SDL_SetCursor(cursor);
+  if (!D().cursorHidden) return;
+  SDL_ShowCursor(SDL_ENABLE);
+  D().cursorHidden = false;
+}
+
+}  // namespace
+
 void SetSystemCursor(int shape) {
   if (!OnDisplayThread()) return;
   auto& cursors = D().cursors;
   SDL_Cursor*& c = cursors[shape];
   if (!c) c = SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(shape));
-  if (c) SDL_SetCursor(c);
+  ShowDisplayCursor(c);
+}
+
+void SetImageCursor(const void* key, int width, int height, POINT hotspot, const std::vector<std::uint32_t>& argb) {
+  if (!OnDisplayThread() || argb.size() != static_cast<std::size_t>(width) * height) return;
+  // A display without colour cursors (offscreen) is asked once.
+  auto [it, made] = D().madeCursors.try_emplace(key, nullptr);
+  SDL_Cursor*& c = it->second;
+  if (made) {
+    // The surface only lends its pixels to the cursor being made.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(argb.data()), width, height,
+                                                              32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface) c = SDL_CreateColorCursor(surface, static_cast<int>(hotspot.x), static_cast<int>(hotspot.y));
+    SDL_FreeSurface(surface);
+  }
+  ShowDisplayCursor(c);
+}
+
+bool SetMadeCursor(const void* key) {
+  if (!OnDisplayThread()) return true;
+  auto it = D().madeCursors.find(key);
+  if (it == D().madeCursors.end()) return false;
+  ShowDisplayCursor(it->second);
+  return true;
+}
+
+void ForgetImageCursor(const void* key) {
+  if (!OnDisplayThread()) return;
+  auto it = D().madeCursors.find(key);
+  if (it == D().madeCursors.end()) return;
+  if (it->second) SDL_FreeCursor(it->second);
+  D().madeCursors.erase(it);
+}
+
+void HideCursor() {
+  if (!OnDisplayThread() || D().cursorHidden) return;
+  SDL_ShowCursor(SDL_DISABLE);
+  D().cursorHidden = true;
 }
 
 bool SetClipboard(const std::string& utf8) {

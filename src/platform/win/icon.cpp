@@ -14,6 +14,7 @@ namespace {
 struct IconObj {
   int width = 0;
   int height = 0;
+  POINT hotspot{};  // the pixel a cursor points with
   std::vector<std::uint32_t> argb;
 };
 
@@ -34,6 +35,13 @@ std::shared_ptr<const IconObj> Find(HICON icon) {
   return it == T().icons.end() ? nullptr : it->second;
 }
 
+HICON Register(std::shared_ptr<IconObj> obj) {
+  std::lock_guard<std::mutex> lock(T().m);
+  const std::uintptr_t id = T().next++;
+  T().icons[id] = std::move(obj);
+  return reinterpret_cast<HICON>(id);
+}
+
 
 }  // namespace
 
@@ -46,6 +54,23 @@ bool IconPixels(HICON icon, int* width, int* height, std::vector<std::uint32_t>*
   *height = obj->height;
   *argb = obj->argb;
   return true;
+}
+
+bool IconHotspot(HICON icon, POINT* hotspot) {
+  std::shared_ptr<const IconObj> obj = Find(icon);
+  if (!obj) return false;
+  *hotspot = obj->hotspot;
+  return true;
+}
+
+HICON MakeIcon(int width, int height, POINT hotspot, std::vector<std::uint32_t> argb) {
+  if (width <= 0 || height <= 0 || argb.size() != static_cast<std::size_t>(width) * height) return nullptr;
+  auto obj = std::make_shared<IconObj>();
+  obj->width = width;
+  obj->height = height;
+  obj->hotspot = hotspot;
+  obj->argb = std::move(argb);
+  return Register(std::move(obj));
 }
 
 }  // namespace orvex::win
@@ -63,10 +88,10 @@ HICON CreateIconIndirect(const ICONINFO* info) {
       const bool shows = !masked || (x < mw && y < mh && mask[static_cast<std::size_t>(y) * mw + x] == 0);
       p = shows ? 0xFF000000 | p : 0;
     }
-  std::lock_guard<std::mutex> lock(T().m);
-  const std::uintptr_t id = T().next++;
-  T().icons[id] = std::move(obj);
-  return reinterpret_cast<HICON>(id);
+  // An icon points with its centre; a cursor made this way with the spot it names.
+  obj->hotspot = info->fIcon ? POINT{obj->width / 2, obj->height / 2}
+                             : POINT{static_cast<LONG>(info->xHotspot), static_cast<LONG>(info->yHotspot)};
+  return Register(std::move(obj));
 }
 
 BOOL DestroyIcon(HICON icon) {

@@ -47,7 +47,8 @@ bool WaitForReply(const ReplyWait& wait) {
     if (replied) break;
   }
   if (wait.blocked) ::ReleaseCapture();
-  ::SetCursor(previous);
+  // No cursor set before the wait is no reason to hide the pointer after it.
+  ::SetCursor(previous ? previous : ::LoadCursor(nullptr, IDC_ARROW));
   return replied;
 }
 

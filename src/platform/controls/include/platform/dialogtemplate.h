@@ -3,17 +3,13 @@
 // dialog units come from the average character size of the dialog's font. The dialog manager
 // moves the focus with Tab and the arrows, presses the default button on Enter and Cancel on
 // Escape, and follows mnemonics (IsDialogMessage).
-//
-// Where resources live: a library keeps its layouts and menus in a res/ folder beside its sources;
-// the build copies them to <bin>/res/<Library>/, and the library adds that folder to the resource
-// path when it loads (AddModuleFolder). Folders are searched in the order added, then <bin>/res;
-// inside a folder a language subfolder ("1042/") set by SetLanguage comes first. A name that is a
-// path (it has a '/' or the kind's extension) is taken as it is, relative to the same folders.
+// Where layouts are found: platform/resource.h.
 #pragma once
 
 #include <vector>
 
 #include "platform/mfc.h"
+#include "platform/resource.h"
 
 #define WM_NEXTDLGCTL 0x0028
 #define DM_GETDEFID (WM_USER + 0)
@@ -34,19 +30,6 @@
 #define DS_CONTEXTHELP 0x2000L
 #define DS_SHELLFONT (DS_SETFONT | DS_FIXEDSYS)
 
-namespace orvex::res {
-void AddFolder(const CString& folder);
-// <bin>/res/<module>
-void AddModuleFolder(LPCSTR module);
-// A language subfolder tried first in every folder ("1042"); empty for none.
-void SetLanguage(const CString& language);
-// The file of a resource of the given kind ("dlg", "menu"), or "" when there is none.
-// `name` may be MAKEINTRESOURCE(id), "#id", a name or a path.
-CString Find(LPCSTR name, const char* kind);
-bool ReadText(const CString& path, CString* text);
-// "5001" for MAKEINTRESOURCE(5001), the name otherwise.
-CString NameOf(LPCSTR name);
-}  // namespace orvex::res
 
 struct DialogControl {
   CString className;
