@@ -5,6 +5,7 @@
 #include "ChartMessages.h"
 #include "ContextMenu.h"
 #include "IScript.h"
+#include "Quillon/Log.h"
 #include "ShChart.h"
 #include "ShSheetPager.h"
 #include "ShToolBar.h"
@@ -17,19 +18,14 @@
 #include "graphs/GraphBase.h"
 #include "platform/framewnd.h"
 #include "platform/messagebox.h"
+#include "platform/resource.h"
 #include "tools/CrossIndicator.h"
 #include "tools/TrendLineBase.h"
 
 namespace {
 
-// Cursor ids of the chart library and the pointer shapes that stand for them.
-struct CursorShape {
-  UINT id;
-  LPCSTR shape;
-};
-const CursorShape kCursors[] = {{8011, IDC_SIZEWE}, {8012, IDC_SIZEWE}, {8013, IDC_SIZEWE}, {8014, IDC_ARROW},
-                                {8016, IDC_NO},     {8017, IDC_SIZENS}, {8018, IDC_SIZEALL}, {8019, IDC_CROSS},
-                                {8020, IDC_ARROW},  {8021, IDC_SIZEALL}, {8022, IDC_HAND},  {8023, IDC_CROSS}};
+// The chart library's cursor resources (res/<id>.cursor), drawn as the chart's objects use them.
+constexpr UINT kCursorIds[] = {8011, 8012, 8013, 8014, 8016, 8017, 8018, 8019, 8020, 8021, 8022, 8023};
 
 enum : int { BRUSH_SELECT = 0, BRUSH_TOOL = 1, BRUSH_CROSS = 400 };
 enum : int { MENU_DESIGN = 1, MENU_BOTH = 3 };
@@ -55,7 +51,13 @@ int CShChart::ReleaseCapture(void* owner) {
 }
 
 void CShChart::InitCursor() {
-  for (const CursorShape& cursor : kCursors) m_mapCursor.SetAt(cursor.id, ::LoadCursor(nullptr, cursor.shape));
+  static const bool found = (orvex::res::AddModuleFolder("Vantrel"), true);
+  (void)found;
+  for (UINT id : kCursorIds) {
+    HCURSOR cursor = ::LoadCursor(nullptr, MAKEINTRESOURCE(id));
+    if (!cursor) ORVEX_LOG(CLog::Error, "Chart cursor %u missing from the library's resources", id);
+    m_mapCursor.SetAt(id, cursor);
+  }
   m_nCurrentCursor = 0;
 }
 
