@@ -115,6 +115,10 @@ class Server(unittest.TestCase):
                          "ok reply NEW")
         sock.sendall(data_request("NEW", b""))
         self.assertEqual(read_frame(sock)[3], b"canned")
+        # Requests are counted by service, the silent one too.
+        self.assertEqual(self.server.command("asked PLAIN"), "ok asked PLAIN 3")
+        self.assertEqual(self.server.command("asked SILENT"), "ok asked SILENT 1")
+        self.assertEqual(self.server.command("asked NONE"), "ok asked NONE 0")
 
     def test_registered_keys_get_pushes_until_deleted(self):
         sock = self.client()

@@ -10,8 +10,8 @@ Standard output: the first line is the listening port (the control port follows 
 one is asked for); after that only the answers to commands read from standard input. Logging goes to
 standard error. Commands (one per line, on standard input or the control port; see COMMANDS):
 drop, stop, start, restart, quit, garbage [N], truncate, huge [L], raw HEX, push CODE NUMBER [TEXT], rate N|max,
-size N, batch N, reply SERVICE JSON, status, regs, wait COUNTER OP VALUE [SECONDS], tick [N],
-price CODE PRICE, quote CODE, pace N.
+size N, batch N, reply SERVICE JSON, status, asked SERVICE, regs, wait COUNTER OP VALUE [SECONDS],
+tick [N], price CODE PRICE, quote CODE, pace N.
 """
 
 import argparse
@@ -102,6 +102,7 @@ class TradingServer:
         if exchange is not None:
             exchange.listeners.append(self._market_push)
         self.stats = dict.fromkeys(self.COUNTERS, 0)
+        self.asked = {}  # data requests by service name
         self.conns = {}
         self.port = None
         self._listener = None
@@ -194,6 +195,7 @@ class TradingServer:
 
     def _answer(self, conn, request):
         self.count("requests")
+        self.asked[request.service] = self.asked.get(request.service, 0) + 1
         request.peer = conn.peer
         request.exchange = self.exchange
         reply = self.replies.build(request)
@@ -532,6 +534,9 @@ class Commands:
 
     async def cmd_status(self, arg):
         return " ".join(f"{k}={v}" for k, v in self.server.stats.items())
+
+    async def cmd_asked(self, arg):
+        return f"{arg} {self.server.asked.get(arg, 0)}"
 
     async def cmd_regs(self, arg):
         return " ".join(f"{c.cid}:{n},{k}" for c in self.server.conns.values() for n, k in c.regs)
