@@ -144,6 +144,10 @@ BOOL CFeedwellChannelSource::SendAndReceive(int, int direction) {
   m_strOutRequest = asking;
   Open();
   if (!packet) m_strLogText = "Validation Error";
+  if (packet) {
+    m_asked = ReadInputs();
+    m_bAsked = true;
+  }
   if (!packet || !SendPacket(packet, parser->GetPacketLength(), logCopy)) {
     Fail(m_strLogText);
     return FALSE;
@@ -177,7 +181,39 @@ void CFeedwellChannelSource::Answer(bool failed) {
 int CFeedwellChannelSource::AskAgainIfStale() {
   // The request out brings fresh data itself.
   if (m_bBusy) return 0;
-  return CFeedwellImpl::AskAgainIfStale();
+  // A source that never asked shows nothing of the server's: nothing of it is out of date.
+  if (!m_bAsked) {
+    SetStale(0);
+    return 0;
+  }
+  const InputValues current = ReadInputs();
+  const InputValues asked = m_asked;
+  WriteInputs(asked);
+  const int sent = CFeedwellImpl::AskAgainIfStale();
+  // Inputs the screen set since its last request stay for its next one, unless the answer's
+  // handlers (a synchronous request's) set inputs of their own meanwhile.
+  if (ReadInputs() == asked) WriteInputs(current);
+  return sent;
+}
+
+CFeedwellChannelSource::InputValues CFeedwellChannelSource::ReadInputs() {
+  InputValues values;
+  const auto& input = GetParseInfo()->GetInput();
+  for (INT_PTR r = 0; r < input.GetSize(); ++r)
+    for (int f = 0; f < input[r]->GetFieldCount(); ++f) {
+      IField* field = input[r]->GetField(f);
+      std::vector<CString> texts;
+      for (int i = 0; i < field->GetCount(); ++i) texts.emplace_back(field->GetAtStr(i));
+      values.emplace_back(field, std::move(texts));
+    }
+  return values;
+}
+
+void CFeedwellChannelSource::WriteInputs(const InputValues& values) {
+  for (const auto& [field, texts] : values) {
+    field->RemoveAll();
+    for (const CString& text : texts) field->Add(text);
+  }
 }
 
 BOOL CFeedwellChannelSource::SendPacket(const BYTE* packet, int length, const std::string& logCopy) {

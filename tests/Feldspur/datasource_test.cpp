@@ -640,21 +640,25 @@ class BoundControl : public IBindable {
 }  // namespace
 
 // When the connection is back, a source asks again only for out-of-date data a control shows:
-// never for output nothing shows (an order's reply), nor while its own request is still out.
+// never for output nothing shows (an order's reply), nor while its own request is still out, nor
+// when it never asked (a balance whose password was never given).
 TEST_F(DataSourceTest, OnlyOutOfDateDataOnScreenIsAskedForAgain) {
   FakeManager manager(m_title);
+  manager.answer = ReplyBlock(0, R"({"Out":{"Price":[1]}})");
   const struct {
     const char* what;
     const char* bound;  // the field a control shows, or null for none
     bool stale;
+    bool asked;  // a request was answered before
     bool busy;
     int asks;
   } cases[] = {
-      {"greyed output", "Out.Price", true, false, 1},
-      {"live output", "Out.Price", false, false, 0},
-      {"only the input shown", "In.Code", true, false, 0},
-      {"nothing shown", nullptr, true, false, 0},
-      {"its request still out", "Out.Price", true, true, 0},
+      {"greyed output", "Out.Price", true, true, false, 1},
+      {"live output", "Out.Price", false, true, false, 0},
+      {"only the input shown", "In.Code", true, true, false, 0},
+      {"nothing shown", nullptr, true, true, false, 0},
+      {"its request still out", "Out.Price", true, true, true, 0},
+      {"never asked", "Out.Price", true, false, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -665,11 +669,39 @@ TEST_F(DataSourceTest, OnlyOutOfDateDataOnScreenIsAskedForAgain) {
     ASSERT_TRUE(form.Place(&ds, 1003));
     BoundControl control(&cat, c.bound ? ds.GetField(c.bound) : nullptr);
     if (c.bound) ds.Subscribe(&control, 1);
+    if (c.asked) {
+      ASSERT_TRUE(ds.SendAndReceive(0, 0));
+      Pump();
+      ASSERT_FALSE(ds.IsBusy());
+    }
     if (c.busy) ASSERT_TRUE(ds.SendAndReceive(0, 0));
     ds.SetStale(c.stale ? 1 : 0);
     const std::size_t before = manager.requests.size();
     EXPECT_EQ(ds.AskAgainIfStale(), c.asks);
     EXPECT_EQ(manager.requests.size() - before, static_cast<std::size_t>(c.asks));
+    // What never came from the server is not out of date: its controls are not greyed any more.
+    if (!c.asked) EXPECT_FALSE(ds.IsStale());
+    Pump();
     if (c.bound) ds.Subscribe(&control, 0);
   }
+}
+
+// The request asked again carries the inputs of the last request, not inputs the screen set
+// since without asking; those are the screen's again afterwards.
+TEST_F(DataSourceTest, AskingAgainUsesTheInputsOfTheLastRequest) {
+  FakeManager manager(m_title);
+  json.setPacketType(u"0");
+  BoundControl control(&cat, json.GetField("Out.Price"));
+  json.Subscribe(&control, 1);
+  ASSERT_TRUE(json.SendAndReceive(0, 0));
+  SendBlock(json.GetHwnd(), ReplyBlock(0, R"({"Out":{"Code":["005930"],"Price":[1]}})"));
+  Pump();
+  Fill(json.GetField("In.Code"), {""});
+  json.SetStale(1);
+  ASSERT_EQ(json.AskAgainIfStale(), 1);
+  ASSERT_EQ(manager.requests.size(), 2u);
+  EXPECT_EQ(manager.requests[0].bytes.substr(sizeof(ChannelPacketHeader)),
+            manager.requests[1].bytes.substr(sizeof(ChannelPacketHeader)));
+  EXPECT_EQ(Values(json.GetField("In.Code")), std::vector<std::string>{""});
+  json.Subscribe(&control, 0);
 }

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "FeedwellImpl.h"
 #include "api/Channel.h"
@@ -49,6 +51,8 @@ class CFeedwellChannelSource : public CStatic, public CFeedwellImpl {
   // The answered request ends before the screen's handlers run, so that they can ask again at once.
   void OnReceived() override;
   void OnError() override;
+  // Only a source that asked before asks again, and with the inputs it asked with: a screen's
+  // inputs may have been left unasked (an account without its password) or changed since.
   int AskAgainIfStale() override;
   void InitTypeLibrary() override;
 
@@ -110,6 +114,11 @@ class CFeedwellChannelSource : public CStatic, public CFeedwellImpl {
   // Closes the answered request, then hands the answer on as the base does: a good reply, or a
   // failure when `failed`.
   void Answer(bool failed);
+  // The input records' values, field by field.
+  using InputValues = std::vector<std::pair<IField*, std::vector<CString>>>;
+  InputValues ReadInputs();
+  static void WriteInputs(const InputValues& values);
+
 
   DWORD m_dwWaitMs = kWaitMs;
   DWORD m_managerProcess = 0;  // the process of the manager the last request went to
@@ -121,4 +130,6 @@ class CFeedwellChannelSource : public CStatic, public CFeedwellImpl {
   unsigned m_nRequest = 0;      // counts the requests sent
   bool m_bAnswering = false;    // an answer's handlers run
   unsigned m_nAnswered = 0;     // the request they answer
+  bool m_bAsked = false;        // a request was sent
+  InputValues m_asked;          // the inputs of the last request sent
 };

@@ -426,6 +426,90 @@ TEST_F(ConnectionTest, AnOrderWhileTheServerIsAwayIsNotSentAndEveryScreenIsLiveS
   castimer_test::CloseBrowser();
 }
 
+// Screens that asked only part of what they could (Balance opened and never inquired, Order
+// Entry without its password) ask again after a reconnection only what they asked before, with
+// the values they asked with: no screen shows an error it did not have before the server went.
+TEST_F(ConnectionTest, AfterAReconnectionNoScreenShowsAnErrorItDidNotHave) {
+  ASSERT_STREQ(orvex::display::DriverName(), "x11") << "run under run_under_xvfb.sh";
+  CMainFrame* main = StartConnected();
+  ASSERT_NE(main, nullptr) << Pane(4).GetString() << castimer_test::LogText();
+  main->MoveWindow(0, 0, 1600, 1000);
+  Pump();
+  // A code combo opens on the code picked last anywhere: it is cleared before the code is typed,
+  // on the screen in front.
+  const auto pick = [](IFormCtrl* form, const char* code) {
+    const HWND combo = Window(form, "Code");
+    RECT client{};
+    ::GetClientRect(combo, &client);
+    orvex::display::Click(combo, 12, client.bottom / 2);
+    Pump();
+    orvex::display::KeyPress(VK_END);
+    for (int i = 0; i < 6; ++i) orvex::display::KeyPress(VK_BACK);
+    orvex::display::Text(code);
+    Pump();
+  };
+  CCastimerView* balance = Open("0202");
+  CCastimerView* quote = Open("0301");
+  ASSERT_TRUE(balance && quote);
+  pick(quote->GetForm(), "005930");
+  CCastimerView* order = Open("0201");
+  ASSERT_NE(order, nullptr);
+  pick(order->GetForm(), "000660");
+  const auto accountShown = [](CCastimerView* view) { return Property(view->GetForm(), "Account", "CurItem") == "0"; };
+  ASSERT_TRUE(PumpUntil([&] { return accountShown(balance) && accountShown(order); }, 20000));
+  ASSERT_TRUE(PumpUntil([&] { return Property(quote->GetForm(), "Status", "Text").Find("005930 ") == 0; }, 20000))
+      << Property(quote->GetForm(), "Status", "Text").GetString();
+  ASSERT_TRUE(PumpUntil([&] { return Property(order->GetForm(), "Result", "Text").Find("000660 ") == 0; }, 20000))
+      << Property(order->GetForm(), "Result", "Text").GetString();
+  const struct {
+    CCastimerView* view;
+    const char* label;  // where the screen says what happened
+  } screens[] = {{balance, "Status"}, {quote, "Status"}, {order, "Result"}};
+  std::vector<std::string> lines;
+  std::vector<CString> said;
+  for (const auto& screen : screens) {
+    lines.push_back(MessageLines(screen.view));
+    said.push_back(Property(screen.view->GetForm(), screen.label, "Text"));
+  }
+
+  ASSERT_NO_FATAL_FAILURE(KillServer());
+  ASSERT_NO_FATAL_FAILURE(StartServer(m_port));
+  const std::string connected = "Connected to 127.0.0.1:" + m_port;
+  ASSERT_TRUE(PumpUntil([&] { return Pane(4) == connected.c_str(); }, 20000)) << Pane(4).GetString();
+  // The screens that asked have their answers again: the quote's and Order Entry's code and
+  // both accounts, asked once more with what they were asked with.
+  IFeedwell* quotes = quote->GetForm()->FindControl("QuoteDS")->AsFeedwell();
+  IFeedwell* orderQuote = order->GetForm()->FindControl("QuoteDS")->AsFeedwell();
+  EXPECT_TRUE(PumpUntil([&] { return !quotes->IsStale() && !orderQuote->IsStale(); }, 20000));
+  EXPECT_EQ(CString(quotes->GetField("QuoteDS.Quote.Code")->GetAtStr(0)), "005930");
+  EXPECT_EQ(CString(orderQuote->GetField("QuoteDS.Quote.Code")->GetAtStr(0)), "000660");
+  for (CCastimerView* view : {balance, order})
+    EXPECT_TRUE(PumpUntil([&] { return !view->GetForm()->FindControl("AcctDS")->AsFeedwell()->IsStale(); }, 20000))
+        << view->GetForm()->GetTrCode().GetString();
+  // The screens ask again in the order they were opened, over one connection: once Order
+  // Entry's answer is in, the server has read whatever Balance asked before it.
+  EXPECT_EQ(Server("asked BALANCE"), "ok asked BALANCE 0") << "Balance asked for a balance it was never asked for";
+  for (std::size_t i = 0; i < std::size(screens); ++i) {
+    const std::string now = MessageLines(screens[i].view);
+    // Newest lines first: what came since is in front of what was there.
+    const std::string added = now.substr(0, now.size() - std::min(now.size(), lines[i].size()));
+    std::string unexpected;
+    for (std::size_t at = 0, end; at < added.size(); at = end + 1) {
+      end = added.find('\n', at);
+      const std::string line = added.substr(at, end - at);
+      if (line.find("Connection to 127.0.0.1:" + m_port) == std::string::npos) unexpected += line + "\n";
+    }
+    const CString trCode = screens[i].view->GetForm()->GetTrCode();
+    EXPECT_EQ(unexpected, "") << trCode.GetString() << " says what it did not say before";
+    EXPECT_EQ(Property(screens[i].view->GetForm(), screens[i].label, "Text"), said[i]) << trCode.GetString();
+    main->MDIActivate(screens[i].view->GetParentFrame());
+    Pump();
+    orvex::display::CapturePng(screens[i].view->GetParentFrame()->m_hWnd,
+                               ("after-reconnection-" + std::string(trCode.GetString()) + ".png").c_str());
+  }
+  castimer_test::CloseBrowser();
+}
+
 // A quote the server never answers: the quote screen says the request timed out instead of
 // asking for good.
 TEST_F(ConnectionTest, AQuoteThatIsNeverAnsweredSaysSoOnTheQuoteScreen) {

@@ -91,8 +91,8 @@ class IFeedwell {
   // data arrives: its controls show it greyed meanwhile, and a request does not clear it.
   virtual void SetStale(int stale) {}
   virtual int IsStale() { return 0; }
-  // The trading connection is back: a source whose out-of-date data is on screen (greyed) asks
-  // for it again, as the screen's own refresh would. Non-zero when a request went.
+  // The connection is back: a source whose out-of-date data is on screen (greyed) asks again what
+  // it asked last, with the same inputs (one that never asked stays quiet). Non-zero: it asked.
   virtual int AskAgainIfStale() { return 0; }
 
  protected:
