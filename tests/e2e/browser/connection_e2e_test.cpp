@@ -520,12 +520,15 @@ TEST_F(ConnectionTest, AQuoteThatIsNeverAnsweredSaysSoOnTheQuoteScreen) {
   CCastimerView* quote = Open("0301");
   ASSERT_NE(quote, nullptr);
   IFormCtrl* form = quote->GetForm();
-  // The code picked asks (the screen may also have asked as it opened on the last code shown).
-  TypeInto(form, "Code", "005930", false);
-  // Within the data source's own 30 s and a margin.
-  EXPECT_TRUE(PumpUntil([&] { return Property(form, "Status", "Text") == "Wait Time Out"; }, 45000))
+  // The code typed and entered asks once (the screen opens on no code of its own).
+  TypeInto(form, "Code", "005930", true);
+  // Within the data source's own 30 s and a margin, in words, and not followed by another wait
+  // for the same code.
+  const CString timedOut = "The server did not answer in time; Send asks again.";
+  EXPECT_TRUE(PumpUntil([&] { return Property(form, "Status", "Text") == timedOut; }, 45000))
       << Property(form, "Status", "Text").GetString();
   EXPECT_NE(MessageLines(quote).find("Wait Time Out"), std::string::npos) << MessageLines(quote);
+  EXPECT_EQ(Server("asked QUOTE"), "ok asked QUOTE 1");
   orvex::display::CapturePng(main->m_hWnd, "quote-timed-out.png");
   castimer_test::CloseBrowser();
 }

@@ -672,6 +672,37 @@ TEST_F(TradingScreens, AMarketableBuyFillsAtTheBestAskAndTheLadderShowsIt) {
   Picture(quote.frame->m_hWnd, "quote-after-buy.png");
 }
 
+// A code typed into the quote's combo and entered is asked once: the pick asks, and the Enter that
+// ends the typing asks nothing more; Enter on the code shown asks nothing either, and Send asks
+// again. The server counts what reached it; requests go in order over one connection, so once
+// Send's answer is on screen every request before it has been counted.
+TEST_F(TradingScreens, ACodeTypedAndEnteredIsAskedOnce) {
+  Screen quote = ByHotKey(VK_F2, "0301");
+  ASSERT_NE(quote.form, nullptr);
+  // The screen may open on the code shown last, and ask for it.
+  ASSERT_TRUE(PumpUntil([&] { return quote.Property("Status", "Text").Find("Asking") != 0; }));
+  const auto asked = [&] { return Number(CString(Server("asked QUOTE").c_str())); };
+  const long before = asked();
+  const struct {
+    const char* code;
+    const char* shown;
+  } codes[] = {{"035420", "035420 NAVER"}, {"051910", "051910 LG화학"}};
+  for (const auto& code : codes) {
+    PickCode(quote, "Code", code.code);
+    orvex::display::KeyPress(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return quote.Property("Status", "Text") == code.shown; }))
+        << quote.Property("Status", "Text").GetString();
+  }
+  orvex::display::KeyPress(VK_RETURN);
+  Pump();
+  EXPECT_STREQ(quote.Property("Status", "Text"), "051910 LG화학") << "Enter on the code shown";
+  quote.Click("Send");
+  EXPECT_STREQ(quote.Property("Status", "Text"), "Asking for 051910");
+  ASSERT_TRUE(PumpUntil([&] { return quote.Property("Status", "Text") == "051910 LG화학"; }))
+      << quote.Property("Status", "Text").GetString();
+  EXPECT_EQ(asked() - before, 3) << "two codes entered and one Send";
+}
+
 // Two codes picked one after the other, the second before the first one's answer is back: the
 // quote ends on the second code's figures and name, not on the first answer under the second code.
 TEST_F(TradingScreens, TheQuoteEndsOnTheCodePickedLastWhileAnAnswerWasOnItsWay) {
