@@ -223,11 +223,22 @@ TEST_F(BrowserTest, OpensScreensAndClosesWhenTheChannelManagerGoes) {
     if (TrCodeOf(child) != "0103") continue;
     EXPECT_EQ(child->GetFormView()->GetGroupTabs().m_hWnd, nullptr);
   }
+  // It is said once the typing pauses, or at once by the Enter that ends it: one box either way.
+  std::vector<CString> boxes;
+  const auto said = [&] {
+    for (const CString& box : Boxes()) boxes.push_back(box);
+    return !boxes.empty();
+  };
   TypeTrCode("9999");
+  ASSERT_TRUE(PumpUntil(said));
+  EXPECT_EQ(boxes, std::vector<CString>{"Unknown TR code"});
+  boxes.clear();
+  TypeTrCode("9998");
+  orvex::display::KeyPress(VK_RETURN);
+  Pump();
+  ASSERT_TRUE(said());
+  EXPECT_EQ(boxes, std::vector<CString>{"Unknown TR code"});
   EXPECT_EQ(Children(main).size(), 3u);
-  const std::vector<CString> boxes = Boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_STREQ(boxes[0], "Unknown TR code");
 
   // The single-copy screen is raised, not opened again: by code and by its hot key Ctrl+S.
   TypeTrCode("0101");

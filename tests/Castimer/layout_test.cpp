@@ -373,11 +373,20 @@ TEST_F(LayoutTest, TheTrCodeBoxAndTheUserMenuOpenScreensAndLayouts) {
   EXPECT_EQ(line.Mid(1, 4), "0201");
   EXPECT_EQ(OpenCodes(main), (std::vector<std::string>{"0101", "0201"}));
 
-  // A layout's name: every shorter text of four characters or more is unknown first.
+  // A layout's name opens it as it is typed; a text that names nothing is said so once the
+  // typing pauses.
   type("Desk");
   EXPECT_EQ(OpenCodes(main), (std::vector<std::string>{"0104", "0301"}));
   type("Deskx");
-  EXPECT_EQ(orvex::test::TakeMessageBoxTexts(), (std::vector<CString>{"Unknown TR code"}));
+  std::vector<CString> said;
+  EXPECT_TRUE(orvex::display::PumpUntil(
+      [&] {
+        Pump();
+        for (const CString& text : orvex::test::TakeMessageBoxTexts()) said.push_back(text);
+        return !said.empty();
+      },
+      10000));
+  EXPECT_EQ(said, (std::vector<CString>{"Unknown TR code"}));
 
   // The user menu lists the layouts under "User Layout"; a double click loads one, another
   // opens a screen from the menu tree.
