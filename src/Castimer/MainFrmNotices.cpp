@@ -112,6 +112,11 @@ void CMainFrame::OnConnectionTip(const char* tip) {
   const bool back = m_bConnectionLost && status.state == ConnectionState::kConnected;
   m_connection = status;
   ShowConnection();
+  // Screens look before they offer what only the server can do (an order), instead of letting
+  // the request wait for a connection.
+  CMemoryImpl::SetValue("Connection", "State", status.state == ConnectionState::kConnected      ? kTipConnected
+                                               : status.state == ConnectionState::kDisconnected ? kTipDisconnected
+                                                                                                 : kTipConnecting);
   if (status.state == ConnectionState::kConnected) m_bConnected = true;
   if (lost) {
     m_bConnected = false;

@@ -393,14 +393,14 @@ TEST_F(ConnectionTest, AnOrderWhileTheServerIsAwayIsNotSentAndEveryScreenIsLiveS
   for (CCastimerView* view : screens)
     EXPECT_FALSE(GreyedWindows(view->GetForm()).empty()) << view->GetForm()->GetTrCode().GetString();
 
-  // The order cannot go: said on the screen and in the message bar before a request's 30 s are
-  // up, and not left "Sending the order..." for good.
+  // The order cannot go: said on the screen and in the status bar as the button is clicked, not
+  // after a request waited for the connection.
   ClickOn(entry, "Send");
-  EXPECT_TRUE(PumpUntil([&] { return Property(entry, "Result", "Text") == "The order was not sent."; }, 30000))
-      << Property(entry, "Result", "Text").GetString();
-  EXPECT_EQ(Property(entry, "Detail", "Text"), "connect fail");
-  EXPECT_EQ(Pane(0), "The order was not sent: connect fail");
-  EXPECT_NE(MessageLines(order).find("connect fail"), std::string::npos) << MessageLines(order);
+  EXPECT_EQ(Property(entry, "Result", "Text") + " " + Property(entry, "Detail", "Text"),
+            "Not sent: There is no connection to the server.");
+  EXPECT_EQ(Pane(0), "The order was not sent: There is no connection to the server.");
+  EXPECT_NE(MessageLines(order).find("The order was not sent: There is no connection"), std::string::npos)
+      << MessageLines(order);
   orvex::display::CapturePng(frame, "order-not-sent.png");
 
   // The server comes back, its market still: each screen greyed by the loss is live again within

@@ -317,20 +317,24 @@ TEST_F(TradingScreens, ABuyLimitOrderGetsItsNumberFillsWhenThePriceCrossesAndSho
   order.TypeOver("Quantity", "10");
   EXPECT_STREQ(order.Property("Total", "Text"), Thousands(limit * 10) + " won");
 
-  // Buy: the confirmation shows the order and sends it on its Send button.
-  CString asked;
+  // Buy: the confirmation, titled as such, shows the order with the stock's name and its total,
+  // and sends it on its Send button.
+  CString title, asked;
   orvex::test::PushAnswer([&](HWND dialog) {
     IFormCtrl* confirm = FormIn(dialog);
     if (!confirm) return;
+    CWnd::FromHandle(dialog)->GetWindowText(title);
     Screen box{nullptr, confirm};
-    asked = box.Property("Summary", "Text");
+    for (const char* line : {"Stock", "Amount", "Total", "Account"}) asked += box.Property(line, "Text") + "|";
     Picture(dialog, "order-confirm.png");
     box.Click("SendButton");
   });
   order.Click("Send");
   ASSERT_TRUE(PumpUntil([&] { return order.Property("Result", "Text") == "Order 1 accepted"; }))
       << order.Property("Result", "Text").GetString();
-  EXPECT_EQ(asked, "Buy 005930 10 at " + Thousands(limit) + ", account 20240001-01");
+  EXPECT_STREQ(title, "Confirm order");
+  EXPECT_EQ(asked, "Buy 삼성전자 (005930)|10 shares at " + Thousands(limit) + " won|Total " + Thousands(limit * 10) +
+                       " won|Account 20240001-01|");
   EXPECT_STREQ(m_main->GetStatusBar().GetPaneText(0), "Order 1 accepted");
   EXPECT_EQ(order.Message().Find("Order 1 accepted: Buy 005930 x 10 at " + Thousands(limit)), 11)
       << order.Message().GetString();
@@ -373,35 +377,52 @@ TEST_F(TradingScreens, ABuyLimitOrderGetsItsNumberFillsWhenThePriceCrossesAndSho
   EXPECT_EQ(Number(balance.Cell("Positions", 6, row)), 5000);
   Picture(balance.frame->m_hWnd, "balance.png");
 
-  // Refused orders: a quantity under 1, and a price between the ticks; the reason shows on the
-  // screen and on the message bar.
+  // Orders the screen can tell are wrong: a quantity under 1, a price between the ticks (the
+  // ticks of its own band and of the bands around it). Said at once, on the screen and in the
+  // status bar, without a confirmation and without a request to the server.
   order = ByHotKey(VK_F6, "0201");
   ASSERT_NE(order.form, nullptr);
-  // The screen asks for the user's accounts when it opens: an order sent before the answer names none.
-  ASSERT_TRUE(PumpUntil([&] { return order.Property("Account", "CurItem") == "0"; })) << "the user's account";
+  const std::string ordersBefore = Server("asked ORDER");
+  const struct {
+    const char* quantity;
+    const char* price;
+    const char* reason;  // null: the order is fine
+  } checks[] = {
+      {"0", "69400", "The quantity must be at least 1."},
+      {"-510", "69400", "The quantity must be at least 1."},
+      {"1", "69440", "The price 69,440 is off the tick grid (100 won steps)."},
+      {"1", "19995", "The price 19,995 is off the tick grid (10 won steps)."},
+      {"1", "20070", "The price 20,070 is off the tick grid (50 won steps)."},
+      {"1", "0", "Enter a price."},
+      {"1", "20000", nullptr},
+  };
   order.Click("Sell");
-  order.TypeOver("Quantity", "-510");
-  orvex::test::PushAnswer([&](HWND dialog) { Screen{nullptr, FormIn(dialog)}.Click("SendButton"); });
-  order.Click("Send");
-  ASSERT_TRUE(PumpUntil([&] { return order.Property("Result", "Text") == "The quantity must be at least 1."; }))
-      << order.Property("Result", "Text").GetString();
-  EXPECT_NE(order.Message().Find("The quantity must be at least 1."), -1) << order.Message().GetString();
+  for (const auto& check : checks) {
+    SCOPED_TRACE(std::string(check.quantity) + " at " + check.price);
+    order.TypeOver("Quantity", check.quantity);
+    order.TypeOver("Price", check.price);
+    bool confirmed = false;
+    orvex::test::PushAnswer([&](HWND dialog) {
+      confirmed = true;
+      Screen{nullptr, FormIn(dialog)}.Click("Cancel");
+    });
+    order.Click("Send");
+    orvex::test::ClearAnswers();
+    EXPECT_EQ(confirmed, check.reason == nullptr);
+    if (!check.reason) {
+      EXPECT_STREQ(order.Property("Result", "Text"), "The order was not sent.");
+      continue;
+    }
+    // A reason longer than the answer's line goes on over the next, so that all of it shows.
+    const CString detail = order.Property("Detail", "Text");
+    EXPECT_STREQ(order.Property("Result", "Text") + (detail.IsEmpty() ? "" : " ") + detail,
+                 CString("Not sent: ") + check.reason);
+    EXPECT_STREQ(m_main->GetStatusBar().GetPaneText(0), CString("The order was not sent: ") + check.reason);
+    EXPECT_NE(order.Message().Find(CString("The order was not sent: ") + check.reason), -1) << order.Message().GetString();
+    if (check.price == std::string("69440")) Picture(order.frame->m_hWnd, "order-refused.png");
+  }
+  EXPECT_EQ(Server("asked ORDER"), ordersBefore) << "an order the screen refused reached the server";
   order.Click("Buy");
-  order.TypeOver("Quantity", "1");
-  order.TypeOver("Price", "69440");
-  orvex::test::PushAnswer([&](HWND dialog) { Screen{nullptr, FormIn(dialog)}.Click("SendButton"); });
-  order.Click("Send");
-  // A reason longer than the answer's line goes on over the next, so that all of it shows.
-  ASSERT_TRUE(PumpUntil([&] {
-    return order.Property("Result", "Text") + " " + order.Property("Detail", "Text") ==
-           "The price 69,440 is off the tick grid (100 won steps).";
-  })) << order.Property("Result", "Text").GetString();
-  EXPECT_NE(order.Message().Find("off the tick grid"), -1);
-  Picture(order.frame->m_hWnd, "order-refused.png");
-  // A cancelled confirmation sends nothing.
-  orvex::test::PushAnswer([&](HWND dialog) { Screen{nullptr, FormIn(dialog)}.Click("Cancel"); });
-  order.Click("Send");
-  EXPECT_STREQ(order.Property("Result", "Text"), "The order was not sent.");
   EXPECT_EQ(LogText().find("\"0000\""), std::string::npos) << "the account password stays out of the log";
 }
 
