@@ -1,6 +1,7 @@
 #include "StdLabelCtrl.h"
 
 #include "Brushwright.h"
+#include "ColorContrast.h"
 #include "IScript.h"
 #include "api/FormCtrl.h"
 #include "platform/gdi.h"
@@ -14,6 +15,17 @@ const char kClassId[] = "{DD20C5D7-CEB6-4d75-834B-9F8EEE5AFC69}";
 const char kProgId[] = "Standard.LabelCtrl.1";
 
 UINT AlignFormat(int align) { return align == 1 ? DT_CENTER : align == 2 ? DT_RIGHT : DT_LEFT; }
+
+// What a transparent label is drawn on: the back colour of the nearest container it lies in that
+// has one, else the form's.
+COLORREF ColourBehind(CCtrlBase* parent, IFormCtrl* form) {
+  for (; parent; parent = parent->GetParentControl()) {
+    std::u16string text;
+    CColorRes colour;
+    if (parent->getBackColor(text) && colour.FromString(CString(text)) && !colour.IsEmpty()) return colour;
+  }
+  return form ? form->GetBackColor() : ::GetSysColor(COLOR_BTNFACE);
+}
 
 // The platform edge of each border type above the flat one.
 UINT EdgeOf(int borderType) {
@@ -160,7 +172,13 @@ void CStdLabelCtrl::Paint(CDC* dc, CRect r, CFont* font) {
     r.DeflateRect(1, 1);
   }
   CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
-  const COLORREF oldText = dc->SetTextColor(m_ForeColor.GetColor());
+  // A theme's colour follows what the text is drawn on: where it would not read (the theme's label
+  // colour on a panel of a fixed colour) it gives way to black or white. A fixed colour is the
+  // form's own choice and stays.
+  COLORREF text = m_ForeColor.GetColor();
+  if (m_ForeColor.IsResource())
+    text = rastwick::ReadableOn(text, m_bTransparent ? ColourBehind(GetParentControl(), m_pFormCtrl) : m_BackColor.GetColor());
+  const COLORREF oldText = dc->SetTextColor(text);
   if (m_pBrushwright) {
     const int format = static_cast<int>(AlignFormat(m_nAlign) | DT_SINGLELINE | DT_VCENTER);
     if (m_bTransparent) {

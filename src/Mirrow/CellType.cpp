@@ -1,9 +1,9 @@
 #include "CellType.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
+#include "ColorContrast.h"
 #include "UGCtrl.h"
 #include "UGGrid.h"
 #include "UGPrint.h"
@@ -99,31 +99,7 @@ COLORREF CUGCellType::MakeOddColor(COLORREF color, COLORREF odd) {
              channel(GetBValue(color), GetBValue(odd)));
 }
 
-namespace {
-
-// Relative luminance of a colour as the contrast of text to its background is judged.
-double Luminance(COLORREF color) {
-  const auto linear = [](int channel) {
-    const double c = channel / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(GetRValue(color)) + 0.7152 * linear(GetGValue(color)) + 0.0722 * linear(GetBValue(color));
-}
-
-double Contrast(COLORREF a, COLORREF b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-constexpr double kReadableContrast = 4.5;
-
-}  // namespace
-
-COLORREF CUGCellType::MarkedTextColor(COLORREF wanted, COLORREF back) {
-  if (Contrast(wanted, back) >= kReadableContrast) return wanted;
-  const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
-  return Contrast(black, back) >= Contrast(white, back) ? black : white;
-}
+COLORREF CUGCellType::MarkedTextColor(COLORREF wanted, COLORREF back) { return rastwick::ReadableOn(wanted, back); }
 
 bool CUGCellType::Shaded(long row, CUGCell* cell) const {
   if (!m_ctrl || row < 0) return false;

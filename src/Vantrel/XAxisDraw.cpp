@@ -7,6 +7,7 @@
 
 #include "ChartFunc.h"
 #include "ChartMath.h"
+#include "ColorContrast.h"
 #include "Sheet.h"
 #include "SubFrame.h"
 #include "XAxis.h"
@@ -532,8 +533,11 @@ void CXAxis::TakeEndLabel(CDC* dc, const CRect& a, int x, int slot, bool left, b
 
 void CXAxis::DrawEndLabels(CDC* dc, const CRect& a, const std::vector<CEndLabel>& labels) {
   const UINT oldAlign = dc->SetTextAlign(TA_CENTER | TA_TOP);
-  const COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
+  const COLORREF oldText = dc->GetTextColor();
   const int oldMode = dc->GetBkMode();
+  // The end dates take the axis's own text colour, which the theme pairs with the box's colour;
+  // a box or background of the chart's own that it would not read on gets black or white.
+  const COLORREF text = m_ScaleProp.GetLevel(CXScalePropNode::kTime).textColor;
   for (const CEndLabel& label : labels) {
     const CRect& box = label.box;
     const int h = box.Height() - 2;
@@ -547,12 +551,14 @@ void CXAxis::DrawEndLabels(CDC* dc, const CRect& a, const std::vector<CEndLabel>
       shadow.OffsetRect(2, 2);
       dc->FillSolidRect(&shadow, BlendColor(70, border, back));
       dc->Rectangle(&box);
-      dc->FillSolidRect(CRect(box.left + 3, box.top + 3, box.right - 3, box.bottom - 2),
-                        label.left ? m_ScaleProp.GetLeftBoxColor() : m_ScaleProp.GetRightBoxColor());
+      const COLORREF fill = label.left ? m_ScaleProp.GetLeftBoxColor() : m_ScaleProp.GetRightBoxColor();
+      dc->FillSolidRect(CRect(box.left + 3, box.top + 3, box.right - 3, box.bottom - 2), fill);
       dc->SetBkMode(TRANSPARENT);
+      dc->SetTextColor(rastwick::ReadableOn(text, fill));
       TextOutCenter(dc, label.text, box.left, box.top, box.right, box.bottom, h);
     } else {
       dc->SetBkMode(OPAQUE);
+      dc->SetTextColor(rastwick::ReadableOn(text, dc->GetBkColor()));
       TextOutCenter(dc, label.text, box.left, box.top + 3, box.right, box.bottom + 3, h);
     }
   }

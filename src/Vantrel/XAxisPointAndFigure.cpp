@@ -4,6 +4,7 @@
 
 #include "ChartFunc.h"
 #include "ChartMath.h"
+#include "ColorContrast.h"
 #include "platform/dc.h"
 #include "platform/gdi.h"
 
@@ -66,7 +67,8 @@ void CXAxisPointAndFigure::TakeBoxedEndLabel(CDC* dc, const CRect& a, int x, int
 void CXAxisPointAndFigure::DrawBoxedEndLabels(CDC* dc, const CRect& a, const std::vector<CEndLabel>& labels) {
   const UINT oldAlign = dc->SetTextAlign(TA_CENTER | TA_TOP);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
-  const COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
+  const COLORREF oldText = dc->GetTextColor();
+  const COLORREF text = m_ScaleProp.GetLevel(CXScalePropNode::kTime).textColor;
   for (const CEndLabel& label : labels) {
     const CRect& box = label.box;
     dc->MoveTo(label.x, a.top);
@@ -75,8 +77,9 @@ void CXAxisPointAndFigure::DrawBoxedEndLabels(CDC* dc, const CRect& a, const std
     shadow.OffsetRect(2, 2);
     dc->FillSolidRect(&shadow, RGB(180, 180, 180));
     dc->Rectangle(&box);
-    dc->FillSolidRect(CRect(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1),
-                      label.left ? m_ScaleProp.GetLeftBoxColor() : m_ScaleProp.GetRightBoxColor());
+    const COLORREF fill = label.left ? m_ScaleProp.GetLeftBoxColor() : m_ScaleProp.GetRightBoxColor();
+    dc->FillSolidRect(CRect(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1), fill);
+    dc->SetTextColor(rastwick::ReadableOn(text, fill));
     dc->TextOut((box.left + box.right) / 2, box.top + 1, label.text);
   }
   dc->SetTextColor(oldText);

@@ -2,8 +2,11 @@
 // mouse events, and both printed on the report page that holds their bottom edge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "ColorContrast.h"
+#include "ResourceFactory.h"
 #include "StdLabelCtrl.h"
 #include "StdShapeCtrl.h"
 #include "button_fixture.h"
@@ -55,6 +58,28 @@ TEST_F(WindowlessTest, ANewLabelShowsLabelCentredWithoutBackgroundOrBorder) {
   Canvas hidden(150, 30);
   Draw(label, hidden);
   EXPECT_EQ(RedColumns(*hidden.surface).first, -1);
+}
+
+// A label in a colour of the theme follows what it is drawn on: the night theme's light label
+// colour on the white form is drawn dark enough to read (4.5:1), while a colour of the form's own
+// stays as it was chosen, even a pale one.
+TEST_F(WindowlessTest, AThemeColouredLabelReadsOnWhatItIsDrawnOn) {
+  ASSERT_TRUE(CResourceFactory::OnThemeChange("Resource1"));
+  CStdLabelCtrl* label = Label("Left=\"0\" Top=\"0\" Width=\"150\" Height=\"30\" ForeColor=\"res:7\"");
+  ASSERT_NE(label, nullptr);
+  // The colour of the text's strokes that stands out most from the white behind it.
+  const auto strongest = [&] {
+    Canvas canvas(150, 30);
+    Draw(label, canvas);
+    double best = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 150; ++x) best = std::max(best, rastwick::Contrast(canvas.Pixel(x, y), kWhite));
+    return best;
+  };
+  EXPECT_GE(strongest(), rastwick::kReadableContrast);
+  SetProp(*label, "ForeColor", "#FFD8D8");
+  EXPECT_LT(strongest(), 1.5) << "the form's own colour was changed";
+  CResourceFactory::OnThemeChange("Resource");
 }
 
 TEST_F(WindowlessTest, LabelBackgroundAndBorders) {

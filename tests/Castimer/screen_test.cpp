@@ -258,7 +258,7 @@ TEST_F(ScreenTest, MessageStripLabelTakesTheThemesFontAndColour) {
   Pump();
   CCastimerView* view = frame->GetFormView();
   // The night colours: light text on a dark strip, so the label's colour shows.
-  ASSERT_TRUE(CResourceFactory::OnThemeChange("Resource2"));
+  ASSERT_TRUE(CResourceFactory::OnThemeChange("Resource1"));
   const COLORREF text = CResourceFactory::GetColor(1);
   ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   std::unique_ptr<CSurface> shot = orvex::display::Capture(view->m_hWnd);

@@ -4,18 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CastimerView.h"
+#include "ColorContrast.h"
 #include "CtrlBase.h"
 #include "CustomizeSheet.h"
+#include "Memory/MemoryImpl.h"
 #include "ResourceFactory.h"
+#include "api/Application.h"
 #include "api/FormCtrl.h"
 #include "browser_rig.h"
 #include "platform/display.h"
@@ -32,6 +38,7 @@ using castimer_test::Children;
 using castimer_test::CloseBrowser;
 using castimer_test::Pump;
 using castimer_test::StartOffline;
+using rastwick::Contrast;
 
 // A point inside each part of the frame, in the main window's coordinates, and its colour now.
 struct Part {
@@ -52,6 +59,37 @@ COLORREF ColourAt(HWND main, const Part& part) {
 // View > Color > item, as the menu sends it.
 void PickColour(CMainFrame* main, int theme) {
   main->SendMessage(WM_COMMAND, kFirstThemeItem + static_cast<UINT>(theme) - 1);
+  Pump();
+}
+
+// View > Color > item, chosen by a click on the menu bar's View and the items' texts.
+void PickColourByMenu(CMainFrame* main, const char* item) {
+  const HMENU bar = ::GetMenu(main->m_hWnd);
+  int view = -1;
+  for (int i = 0; i < ::GetMenuItemCount(bar) && view < 0; ++i) {
+    char text[32] = "";
+    ::GetMenuString(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    if (CString(text) == "&View") view = i;
+  }
+  RECT at;
+  ASSERT_TRUE(orvex::test::GetMenuItemRectInWindow(main->m_hWnd, view, &at));
+  // A click on an item of the innermost open menu: "Color" opens its sub-menu, the item picks.
+  const auto click = [](std::string text) {
+    return [text](HWND) {
+      const HWND popup = orvex::test::OpenMenuWindow();
+      const auto menu = reinterpret_cast<HMENU>(popup ? ::SendMessage(popup, MN_GETHMENU, 0, 0) : 0);
+      for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
+        char name[32] = "";
+        ::GetMenuString(menu, static_cast<UINT>(i), name, sizeof name, MF_BYPOSITION);
+        RECT entry;
+        if (text == name && orvex::test::GetMenuItemRectInWindow(popup, i, &entry))
+          orvex::display::Click(popup, (entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2);
+      }
+    };
+  };
+  orvex::test::PushAnswer(click("Color"));
+  orvex::test::PushAnswer(click(item));
+  orvex::display::Click(main->m_hWnd, (at.left + at.right) / 2, (at.top + at.bottom) / 2);
   Pump();
 }
 
@@ -154,7 +192,20 @@ TEST_F(ThemeTest, AColourThemeChangesEveryBarAndPane) {
   for (size_t i = 0; i < std::size(parts); ++i) before[i] = ColourAt(main->m_hWnd, parts[i]);
   orvex::display::CapturePng(main->m_hWnd, "theme-1.png");
 
-  PickColour(main, 3);
+  // The View > Color items, clicked, give the palettes their names say: "Black" a screen near
+  // black, "Blue" a light blue one.
+  const struct {
+    const char* item;
+    int theme;
+    bool dark;
+  } named[] = {{"Black", 2, true}, {"Blue", 3, false}};
+  for (const auto& colour : named) {
+    PickColourByMenu(main, colour.item);
+    EXPECT_EQ(main->GetColorTheme(), colour.theme) << colour.item;
+    const COLORREF screen = ColourAt(main->m_hWnd, parts[std::size(parts) - 1]);
+    EXPECT_EQ(Contrast(screen, RGB(0, 0, 0)) < 2.0, colour.dark) << colour.item;
+    if (!colour.dark) EXPECT_GT(GetBValue(screen), GetRValue(screen) + 15) << colour.item;
+  }
   EXPECT_EQ(main->GetColorTheme(), 3);
   EXPECT_STREQ(CResourceFactory::GetResourceSet(), "Resource2");
   orvex::display::CapturePng(main->m_hWnd, "theme-3.png");
@@ -170,19 +221,6 @@ TEST_F(ThemeTest, AColourThemeChangesEveryBarAndPane) {
   PickColour(main, 1);
   for (size_t i = 0; i < std::size(parts); ++i)
     EXPECT_EQ(ColourAt(main->m_hWnd, parts[i]), before[i]) << parts[i].name;
-}
-
-// Contrast of two colours as text is read on its background (1 to 21).
-double Contrast(COLORREF a, COLORREF b) {
-  const auto luminance = [](COLORREF c) {
-    const auto linear = [](int channel) {
-      const double v = channel / 255.0;
-      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(GetRValue(c)) + 0.7152 * linear(GetGValue(c)) + 0.0722 * linear(GetBValue(c));
-  };
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The best contrast of a control's text to the background at its top left corner, on the
@@ -228,7 +266,7 @@ TEST_F(ThemeTest, StatusLinesSetByScriptsReadOnEveryTheme) {
   };
   for (const Refusal refusal : {Refusal{false, "asking"}, Refusal{true, "refused"}}) {
     g_refuseRequests = refusal.refuse;
-    for (int theme : {3, 1}) {
+    for (int theme : {1, 2, 3, 4}) {
       PickColour(main, theme);
       for (const Screen& screen : screens) {
         CChildFrame* frame = main->OpenFormByTrCode(screen.trCode, screen.argument, 100);
@@ -247,6 +285,149 @@ TEST_F(ThemeTest, StatusLinesSetByScriptsReadOnEveryTheme) {
     }
   }
   g_refuseRequests = false;
+}
+
+// How well a control's text reads on what it is drawn on, from a picture of its screen: each row
+// of the text's box is drawn on the colour its left end shows (a button's face runs from light to
+// dark down its height), and the pixel that stands out most from its row's colour is the core of
+// a stroke, in the text's own colour. 0 when the box holds no text.
+double ReadContrast(const CSurface& shot, const CRect& box) {
+  const int top = std::max(0, static_cast<int>(box.top)), bottom = std::min(shot.Height(), static_cast<int>(box.bottom));
+  const int left = std::max(0, static_cast<int>(box.left)), right = std::min(shot.Width(), static_cast<int>(box.right));
+  double best = 0;
+  int inked = 0;
+  for (int y = top; y < bottom; ++y) {
+    const COLORREF back = shot.GetPixel(left, y);
+    for (int x = left + 1; x < right; ++x) {
+      const COLORREF pixel = shot.GetPixel(x, y);
+      if (pixel == back) continue;
+      ++inked;
+      best = std::max(best, Contrast(pixel, back));
+    }
+  }
+  return inked > 10 ? best : 0;
+}
+
+// The part of a control's window that holds its text, in the coordinates of `in`: a button's
+// face inside its border and focus mark, a check box's or radio button's caption beside its mark,
+// a label inside its frame. Empty for controls that show no text of their own.
+CRect TextBox(CCtrlBase* control, const CString& tag, HWND in) {
+  const HWND window = control->GetHwnd();
+  CRect box;
+  if (window) {
+    // A control of its own window.
+    if (!::IsWindowVisible(window) || !::GetWindowRect(window, &box)) return CRect();
+    ::MapWindowPoints(nullptr, in, reinterpret_cast<POINT*>(&box), 2);
+  } else {
+    // A label is drawn by the window it lies on, at its rectangle there (the screens open at 100 %).
+    control->GetRect(&box);
+    ::MapWindowPoints(control->GetParentWindow(), in, reinterpret_cast<POINT*>(&box), 2);
+  }
+  if (tag == "Button") box.DeflateRect(5, 5);
+  else if (tag == "CheckBox" || tag == "RadioButton") box.left += box.Height() + 2;
+  else if (tag == "Label") box.DeflateRect(2, 2);
+  else return CRect();
+  return box;
+}
+
+// Every bundled screen and box in each of the four colour themes: the text of each label, button,
+// check box and radio button reads on what it is drawn on at 4.5:1 at least, measured from the
+// screen's picture. The table of what was measured is written beside the pictures.
+TEST_F(ThemeTest, EveryBundledScreensTextReadsOnEveryTheme) {
+  ASSERT_TRUE(StartOffline());
+  CMainFrame* main = GetMainFrame();
+  ASSERT_NE(main, nullptr);
+  for (CChildFrame* child : Children(main)) child->DestroyWindow();
+  main->SetWindowPos(nullptr, 0, 0, 1400, 900, SWP_NOZORDER);
+  IApplication* application = GetApplication();
+  ASSERT_NE(application, nullptr);
+  struct Screen {
+    const char* name;
+    const char* trCode;    // a screen of the menu, or
+    const char* file;      // a box a screen opens, in a window of its own
+    const char* argument;
+  };
+  const Screen screens[] = {
+      {"Sample Screen", "0101", nullptr, nullptr},
+      {"Events", "0102", nullptr, nullptr},
+      {"Events (packed)", "0103", nullptr, nullptr},
+      {"Control Gallery", "0104", nullptr, nullptr},
+      {"Standard Controls", "0105", nullptr, nullptr},
+      {"Caption-less Dialog", "0903", nullptr, nullptr},
+      {"Order Entry", "0201", nullptr, nullptr},
+      {"Balance", "0202", nullptr, nullptr},
+      {"Quote", "0301", nullptr, "005930"},
+      {"Chart", "0302", nullptr, nullptr},
+      {"Quote Board", "0303", nullptr, nullptr},
+      {"Confirm order", nullptr, "OrderConfirm.xml",
+       "Buy 삼성전자 (005930)\n10 shares at 69,400 won\nTotal 694,000 won\nAccount 20240001-01"},
+      {"Code search", nullptr, "CodeSearch.xml", nullptr},
+      {"Note", nullptr, "Note.xml", nullptr},
+  };
+  const char* const themes[] = {"Green", "Black", "Blue", "Yellow"};
+  // (screen, control) -> the contrast in each theme, in the screens' order.
+  std::vector<std::pair<std::string, std::array<double, 4>>> rows;
+  const auto row = [&](const std::string& key) -> std::array<double, 4>& {
+    for (auto& r : rows)
+      if (r.first == key) return r.second;
+    rows.emplace_back(key, std::array<double, 4>{});
+    return rows.back().second;
+  };
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, "STATIC", "contrast", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 700), nullptr, 0));
+  for (int theme = 1; theme <= 4; ++theme) {
+    PickColour(main, theme);
+    for (const Screen& screen : screens) {
+      SCOPED_TRACE(std::string(screen.name) + ", theme " + themes[theme - 1]);
+      CChildFrame* frame = nullptr;
+      IFormCtrl* form = nullptr;
+      if (screen.trCode) {
+        frame = main->OpenFormByTrCode(screen.trCode, screen.argument, 100);
+        ASSERT_NE(frame, nullptr);
+        form = frame->GetFormView()->GetForm();
+      } else {
+        const CString path = CMemoryImpl::GetFormDir() + "/" + screen.file;
+        form = application->OpenForm(host.m_hWnd, path, 1, screen.argument ? screen.argument : "", "", nullptr);
+      }
+      ASSERT_NE(form, nullptr);
+      const HWND window = form->GetFormHwnd();
+      orvex::display::PumpUntil([&] { Pump(); return !::GetUpdateRect(window, nullptr, FALSE); }, 2000);
+      std::unique_ptr<CSurface> shot = orvex::display::Capture(window);
+      ASSERT_TRUE(shot);
+      CString picture;
+      picture.Format("contrast-%s-%s.png", screen.trCode ? screen.trCode : screen.file, themes[theme - 1]);
+      shot->SavePng(picture);
+      CStringArray tags, names;
+      form->FindControl(nullptr)->GetControlList(tags, names);
+      for (INT_PTR i = 0; i < tags.GetSize(); ++i) {
+        CCtrlBase* control = form->FindControl(names[i]);
+        const CRect box = control ? TextBox(control, tags[i], window) : CRect();
+        if (box.IsRectEmpty()) continue;
+        const double contrast = ReadContrast(*shot, box);
+        if (contrast == 0) continue;  // no text shown now
+        row(std::string(screen.name) + " | " + names[i].GetString() + " (" + tags[i].GetString() + ")")[theme - 1] =
+            contrast;
+        EXPECT_GE(contrast, rastwick::kReadableContrast) << names[i].GetString() << " in " << picture.GetString();
+      }
+      if (frame) frame->DestroyWindow();
+      else application->CloseForm(form);
+      Pump();
+    }
+  }
+  host.DestroyWindow();
+  PickColour(main, 1);
+  std::ofstream table("contrast-table.md");
+  table << "| screen | text | Green | Black | Blue | Yellow |\n|---|---|---|---|---|---|\n";
+  for (const auto& [key, values] : rows) {
+    table << "| " << key << " |";
+    for (double v : values) {
+      char cell[16] = "-";
+      if (v > 0) std::snprintf(cell, sizeof cell, "%.1f", v);
+      table << " " << cell << " |";
+    }
+    table << "\n";
+  }
+  std::printf("contrast table: %s/contrast-table.md\n", std::filesystem::current_path().c_str());
 }
 
 // The wall picture of each theme sits centred behind the screens, on the client's usual fill; a

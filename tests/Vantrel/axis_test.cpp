@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ColorContrast.h"
+#include "ResourceFactory.h"
 #include "XAxis.h"
 #include "YAxis.h"
 #include "data/DataSet.h"
@@ -405,6 +407,41 @@ TEST(XAxisDrawing, ValueScaleLabelsRoundHundredths) {
   for (const CString& label : labels) EXPECT_NE(std::find(steps.begin(), steps.end(), label), steps.end()) << label.str();
   EXPECT_NE(std::find(labels.begin(), labels.end(), CString("100.00")), labels.end());
   EXPECT_NE(std::find(labels.begin(), labels.end(), CString("200.00")), labels.end());
+}
+
+// The dates at both ends of a date scale stand in boxes of the theme's scale-box colour: their
+// text takes the axis's text colour, which each theme makes readable there, and black or white
+// on a box colour of the chart's own that the axis colour would not read on.
+TEST(XAxisDrawing, EndDatesReadOnTheirBoxesInEveryTheme) {
+  const struct {
+    const char* theme;
+    const char* box;  // the chart's own box colour, or null for the theme's
+  } cases[] = {{"Resource", nullptr}, {"Resource1", nullptr}, {"Resource2", nullptr}, {"Resource3", nullptr},
+               {"Resource", "#202020"}, {"Resource1", "#F0F0F0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.theme) + " " + (c.box ? c.box : "theme box"));
+    ASSERT_TRUE(CResourceFactory::OnThemeChange(c.theme));
+    Axis a(20, 0, 19);
+    Weekdays(a.data, 20);
+    if (c.box) {
+      a.axis.GetScaleProp().SetPropA("BGCOLORLEFT", c.box);
+      a.axis.GetScaleProp().SetPropA("BGCOLORRIGHT", c.box);
+    }
+    CRecordingDC dc(420, 40);
+    a.axis.Draw(&dc, CRect(0, 0, 400, 25), CRect(0, -100, 400, 25), 1);
+    std::vector<GdiRecord> texts;
+    for (const GdiRecord& r : dc.GetRecords())
+      if ((r.op == "Text" || r.op == "ExtText") && !r.text.IsEmpty()) texts.push_back(r);
+    // The end labels are drawn last, over their filled boxes.
+    ASSERT_GE(texts.size(), 2u);
+    for (std::size_t i = texts.size() - 2; i < texts.size(); ++i) {
+      const GdiRecord& end = texts[i];
+      EXPECT_EQ(end.bkColor, a.axis.GetScaleProp().GetLeftBoxColor()) << end.text.str();
+      EXPECT_GE(rastwick::Contrast(end.textColor, end.bkColor), rastwick::kReadableContrast) << end.text.str();
+      if (!c.box) EXPECT_EQ(end.textColor, CResourceFactory::GetColor(28)) << "the axis's text colour";
+    }
+  }
+  CResourceFactory::OnThemeChange("Resource");
 }
 
 // Minute bars nearly three to a pixel over three days: only new days are marked, where a bar's time made

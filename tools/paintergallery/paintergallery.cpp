@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
     const char* set;
     const char* title;
   };
-  const ThemeBlock themes[] = {{"Resource", "Classic theme"}, {"Resource2", "Night theme"}};
+  const ThemeBlock themes[] = {{"Resource", "Classic theme"}, {"Resource1", "Night theme"}};
   const int width = kLabelWidth + kStateCount * kCellWidth + 8;
   const int blockHeight = kTitleHeight + kHeaderHeight + 8 * kCellHeight + 10;
   CSurface surface(width, blockHeight * 2);

@@ -5,7 +5,8 @@ namespace {
 
 // Numbers are fixed across sets: forms and stored properties name colours by number. Grid text,
 // up and down are read on the grid's back and on the change mark ("Changed", the back of a cell a
-// push just changed): each set keeps all of them at 4.5:1 or more there.
+// push just changed), label text, up and down on the form's back (a screen's status line), buy
+// and sell on the button face: each set keeps all of them at 4.5:1 or more there.
 // Default set: a classic light trading desk (grey panels, navy headings, red up, blue down).
 constexpr ColorEntry kClassic[kColorCount] = {
     {"Control Back", RGB(255, 255, 255)},      // 0
@@ -27,7 +28,7 @@ constexpr ColorEntry kClassic[kColorCount] = {
     {"Grid Odd Row", RGB(244, 247, 252)},      // 16
     {"Essential Input", RGB(255, 250, 214)},   // 17
     {"Focus", RGB(255, 240, 170)},             // 18
-    {"Up", RGB(216, 0, 0)},                    // 19
+    {"Up", RGB(200, 0, 0)},                    // 19
     {"Down", RGB(0, 64, 200)},                 // 20
     {"Up Back", RGB(255, 232, 232)},           // 21
     {"Down Back", RGB(228, 236, 255)},         // 22
@@ -48,7 +49,7 @@ constexpr ColorEntry kClassic[kColorCount] = {
     {"Tooltip Back", RGB(255, 255, 225)},      // 37
     {"Tooltip Text", RGB(0, 0, 0)},            // 38
     {"Steady", RGB(0, 0, 0)},                  // 39
-    {"Buy", RGB(216, 0, 0)},                   // 40
+    {"Buy", RGB(168, 0, 0)},                   // 40
     {"Sell", RGB(0, 64, 200)},                 // 41
     {"Volume", RGB(112, 128, 160)},            // 42
     {"Average 1", RGB(230, 120, 0)},           // 43
@@ -71,7 +72,7 @@ constexpr ColorEntry kBlue[kColorCount] = {
     {"Grid Heading Back", RGB(186, 206, 236)}, {"Grid Heading Text", RGB(8, 28, 80)},
     {"Grid Back", RGB(255, 255, 255)},         {"Grid Text", RGB(0, 0, 0)},
     {"Grid Odd Row", RGB(238, 244, 253)},      {"Essential Input", RGB(255, 250, 214)},
-    {"Focus", RGB(255, 240, 170)},             {"Up", RGB(216, 0, 0)},
+    {"Focus", RGB(255, 240, 170)},             {"Up", RGB(200, 0, 0)},
     {"Down", RGB(0, 64, 200)},                 {"Up Back", RGB(255, 232, 232)},
     {"Down Back", RGB(228, 236, 255)},         {"Grid Line", RGB(196, 210, 232)},
     {"Scale Box", RGB(232, 240, 250)},         {"Scale Back", RGB(255, 255, 255)},
@@ -82,7 +83,7 @@ constexpr ColorEntry kBlue[kColorCount] = {
     {"Highlight", RGB(30, 90, 190)},           {"Highlight Text", RGB(255, 255, 255)},
     {"Disabled Text", RGB(128, 128, 128)},     {"Tooltip Back", RGB(255, 255, 225)},
     {"Tooltip Text", RGB(0, 0, 0)},            {"Steady", RGB(0, 0, 0)},
-    {"Buy", RGB(216, 0, 0)},                   {"Sell", RGB(0, 64, 200)},
+    {"Buy", RGB(168, 0, 0)},                   {"Sell", RGB(0, 64, 200)},
     {"Volume", RGB(96, 120, 170)},             {"Average 1", RGB(230, 120, 0)},
     {"Average 2", RGB(0, 150, 80)},            {"Average 3", RGB(150, 60, 180)},
     {"Average 4", RGB(0, 140, 160)},           {"Warning", RGB(255, 120, 0)},
@@ -113,7 +114,7 @@ constexpr ColorEntry kNight[kColorCount] = {
     {"Highlight", RGB(70, 110, 180)},          {"Highlight Text", RGB(255, 255, 255)},
     {"Disabled Text", RGB(120, 126, 140)},     {"Tooltip Back", RGB(60, 64, 76)},
     {"Tooltip Text", RGB(236, 240, 248)},      {"Steady", RGB(226, 230, 238)},
-    {"Buy", RGB(255, 84, 84)},                 {"Sell", RGB(90, 150, 255)},
+    {"Buy", RGB(255, 168, 168)},               {"Sell", RGB(150, 190, 255)},
     {"Volume", RGB(120, 140, 180)},            {"Average 1", RGB(255, 170, 60)},
     {"Average 2", RGB(80, 210, 130)},          {"Average 3", RGB(200, 130, 240)},
     {"Average 4", RGB(70, 200, 220)},          {"Warning", RGB(255, 150, 40)},
@@ -131,7 +132,7 @@ constexpr ColorEntry kSlate[kColorCount] = {
     {"Grid Heading Back", RGB(208, 220, 212)}, {"Grid Heading Text", RGB(16, 48, 32)},
     {"Grid Back", RGB(255, 255, 255)},         {"Grid Text", RGB(0, 0, 0)},
     {"Grid Odd Row", RGB(243, 247, 244)},      {"Essential Input", RGB(255, 250, 214)},
-    {"Focus", RGB(255, 240, 170)},             {"Up", RGB(216, 0, 0)},
+    {"Focus", RGB(255, 240, 170)},             {"Up", RGB(200, 0, 0)},
     {"Down", RGB(0, 64, 200)},                 {"Up Back", RGB(255, 232, 232)},
     {"Down Back", RGB(228, 236, 255)},         {"Grid Line", RGB(206, 214, 208)},
     {"Scale Box", RGB(238, 241, 238)},         {"Scale Back", RGB(255, 255, 255)},
@@ -142,7 +143,7 @@ constexpr ColorEntry kSlate[kColorCount] = {
     {"Highlight", RGB(40, 120, 90)},           {"Highlight Text", RGB(255, 255, 255)},
     {"Disabled Text", RGB(128, 128, 128)},     {"Tooltip Back", RGB(255, 255, 225)},
     {"Tooltip Text", RGB(0, 0, 0)},            {"Steady", RGB(0, 0, 0)},
-    {"Buy", RGB(216, 0, 0)},                   {"Sell", RGB(0, 64, 200)},
+    {"Buy", RGB(168, 0, 0)},                   {"Sell", RGB(0, 64, 200)},
     {"Volume", RGB(110, 128, 116)},            {"Average 1", RGB(230, 120, 0)},
     {"Average 2", RGB(0, 150, 80)},            {"Average 3", RGB(150, 60, 180)},
     {"Average 4", RGB(0, 140, 160)},           {"Warning", RGB(255, 120, 0)},
@@ -157,10 +158,11 @@ constexpr FontEntry kFonts[kFontCount] = {
     {"Gulim", 8, 400},
 };
 
+// In the order of the View > Color items "Green", "Black", "Blue" and "Yellow".
 constexpr ResourceSet kSets[kSetCount] = {
     {"Resource", kClassic, kFonts},
-    {"Resource1", kBlue, kFonts},
-    {"Resource2", kNight, kFonts},
+    {"Resource1", kNight, kFonts},
+    {"Resource2", kBlue, kFonts},
     {"Resource3", kSlate, kFonts},
 };
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "BitmapRes.h"
+#include "ColorContrast.h"
 #include "ColorRes.h"
 #include "FontRes.h"
 #include "ImageListRes.h"
@@ -134,8 +133,8 @@ TEST(ColorRes, LinkedColourFollowsTheThemeAndListenersHear) {
   ASSERT_TRUE(CResourceFactory::OnThemeChange("Resource"));
   const COLORREF classic = linked;
   const int generation = CResourceFactory::GetThemeGeneration();
-  ASSERT_TRUE(CResourceFactory::OnThemeChange("resource2"));
-  EXPECT_EQ(CResourceFactory::GetResourceSet(), "Resource2");
+  ASSERT_TRUE(CResourceFactory::OnThemeChange("resource1"));
+  EXPECT_EQ(CResourceFactory::GetResourceSet(), "Resource1");
   EXPECT_NE(static_cast<COLORREF>(linked), classic);
   EXPECT_EQ(static_cast<COLORREF>(fixed), RGB(10, 20, 30));
   EXPECT_EQ(linked.ToPropertyString(), "res:0");
@@ -143,7 +142,7 @@ TEST(ColorRes, LinkedColourFollowsTheThemeAndListenersHear) {
   EXPECT_EQ(listener.heard, 2);
 
   EXPECT_FALSE(CResourceFactory::OnThemeChange("Resource9"));
-  EXPECT_EQ(CResourceFactory::GetResourceSet(), "Resource2");
+  EXPECT_EQ(CResourceFactory::GetResourceSet(), "Resource1");
   EXPECT_EQ(listener.heard, 2);
   CResourceFactory::RemoveThemeListener(&listener);
   CResourceFactory::OnThemeChange("Resource");
@@ -159,35 +158,29 @@ TEST(ColorRes, EveryNumberUsedHasANamedDistinctEntry) {
   EXPECT_EQ(CResourceFactory::GetColor(999), RGB(0, 0, 0));
 }
 
-namespace {
+using rastwick::Contrast;
 
-// WCAG's relative luminance of a colour and the contrast ratio of two.
-double Luminance(COLORREF color) {
-  const auto linear = [](int channel) {
-    const double v = channel / 255.0;
-    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(GetRValue(color)) + 0.7152 * linear(GetGValue(color)) + 0.0722 * linear(GetBValue(color));
-}
-
-double Contrast(COLORREF a, COLORREF b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-}  // namespace
-
-// A board's text stays readable in every theme: body text, rising and falling prices, on a
-// cell's own back and on the mark a pushed change puts behind them (4.5:1, WCAG's text minimum).
-TEST(ColorRes, GridTextKeepsItsContrastInEveryTheme) {
+// A screen's text stays readable in every theme (4.5:1, the least for text): a board's body text,
+// rising and falling prices on a cell's own back and on the mark a pushed change puts behind them;
+// a status line's label, rising and falling colours on the form; an order button's buy and sell
+// colours on the button face.
+TEST(ColorRes, TextKeepsItsContrastInEveryTheme) {
   ThemeGuard guard;
-  enum : int { kGridBack = 14, kGridText = 15, kUp = 19, kDown = 20, kChanged = 49 };
+  enum : int { kFormBack = 2, kButtonFace = 3, kLabelText = 7, kGridBack = 14, kGridText = 15, kUp = 19, kDown = 20,
+               kBuy = 40, kSell = 41, kChanged = 49 };
+  const struct {
+    int back;
+    std::vector<int> texts;
+  } pairs[] = {{kGridBack, {kGridText, kUp, kDown}},
+               {kChanged, {kGridText, kUp, kDown}},
+               {kFormBack, {kLabelText, kUp, kDown}},
+               {kButtonFace, {kBuy, kSell}}};
   for (const char* set : {"Resource", "Resource1", "Resource2", "Resource3"}) {
     ASSERT_TRUE(CResourceFactory::OnThemeChange(set));
-    for (const int back : {kGridBack, kChanged})
-      for (const int text : {kGridText, kUp, kDown}) {
-        const double ratio = Contrast(CResourceFactory::GetColor(text), CResourceFactory::GetColor(back));
-        EXPECT_GE(ratio, 4.5) << set << ": colour " << text << " on colour " << back;
+    for (const auto& pair : pairs)
+      for (const int text : pair.texts) {
+        const double ratio = Contrast(CResourceFactory::GetColor(text), CResourceFactory::GetColor(pair.back));
+        EXPECT_GE(ratio, 4.5) << set << ": colour " << text << " on colour " << pair.back;
       }
   }
 }
