@@ -196,6 +196,7 @@ int CFeedwellChannelSource::AskAgainIfStale() {
   return sent;
 }
 
+// Fields are named, not held: a definition loaded since the request replaces them.
 CFeedwellChannelSource::InputValues CFeedwellChannelSource::ReadInputs() {
   InputValues values;
   const auto& input = GetParseInfo()->GetInput();
@@ -204,13 +205,15 @@ CFeedwellChannelSource::InputValues CFeedwellChannelSource::ReadInputs() {
       IField* field = input[r]->GetField(f);
       std::vector<CString> texts;
       for (int i = 0; i < field->GetCount(); ++i) texts.emplace_back(field->GetAtStr(i));
-      values.emplace_back(field, std::move(texts));
+      values.emplace_back(input[r]->GetName() + "." + field->GetFieldName(), std::move(texts));
     }
   return values;
 }
 
 void CFeedwellChannelSource::WriteInputs(const InputValues& values) {
-  for (const auto& [field, texts] : values) {
+  for (const auto& [name, texts] : values) {
+    IField* field = GetField(name);
+    if (!field) continue;
     field->RemoveAll();
     for (const CString& text : texts) field->Add(text);
   }

@@ -687,21 +687,37 @@ TEST_F(DataSourceTest, OnlyOutOfDateDataOnScreenIsAskedForAgain) {
 }
 
 // The request asked again carries the inputs of the last request, not inputs the screen set
-// since without asking; those are the screen's again afterwards.
+// since without asking; those are the screen's again afterwards. A definition loaded since the
+// request (a script setting DefFile) replaces the fields: the inputs go to the new ones by name.
 TEST_F(DataSourceTest, AskingAgainUsesTheInputsOfTheLastRequest) {
-  FakeManager manager(m_title);
-  json.setPacketType(u"0");
-  BoundControl control(&cat, json.GetField("Out.Price"));
-  json.Subscribe(&control, 1);
-  ASSERT_TRUE(json.SendAndReceive(0, 0));
-  SendBlock(json.GetHwnd(), ReplyBlock(0, R"({"Out":{"Code":["005930"],"Price":[1]}})"));
-  Pump();
-  Fill(json.GetField("In.Code"), {""});
-  json.SetStale(1);
-  ASSERT_EQ(json.AskAgainIfStale(), 1);
-  ASSERT_EQ(manager.requests.size(), 2u);
-  EXPECT_EQ(manager.requests[0].bytes.substr(sizeof(ChannelPacketHeader)),
-            manager.requests[1].bytes.substr(sizeof(ChannelPacketHeader)));
-  EXPECT_EQ(Values(json.GetField("In.Code")), std::vector<std::string>{""});
-  json.Subscribe(&control, 0);
+  for (const bool reloaded : {false, true}) {
+    SCOPED_TRACE(reloaded ? "definition loaded again" : "same definition");
+    FakeManager manager(m_title);
+    json.setPacketType(u"0");
+    auto control = std::make_unique<BoundControl>(&cat, json.GetField("Out.Price"));
+    json.Subscribe(control.get(), 1);
+    ASSERT_TRUE(json.SendAndReceive(0, 0));
+    SendBlock(json.GetHwnd(), ReplyBlock(0, R"({"Out":{"Code":["005930"],"Price":[1]}})"));
+    Pump();
+    if (reloaded) {
+      json.RemoveAllRecords();
+      Fill(json.AddField(json.AddRecord("In", 1, FALSE), "Code", FIELD_STRING), {"005930"});
+      CRecordInfo* out = json.AddRecord("Out", 0, TRUE);
+      json.AddField(out, "Code", FIELD_STRING);
+      Fill(json.AddField(out, "Price", FIELD_LONG), {"1"});
+      control = std::make_unique<BoundControl>(&cat, json.GetField("Out.Price"));
+      json.Subscribe(control.get(), 1);
+    }
+    Fill(json.GetField("In.Code"), {""});
+    json.SetStale(1);
+    ASSERT_EQ(json.AskAgainIfStale(), 1);
+    ASSERT_EQ(manager.requests.size(), 2u);
+    EXPECT_EQ(manager.requests[0].bytes.substr(sizeof(ChannelPacketHeader)),
+              manager.requests[1].bytes.substr(sizeof(ChannelPacketHeader)));
+    EXPECT_EQ(Values(json.GetField("In.Code")), std::vector<std::string>{""});
+    SendBlock(json.GetHwnd(), ReplyBlock(0, R"({"Out":{"Code":["005930"],"Price":[1]}})"));
+    Pump();
+    json.Subscribe(control.get(), 0);
+    Fill(json.GetField("In.Code"), {"005930"});
+  }
 }

@@ -114,10 +114,10 @@ class CFeedwellChannelSource : public CStatic, public CFeedwellImpl {
   // Closes the answered request, then hands the answer on as the base does: a good reply, or a
   // failure when `failed`.
   void Answer(bool failed);
-  // The input records' values, field by field.
-  using InputValues = std::vector<std::pair<IField*, std::vector<CString>>>;
+  // The input records' values by "record.field".
+  using InputValues = std::vector<std::pair<CString, std::vector<CString>>>;
   InputValues ReadInputs();
-  static void WriteInputs(const InputValues& values);
+  void WriteInputs(const InputValues& values);
 
 
   DWORD m_dwWaitMs = kWaitMs;
