@@ -59,6 +59,15 @@ HWND ScreenDialogOf(IFormCtrl* form, HWND main) {
   return root != window && root != main ? root : nullptr;
 }
 
+// The state's word in the "Connection" "State" value that screens read.
+const char* StateWord(ConnectionState state) {
+  switch (state) {
+    case ConnectionState::kConnected: return kTipConnected;
+    case ConnectionState::kDisconnected: return kTipDisconnected;
+    default: return kTipConnecting;
+  }
+}
+
 }  // namespace
 
 BOOL CMainFrame::OnCopyData(WPARAM wParam, const COPYDATASTRUCT* data) {
@@ -114,9 +123,7 @@ void CMainFrame::OnConnectionTip(const char* tip) {
   ShowConnection();
   // Screens look before they offer what only the server can do (an order), instead of letting
   // the request wait for a connection.
-  CMemoryImpl::SetValue("Connection", "State", status.state == ConnectionState::kConnected      ? kTipConnected
-                                               : status.state == ConnectionState::kDisconnected ? kTipDisconnected
-                                                                                                 : kTipConnecting);
+  CMemoryImpl::SetValue("Connection", "State", StateWord(status.state));
   if (status.state == ConnectionState::kConnected) m_bConnected = true;
   if (lost) {
     m_bConnected = false;

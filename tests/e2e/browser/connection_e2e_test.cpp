@@ -328,6 +328,14 @@ TEST_F(ConnectionTest, TheStatusBarAndTheBoardFollowTheServerGoingAndComingBack)
   const Pixels greyed = PriceColumns(grid);
   EXPECT_EQ(greyed.coloured, 0);
   EXPECT_GT(greyed.grey, 200) << "the last prices, greyed";
+  // A refresh that could not reach the server says so on the board's status line, in words.
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        const CString status = Property(board, "Status", "Text");
+        return status == "There is no connection to the server." || status == "The connection to the server was lost.";
+      },
+      20000))
+      << Property(board, "Status", "Text").GetString();
   orvex::display::CapturePng(frame, "board-disconnected.png");  // to look at
 
   // The server comes back on the same port: connected again, said on the message line, and
