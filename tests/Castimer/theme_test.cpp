@@ -346,6 +346,7 @@ TEST_F(ThemeTest, EveryBundledScreensTextReadsOnEveryTheme) {
     const char* trCode;    // a screen of the menu, or
     const char* file;      // a box a screen opens, in a window of its own
     const char* argument;
+    const char* click = nullptr;  // a control clicked before the picture (a screen's other state)
   };
   const Screen screens[] = {
       {"Sample Screen", "0101", nullptr, nullptr},
@@ -355,6 +356,7 @@ TEST_F(ThemeTest, EveryBundledScreensTextReadsOnEveryTheme) {
       {"Standard Controls", "0105", nullptr, nullptr},
       {"Caption-less Dialog", "0903", nullptr, nullptr},
       {"Order Entry", "0201", nullptr, nullptr},
+      {"Order Entry, Sell", "0201", nullptr, nullptr, "Sell"},
       {"Balance", "0202", nullptr, nullptr},
       {"Quote", "0301", nullptr, "005930"},
       {"Chart", "0302", nullptr, nullptr},
@@ -363,6 +365,10 @@ TEST_F(ThemeTest, EveryBundledScreensTextReadsOnEveryTheme) {
        "Buy 삼성전자 (005930)\n10 shares at 69,400 won\nTotal 694,000 won\nAccount 20240001-01"},
       {"Code search", nullptr, "CodeSearch.xml", nullptr},
       {"Note", nullptr, "Note.xml", nullptr},
+      {"Sign in", nullptr, "login.xml", nullptr},
+      {"Code download", nullptr, "CodeDown.xml", nullptr},
+      {"Ticker", nullptr, "Ticker.xml", nullptr},
+      {"System order set", nullptr, "SystemOrderSet.xml", nullptr},
   };
   const char* const themes[] = {"Green", "Black", "Blue", "Yellow"};
   // (screen, control) -> the contrast in each theme, in the screens' order.
@@ -391,11 +397,18 @@ TEST_F(ThemeTest, EveryBundledScreensTextReadsOnEveryTheme) {
       }
       ASSERT_NE(form, nullptr);
       const HWND window = form->GetFormHwnd();
+      if (screen.click) {
+        const HWND clicked = form->FindControl(screen.click)->GetHwnd();
+        RECT rect{};
+        ::GetClientRect(clicked, &rect);
+        orvex::display::Click(clicked, 6, rect.bottom / 2);
+      }
       orvex::display::PumpUntil([&] { Pump(); return !::GetUpdateRect(window, nullptr, FALSE); }, 2000);
       std::unique_ptr<CSurface> shot = orvex::display::Capture(window);
       ASSERT_TRUE(shot);
       CString picture;
-      picture.Format("contrast-%s-%s.png", screen.trCode ? screen.trCode : screen.file, themes[theme - 1]);
+      picture.Format("contrast-%s%s%s-%s.png", screen.trCode ? screen.trCode : screen.file, screen.click ? "-" : "",
+                     screen.click ? screen.click : "", themes[theme - 1]);
       shot->SavePng(picture);
       CStringArray tags, names;
       form->FindControl(nullptr)->GetControlList(tags, names);
