@@ -67,6 +67,7 @@ TEST(TrCodeBox, AnUnknownCodeTypedAndEnteredIsSaidSoInABoxThatStays) {
   std::string stood;
   orvex::test::PushAnswer([&](HWND dialog) {
     stood = TitleOf(dialog);
+    orvex::display::CapturePng(dialog, "unknown-trcode.png");  // to look at
     Hand("key Return");
   });
   Hand("mousemove --sync " + std::to_string(box.x) + " " + std::to_string(box.y) + " click 1");
