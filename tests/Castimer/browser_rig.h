@@ -17,6 +17,7 @@
 #include "Memory/MemoryImpl.h"
 #include "platform/dialogtemplate.h"
 #include "platform/display.h"
+#include "platform/menu.h"
 #include "platform/messagebox.h"
 #include "platform/win.h"
 
@@ -122,6 +123,19 @@ inline void CloseBrowser() {
   MSG quit;
   while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
   }
+}
+
+// The position of a menu bar item by its text without the '&' of its key, or -1.
+inline int MenuBarPosition(HWND frame, const char* title) {
+  const HMENU bar = ::GetMenu(frame);
+  for (int i = 0; i < ::GetMenuItemCount(bar); ++i) {
+    char text[64] = "";
+    ::GetMenuString(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    CString plain(text);
+    plain.Remove('&');
+    if (plain == title) return i;
+  }
+  return -1;
 }
 
 }  // namespace castimer_test

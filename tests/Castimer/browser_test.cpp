@@ -63,6 +63,7 @@ std::vector<CString> Boxes() { return orvex::test::TakeMessageBoxTexts(); }
 
 using castimer_test::Children;
 using castimer_test::LogText;
+using castimer_test::MenuBarPosition;
 
 CString TrCodeOf(CChildFrame* frame) {
   CCastimerView* view = frame ? frame->GetFormView() : nullptr;
@@ -104,18 +105,6 @@ void TypeTrCode(const char* code) {
   Pump();
   orvex::display::Text(code);
   Pump();
-}
-
-int MenuBarPosition(HWND frame, const char* title) {
-  HMENU bar = ::GetMenu(frame);
-  for (int i = 0; i < ::GetMenuItemCount(bar); ++i) {
-    char text[64] = "";
-    ::GetMenuString(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-    CString plain(text);
-    plain.Remove('&');
-    if (plain == title) return i;
-  }
-  return -1;
 }
 
 std::string MenuBarTexts(HWND frame) {

@@ -64,15 +64,8 @@ void PickColour(CMainFrame* main, int theme) {
 
 // View > Color > item, chosen by a click on the menu bar's View and the items' texts.
 void PickColourByMenu(CMainFrame* main, const char* item) {
-  const HMENU bar = ::GetMenu(main->m_hWnd);
-  int view = -1;
-  for (int i = 0; i < ::GetMenuItemCount(bar) && view < 0; ++i) {
-    char text[32] = "";
-    ::GetMenuString(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-    if (CString(text) == "&View") view = i;
-  }
   RECT at;
-  ASSERT_TRUE(orvex::test::GetMenuItemRectInWindow(main->m_hWnd, view, &at));
+  ASSERT_TRUE(orvex::test::GetMenuItemRectInWindow(main->m_hWnd, castimer_test::MenuBarPosition(main->m_hWnd, "View"), &at));
   // A click on an item of the innermost open menu: "Color" opens its sub-menu, the item picks.
   const auto click = [](std::string text) {
     return [text](HWND) {
