@@ -4,11 +4,15 @@
 // (CMemoryImpl::GetScriptMemoryLimitBytes) fails, which the script meets as MemoryError, however
 // it got there: a list grown without end, a huge string, a recursion of a million frames.
 // The interpreter is one for the process, so each engine (a screen's, a chart sheet's) also has a
-// share: what the scripts of an engine make is counted in it until it is freed. Every open share
-// has a floor of the bound that no other share takes while it is open; past its floor a share
-// takes only what the others' unused floors and a new screen's floor leave, and only half of it.
-// An engine past what it may take meets MemoryError alone while the others go on, and a screen
-// opened beside engines that took all they could still loads.
+// share: what the scripts of an engine make is counted in it until it is freed. Shares lie in
+// slots, and each slot has a floor of the bound that nothing else takes: the first sixteen a 64th
+// each, later ones less and less, so that the floors of all slots together stay below two fifths
+// of the bound however many engines open. Past its floor a share takes only what the floors of
+// every other slot leave, and only half of it. So an engine past what it may take meets
+// MemoryError alone, and every open engine, and every engine opened later, still has its floor
+// however many engines took all they could.
+// Each thread counts its blocks against a small credit taken from its share ahead, so that a
+// block made and freed costs no shared count.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +22,6 @@
 void InstallScriptMemoryBound();
 // Takes the bound from the configuration again (each script entry calls it).
 void UpdateScriptMemoryBound();
-// What the interpreter holds now, in bytes, as counted.
-long long ScriptMemoryInUse();
 
 // A new share for an engine (0 when every share is taken: the engine is then bound by the whole
 // only); given back with CloseScriptShare when the engine goes.
@@ -27,5 +29,3 @@ unsigned OpenScriptShare();
 void CloseScriptShare(unsigned share);
 // What this thread allocates from now on counts in `share` (0: in none); gives the share before.
 unsigned EnterScriptShare(unsigned share);
-// What the share holds now, in bytes.
-long long ScriptShareInUse(unsigned share);

@@ -860,6 +860,36 @@ TEST_F(PythonEngine, AnEngineThatTakesMemoryWithoutEndFailsAloneAtItsShare) {
   CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "");
 }
 
+// Screens opened one after another, each taking memory until MemoryError and keeping it: with
+// every number of them, from 1 to 16, a screen opened then still makes a string of 4 MiB in its
+// OnLoad, and so does the screen that was open before them all.
+TEST_F(PythonEngine, EveryOpenEngineKeepsItsFloorBesideAnyNumberOfGreedyOnes) {
+  CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "512");
+  const char* const greedy =
+      "kept = []\n"
+      "try:\n"
+      "  while True:\n"
+      "    kept.append(' ' * 100000)\n"
+      "except MemoryError:\n"
+      "  pass\n";
+  const char* const fourMiB = "made = len(' ' * (4 << 20))\n";
+  std::vector<IScript*> greedyScreens;
+  for (int open = 1; open <= 16; ++open) {
+    greedyScreens.push_back(Library().create("Python"));
+    ASSERT_NE(greedyScreens.back(), nullptr);
+    Exec(greedy, greedyScreens.back());
+    EXPECT_TRUE(Exec("assert len(kept) > 0\n", greedyScreens.back())) << open << " greedy screens: the last took nothing";
+    IScript* screen = Library().create("Python");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(Exec(fourMiB, screen)) << "a new screen beside " << open << " greedy ones: " << TraceText();
+    Library().destroy(screen);
+    EXPECT_TRUE(Exec(fourMiB)) << "the screen open before " << open << " greedy ones: " << TraceText();
+    Exec("made = 0\n");
+  }
+  for (IScript* screen : greedyScreens) Library().destroy(screen);
+  CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "");
+}
+
 TEST(ScriptTimeLimit, IsReadInSecondsWithADefaultOfTen) {
   const std::pair<const char*, long> cases[] = {
       {"", 10000}, {"2.5", 2500}, {"0", 0}, {" 3 ", 3000}, {"-1", 10000}, {"ten", 10000}, {"100000", 10000},
