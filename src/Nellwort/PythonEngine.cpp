@@ -234,6 +234,11 @@ int CPythonEngine::Call(const char* name, PyObject* args, void** result) {
     Py_DECREF(args);
     return 0;
   }
+  if (m_stoppedFunctions.count(name)) {
+    Py_DECREF(args);
+    ReportStopped(name);
+    return 0;
+  }
   PyObject* function = PyObject_GetAttrString(m_module, name);
   if (!function) {
     Py_DECREF(args);
@@ -245,8 +250,10 @@ int CPythonEngine::Call(const char* name, PyObject* args, void** result) {
   Py_DECREF(function);
   Py_DECREF(args);
   if (!value) {
-    run.Finish();
-    ReportError();
+    // A handler stopped at the time limit would freeze the screen that long at every event.
+    const bool stopped = run.Finish();
+    if (stopped) m_stoppedFunctions.insert(name);
+    ReportError(stopped ? CString::Formatted("; %s is not run again", name) : CString());
     return 0;
   }
   run.Finish();
@@ -383,14 +390,28 @@ ScriptErrorReport CPythonEngine::DescribeError(PyObject* type, PyObject* value, 
   return report;
 }
 
-void CPythonEngine::ReportError() {
+void CPythonEngine::ReportError(const CString& addition) {
   if (!PyErr_Occurred()) return;
   PyObject *type, *value, *traceback;
   PyErr_Fetch(&type, &value, &traceback);
   PyErr_NormalizeException(&type, &value, &traceback);
-  const ScriptErrorReport report = DescribeError(type, value, traceback);
+  ScriptErrorReport report = DescribeError(type, value, traceback);
+  report.description += addition.str();
   PyErr_Restore(type, value, traceback);
   CPythonRuntime::PrintError();
+  Send(report);
+}
+
+// Said at every event that would have run the function, on the screen only: the log has the
+// stop itself.
+void CPythonEngine::ReportStopped(const char* name) {
+  ScriptErrorReport report;
+  report.source = "Orvex.ScriptTimeLimitExceeded";
+  report.description = CString::Formatted("%s is not run: it was stopped at the script time limit before", name).str();
+  Send(report);
+}
+
+void CPythonEngine::Send(const ScriptErrorReport& report) {
   const std::string text = FormatScriptError(report);
   // The receiving window may belong to a thread that waits for the interpreter.
   CGilRelease unlocked;

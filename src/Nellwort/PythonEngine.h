@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "IScript.h"
@@ -65,8 +66,12 @@ class CPythonEngine : public IScript {
   int Deliver(PyObject* value, void** result);
   // Prints the pending error (a trace record per piece and one log entry, as every Python error
   // goes), then sends one record more that names this engine and says where the error is: its
-  // line and column in this engine's code, with that line's text.
-  void ReportError();
+  // line and column in this engine's code, with that line's text; `addition` follows the error's
+  // description there.
+  void ReportError(const CString& addition = CString());
+  // The record that says a function stopped before is not run.
+  void ReportStopped(const char* name);
+  void Send(const ScriptErrorReport& report);
   ScriptErrorReport DescribeError(PyObject* type, PyObject* value, PyObject* traceback) const;
 
   CString m_code;
@@ -76,4 +81,7 @@ class CPythonEngine : public IScript {
   int m_run = 0;
   unsigned m_share;  // what this engine's scripts hold counts in it (ScriptMemory.h)
   std::map<std::string, PyObject*> m_objects;  // name (exact) -> its ImplPyOject
+  // Functions the time limit stopped: a handler that ran into it would take that long at every
+  // event, so it is not run again while the engine lives (a screen opened again has a new one).
+  std::set<std::string> m_stoppedFunctions;
 };

@@ -88,6 +88,10 @@ void InstallModules() {
     PyErr_Clear();
     ORVEX_LOG(CLog::Error, "Python's analysis functions cannot be stopped at the script time limit");
   }
+  if (!InstallWakeSignal()) {
+    PyErr_Clear();
+    ORVEX_LOG(CLog::Error, "Python scripts waiting in a call of the interpreter are not stopped at their time limit");
+  }
   StartScriptWatchdog();
   if (!BoundRecursionLimit()) {
     PyErr_Clear();

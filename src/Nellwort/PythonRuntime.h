@@ -1,6 +1,6 @@
 // CPythonRuntime: the one embedded interpreter of the process, shared by every Python engine.
-// It starts with the first engine (UTF-8 mode, isolated from the environment, no signal
-// handlers of its own) and is never finalised: extension modules and objects made by hosts may
+// It starts with the first engine (UTF-8 mode, isolated from the environment, none of the
+// interpreter's usual signal handlers: only the one that wakes a script stopped in a wait) and is never finalised: extension modules and objects made by hosts may
 // outlive any engine, and the library stays mapped (linked nodelete) for the interpreter's sake.
 // After start the interpreter lock is released; every entry from the host takes it with
 // CGilGuard, so any thread may call an engine.

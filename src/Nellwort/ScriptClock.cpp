@@ -1,5 +1,9 @@
 #include "ScriptClock.h"
 
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -9,6 +13,7 @@
 #include "Memory/MemoryImpl.h"
 #include "Quillon/Log.h"
 #include "ScriptMemory.h"
+#include "ScriptRunLimit.h"
 
 namespace {
 
@@ -19,12 +24,22 @@ PyObject* g_timeLimitError = nullptr;
 // The running entry of one thread.
 struct ThreadRun {
   PyThreadState* state = nullptr;
+  pthread_t thread{};
   unsigned long long run = 0;  // 0: no timed entry
   bool ticking = false;
   Clock::time_point deadline;
   Clock::duration remaining{};  // while paused
   bool stopped = false;         // the watchdog has stopped this entry
+  Clock::time_point wakeAgain;  // when a stopped entry still running is woken again
 };
+
+// A run stopped inside a wait of the interpreter's own (time.sleep, a socket, a pipe, a process)
+// is woken by this signal: the wait breaks off, the interpreter runs its handler, which raises the
+// limit's error. Sent to the thread of a run only while the run is stopped and not in a call out
+// to the host, so no wait of the host's is broken. A wait entered just as the signal came would
+// miss it: the signal comes again now and then until the run ends.
+const int kWakeSignal = SIGRTMIN + 7;
+constexpr auto kWakeAgain = std::chrono::milliseconds(100);
 
 // Shared by the threads that run scripts and the watchdog; made once, never destroyed (the
 // watchdog waits on it until the process ends).
@@ -71,6 +86,13 @@ void TraceEveryOperation(PyThreadState* state) {
   }
 }
 
+// Wakes a stopped run out of a wait (with the watch's lock held, so that the run can neither end
+// nor call out to the host meanwhile).
+void WakeStopped(ThreadRun& entry) {
+  entry.wakeAgain = Clock::now() + kWakeAgain;
+  if (entry.ticking) pthread_kill(entry.thread, kWakeSignal);
+}
+
 // Stops the entry if it is still the one found overdue (checked with the interpreter lock held,
 // so the entry cannot end meanwhile). The entry knows itself stopped before: a call that holds
 // the lock meanwhile may ask (ScriptRunStopped).
@@ -82,37 +104,48 @@ void Stop(unsigned long thread, unsigned long long run) {
     if (it != W().threads.end() && it->second.run == run) {
       _PyEval_SetTrace(it->second.state, &RaiseTimeLimit, nullptr);
       TraceEveryOperation(it->second.state);
+      WakeStopped(it->second);
     }
   }
   PyGILState_Release(gil);
+}
+
+// When the entry needs the watchdog next: its deadline while it runs, the next wake while it is
+// stopped and still running; max when it needs nothing.
+Clock::time_point NextCall(const ThreadRun& entry) {
+  if (!entry.run || !entry.ticking) return Clock::time_point::max();
+  return entry.stopped ? entry.wakeAgain : entry.deadline;
 }
 
 void WatchLoop() {
   Watch& w = W();
   std::unique_lock<std::mutex> hold(w.lock);
   for (;;) {
-    const ThreadRun* first = nullptr;
+    Clock::time_point first = Clock::time_point::max();
     unsigned long firstThread = 0;
     for (const auto& [thread, entry] : w.threads)
-      if (entry.run && entry.ticking && !entry.stopped && (!first || entry.deadline < first->deadline)) {
-        first = &entry;
+      if (NextCall(entry) < first) {
+        first = NextCall(entry);
         firstThread = thread;
       }
-    if (!first) {
-      w.wakesAt = Clock::time_point::max();
+    if (first == Clock::time_point::max()) {
+      w.wakesAt = first;
       w.changed.wait(hold);
       continue;
     }
-    // A copy: the entry may be gone by the time the wait looks at its deadline again.
-    const Clock::time_point deadline = first->deadline;
-    if (Clock::now() < deadline) {
-      w.wakesAt = deadline;
-      w.changed.wait_until(hold, deadline);
+    if (Clock::now() < first) {
+      w.wakesAt = first;
+      w.changed.wait_until(hold, first);
+      continue;
+    }
+    ThreadRun& entry = w.threads[firstThread];
+    if (entry.stopped) {
+      WakeStopped(entry);
       continue;
     }
     w.wakesAt = Clock::time_point::min();  // busy stopping: looks again before it waits
-    const unsigned long long run = first->run;
-    w.threads[firstThread].stopped = true;
+    const unsigned long long run = entry.run;
+    entry.stopped = true;
     hold.unlock();
     Stop(firstThread, run);
     hold.lock();
@@ -129,7 +162,28 @@ ThreadRun& Current() {
   PyThreadState* state = PyThreadState_Get();
   ThreadRun& entry = W().threads[state->thread_id];
   entry.state = state;
+  entry.thread = pthread_self();
   return entry;
+}
+
+// What the host asked of this thread's runs (OrvexRunLimit), and how its last run ended.
+thread_local long t_runLimitMs = -1;
+thread_local bool t_lastStopped = false;
+
+void LimitRuns(long ms) { t_runLimitMs = ms; }
+int LastRunStopped() { return t_lastStopped ? 1 : 0; }
+OrvexRunLimit g_runLimit{&LimitRuns, &LastRunStopped};
+
+// The signal's handler in the interpreter: the limit's error when it stopped the run.
+PyObject* WakeHandler(PyObject*, PyObject*) { return ScriptRunStopped() ? nullptr : Py_NewRef(Py_None); }
+PyMethodDef g_wakeHandler = {"_wake_stopped", WakeHandler, METH_VARARGS,
+                             "Raises the script time limit's error in a run it stopped"};
+
+// The configured limit, or less when the host asked so.
+long RunLimitMs() {
+  const long configured = CMemoryImpl::GetScriptTimeLimitMs();
+  if (t_runLimitMs < 0 || (configured > 0 && t_runLimitMs >= configured)) return configured;
+  return std::max(1L, t_runLimitMs);
 }
 
 }  // namespace
@@ -147,13 +201,31 @@ int ScriptRunStopped() {
   return 1;
 }
 
-bool PublishScriptRunStopped() {
+namespace {
+
+bool Publish(const char* name, void* pointer, const char* capsuleName) {
   PyObject* module = PyImport_AddModule("Orvex");  // borrowed
-  PyObject* question =
-      module ? PyCapsule_New(reinterpret_cast<void*>(&ScriptRunStopped), "Orvex._script_stopped", nullptr) : nullptr;
-  const bool done = question && PyModule_AddObject(module, "_script_stopped", question) == 0;
-  if (!done) Py_XDECREF(question);
+  PyObject* capsule = module ? PyCapsule_New(pointer, capsuleName, nullptr) : nullptr;
+  const bool done = capsule && PyModule_AddObject(module, name, capsule) == 0;
+  if (!done) Py_XDECREF(capsule);
   return done;
+}
+
+}  // namespace
+
+bool PublishScriptRunStopped() {
+  return Publish("_script_stopped", reinterpret_cast<void*>(&ScriptRunStopped), "Orvex._script_stopped") &&
+         Publish("_run_limit", &g_runLimit, ORVEX_RUN_LIMIT_CAPSULE);
+}
+
+bool InstallWakeSignal() {
+  PyObject* signal = PyImport_ImportModule("signal");
+  PyObject* handler = signal ? PyCFunction_New(&g_wakeHandler, nullptr) : nullptr;
+  PyObject* done = handler ? PyObject_CallMethod(signal, "signal", "iO", kWakeSignal, handler) : nullptr;
+  Py_XDECREF(done);
+  Py_XDECREF(handler);
+  Py_XDECREF(signal);
+  return done != nullptr;
 }
 
 bool CreateScriptTimeLimitError() {
@@ -202,7 +274,7 @@ bool BoundRecursionLimit() {
   return ok;
 }
 
-CScriptRun::CScriptRun(unsigned share) : m_limitMs(CMemoryImpl::GetScriptTimeLimitMs()) {
+CScriptRun::CScriptRun(unsigned share) : m_limitMs(RunLimitMs()) {
   UpdateScriptMemoryBound();
   m_savedShare = EnterScriptShare(share);
   std::lock_guard<std::mutex> hold(W().lock);
@@ -232,6 +304,7 @@ bool CScriptRun::Finish() {
   std::lock_guard<std::mutex> hold(W().lock);
   ThreadRun& entry = Current();
   m_stopped = entry.run == m_run && entry.stopped;
+  t_lastStopped = m_stopped;
   if (m_stopped) PyEval_SetTrace(nullptr, nullptr);
   entry.run = m_savedRun;
   entry.ticking = m_savedTicking;

@@ -1,10 +1,12 @@
 // The time limit of Python scripts. Each entry from the host into the interpreter (a script
 // function called, a script's body run) may run for the configured time (CMemoryImpl::
-// GetScriptTimeLimitMs); time spent in calls out to host objects does not count, so a script
-// waiting for a dialog or a server is not stopped for it. A watchdog thread stops a script past its
-// limit by raising ScriptTimeLimitExceeded at every line and every operation the script reaches from
-// then on, so no handler in the script can keep it going; the host gets the script error and goes
-// on.
+// GetScriptTimeLimitMs), or less when the host asks so for its thread (OrvexRunLimit); time spent
+// in calls out to host objects does not count, so a script waiting for a dialog or a server is not
+// stopped for it. A watchdog thread stops a script past its limit by raising
+// ScriptTimeLimitExceeded at every line and every operation the script reaches from then on, so no
+// handler in the script can keep it going, and wakes it with a signal out of a wait of the
+// interpreter's own (a sleep, a socket, a pipe, a process), whose handler raises the same error;
+// the host gets the script error and goes on.
 #pragma once
 
 #include "PythonRuntime.h"
@@ -15,9 +17,13 @@ bool CreateScriptTimeLimitError();
 // set, else 0 (with the interpreter lock held). Calls into the analysis module whose work grows
 // past any limit ask it now and then, as the interpreter cannot stop them.
 int ScriptRunStopped();
-// Gives that question to the analysis module as the capsule "Orvex._script_stopped" (after the
-// module "Orvex" is made).
+// Gives that question to the analysis module as the capsule "Orvex._script_stopped", and the
+// limits of OrvexRunLimit to hosts as "Orvex._run_limit" (after the module "Orvex" is made).
 bool PublishScriptRunStopped();
+// Gives the interpreter the handler of the signal that wakes a stopped run out of a wait (on the
+// thread that started the interpreter, the only one whose waits the interpreter breaks off for a
+// signal: the thread of the host program's windows).
+bool InstallWakeSignal();
 // Starts the watchdog with the interpreter, so that no script entry waits for a thread to start.
 void StartScriptWatchdog();
 // Holds sys.setrecursionlimit to kMaxRecursionLimit (at the interpreter's start, with the lock

@@ -5,6 +5,7 @@
 
 #include "PyText.h"
 #include "Quillon/Log.h"
+#include "ScriptClock.h"
 #include "TraceSender.h"
 
 namespace {
@@ -80,7 +81,9 @@ void CStdErrRedirect::Install() {
 void CStdErrRedirect::Write(const char* text) {
   std::size_t room = BufferSize - 1 - std::min(m_buffer.size(), BufferSize - 1);
   m_buffer.append(text, std::min(room, std::strlen(text)));
-  // The receiving window may belong to a thread that waits for the interpreter.
+  // The receiving window may belong to a thread that waits for the interpreter; the time it
+  // takes is the host's.
+  CHostCall host;
   CGilRelease unlocked;
   CTraceSender::Send("Python", -1, text);
 }

@@ -144,3 +144,116 @@ TEST_P(ScriptErrorTest, AFailedCallReachesTheScreensMessageLineWithItsPlace) {
 
 INSTANTIATE_TEST_SUITE_P(EachLanguage, ScriptErrorTest, testing::ValuesIn(kFailing),
                          [](const testing::TestParamInfo<Failing>& info) { return std::string(info.param.language); });
+
+namespace {
+
+constexpr char kStopChannelTitle[] = "Castimer stopped script test channel manager";
+
+// A screen whose OnLoad waits in one call of the interpreter, with a button that waits the same
+// way, one that loops and one that does its work.
+const char kWaitingScript[] =
+    "import time\n"
+    "def Sleeps_OnLoad(self, strArg):\n"
+    "    time.sleep(10 ** 6)\n"
+    "def Wait_OnClick(self):\n"
+    "    Status.Text = 'waiting'\n"
+    "    time.sleep(10 ** 6)\n"
+    "def Spin_OnClick(self):\n"
+    "    while True:\n"
+    "        pass\n"
+    "def Ok_OnClick(self):\n"
+    "    Status.Text = 'fine'\n";
+
+class StoppedScriptTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(castimer_test::UseFreshInstallation("script-stop-install", kStopChannelTitle));
+    std::ofstream(std::filesystem::path("Form") / "Sleeps.xml")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<Form Name=\"Sleeps\" Left=\"0\" Top=\"0\" Width=\"400\" Height=\"80\" Title=\"Sleeps\" ScriptLanguage=\"0\">\n"
+        << "<controls>\n<self>\n"
+        << "<Button Name=\"Wait\" Left=\"8\" Top=\"8\" Width=\"60\" Height=\"24\" Text=\"Wait\" TabOrder=\"1\"></Button>\n"
+        << "<Button Name=\"Spin\" Left=\"72\" Top=\"8\" Width=\"60\" Height=\"24\" Text=\"Spin\" TabOrder=\"2\"></Button>\n"
+        << "<Button Name=\"Ok\" Left=\"136\" Top=\"8\" Width=\"60\" Height=\"24\" Text=\"Ok\" TabOrder=\"3\"></Button>\n"
+        << "<Label Name=\"Status\" Left=\"200\" Top=\"8\" Width=\"180\" Height=\"22\" Text=\"\"></Label>\n"
+        << "</self>\n</controls>\n<script><![CDATA[" << kWaitingScript << "]]></script>\n</Form>\n";
+    std::string menu = Read("Data/MainMenu.xml");
+    menu.insert(menu.rfind("</MainMenu>"),
+                "  <Folder Title=\"Waiting\">\n    <Item TrCode=\"0804\" Title=\"Sleeps\" File=\"Sleeps.xml\" Kind=\"1\" "
+                "Multi=\"1\"/>\n  </Folder>\n");
+    std::ofstream("Data/MainMenu.xml", std::ios::trunc) << menu;
+    s_channel = castimer_test::MakeLastingChannelWindow("CastimerStoppedScriptChannel", kStopChannelTitle);
+  }
+  static void TearDownTestSuite() {
+    if (::IsWindow(s_channel)) ::DestroyWindow(s_channel);
+  }
+  void TearDown() override {
+    CloseBrowser();
+    CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
+  }
+  static HWND s_channel;
+};
+HWND StoppedScriptTest::s_channel = nullptr;
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+// The trader opens a screen whose OnLoad waits in time.sleep(10**6), then clicks its buttons: the
+// wait is stopped at the script time limit, as a loop is and with the same message, and the
+// browser goes on. A handler stopped once is not run at the next click, which says so.
+TEST_F(StoppedScriptTest, AWaitIsStoppedAtTheLimitAndAStoppedHandlerIsNotRunAgain) {
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "1");
+  ASSERT_TRUE(StartOffline());
+  CMainFrame* main = GetMainFrame();
+  ASSERT_NE(main, nullptr);
+  Pump();
+  orvex::display::KeyPress(VK_F12);
+  Pump();
+  orvex::display::Text("0804");
+  Pump();
+  ASSERT_EQ(castimer_test::Children(main).size(), 1u);
+  CCastimerView* view = castimer_test::Children(main)[0]->GetFormView();
+  IFormCtrl* form = view->GetForm();
+  ASSERT_NE(form, nullptr);
+  const auto newest = [view] {
+    CString line;
+    if (view->GetMessageLine().GetCount() > 0) view->GetMessageLine().GetLBText(0, line);
+    return std::string(line.GetString());
+  };
+  // OnLoad runs before the screen is among the open forms: its error shows on the frame's message bar.
+  const std::string stopped = "the script ran longer than its time limit and was stopped; ";
+  const std::string bar = main->GetStatusBar().GetPaneText(0).str();
+  EXPECT_NE(bar.find("line 3, column 5: " + stopped + "Sleeps_OnLoad is not run again : time.sleep(10 ** 6)"),
+            std::string::npos)
+      << bar;
+  CCtrlBase* status = form->FindControl("Status");
+  const auto statusText = [status] { return std::string(status->GetTypeInfo("Text")->GetPropText(status).GetString()); };
+  const auto click = [form](const char* button) {
+    const HWND window = form->FindControl(button)->GetHwnd();
+    RECT rect;
+    ::GetClientRect(window, &rect);
+    orvex::display::Click(window, rect.right / 2, rect.bottom / 2);
+    Pump();
+  };
+
+  click("Wait");
+  EXPECT_EQ(statusText(), "waiting");
+  EXPECT_NE(newest().find("line 6, column 5: " + stopped + "Wait_OnClick is not run again"), std::string::npos) << newest();
+  click("Spin");
+  EXPECT_NE(newest().find(stopped + "Spin_OnClick is not run again"), std::string::npos) << newest();
+  click("Ok");
+  EXPECT_EQ(statusText(), "fine");
+
+  // Clicked again, the waiting button does nothing but say why.
+  click("Wait");
+  EXPECT_EQ(statusText(), "fine");
+  EXPECT_NE(newest().find("Wait_OnClick is not run: it was stopped at the script time limit before"), std::string::npos)
+      << newest();
+  EXPECT_TRUE(::IsWindowEnabled(main->m_hWnd));
+  EXPECT_EQ(Count(castimer_test::LogText(), "ScriptTimeLimitExceeded"), 3) << castimer_test::LogText();
+}

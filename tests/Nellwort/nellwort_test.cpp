@@ -2,6 +2,8 @@
 // CreateScript, host objects published and driven from scripts, errors received as trace
 // records by a window.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -755,6 +757,50 @@ TEST_F(PythonEngine, ScriptsAreStoppedAtTheirTimeLimit) {
   EXPECT_EQ(Call("waits"), "waited");
   EXPECT_FALSE(Exec("while True:\n  pass\n"));
   EXPECT_EQ(Call("ok"), "fine");
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
+}
+
+// A script waiting inside one call of the interpreter (a sleep, a socket, a pipe, a process, a
+// lock) is stopped at its time limit as a loop is, with the same error; the function stopped is
+// not run again, and says so, while the others go on.
+TEST_F(PythonEngine, WaitsAreStoppedAtTheTimeLimitAndAStoppedFunctionIsNotRunAgain) {
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "0.5");
+  ASSERT_TRUE(Exec("import os, select, socket, subprocess, threading, time\n"
+                   "reader, writer = os.pipe()\n"
+                   "listener = socket.socket()\n"
+                   "listener.bind(('127.0.0.1', 0))\n"
+                   "listener.listen()\n"
+                   "lock = threading.Lock()\n"
+                   "child = None\n"
+                   "def sleeps():\n  time.sleep(10 ** 6)\n"
+                   "def accepts():\n  listener.accept()\n"
+                   "def reads():\n  os.read(reader, 1)\n"
+                   "def selects():\n  select.select([reader], [], [])\n"
+                   "def locks():\n  with lock:\n    lock.acquire()\n"
+                   "def waits():\n  global child\n  child = subprocess.Popen(['sleep', '1000'])\n  child.wait()\n"
+                   "def loops():\n  while True:\n    pass\n"
+                   "def ends():\n  os.close(reader)\n  os.close(writer)\n  listener.close()\n  return str(child.pid)\n"
+                   "def ok():\n  return 'fine'\n"));
+  for (const char* function : {"sleeps", "accepts", "reads", "selects", "locks", "waits", "loops"}) {
+    Records().clear();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Call(function), "<failed>") << function;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << function;
+    EXPECT_NE(TraceText().find("the script ran longer than its time limit and was stopped; " + std::string(function) +
+                               " is not run again"),
+              std::string::npos)
+        << function << ": " << TraceText();
+    EXPECT_EQ(Call("ok"), "fine") << function;
+  }
+  Records().clear();
+  EXPECT_EQ(Call("sleeps"), "<failed>");
+  EXPECT_NE(TraceText().find("sleeps is not run: it was stopped at the script time limit before"), std::string::npos)
+      << TraceText();
+  // The stop left the child process running (its object's own wait lock is still held): it goes.
+  const pid_t child = std::atoi(Call("ends"));
+  ASSERT_GT(child, 0);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
   CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
 }
 
