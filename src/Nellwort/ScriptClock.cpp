@@ -170,7 +170,10 @@ ThreadRun& Current() {
 thread_local long t_runLimitMs = -1;
 thread_local bool t_lastStopped = false;
 
-void LimitRuns(long ms) { t_runLimitMs = ms; }
+void LimitRuns(long ms) {
+  t_runLimitMs = ms;
+  t_lastStopped = false;
+}
 int LastRunStopped() { return t_lastStopped ? 1 : 0; }
 OrvexRunLimit g_runLimit{&LimitRuns, &LastRunStopped};
 

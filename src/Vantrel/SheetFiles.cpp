@@ -58,6 +58,7 @@ BOOL CSheet::LoadTemplate(const CString& path) {
     return FALSE;
   }
   const CRect rect = GetRect(), org = GetOrgRect();
+  const vantrel::CFormulaBudget::CPass pass(m_pChart, vantrel::CFormulaBudget::Load);
   ClearContent();
   InitProperty();
   for (orvex::XmlNode child = root.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling())

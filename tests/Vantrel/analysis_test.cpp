@@ -1,9 +1,11 @@
 // Indicators computed by Python formulas in the sheet's analysis engine: the statements the
 // expression functions build, the per-sheet engine, formulas computed into graphs on loads and
-// pushes, and formulas that are wrong in every way a user can make them.
+// pushes, formulas that are wrong in every way a user can make them, and the time a chart's
+// formulas may take together.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -15,6 +17,7 @@
 #include "SubFrame.h"
 #include "YAxis.h"
 #include "analysis/AnalysisStatements.h"
+#include "analysis/FormulaBudget.h"
 #include "data/DataSet.h"
 #include "graphs/GraphKinds.h"
 #include "support/LogCapture.h"
@@ -294,9 +297,10 @@ TEST(AnalysisFunctions, BadFormulasAreLoggedAndTheChartGoesOn) {
   Pane pane("<GRAPH IDX='0' DATATYPE=\"MA\" XAXIS='0' YAXIS='0'/>");
   const std::vector<double> close = Prices(30);
   pane.Load(close);
-  CGraphBase* graph = pane.Lines("Anal_Python", {"MA(c,", "1 / 0", "array(31)", "'text'", "c + 0", "MA(c, 1) if [0 for _ in iter(int, 1)] else c"});
+  CGraphBase* graph = pane.Lines("Anal_Python", {"MA(c,", "1 / 0", "array(31)", "'text'", "c + 0",
+                                                "MA(c, 1) if [0 for _ in iter(int, 1)] else c", "c +"});
   graph->Update();
-  for (int k : {0, 1, 2, 3, 5}) EXPECT_EQ(graph->GetResult(k).GetSize(), 0) << "line " << k;
+  for (int k : {0, 1, 2, 3, 5, 6}) EXPECT_EQ(graph->GetResult(k).GetSize(), 0) << "line " << k;
   ExpectNear(Values(graph->GetResult(4)), close, "the good line");
   const std::string text = log.Text();
   EXPECT_NE(text.find("SyntaxError"), std::string::npos) << text;
@@ -304,7 +308,10 @@ TEST(AnalysisFunctions, BadFormulasAreLoggedAndTheChartGoesOn) {
   EXPECT_NE(text.find("gives 31 values for 30 bars"), std::string::npos) << text;
   EXPECT_NE(text.find("gives a str, not a series"), std::string::npos) << text;
   EXPECT_NE(text.find("ScriptTimeLimitExceeded"), std::string::npos) << text;
-  EXPECT_NE(text.find("not run again"), std::string::npos) << text;
+  const std::vector<CString>& shown = pane.chart.host.form.m_logMessages;
+  ASSERT_EQ(shown.size(), 1u) << "the screen names the graph switched off";
+  EXPECT_EQ(shown[0].Find("The indicator \"MA\" (line 6) is switched off on this chart: its formula ran past "), 0)
+      << shown[0].str();
   // The endless line is not run again: the next update meets no time limit.
   const auto count = [&log](const char* what) {
     const std::string all = log.Text();
@@ -315,8 +322,93 @@ TEST(AnalysisFunctions, BadFormulasAreLoggedAndTheChartGoesOn) {
   const int stops = count("ScriptTimeLimitExceeded");
   graph->Update();
   EXPECT_EQ(count("ScriptTimeLimitExceeded"), stops);
-  EXPECT_EQ(count("SyntaxError"), 2) << "the other bad lines are reported again";
+  EXPECT_EQ(count("SyntaxError"), 4) << "the other bad lines are reported again, the one after the stop too";
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], "The indicator \"MA\" (line 6) stays switched off on this chart: it ran past its time before.");
   ExpectNear(Values(graph->GetResult(4)), close, "the good line again");
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
+}
+
+// A graph of one line as a chart file holds it: its formula is checked before it runs.
+std::string FileGraph(int idx, const std::string& title, const std::string& formula) {
+  return "<GRAPH IDX='" + std::to_string(idx) +
+         "' DATATYPE=\"MA\" XAXIS='0' YAXIS='0'><CHARTDATA><CHARTPROPERTY><SUBGRAPH><PYTHON><![CDATA[" + formula +
+         "]]></PYTHON><TITLE>" + title + "</TITLE></SUBGRAPH></CHARTPROPERTY></CHARTDATA></GRAPH>";
+}
+
+int Count(const std::vector<CString>& lines, const std::string& what) {
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const CString& l) { return l.str().find(what) != std::string::npos; }));
+}
+
+// A chart file of five graphs whose formulas each run far past the script time limit, before a
+// cheap one: the load takes one budget for them all instead of a limit each, the cheap one is
+// drawn, and the screen names each graph switched off. Loaded again, the chart runs none of them
+// and says once that they stay off.
+TEST(FormulaBudget, ALoadTakesOneBudgetForEveryFormulaAndSwitchesOffWhatOverran) {
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "2");
+  std::string graphs;
+  for (int i = 1; i <= 5; ++i)
+    graphs += FileGraph(i, "Heavy " + std::to_string(i),
+                        "MA(c, 5) + 0 * len(std(array(" + std::to_string(400000 + i) + "), 200000))");
+  graphs += FileGraph(6, "Quick", "MA(c, 5)");
+  const auto start = std::chrono::steady_clock::now();
+  Pane pane(graphs);
+  // A limit of two seconds each would take ten.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+  const std::vector<CString>& shown = pane.chart.host.form.m_logMessages;
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_EQ(pane.Graph(i - 1)->GetResult(0).GetSize(), 0) << i;
+    EXPECT_EQ(Count(shown, "\"MA\" (line 1, \"Heavy " + std::to_string(i) + "\") is switched off on this chart: "), 1)
+        << i;
+  }
+  EXPECT_EQ(Count(shown, "ran past the script time limit of 2 s"), 1);
+  EXPECT_EQ(Count(shown, "ran past what was left of the 2 s the chart's formulas may take together for a load"), 4)
+      << "the first used up the budget";
+  EXPECT_EQ(pane.Graph(5)->GetResult(0).GetSize(), 56) << "the cheap graph after them is drawn";
+
+  const int told = Count(shown, "stays switched off on this chart");
+  const auto again = std::chrono::steady_clock::now();
+  pane.Feed(60);
+  EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::seconds(2)) << "nothing switched off runs again";
+  EXPECT_EQ(Count(shown, "stays switched off on this chart"), told + 5) << "once each in a load";
+  EXPECT_EQ(pane.Graph(5)->GetResult(0).GetSize(), 56);
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
+}
+
+// A formula of the user's own that is cheap at the load and runs without end from the first push
+// on: the push stops it at what an update may take, far below the script time limit, switches it
+// off, and the next push runs it no more.
+TEST(FormulaBudget, APushTakesAnUpdatesBudgetAndSwitchesOffWhatOverran) {
+  LogCapture log;
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "4");
+  Pane pane("<GRAPH IDX='0' DATATYPE=\"MA\" XAXIS='0' YAXIS='0'/>");
+  std::vector<double> close = Prices(60);
+  pane.Load(close);
+  CGraphBase* graph = pane.Lines("Anal_UserIndicator", {"_runs_ = globals().get('_runs_', 0) + 1\n"
+                                                        "c if _runs_ < 2 else c + sum(1 for _ in iter(int, 1))"});
+  graph->Update();
+  ASSERT_EQ(graph->GetResult(0).GetSize(), 60);
+  const auto push = [&] {
+    close[0] += 1;
+    vantrel_test::Fill(pane.Data().m_arrClose, close);
+    pane.Data().SetChangedNewest(1);
+    const vantrel::CFormulaBudget::CPass update(pane.chart.chart, vantrel::CFormulaBudget::Update);
+    const auto start = std::chrono::steady_clock::now();
+    graph->RTUpdate(1);
+    return std::chrono::steady_clock::now() - start;
+  };
+  EXPECT_LT(push(), std::chrono::seconds(2)) << "stopped at an update's budget, not at the four seconds of the limit";
+  EXPECT_EQ(graph->GetResult(0).GetSize(), 0);
+  const std::vector<CString>& shown = pane.chart.host.form.m_logMessages;
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].str().find("ran past what was left of the 0.2 s the chart's formulas may take together for a price "
+                                "update"),
+            std::string::npos)
+      << shown[0].str();
+  const std::string stops = log.Text();
+  push();
+  EXPECT_EQ(log.Text().size() - stops.size(), 0u) << log.Text().substr(stops.size());
+  EXPECT_EQ(shown.size(), 1u);
   CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
 }
 

@@ -14,7 +14,9 @@
 #include "Quillon/Log.h"
 #include "ShChart.h"
 #include "Sheet.h"
+#include "ScriptRunLimit.h"
 #include "analysis/AnalysisStatements.h"
+#include "analysis/FormulaBudget.h"
 #include "analysis/FormulaCheck.h"
 #include "api/Application.h"
 #include "api/FormCtrl.h"
@@ -117,12 +119,40 @@ PyTypeObject* SeriesType() {
 
 const char* const kSeriesNames[] = {"o", "h", "l", "c", "v", "m", "d", "t"};
 
-// Statements stopped by the script time limit: they are not run again in this process, so an
-// endless formula costs one time limit, not one at every price update.
-std::set<std::string>& StoppedStatements() {
-  static std::set<std::string> stopped;
-  return stopped;
+// What the Python engine's clock offers hosts (ScriptRunLimit.h); null when the engine has none.
+const OrvexRunLimit* RunLimit() {
+  static const OrvexRunLimit* limit = [] {
+    CPythonLock lock;
+    auto* found = static_cast<const OrvexRunLimit*>(PyCapsule_Import(ORVEX_RUN_LIMIT_CAPSULE, 0));
+    if (!found) PyErr_Clear();
+    return found;
+  }();
+  return limit;
 }
+
+// The runs of this thread end after `ms` for the scope (negative: the script time limit only).
+class CRunLimitScope {
+ public:
+  explicit CRunLimitScope(long ms) : m_ms(ms) {
+    if (RunLimit()) RunLimit()->LimitRuns(ms);
+  }
+  ~CRunLimitScope() {
+    if (RunLimit()) RunLimit()->LimitRuns(-1);
+  }
+  CRunLimitScope(const CRunLimitScope&) = delete;
+  CRunLimitScope& operator=(const CRunLimitScope&) = delete;
+
+  // Whether the clock stopped the run of the scope that failed after `spent` (asked of the
+  // engine, else judged by the time it took).
+  bool Stopped(std::chrono::steady_clock::duration spent) const {
+    if (RunLimit()) return RunLimit()->LastRunStopped() != 0;
+    const long limitMs = m_ms >= 0 ? m_ms : CMemoryImpl::GetScriptTimeLimitMs();
+    return limitMs > 0 && spent >= std::chrono::milliseconds(limitMs);
+  }
+
+ private:
+  long m_ms;
+};
 
 // Refused statements already told to the user: once each, not at every price update.
 std::set<std::string>& ReportedRefusals() {
@@ -145,7 +175,8 @@ class CAnalysisRun {
  public:
   enum Outcome { Failed, Missing, NotSeries, Stored };
 
-  explicit CAnalysisRun(CGraphBase* graph) : m_graph(graph) {
+  explicit CAnalysisRun(CGraphBase* graph)
+      : m_graph(graph), m_chart(graph->GetChart()), m_pass(m_chart, CFormulaBudget::Load) {
     CSheet* sheet = graph->GetSheet();
     m_engine = sheet ? sheet->GetScriptAnal() : nullptr;
     m_window = WindowOf(sheet ? sheet->GetChart() : nullptr);
@@ -208,17 +239,24 @@ class CAnalysisRun {
  private:
   Outcome Run(const CString& statement, int k) {
     const std::string key = statement.str();
-    if (StoppedStatements().count(key)) return Failed;
-    const long limitMs = CMemoryImpl::GetScriptTimeLimitMs();
+    CFormulaBudget* budget = m_chart ? &m_chart->GetFormulaBudget() : nullptr;
+    if (bool told = false; budget && budget->IsSwitchedOff(key, told)) {
+      if (told) Tell("The indicator " + LineName(k) + " stays switched off on this chart: it ran past its time before.");
+      if (!m_graph->GetResult(k).IsEmpty()) Empty(k);
+      return Failed;
+    }
+    const long sliceMs = budget ? budget->NextSliceMs() : -1;
     const auto start = std::chrono::steady_clock::now();
     m_engine->LoadScript(statement);
-    if (!m_engine->Run(m_window)) {
-      const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-      if (limitMs > 0 && spent.count() >= limitMs) {
-        StoppedStatements().insert(key);
-        ORVEX_LOG(CLog::Error, "Indicator %s, line %d: stopped at the script time limit and not run again",
-                  m_graph->GetPropData().m_strName.GetString(), k + 1);
-      }
+    bool ran, stopped;
+    {
+      const CRunLimitScope limit(sliceMs);
+      ran = m_engine->Run(m_window);
+      stopped = !ran && limit.Stopped(std::chrono::steady_clock::now() - start);
+    }
+    if (budget) budget->Spend(std::chrono::steady_clock::now() - start);
+    if (!ran) {
+      if (budget && stopped) SwitchOff(*budget, key, k, sliceMs);
       return Failed;
     }
     CPythonLock lock;
@@ -239,6 +277,27 @@ class CAnalysisRun {
     }
     Store(k, series->values, series->length);
     return Stored;
+  }
+
+  void SwitchOff(CFormulaBudget& budget, const std::string& key, int k, long sliceMs) {
+    const CString why = budget.SwitchOff(key, sliceMs);
+    Tell("The indicator " + LineName(k) + " is switched off on this chart: " + why + ".");
+    Empty(k);
+  }
+
+  // The graph's name, the line and its title as the user set them: "MA" (line 2, "Slow").
+  CString LineName(int k) const {
+    const CChartPropData& def = m_graph->GetPropData();
+    const CString& title = def.m_arrSubGraph[k].m_strTitle;
+    return CString::Formatted("\"%s\" (line %d", def.m_strName.GetString(), k + 1) +
+           (title.IsEmpty() ? CString(")") : ", \"" + title + "\")");
+  }
+
+  // On the chart's screen, where its user looks, and in the log.
+  void Tell(const CString& text) {
+    ORVEX_LOG(CLog::Error, "%s", text.GetString());
+    IFormCtrl* form = m_chart ? m_chart->GetForm() : nullptr;
+    if (form) form->AddLogMessage(text);
   }
 
   // A statement from another user's file runs only when the check lets it; a refusal is told
@@ -380,6 +439,8 @@ class CAnalysisRun {
   }
 
   CGraphBase* m_graph;
+  CShChart* m_chart;
+  CFormulaBudget::CPass m_pass;
   IScript* m_engine = nullptr;
   HWND m_window = nullptr;
   PyObject* m_module = nullptr;

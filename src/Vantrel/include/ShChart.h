@@ -12,6 +12,7 @@
 #include "CtrlBindableBase.h"
 #include "LayoutMgr.h"
 #include "PropertyObject.h"
+#include "analysis/FormulaBudget.h"
 #include "platform/array.h"
 #include "platform/map.h"
 #include "platform/mfc.h"
@@ -231,6 +232,8 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   // Control size in pixels, as the form unit rectangle rounds it.
   int GetWidth() const;
   int GetHeight() const;
+  // The time its formulas take together, and which of them are switched off.
+  vantrel::CFormulaBudget& GetFormulaBudget() { return m_FormulaBudget; }
 
  protected:
   void OnPaint() override;
@@ -303,4 +306,5 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   CLayoutMgr m_LayoutMgr;
   std::atomic<int> m_nAutoScroll{-1};
   CMapStringToString m_mapYAxisGrp;
+  vantrel::CFormulaBudget m_FormulaBudget;
 };

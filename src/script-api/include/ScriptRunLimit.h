@@ -8,9 +8,11 @@
 extern "C" {
 struct OrvexRunLimit {
   // The runs this thread begins from now on end after at most `ms` milliseconds when that is less
-  // than the configured limit; a negative value gives them the configured limit again.
+  // than the configured limit; a negative value gives them the configured limit again. Forgets
+  // how the last run ended.
   void (*LimitRuns)(long ms);
-  // 1 when the last run this thread ended was stopped by its time limit, else 0.
+  // 1 when the last run this thread ended since LimitRuns was stopped by its time limit, else 0
+  // (a text that does not compile ends no run).
   int (*LastRunStopped)(void);
 };
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,6 +29,8 @@
 #include "ShChart.h"
 #include "ShToolBar.h"
 #include "Sheet.h"
+#include "SubFrame.h"
+#include "graphs/GraphBase.h"
 #include "Memory/MemoryImpl.h"
 #include "UGCtrl.h"
 #include "UGGrid.h"
@@ -862,4 +865,172 @@ TEST_F(TradingScreens, TheChartsToolBarDrawsATrendLine) {
   Pump();
   EXPECT_EQ(sheet->GetTrendLineCnt(), before + 1);
   Picture(chart.frame->m_hWnd, "chart-trend-line.png");
+}
+
+// ---- formulas from a file ----
+
+namespace {
+
+// A graph of one line computed by `formula`, titled `title`, as a sheet file holds it.
+std::string FormulaGraph(int idx, const std::string& title, const std::string& formula) {
+  return "<GRAPH IDX='" + std::to_string(idx) +
+         "' DATATYPE=\"MA\" XAXIS='0' YAXIS='0'><CHARTDATA><CHARTPROPERTY TEXT='Lines'><SUBGRAPH><VISIBLE>TRUE</VISIBLE>"
+         "<PYTHON><![CDATA[" + formula + "]]></PYTHON><TITLE TEXT='Title'>" + title +
+         "</TITLE></SUBGRAPH></CHARTPROPERTY></CHARTDATA></GRAPH>";
+}
+
+// The UTF-16LE text of a file written by the chart, as UTF-8.
+std::string ReadUtf16(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
+    bytes.erase(0, 2);
+  std::u16string text(bytes.size() / 2, u'\0');
+  std::memcpy(text.data(), bytes.data(), text.size() * 2);
+  return CString::FromUtf16(text).str();
+}
+
+// The pane's graph whose first line has this title.
+CGraphBase* GraphTitled(CSubFrame* pane, const std::string& title) {
+  for (int i = 0; pane && i < pane->GetGraphCnt(); ++i) {
+    CGraphBase* graph = pane->GetGraph(i);
+    const CChartPropData& def = graph->GetPropData();
+    if (!def.m_arrSubGraph.IsEmpty() && def.m_arrSubGraph[0].m_strTitle.str() == title) return graph;
+  }
+  return nullptr;
+}
+
+// Every line of the screen's message line that holds `text`.
+int MessagesWith(const Screen& screen, const std::string& text) {
+  CCastimerView* view = screen.frame ? screen.frame->GetFormView() : nullptr;
+  int found = 0;
+  for (int i = 0; view && i < view->GetMessageLine().GetCount(); ++i) {
+    CString line;
+    view->GetMessageLine().GetLBText(i, line);
+    found += line.str().find(text) != std::string::npos;
+  }
+  return found;
+}
+
+}  // namespace
+
+class ChartFormulas : public TradingScreens {
+ protected:
+  // The chart screen with its prices in.
+  void OpenChart() {
+    m_chart = ByHotKey(VK_F3, "0302");
+    ASSERT_NE(m_chart.form, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !m_chart.Field("ChartDS.Bars.Close").IsEmpty(); }));
+    m_prices = dynamic_cast<CShChart*>(m_chart.Control("Prices"));
+    ASSERT_NE(m_prices, nullptr);
+    ASSERT_NE(m_prices->GetSheet(), nullptr);
+  }
+
+  // The chart's menu at the right edge of its price pane (on its price axis), answered with
+  // `item` and then `file` for the file dialog that item opens.
+  void SheetMenu(const char* item, const char* file) {
+    CSubFrame* pane = m_prices->GetSheet()->GetFrame(0);
+    const CRect rect = pane->GetRect();
+    orvex::test::PushAnswer(item);
+    orvex::test::PushAnswer(file);
+    orvex::display::Click(m_prices->GetSafeHwnd(), rect.right - 8, rect.top + rect.Height() / 3, 3);
+    Pump();
+  }
+
+  // Saves the chart's sheet and writes it again, with `graphs` more in its price pane, as the
+  // sheet file `name` someone sends the trader.
+  void WriteSheetFile(const std::string& name, const std::string& graphs) {
+    SheetMenu("Save Sheet...", "IDOK");
+    fs::path saved;
+    for (const auto& entry : fs::recursive_directory_iterator("UserData"))
+      if (entry.path().filename().string().rfind("TMPL", 0) == 0) saved = entry.path();  // named after the code
+    ASSERT_FALSE(saved.empty()) << "the sheet was not saved";
+    std::string text = ReadUtf16(saved);
+    text = std::regex_replace(text, std::regex("encoding=\"[^\"]*\""), "encoding=\"UTF-8\"");
+    const std::size_t pane = text.find("</SUBFRAME>");
+    ASSERT_NE(pane, std::string::npos) << text;
+    text.insert(pane, graphs);
+    std::ofstream(saved.parent_path() / name, std::ios::binary) << text;
+  }
+
+  Screen m_chart;
+  CShChart* m_prices = nullptr;
+};
+
+// A sheet file of five graphs whose formulas each run far past the script time limit, beside the
+// chart's candles and averages: the chart loads it within one budget, draws the others, and its
+// screen names each graph it switched off.
+TEST_F(ChartFormulas, AFileOfFiveCostlyGraphsLoadsWithinTheChartsBudgetAndTheOthersAreDrawn) {
+  ASSERT_NO_FATAL_FAILURE(OpenChart());
+  std::string graphs;
+  for (int i = 1; i <= 5; ++i)
+    graphs += FormulaGraph(40 + i, "Heavy " + std::to_string(i),
+                           "MA(c, 5) + 0 * len(std(array(" + std::to_string(400000 + i) + "), 200000))");
+  ASSERT_NO_FATAL_FAILURE(WriteSheetFile("Costly.xml", graphs));
+
+  const auto start = std::chrono::steady_clock::now();
+  SheetMenu("Load Saved Sheet...", "Costly.xml");
+  ASSERT_TRUE(PumpUntil([&] { return MessagesWith(m_chart, "is switched off on this chart") >= 5; }, 60000))
+      << m_chart.Message().GetString();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+  CSubFrame* pane = m_prices->GetSheet()->GetFrame(0);
+  for (int i = 1; i <= 5; ++i) {
+    const std::string title = "Heavy " + std::to_string(i);
+    CGraphBase* graph = GraphTitled(pane, title);
+    ASSERT_NE(graph, nullptr) << title;
+    EXPECT_EQ(graph->GetResult(0).GetSize(), 0) << title;
+    EXPECT_EQ(MessagesWith(m_chart, "\"MA\" (line 1, \"" + title + "\") is switched off on this chart"), 1) << title;
+  }
+  // The candles and the chart's own averages are drawn.
+  int averages = 0;
+  for (int i = 0; i < pane->GetGraphCnt(); ++i) {
+    CGraphBase* graph = pane->GetGraph(i);
+    if (graph->GetDataType() != "MA" || graph->GetPropData().m_arrSubGraph[0].m_strTitle.Find("Heavy") == 0) continue;
+    EXPECT_GT(graph->GetResult(0).GetSize(), 100) << graph->GetPropData().m_arrSubGraph[0].m_strTitle.GetString();
+    ++averages;
+  }
+  EXPECT_EQ(averages, 2);
+  Picture(m_chart.frame->m_hWnd, "chart-costly-file.png");
+}
+
+// A formula that stays just under the script time limit, with prices pushed twice a second: it is
+// switched off at the first update at the latest, the screen says so, and every later push is
+// taken and painted at once.
+TEST_F(ChartFormulas, AFormulaJustUnderTheLimitIsSwitchedOffAndPushesKeepComing) {
+  ASSERT_NO_FATAL_FAILURE(OpenChart());
+  ASSERT_NO_FATAL_FAILURE(WriteSheetFile(
+      "Slow.xml", FormulaGraph(40, "Slow", "MA(c, __nArg1) + 0 * len(std(array(150000), 75000))")));
+  SheetMenu("Load Saved Sheet...", "Slow.xml");
+  CSubFrame* pane = m_prices->GetSheet()->GetFrame(0);
+  ASSERT_NE(GraphTitled(pane, "Slow"), nullptr);
+
+  const std::string before = LogText();
+  ASSERT_EQ(Server("pace 2").rfind("ok", 0), 0u);
+  ASSERT_TRUE(PumpUntil([&] { return MessagesWith(m_chart, "\"MA\" (line 1, \"Slow\") is switched off on this chart") == 1; },
+                        60000))
+      << m_chart.Message().GetString();
+  // From here on every push is handled as it comes (each trades shares: the newest bar's volume
+  // grows), and the last price reaches the chart at once when the market stops.
+  const auto volume = [&] { return Number(m_chart.Field("ChartDS.Bars.Volume")); };
+  const auto pushedBefore = orvex::display::Capture(m_prices->GetSafeHwnd());
+  for (int push = 0; push < 8; ++push) {
+    const long seen = volume();
+    EXPECT_TRUE(PumpUntil([&] { return volume() != seen; }, 5000)) << "push " << push << " was not taken in time";
+  }
+  ASSERT_EQ(Server("pace 0").rfind("ok", 0), 0u);
+  const long live = LivePrice("005930");
+  const auto shown = [&] { return std::atof(m_chart.Field("ChartDS.Bars.Close").GetString()); };
+  EXPECT_TRUE(PumpUntil([&] { return shown() == live; }, 5000)) << shown() << " live " << live;
+  EXPECT_EQ(GraphTitled(pane, "Slow")->GetResult(0).GetSize(), 0);
+  // The chart painted the pushes: its pixels moved with the price.
+  orvex::display::PumpUntilIdle();
+  const auto pushedAfter = orvex::display::Capture(m_prices->GetSafeHwnd());
+  ASSERT_TRUE(pushedBefore && pushedAfter);
+  long differ = 0;
+  for (int y = 0; y < pushedAfter->Height(); ++y)
+    for (int x = 0; x < pushedAfter->Width(); ++x) differ += pushedBefore->GetPixel(x, y) != pushedAfter->GetPixel(x, y);
+  EXPECT_GT(differ, 0);
+  const std::string log = LogText().substr(std::min(before.size(), LogText().size()));
+  EXPECT_EQ(log.find("dropped"), std::string::npos) << log;
+  Picture(m_chart.frame->m_hWnd, "chart-slow-formula.png");
 }
