@@ -4,6 +4,8 @@
 #include <new>
 
 #include "DispArgs.h"
+#include "ScriptErrorText.h"
+#include "TraceSender.h"
 #include "TypeDispatch.h"
 #include "TypeImpl.h"
 #include "platform/messagebox.h"
@@ -147,14 +149,17 @@ int CWshEngine::CallFunctionArray(const char* name, const char* selfName, void* 
 }
 
 int CWshEngine::InvokeFunction(const char* name, DISPPARAMS& params, VARIANT* result) {
-  if (!m_host) {
+  if (!m_host || m_stoppedFunctions.count(name)) {
     FreeDispParams(&params);
+    if (m_host) ReportStopped(name);
     return 0;
   }
   VARIANT answer;
   VariantInit(&answer);
   const std::u16string wide = Wide(name);
+  m_host->TakeTimeLimitStop();
   m_host->InvokeFunctionN(wide.c_str(), params.rgvarg, static_cast<long>(params.cArgs), &answer);
+  if (m_host->TakeTimeLimitStop()) m_stoppedFunctions.insert(name);
   FreeDispParams(&params);
   int ok = 1;
   if (result && FAILED(VariantCopy(result, &answer))) ok = 0;
@@ -162,8 +167,18 @@ int CWshEngine::InvokeFunction(const char* name, DISPPARAMS& params, VARIANT* re
   return ok;
 }
 
+// Said at every event that would have run the function, on the screen only: the log has the
+// stop itself.
+void CWshEngine::ReportStopped(const char* name) {
+  ScriptErrorReport report;
+  report.source = "WScript";
+  report.description = CString::Formatted("%s is not run: it was stopped at the script time limit before", name).str();
+  CTraceSender::Send("WScript", report.line, FormatScriptError(report).c_str(), static_cast<const IScript*>(this));
+}
+
 int CWshEngine::Run(HWND owner) {
   if (!m_host || !m_ready) return 0;
+  CTraceSender::SetOwnerWindow(owner);
   m_host->Run(static_cast<long>(HandleToULong(owner)));
   return 1;
 }

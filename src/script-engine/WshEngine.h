@@ -9,6 +9,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "IScript.h"
@@ -61,6 +62,8 @@ class CWshEngine : public IScript {
 
  private:
   int InvokeFunction(const char* name, DISPPARAMS& params, VARIANT* result);
+  // The record that says a function stopped before is not run.
+  void ReportStopped(const char* name);
   // The variant a holder designates, made when it designates none; cleared for a new value.
   VARIANT* Target(void** holder);
   bool IsVBScript() const { return m_language == "VBScript"; }
@@ -68,6 +71,9 @@ class CWshEngine : public IScript {
   CScriptMFC* m_host = nullptr;
   bool m_loaded = false;
   std::map<std::string, CTypeDispatch*> m_objects;  // one reference each
+  // Functions the time limit stopped: a handler that ran into it would take that long at every
+  // event, so it is not run again while the engine lives (a screen opened again has a new one).
+  std::set<std::string> m_stoppedFunctions;
   int m_ready = 0;
   VARIANT m_global;
   CString m_language;

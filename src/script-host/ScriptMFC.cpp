@@ -145,6 +145,8 @@ void CScriptMFC::ReportError(IActiveScriptError* error) {
   report.code = static_cast<int>(info.wCode);
   report.scode = static_cast<unsigned>(info.scode);
   report.lineText = orvex::com::BstrToString(lineText).str();
+  // The language engines report a run stopped at the time limit as aborted.
+  if (static_cast<HRESULT>(info.scode) == E_ABORT) m_timeLimitStop = true;
   CTraceSender::Send("WScript", report.line, FormatScriptError(report).c_str(), m_errorOrigin);
   // The log keeps it too: a program without a main window would lose it otherwise.
   CLog::SetInfo(report.line + 1, "WScript", CLog::Error);

@@ -210,6 +210,13 @@ TEST_P(ActiveScripting, AnEndlessLoopIsStoppedWithAMessage) {
   ASSERT_EQ(Records().size(), 1u);
   EXPECT_NE(std::string(Records()[0].text).find("time limit"), std::string::npos) << Records()[0].text;
   EXPECT_EQ(Eval("1 + 1", "1 + 1"), "2");  // the engine goes on serving
+  // The function stopped is not run again: each call says so at once.
+  Records().clear();
+  EXPECT_FALSE(m_engine->CallFunction("Spin", nullptr, nullptr, nullptr));
+  ASSERT_EQ(Records().size(), 1u);
+  EXPECT_NE(std::string(Records()[0].text).find("Spin is not run: it was stopped at the script time limit before"),
+            std::string::npos)
+      << Records()[0].text;
 }
 
 TEST_P(ActiveScripting, CallFunctionPassesSelfAndFormattedValues) {

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "ScriptSiteBase.h"
 #include "platform/activscp.h"
@@ -38,6 +39,8 @@ class CScriptMFC : public CCmdTarget {
   IActiveScriptSite* GetSite();
   // The engine object its error reports name as theirs (CTraceSender's origin).
   void SetErrorOrigin(const void* origin) { m_errorOrigin = origin; }
+  // Whether the engine reported a script stopped at its time limit since the last call.
+  bool TakeTimeLimitStop() { return std::exchange(m_timeLimitStop, false); }
 
  private:
   class XSite;
@@ -51,6 +54,7 @@ class CScriptMFC : public CCmdTarget {
   IDispatch* m_global = nullptr;
   HWND m_ownerWindow = nullptr;
   const void* m_errorOrigin = nullptr;
+  bool m_timeLimitStop = false;
 };
 
 // The time limit of one script run, in milliseconds: "ScriptTimeLimit" of the "Application"
