@@ -1,10 +1,12 @@
 // A script loop of one million reads of a label's Text property, in each language of the form
 // scripts, through the engine libraries as the application loads them: the Active Scripting
 // engine (JScript, VBScript) and the Python engine. And the cost of the script memory bound on
-// the Python interpreter's blocks.
+// the Python interpreter's blocks, against the same loop in an interpreter without it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "IScript.h"
 #include "StdLabelCtrl.h"
 #include "platform/dynlib.h"
+#include "unbounded_python.h"
 
 namespace {
 
@@ -71,9 +74,20 @@ void BM_VBScriptPropertyReads(benchmark::State& state) { ReadLoop(state, kVBScri
 void BM_PythonPropertyReads(benchmark::State& state) { ReadLoop(state, kPython); }
 
 // One million strings of a thousand characters made and dropped by a Python loop, each a block
-// the memory bound counts and checks, while `engines` engines are open and each holds 5 MB: with
-// many open, what they hold passes what the floors of all but one leave, and every check counts
-// the others' floors.
+// the memory bound counts.
+const char kAllocations[] =
+    "ballast = ' ' * 5000000\n"
+    "def Make():\n    n = 1000\n    for i in range(1000000):\n        t = ' ' * n\n    return len(t) + len(ballast)\n";
+constexpr long kAllocationsResult = 5001000;
+
+// Per string: on the clock (the benchmark's time) and on the loop's processor clock.
+void SetStringCounters(benchmark::State& state, double cpuSeconds) {
+  const double strings = static_cast<double>(kReads) * static_cast<double>(state.iterations());
+  state.counters["ns/string"] = benchmark::Counter(strings, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["cpu_ns/string"] = cpuSeconds * 1e9 / strings;
+}
+
+// The loop while `engines` engines are open and each holds 5 MB.
 void BM_PythonBoundedAllocations(benchmark::State& state) {
   HMODULE module = LoadLibrary(kPython.library);
   auto create = module ? reinterpret_cast<PFN_CreateScript>(GetProcAddress(module, "CreateScript")) : nullptr;
@@ -85,31 +99,63 @@ void BM_PythonBoundedAllocations(benchmark::State& state) {
   std::vector<IScript*> engines;
   for (int i = 0; i < state.range(0); ++i) {
     engines.push_back(create(kPython.name));
-    if (!engines.back() || !engines.back()->LoadScript("ballast = ' ' * 5000000\n"
-                                                       "def Make():\n    n = 1000\n    for i in range(1000000):\n"
-                                                       "        t = ' ' * n\n    return len(t) + len(ballast)\n") ||
-        !engines.back()->Run(nullptr))
+    if (!engines.back() || !engines.back()->LoadScript(kAllocations) || !engines.back()->Run(nullptr))
       state.SkipWithError("an engine did not load its script");
   }
+  struct Call {
+    IScript* engine;
+    void* value;
+    int ran;
+  } call{engines.front(), nullptr, 0};
+  double cpuSeconds = 0;
   for (auto _ : state) {
-    void* value = nullptr;
-    if (!engines.front()->CallFunction("Make", nullptr, &value, nullptr)) state.SkipWithError("the loop did not run");
-    if (value) {
-      if (engines.front()->ValueToString(value) != "5001000") state.SkipWithError("the loop made a wrong value");
-      engines.front()->DeleteValue(value);
+    cpuSeconds += TimeCall([](void* c) {
+      auto* made = static_cast<Call*>(c);
+      made->ran = made->engine->CallFunction("Make", nullptr, &made->value, nullptr);
+    }, &call).cpuSeconds;
+    if (!call.ran) state.SkipWithError("the loop did not run");
+    if (call.value) {
+      if (call.engine->ValueToString(call.value) != CString::Formatted("%ld", kAllocationsResult))
+        state.SkipWithError("the loop made a wrong value");
+      call.engine->DeleteValue(call.value);
+      call.value = nullptr;
     }
   }
-  state.counters["ns/string"] = benchmark::Counter(static_cast<double>(kReads) * state.iterations(),
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  SetStringCounters(state, cpuSeconds);
   for (IScript* engine : engines)
     if (engine) destroy(engine);
+}
+
+// The same loop in the same interpreter library without the bound (a child process: see
+// unbounded_python.h), beside as many modules holding 5 MB: the reference of the bound's cost.
+void BM_PythonUnboundedAllocations(benchmark::State& state) {
+  const std::vector<CallTime> times =
+      TimeUnboundedPython(static_cast<int>(state.range(0)), static_cast<int>(state.max_iterations));
+  if (times.empty()) state.SkipWithError("the unbounded interpreter did not run the loop");
+  std::size_t i = 0;
+  double cpuSeconds = 0;
+  for (auto _ : state) {
+    const CallTime time = i < times.size() ? times[i++] : CallTime{};
+    state.SetIterationTime(time.seconds);
+    cpuSeconds += time.cpuSeconds;
+  }
+  SetStringCounters(state, cpuSeconds);
 }
 
 BENCHMARK(BM_JScriptPropertyReads)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VBScriptPropertyReads)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PythonPropertyReads)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PythonBoundedAllocations)->Arg(1)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PythonUnboundedAllocations)->Arg(1)->Arg(24)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PythonBoundedAllocations)->Arg(1)->Arg(24)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], kUnboundedChild) == 0)
+    return RunUnboundedPython(kAllocations, kAllocationsResult, std::atoi(argv[2]), std::atoi(argv[3]));
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

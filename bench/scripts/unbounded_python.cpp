@@ -1,0 +1,100 @@
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include "unbounded_python.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+double Now(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+CallTime TimeCall(void (*call)(void*), void* context) {
+  const double wall = Now(CLOCK_MONOTONIC), cpu = Now(CLOCK_THREAD_CPUTIME_ID);
+  call(context);
+  return CallTime{Now(CLOCK_MONOTONIC) - wall, Now(CLOCK_THREAD_CPUTIME_ID) - cpu};
+}
+
+int RunUnboundedPython(const char* code, long expected, int modules, int iterations) {
+  // The engine's own start: isolated from the environment, in UTF-8 mode.
+  PyPreConfig pre;
+  PyPreConfig_InitIsolatedConfig(&pre);
+  pre.utf8_mode = 1;
+  if (PyStatus_Exception(Py_PreInitialize(&pre))) return 2;
+  PyConfig config;
+  PyConfig_InitIsolatedConfig(&config);
+  config.install_signal_handlers = 0;
+  const PyStatus status = Py_InitializeFromConfig(&config);
+  PyConfig_Clear(&config);
+  if (PyStatus_Exception(status)) return 2;
+  PyObject* make = nullptr;
+  for (int m = 0; m < modules; ++m) {
+    PyObject* module = PyImport_AddModule(("Unbounded" + std::to_string(m)).c_str());  // borrowed
+    PyObject* dict = module ? PyModule_GetDict(module) : nullptr;
+    if (dict) PyDict_SetItemString(dict, "__builtins__", PyEval_GetBuiltins());
+    PyObject* ran = dict ? PyRun_String(code, Py_file_input, dict, dict) : nullptr;
+    if (!ran) return 3;
+    Py_DECREF(ran);
+    if (m == 0) make = PyDict_GetItemString(dict, "Make");  // borrowed
+  }
+  if (!make) return 3;
+  int result = 0;
+  struct Call {
+    PyObject* make;
+    PyObject* value;
+  } context{make, nullptr};
+  for (int i = 0; i < iterations; ++i) {
+    const CallTime time = TimeCall([](void* c) {
+      auto* call = static_cast<Call*>(c);
+      call->value = PyObject_CallNoArgs(call->make);
+    }, &context);
+    if (!context.value || PyLong_AsLong(context.value) != expected) result = 4;
+    Py_XDECREF(context.value);
+    std::printf("%.0f %.0f\n", time.seconds * 1e9, time.cpuSeconds * 1e9);
+  }
+  std::fflush(stdout);
+  return result;
+}
+
+std::vector<CallTime> TimeUnboundedPython(int modules, int iterations) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  const std::string modulesText = std::to_string(modules), count = std::to_string(iterations);
+  char* argv[] = {const_cast<char*>("bench_scripts"), const_cast<char*>(kUnboundedChild),
+                  const_cast<char*>(modulesText.c_str()), const_cast<char*>(count.c_str()), nullptr};
+  pid_t pid = 0;
+  const bool started = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  std::vector<CallTime> times;
+  if (FILE* out = fdopen(pipeFds[0], "r")) {
+    double ns = 0, cpuNs = 0;
+    while (std::fscanf(out, "%lf %lf", &ns, &cpuNs) == 2) times.push_back(CallTime{ns / 1e9, cpuNs / 1e9});
+    std::fclose(out);
+  } else {
+    close(pipeFds[0]);
+  }
+  int exit = -1;
+  if (started) waitpid(pid, &exit, 0);
+  if (!started || !WIFEXITED(exit) || WEXITSTATUS(exit) != 0 || static_cast<int>(times.size()) != iterations) return {};
+  return times;
+}
