@@ -37,6 +37,14 @@ class ApplicationForms : public AppTest {
     return captions;
   }
 
+  // Screens' scripts may take 256 MB together. Filling that is what a hoarding screen does, and
+  // on a loaded machine it may take longer than the default script time limit: a stop there would
+  // end the hoard early and say nothing about memory, so the limit stays far from the work.
+  void BoundScriptMemoryOnly() {
+    Set("Application", "ScriptMemoryLimit", "256");
+    Set("Application", "ScriptTimeLimit", "600");
+  }
+
   HWND m_hParent = nullptr;
 };
 
@@ -140,7 +148,7 @@ std::vector<int> HoardsHeld(const std::string& log) {
 // Every screen's script shares the process's one interpreter: a screen that keeps what it takes
 // until MemoryError holds only its share of the bound, and a screen opened beside it loads.
 TEST_F(ApplicationForms, AScreenThatTakesAllTheMemoryItCanLeavesTheOthersTheirs) {
-  Set("Application", "ScriptMemoryLimit", "256");
+  BoundScriptMemoryOnly();
   WriteFile("Form/Hoard.xml", kHoardForm);
   WriteFile("Form/Second.xml", LoaderForm("Second", 20));
   IFormCtrl* hoard = OpenFormEx(m_pApp, m_hParent, "Hoard.xml");
@@ -158,7 +166,7 @@ TEST_F(ApplicationForms, AScreenThatTakesAllTheMemoryItCanLeavesTheOthersTheirs)
 // opened after it: a fifth screen loads beside four such, and what they held is free again once
 // they close, for a screen that takes all it can to take as much as the first did.
 TEST_F(ApplicationForms, ScreensThatTakeAllTheMemoryTheyCanLeaveRoomForTheNextAndGiveItBackAsTheyClose) {
-  Set("Application", "ScriptMemoryLimit", "256");
+  BoundScriptMemoryOnly();
   WriteFile("Form/Hoard.xml", kHoardForm);
   WriteFile("Form/Later.xml", LoaderForm("Later", 5));
   std::vector<IFormCtrl*> hoards;
