@@ -13,8 +13,9 @@ namespace {
 // push the screen takes longer than its channel waits is lost.
 constexpr long kUpdateParts = 20;
 // Once the budget is spent, every formula still has a slice: a cheap one after a costly one is
-// drawn, and only what needs more is switched off.
-constexpr long kLeastSliceParts = 20;
+// drawn, and only what needs more is switched off. The slice is small beside the budget, so that
+// a chart of many costly graphs still loads in little more than the budget itself.
+constexpr long kLeastSliceParts = 100;
 constexpr long kLeastSliceMs = 100;
 // Switched-off statements kept per chart; each cost a slice of time, so the bound is rarely met.
 constexpr std::size_t kMaxSwitchedOff = 256;
