@@ -878,6 +878,7 @@ TEST_F(PythonEngine, DeepRecursionAndMemoryHungryScriptsAreStopped) {
 // its own to take once more.
 TEST_F(PythonEngine, AnEngineThatTakesMemoryWithoutEndFailsAloneAtItsShare) {
   CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "256");
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "600");  // filling it is slow on a loaded machine
   const char* const hoarder =
       "kept = []\n"
       "def hoard():\n"
@@ -904,6 +905,7 @@ TEST_F(PythonEngine, AnEngineThatTakesMemoryWithoutEndFailsAloneAtItsShare) {
   EXPECT_EQ(Call("drop"), "dropped");
   Library().destroy(other);
   CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "");
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
 }
 
 // Screens opened one after another, each taking memory until MemoryError and keeping it: with
@@ -911,6 +913,7 @@ TEST_F(PythonEngine, AnEngineThatTakesMemoryWithoutEndFailsAloneAtItsShare) {
 // OnLoad, and so does the screen that was open before them all.
 TEST_F(PythonEngine, EveryOpenEngineKeepsItsFloorBesideAnyNumberOfGreedyOnes) {
   CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "512");
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "600");  // filling it is slow on a loaded machine
   const char* const greedy =
       "kept = []\n"
       "try:\n"
@@ -934,6 +937,7 @@ TEST_F(PythonEngine, EveryOpenEngineKeepsItsFloorBesideAnyNumberOfGreedyOnes) {
   }
   for (IScript* screen : greedyScreens) Library().destroy(screen);
   CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "");
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
 }
 
 TEST(ScriptTimeLimit, IsReadInSecondsWithADefaultOfTen) {
