@@ -720,8 +720,9 @@ TEST_F(TradingScreens, ACodeTypedAndEnteredIsAskedOnce) {
   orvex::display::KeyPress(VK_RETURN);
   Pump();
   EXPECT_STREQ(quote.Property("Status", "Text"), "051910 LG화학") << "Enter on the code shown";
+  // Send's answer may be on screen before the click returns, so its request is seen at the server.
   quote.Click("Send");
-  EXPECT_STREQ(quote.Property("Status", "Text"), "Asking for 051910");
+  ASSERT_TRUE(PumpUntil([&] { return asked() - before >= 3; })) << asked() - before;
   ASSERT_TRUE(PumpUntil([&] { return quote.Property("Status", "Text") == "051910 LG화학"; }))
       << quote.Property("Status", "Text").GetString();
   EXPECT_EQ(asked() - before, 3) << "two codes entered and one Send";
