@@ -1,10 +1,12 @@
 // castimer-demo: the browser on the test trading server, as the README's run command shows it.
 // It starts the browser on the installation of the working folder, signs in by keys as the
-// demo user (the login form takes them as a user types them), opens the screens of the given
-// TR codes side by side and waits until each has had data from the server. With --pictures it
-// then waits for the market to move the prices the screens show (and says how long that took),
-// saves pictures of the main window and of each screen and ends (scripts/start uses that where
-// there is no display); without, the browser stays for the user until its window closes.
+// demo user (the login form takes them as a user types them), brings back the screens the user
+// left open last time (unless the user chose a start screen of their own), opens those of the
+// given TR codes that are not among them side by side and waits until each has had data from
+// the server. With --pictures it then waits for the market to move the prices the screens show
+// (and says how long that took), saves pictures of the main window and of each screen and ends
+// (scripts/start uses that where there is no display); without, the browser stays for the user
+// until its window closes, and its exit saves the screens then open for the next run.
 //
 //   castimer-demo [--pictures DIR] [--user NAME --password TEXT] SERVER TRCODE...
 #include <chrono>
@@ -20,6 +22,7 @@
 #include "ChildFrm.h"
 #include "CtrlBase.h"
 #include "Feedwell.h"
+#include "FormLayoutMgr.h"
 #include "MainFrm.h"
 #include "Memory/MemoryImpl.h"
 #include "ParseInfo.h"
@@ -28,6 +31,7 @@
 #include "api/Field.h"
 #include "api/FormCtrl.h"
 #include "platform/display.h"
+#include "platform/fileapi.h"
 #include "platform/messagebox.h"
 #include "platform/win.h"
 
@@ -104,6 +108,7 @@ void CountReply(IFeedwell*, void* counter) { ++*static_cast<int*>(counter); }
 struct Screen {
   std::string code;
   CChildFrame* frame = nullptr;
+  bool restored = false;  // open before the demo looked: the last desk, or the start screen
   int replies = 0;
 };
 
@@ -113,34 +118,72 @@ CChildFrame* NewestChild(CMainFrame* main, CChildFrame* before) {
   return frame != before ? frame : nullptr;
 }
 
+// The open screen of the TR code, on any virtual screen; null when none is open.
+CChildFrame* OpenScreen(CMainFrame* main, const std::string& code) {
+  for (HWND child = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    auto* frame = dynamic_cast<CChildFrame*>(CWnd::FromHandlePermanent(child));
+    CCastimerView* view = frame ? frame->GetFormView() : nullptr;
+    IFormCtrl* form = view ? view->GetForm() : nullptr;
+    if (form && form->GetTrCode() == code.c_str()) return frame;
+  }
+  return nullptr;
+}
+
+// On the terminal that started the demo, and on the browser's message line.
+void Tell(CMainFrame* main, const char* text) {
+  std::fprintf(stderr, "castimer-demo: %s\n", text);
+  main->SetMessageText(text);
+}
+
+// The desk the user left at the last exit comes back as it was left, as a start screen that
+// reopens the last screens would bring it: a start screen the user chose in the options (the
+// browser has opened it already) is theirs and stays the only one.
+void ReopenLastDesk(CMainFrame* main) {
+  if (::GetFileAttributes(harnish::StartScreenFile()) != INVALID_FILE_ATTRIBUTES) return;
+  const CString layout = castimer::UserDataFile("LastFormLayout.xml");
+  if (::GetFileAttributes(layout) == INVALID_FILE_ATTRIBUTES) return;
+  if (LoadFormLayout(main, layout, GetApplication()))
+    std::printf("castimer-demo: reopened the screens of the last session (UserData/LastFormLayout.xml)\n");
+  else
+    Tell(main, "The screens of the last session could not be reopened: UserData/LastFormLayout.xml holds no layout");
+}
+
 IFormCtrl* FormOf(const Screen& screen) {
   return screen.frame && screen.frame->GetFormView() ? screen.frame->GetFormView()->GetForm() : nullptr;
 }
 
 // The prices the screens show: every value of their data sources' output fields named "Price"
 // or "Close".
-std::string PricesShown(const std::vector<Screen>& screens) {
+std::string PricesShown(const Screen& screen) {
   std::string shown;
-  for (const Screen& screen : screens) {
-    IFormCtrl* form = FormOf(screen);
-    if (!form) continue;
-    CArray<IFeedwell*, IFeedwell*> sources;
-    form->GetFeedwell(sources);
-    for (INT_PTR s = 0; s < sources.GetSize(); ++s) {
-      CParseInfo* info = sources[s]->GetParseInfo();
-      for (INT_PTR r = 0; info && r < info->GetOutput().GetSize(); ++r) {
-        const CRecordInfo* record = info->GetOutput()[r];
-        for (int f = 0; f < record->GetFieldCount(); ++f) {
-          IField* field = record->GetField(f);
-          if (std::strcmp(field->GetFieldName(), "Price") != 0 && std::strcmp(field->GetFieldName(), "Close") != 0)
-            continue;
-          for (int i = 0; i < field->GetCount(); ++i) (shown += field->GetAtStr(i)) += ' ';
-        }
+  IFormCtrl* form = FormOf(screen);
+  if (!form) return shown;
+  CArray<IFeedwell*, IFeedwell*> sources;
+  form->GetFeedwell(sources);
+  for (INT_PTR s = 0; s < sources.GetSize(); ++s) {
+    CParseInfo* info = sources[s]->GetParseInfo();
+    for (INT_PTR r = 0; info && r < info->GetOutput().GetSize(); ++r) {
+      const CRecordInfo* record = info->GetOutput()[r];
+      for (int f = 0; f < record->GetFieldCount(); ++f) {
+        IField* field = record->GetField(f);
+        if (std::strcmp(field->GetFieldName(), "Price") != 0 && std::strcmp(field->GetFieldName(), "Close") != 0)
+          continue;
+        for (int i = 0; i < field->GetCount(); ++i) (shown += field->GetAtStr(i)) += ' ';
       }
     }
   }
   return shown;
 }
+
+std::string PricesShown(const std::vector<Screen>& screens) {
+  std::string shown;
+  for (const Screen& screen : screens) shown += PricesShown(screen);
+  return shown;
+}
+
+// A screen of the last desk may have had its data while the desk was still opening, before
+// anyone counted.
+bool HasData(const Screen& screen) { return screen.replies || (screen.restored && !PricesShown(screen).empty()); }
 
 bool SavePicture(HWND window, const std::string& path) {
   const bool ok = orvex::display::CapturePng(window, path.c_str());
@@ -178,16 +221,22 @@ int main(int argc, char** argv) {
   // have no screen to keep to and show the board and the chart side by side.
   if (!options.pictures.empty()) main->SetWindowPos(nullptr, 0, 0, 1660, 660, SWP_NOZORDER);
   Pump(app);
+  ReopenLastDesk(main);
+  Pump(app);
 
-  // The screens side by side, each counting its replies from now on.
+  // The screens the desk lacks side by side, each screen counting its replies from now on.
   std::vector<Screen> screens(options.codes.size());
   int left = 0;
   for (std::size_t i = 0; i < options.codes.size(); ++i) {
     Screen& screen = screens[i];
     screen.code = options.codes[i];
-    CChildFrame* before = dynamic_cast<CChildFrame*>(main->MDIGetActive());
-    main->SendMessage(WM_BROWSER_OPENITEM, reinterpret_cast<WPARAM>(screen.code.c_str()), 0);
-    screen.frame = NewestChild(main, before);
+    screen.frame = OpenScreen(main, screen.code);
+    screen.restored = screen.frame != nullptr;
+    if (!screen.restored) {
+      CChildFrame* before = dynamic_cast<CChildFrame*>(main->MDIGetActive());
+      main->SendMessage(WM_BROWSER_OPENITEM, reinterpret_cast<WPARAM>(screen.code.c_str()), 0);
+      screen.frame = NewestChild(main, before);
+    }
     IFormCtrl* form = FormOf(screen);
     if (!form) {
       std::fprintf(stderr, "castimer-demo: the screen %s did not open\n", screen.code.c_str());
@@ -196,6 +245,7 @@ int main(int argc, char** argv) {
     CArray<IFeedwell*, IFeedwell*> sources;
     form->GetFeedwell(sources);
     for (INT_PTR s = 0; s < sources.GetSize(); ++s) sources[s]->AddOnReceiveCallBack(CountReply, &screen.replies);
+    if (screen.restored) continue;
     CRect rect;
     screen.frame->GetWindowRect(&rect);
     // Side by side as far as the desktop holds them.
@@ -209,14 +259,14 @@ int main(int argc, char** argv) {
       [&] {
         if (!::IsWindow(frame)) return true;  // the user closed it meanwhile
         for (const Screen& screen : screens)
-          if (!screen.frame || !screen.replies) return false;
+          if (!screen.frame || !HasData(screen)) return false;
         // The status bar has heard from the channel manager too.
         return main->GetConnectionState() == ConnectionState::kConnected;
       },
       kDataTimeMs);
   if (!live) {
     for (const Screen& screen : screens)
-      if (!screen.replies) std::fprintf(stderr, "castimer-demo: no data from the server for %s\n", screen.code.c_str());
+      if (!HasData(screen)) std::fprintf(stderr, "castimer-demo: no data from the server for %s\n", screen.code.c_str());
   }
   if (!::IsWindow(frame)) {
     castimer::ReleaseApplication();
