@@ -165,11 +165,16 @@ void OpenEntry(CMainFrame* main, const FormLayoutEntry& entry) {
 
 BOOL SaveFormLayout(const char* path, IApplication* application, CString* reason) {
   std::vector<FormLayoutEntry> entries;
+  const CMainFrame* main = GetMainFrame();
   for (IFormCtrl* form : ScreenForms(application)) {
     FormLayoutEntry entry;
     const HWND holder = HolderOf(form, entry.screen);
     WINDOWPLACEMENT placement{};
     if (!holder || !::GetWindowPlacement(holder, &placement)) continue;
+    // Without the desktop every screen is a dialog because of the mode, not one the user floated
+    // out of the desktop: it is kept on the current virtual screen, so that the next start with
+    // the desktop docks it again instead of bringing every screen back floating.
+    if (entry.screen == -1 && main && !main->IsMDIMode()) entry.screen = main->GetVirtualScreen();
     entry.trCode = form->GetTrCode();
     entry.placement = FromWindowPlacement(placement);
     entry.zoom = form->GetZoom();
@@ -224,7 +229,8 @@ void CMainFrame::SaveMainWindowPosition() {
 // A layout made on a larger screen, or with a larger main window, would put screens where the
 // user cannot reach them: a screen in the desktop lies inside it, and one on the screen lies
 // inside the work area with its window manager's frame, below the main strip without the desktop.
-// A screen larger than that keeps its place while its top-left corner is inside.
+// A screen larger than that is made as large as the area holds, so its caption, its message
+// line and its right edge stay within reach.
 RECT CMainFrame::PlaceOfScreen(HWND window, const RECT& rect) const {
   RECT area{}, edges{};
   if (::GetParent(window) == m_hWndMDIClient) {
@@ -238,11 +244,10 @@ RECT CMainFrame::PlaceOfScreen(HWND window, const RECT& rect) const {
     }
     edges = orvex::FrameEdges(window);
   }
-  const bool fits = rect.right - rect.left + edges.left + edges.right <= area.right - area.left &&
-                    rect.bottom - rect.top + edges.top + edges.bottom <= area.bottom - area.top;
-  const POINT corner{rect.left - edges.left, rect.top - edges.top};
-  if (!fits && ::PtInRect(&area, corner)) return rect;
-  return orvex::KeepInArea(rect, edges, area);
+  const LONG width = std::min(rect.right - rect.left, area.right - area.left - edges.left - edges.right);
+  const LONG height = std::min(rect.bottom - rect.top, area.bottom - area.top - edges.top - edges.bottom);
+  const RECT fitted{rect.left, rect.top, rect.left + std::max<LONG>(width, 0), rect.top + std::max<LONG>(height, 0)};
+  return orvex::KeepInArea(fitted, edges, area);
 }
 
 void CMainFrame::PlaceScreen(HWND window) const {
@@ -298,6 +303,8 @@ void CMainFrame::LoadMainWindowPosition() {
                  work.right - work.left - edges.left - edges.right, window.Height(), SWP_NOZORDER | SWP_FRAMECHANGED);
     FitStrip(kStripHeight);
     m_bStripPlaced = true;
+    // A screen maximised on its own lies below the strip, not over its menus.
+    orvex::SetTopStrip(m_hWnd);
     return;
   }
   std::string bytes;
@@ -317,6 +324,10 @@ void CMainFrame::LoadMainWindowPosition() {
   // The browser comes back on the desktop, not as an icon.
   if (placement.showCmd == SW_SHOWMINIMIZED || placement.showCmd == SW_MINIMIZE || placement.showCmd == SW_SHOWMINNOACTIVE)
     placement.showCmd = SW_SHOWNORMAL;
-  const RECT& r = placement.rcNormalPosition;
-  if (r.right > r.left && r.bottom > r.top) SetWindowPlacement(&placement);
+  RECT& r = placement.rcNormalPosition;
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  // A place stored on a larger screen would leave the status bar and the right of the desktop
+  // off this one: it is brought inside the work area, frame and all, and made as large as that.
+  r = orvex::FitInWorkArea(r, orvex::FrameEdges(m_hWnd));
+  SetWindowPlacement(&placement);
 }
