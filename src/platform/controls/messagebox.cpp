@@ -6,6 +6,7 @@
 
 #include "messagebox_internal.h"
 #include "platform/dialogtemplate.h"
+#include "platform/modality.h"
 #include "platform/stdcontrols.h"
 #include "platform/workarea.h"
 
@@ -60,6 +61,7 @@ HFONT UiFont() {
 
 void Run(HWND window, HWND owner, const ModalQuestion& question, const std::function<bool()>& done,
          const std::function<void()>& cancel) {
+  const ModalScope modal(window);
   bool ownerWasEnabled = owner && IsWindowEnabled(owner);
   if (ownerWasEnabled) EnableWindow(owner, FALSE);
   ShowWindow(window, SW_SHOWNORMAL);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/modality.h"
 #include "platform/winthread.h"
 #include "platform/workarea.h"
 
@@ -244,6 +245,7 @@ bool AnswerIdleLoop(CWnd* wnd) {
 }  // namespace
 
 int CWnd::RunModalLoop(DWORD flags) {
+  const orvex::ModalScope modal(m_hWnd);
   m_nFlags |= WF_CONTINUEMODAL | WF_MODALLOOP;
   bool shown = (GetStyle() & WS_VISIBLE) != 0;
   bool hookCalled = false;

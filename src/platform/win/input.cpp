@@ -7,6 +7,7 @@
 #include "backend.h"
 #include "input_internal.h"
 #include "inputmethod_internal.h"
+#include "modality_internal.h"
 #include "platform/systime.h"
 #include "platform/thread.h"
 #include "queue.h"
@@ -156,6 +157,11 @@ void RouteMouse(const RawEvent& e) {
   HWND target = capture;
   int hit = HTCLIENT;
   if (!capture) {
+    if (modality::Refuses(e.top)) {
+      // A modal box runs: the window clicked gets nothing, and the box comes forward to be seen.
+      if (e.kind == RawKind::MouseButton && e.down) modality::BringBoxForward();
+      return;
+    }
     if (!TopLevelEnabled(e.top)) return;  // a modal loop owns the input
     auto found = Hit(e.top, screen);
     target = found.first;
@@ -312,6 +318,11 @@ void Route(const RawEvent& e) {
       }
       break;
     case RawKind::FocusGained:
+      // The window manager gave the keyboard to a window that may not have it now.
+      if (modality::Refuses(e.top)) {
+        modality::BringBoxForward();
+        break;
+      }
       if (TopLevelEnabled(e.top) && !(GetWindowLongPtr(e.top, GWL_EXSTYLE) & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)) &&
           GetActiveWindow() != e.top) {
         backend::DisplayActivation byDisplay(e.top);
