@@ -9,6 +9,7 @@
 #include "platform/input.h"
 #include "platform/menu.h"
 #include "platform/window.h"
+#include "platform/workarea.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
@@ -137,10 +138,14 @@ void CChildFrame::FloatForm() {
   // Out of its frame the screen keeps its message line.
   dialog->SetValueLong("MessageLine", 1);
   if (::IsWindow(form->GetFormHwnd())) {
+    // The window manager's frame, title bar and all, takes the place the frame had: placed at
+    // the frame's own corner the dialog's title bar would cover the screen tabs above it.
     CRect rect;
     GetWindowRect(&rect);
-    dialog->SetValueLong("Left", rect.left);
-    dialog->SetValueLong("Top", rect.top);
+    const HWND main = GetMDIFrame() ? GetMDIFrame()->m_hWnd : nullptr;
+    const RECT edges = main ? orvex::FrameEdges(main) : RECT{};
+    dialog->SetValueLong("Left", rect.left + edges.left);
+    dialog->SetValueLong("Top", rect.top + edges.top);
   }
   // The dialog owns the form from here; the view must not close it.
   view->ReleaseForm();

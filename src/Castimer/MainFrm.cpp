@@ -19,6 +19,7 @@
 #include "platform/menu.h"
 #include "platform/messagebox.h"
 #include "platform/window.h"
+#include "platform/workarea.h"
 
 IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
 
@@ -437,6 +438,7 @@ void CMainFrame::OnDestroy() {
   if (m_pTickerForm && GetApplication()) GetApplication()->CloseForm(m_pTickerForm);
   m_pTickerForm = nullptr;
   m_theme.Stop();
+  if (!m_bMDIMode) orvex::SetTopStrip(nullptr);
   WatchInput(false);
   CMDIFrameWnd::OnDestroy();
   // The child frames, destroyed after this, only keep the handle; a destroyed icon is not drawn.

@@ -69,7 +69,7 @@ class SdlWindow : public NativeWindow {
 };
 
 struct WindowEvent {
-  enum Type { Resized, Moved, Close, Exposed } type;
+  enum Type { Resized, Moved, Close, Exposed, Maximized } type;
   Uint32 id;
   int a, b;
 };
@@ -506,6 +506,9 @@ void Translate(const SDL_Event& e) {
         case SDL_WINDOWEVENT_CLOSE:
           d.windowEvents.push_back(WindowEvent{WindowEvent::Close, e.window.windowID, 0, 0});
           return;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          d.windowEvents.push_back(WindowEvent{WindowEvent::Maximized, e.window.windowID, 0, 0});
+          return;
         case SDL_WINDOWEVENT_EXPOSED:
           d.windowEvents.push_back(WindowEvent{WindowEvent::Exposed, e.window.windowID, 0, 0});
           return;
@@ -543,11 +546,21 @@ bool SettleFirstPlace(SdlWindow* n, int x, int y) {
   return true;
 }
 
+// True while the window manager holds the window maximised: its places then are its own, and
+// the layer's maximise takes their place (HandleWindowEvent).
+bool ManagerMaximized(HWND hwnd) {
+  Guard lock(S().mutex);
+  Window* w = Find(hwnd);
+  SdlWindow* n = w ? Native(w) : nullptr;
+  return n && n->kind == Kind::Normal && (SDL_GetWindowFlags(n->window) & SDL_WINDOW_MAXIMIZED);
+}
+
 void HandleWindowEvent(const WindowEvent& e) {
   HWND hwnd = HwndOf(e.id);
   if (!hwnd) return;
   RECT r;
   GetWindowRect(hwnd, &r);
+  if ((e.type == WindowEvent::Resized || e.type == WindowEvent::Moved) && ManagerMaximized(hwnd)) return;
   switch (e.type) {
     case WindowEvent::Resized:
       if (r.right - r.left != e.a || r.bottom - r.top != e.b) {
@@ -574,6 +587,18 @@ void HandleWindowEvent(const WindowEvent& e) {
       }
       break;
     case WindowEvent::Close: PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    case WindowEvent::Maximized: {
+      // The manager would spread the window over the whole work area, the program's own strip
+      // of menus and bars included: its state is dropped and the layer's maximise (or, for a
+      // window the layer holds maximised, its restore) takes the place of what it asked for.
+      if (!ManagerMaximized(hwnd)) break;
+      {
+        Guard lock(S().mutex);
+        if (Window* w = Find(hwnd); w && Native(w)) SDL_RestoreWindow(Native(w)->window);
+      }
+      PostMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, 0);
+      break;
+    }
     case WindowEvent::Exposed: {
       Guard lock(S().mutex);
       Window* w = Find(hwnd);

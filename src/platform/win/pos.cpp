@@ -1,6 +1,7 @@
 // Positions, sizes, z-order, visibility and enabling; rectangles and coordinate mapping;
 // screen metrics and monitors.
 #include <algorithm>
+#include <atomic>
 
 #include "backend.h"
 #include "core.h"
@@ -203,10 +204,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
   if (cmd == SW_MAXIMIZE && isTop) {
     // The work area holds the window manager's frame too: the title bar stays on the screen.
-    RECT work;
-    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-    const RECT edges = orvex::FrameEdges(hwnd);
-    work = RECT{work.left + edges.left, work.top + edges.top, work.right - edges.right, work.bottom - edges.bottom};
+    const RECT work = orvex::MaximizedPlace(hwnd);
     {
       Guard lock(S().mutex);
       if (Window* w = Find(hwnd)) w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
@@ -520,6 +518,28 @@ RECT CentredInWorkArea(const RECT& rect, const RECT& area, const RECT& edges) {
   const LONG x = area.left + (area.right - area.left - width) / 2;
   const LONG y = area.top + (area.bottom - area.top - height) / 2;
   return KeepInWorkArea(RECT{x, y, x + width, y + height}, edges);
+}
+
+namespace {
+std::atomic<HWND> g_topStrip{nullptr};
+}  // namespace
+
+void SetTopStrip(HWND strip) { g_topStrip = strip; }
+
+RECT MaximizedPlace(HWND hwnd) {
+  RECT rect{};
+  GetWindowRect(hwnd, &rect);
+  RECT work = WorkAreaAt(rect);
+  const HWND strip = g_topStrip;
+  RECT band{};
+  if (strip && strip != hwnd && IsWindowVisible(strip) && GetWindowRect(strip, &band)) {
+    const RECT stripEdges = FrameEdges(strip);
+    const LONG below = band.bottom + stripEdges.bottom;
+    const bool across = band.left - stripEdges.left < work.right && band.right + stripEdges.right > work.left;
+    if (across && below > work.top && below < work.bottom) work.top = below;
+  }
+  const RECT edges = FrameEdges(hwnd);
+  return RECT{work.left + edges.left, work.top + edges.top, work.right - edges.right, work.bottom - edges.bottom};
 }
 
 RECT FitInWorkArea(const RECT& rect, const RECT& edges) {

@@ -24,4 +24,11 @@ RECT CentredInWorkArea(const RECT& rect, const RECT& area, const RECT& edges = {
 // `rect` made no larger than what the work area holds with its frame, then kept inside it.
 RECT FitInWorkArea(const RECT& rect, const RECT& edges);
 
+// The program's window standing across the top of the work area (a strip of menus and bars;
+// none: null). Windows maximised on that screen lie below it instead of over it.
+void SetTopStrip(HWND strip);
+// Where the top-level `hwnd` lies maximised: its frame fills the work area of the screen it is
+// most on, below the top strip of the program.
+RECT MaximizedPlace(HWND hwnd);
+
 }  // namespace orvex
