@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <vector>
 
@@ -107,6 +108,42 @@ std::optional<Box> WindowFrames::Frame(unsigned long window) const {
   XWindowAttributes a{};
   if (at == window || !XGetWindowAttributes(d, at, &a) || a.map_state != IsViewable) return std::nullopt;
   return Box{a.x, a.y, a.x + a.width + 2 * a.border_width, a.y + a.height + 2 * a.border_width};
+}
+
+std::vector<unsigned long> WindowFrames::Stacking() const {
+  std::vector<unsigned long> out;
+  for (long id : m_x->Cardinals(DefaultRootWindow(m_x->display), "_NET_CLIENT_LIST_STACKING", XA_WINDOW))
+    out.push_back(static_cast<unsigned long>(id));
+  return out;
+}
+
+unsigned long WindowFrames::Active() const {
+  const std::vector<long> active = m_x->Cardinals(DefaultRootWindow(m_x->display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  return active.empty() ? 0 : static_cast<unsigned long>(active.front());
+}
+
+unsigned long WindowFrames::TopAt(long x, long y) const {
+  const std::vector<unsigned long> stack = Stacking();
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+    const auto frame = Frame(*it);
+    if (frame && x >= frame->left && x < frame->right && y >= frame->top && y < frame->bottom) return *it;
+  }
+  return 0;
+}
+
+bool WindowFrames::Screen(std::vector<std::uint32_t>& pixels, int& width, int& height) const {
+  ::Display* d = m_x->display;
+  XWindowAttributes a{};
+  if (!d || !XGetWindowAttributes(d, DefaultRootWindow(d), &a)) return false;
+  XImage* image = XGetImage(d, DefaultRootWindow(d), 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  if (!image) return false;
+  width = a.width;
+  height = a.height;
+  pixels.resize(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels[static_cast<std::size_t>(y) * width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+  XDestroyImage(image);
+  return true;
 }
 
 }  // namespace placement_test

@@ -4,10 +4,12 @@
 // window_frames.cpp: its names clash with the window layer's.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace placement_test {
 
@@ -38,6 +40,14 @@ class WindowFrames {
   // The outermost window the manager put around `window` (its frame), as it lies on the screen;
   // nothing while the window is not framed and shown.
   std::optional<Box> Frame(unsigned long window) const;
+  // The managed windows from the bottom of the stack to its top, and the one with the keyboard
+  // (0 when none has it), as the window manager tells them.
+  std::vector<unsigned long> Stacking() const;
+  unsigned long Active() const;
+  // The managed window whose frame is uppermost at the screen point (x, y); 0 when none is.
+  unsigned long TopAt(long x, long y) const;
+  // What the screen shows, as 0x00RRGGBB pixels a row after another; false when it cannot be read.
+  bool Screen(std::vector<std::uint32_t>& pixels, int& width, int& height) const;
 
  private:
   struct Connection;
