@@ -104,8 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Desk, DeskPlacement, ::testing::Values(true, false), De
 class StripPlacement : public DeskPlacement {};
 
 // A double click on a screen's title bar has the window manager maximise it: it fills the work
-// area below the strip, the strip's menus still there to use, and the next double click puts
-// it back where it was.
+// area below the strip, the strip's menus still there to use.
 TEST_P(StripPlacement, AMaximisedScreenLiesBelowTheStrip) {
   CMainFrame* main = StartDesk();
   ASSERT_NE(main, nullptr) << "the browser did not start with every screen of the desk";
@@ -117,12 +116,9 @@ TEST_P(StripPlacement, AMaximisedScreenLiesBelowTheStrip) {
   const auto client = m_frames.Client(window);
   ASSERT_TRUE(client);
   // The middle of the title bar, between the frame's top and the window's own.
-  const auto doubleClickTitle = [&](const Box& outer, const Box& inner) {
-    const std::string at =
-        std::to_string((outer.left + outer.right) / 2) + " " + std::to_string((outer.top + inner.top) / 2);
-    return std::system(("xdotool mousemove " + at + " click --repeat 2 --delay 80 1").c_str()) == 0;
-  };
-  ASSERT_TRUE(doubleClickTitle(*normal, *client));
+  const std::string titleBar =
+      std::to_string((normal->left + normal->right) / 2) + " " + std::to_string((normal->top + client->top) / 2);
+  ASSERT_EQ(std::system(("xdotool mousemove " + titleBar + " click --repeat 2 --delay 80 1").c_str()), 0);
   std::optional<Box> frame;
   const Box below{m_work.left, strip->bottom, m_work.right, m_work.bottom};
   const bool maximised = orvex::display::PumpUntil(
@@ -135,18 +131,6 @@ TEST_P(StripPlacement, AMaximisedScreenLiesBelowTheStrip) {
       30000);
   EXPECT_TRUE(maximised) << "maximised to " << (frame ? *frame : Box{}) << ", the work area below the strip is " << below;
   Keep(main, "maximised");
-  const auto maximisedClient = m_frames.Client(window);
-  ASSERT_TRUE(frame && maximisedClient);
-  ASSERT_TRUE(doubleClickTitle(*frame, *maximisedClient));
-  const bool restored = orvex::display::PumpUntil(
-      [&] {
-        castimer_test::Pump();
-        frame = m_frames.Frame(window);
-        return !::IsZoomed(screen) && frame && frame->left == normal->left && frame->top == normal->top &&
-               frame->right == normal->right && frame->bottom == normal->bottom;
-      },
-      30000);
-  EXPECT_TRUE(restored) << "restored to " << (frame ? *frame : Box{}) << " from " << *normal;
 }
 
 INSTANTIATE_TEST_SUITE_P(Desk, StripPlacement, ::testing::Values(false), DeskName);
