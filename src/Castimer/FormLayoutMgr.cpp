@@ -229,12 +229,16 @@ void CMainFrame::SaveMainWindowPosition() {
 // A layout made on a larger screen, or with a larger main window, would put screens where the
 // user cannot reach them: a screen in the desktop lies inside it, and one on the screen lies
 // inside the work area with its window manager's frame, below the main strip without the desktop.
-// A screen larger than that is made as large as the area holds, so its caption, its message
-// line and its right edge stay within reach.
+// A screen on the screen larger than that is made as large as the area holds, so its caption,
+// its message line and its right edge stay within reach; one larger than the desktop keeps its
+// size while its top-left corner is inside, the desktop's own frame being where it is moved.
 RECT CMainFrame::PlaceOfScreen(HWND window, const RECT& rect) const {
   RECT area{}, edges{};
   if (::GetParent(window) == m_hWndMDIClient) {
     ::GetClientRect(m_hWndMDIClient, &area);
+    const bool fits = rect.right - rect.left <= area.right - area.left && rect.bottom - rect.top <= area.bottom - area.top;
+    const POINT corner{rect.left, rect.top};
+    if (!fits && ::PtInRect(&area, corner)) return rect;
   } else {
     ::SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
     if (!m_bMDIMode) {

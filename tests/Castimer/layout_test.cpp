@@ -138,7 +138,8 @@ TEST_F(LayoutTest, ScreensComeBackWhereTheUserLeftThem) {
   WriteStartScreen(harnish::START_LAST_SCREEN, "");
   CMainFrame* main = Start();
   ASSERT_NE(main, nullptr);
-  main->SetWindowPos(nullptr, 40, 30, 1100, 760, SWP_NOZORDER);
+  // A place inside the screen: one beyond it comes back shrunk to fit.
+  main->SetWindowPos(nullptr, 0, 0, 1024, 760, SWP_NOZORDER);
   for (const char* code : {"0101", "0104", "0301"}) ASSERT_NE(main->OpenFormByTrCode(code, nullptr, 100), nullptr);
   Pump();
   std::map<std::string, CChildFrame*> frames;

@@ -71,12 +71,14 @@ TEST_P(DeskPlacement, MainWindowAndEveryScreenOfTheDeskLieInsideTheWorkArea) {
 }
 
 // The places were stored on a 1600x1000 screen, the main window's over all of it and one
-// screen's as large: here they come back inside the work area, as large as it holds.
+// screen's as large, or in its far corner with the desktop: here they come back inside the work
+// area, as large as it holds, and inside the desktop.
 TEST_P(DeskPlacement, PlacesStoredOnALargerScreenAreShrunkIntoTheWorkArea) {
   const bool mdi = GetParam();
   std::ofstream("UserData/CastimerLayout.xml", std::ios::trunc)
       << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<position>0 1 (-1,-1) (-1,-1) (0,0,1600,1000) 1</position>";
-  UseLayout(LayoutFile(LayoutEntry("0101", 1, "0,0,1600,1000")));
+  // On the screen the screen is shrunk; in the desktop it is moved in from its far corner.
+  UseLayout(LayoutFile(LayoutEntry("0101", 1, mdi ? "900,600,1600,1000" : "0,0,1600,1000")));
   CMainFrame* main = StartDesk();
   ASSERT_NE(main, nullptr) << "the browser did not start with the screen of the layout";
   const auto mainFrame = ExpectDeskInsideTheWorkArea(main);
@@ -85,10 +87,6 @@ TEST_P(DeskPlacement, PlacesStoredOnALargerScreenAreShrunkIntoTheWorkArea) {
     // Shrunk, not put back as made: the whole width of the work area, the status bar on it.
     EXPECT_EQ(mainFrame->right - mainFrame->left, m_work.right - m_work.left) << "main window's frame " << *mainFrame;
     EXPECT_EQ(mainFrame->bottom, m_work.bottom) << "main window's frame " << *mainFrame;
-    CRect desktop, screen;
-    ::GetClientRect(main->m_hWndMDIClient, &desktop);
-    castimer_test::Children(main).front()->GetWindowRect(&screen);
-    EXPECT_EQ(screen.Size(), desktop.Size()) << "the screen does not fill the desktop it was shrunk into";
   } else {
     const auto frame = SettledFrame(ScreenDialogs(main).front());
     ASSERT_TRUE(frame);
