@@ -5,7 +5,7 @@
 # installed here from Debian when missing; the peer's run.sh installs its two pinned npm packages
 # into a temporary folder.
 #
-#   bench/chart/compare.sh [BUILD_DIR]      (default build)
+#   bench/chart/compare.sh [BUILD_DIR [OUT_DIR]]   (default build and ${TMPDIR:-/tmp}/orvex-chart-compare)
 # The peer runs with and without its data conflation (which merges bars closer than a pixel), so
 # the full redraw compares like with like: ours always draws a pixel column's bars as one.
 # Settings: ROUNDS=1 (rounds of ours and the peer in turn); SIZES="10000 100000"; CASES (our
@@ -13,7 +13,7 @@
 # default all); PEER_TICKS=1000 and PEER_WARMUP=30 (the peer's real-time frames per view; at
 # 100,000 bars each takes most of a second); PEER_RUNS=5 and PEER_REDRAWS=20 (its first paints
 # after the first, and its full redraws with and without conflation).
-# Results: out/chart-compare/ours-<round>-<size>.json, out/chart-compare/peer-<round>/results.json,
+# Results, outside the checkout: OUT_DIR/ours-<round>-<size>.json, OUT_DIR/peer-<round>/results.json,
 # a table of the first paint like for like (each side's own data intake, the same bars in view)
 # and a table of the first paint into the data set and the full redraw by round at the end.
 set -euo pipefail
@@ -29,8 +29,8 @@ done
 rounds=${ROUNDS:-1}
 sizes=${SIZES:-10000 100000}
 cases=${CASES:-.*}
-out=$root/out/chart-compare
-mkdir -p "$out"
+mkdir -p "${2:-${TMPDIR:-/tmp}/orvex-chart-compare}"
+out=$(cd "${2:-${TMPDIR:-/tmp}/orvex-chart-compare}" && pwd)
 
 ours() {
   local round=$1

@@ -7,12 +7,12 @@
 # bars and npm's "talib" (built from its bundled C sources) for TA-Lib; numpy is installed here
 # from Debian when missing.
 #
-#   bench/indicators/compare.sh [BUILD_DIR]      (default build)
+#   bench/indicators/compare.sh [BUILD_DIR [OUT_DIR]]   (default build and ${TMPDIR:-/tmp}/orvex-indicators-compare)
 # Settings: ROUNDS=7, CALLS=15 (calls of each implementation per indicator and round), CPU (the
 # CPU of the pinned runs; default the last), MODES="quiet quiet-pinned load load-pinned",
 # TALIB_DIR (a folder holding node_modules/talib, to skip the npm install), KEEP=1 (keep the work
 # folder).
-# Results: out/indicators-compare/report.md (per run: medians over the rounds, ratios with their
+# Results, outside the checkout: OUT_DIR/report.md (per run: medians over the rounds, ratios with their
 # lowest and highest round) and <mode>.json.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,8 +23,8 @@ for d in "$root/../shared/peers/indicators" "$root/../../shared/peers/indicators
   [ -n "$peer" ] || [ ! -f "$d/indicators_bench.cpp" ] || peer=$(cd "$d" && pwd)
 done
 [ -n "$peer" ] || { echo "compare.sh: the indicators peer is not found; set ORVEX_INDICATORS_PEER" >&2; exit 1; }
-out=$root/out/indicators-compare
-mkdir -p "$out"
+mkdir -p "${2:-${TMPDIR:-/tmp}/orvex-indicators-compare}"
+out=$(cd "${2:-${TMPDIR:-/tmp}/orvex-indicators-compare}" && pwd)
 rm -f "$out"/*.json
 work=$(mktemp -d -t indicators-compare.XXXXXX)
 if [ "${KEEP:-0}" = 1 ]; then echo "work folder: $work"; else trap 'rm -rf "$work"' EXIT; fi
