@@ -2,9 +2,9 @@
 // selection in three modes, type-ahead, scrolling, owner drawing and the dropped-down mouse.
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "combobox_private.h"
 #include "platform/combobox.h"
@@ -149,7 +149,9 @@ class ListBoxControl : public ControlBase {
 
   HWND m_hwnd;
   HWND m_combo = nullptr;
-  std::vector<Item> m_items;
+  // A deque: logs that add at one end and drop their oldest lines at the other (a program's
+  // status list) pay for the line, not for every line behind it.
+  std::deque<Item> m_items;
   HFONT m_font = nullptr;
   int m_itemHeight = 16;
   int m_top = 0;
@@ -358,9 +360,12 @@ int ListBoxControl::ItemAt(POINT pt, bool* outside) const {
 }
 
 // How many items from `top` fit wholly in the client area (at least one).
+// Lines of one height need no walk over the items: a log that scrolls to its newest line with
+// every line it takes would otherwise walk the page again for each line it scrolls by.
 int ListBoxControl::FullyVisibleFrom(int top) const {
   RECT client;
   ::GetClientRect(m_hwnd, &client);
+  if (!Variable() && m_itemHeight > 0) return std::max(1, static_cast<int>(client.bottom / m_itemHeight));
   int y = 0, n = 0;
   for (int i = std::max(0, top); i < Count(); ++i) {
     y += HeightOf(i);
@@ -374,6 +379,10 @@ int ListBoxControl::FullyVisibleFrom(int top) const {
 int ListBoxControl::LastTop() const {
   RECT client;
   ::GetClientRect(m_hwnd, &client);
+  if (!Variable() && m_itemHeight > 0) {
+    const int shown = std::min(Count(), static_cast<int>(client.bottom / m_itemHeight));
+    return std::min(Count() - shown, std::max(0, Count() - 1));
+  }
   int y = 0, top = Count();
   while (top > 0 && y + HeightOf(top - 1) <= client.bottom) y += HeightOf(--top);
   return std::min(top, std::max(0, Count() - 1));
@@ -394,6 +403,7 @@ void ListBoxControl::EnsureVisible(int index) {
     return;
   }
   int top = m_top;
+  if (!Variable()) top = std::max(top, index - FullyVisibleFrom(top) + 1);
   while (index >= top + FullyVisibleFrom(top) && top < index) ++top;
   SetTop(top);
 }
@@ -926,9 +936,9 @@ LRESULT ListBoxControl::OnSetHorizontalExtent(WPARAM wParam, LPARAM) {
   return 0;
 }
 
+// The items grow in blocks of their own: room for any count is there without a move.
 LRESULT ListBoxControl::OnInitStorage(WPARAM wParam, LPARAM) {
-  m_items.reserve(m_items.size() + std::min<WPARAM>(wParam, 100000));
-  return static_cast<LRESULT>(m_items.capacity());
+  return static_cast<LRESULT>(m_items.size() + std::min<WPARAM>(wParam, 100000));
 }
 
 // ---- Painting ------------------------------------------------------------------------------

@@ -181,7 +181,10 @@ TEST_F(ListBox, ScrollsToKeepTheCaretInView) {
   display::KeyPress(VK_END);
   Pump();
   int top = static_cast<int>(::SendMessage(list, LB_GETTOPINDEX, 0, 0));
-  EXPECT_GT(top, 30);
+  // The last item at the bottom of the box, whole: the list scrolled by as many lines as needed.
+  RECT client{};
+  ::GetClientRect(list, &client);
+  EXPECT_EQ(top, 40 - client.bottom / static_cast<int>(::SendMessage(list, LB_GETITEMHEIGHT, 0, 0)));
   EXPECT_EQ(::GetScrollPos(list, SB_VERT), top);
   ::SendMessage(list, LB_SETTOPINDEX, 5, 0);
   EXPECT_EQ(::SendMessage(list, LB_GETTOPINDEX, 0, 0), 5);
