@@ -358,6 +358,18 @@ HRGN ClientToWindowRgn(HWND hwnd, const RECT* rect, HRGN rgn) {
   OffsetRgn(out, w->client.left, w->client.top);
   return out;
 }
+
+// Invalidating a window that is not shown marks nothing (it and its children are painted whole
+// when shown), so such a call needs no regions at all: a hidden list that takes lines all day
+// (the channel manager's) would otherwise build and free several regions for each line.
+bool OnlyInvalidates(UINT flags) {
+  return !(flags & (RDW_VALIDATE | RDW_NOINTERNALPAINT | RDW_UPDATENOW | RDW_ERASENOW));
+}
+bool IsShown(HWND hwnd) {
+  Guard lock(S().mutex);
+  const Window* w = Find(hwnd);
+  return w && IsVisibleDeep(w);
+}
 }  // namespace
 
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
@@ -371,6 +383,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
     return TRUE;
   }
   if (!IsWindow(hwnd)) return FALSE;
+  if (OnlyInvalidates(flags) && !IsShown(hwnd)) return TRUE;
   HRGN area = ClientToWindowRgn(hwnd, rect, rgn);
   if (flags & (RDW_INVALIDATE | RDW_VALIDATE | RDW_INTERNALPAINT | RDW_NOINTERNALPAINT)) Invalidate(hwnd, area, flags);
   if (area) DeleteObject(area);
