@@ -32,10 +32,15 @@ bool IsFile(const CString& path) {
   return stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Read once: the channel manager asks for its folder with every request it checks, and the
+// program a process runs does not change under it.
 CString ProgramPath() {
-  char buffer[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  return n > 0 ? CString(buffer, static_cast<int>(n)) : CString();
+  static const CString path = [] {
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? CString(buffer, static_cast<int>(n)) : CString();
+  }();
+  return path;
 }
 
 }  // namespace
