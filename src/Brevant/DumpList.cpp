@@ -11,16 +11,20 @@ namespace brevant {
 namespace {
 
 constexpr int kBytesPerLine = 16;
+constexpr int kHexWidth = 3 * kBytesPerLine;
+constexpr int kTextAt = kHexWidth + 4;
 
+// Written digit by digit: the manager's thread makes a line for every 16 bytes of every request.
 CString DumpLine(const BYTE* bytes, int count) {
-  CString hex, text;
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  char line[kTextAt + kBytesPerLine];
+  std::memset(line, ' ', kTextAt);
   for (int i = 0; i < count; ++i) {
-    hex.AppendFormat("%02X ", bytes[i]);
-    text += (bytes[i] >= 0x20 && bytes[i] <= 0x7E) ? static_cast<char>(bytes[i]) : '.';
+    line[3 * i] = kDigits[bytes[i] >> 4];
+    line[3 * i + 1] = kDigits[bytes[i] & 0x0F];
+    line[kTextAt + i] = (bytes[i] >= 0x20 && bytes[i] <= 0x7E) ? static_cast<char>(bytes[i]) : '.';
   }
-  CString line;
-  line.Format("%-48s    %s", hex.GetString(), text.GetString());
-  return line;
+  return CString(line, kTextAt + count);
 }
 
 }  // namespace
