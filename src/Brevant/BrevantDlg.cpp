@@ -43,6 +43,7 @@ constexpr const char kAboutItem[] = "&About Brevant...";
 constexpr const char kDownloadProgId[] = "Channel.FTP.1";
 constexpr const char kRemoteProgram[] = "QuelbyRemote.exe";
 constexpr const char kClosingReply[] = "The channel manager is closing";
+constexpr const char kNotRoutedReply[] = "The channel did not take the request";
 // A requester that does not take an error reply within this time is given up.
 constexpr UINT kReplyTimeoutMs = 2000;
 // Windows of one class looked at for a client of our installation.
@@ -317,16 +318,21 @@ void BrevantDlg::AnswerUntakenRequests() {
     if (!requester) continue;
     ORVEX_LOG(2, "Request from window %08lx answered: the channel manager is closing",
               static_cast<unsigned long>(HandleToULong(requester)));
-    // A header and the closing zero byte, as the channels' header-only replies.
-    std::vector<BYTE> block(sizeof(ChannelPacketHeader) + 1, 0);
-    auto* header = reinterpret_cast<ChannelPacketHeader*>(block.data());
-    header->result = -1;
-    std::snprintf(header->message, sizeof header->message, "%s", kClosingReply);
-    COPYDATASTRUCT reply{COPYDATA_CHANNEL_REPLY, static_cast<DWORD>(block.size()), block.data()};
-    DWORD_PTR answer = 0;
-    ::SendMessageTimeout(requester, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hWnd), reinterpret_cast<LPARAM>(&reply),
-                         SMTO_NORMAL, kReplyTimeoutMs, &answer);
+    AnswerWithError(requester, kClosingReply);
   }
+}
+
+// A header and the closing zero byte, as the channels' header-only replies.
+void BrevantDlg::AnswerWithError(HWND requester, const char* text) {
+  if (!requester) return;
+  std::vector<BYTE> block(sizeof(ChannelPacketHeader) + 1, 0);
+  auto* header = reinterpret_cast<ChannelPacketHeader*>(block.data());
+  header->result = -1;
+  std::snprintf(header->message, sizeof header->message, "%s", text);
+  COPYDATASTRUCT reply{COPYDATA_CHANNEL_REPLY, static_cast<DWORD>(block.size()), block.data()};
+  DWORD_PTR answer = 0;
+  ::SendMessageTimeout(requester, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hWnd), reinterpret_cast<LPARAM>(&reply),
+                       SMTO_NORMAL, kReplyTimeoutMs, &answer);
 }
 
 LRESULT BrevantDlg::OnCopyData(HWND requester, const COPYDATASTRUCT* data) {
@@ -381,7 +387,6 @@ LRESULT BrevantDlg::RouteRequest(DWORD tag, HWND requester, const void* data, DW
   CString line;
   line.Format("Channel=%d,HWND %x, Len %d", static_cast<int>(tag), static_cast<unsigned>(HandleToULong(requester)),
               static_cast<int>(size));
-  AddStatusLine(line, true);
 
   auto* request = new ChannelRequest;
   request->length = static_cast<std::int32_t>(size);
@@ -390,6 +395,7 @@ LRESULT BrevantDlg::RouteRequest(DWORD tag, HWND requester, const void* data, DW
     request->data = static_cast<BYTE*>(std::malloc(size));
     if (!request->data) {
       FreeChannelRequest(request);
+      AddStatusLine(line, true);
       DropRequest(tag, "out of memory for the request's copy");
       return 0;
     }
@@ -398,25 +404,28 @@ LRESULT BrevantDlg::RouteRequest(DWORD tag, HWND requester, const void* data, DW
     request->length = 0;
   }
   const bool download = tag == CHANNEL_DOWNLOAD || std::strcmp(plugIn->GetProgID(), kDownloadProgId) == 0;
-  // A channel that can write the request out without waiting on the network takes it here,
-  // inside the requester's send: the request leaves a turn of this thread's message loop and the
-  // answer to the requester sooner. A request that would wait (a first connect can take seconds)
-  // is posted, so the requester's send never waits for it; the channel takes none at once while
-  // one it left is still on its way, so the order stays.
-  const int length = request->length;
-  const bool taken =
-      ::SendMessage(plugIn->GetHwnd(), WM_CHANNEL_REQUEST_NOW, reinterpret_cast<WPARAM>(request), 0) == 1;
-  if (taken) {
-    // The record is the channel's now; the requester's block is still there to show.
-    AddDump(length ? data : nullptr, length, download);
-    return 1;
-  }
-  AddDump(request->data, request->length, download);
-  if (!::PostMessage(plugIn->GetHwnd(), WM_CHANNEL_REQUEST, reinterpret_cast<WPARAM>(request), 0)) {
+  const std::vector<BYTE> shown =
+      brevant::MaskCredentials(static_cast<const BYTE*>(request->data), request->length, download);
+  // The manager holds its own copy now: the requester's send returns and the requester goes on
+  // while its request travels. A channel that can write the request out without waiting on the
+  // network takes it here, without a turn of this thread's message loop; one that would wait (a
+  // first connect can take seconds) gets it posted. The channel takes none at once while one it
+  // left is still on its way, so the order stays. The lists, for whoever looks at the manager,
+  // come last.
+  const bool answered = ::ReplyMessage(1);
+  const HWND channel = plugIn->GetHwnd();
+  const bool taken = ::SendMessage(channel, WM_CHANNEL_REQUEST_NOW, reinterpret_cast<WPARAM>(request), 0) == 1;
+  if (!taken && !::PostMessage(channel, WM_CHANNEL_REQUEST, reinterpret_cast<WPARAM>(request), 0)) {
     FreeChannelRequest(request);
+    AddStatusLine(line, true);
+    AddDump(shown);
     DropRequest(tag, "the channel's window does not take messages");
+    // Its send was answered already: the requester learns of the loss from a reply.
+    if (answered) AnswerWithError(requester, kNotRoutedReply);
     return 0;
   }
+  AddStatusLine(line, true);
+  AddDump(shown);
   return 1;
 }
 
@@ -447,8 +456,7 @@ void BrevantDlg::DropRequest(DWORD_PTR tag, const char* why) {
   ORVEX_LOG(2, "Request with tag %lu dropped: %s", static_cast<unsigned long>(tag), why);
 }
 
-void BrevantDlg::AddDump(const void* data, int length, bool downloadRequest) {
-  const std::vector<BYTE> shown = brevant::MaskCredentials(static_cast<const BYTE*>(data), length, downloadRequest);
+void BrevantDlg::AddDump(const std::vector<BYTE>& shown) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

@@ -78,9 +78,12 @@ class BrevantDlg : public CDialog {
   LRESULT CountOtherUsers();
   // Requests posted to the channels that they did not take before the end get an error reply.
   void AnswerUntakenRequests();
+  // A reply with result -1 and `text` in its header, as a channel answers a request it cannot send.
+  void AnswerWithError(HWND requester, const char* text);
   void HandTipOn(const char* tip);
   void OnTrayNotify(LPARAM event);
-  void AddDump(const void* data, int length, bool downloadRequest);
+  // The request's lines in the dump list, from what MaskCredentials left of its bytes.
+  void AddDump(const std::vector<BYTE>& shown);
 
   void Recheck();
   void OnWatchClose();

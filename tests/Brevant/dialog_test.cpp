@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -168,6 +171,35 @@ TEST_F(ManagerDialog, KnownChannelGetsTheRequestPostedToItsWindow) {
   EXPECT_EQ(ListText(m_status, 0), line);
   ASSERT_TRUE(orvex::display::PumpUntil([] { return !g_replies.empty(); }, 5000));
   EXPECT_EQ(g_replies[0], "hello");
+}
+
+// A requester on another thread (or process) goes on once the manager holds its own copy of the
+// request: the channel is offered the request after the requester's send has returned, not while
+// the requester waits for the channel's and the lists' work.
+TEST_F(ManagerDialog, TheRequesterGoesOnBeforeTheChannelIsOfferedItsRequest) {
+  std::mutex m;
+  std::condition_variable changed;
+  bool returned = false;
+  bool offeredAfterReturn = false;
+  Fake().offered = [&] {
+    std::unique_lock<std::mutex> lock(m);
+    offeredAfterReturn = changed.wait_for(lock, std::chrono::seconds(30), [&] { return returned; });
+  };
+  LRESULT result = 0;
+  std::thread requester([&] {
+    result = Send(7, "early");
+    std::lock_guard<std::mutex> lock(m);
+    returned = true;
+    changed.notify_all();
+  });
+  const bool reached = RequestsReach(1);
+  requester.join();
+  Fake().offered = nullptr;
+  ASSERT_TRUE(reached);
+  EXPECT_TRUE(offeredAfterReturn) << "the requester's send returned only after the channel was offered the request";
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Fake().requests[0].data, "early");
+  EXPECT_EQ(ListLines(m_dump)[1].substr(0, 15), "65 61 72 6C 79 ");
 }
 
 TEST_F(ManagerDialog, UnknownChannelIsInvalidAndNothingIsPosted) {

@@ -46,6 +46,10 @@ class FakeChannel : public IChannelPlugIn {
       self->OnRequest(reinterpret_cast<ChannelRequest*>(wParam));
       return 0;
     }
+    if (message == WM_CHANNEL_REQUEST_NOW && Record().offered) {
+      Record().offered();
+      return 0;
+    }
     return ::DefWindowProc(hwnd, message, wParam, lParam);
   }
 

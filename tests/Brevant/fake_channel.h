@@ -2,6 +2,7 @@
 // the manager's dialog in its own process.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,8 @@ struct FakeChannelRecord {
   std::vector<std::pair<std::string, HWND>> realHandles;  // ProgID, window
   int created = 0;
   int destroyed = 0;
+  // Called when the manager offers a request to be taken at once (the fake never takes it).
+  std::function<void()> offered;
 };
 
 // ProgIDs the fake library knows; the failing one refuses Init.
