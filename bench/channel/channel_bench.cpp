@@ -30,6 +30,7 @@
 #include "manager_folder.h"
 #include "own_session.h"
 #include "platform/base.h"
+#include "platform/display.h"
 #include "platform/win.h"
 
 namespace fs = std::filesystem;
@@ -148,6 +149,13 @@ void StopManager(Manager& manager) {
 }
 
 bool Start() {
+  // The requester's thread watches the display, as the browser's window thread does: a message
+  // from another process then wakes it directly, not the process's server thread first.
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (!*orvex::display::DriverName()) {
+    std::fprintf(stderr, "bench_channel: no display, not even off screen\n");
+    return false;
+  }
   WNDCLASS wc{};
   wc.lpfnWndProc = Proc;
   wc.lpszClassName = "ChannelBenchWindow";
