@@ -215,6 +215,20 @@ class ConnectionTest : public testing::Test {
     Pump();
   }
 
+  // A code combo opens on the code picked last anywhere, in this test or one before it: it is
+  // cleared before the code is typed, on the screen in front.
+  static void PickCode(IFormCtrl* form, const char* code) {
+    const HWND combo = Window(form, "Code");
+    RECT client{};
+    ::GetClientRect(combo, &client);
+    orvex::display::Click(combo, 12, client.bottom / 2);
+    Pump();
+    orvex::display::KeyPress(VK_END);
+    for (int i = 0; i < 6; ++i) orvex::display::KeyPress(VK_BACK);
+    orvex::display::Text(code);
+    Pump();
+  }
+
   static void ClickOn(IFormCtrl* form, const char* control) {
     const HWND window = Window(form, control);
     RECT client{};
@@ -369,7 +383,7 @@ TEST_F(ConnectionTest, AnOrderWhileTheServerIsAwayIsNotSentAndEveryScreenIsLiveS
   CCastimerView* chart = Open("0302");
   CCastimerView* quote = Open("0301");
   ASSERT_TRUE(board && chart && quote);
-  TypeInto(quote->GetForm(), "Code", "005930", false);
+  PickCode(quote->GetForm(), "005930");
   // Opened last, the order screen is in front for its keys and clicks.
   CCastimerView* order = Open("0201");
   ASSERT_NE(order, nullptr);
@@ -378,7 +392,7 @@ TEST_F(ConnectionTest, AnOrderWhileTheServerIsAwayIsNotSentAndEveryScreenIsLiveS
   ASSERT_TRUE(PumpUntil([&] { return accounts->GetField("AcctDS.Accounts.Account")->GetCount() > 0; }, 20000))
       << "no account";
   TypeInto(entry, "Password", "0000");
-  TypeInto(entry, "Code", "005930", false);
+  PickCode(entry, "005930");
   ASSERT_TRUE(PumpUntil([&] { return Property(entry, "Result", "Text").Find("005930") == 0; }, 20000))
       << Property(entry, "Result", "Text").GetString();
   ClickOn(entry, "Confirm");
@@ -443,26 +457,13 @@ TEST_F(ConnectionTest, AfterAReconnectionNoScreenShowsAnErrorItDidNotHave) {
   ASSERT_NE(main, nullptr) << Pane(4).GetString() << castimer_test::LogText();
   main->MoveWindow(0, 0, 1600, 1000);
   Pump();
-  // A code combo opens on the code picked last anywhere: it is cleared before the code is typed,
-  // on the screen in front.
-  const auto pick = [](IFormCtrl* form, const char* code) {
-    const HWND combo = Window(form, "Code");
-    RECT client{};
-    ::GetClientRect(combo, &client);
-    orvex::display::Click(combo, 12, client.bottom / 2);
-    Pump();
-    orvex::display::KeyPress(VK_END);
-    for (int i = 0; i < 6; ++i) orvex::display::KeyPress(VK_BACK);
-    orvex::display::Text(code);
-    Pump();
-  };
   CCastimerView* balance = Open("0202");
   CCastimerView* quote = Open("0301");
   ASSERT_TRUE(balance && quote);
-  pick(quote->GetForm(), "005930");
+  PickCode(quote->GetForm(), "005930");
   CCastimerView* order = Open("0201");
   ASSERT_NE(order, nullptr);
-  pick(order->GetForm(), "000660");
+  PickCode(order->GetForm(), "000660");
   const auto accountShown = [](CCastimerView* view) { return Property(view->GetForm(), "Account", "CurItem") == "0"; };
   ASSERT_TRUE(PumpUntil([&] { return accountShown(balance) && accountShown(order); }, 20000));
   ASSERT_TRUE(PumpUntil([&] { return Property(quote->GetForm(), "Status", "Text").Find("005930 ") == 0; }, 20000))
