@@ -166,7 +166,12 @@ void OpenEntry(CMainFrame* main, const FormLayoutEntry& entry) {
 BOOL SaveFormLayout(const char* path, IApplication* application, CString* reason) {
   std::vector<FormLayoutEntry> entries;
   const CMainFrame* main = GetMainFrame();
-  for (IFormCtrl* form : ScreenForms(application)) {
+  // Written in the order the screens were opened, which is the order a load opens them in: the
+  // screen tabs come back in the order the user left them, and the screen opened last is again the
+  // active one, where the newest-first order turned the tabs round at every start.
+  std::vector<IFormCtrl*> forms = ScreenForms(application);
+  std::reverse(forms.begin(), forms.end());
+  for (IFormCtrl* form : forms) {
     FormLayoutEntry entry;
     const HWND holder = HolderOf(form, entry.screen);
     WINDOWPLACEMENT placement{};

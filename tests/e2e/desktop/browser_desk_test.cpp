@@ -277,9 +277,14 @@ TEST_F(BrowserOnTheDesktop, PlayWaveWritesTheFilesSamplesAndTheScriptGoesOn) {
   ASSERT_TRUE(orvex::WaitForSoundEnd(kWaitMs));
   const std::string samples = ReadAll(written);
   const std::string expected(reinterpret_cast<const char*>(first.data()), first.size() * 2);
-  ASSERT_GE(samples.size(), expected.size());
-  EXPECT_TRUE(samples.compare(0, expected.size(), expected) == 0) << "the file's samples, from the first";
-  EXPECT_EQ(samples.find_first_not_of('\0', expected.size()), std::string::npos) << "then silence";
+  // SDL's audio thread writes silence while a device it opened waits to be started, so a busy
+  // machine may put some before the sound; what counts is that the sound follows whole and uncut.
+  const std::size_t start = samples.find_first_not_of('\0');
+  ASSERT_NE(start, std::string::npos) << "nothing but silence was written";
+  EXPECT_EQ(start % sizeof(std::int16_t), 0u) << "the silence before the sound is whole samples";
+  ASSERT_GE(samples.size() - start, expected.size());
+  EXPECT_TRUE(samples.compare(start, expected.size(), expected) == 0) << "the file's samples, from the first";
+  EXPECT_EQ(samples.find_first_not_of('\0', start + expected.size()), std::string::npos) << "then silence";
 
   // A file that is no wave file: nothing plays, the script goes on.
   run("Application.PlayWave('noise.wav')\nApplication.Trace('went on after noise')\n");

@@ -136,11 +136,16 @@ TEST_F(TrayOfTheManager, DocksWhenATrayStartsShowsTheTipAndADoubleClickTogglesTh
 
   StartTray();
   ASSERT_TRUE(Until([&] { return Docked("Brevant", &icon); })) << "the icon docks in the tray that started\n" << Log();
+  // The icon paints once the tray has mapped it, which may come after it shows as docked.
+  long drawnPixels = 0;
+  EXPECT_TRUE(Until([&] {
+    const xscreen::Image drawn =
+        xscreen::Grab(xscreen::Box{icon.left, icon.top, icon.left + icon.width, icon.top + icon.height});
+    drawnPixels = std::count_if(drawn.pixels.begin(), drawn.pixels.end(),
+                                [&](std::uint32_t p) { return p != drawn.pixels[0]; });
+    return drawnPixels > icon.width * icon.height / 8;
+  })) << "the icon is drawn: " << drawnPixels << " pixels differ from its corner";
   std::cout << "docked icon: " << SavePicture(icon, 24, "tray-docked-icon.png") << "\n";
-  const xscreen::Image drawn = xscreen::Grab(xscreen::Box{icon.left, icon.top, icon.left + icon.width, icon.top + icon.height});
-  EXPECT_GT(std::count_if(drawn.pixels.begin(), drawn.pixels.end(), [&](std::uint32_t p) { return p != drawn.pixels[0]; }),
-            icon.width * icon.height / 8)
-      << "the icon is drawn";
 
   // The channels' "TRAY:" texts are the tip: cut to 127 characters.
   const std::string connected = "Connected>127.0.0.1:9100";

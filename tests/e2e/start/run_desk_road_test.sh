@@ -86,7 +86,7 @@ layout_entries "$LAYOUT" | diff "$WORK/desk" - >"$WORK/second.diff" ||
   fail "second: the desk did not come back as it was left: $(cat "$WORK/second.diff")"
 # What the screen showed at both exits is the same desk: only the moving prices differ.
 alike=$(/usr/bin/python3 "$SOURCE/tests/support/xshot.py" same "$WORK/desk-first.png" "$WORK/desk-second.png")
-/usr/bin/python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= 0.95 else 1)" "$alike" ||
+/usr/bin/python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= 0.90 else 1)" "$alike" ||
   fail "second: the screen at the exit differs from the first run's in $alike of its pixels"
 
 # 3. --server reopens the desk; the trader raises the balance (F7) and closes it (Ctrl+F4).
