@@ -185,7 +185,8 @@ TextContext& TextContext::ForThread(bool hinted) {
   return *slot;
 }
 
-TextContext::TextContext(bool hinted, std::size_t capacity) : m_hinted(hinted), m_capacity(capacity) {
+TextContext::TextContext(bool hinted, std::size_t capacity, Clock::time_point (*now)())
+    : m_hinted(hinted), m_capacity(capacity), m_now(now) {
   m_context = pango_font_map_create_context(pango_cairo_font_map_get_default());
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
@@ -212,19 +213,25 @@ LayoutRef TextContext::Layout(const FontInstance& font, std::string_view text, c
   key.append(reinterpret_cast<const char*>(&id), sizeof id);
   key.append(reinterpret_cast<const char*>(fields), sizeof fields);
   key.append(text);
+  const Clock::time_point now = m_now();
+  // The list is in the order of last use: the layouts out of use for a minute are at its end.
+  while (!m_lru.empty() && now - m_lru.back().used > kUnusedLife) DropLast();
   auto it = m_index.find(key);
   if (it != m_index.end()) {
     m_lru.splice(m_lru.begin(), m_lru, it->second);
+    it->second->used = now;
     return LayoutRef(it->second->layout);
   }
-  m_lru.push_front(Entry{std::move(key), Build(font, text, options)});
+  m_lru.push_front(Entry{std::move(key), Build(font, text, options), now});
   m_index.emplace(m_lru.front().key, m_lru.begin());
-  if (m_lru.size() > m_capacity) {
-    m_index.erase(m_lru.back().key);
-    g_object_unref(m_lru.back().layout);
-    m_lru.pop_back();
-  }
+  if (m_lru.size() > m_capacity) DropLast();
   return LayoutRef(m_lru.front().layout);
+}
+
+void TextContext::DropLast() {
+  m_index.erase(m_lru.back().key);
+  g_object_unref(m_lru.back().layout);
+  m_lru.pop_back();
 }
 
 const NumberGlyphs* TextContext::Numbers(const FontInstance& font) {

@@ -7,6 +7,7 @@
 #include <pango/pangocairo.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -128,12 +129,19 @@ class NumberGlyphs {
   bool m_usable[128] = {};
 };
 
+// The layouts of the texts a thread drew lately, by font, options and text. A screen that shows
+// live prices draws new texts all day: a layout no text asked for within a minute is dropped, so
+// that what the context holds follows what is on the screen, not everything that ever was.
 class TextContext {
  public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr Clock::duration kUnusedLife = std::chrono::seconds(60);
+
   // The calling thread's context: hinted for screens, unhinted for printers.
   static TextContext& ForThread(bool hinted);
 
-  explicit TextContext(bool hinted, std::size_t capacity);
+  // `now` tells the time the layouts' last use is counted in (the steady clock by default).
+  explicit TextContext(bool hinted, std::size_t capacity, Clock::time_point (*now)() = &Clock::now);
   ~TextContext();
   TextContext(const TextContext&) = delete;
   TextContext& operator=(const TextContext&) = delete;
@@ -144,16 +152,21 @@ class TextContext {
   // The font's number glyphs, or null where the font has none usable (or for printers, whose
   // text keeps the layouts' exact, unhinted positions).
   const NumberGlyphs* Numbers(const FontInstance& font);
+  // How many layouts the context keeps.
+  std::size_t LayoutsHeld() const { return m_lru.size(); }
 
  private:
   PangoLayout* Build(const FontInstance& font, std::string_view text, const LayoutOptions& options) const;
+  void DropLast();
 
   bool m_hinted;
   std::size_t m_capacity;
+  Clock::time_point (*m_now)();
   PangoContext* m_context;
   struct Entry {
     std::string key;
     PangoLayout* layout;
+    Clock::time_point used;
   };
   std::list<Entry> m_lru;  // most recent first
   std::unordered_map<std::string_view, std::list<Entry>::iterator> m_index;

@@ -361,7 +361,6 @@ TEST_F(TextTest, SymbolFaceDrawsControlGlyphs) {
   EXPECT_LE(box.right, 26);
 }
 
-}  // namespace
 
 // At the small sizes grids and forms use, a full stop sits on the digits' baseline and a comma
 // hangs below it; a stop drawn a row under the digits reads as a comma ("1,234.50").
@@ -382,3 +381,31 @@ TEST_F(TextTest, FullStopSitsOnTheBaselineAndCommaHangsBelowIt) {
       EXPECT_GT(comma.bottom, digit.bottom) << face << " " << height;
     }
 }
+
+// A live screen draws new prices all day: the layouts of texts no longer drawn go after a minute
+// out of use, those drawn meanwhile stay, and a layout still held by a caller outlives its drop.
+gdi::TextContext::Clock::time_point g_textNow;
+gdi::TextContext::Clock::time_point TextNow() { return g_textNow; }
+
+TEST_F(TextTest, LayoutsOutOfUseAreDropped) {
+  using std::chrono::seconds;
+  gdi::TextContext context(true, 100, &TextNow);
+  const gdi::FontInstance& font = gdi::Lookup<gdi::FontObj>(m_font)->Instance(1.0);
+  g_textNow = gdi::TextContext::Clock::time_point{} + std::chrono::hours(1);
+  const gdi::LayoutRef stale = context.Layout(font, "10,250");
+  PangoLayout* kept = context.Layout(font, "10,300").get();
+  EXPECT_EQ(context.LayoutsHeld(), 2u);
+  g_textNow += seconds(50);
+  EXPECT_EQ(context.Layout(font, "10,300").get(), kept) << "a layout in use is reused";
+  g_textNow += seconds(11);
+  context.Layout(font, "10,350");
+  EXPECT_EQ(context.LayoutsHeld(), 2u) << "the layout unused for 61 s is dropped, the one used 11 s ago stays";
+  EXPECT_EQ(context.Layout(font, "10,300").get(), kept);
+  EXPECT_NE(context.Layout(font, "10,250").get(), stale.get()) << "a dropped text is laid out again";
+  EXPECT_STREQ(pango_layout_get_text(stale.get()), "10,250") << "the caller's layout outlives the drop";
+  g_textNow += seconds(120);
+  context.Layout(font, "10,400");
+  EXPECT_EQ(context.LayoutsHeld(), 1u);
+}
+
+}  // namespace
