@@ -8,7 +8,9 @@
 #include "DebugLog.h"
 #include "Memory/MemoryImpl.h"
 #include "Quillon/Log.h"
+#include "platform/path.h"
 #include "platform/session.h"
+#include "platform/usage.h"
 
 using brevant::DebugLog;
 
@@ -41,6 +43,12 @@ BOOL CBrevantApp::InitInstance() {
     DebugLog("InitInstance invalid arg1=%s", arg1);
     AfxMessageBox(kRefusal);
     return FALSE;
+  }
+  if (config) {
+    const CString folder = orvex::path::Folder(config);
+    orvex::RequireInstallation(folder.IsEmpty() ? "." : folder.GetString(), orvex::path::FileName(config));
+  } else {
+    orvex::RequireInstallation(".", kConfigFile);
   }
   LoadConfiguration(config ? config : kConfigFile);
   orvex::res::AddModuleFolder("Brevant");

@@ -11,6 +11,7 @@
 #include "platform/dialogtemplate.h"
 #include "platform/doctemplate.h"
 #include "platform/menu.h"
+#include "platform/usage.h"
 #include "platform/window.h"
 
 namespace castimer {
@@ -59,6 +60,9 @@ BOOL CCastimerApp::InitInstance() {
     AfxMessageBox(castimer::kRefusal);
     return FALSE;
   }
+  // The installation is the working folder; outside one, the log and the user data would go
+  // beside the program.
+  orvex::RequireInstallation(".");
   castimer::StoreStartArgs(args);
   if (!castimer::RegisterMainWindowClass(m_strWindowClass)) return FALSE;
   orvex::res::AddModuleFolder("Castimer");

@@ -33,6 +33,7 @@
 #include "platform/display.h"
 #include "platform/fileapi.h"
 #include "platform/messagebox.h"
+#include "platform/usage.h"
 #include "platform/win.h"
 
 namespace {
@@ -195,9 +196,15 @@ bool SavePicture(HWND window, const std::string& path) {
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  static const char kUsage[] =
+      "usage: castimer-demo [--pictures DIR] [--user NAME --password TEXT] SERVER TRCODE...\n"
+      "Starts the browser on the installation of the working folder for SERVER, signs in (demo /\n"
+      "demo1234 unless told) and opens the screens of the TR codes; with --pictures it saves\n"
+      "pictures of them in DIR once the prices moved and ends.\n";
+  orvex::AnswerHelp(argc, argv, kUsage);
   Options options;
   if (!ReadOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: castimer-demo [--pictures DIR] [--user NAME --password TEXT] SERVER TRCODE...\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   if (!options.pictures.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 0);

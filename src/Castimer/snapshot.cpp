@@ -12,6 +12,7 @@
 #include "CastimerApp.h"
 #include "MainFrm.h"
 #include "platform/display.h"
+#include "platform/usage.h"
 #include "platform/win.h"
 
 namespace {
@@ -36,8 +37,14 @@ bool Save(HWND window, const std::string& path) {
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: castimer-snapshot OUT_DIR [TRCODE ...]\n");
+  static const char kUsage[] =
+      "usage: castimer-snapshot OUT_DIR [TRCODE ...]\n"
+      "Starts the browser offline on the installation of the working folder and saves pictures of\n"
+      "its main window in OUT_DIR: castimer-start.png as it starts, castimer-screens.png with the\n"
+      "screens of the TR codes open.\n";
+  orvex::AnswerHelp(argc, argv, kUsage);
+  if (argc < 2 || argv[1][0] == '-') {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   setenv("SDL_VIDEODRIVER", "offscreen", 0);

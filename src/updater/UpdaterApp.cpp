@@ -9,6 +9,7 @@
 #include "platform/dynlib.h"
 #include "platform/path.h"
 #include "platform/session.h"
+#include "platform/usage.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ BOOL CUpdaterApp::InitInstance() {
     m_nExitCode = kExitRefused;
     return FALSE;
   }
+  orvex::RequireInstallation(orvex::GetProgramFolder(), kConfigFile);
   LoadConfiguration();
   // The layouts travel with the installation's other resources in Bin, or beside the program.
   const CString app = orvex::GetProgramFolder();

@@ -72,6 +72,7 @@
 #include "api/FormCtrl.h"
 #include "platform/display.h"
 #include "platform/file.h"
+#include "platform/usage.h"
 #include "platform/winapp.h"
 
 namespace {
@@ -97,12 +98,13 @@ struct Options {
   bool Headless() const { return png || formPng || save; }
 };
 
+const char kUsage[] =
+    "usage: charthost FILE.xml [--config FILE] [--chart NAME] [--csv FILE] [--push N]\n"
+    "                 [--push-ms MS] [--layout N] [--view N] [--tool TOOL] [--size WxH]\n"
+    "                 [--events FILE] [--png FILE] [--form-png FILE] [--save FILE] [--log FILE]\n";
+
 int Usage(const char* why) {
-  std::fprintf(stderr,
-               "charthost: %s\nusage: charthost FILE.xml [--config FILE] [--chart NAME] [--csv FILE] [--push N]\n"
-               "                 [--push-ms MS] [--layout N] [--view N] [--tool TOOL] [--size WxH]\n"
-               "                 [--events FILE] [--png FILE] [--form-png FILE] [--save FILE] [--log FILE]\n",
-               why);
+  std::fprintf(stderr, "charthost: %s\n%s", why, kUsage);
   return 2;
 }
 
@@ -493,6 +495,7 @@ class CChartHost {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvex::AnswerHelp(argc, argv, kUsage);
   Options options;
   const std::string problem = Parse(argc, argv, options);
   if (!problem.empty()) return Usage(problem.c_str());

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Memory/MemoryImpl.h"
+#include "platform/usage.h"
 
 namespace {
 
@@ -32,8 +33,13 @@ CString Shown(const CString& key, const CString& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  static const char kUsage[] =
+      "usage: configcheck [config.xml]\n"
+      "Loads the configuration (default dist/config.xml) and prints its folders and every\n"
+      "namespace.\n";
+  orvex::AnswerHelp(argc, argv, kUsage);
   if (argc > 2) {
-    std::fprintf(stderr, "usage: configcheck [config.xml]\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   const char* path = argc == 2 ? argv[1] : "dist/config.xml";

@@ -7,6 +7,7 @@
 
 #include "platform/display.h"
 #include "platform/gdi.h"
+#include "platform/usage.h"
 #include "platform/win.h"
 
 namespace {
@@ -86,6 +87,10 @@ LRESULT DemoProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvex::AnswerHelp(argc, argv,
+                    "usage: orvex_demo [--capture FILE.png]\n"
+                    "A window with drawings, text and two child windows; --capture draws it off screen,\n"
+                    "saves it and ends.");
   const char* capture = nullptr;
   for (int i = 1; i < argc; ++i)
     if (!std::strcmp(argv[i], "--capture") && i + 1 < argc) capture = argv[++i];

@@ -51,6 +51,7 @@
 #include "platform/printdc.h"
 #include "platform/printinfo.h"
 #include "platform/savefile.h"
+#include "platform/usage.h"
 #include "platform/winapp.h"
 
 namespace {
@@ -72,11 +73,12 @@ struct Options {
   bool Headless() const { return png || save || print; }
 };
 
+const char kUsage[] =
+    "usage: formhost FORM.xml [--design] [--config FILE] [--arg TEXT] [--zoom N] [--size WxH]\n"
+    "                [--events FILE] [--png FILE] [--save FILE] [--print FILE] [--log FILE]\n";
+
 int Usage(const char* why) {
-  std::fprintf(stderr,
-               "formhost: %s\nusage: formhost FORM.xml [--design] [--config FILE] [--arg TEXT] [--zoom N] [--size WxH]\n"
-               "                [--events FILE] [--png FILE] [--save FILE] [--print FILE] [--log FILE]\n",
-               why);
+  std::fprintf(stderr, "formhost: %s\n%s", why, kUsage);
   return 2;
 }
 
@@ -255,6 +257,7 @@ class CFormHost {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvex::AnswerHelp(argc, argv, kUsage);
   Options options;
   const std::string problem = Parse(argc, argv, options);
   if (!problem.empty()) return Usage(problem.c_str());

@@ -16,6 +16,7 @@
 #include "platform/stdcontrols.h"
 #include "platform/testhook.h"
 #include "platform/tooltip.h"
+#include "platform/usage.h"
 #include "title_bar.h"
 
 namespace {
@@ -191,6 +192,10 @@ std::unique_ptr<CSurface> GalleryPicture(HWND hwnd) {
 }
 
 int main(int argc, char** argv) {
+  orvex::AnswerHelp(argc, argv,
+                    "usage: orvex_gallery [--capture FILE.png] [--menu] [--page NAME]\n"
+                    "A dialog with every built-in control (or the further page NAME); --capture saves a\n"
+                    "picture of it and ends, --menu opens the context menu in the picture.");
   const char* capture = nullptr;
   const char* page = nullptr;
   bool withMenu = false;

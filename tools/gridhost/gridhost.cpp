@@ -54,6 +54,7 @@
 #include "UGGrid.h"
 #include "platform/display.h"
 #include "platform/mfc.h"
+#include "platform/usage.h"
 
 namespace {
 
@@ -73,13 +74,14 @@ struct Options {
   bool swap = false, scrollTips = false, cellTips = false, drop = false;
 };
 
+const char kUsage[] =
+    "usage: gridhost [--csv FILE | --rows N | --showcase | --gallery] [--korean] [--size WxH]\n"
+    "                [--events FILE] [--png FILE] [--double-buffer] [--multi-select] [--lock-cols N]\n"
+    "                [--zoom PERCENT] [--swap] [--sheets N] [--scroll-tips] [--cell-tips] [--drop]\n"
+    "                [--refuse TEXT] [--quiet] [--pdf FILE [--print-scale PERCENT]]\n";
+
 int Usage(const char* why) {
-  std::fprintf(stderr,
-               "gridhost: %s\nusage: gridhost [--csv FILE | --rows N | --showcase | --gallery] [--korean] [--size WxH]\n"
-               "                [--events FILE] [--png FILE] [--double-buffer] [--multi-select] [--lock-cols N]\n"
-               "                [--zoom PERCENT] [--swap] [--sheets N] [--scroll-tips] [--cell-tips] [--drop]\n"
-               "                [--refuse TEXT] [--quiet] [--pdf FILE [--print-scale PERCENT]]\n",
-               why);
+  std::fprintf(stderr, "gridhost: %s\n%s", why, kUsage);
   return 2;
 }
 
@@ -186,6 +188,7 @@ class CHostWindow : public CWnd {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvex::AnswerHelp(argc, argv, kUsage);
   Options o;
   if (std::string why = Parse(argc, argv, o); !why.empty()) return Usage(why.c_str());
   const bool headless = o.png || o.pdf;

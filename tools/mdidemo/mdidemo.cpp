@@ -18,6 +18,7 @@
 #include "platform/mdiframewnd.h"
 #include "platform/statusbar.h"
 #include "platform/toolbar.h"
+#include "platform/usage.h"
 #include "platform/view.h"
 #include "title_bar.h"
 
@@ -182,6 +183,9 @@ int Capture(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvex::AnswerHelp(argc, argv,
+                    "usage: orvex_mdidemo [--capture FILE.png] [--maximized]\n"
+                    "A small MDI desktop of the frame classes; --capture saves a picture of it and ends.");
   const char* capture = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--capture") == 0 && i + 1 < argc) capture = argv[++i];

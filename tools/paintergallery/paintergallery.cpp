@@ -12,6 +12,7 @@
 #include "ResourceFactory.h"
 #include "platform/gdi.h"
 #include "platform/surface.h"
+#include "platform/usage.h"
 
 namespace {
 
@@ -219,6 +220,10 @@ const int CGallery::kRowCount = sizeof(kRows) / sizeof(kRows[0]);
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvex::AnswerHelp(argc, argv,
+                    "usage: paintergallery [OUT.png]\n"
+                    "Draws the painter's controls in each of their states, once per theme, and saves the\n"
+                    "picture (default paintergallery.png).");
   const char* out = argc > 1 ? argv[1] : "paintergallery.png";
   struct ThemeBlock {
     const char* set;

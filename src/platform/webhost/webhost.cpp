@@ -293,9 +293,19 @@ WebKitWebView* MakeView() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  static const char kUsage[] =
+      "usage: webview-host --site XID --parent PID (descriptor 3: a socket)\n"
+      "The page of a form's web control, as the browser starts it: shown in the X window XID of the\n"
+      "process PID, driven through the socket.\n";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
   Arguments args;
   if (!ParseArguments(argc, argv, &args)) {
-    std::fprintf(stderr, "usage: webview-host --site XID --parent PID (descriptor 3: a socket)\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   if (!Attach(args)) return 2;
