@@ -62,7 +62,8 @@ void AppTest::SetUp() {
   std::string name = std::string(info->test_suite_name()) + "." + info->name();
   for (char& c : name)
     if (c == '/') c = '_';
-  const fs::path root = fs::absolute("install") / name;
+  // A copy in the test's temporary folder, taken away again when the test ends.
+  const fs::path root = fs::temp_directory_path() / "install" / name;
   fs::remove_all(root);
   fs::create_directories(root);
   fs::copy(fs::path(ORVEX_SOURCE_DIR) / "dist", root, fs::copy_options::recursive);
@@ -89,6 +90,9 @@ void AppTest::TearDown() {
   DestroyWindow(m_hInbox);
   for (const auto& [nameSpace, key] : m_setValues) CMemoryImpl::SetValue(nameSpace.c_str(), key.c_str(), "");
   orvex::test::ClearAnswers();
+  std::error_code ignored;
+  fs::remove_all(m_root, ignored);
+  fs::remove(fs::path(m_root).parent_path(), ignored);  // the last test's leaves the folder empty
 }
 
 void AppTest::FakeManagerWindow() {

@@ -23,12 +23,26 @@
 
 namespace castimer_test {
 
-// Copies dist/ to `name` in the folder the test program started in, empties its log folder and
-// works there; the browser finds its bin folder, its resources and the channel manager's title.
+// Where UseFreshInstallation makes its copies: the test's temporary folder. The copies go when
+// the test program ends, so that a suite leaves no installation behind.
+inline std::filesystem::path InstallationsFolder() {
+  namespace fs = std::filesystem;
+  struct Copies {
+    fs::path folder = fs::temp_directory_path() / ("orvex-installations-" + std::to_string(getpid()));
+    ~Copies() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  };
+  static const Copies copies;
+  return copies.folder;
+}
+
+// Copies dist/ to `name` in InstallationsFolder(), empties its log folder and works there; the
+// browser finds its bin folder, its resources and the channel manager's title.
 inline bool UseFreshInstallation(const char* name, const char* channelTitle) {
   namespace fs = std::filesystem;
-  static const fs::path start = fs::current_path();
-  const fs::path root = start / name;
+  const fs::path root = InstallationsFolder() / name;
   fs::remove_all(root);
   fs::create_directories(root);
   fs::copy(fs::path(ORVEX_SOURCE_DIR) / "dist", root, fs::copy_options::recursive);

@@ -72,6 +72,8 @@ class LauncherTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_folder = pattern;
     fs::copy_file(ORVEX_BIN_DIR "/Orvex", m_folder / "Orvex");
+    // The folder is an installation: the launcher starts only beside a configuration.
+    std::ofstream(m_folder / "config.xml") << "<Configuration></Configuration>\n";
   }
   void TearDown() override {
     std::error_code ec;

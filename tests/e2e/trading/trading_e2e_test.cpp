@@ -172,10 +172,9 @@ long Number(const CString& text) {
 class TradingScreens : public testing::Test {
  protected:
   void SetUp() override {
-    // Every test works in a folder of its own below the one the program started in.
-    static const fs::path start = fs::current_path();
+    // Every test works in a folder of its own among the suite's installations.
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    m_folder = start / "e2e_trading" / name;
+    m_folder = castimer_test::InstallationsFolder() / "e2e_trading" / name;
     fs::remove_all(m_folder);
     m_title = "trading screens test channel manager " + std::to_string(getpid());
     ASSERT_TRUE(castimer_test::UseFreshInstallation(("e2e_trading/" + name + "/inst").c_str(), m_title.c_str()));
