@@ -39,6 +39,8 @@ struct Host {
   GtkWidget* plug = nullptr;
   WebKitWebView* view = nullptr;
   ::Window site = 0;
+  int siteWidth = 0;  // the site's size as the X server last told it; 0 before it is known
+  int siteHeight = 0;
   std::string input;
   bool loadFailed = false;  // the load under way failed or was cancelled: its end completes nothing
   bool leftOnKey = false;   // the key pressed last has taken the keyboard out of the page
@@ -119,8 +121,55 @@ void HandKeyToForm(const XKeyEvent& key) {
   gdk_x11_display_error_trap_pop_ignored(gdk);
 }
 
+// The page fills the site, whatever size the plug last asked for. The browser sizes the plug
+// when it places the site, but GTK also resizes its window itself, to a size of its own (its
+// default size at first), whenever its request is worked out again, which on a busy machine can
+// come after the browser's: the page was left smaller than its control. GTK is told each size of
+// the site as the size it wants, so that it asks for no other, and the plug goes to it at once.
+void FitPlug() {
+  Host& host = H();
+  if (host.siteWidth <= 0 || host.siteHeight <= 0) return;
+  gtk_window_resize(GTK_WINDOW(host.plug), host.siteWidth, host.siteHeight);
+  if (!gtk_widget_get_realized(host.plug)) return;
+  GdkDisplay* gdk = gdk_display_get_default();
+  gdk_x11_display_error_trap_push(gdk);
+  XMoveResizeWindow(XDisplay(), PlugId(), 0, 0, static_cast<unsigned>(host.siteWidth), static_cast<unsigned>(host.siteHeight));
+  gdk_x11_display_error_trap_pop_ignored(gdk);
+}
+
+// The site's size is followed from its structure events, asked for (beside what GTK asks of the
+// site) before its size is first read, so that no change falls between the two.
+void WatchSite() {
+  Host& host = H();
+  GdkDisplay* gdk = gdk_display_get_default();
+  gdk_x11_display_error_trap_push(gdk);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(XDisplay(), host.site, &attributes))
+    XSelectInput(XDisplay(), host.site, attributes.your_event_mask | StructureNotifyMask);
+  ::Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (XGetGeometry(XDisplay(), host.site, &root, &x, &y, &width, &height, &border, &depth)) {
+    host.siteWidth = static_cast<int>(width);
+    host.siteHeight = static_cast<int>(height);
+  }
+  gdk_x11_display_error_trap_pop_ignored(gdk);
+}
+
 GdkFilterReturn FilterX(GdkXEvent* native, GdkEvent*, gpointer) {
   XEvent* event = static_cast<XEvent*>(native);
+  if (event->type == ConfigureNotify) {
+    const XConfigureEvent& c = event->xconfigure;
+    Host& host = H();
+    if (c.window == host.site && (c.width != host.siteWidth || c.height != host.siteHeight)) {
+      host.siteWidth = c.width;
+      host.siteHeight = c.height;
+      FitPlug();
+    } else if (c.window == PlugId() && (c.width != host.siteWidth || c.height != host.siteHeight)) {
+      FitPlug();
+    }
+    return GDK_FILTER_CONTINUE;
+  }
   if (event->type == KeyPress || event->type == KeyRelease) {
     if (HoldsKeyboard()) {
       if (event->type == KeyPress) H().leftOnKey = false;
@@ -324,6 +373,8 @@ int main(int argc, char** argv) {
   host.view = MakeView();
   gtk_container_add(GTK_CONTAINER(host.plug), GTK_WIDGET(host.view));
   g_signal_connect(host.plug, "focus", G_CALLBACK(OnPlugFocus), nullptr);
+  WatchSite();
+  FitPlug();
   gtk_widget_show_all(host.plug);
   gdk_window_add_filter(nullptr, FilterX, nullptr);
   g_unix_fd_add(kSocket, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), OnSocket, nullptr);

@@ -215,6 +215,10 @@ TEST_F(WebView, ThePageShowsInsideTheControlAndFollowsResizeZoomAndHiding) {
   ASSERT_TRUE(Shows(web->GetHwnd(), kGreen));
   const xscreen::Box zoomed = OnScreen(web->GetHwnd());
   EXPECT_EQ(zoomed.right - zoomed.left, 225);
+  // The page's window sizing itself after it was fitted, as GTK does when it works its size out
+  // again late on a busy machine: it is brought back to the control's size.
+  Hand("search --onlyvisible --class webview-host windowsize %@ 100 60");
+  EXPECT_TRUE(Shows(web->GetHwnd(), kGreen));
 
   // A page of a tab hidden, the form minimised: the view goes with its window.
   ::ShowWindow(form->GetFormHwnd(), SW_HIDE);
