@@ -17,7 +17,8 @@
 //                          close moves and its high and low widen; the moving averages follow;
 //                          painted. view 0: all N bars; view 1: the newest 257 (the peer's
 //                          default view). Median and p99 over 1,000 ticks as counters.
-//   KindTick/kind/N/append/view  one push with a single graph kind in the price pane: the
+//   KindTick/kind/N/append/view  one push with a single graph kind in the price pane (and the
+//                          current-price tag, as the shipped chart form has it): the
 //                          newest bar moved (append 0) or a new bar opened (append 1); view as for
 //                          Tick (a new bar with the newest 257 in view moves them all one slot);
 //                          median and p99 as for Tick.
@@ -68,6 +69,7 @@
 #include "data/SeriesStore.h"
 #include "data/WarmMemory.h"
 #include "graphs/GraphBase.h"
+#include "painted.h"
 #include "platform/display.h"
 #include "platform/win.h"
 #include "support/FakeApplication.h"
@@ -159,12 +161,18 @@ std::string ChartXml() {
          "<GRAPH IDX='0' DATATYPE=\"Volume\" XAXIS='0' YAXIS='1'/></SUBFRAME></SHEET></Chart>";
 }
 
-// One graph kind alone in the price pane (with the axis its kind asks for), volume below.
+// One graph kind in the price pane (with the axis its kind asks for), volume below, in the look
+// of the chart form the client ships: the current-price tag over the price pane (its line and
+// its post on the price axis, which every push moves) and the volume pane's own background.
 std::string KindXml(const char* dataType) {
   std::string xml = ChartXml();
   const std::size_t from = xml.find("<GRAPH IDX='0' DATATYPE=\"Candle\"");
   const std::size_t to = xml.find("</SUBFRAME>", from);
-  return xml.replace(from, to - from, std::string("<GRAPH IDX='0' DATATYPE=\"") + dataType + "\" XAXIS='0' YAXIS='0'/>");
+  xml.replace(from, to - from,
+              std::string("<GRAPH IDX='0' DATATYPE=\"") + dataType +
+                  "\" XAXIS='0' YAXIS='0'/><GRAPH IDX='1' DATATYPE=\"CurPrice\" XAXIS='0' YAXIS='0'/>");
+  const std::string volumePane = "<AXISVISIBLITY>0,0,1,1</AXISVISIBLITY>";
+  return xml.insert(xml.find(volumePane) + volumePane.size(), "<GRAPHBGCOLOR>#F4F7FC</GRAPHBGCOLOR>");
 }
 
 const char* const kFields[] = {"Date", "Time", "Open", "High", "Low", "Close", "Volume"};
@@ -257,70 +265,92 @@ const Bars& Data(int n) {
   return found->second;
 }
 
+bool SamePicture(const CSurface& a, const CSurface& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    if (!std::equal(a.Row(y), a.Row(y) + a.Width(), b.Row(y))) return false;
+  return true;
+}
+
 // The pixel columns of the price pane (the top 720 rows, left of the price axis) where the chart
 // differs from its picture before the bars came: the columns the bars were drawn in.
-int PaintedColumns(Screen& screen, const CSurface& before) {
-  const std::unique_ptr<CSurface> after = orvex::display::Capture(screen.chart->GetSafeHwnd(), true);
-  if (!after || after->Width() != before.Width() || after->Height() != before.Height()) return 0;
-  const int width = std::min(after->Width(), 1500), height = std::min(after->Height(), 720);
+int PaintedColumns(const CSurface& after, const CSurface& before) {
+  if (after.Width() != before.Width() || after.Height() != before.Height()) return 0;
+  const int width = std::min(after.Width(), 1500), height = std::min(after.Height(), 720);
   int columns = 0;
   for (int x = 0; x < width; ++x)
     for (int y = 0; y < height; ++y)
-      if (after->Row(y)[x] != before.Row(y)[x]) {
+      if (after.Row(y)[x] != before.Row(y)[x]) {
         ++columns;
         break;
       }
   return columns;
 }
 
-// Fails the case when the bars did not reach most of the pane's width.
-bool CheckPainted(benchmark::State& state, Screen& screen, const CSurface& before) {
-  const int columns = PaintedColumns(screen, before);
+// Fails the case when the bars did not reach most of the pane's width, or when the timed paint
+// left a part of the chart unpainted: a paint still asked for, or pixels of the marker colour
+// that `marker` filled the chart with before it.
+bool CheckPainted(benchmark::State& state, Screen& screen, const CSurface& before, const bench::PaintMarker* marker = nullptr) {
+  const HWND hwnd = screen.chart->GetSafeHwnd();
+  const bool left = ::GetUpdateRect(hwnd, nullptr, FALSE) != FALSE;
+  const std::unique_ptr<CSurface> after = orvex::display::Capture(hwnd, true);
+  const int columns = after ? PaintedColumns(*after, before) : 0;
   state.counters["painted_columns"] = columns;
-  if (columns >= 1000) return true;
-  state.SkipWithError("the bars were not painted across the price pane");
+  static std::string fault;
+  if (marker && !marker->Works()) fault = "the chart's pixels could not be marked before the timed paint";
+  else if (left) fault = "the chart was left to paint after the timed work";
+  else if (marker && after && marker->Left(*after))
+    fault = "the timed paint left " + std::to_string(marker->Left(*after)) + " pixels of the chart unpainted";
+  else if (columns < 1000) fault = "the bars were not painted across the price pane";
+  else return true;
+  state.SkipWithError(fault.c_str());
   return false;
 }
 
-// The frames of a run of pushes, checked outside the timed work: each push must have left the
-// chart something to paint (Pushed, between the push and the pump) and the pump must have painted
-// all of it (Step; capturing would paint what is left, so a frame left over would pass unseen).
-// changed_frames counts the pushes that changed the picture (with every bar in view a push that
-// moves the newest bar inside its pixel column changes none).
+// The frames of a run of pushes, checked outside the timed work: each push must have asked the
+// chart for a paint (Pushed, between the push and the pump, where the part asked for is filled
+// with a marker colour) and the pump must have painted all of it (Step: no update left, as
+// capturing would paint what is left, and no marker pixel left, as a paint that drew nothing
+// would leave them). A push that moved the price the chart's current-price tag shows must change
+// the picture; changed_frames counts the pushes that changed it (with every bar in view and no
+// tag, a push that moves the newest bar inside its pixel column changes none).
 class FrameCheck {
  public:
   explicit FrameCheck(Screen& screen)
-      : m_hwnd(screen.chart->GetSafeHwnd()), m_before(orvex::display::Capture(m_hwnd, true)) {}
+      : m_hwnd(screen.chart->GetSafeHwnd()), m_marker(m_hwnd), m_before(orvex::display::Capture(m_hwnd, true)) {}
 
-  void Pushed() { m_asked += ::GetUpdateRect(m_hwnd, nullptr, FALSE) ? 1 : 0; }
+  void Pushed() { m_asked += m_marker.PlantWhereAsked() ? 1 : 0; }
 
-  void Step() {
+  void Step(bool mustChange = false) {
     ++m_pushes;
     if (::GetUpdateRect(m_hwnd, nullptr, FALSE)) ++m_left;
     std::unique_ptr<CSurface> now = orvex::display::Capture(m_hwnd, true);
-    if (!now || !m_before || Differ(*now, *m_before)) ++m_changed;
+    if (!now || m_marker.Left(*now)) ++m_unpainted;
+    if (!now || !m_before || !SamePicture(*now, *m_before)) ++m_changed;
+    else if (mustChange) ++m_unchanged;
     m_before = std::move(now);
   }
 
-  // Fails the case unless every push asked for a paint and had it done in its time.
+  // Fails the case unless every push asked for a paint and had it done, all of it, in its time.
   bool Check(benchmark::State& state) {
     state.counters["changed_frames"] = m_changed;
-    if (m_asked < m_pushes) state.SkipWithError("pushes did not repaint the chart");
-    else if (m_left) state.SkipWithError("frames were left to paint after the timed work");
-    return m_asked >= m_pushes && !m_left;
-  }
-
- private:
-  static bool Differ(const CSurface& a, const CSurface& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return true;
-    for (int y = 0; y < a.Height(); ++y)
-      if (!std::equal(a.Row(y), a.Row(y) + a.Width(), b.Row(y))) return true;
+    static std::string fault;
+    const std::string of = " of " + std::to_string(m_pushes) + " pushes";
+    if (!m_marker.Works()) fault = "the chart's pixels could not be marked before the pumps";
+    else if (m_asked < m_pushes) fault = "pushes did not ask to repaint the chart: " + std::to_string(m_pushes - m_asked) + of;
+    else if (m_left) fault = "frames were left to paint after the timed work: " + std::to_string(m_left) + of;
+    else if (m_unpainted) fault = "the chart was not painted where pushes asked: " + std::to_string(m_unpainted) + of;
+    else if (m_unchanged) fault = "the current price did not follow the push: " + std::to_string(m_unchanged) + of;
+    else return true;
+    state.SkipWithError(fault.c_str());
     return false;
   }
 
+ private:
   HWND m_hwnd;
+  bench::PaintMarker m_marker;
   std::unique_ptr<CSurface> m_before;
-  int m_pushes = 0, m_asked = 0, m_left = 0, m_changed = 0;
+  int m_pushes = 0, m_asked = 0, m_left = 0, m_unpainted = 0, m_changed = 0, m_unchanged = 0;
 };
 
 // The processor time behind a stretch of wall time, to tell the chart's own work from waiting for a
@@ -403,6 +433,8 @@ void BM_DataSetToFirstPaint(benchmark::State& state) {
       state.counters["warm_ready"] = vantrel::WarmMemoryReady() ? 1 : 0;
     }
     const std::unique_ptr<CSurface> before = orvex::display::Capture(screen->chart->GetSafeHwnd(), true);
+    const bench::PaintMarker marker(screen->chart->GetSafeHwnd());
+    marker.Plant();
     const long faultsBefore = MinorFaults();
     const Spent spentBefore = Spent::Now();
     const auto start = Clock::now();
@@ -418,7 +450,7 @@ void BM_DataSetToFirstPaint(benchmark::State& state) {
       faults += static_cast<double>(faulted);
     }
     times.push_back(seconds * 1000);
-    if (!CheckPainted(state, *screen, *before)) return;
+    if (!CheckPainted(state, *screen, *before, &marker)) return;
     screen.reset();
   }
   if (times.size() > 1) {
@@ -448,6 +480,8 @@ void BM_SourceToFirstPaint(benchmark::State& state) {
     SetView(*screen, view);
     const std::unique_ptr<CSurface> before = orvex::display::Capture(screen->chart->GetSafeHwnd(), true);
     screen->FillFields(bars, false);
+    const bench::PaintMarker marker(screen->chart->GetSafeHwnd());
+    marker.Plant();
     const auto start = Clock::now();
     screen->prices.UpdateField();
     screen->Pump();
@@ -461,7 +495,7 @@ void BM_SourceToFirstPaint(benchmark::State& state) {
       return;
     }
     state.counters["bars_in_view"] = screen->Sheet()->GetXAxis(0)->GetShowWidth();
-    if (!CheckPainted(state, *screen, *before)) return;
+    if (!CheckPainted(state, *screen, *before, &marker)) return;
     screen.reset();
   }
   if (times.size() > 1) {
@@ -470,17 +504,28 @@ void BM_SourceToFirstPaint(benchmark::State& state) {
   }
 }
 
+// Each redraw is checked outside its time: the chart is filled with a marker colour before it,
+// and after it nothing is left to paint and the picture is the one the bars were first painted
+// as, every pixel (a redraw that painted nothing would leave the marker).
 void BM_FullRedraw(benchmark::State& state) {
   Screen screen;
-  const std::unique_ptr<CSurface> before = orvex::display::Capture(screen.chart->GetSafeHwnd(), true);
+  const HWND hwnd = screen.chart->GetSafeHwnd();
+  const std::unique_ptr<CSurface> blank = orvex::display::Capture(hwnd, true);
   screen.Show(Data(static_cast<int>(state.range(0))));
   // ORVEX_BENCH_PNG=prefix writes the picture of each size, to look at.
   if (const char* prefix = std::getenv("ORVEX_BENCH_PNG"))
-    orvex::display::CapturePng(screen.chart->GetSafeHwnd(),
-                               (std::string(prefix) + std::to_string(state.range(0)) + ".png").c_str(), true);
+    orvex::display::CapturePng(hwnd, (std::string(prefix) + std::to_string(state.range(0)) + ".png").c_str(), true);
+  const std::unique_ptr<CSurface> shown = orvex::display::Capture(hwnd, true);
+  if (!CheckPainted(state, screen, *blank)) return;
+  const bench::PaintMarker marker(hwnd);
+  if (!marker.Works()) {
+    state.SkipWithError("the chart's pixels could not be marked before the redraws");
+    return;
+  }
   std::vector<double> times;
   std::vector<Spent> spent;
   for (auto _ : state) {
+    marker.Plant();
     const Spent spentBefore = Spent::Now();
     const auto start = Clock::now();
     screen.chart->Invalidate();
@@ -489,11 +534,22 @@ void BM_FullRedraw(benchmark::State& state) {
     spent.push_back(Spent::Now() - spentBefore);
     state.SetIterationTime(seconds);
     times.push_back(seconds * 1000);
+    const bool left = ::GetUpdateRect(hwnd, nullptr, FALSE) != FALSE;
+    const std::unique_ptr<CSurface> now = orvex::display::Capture(hwnd, true);
+    const char* fault = left ? "the redraw was left to paint after the timed work"
+                        : !now || marker.Left(*now) ? "the redraw left the chart unpainted"
+                        : !SamePicture(*now, *shown)
+                            ? "the redraw painted another picture than the bars' first"
+                            : nullptr;
+    if (fault) {
+      state.SkipWithError(fault);
+      return;
+    }
   }
-  if (!CheckPainted(state, screen, *before)) return;
   // The median, as the peer gives its redraws.
   FrameCounters(state, times);
   SpentCounters(state, spent);
+  state.counters["painted_columns"] = PaintedColumns(*shown, *blank);
   state.counters["bars_in_view"] = screen.Sheet()->GetXAxis(0)->GetShowWidth();
   state.counters["peak_rss_mb"] = PeakRssMb();
 }
@@ -583,6 +639,7 @@ void BM_KindTick(benchmark::State& state) {
   std::vector<double> times;
   std::size_t j = 0;
   double date = bars.date.back(), time = bars.time.back();
+  CString shownClose = CString::Formatted("%.2f", data.m_arrClose[0]);
   for (auto _ : state) {
     const std::size_t k = j % bars.tickClose.size();
     const CString close = CString::Formatted("%.2f", bars.tickClose[k]);
@@ -606,7 +663,9 @@ void BM_KindTick(benchmark::State& state) {
       state.SkipWithError("the push did not reach the data set");
       break;
     }
-    frames.Step();
+    // The tag shows the close: a push that moved it must change the picture.
+    frames.Step(close != shownClose);
+    shownClose = close;
     ++j;
   }
   frames.Check(state);
@@ -631,8 +690,9 @@ void BM_KindTick(benchmark::State& state) {
 // frame. The first new bar after the chart was filled is given apart (first_ms); max_ms is the
 // run's worst tick, max_cpu_ms the most processor time the painting thread spent on one tick, and
 // first_faults / max_faults the pages the painting thread faulted in during the first tick and
-// during its worst. Fails unless every bar reached the data set, the averages cover the new bars
-// and the bars were painted.
+// during its worst. Fails unless every push asked for a paint and had it painted in its time (as
+// the ticks are checked), every bar reached the data set, the averages cover the new bars and the
+// bars were painted.
 void BM_NewBars(benchmark::State& state) {
   const Bars& bars = Data(static_cast<int>(state.range(0)));
   const int view = static_cast<int>(state.range(1));
@@ -653,16 +713,25 @@ void BM_NewBars(benchmark::State& state) {
   std::vector<double> times;
   double date = bars.date.back(), time = bars.time.back();
   double worstCpu = 0, worstMs = 0, worstFaults = 0;
+  FrameCheck frames(screen);
   for (auto _ : state) {
     const double faultsBefore = ThreadFaults();
     const Spent spentBefore = Spent::Now();
     const auto start = Clock::now();
     PushNewBar(fields, bars.tickClose[times.size() % bars.tickClose.size()], date, time);
     screen.prices.UpdateFieldReal(1);
+    const auto pushed = Clock::now();
+    const Spent spentPushed = Spent::Now();
+    const double faultsPushed = ThreadFaults();
+    frames.Pushed();
+    const double faultsResumed = ThreadFaults();
+    const Spent spentResumed = Spent::Now();
+    const auto resumed = Clock::now();
     screen.Pump();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const double cpu = (Spent::Now() - spentBefore).threadMs;
-    const double faults = ThreadFaults() - faultsBefore;
+    const double seconds = std::chrono::duration<double>(pushed - start + (Clock::now() - resumed)).count();
+    const double cpu = (spentPushed - spentBefore).threadMs + (Spent::Now() - spentResumed).threadMs;
+    const double faults = faultsPushed - faultsBefore + ThreadFaults() - faultsResumed;
+    frames.Step();
     state.SetIterationTime(seconds);
     if (times.empty())
       state.counters["first_ms"] = seconds * 1000, state.counters["first_cpu_ms"] = cpu, state.counters["first_faults"] = faults;
@@ -670,6 +739,7 @@ void BM_NewBars(benchmark::State& state) {
     if (seconds * 1000 > worstMs) worstMs = seconds * 1000, worstFaults = faults;
     times.push_back(seconds * 1000);
   }
+  if (!frames.Check(state)) return;
   // The worst tick's own processor time: on a loaded machine the wall time also holds waiting.
   state.counters["max_cpu_ms"] = worstCpu;
   state.counters["max_faults"] = worstFaults;

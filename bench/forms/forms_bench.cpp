@@ -40,6 +40,7 @@
 #include "platform/tabctrl.h"
 #include "platform/winapp.h"
 #include "support/FakeApplication.h"
+#include "painted.h"
 
 extern char** environ;
 
@@ -140,11 +141,36 @@ std::string MissingControls(IFormCtrl* form, const std::string& path) {
          " (see " + kScratch + "/warm.log)";
 }
 
+// Empty when the open painted the whole form: nothing left to paint in the host or any window in
+// it, and none of the marker colour `marker` filled the host with before the open; else what is
+// left. A form that made its controls but did not paint them would be timed without its paint.
+std::string Unpainted(Warm& w, const bench::PaintMarker& marker) {
+  if (!marker.Works()) return "the host's pixels could not be marked before the open";
+  auto pending = [](HWND top) {
+    if (::GetUpdateRect(top, nullptr, FALSE)) return true;
+    bool any = false;
+    ::EnumChildWindows(top, [](HWND child, LPARAM found) {
+      if (::IsWindowVisible(child) && ::GetUpdateRect(child, nullptr, FALSE)) *reinterpret_cast<bool*>(found) = true;
+      return TRUE;
+    }, reinterpret_cast<LPARAM>(&any));
+    return any;
+  };
+  if (pending(w.host.m_hWnd)) return "the form was left to paint after the timed open";
+  const std::unique_ptr<CSurface> shown = orvex::display::Capture(w.host.m_hWnd, true);
+  const int left = shown ? marker.Left(*shown) : -1;
+  if (left == 0) return std::string();
+  const std::string picture = kScratch + "/unpainted.png";
+  if (shown) shown->SavePng(picture.c_str());
+  return "the open left " + std::to_string(left) + " pixels of the form unpainted (" + picture + ")";
+}
+
 void Close(Warm& w, IFormCtrl* form) {
   w.host.SetForm(nullptr);
   w.library.Destroy(form);
   formhost::PumpUntilIdle(w.app);
 }
+
+CSize FormSize(const std::string& path);
 
 void BM_OpenAndPaintWarm(benchmark::State& state, const std::string& name) {
   const std::string path = BenchForm(name);
@@ -161,6 +187,13 @@ void BM_OpenAndPaintWarm(benchmark::State& state, const std::string& name) {
   // Each open's own time, so that the median of single opens can be set beside the peer's,
   // which is one: on a busy machine the mean of an iteration count carries the opens that lost
   // the CPU midway, the median of single opens does not.
+  // Before each open the host, at the form's size, is filled with a marker colour, which the
+  // open's paint must cover.
+  const CSize size = FormSize(path);
+  w.host.SetClientSize(size.cx, size.cy);
+  formhost::PumpUntilIdle(w.app);
+  const bench::PaintMarker marker(w.host.m_hWnd);
+  marker.Plant();
   std::vector<double> opens;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -172,12 +205,14 @@ void BM_OpenAndPaintWarm(benchmark::State& state, const std::string& name) {
     }
     state.PauseTiming();
     opens.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-    const std::string missing = MissingControls(form, path);
+    std::string missing = MissingControls(form, path);
+    if (missing.empty()) missing = Unpainted(w, marker);
     Close(w, form);
     if (!missing.empty()) {
       state.SkipWithError(missing.c_str());
       break;
     }
+    marker.Plant();
     state.ResumeTiming();
   }
   if (opens.empty()) return;
@@ -260,11 +295,14 @@ int FirstOpenChild(const char* path, const char* before) {
   const CSize size = FormSize(path);
   g_warm->host.SetClientSize(size.cx, size.cy);
   formhost::PumpUntilIdle(g_warm->app);
+  const bench::PaintMarker marker(g_warm->host.m_hWnd);
+  marker.Plant();
   const auto start = std::chrono::steady_clock::now();
   IFormCtrl* form = OpenAndPaint(*g_warm, path);
   const auto end = std::chrono::steady_clock::now();
   if (!form) return 1;
-  const std::string missing = MissingControls(form, path);
+  std::string missing = MissingControls(form, path);
+  if (missing.empty()) missing = Unpainted(*g_warm, marker);
   if (!missing.empty()) {
     std::fprintf(stderr, "%s\n", missing.c_str());
     return 1;
