@@ -149,35 +149,69 @@ double Apply(CQuoteGrid& grid, const std::vector<Change>& batch) {
   return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
 }
 
-// The host window's pixels as the timed work left them. Capturing paints what is still pending,
-// so a window with an update region left means the work's painting was not done in its time:
-// null then.
-std::unique_ptr<CSurface> Shown(HWND painted) {
-  if (::GetUpdateRect(painted, nullptr, FALSE)) return nullptr;
-  return orvex::display::Capture(Host(), true);
+// The checks read the pixels where the window system keeps them, in place, and keep a hash of
+// each pixel row or cell: a copy of the 1600x900 view per check (5.5 MiB, two of them held at a
+// time) would count in the process's peak memory, which is set beside the peer's, and the peer
+// keeps no pictures.
+std::uint64_t Hash(std::uint64_t h, const std::uint32_t* from, const std::uint32_t* to) {
+  for (; from != to; ++from) h = (h ^ *from) * 0x100000001B3ull;
+  return h;
+}
+
+// The client area of `hwnd` as its top-level window's surface holds it: calls `row(y, pixels,
+// width)` for each pixel row from `top` to `bottom` (the client's height when negative). False
+// when the window has no pixels to read.
+template <class Row>
+bool ReadRows(HWND hwnd, const Row& row, int left = 0, int top = 0, int right = -1, int bottom = -1) {
+  RECT client{};
+  ::GetClientRect(hwnd, &client);
+  HDC dc = ::GetDC(hwnd);
+  CSurface* surface = dc ? GetDCSurface(dc) : nullptr;
+  POINT origin{};
+  const bool ok = surface && ::GetDCOrgEx(dc, &origin);
+  if (ok) {
+    right = std::min(right < 0 ? static_cast<int>(client.right) : right, surface->Width() - static_cast<int>(origin.x));
+    bottom = std::min(bottom < 0 ? static_cast<int>(client.bottom) : bottom, surface->Height() - static_cast<int>(origin.y));
+    left = std::max(left, -static_cast<int>(origin.x));
+    top = std::max(top, -static_cast<int>(origin.y));
+    for (int y = top; y < bottom; ++y)
+      row(y, surface->Row(origin.y + y) + origin.x + left, std::max(0, right - left));
+  }
+  if (dc) ::ReleaseDC(hwnd, dc);
+  return ok;
+}
+
+// A hash of each pixel row of the host window as the timed work left it. Empty when `painted` has
+// an update region left, which means the work's painting was not done in its time.
+std::vector<std::uint64_t> Shown(HWND painted) {
+  std::vector<std::uint64_t> rows;
+  if (::GetUpdateRect(painted, nullptr, FALSE)) return rows;
+  ReadRows(Host(), [&rows](int, const std::uint32_t* pixels, int width) {
+    rows.push_back(Hash(0xCBF29CE484222325ull, pixels, pixels + width));
+  });
+  return rows;
 }
 
 // Pixel rows of the view where two pictures differ.
-int ChangedRows(const CSurface& a, const CSurface& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return a.Height();
+int ChangedRows(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b) {
+  if (a.size() != b.size()) return static_cast<int>(b.size());
   int rows = 0;
-  for (int y = 0; y < a.Height(); ++y)
-    rows += !std::equal(a.Row(y), a.Row(y) + a.Width(), b.Row(y));
+  for (std::size_t y = 0; y < a.size(); ++y) rows += a[y] != b[y];
   return rows;
 }
 
 // Fails the run unless the view was painted in the timed work and changed in at least `rows`
 // pixel rows from `before` (a view of other rows: most of its rows differ); the new picture
 // becomes `before`.
-bool CheckRepainted(benchmark::State& state, HWND painted, std::unique_ptr<CSurface>& before, int rows) {
-  std::unique_ptr<CSurface> now = Shown(painted);
-  if (!now) {
+bool CheckRepainted(benchmark::State& state, HWND painted, std::vector<std::uint64_t>& before, int rows) {
+  std::vector<std::uint64_t> now = Shown(painted);
+  if (now.empty()) {
     state.SkipWithError("the view was left to paint after the timed work");
     return false;
   }
-  if (const int changed = ChangedRows(*before, *now); changed < rows) {
+  if (const int changed = ChangedRows(before, now); changed < rows) {
     static std::string fault;
-    fault = "the view does not show the new rows: " + std::to_string(changed) + " of " + std::to_string(now->Height()) +
+    fault = "the view does not show the new rows: " + std::to_string(changed) + " of " + std::to_string(now.size()) +
             " pixel rows changed";
     state.SkipWithError(fault.c_str());
     return false;
@@ -194,7 +228,8 @@ void BM_OpenAndFirstPaint(benchmark::State& state) {
   Quotes(rows, korean);
   // Kept across runs of the case: each run's first grid shows rows the last run's last did not.
   static long top = 0;
-  std::unique_ptr<CSurface> before = orvex::display::Capture(Host(), true);
+  Paint();
+  std::vector<std::uint64_t> before = Shown(Host());
   for (auto _ : state) {
     top = top + 40 < rows - 40 ? top + 40 : 0;
     auto grid = MakeGrid(rows, korean, top);
@@ -212,13 +247,13 @@ void BM_ScrollOnePage(benchmark::State& state) {
   const long rows = state.range(0);
   auto grid = MakeGrid(rows, state.range(1) != 0);
   Paint();
-  std::unique_ptr<CSurface> before = orvex::display::Capture(Host(), true);
+  std::vector<std::uint64_t> before = Shown(Host());
   for (auto _ : state) {
     if (grid->GetTopRow() >= grid->m_GI->m_maxTopRow) {
       state.PauseTiming();
       grid->SetTopRow(0);
       Paint();
-      before = orvex::display::Capture(Host(), true);
+      before = Shown(Host());
       state.ResumeTiming();
     }
     grid->MoveTopRow(UG_PAGEDOWN);
@@ -230,15 +265,15 @@ void BM_ScrollOnePage(benchmark::State& state) {
   grid->DestroyWindow();
 }
 
-// The pixels of the cell (col, row) in a picture of the grid's cell area.
-std::vector<std::uint32_t> CellPixels(CQuoteGrid& grid, const CSurface& picture, int col, long row) {
+// A hash of the pixels of the cell (col, row) as the grid's cell area shows it.
+std::uint64_t CellHash(CQuoteGrid& grid, HWND cells, int col, long row) {
   RECT cell{};
   grid.GetCellRect(col, row, &cell);
-  std::vector<std::uint32_t> pixels;
-  const int top = std::max(0, static_cast<int>(cell.top)), bottom = std::min(picture.Height(), static_cast<int>(cell.bottom));
-  const int left = std::max(0, static_cast<int>(cell.left)), right = std::min(picture.Width(), static_cast<int>(cell.right));
-  for (int y = top; y < bottom; ++y) pixels.insert(pixels.end(), picture.Row(y) + left, picture.Row(y) + right);
-  return pixels;
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  ReadRows(
+      cells, [&h](int, const std::uint32_t* pixels, int width) { h = Hash(h, pixels, pixels + width); }, cell.left,
+      cell.top, cell.right, cell.bottom);
+  return h;
 }
 
 // Checked after each batch: it was painted in its time, and most of its cells show something else
@@ -250,24 +285,25 @@ void BM_Batch100VisibleCells(benchmark::State& state) {
   std::mt19937 rng(99);
   for (int i = 0; i < 20; ++i) Apply(*grid, MakeBatch(*grid, 100, rng));
   HWND cells = grid->m_CUGGrid->m_hWnd;
-  std::unique_ptr<CSurface> before = orvex::display::Capture(cells, true);
+  std::vector<std::uint64_t> before;
   for (auto _ : state) {
+    state.PauseTiming();
     const auto batch = MakeBatch(*grid, 100, rng);
+    before.clear();
+    for (const Change& change : batch) before.push_back(CellHash(*grid, cells, change.col, change.row));
+    state.ResumeTiming();
     state.SetIterationTime(Apply(*grid, batch) / 1e6);
-    std::unique_ptr<CSurface> now;
-    if (!::GetUpdateRect(cells, nullptr, FALSE)) now = orvex::display::Capture(cells, true);
-    if (!now) {
+    if (::GetUpdateRect(cells, nullptr, FALSE)) {
       state.SkipWithError("the batch was left to paint after the timed work");
       break;
     }
     int changed = 0;
-    for (const Change& change : batch)
-      changed += CellPixels(*grid, *before, change.col, change.row) != CellPixels(*grid, *now, change.col, change.row);
+    for (std::size_t k = 0; k < batch.size(); ++k)
+      changed += before[k] != CellHash(*grid, cells, batch[k].col, batch[k].row);
     if (changed < 90) {
       state.SkipWithError("the batch's cells do not show their new values");
       break;
     }
-    before = std::move(now);
   }
   grid->DestroyWindow();
 }
