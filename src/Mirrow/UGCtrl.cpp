@@ -392,7 +392,10 @@ int CUGCtrl::RedrawAll() {
 }
 
 void CUGCtrl::Update() {
-  if (!m_enableUpdate || !m_hWnd) return;
+  // The horizontal scroll bar lays the grid out again when it first learns its range; the parts
+  // that layout moves are invalid and the paint in progress, or the next, draws them.
+  if (!m_enableUpdate || !m_hWnd || m_updating) return;
+  m_updating = true;
   m_CUGGrid->Update();
   m_CUGCnrBtn->Update();
   m_CUGVScroll->Update();
@@ -402,6 +405,7 @@ void CUGCtrl::Update() {
   m_CUGBottomHdg->Update();
   m_CUGSideHdg->Update();
   m_CUGGrid->m_drawHint.ClearHints();
+  m_updating = false;
 }
 
 int CUGCtrl::EnableUpdate(int state) {

@@ -611,6 +611,9 @@ class CUGCtrl : public CWnd {
   std::vector<std::unique_ptr<CUGGridInfo>> m_sheets;
   int m_sheetNumber = 0;
   int m_enableUpdate = 1;
+  // Set while Update paints the parts, so that a layout a part asks for meanwhile leaves what it
+  // moves to the next paint instead of painting every part again inside the first paint.
+  bool m_updating = false;
   CWnd* m_trackingWnd = nullptr;
   RECT m_laidOut{0, 0, 0, 0};
   std::unique_ptr<CUGGrid> m_gridWnd;
