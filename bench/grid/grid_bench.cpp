@@ -220,6 +220,14 @@ bool CheckRepainted(benchmark::State& state, HWND painted, std::vector<std::uint
   return true;
 }
 
+// The median of the timed steps in ms, as the peer gives its figures: on a shared machine the mean
+// carries the steps that lost the processor midway.
+void MedianCounter(benchmark::State& state, std::vector<double>& ms) {
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+}
+
 // Each grid opens on rows the ones before did not show, so that no text drawn earlier is reused;
 // checked: each shows rows the one before did not.
 void BM_OpenAndFirstPaint(benchmark::State& state) {
@@ -230,10 +238,13 @@ void BM_OpenAndFirstPaint(benchmark::State& state) {
   static long top = 0;
   Paint();
   std::vector<std::uint64_t> before = Shown(Host());
+  std::vector<double> opens;
   for (auto _ : state) {
     top = top + 40 < rows - 40 ? top + 40 : 0;
+    const auto start = Clock::now();
     auto grid = MakeGrid(rows, korean, top);
     Paint();
+    opens.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     state.PauseTiming();
     if (!CheckRepainted(state, grid->m_CUGGrid->m_hWnd, before, kHeight / 2)) break;
     grid->DestroyWindow();
@@ -241,6 +252,7 @@ void BM_OpenAndFirstPaint(benchmark::State& state) {
     Paint();
     state.ResumeTiming();
   }
+  MedianCounter(state, opens);
 }
 
 void BM_ScrollOnePage(benchmark::State& state) {
@@ -248,6 +260,7 @@ void BM_ScrollOnePage(benchmark::State& state) {
   auto grid = MakeGrid(rows, state.range(1) != 0);
   Paint();
   std::vector<std::uint64_t> before = Shown(Host());
+  std::vector<double> pages;
   for (auto _ : state) {
     if (grid->GetTopRow() >= grid->m_GI->m_maxTopRow) {
       state.PauseTiming();
@@ -256,12 +269,15 @@ void BM_ScrollOnePage(benchmark::State& state) {
       before = Shown(Host());
       state.ResumeTiming();
     }
+    const auto start = Clock::now();
     grid->MoveTopRow(UG_PAGEDOWN);
     Paint();
+    pages.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     state.PauseTiming();
     if (!CheckRepainted(state, grid->m_CUGGrid->m_hWnd, before, kHeight / 2)) break;
     state.ResumeTiming();
   }
+  MedianCounter(state, pages);
   grid->DestroyWindow();
 }
 
