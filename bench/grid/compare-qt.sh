@@ -45,7 +45,7 @@ names = {"BM_OpenAndFirstPaint": "open_ms", "BM_ScrollOnePage": "scroll_ms", "BM
 for b in json.load(sys.stdin)["benchmarks"]:
     name, args = b["name"].split("/", 1)
     if name in names:
-        # The median of the steps where the case gives it, as the peer's figures are medians.
+        # The median of the steps where the case gives it, as the peer gives medians.
         print("ours", data_set, names[name], "%.3f" % b.get("median_ms", b["real_time"]))
     elif name == "BM_LargestBatchUnderAFrame":
         kind = "largest_all_rows" if args.split("/")[2] == "1" else "largest_visible"
