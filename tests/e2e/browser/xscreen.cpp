@@ -1,4 +1,5 @@
 #include "xscreen.h"
+#include "xwindow.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -11,25 +12,6 @@ namespace xscreen {
 namespace {
 
 ::Display* g_display = nullptr;
-
-int IgnoreError(::Display*, XErrorEvent*) { return 0; }
-
-// A window the test asks about may go between the window manager's list and the question (a box
-// closing, a screen ending): the question then fails, as for no such window, instead of Xlib
-// ending the program. Xlib's handler is the process's, so it is swapped back at once.
-class GoneWindowsFail {
- public:
-  GoneWindowsFail() : m_previous(XSetErrorHandler(IgnoreError)) {}
-  ~GoneWindowsFail() {
-    XSync(g_display, False);
-    XSetErrorHandler(m_previous);
-  }
-  GoneWindowsFail(const GoneWindowsFail&) = delete;
-  GoneWindowsFail& operator=(const GoneWindowsFail&) = delete;
-
- private:
-  XErrorHandler m_previous;
-};
 
 std::vector<::Window> WindowList(const char* property) {
   std::vector<::Window> out;
@@ -48,25 +30,9 @@ std::vector<::Window> WindowList(const char* property) {
   return out;
 }
 
-std::string TitleOf(::Window window) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::string title;
-  const Atom name = XInternAtom(g_display, "_NET_WM_NAME", False);
-  const Atom utf8 = XInternAtom(g_display, "UTF8_STRING", False);
-  if (XGetWindowProperty(g_display, window, name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-          Success &&
-      data)
-    title.assign(reinterpret_cast<const char*>(data), count);
-  if (data) XFree(data);
-  return title;
-}
-
 ::Window Titled(const std::string& title) {
   for (::Window window : WindowList("_NET_CLIENT_LIST"))
-    if (TitleOf(window) == title) return window;
+    if (xwindow::NameOf(g_display, window) == title) return window;
   return 0;
 }
 
@@ -105,7 +71,7 @@ Image Grab(const Box& box) {
 
 bool Find(const std::string& title, Box* box) {
   if (!Open()) return false;
-  GoneWindowsFail guard;
+  xwindow::GoneWindowsFail guard(g_display);
   const ::Window window = Titled(title);
   XWindowAttributes attributes{};
   if (!window || !XGetWindowAttributes(g_display, window, &attributes) || attributes.map_state != IsViewable)
@@ -119,24 +85,25 @@ bool Find(const std::string& title, Box* box) {
 
 std::string TransientFor(const std::string& title) {
   if (!Open()) return "";
-  GoneWindowsFail guard;
+  xwindow::GoneWindowsFail guard(g_display);
   const ::Window window = Titled(title);
   ::Window owner = 0;
   if (!window || !XGetTransientForHint(g_display, window, &owner) || !owner) return "";
-  return TitleOf(owner);
+  return xwindow::NameOf(g_display, owner);
 }
 
 std::vector<std::string> Stacking() {
   std::vector<std::string> titles;
   if (!Open()) return titles;
-  GoneWindowsFail guard;
-  for (::Window window : WindowList("_NET_CLIENT_LIST_STACKING")) titles.push_back(TitleOf(window));
+  xwindow::GoneWindowsFail guard(g_display);
+  for (::Window window : WindowList("_NET_CLIENT_LIST_STACKING"))
+    titles.push_back(xwindow::NameOf(g_display, window));
   return titles;
 }
 
 bool Viewable(const std::string& title) {
   if (!Open()) return false;
-  GoneWindowsFail guard;
+  xwindow::GoneWindowsFail guard(g_display);
   const ::Window window = Titled(title);
   XWindowAttributes attributes{};
   return window && XGetWindowAttributes(g_display, window, &attributes) && attributes.map_state == IsViewable;

@@ -1,4 +1,5 @@
 #include "deskx.h"
+#include "../browser/xwindow.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -9,46 +10,9 @@ namespace {
 
 ::Display* g_display = nullptr;
 
-int IgnoreError(::Display*, XErrorEvent*) { return 0; }
-
-// A window may go while the tree is walked: the question then fails as for no such window.
-class GoneWindowsFail {
- public:
-  GoneWindowsFail() : m_previous(XSetErrorHandler(IgnoreError)) {}
-  ~GoneWindowsFail() {
-    XSync(g_display, False);
-    XSetErrorHandler(m_previous);
-  }
-  GoneWindowsFail(const GoneWindowsFail&) = delete;
-  GoneWindowsFail& operator=(const GoneWindowsFail&) = delete;
-
- private:
-  XErrorHandler m_previous;
-};
-
-std::string NameOf(::Window window) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::string name;
-  const Atom property = XInternAtom(g_display, "_NET_WM_NAME", False);
-  if (XGetWindowProperty(g_display, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
-                         &data) == Success &&
-      data && format == 8)
-    name.assign(reinterpret_cast<const char*>(data), count);
-  if (data) XFree(data);
-  if (!name.empty()) return name;
-  // Programs of the older toolkits name their windows in WM_NAME only.
-  char* old = nullptr;
-  if (XFetchName(g_display, window, &old) && old) name = old;
-  if (old) XFree(old);
-  return name;
-}
-
 void Search(::Window window, const std::string& name, std::vector<Found>* out) {
   XWindowAttributes attributes;
-  if (NameOf(window) == name && XGetWindowAttributes(g_display, window, &attributes)) {
+  if (xwindow::NameOf(g_display, window) == name && XGetWindowAttributes(g_display, window, &attributes)) {
     ::Window root = 0, parent = 0, child = 0, *children = nullptr;
     unsigned count = 0;
     if (XQueryTree(g_display, window, &root, &parent, &children, &count) && children) XFree(children);
@@ -75,14 +39,14 @@ bool Open() {
 std::vector<Found> FindNamed(const std::string& name) {
   std::vector<Found> out;
   if (!Open()) return out;
-  GoneWindowsFail guard;
+  xwindow::GoneWindowsFail guard(g_display);
   Search(DefaultRootWindow(g_display), name, &out);
   return out;
 }
 
 std::string ActiveName() {
   if (!Open()) return "";
-  GoneWindowsFail guard;
+  xwindow::GoneWindowsFail guard(g_display);
   Atom type = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
@@ -94,7 +58,7 @@ std::string ActiveName() {
       data && format == 32 && count == 1)
     active = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
   if (data) XFree(data);
-  return active ? NameOf(active) : "";
+  return active ? xwindow::NameOf(g_display, active) : "";
 }
 
 }  // namespace deskx
