@@ -99,5 +99,9 @@ close_road "$DISPLAY_A" server "$road" "$WORK/desk-server.png"
 grep -v '^0202 ' "$WORK/desk" >"$WORK/desk-kept"
 layout_entries "$LAYOUT" | diff "$WORK/desk-kept" - >"$WORK/server.diff" ||
   fail "server: the desk after the run is not the four screens left open: $(cat "$WORK/server.diff")"
+# Three healthy runs of a trader's desk say nothing is wrong.
+ls "$INST"/UserData/Log/*.log >/dev/null 2>&1 || fail "the runs wrote no log to look at"
+complaints=$(grep -rh '\[Error\]\|\[Warning\]\|\[Critical\]' "$INST"/UserData/Log 2>/dev/null | head -5)
+[ -z "$complaints" ] || fail "the healthy runs logged errors or warnings: $complaints"
 
 finish
