@@ -57,6 +57,9 @@ struct Bench {
   HWND self = nullptr;
   long replies = 0;
   long pushes = 0;
+  // When the last reply reached the window procedure: a round trip ends there, as a raw
+  // socket's ends when recv returns, not after this thread has answered the manager's send.
+  Clock::time_point replyAt;
 };
 Bench* g_bench = nullptr;
 
@@ -65,10 +68,12 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lp);
     if (copy->dwData != COPYDATA_CHANNEL_REPLY || copy->cbData < 277) return 0;
     const auto* header = static_cast<const ChannelPacketHeader*>(copy->lpData);
-    if (header->kind < 0)
+    if (header->kind < 0) {
       ++g_bench->pushes;
-    else
+    } else {
+      g_bench->replyAt = Clock::now();
       ++g_bench->replies;
+    }
     return 1;
   }
   return DefWindowProc(hwnd, msg, wp, lp);
@@ -202,7 +207,7 @@ void BM_RequestRoundTrip(benchmark::State& state, Manager* manager) {
       state.SkipWithError("no reply within 10 s");
       break;
     }
-    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    micros.push_back(std::chrono::duration<double, std::micro>(g_bench->replyAt - start).count());
   }
   if (micros.empty()) return;
   std::sort(micros.begin(), micros.end());
@@ -301,7 +306,7 @@ void BM_RoundTripAgainstRawSocket(benchmark::State& state, Manager* manager) {
       state.SkipWithError("no reply within 10 s");
       break;
     }
-    viaManager.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    viaManager.push_back(std::chrono::duration<double, std::micro>(g_bench->replyAt - start).count());
   }
   if (viaManager.empty() || direct.size() < viaManager.size()) return;
   std::sort(viaManager.begin(), viaManager.end());

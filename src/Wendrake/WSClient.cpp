@@ -162,15 +162,20 @@ SOCKET CUT_WSClient::GetSocket() {
 bool CUT_WSClient::HasRoomFor(std::size_t bytes) {
   const auto connection = CurrentConnection();  // held, so its descriptor stays ours meanwhile
   if (!connection) return false;
+  int queued = 0;
+  if (ioctl(connection->fd, TIOCOUTQ, &queued) != 0 || queued < 0) return false;
+  // No send buffer is smaller than this much data (the kernel's floor is twice it, half of any
+  // buffer being its own bookkeeping): an ordinary request on a quiet connection is known to fit
+  // without asking for the buffer's size, which is one system call fewer on every request. A
+  // connection gone bad fails the write, which then takes the way a refused write takes.
+  constexpr std::size_t kSmallestRoom = 2048;
+  if (static_cast<std::size_t>(queued) + bytes <= kSmallestRoom) return true;
   pollfd p{connection->fd, POLLOUT, 0};
   if (poll(&p, 1, 0) != 1 || (p.revents & (POLLERR | POLLHUP)) || !(p.revents & POLLOUT)) return false;
-  int buffer = 0, queued = 0;
+  int buffer = 0;
   socklen_t size = sizeof buffer;
-  if (getsockopt(connection->fd, SOL_SOCKET, SO_SNDBUF, &buffer, &size) != 0 ||
-      ioctl(connection->fd, TIOCOUTQ, &queued) != 0)
-    return false;
-  // The kernel counts its own bookkeeping in the buffer's size: half of it is for data.
-  return queued >= 0 && static_cast<std::size_t>(queued) + bytes <= static_cast<std::size_t>(buffer) / 2;
+  if (getsockopt(connection->fd, SOL_SOCKET, SO_SNDBUF, &buffer, &size) != 0) return false;
+  return static_cast<std::size_t>(queued) + bytes <= static_cast<std::size_t>(buffer) / 2;
 }
 
 unsigned CUT_WSClient::GetConnectionNumber() {

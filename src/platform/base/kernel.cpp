@@ -1,7 +1,10 @@
 #include "kernel.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <mutex>
 #include <unordered_map>
 
 namespace orvex::kernel {
@@ -65,6 +68,37 @@ bool Remove(HANDLE handle) {
   return true;
 }
 
-DWORD CurrentThreadId() { return static_cast<DWORD>(gettid()); }
+namespace {
+// Asked for on every message a window gets; each system call costs a microsecond or more on a
+// virtual machine. A forked child's thread is a new thread: it looks again.
+thread_local DWORD t_threadId = 0;
+std::atomic<DWORD> g_processId{0};
+std::once_flag g_forkWatch;
+
+void ForgetIdsInChild() {
+  t_threadId = 0;
+  g_processId = 0;
+}
+
+void WatchForks() { std::call_once(g_forkWatch, [] { pthread_atfork(nullptr, nullptr, ForgetIdsInChild); }); }
+}  // namespace
+
+DWORD CurrentThreadId() {
+  if (!t_threadId) {
+    WatchForks();
+    t_threadId = static_cast<DWORD>(gettid());
+  }
+  return t_threadId;
+}
+
+DWORD CurrentProcessId() {
+  DWORD id = g_processId.load(std::memory_order_relaxed);
+  if (!id) {
+    WatchForks();
+    id = static_cast<DWORD>(getpid());
+    g_processId.store(id, std::memory_order_relaxed);
+  }
+  return id;
+}
 
 }  // namespace orvex::kernel

@@ -64,5 +64,6 @@ std::shared_ptr<T> LookupAs(HANDLE handle, Kind kind) {
 bool Remove(HANDLE handle);
 
 DWORD CurrentThreadId();
+DWORD CurrentProcessId();
 
 }  // namespace orvex::kernel

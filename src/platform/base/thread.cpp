@@ -104,7 +104,7 @@ BOOL GetExitCodeThread(HANDLE handle, LPDWORD exitCode) {
 
 DWORD GetCurrentThreadId() { return orvex::kernel::CurrentThreadId(); }
 
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+DWORD GetCurrentProcessId() { return orvex::kernel::CurrentProcessId(); }
 
 void Sleep(DWORD milliseconds) {
   if (milliseconds == 0) {

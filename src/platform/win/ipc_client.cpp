@@ -16,6 +16,7 @@
 #include "platform/installationwindow.h"
 #include "platform/path.h"
 #include "platform/session.h"
+#include "platform/thread.h"
 #include "queue.h"
 
 namespace orvex::win::ipc {
@@ -109,21 +110,31 @@ int MillisecondsUntil(Clock::time_point deadline) {
 
 // Sleeps until the link has data, the deadline passes, or (with `serve`) a message is sent to
 // this thread: the queue's wakers signal its eventfd while we sit in poll(). True when the link
-// has something to read (or has closed).
+// has something to read (or has closed). With a sent message already waiting it only looks at
+// the link, without sleeping: the link is always looked at after a sent message came and before
+// it is served, so that an answer written before that message was sent is taken first.
 bool WaitForLink(const Link& link, ThreadQueue& queue, bool serve, Clock::time_point deadline) {
   pollfd fds[2] = {{link.fd, POLLIN, 0}, {-1, POLLIN, 0}};
   nfds_t count = 1;
+  int timeoutMs = MillisecondsUntil(deadline);
   if (serve) {
-    fds[1].fd = queue.WakeFd();
-    count = 2;
+    const int wakeFd = queue.WakeFd();  // made before wakers are told to use it
     queue.fdWaiting = true;
-    std::lock_guard<std::mutex> lock(queue.m);
-    if (!queue.sent.empty()) {
+    bool sentWaiting = false;
+    {
+      std::lock_guard<std::mutex> lock(queue.m);
+      sentWaiting = !queue.sent.empty();
+    }
+    if (sentWaiting) {
       queue.fdWaiting = false;
-      return false;
+      serve = false;
+      timeoutMs = 0;
+    } else {
+      fds[1].fd = wakeFd;
+      count = 2;
     }
   }
-  if (poll(fds, count, MillisecondsUntil(deadline)) < 0) fds[0].revents = 0;
+  if (poll(fds, count, timeoutMs) < 0) fds[0].revents = 0;
   if (serve) {
     queue.fdWaiting = false;
     if (fds[1].revents & POLLIN) {
@@ -138,13 +149,19 @@ bool Await(const std::shared_ptr<Link>& link, std::uint32_t seq, bool serve, Clo
            Answer* answer) {
   auto queue = CurrentQueue();
   for (;;) {
-    if (serve) ServeSentMessages(*queue);
+    // Our answer before the messages sent to us meanwhile: a process that answered us and then
+    // sent us something (a manager that took a request, then its channel with the reply) is
+    // heard in that order, and our send returns before the reply is handled.
     if (TakeArrived(*link, seq, answer)) return true;
     if (link->broken) break;
     // An answer that came in time may still wait unread on the link (a batch taken in long after
     // it was answered): once past the deadline, the link is looked at once more, without waiting.
     const bool late = Clock::now() >= deadline;
-    if (WaitForLink(*link, *queue, serve && !late, deadline) && !ReadAnswers(*link)) break;
+    const bool linkReady = WaitForLink(*link, *queue, serve && !late, deadline);
+    if (linkReady && !ReadAnswers(*link)) break;
+    // One at a time: the link is looked at again before the next, which may have come after
+    // our answer while this one was handled.
+    if (!linkReady && serve) ServeOneSentMessage(*queue);
     if (!late) continue;
     if (TakeArrived(*link, seq, answer)) return true;
     link->pending.erase(seq);  // a late answer is dropped when it comes
@@ -409,7 +426,7 @@ MessageSender GetMessageSender() {
   MessageSender sender;
   char program[4096];
   const DWORD length = GetModuleFileName(nullptr, program, sizeof program);
-  sender.processId = static_cast<DWORD>(getpid());
+  sender.processId = ::GetCurrentProcessId();
   sender.userId = static_cast<DWORD>(getuid());
   sender.programPath = length > 0 && length < sizeof program ? CString(program) : CString();
   return sender;
@@ -457,7 +474,8 @@ HWND FindWindowOfOurInstallation(LPCSTR className, LPCSTR title) {
 }
 
 bool IsOwnProgram(const MessageSender& sender) {
-  if (sender.userId != static_cast<DWORD>(getuid()) || sender.programPath.IsEmpty()) return false;
+  static const DWORD ourUser = static_cast<DWORD>(getuid());  // asked on every request a manager gets
+  if (sender.userId != ourUser || sender.programPath.IsEmpty()) return false;
   return orvex::path::Folder(sender.programPath) == orvex::GetProgramFolder();
 }
 
@@ -465,7 +483,7 @@ bool IsWindowOfSender(HWND hwnd) {
   auto queue = orvex::win::CurrentQueue();
   const MessageSender* sender = queue->origins.empty() ? nullptr : queue->origins.back();
   DWORD owner = 0;
-  if (!sender) return GetWindowThreadProcessId(hwnd, &owner) != 0 && owner == static_cast<DWORD>(getpid());
+  if (!sender) return GetWindowThreadProcessId(hwnd, &owner) != 0 && owner == ::GetCurrentProcessId();
   // Every sender a handler is told of came over a connection to our server.
   const auto& remote = static_cast<const orvex::win::ipc::RemoteSender&>(*sender);
   if (!orvex::win::ipc::IsForeign(hwnd)) return false;

@@ -381,6 +381,7 @@ class Server {
 
   void ReadFromDisplay(int fd) {
     std::lock_guard<std::mutex> lock(m_lock);
+    ReadingInOwnWait reading;
     Read(fd);
   }
 

@@ -90,9 +90,19 @@ std::shared_ptr<ThreadQueue> QueueOfThread(DWORD threadId) {
   return it == Registry().end() ? nullptr : it->second.lock();
 }
 
+namespace {
+thread_local bool t_readingInOwnWait = false;
+}  // namespace
+
+ReadingInOwnWait::ReadingInOwnWait() { t_readingInOwnWait = true; }
+ReadingInOwnWait::~ReadingInOwnWait() { t_readingInOwnWait = false; }
+
 void ThreadQueue::Wake() {
   cv.notify_all();
-  if (fdWaiting.load()) eventfd_write(wakeFd.load(), 1);
+  // The owner that reads another process's message inside its own wait looks at its queue as
+  // soon as that wait returns: a signal to itself would cost a system call, and another to take
+  // it back, on every message.
+  if (fdWaiting.load() && !(t_readingInOwnWait && threadId == CurrentThreadId())) eventfd_write(wakeFd.load(), 1);
 }
 
 int ThreadQueue::WakeFd() {
@@ -113,26 +123,29 @@ OriginScope::~OriginScope() {
   m_queue.sentFromElsewhere.pop_back();
 }
 
+bool ServeOneSentMessage(ThreadQueue& q) {
+  std::shared_ptr<SentMessage> sm;
+  {
+    std::lock_guard<std::mutex> lock(q.m);
+    if (q.sent.empty()) return false;
+    sm = q.sent.front();
+    q.sent.pop_front();
+  }
+  q.receiving.push_back(sm.get());
+  LRESULT result;
+  {
+    OriginScope origin(q, sm->remote ? &sm->remote->Sender() : nullptr, true);
+    result = SendLocal(sm->hwnd, sm->msg, sm->wp, sm->lp);
+  }
+  q.receiving.pop_back();
+  Complete(*sm, result);
+  return true;
+}
+
 bool ServeSentMessages(ThreadQueue& q) {
   bool served = false;
-  for (;;) {
-    std::shared_ptr<SentMessage> sm;
-    {
-      std::lock_guard<std::mutex> lock(q.m);
-      if (q.sent.empty()) return served;
-      sm = q.sent.front();
-      q.sent.pop_front();
-    }
-    served = true;
-    q.receiving.push_back(sm.get());
-    LRESULT result;
-    {
-      OriginScope origin(q, sm->remote ? &sm->remote->Sender() : nullptr, true);
-      result = SendLocal(sm->hwnd, sm->msg, sm->wp, sm->lp);
-    }
-    q.receiving.pop_back();
-    Complete(*sm, result);
-  }
+  while (ServeOneSentMessage(q)) served = true;
+  return served;
 }
 
 void PostInput(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, POINT screenPt) {
@@ -846,7 +859,7 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
   {
     Guard lock(S().mutex);
     if (Window* w = Find(hwnd)) {
-      if (processId) *processId = static_cast<DWORD>(::getpid());
+      if (processId) *processId = ::GetCurrentProcessId();
       return w->queue ? w->queue->threadId : 0;
     }
   }

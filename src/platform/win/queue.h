@@ -89,6 +89,15 @@ struct ThreadQueue {
   ~ThreadQueue();
 };
 
+// While one lives, this thread reads messages of other processes inside its own wait for
+// events, which returns right after: what it queues for itself needs no wake-up.
+struct ReadingInOwnWait {
+  ReadingInOwnWait();
+  ~ReadingInOwnWait();
+  ReadingInOwnWait(const ReadingInOwnWait&) = delete;
+  ReadingInOwnWait& operator=(const ReadingInOwnWait&) = delete;
+};
+
 std::shared_ptr<ThreadQueue> CurrentQueue();
 std::shared_ptr<ThreadQueue> QueueOfThread(DWORD threadId);
 DWORD CurrentThreadId();
@@ -111,6 +120,8 @@ class OriginScope {
   ThreadQueue& m_queue;
 };
 
+// Serves the oldest message sent to this thread; false when none waits.
+bool ServeOneSentMessage(ThreadQueue& q);
 // Serves sent messages that are waiting for this thread; true when one was served.
 bool ServeSentMessages(ThreadQueue& q);
 void MarkPaintPending(Window* w, bool pending);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -199,6 +201,26 @@ TEST(Threads, HandleIsSignalledWithTheExitCode) {
   EXPECT_EQ(code, 7u);
   CloseHandle(handle);
   EXPECT_GT(GetCurrentProcessId(), 0u);
+}
+
+// The ids are remembered after the first ask; a forked child is another process and its thread
+// another thread, and says so.
+TEST(Threads, ForkedChildHasIdsOfItsOwn) {
+  const DWORD parentProcess = GetCurrentProcessId();
+  const DWORD parentThread = GetCurrentThreadId();
+  ASSERT_EQ(parentProcess, static_cast<DWORD>(getpid()));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool own = GetCurrentProcessId() == static_cast<DWORD>(getpid()) && GetCurrentProcessId() != parentProcess &&
+                     GetCurrentThreadId() == static_cast<DWORD>(gettid()) && GetCurrentThreadId() != parentThread;
+    _exit(own ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(GetCurrentProcessId(), parentProcess);
+  EXPECT_EQ(GetCurrentThreadId(), parentThread);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "peer_protocol.h"
@@ -60,6 +61,7 @@ struct Inbox {
   std::function<void()> onHanging;
   int addOnes = 0;            // kAddOne messages answered
   std::vector<HWND> targets;  // the helper's targets: its window, status bar, tree, list, tool bar
+  std::vector<std::string> order;  // "hold", "after" and what the test adds, as they happened
 };
 
 inline Inbox& TheInbox() {
@@ -76,6 +78,16 @@ inline LRESULT CALLBACK InboxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     case ipcpeer::kAddOne: ++inbox.addOnes; return static_cast<LRESULT>(wp) + 1;
     case ipcpeer::kPostsReport: inbox.postsReport = static_cast<LRESULT>(wp); return 0;
+    case ipcpeer::kHold: {
+      // Busy until the helper's next message is waiting for this thread: by then the helper's
+      // answer, written before that message, waits too, and this thread finds both at once.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!(GetQueueStatus(QS_SENDMESSAGE) & QS_SENDMESSAGE) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+      inbox.order.push_back("hold");
+      return 0;
+    }
+    case ipcpeer::kAfterAnswer: inbox.order.push_back("after"); return 0;
     case ipcpeer::kHanging:
       if (inbox.onHanging) inbox.onHanging();
       return 0;

@@ -94,6 +94,14 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case ipcpeer::kAskBack:
       return SendMessage(reinterpret_cast<HWND>(lp), ipcpeer::kAddOne, wp, 0) + 1000;
     case ipcpeer::kDone: g_peerDone = true; return 1;
+    case ipcpeer::kAnswerThenSend: {
+      const HWND back = reinterpret_cast<HWND>(wp);
+      SendNotifyMessage(back, ipcpeer::kHold, 0, 0);
+      ReplyMessage(1);
+      DWORD_PTR result = 0;
+      SendMessageTimeout(back, ipcpeer::kAfterAnswer, 0, 0, SMTO_NORMAL, 20000, &result);
+      return 1;
+    }
     case ipcpeer::kRecordPost:
       g_posted.push_back(wp);
       g_postSender = orvex::GetMessageSender().processId;
@@ -116,7 +124,8 @@ HWND MakeWindow(const char* title) {
   wc.lpszClassName = ipcpeer::kClass;
   RegisterClass(&wc);
   HWND hwnd = CreateWindowEx(0, ipcpeer::kClass, title, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  for (UINT msg : {ipcpeer::kAddOne, ipcpeer::kAskBack, ipcpeer::kDone, ipcpeer::kRecordPost, ipcpeer::kReportPosts})
+  for (UINT msg : {ipcpeer::kAddOne, ipcpeer::kAskBack, ipcpeer::kDone, ipcpeer::kRecordPost, ipcpeer::kReportPosts,
+                   ipcpeer::kAnswerThenSend})
     orvex::AcceptFromOtherProcesses(hwnd, msg);
   return hwnd;
 }

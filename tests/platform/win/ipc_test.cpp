@@ -2,6 +2,7 @@
 // happens when the other process dies.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -272,6 +273,21 @@ TEST_F(CrossProcess, ServesSendsWhileWaitingAndDeliversPostsInOrder) {
   ASSERT_TRUE(PumpUntil([] { return TheInbox().postsReport != -1; }));
   EXPECT_EQ(TheInbox().postsReport, 1234);  // The helper's handler of a posted message knows who posted it.
   EXPECT_EQ(SendBlock(peer, m_window, ipcpeer::kTagPostSender, ""), static_cast<LRESULT>(getpid()));
+}
+
+// A process that answers our send and then sends us a message (the channel manager taking a
+// request, then its channel delivering the reply): our send returns before that message is
+// handled, even when this thread finds the answer and the message waiting together.
+TEST_F(CrossProcess, AnAnswerIsTakenBeforeAMessageSentAfterIt) {
+  HWND peer = StartWindowPeer("answer then send");
+  ASSERT_NE(peer, nullptr);
+  for (UINT msg : {ipcpeer::kHold, ipcpeer::kAfterAnswer}) orvex::AcceptFromOtherProcesses(m_window, msg);
+  EXPECT_EQ(SendMessage(peer, ipcpeer::kAnswerThenSend, reinterpret_cast<WPARAM>(m_window), 0), 1);
+  TheInbox().order.push_back("returned");
+  ASSERT_TRUE(PumpUntil([] { return TheInbox().order.size() == 3; }));
+  const auto& order = TheInbox().order;
+  const auto at = [&](const char* what) { return std::find(order.begin(), order.end(), what) - order.begin(); };
+  EXPECT_LT(at("returned"), at("after"));
 }
 
 // A program of our user that writes the session sockets' frames itself throws the messages that

@@ -18,9 +18,14 @@ constexpr UINT kAskBack = WM_USER + 2;       // sends kAddOne(wParam) to window 
 constexpr UINT kDone = WM_USER + 3;          // the other peer has finished sending
 constexpr UINT kRecordPost = WM_USER + 6;    // posted: remembers wParam
 constexpr UINT kReportPosts = WM_USER + 11;  // posted: sends kPostsReport to window wParam
+// Notifies kHold to window wParam, answers 1 (ReplyMessage), then sends kAfterAnswer to wParam:
+// a channel manager that takes a request and whose channel then delivers the reply.
+constexpr UINT kAnswerThenSend = WM_USER + 14;
 // Received by the test's window
 constexpr UINT kPostsReport = WM_USER + 12;  // wParam: the remembered values as decimal digits
 constexpr UINT kHanging = WM_USER + 13;      // the helper is about to hang in its handler
+constexpr UINT kHold = WM_USER + 15;         // notified by kAnswerThenSend before its answer
+constexpr UINT kAfterAnswer = WM_USER + 16;  // sent by kAnswerThenSend after its answer
 constexpr UINT kAnnounce = WM_USER + 100;    // wParam: the helper's window, lParam: its pid
 constexpr UINT kNotAccepted = WM_USER + 20;  // a number the helper's window does not accept from others
 
