@@ -555,12 +555,28 @@ bool ManagerMaximized(HWND hwnd) {
   return n && n->kind == Kind::Normal && (SDL_GetWindowFlags(n->window) & SDL_WINDOW_MAXIMIZED);
 }
 
+// A size or place the window no longer has: the display has heard of a newer one since (the
+// window manager's, or one the layer asked for), and the event that brought it comes in its turn.
+// Taking the old one would ask the window back to it, and the answer to that ask would come after
+// the next, so that two sizes could chase each other for good.
+bool Outdated(const WindowEvent& e) {
+  SDL_Window* window = SDL_GetWindowFromID(e.id);
+  if (!window) return false;
+  int a = 0, b = 0;
+  if (e.type == WindowEvent::Resized)
+    SDL_GetWindowSize(window, &a, &b);
+  else
+    SDL_GetWindowPosition(window, &a, &b);
+  return a != e.a || b != e.b;
+}
+
 void HandleWindowEvent(const WindowEvent& e) {
   HWND hwnd = HwndOf(e.id);
   if (!hwnd) return;
   RECT r;
   GetWindowRect(hwnd, &r);
-  if ((e.type == WindowEvent::Resized || e.type == WindowEvent::Moved) && ManagerMaximized(hwnd)) return;
+  if ((e.type == WindowEvent::Resized || e.type == WindowEvent::Moved) && (ManagerMaximized(hwnd) || Outdated(e)))
+    return;
   switch (e.type) {
     case WindowEvent::Resized:
       if (r.right - r.left != e.a || r.bottom - r.top != e.b) {

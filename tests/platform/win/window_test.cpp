@@ -1,4 +1,8 @@
 // Window tree, geometry, styles, data and destruction.
+#include <SDL.h>
+
+#include <cstring>
+
 #include "win_fixture.h"
 
 using namespace wintest;
@@ -214,6 +218,50 @@ TEST_F(WindowTree, TextLongsPropsAndSubclassing) {
   EXPECT_FALSE(old & WS_BORDER);
   EXPECT_EQ(MessagesOf(top, {WM_STYLECHANGING, WM_STYLECHANGED}),
             (std::vector<UINT>{WM_STYLECHANGING, WM_STYLECHANGED}));
+}
+
+// The display's news of a size or place that a newer one has overtaken (the window manager's
+// answer to an older ask, read after the next) is not taken: the layer would ask the window back
+// to it, the answer to that would come after the next ask again, and two sizes could chase each
+// other for good.
+TEST_F(WindowTree, ASizeOrPlaceTheDisplayNoLongerHoldsIsNotTaken) {
+  HWND top = TopLevel(40, 30, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  SetWindowText(top, "overtaken news");
+  orvex::display::PumpUntilIdle();
+  SDL_Window* native = nullptr;
+  for (Uint32 id = 1; id < 1024 && !native; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id); w && std::strcmp(SDL_GetWindowTitle(w), "overtaken news") == 0)
+      native = w;
+  ASSERT_NE(native, nullptr);
+  int width = 0, height = 0, x = 0, y = 0;
+  SDL_GetWindowSize(native, &width, &height);
+  SDL_GetWindowPosition(native, &x, &y);
+  RECT before;
+  GetWindowRect(top, &before);
+
+  SDL_Event news{};
+  news.type = SDL_WINDOWEVENT;
+  news.window.windowID = SDL_GetWindowID(native);
+  news.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  news.window.data1 = width + 200;
+  news.window.data2 = height + 100;
+  ASSERT_EQ(SDL_PushEvent(&news), 1);
+  news.window.event = SDL_WINDOWEVENT_MOVED;
+  news.window.data1 = x + 50;
+  news.window.data2 = y + 60;
+  ASSERT_EQ(SDL_PushEvent(&news), 1);
+  orvex::display::PumpUntilIdle();
+
+  RECT after;
+  GetWindowRect(top, &after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+  int nowWidth = 0, nowHeight = 0;
+  SDL_GetWindowSize(native, &nowWidth, &nowHeight);
+  EXPECT_EQ(nowWidth, width);
+  EXPECT_EQ(nowHeight, height);
 }
 
 TEST_F(WindowTree, ShowHideAndEnable) {
