@@ -58,10 +58,8 @@ thread_local QueueHolder t_queue;
 
 }  // namespace
 
-DWORD CurrentThreadId() {
-  thread_local DWORD id = ::GetCurrentThreadId();
-  return id;
-}
+// The thread's id is remembered by the base library (and looked up again in a forked child).
+DWORD CurrentThreadId() { return ::GetCurrentThreadId(); }
 
 DWORD NowMs() {
   using namespace std::chrono;
