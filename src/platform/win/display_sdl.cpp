@@ -20,6 +20,7 @@
 #include "platform/display.h"
 #include "platform/inputmethod.h"
 #include "platform/surface.h"
+#include "platform/workarea.h"
 
 #include "backend.h"
 #include "embed_internal.h"
@@ -570,6 +571,19 @@ bool Outdated(const WindowEvent& e) {
   return a != e.a || b != e.b;
 }
 
+// A window the layer holds maximised that the display moved or sized elsewhere: when its maximised
+// place, laid out again with the frame the manager gives it now, is not where the layer has it, it
+// is put there (the manager may still have shown its own maximised frame, narrower than the
+// window's, when the layer laid the window out). True when it was.
+bool KeepMaximizedPlace(HWND hwnd, const RECT& now) {
+  if (!IsZoomed(hwnd) || (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD)) return false;
+  const RECT place = orvex::MaximizedPlace(hwnd);
+  if (EqualRect(&place, &now)) return false;
+  SetWindowPos(hwnd, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  return true;
+}
+
 void HandleWindowEvent(const WindowEvent& e) {
   HWND hwnd = HwndOf(e.id);
   if (!hwnd) return;
@@ -580,6 +594,7 @@ void HandleWindowEvent(const WindowEvent& e) {
   switch (e.type) {
     case WindowEvent::Resized:
       if (r.right - r.left != e.a || r.bottom - r.top != e.b) {
+        if (KeepMaximizedPlace(hwnd, r)) break;
         SetWindowPos(hwnd, nullptr, 0, 0, e.a, e.b, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       } else {
         // The size the layer asked for has come: the display made a new surface for it.
@@ -589,6 +604,7 @@ void HandleWindowEvent(const WindowEvent& e) {
       break;
     case WindowEvent::Moved:
       if (r.left != e.a || r.top != e.b) {
+        if (KeepMaximizedPlace(hwnd, r)) break;
         {
           Guard lock(S().mutex);
           Window* w = Find(hwnd);
