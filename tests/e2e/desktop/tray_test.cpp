@@ -136,9 +136,11 @@ TEST_F(TrayOfTheManager, DocksWhenATrayStartsShowsTheTipAndADoubleClickTogglesTh
 
   StartTray();
   ASSERT_TRUE(Until([&] { return Docked("Brevant", &icon); })) << "the icon docks in the tray that started\n" << Log();
-  // The icon paints once the tray has mapped it, which may come after it shows as docked.
+  // The icon paints once the tray has mapped it, which may come after it shows as docked; the tray
+  // may also still move it while it lays its icons out, so its place is looked up each time.
   long drawnPixels = 0;
   EXPECT_TRUE(Until([&] {
+    if (!Docked("Brevant", &icon)) return false;
     const xscreen::Image drawn =
         xscreen::Grab(xscreen::Box{icon.left, icon.top, icon.left + icon.width, icon.top + icon.height});
     drawnPixels = std::count_if(drawn.pixels.begin(), drawn.pixels.end(),
