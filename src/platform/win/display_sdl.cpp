@@ -64,6 +64,9 @@ class SdlWindow : public NativeWindow {
   int reportedX = INT_MIN;
   int reportedY = INT_MIN;
   HWND owner = nullptr;  // the owner the display was told of
+  // Times the layer asked again for its maximised place since the window manager's last maximise
+  // (the manager may still be undoing its own when the first ask comes); a few, not for good.
+  int maximizedPlaceAsks = 0;
   // The display's surface the pixels are drawn into, as last asked for. Only BindSurface asks
   // for it again: a surface the display made anew after a resize frees the one before.
   SDL_Surface* surface = nullptr;
@@ -576,11 +579,27 @@ bool Outdated(const WindowEvent& e) {
 // is put there (the manager may still have shown its own maximised frame, narrower than the
 // window's, when the layer laid the window out). True when it was.
 bool KeepMaximizedPlace(HWND hwnd, const RECT& now) {
+  constexpr int kMaxAsks = 3;
   if (!IsZoomed(hwnd) || (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD)) return false;
   const RECT place = orvex::MaximizedPlace(hwnd);
-  if (EqualRect(&place, &now)) return false;
-  SetWindowPos(hwnd, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!EqualRect(&place, &now)) {
+    SetWindowPos(hwnd, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
+  }
+  // The layer has it there already and the manager put it elsewhere: asked again, a few times.
+  SDL_Window* native = nullptr;
+  {
+    Guard lock(S().mutex);
+    Window* w = Find(hwnd);
+    SdlWindow* n = w ? Native(w) : nullptr;
+    if (!n || n->maximizedPlaceAsks >= kMaxAsks) return false;
+    ++n->maximizedPlaceAsks;
+    native = n->window;
+  }
+  SDL_SetWindowPosition(native, place.left, place.top);
+  SDL_SetWindowSize(native, std::max(1, static_cast<int>(place.right - place.left)),
+                    std::max(1, static_cast<int>(place.bottom - place.top)));
   return true;
 }
 
@@ -626,7 +645,10 @@ void HandleWindowEvent(const WindowEvent& e) {
       if (!ManagerMaximized(hwnd)) break;
       {
         Guard lock(S().mutex);
-        if (Window* w = Find(hwnd); w && Native(w)) SDL_RestoreWindow(Native(w)->window);
+        if (Window* w = Find(hwnd); w && Native(w)) {
+          Native(w)->maximizedPlaceAsks = 0;
+          SDL_RestoreWindow(Native(w)->window);
+        }
       }
       PostMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, 0);
       break;
