@@ -426,7 +426,11 @@ int CSubFrame::OnMouseMoveGraph(const CPoint& pt) {
   bool tipped = false;
   for (INT_PTR i = m_arrGraph.GetSize() - 1; i >= 0; --i) {
     CGraphBase* graph = m_arrGraph[i];
-    if (!graph->IsVisible() || !graph->OnMouseMove(0, pt) || tipped) continue;
+    if (!graph->IsVisible()) continue;
+    // A graph answers the move that brings the pointer onto it; one the pointer moves along
+    // (a line, a row of candles) keeps its tip on the bar under the pointer all the same.
+    const int entered = graph->OnMouseMove(0, pt);
+    if (!(entered || graph->TipLeftBehind()) || tipped) continue;
     tipped = true;
     if (chart && chart->m_hWnd && !chart->ChkDisable(0x100) && chart->GetToolTipCtrl().m_hWnd) {
       chart->GetToolTipCtrl().Activate(TRUE);

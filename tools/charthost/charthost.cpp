@@ -34,7 +34,8 @@
 //   --save FILE     the chart element as the form writes it (UTF-16 with byte-order mark)
 //   --log FILE      the log file
 //
-// The chart's script events are printed as "event NAME ARGUMENTS"; pushes as "push N ...". With
+// The chart's script events are printed as "event NAME ARGUMENTS"; pushes as "push N ..."; each tip
+// the chart shows as "tip TEXT", its lines joined by " | ". With
 // --png, --form-png or --save the run is headless (SDL_VIDEODRIVER=offscreen unless set) and ends
 // when the files are written; otherwise the window stays until it is closed. Exit codes: 0 done, 1 the chart
 // did not show or a step failed, 2 bad arguments or a missing configuration, library or display.
@@ -171,6 +172,21 @@ std::vector<CString> ChartEvents() {
   return events;
 }
 
+// The chart's tips as it shows them, one line each: "tip " and the tip's lines joined by " | ".
+WNDPROC g_tipProc = nullptr;
+
+LRESULT PrintShownTip(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = ::CallWindowProc(g_tipProc, hwnd, message, wParam, lParam);
+  if (message != WM_WINDOWPOSCHANGED || !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW)) return result;
+  char text[1024] = "";
+  ::GetWindowText(hwnd, text, sizeof text);
+  CString line(text);
+  line.Replace("\n", " | ");
+  std::printf("tip %s\n", line.GetString());
+  std::fflush(stdout);
+  return result;
+}
+
 bool IsFormFile(const char* path, CString& error) {
   CXMLParser parser;
   if (!parser.Open(path)) {
@@ -212,6 +228,8 @@ class CChartHost {
                   CLog::GetLogFile().GetString());
     }
     if (!FindChart()) return Fail(1, "%s holds no chart%s%s", m_o.file, m_o.chart ? " named " : "", m_o.chart ? m_o.chart : "");
+    if (const HWND tip = m_pChart->GetToolTipCtrl().m_hWnd)
+      g_tipProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(tip, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PrintShownTip)));
     Show();
     if (m_o.layout) m_pChart->MakeLayout(m_o.layout);
     if (!bars.empty() && !Feed(bars)) return Fail(1, "the form has no price source \"Prices\" for %s", m_o.csv);

@@ -278,13 +278,13 @@ CRect CGraphBase::GetToolTipChkRect() {
 void CGraphBase::UpdateToolTip() {
   CShChart* chart = GetChart();
   if (!chart || !chart->m_hWnd) return;
+  m_rcTip = GetToolTipChkRect();
   const CString text = GetToolTipText();
   if (text.IsEmpty()) return;
   CToolTipCtrl& tip = chart->GetToolTipCtrl();
   if (!tip.m_hWnd) return;
   tip.UpdateTipText(text, chart, 1);
-  const CRect r = GetToolTipChkRect();
-  tip.SetToolRect(chart, 1, &r);
+  tip.SetToolRect(chart, 1, &m_rcTip);
 }
 
 // ---- mouse and keys ----

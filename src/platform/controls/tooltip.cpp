@@ -40,6 +40,8 @@ struct Tip {
   int shown = -1;   // the tool whose text is on screen
   CString text;     // the text on screen
   POINT cursor{};
+  HWND over = nullptr;  // the window the last relayed move was over; null once the pointer left
+  bool quick = false;   // a tip was on screen as the pointer left its tool: the next one waits less
 };
 
 int Initial(const Tip& t) { return t.initial > 0 ? t.initial : static_cast<int>(GetDoubleClickTime()); }
@@ -180,6 +182,28 @@ bool MayShow(HWND hwnd, const Tip& t, HWND over) {
   return active && active == GetAncestor(over, GA_ROOT);
 }
 
+// Waits the delay for a tool's tip: the shorter one when a tip was on screen just before.
+void Arm(HWND hwnd, Tip& t, int index) {
+  t.armed = index;
+  SetTimer(hwnd, kShowTimer, static_cast<UINT>(t.quick ? Reshow(t) : Initial(t)), nullptr);
+  SetTimer(hwnd, kLeaveTimer, kLeaveCheckMs, nullptr);
+  t.quick = false;
+}
+
+// An owner that moves a tool's rectangle as it follows the pointer (a chart over the bar under
+// it) does so while it handles the very move the tool was relayed before: the pointer, resting
+// now, would never be relayed inside the new rectangle. So a tool that comes under the pointer
+// where it rests waits its delay as if the pointer had moved into it.
+void ArmUnderPointer(HWND hwnd, Tip& t, int index) {
+  if (!t.active || !t.over || index == t.shown || index == t.armed || !IsWindow(t.over)) return;
+  if (!MayShow(hwnd, t, t.over) || ToolAt(t, t.over, t.cursor) != index) return;
+  if (t.shown >= 0) {
+    Hide(hwnd, t);
+    t.quick = true;
+  }
+  Arm(hwnd, t, index);
+}
+
 void Relay(HWND hwnd, Tip& t, const MSG& msg) {
   switch (msg.message) {
     case WM_MOUSEMOVE: break;
@@ -188,25 +212,23 @@ void Relay(HWND hwnd, Tip& t, const MSG& msg) {
     case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN:
       Hide(hwnd, t);
       t.armed = -1;
+      t.quick = false;
       return;
     default: return;
   }
   POINT screen{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
   ClientToScreen(msg.hwnd, &screen);
+  t.over = msg.hwnd;
   if (screen.x == t.cursor.x && screen.y == t.cursor.y && (t.armed >= 0 || t.shown >= 0)) return;
   t.cursor = screen;
   int index = MayShow(hwnd, t, msg.hwnd) ? ToolAt(t, msg.hwnd, screen) : -1;
-  if (index < 0) {
-    Hide(hwnd, t);
-    t.armed = -1;
-    return;
-  }
-  if (index == t.shown || index == t.armed) return;
-  bool wasShowing = t.shown >= 0;
+  if (index >= 0 && (index == t.shown || index == t.armed)) return;
+  // A tip the pointer just left is followed by the next one without the whole delay, be it
+  // armed here or by its owner as it handles this move.
+  t.quick = t.shown >= 0;
   Hide(hwnd, t);
-  t.armed = index;
-  SetTimer(hwnd, kShowTimer, static_cast<UINT>(wasShowing ? Reshow(t) : Initial(t)), nullptr);
-  SetTimer(hwnd, kLeaveTimer, kLeaveCheckMs, nullptr);
+  t.armed = -1;
+  if (index >= 0) Arm(hwnd, t, index);
 }
 
 void CheckLeft(HWND hwnd, Tip& t) {
@@ -221,6 +243,8 @@ void CheckLeft(HWND hwnd, Tip& t) {
   if (over && ToolAt(t, over, pt) == current) return;
   Hide(hwnd, t);
   t.armed = -1;
+  t.quick = false;
+  t.over = nullptr;
 }
 
 void Paint(HWND hwnd, Tip& t) {
@@ -339,7 +363,10 @@ LRESULT ToolMessage(HWND hwnd, Tip& t, UINT msg, WPARAM wp, LPARAM lp) {
     case TTM_NEWTOOLRECT:
       if (ti) {
         int i = FindTool(t, ti->hwnd, ti->uId);
-        if (i >= 0) t.tools[i].info.rect = ti->rect;
+        if (i >= 0) {
+          t.tools[i].info.rect = ti->rect;
+          ArmUnderPointer(hwnd, t, i);
+        }
       }
       return 0;
     case TTM_UPDATETIPTEXT:

@@ -103,3 +103,18 @@ TEST_F(Tooltips, RelayedRectToolAsksOwnerForTextAndPopsByItself) {
   EXPECT_FALSE(IsWindowVisible(m_tip.m_hWnd));
   EXPECT_EQ(m_tip.GetDelayTime(TTDT_AUTOPOP), 100);
 }
+
+// An owner that sets its tool's rectangle as it handles the very move the tooltip was relayed
+// first (a chart over the bar under the pointer): the pointer rests in the new rectangle, and its
+// tip shows without another move.
+TEST_F(Tooltips, ToolMovedUnderTheRestingPointerShowsWithoutAnotherMove) {
+  TOOLINFO ti{sizeof(ti), 0, m_owner, 1, RECT{0, 0, 0, 0}, nullptr, const_cast<char*>("bar"), 0, nullptr};
+  ASSERT_TRUE(m_tip.SendMessage(TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)));
+  display::MouseMove(m_owner, 200, 200);
+  MSG msg{m_owner, WM_MOUSEMOVE, 0, MAKELPARAM(200, 200), 0, {}};
+  m_tip.RelayEvent(&msg);  // before the owner moved the tool: no tool there yet
+  const RECT bar{190, 190, 210, 210};
+  m_tip.SetToolRect(CWnd::FromHandle(m_owner), 1, &bar);
+  ASSERT_TRUE(AwaitShown(true));
+  EXPECT_EQ(TipText(), "bar");
+}

@@ -150,6 +150,8 @@ class CGraphBase : public CShObject {
   void DrawRect(CDC* dc, CRect& r);
   void DrawLine(CDC* dc, int x1, int y1, int x2, int y2);
   void UpdateToolTip();
+  // The pointer has moved along the graph (still on it) away from the bar its tip was made for.
+  bool TipLeftBehind() const { return m_bHover && !m_rcTip.PtInRect(m_ptMouse); }
   int ProcessGraphPropDlg();
   int ProcessGraphToCSV();
   // Writes the result series as CSV to an open file (the export's body).
@@ -251,6 +253,8 @@ class CGraphBase : public CShObject {
   CPoint m_ptMouse;
   int m_bDragging = 0;
   int m_bHover = 0;
+  // Where the tip last made for this graph holds.
+  CRect m_rcTip;
   CString m_strRemarkVar;
   CRemarkItem m_UserRemark;
   int m_nSelRemark = -1;
