@@ -1,5 +1,6 @@
 #include "AppendGraphDlg.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -395,13 +396,17 @@ void CAppendGraphDlg::BuildPreview() {
 // along: the preview shows the first bars from the newest one, bars 0 to 50, with no empty bars
 // beside them, whatever the chart shows.
 void CAppendGraphDlg::ShowFirstBars(CXAxis* axis) {
+  // The axis's slots count its spans: without them it has that many fewer (a column axis finds
+  // its columns by the count).
+  axis->SetTotalCnt(std::max(0, axis->GetTotalCnt() - axis->GetLeftSpan() - axis->GetRightSpan()));
   axis->SetLeftSpan(0);
   axis->SetRightSpan(0);
   axis->SetShowStart(0);
   CSheet* sheet = m_Preview.GetSheet();
   sheet->UpdateAxis(nullptr);
   axis->SetShowStart(0);
-  if (!FoldsBars(axis) && axis->GetTotalCnt() > kPreviewLastBar) axis->SetShowEnd(kPreviewLastBar);
+  if (FoldsBars(axis)) axis->SetShowEnd(std::max(0, axis->GetTotalCnt() - 1));
+  else if (axis->GetTotalCnt() > kPreviewLastBar) axis->SetShowEnd(kPreviewLastBar);
   // Once more for the value scales of the bars now shown.
   sheet->UpdateAxis(nullptr);
 }

@@ -135,19 +135,44 @@ TEST(PointAndFigure, DrawsCrossesFromOneBoxPastTheTurnAndSizesBoxesFromTheRange)
   EXPECT_NE(pnf->GetRemarkString(0).Find("(120.00~80.00)"), -1) << pnf->GetRemarkString(0).str();
   pnf->SetMouseOverIdx(axis->GetRightSpan() + 5);
   EXPECT_EQ(pnf->GetToolTipText(), "") << "an empty slot";
-  // Square boxes: few columns widen the right span until a column is as wide as a box is high.
+  // Square boxes: few columns widen the axis until a column is as wide as a box is high; the
+  // slots they leave empty stand left of the oldest column, and the newest stays next to the
+  // chart's own right span, at the right edge.
   pnf->GetPropData().m_strMaType = "Free";
   pnf->UpdateProp();
-  pane.sheet->SetXAxisSpan(axis, 0, 1);
+  pane.sheet->SetXAxisSpan(axis, 0, 3);
+  axis->SetPropA("LEFTSPAN", "0");
+  pnf->UpdateProp();
   pane.sheet->UpdateThis();
-  const int span = axis->GetRightSpan();
-  EXPECT_EQ(span, 1) << "free boxes leave the span alone";
+  EXPECT_EQ(axis->GetRightSpan(), 3);
+  EXPECT_EQ(axis->GetLeftSpan(), 0) << "free boxes leave the spans alone";
   pnf->GetPropData().m_strMaType = "Square";
   pnf->UpdateProp();
   pane.sheet->UpdateThis();
   const CRect r = pnf->GetRect();
-  EXPECT_EQ(axis->GetRightSpan(), static_cast<int>(r.Width() / (r.Height() / 4.0) - 2)) << "four boxes, two columns";
-  EXPECT_GT(axis->GetRightSpan(), span);
+  const int slots = static_cast<int>(r.Width() / (r.Height() / 4.0));  // four boxes high
+  EXPECT_EQ(axis->GetRightSpan(), 1) << "one empty slot right of the newest column";
+  EXPECT_EQ(axis->GetLeftSpan(), slots - 2 - 1) << "two columns and the right span";
+  EXPECT_EQ(axis->GetShowStart(), 0);
+  EXPECT_EQ(axis->GetShowEnd(), slots - 1) << "the axis's window over every slot";
+  const double w = axis->GetFact(r.Width());
+  EXPECT_GE(w, r.Height() / 4.0) << "square boxes, as near as whole slots make them";
+  EXPECT_LT(w, r.Height() / 4.0 * (slots + 1) / slots);
+  EXPECT_LE(r.right - axis->GetPos(r.right, w, axis->GetRightSpan()), static_cast<int>(w) + 1)
+      << "the newest column within one slot of the right edge";
+  CRecordingDC square(420, 320);
+  pnf->Draw(&square);
+  int rightmost = r.left;
+  for (const GdiRecord& circle : square.Find("Ellipse")) rightmost = std::max(rightmost, circle.coords[2]);
+  EXPECT_GE(rightmost, r.right - 2 * static_cast<int>(w)) << "drawn there";
+  // Columns enough to fill the pane leave no empty slots.
+  std::vector<double> zigzag;
+  for (int i = 0; i < 400; ++i) zigzag.push_back(i % 2 ? 150 : 100);
+  SetCloses(pane, zigzag);
+  ASSERT_GT(axis->GetColumnCnt(), slots);
+  EXPECT_EQ(axis->GetLeftSpan(), 0);
+  EXPECT_EQ(axis->GetTotalCnt(), axis->GetColumnCnt() + axis->GetRightSpan());
+  SetCloses(pane, {100, 110, 120, 90, 80});
   // A box size of 0 is replaced by 2.5 % of the series range at the next update.
   pnf->GetPropData().m_dArg[1] = 0;
   pnf->UpdateProp();

@@ -66,6 +66,7 @@
 #include "ShChart.h"
 #include "ShToolBar.h"
 #include "Sheet.h"
+#include "XAxis.h"
 #include "VantrelPlugIn.h"
 #include "tools/TrendLineBase.h"
 #include "XMLData.h"
@@ -312,8 +313,11 @@ class CChartHost {
 
   // Every X axis of every sheet shows its newest bars.
   void ShowNewest(int count) {
-    for (int i = 0; i < m_pChart->GetSheetCnt(); ++i)
-      m_pChart->GetSheet(i)->SetPropA("XAXIS[*].SHOWCOUNT", CString::Formatted("%d", count));
+    // Every X axis, whatever its kind (a point-and-figure axis is no XAXIS element).
+    for (int i = 0; i < m_pChart->GetSheetCnt(); ++i) {
+      CSheet* sheet = m_pChart->GetSheet(i);
+      for (int a = 0; a < sheet->GetXAxisCnt(); ++a) sheet->GetXAxis(a)->SetPropA("SHOWCOUNT", count);
+    }
     m_pChart->Invalidate();
     formhost::PumpUntilIdle(m_app);
   }

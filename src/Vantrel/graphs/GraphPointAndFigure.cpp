@@ -115,7 +115,7 @@ void CGraphPointAndFigure::UpdateProp() {
   if (GetMaTypeValue(square) && (square == "0" || square == "1")) m_nSquare = std::atoi(square);
   BuildColumns();
   if (!m_pColumns) return;
-  const int total = m_pColumns->GetColumnCnt() + m_pColumns->GetRightSpan();
+  const int total = m_pColumns->GetColumnCnt() + m_pColumns->GetRightSpan() + m_pColumns->GetLeftSpan();
   if (total == m_pColumns->GetTotalCnt()) return;
   m_pColumns->SetTotalCnt(total);
   m_pColumns->SetShowStart(0);
@@ -147,9 +147,21 @@ void CGraphPointAndFigure::SquareBoxFit() {
   const CRect r = GetRect();
   if (boxes <= 0 || r.Height() <= 0) return;
   const double pixels = static_cast<double>(r.Height()) / boxes;
-  const int span = Cut(r.Width() / pixels - m_pColumns->GetColumnCnt());
-  if (span <= 0) return;
-  if (CSheet* sheet = GetSheet()) sheet->SetXAxisSpan(m_pColumns, 0, span);
+  CXAxisColumns& axis = *m_pColumns;
+  CSheet* sheet = GetSheet();
+  const bool wholeAxis = axis.GetShowEnd() >= axis.GetTotalCnt() - 1;
+  const int oldTotal = axis.GetTotalCnt();
+  // The slots that make a column as wide as a box is high. The newest column keeps at most one
+  // empty slot at its right, at the edge where a trader reads the latest turn; the slots the
+  // columns do not fill stand left of the oldest.
+  if (axis.GetRightSpan() > 1 && sheet) sheet->SetXAxisSpan(m_pColumns, 0, 1);
+  const int empty = std::max(0, Cut(r.Width() / pixels) - axis.GetColumnCnt() - axis.GetRightSpan());
+  axis.SetPropA("LEFTSPAN", empty);
+  axis.SetTotalCnt(axis.GetColumnCnt() + axis.GetRightSpan() + empty);
+  if (axis.GetTotalCnt() == oldTotal) return;
+  if (wholeAxis) axis.SetShowEnd(axis.GetTotalCnt() - 1);
+  if (axis.GetShowStart() > axis.GetShowEnd()) axis.SetShowStart(0);
+  if (sheet) sheet->UpdateAxis(nullptr);
 }
 
 int CGraphPointAndFigure::GetAxisInfo(int& first, int& last, int& count) {

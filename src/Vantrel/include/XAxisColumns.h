@@ -7,6 +7,10 @@
 
 class CXAxisColumns : public CXAxis {
  public:
+  // One empty slot right of the newest column, not the twenty days a time axis keeps free for
+  // bars to come: a new column is a turn of the price, and the trader reads the latest at the edge.
+  CXAxisColumns() { m_nRightSpan = 1; }
+
   struct CColumn {
     int direction = 0;  // the graph's rising or falling kind
     int firstBar = 0;   // data-set indexes, newest first
