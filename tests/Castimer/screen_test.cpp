@@ -21,6 +21,7 @@
 #include "ChildFrm.h"
 #include "MainFrm.h"
 #include "FontRes.h"
+#include "IScript.h"
 #include "Memory/MemoryImpl.h"
 #include "ResourceFactory.h"
 #include "api/Application.h"
@@ -976,3 +977,65 @@ TEST_F(ScreenTest, ARightClickOnAGridsBodyCellOffersTheGridsEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// The value of a Python expression in the form's script, as text.
+std::string Evaluate(IFormCtrl* form, const std::string& expression) {
+  IScript* engine = form->GetScript();
+  if (!engine) return "(no script)";
+  engine->LoadScript(("def _evaluate_():\n    return str(" + expression + ")\n").c_str());
+  if (!engine->Run(nullptr)) return "(did not run)";
+  void* value = nullptr;
+  if (!engine->CallFunction("_evaluate_", nullptr, &value, "")) return "(no value)";
+  const std::string text = engine->ValueToString(value).str();
+  engine->DeleteValue(value);
+  return text;
+}
+
+}  // namespace
+
+// The bundled chart screen, changed by its user (another layout and other colours), comes back
+// from "Return to the default chart" on its context menu as the installation ships it: one sheet
+// of the screen's panes and graphs in the theme's colours, and nothing to complain of.
+TEST_F(ScreenTest, TheChartScreenReturnsToItsDefaultChartFromItsContextMenu) {
+  ASSERT_TRUE(StartOffline());
+  CChildFrame* frame = GetMainFrame()->OpenFormByTrCode("0302", nullptr, 100);
+  ASSERT_NE(frame, nullptr);
+  Pump();
+  IFormCtrl* form = frame->GetFormView()->GetForm();
+  CCtrlBase* chart = form->FindControl("Prices");
+  ASSERT_NE(chart, nullptr);
+  Evaluate(form, "Prices.SetProp('SHEET[0].BACKCOLOR', '#123456')");
+  Evaluate(form, "Prices.SetProp('SHEET[0].SUBFRAME[0].GRAPHBGCOLOR', '#654321')");
+  ASSERT_EQ(Evaluate(form, "Prices.GetProp('SHEET[0].BACKCOLOR')"), "#123456");
+  orvex::test::TakeMessageBoxTexts();
+
+  orvex::test::PushAnswer("Return to the default chart");
+  orvex::test::PushMessageBoxAnswer(IDYES);
+  CRect client;
+  ::GetClientRect(chart->GetHwnd(), &client);
+  orvex::display::MouseButton(chart->GetHwnd(), client.Width() / 2, client.Height() / 3, 3, true);
+  orvex::display::MouseButton(chart->GetHwnd(), client.Width() / 2, client.Height() / 3, 3, false);
+  Pump();
+  const std::vector<CString> told = orvex::test::TakeMessageBoxTexts();
+  ASSERT_EQ(told.size(), 1u) << "the question alone, no failure";
+  EXPECT_EQ(told[0], "Return to the default chart ?");
+  const struct {
+    const char* path;
+    const char* value;
+  } shipped[] = {
+      {"SHEET[0].BACKCOLOR", "res:0"},
+      {"SHEET[0].SUBFRAME[0].GRAPHBGCOLOR", "res:26"},
+      {"SHEET[0].SUBFRAME[1].GRAPHBGCOLOR", "res:26"},
+      {"SHEET[0].SUBFRAME[0].GRAPH[3].VISIBLE", "1"},  // candles, two averages, the current price
+      {"SHEET[0].SUBFRAME[1].GRAPH[0].VISIBLE", "1"},  // the volume
+      {"SHEET[0].XAXIS[0].RIGHTSPAN", "5"},
+      {"SHEET[0].NAME", ""},  // a loaded template names no sheet: the tab shows the code
+      {"SHEET[1].BACKCOLOR", ""},  // the only sheet
+  };
+  for (const auto& value : shipped)
+    EXPECT_EQ(Evaluate(form, std::string("Prices.GetProp('") + value.path + "')"), value.value) << value.path;
+  orvex::display::CapturePng(form->GetFormHwnd(), "chart-default.png");
+  CloseBrowser();
+}
