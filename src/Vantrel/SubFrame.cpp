@@ -24,7 +24,9 @@ CString Edges(const CRect& r) { return vantrel::FormatRect(r); }
 
 CSubFrame::CSubFrame() {
   m_nObjType = SHOBJ_SUBFRAME;
-  m_clrGraphBg = RGB(255, 255, 255);
+  // The theme's pane colour (white in the light themes): a pane whose chart names no colour of
+  // its own darkens with the dark theme, as its axes and grid lines do.
+  m_clrGraphBg.FromID(26);
   m_clrBorder.FromID(11);
   m_clrShadow = AdjustColor(80, m_clrBorder);
   SetName("SUBFRAME");

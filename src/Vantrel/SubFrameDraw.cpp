@@ -48,6 +48,8 @@ void DrawEdges(CDC* dc, const CRect& r, const CRect& on) {
 
 void CSubFrame::DrawFloor(CDC* dc) {
   if (!dc) return;
+  // The border and the sheet's background may be theme colours, which change under the chart.
+  UpdateShadow();
   CPen pen(PS_SOLID, 1, m_clrBorder);
   CBrush brush(m_clrGraphBg);
   {

@@ -595,7 +595,9 @@ void CXAxis::DrawScalePost(CDC* dc, int x, const CString& text, const CRect& a, 
   dc->FillSolidRect(CRect(box.left + 3, top + 4, box.right - 2, box.bottom - 2), fill);
   const UINT oldAlign = dc->SetTextAlign(TA_CENTER | TA_TOP);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
+  const COLORREF oldText = dc->SetTextColor(rastwick::ReadableOn(dc->GetTextColor(), fill));
   TextOutCenter(dc, text, box.left, box.top + 2, box.right, box.bottom + 2, size.cy);
+  dc->SetTextColor(oldText);
   dc->SetBkMode(oldMode);
   dc->SetTextAlign(oldAlign);
 }

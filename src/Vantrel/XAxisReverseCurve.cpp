@@ -5,6 +5,8 @@
 
 #include "ChartFunc.h"
 #include "ChartMath.h"
+#include "ColorContrast.h"
+#include "Sheet.h"
 #include "platform/dc.h"
 #include "platform/gdi.h"
 
@@ -88,7 +90,8 @@ void CXAxisReverseCurve::Draw(CDC* dc, const CRect& a, const CRect& frame, int) 
   CPen* oldPen = dc->GetCurrentPen();
   const UINT oldAlign = dc->SetTextAlign(TA_CENTER | TA_TOP);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
-  const COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
+  // Black labels, or white where the sheet's background (the colour theme's) is dark.
+  const COLORREF oldText = dc->SetTextColor(rastwick::ReadableOn(RGB(0, 0, 0), m_pSheet ? m_pSheet->GetBgColor() : RGB(255, 255, 255)));
   CPen gridPen(PS_DOT, 1, RGB(200, 200, 200));
   CLabelBoxes labels(a);
   long long value = (low / step) * step;

@@ -6,6 +6,7 @@
 
 #include "ChartFunc.h"
 #include "ChartMath.h"
+#include "ColorContrast.h"
 #include "ShChart.h"
 #include "Sheet.h"
 #include "data/DataSet.h"
@@ -307,6 +308,9 @@ void CYAxis::DrawScalePost(CDC* dc, int y, const CString& text, const CRect& a, 
     dc->FillSolidRect(CRect(box.left + half, box.top + 4, box.right - 3, box.bottom - 2), fill);
   }
   const int oldMode = dc->SetBkMode(TRANSPARENT);
+  // The fill takes the colour of what the post marks (a tool's line): the axis's text colour
+  // gives way to black or white where it would not read on it.
+  const COLORREF oldText = dc->SetTextColor(rastwick::ReadableOn(dc->GetTextColor(), fill));
   for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
     const int top = box.top + static_cast<int>(i) * h;
     if (align == YALIGN_LEFT) {
@@ -317,6 +321,7 @@ void CYAxis::DrawScalePost(CDC* dc, int y, const CString& text, const CRect& a, 
       TextOutLeft(dc, lines[i], box.left + half, top, box.right + half, top + h, h);
     }
   }
+  dc->SetTextColor(oldText);
   dc->SetBkMode(oldMode);
   dc->SetTextAlign(TA_CENTER | TA_TOP);
 }

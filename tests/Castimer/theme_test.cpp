@@ -26,6 +26,11 @@
 #include "browser_rig.h"
 #include "platform/display.h"
 #include "platform/testhook.h"
+#include "ShChart.h"
+#include "Sheet.h"
+#include "SubFrame.h"
+#include "support/ChartTexts.h"
+#include "tools/TrendLineBase.h"
 
 #include <jpeglib.h>
 
@@ -434,6 +439,58 @@ TEST_F(ThemeTest, EveryBundledScreensTextReadsOnEveryTheme) {
     table << "\n";
   }
   std::printf("contrast table: %s/contrast-table.md\n", std::filesystem::current_path().c_str());
+}
+
+// The chart of the chart screen, with its prices, a Fibonacci retracement and its highest and
+// lowest labels, in each of the four colour themes: its panes take the theme's pane colour on
+// the screen, and every text it shows reads at 4.5:1 or more on what it is drawn on.
+TEST_F(ThemeTest, TheChartScreensChartReadsOnEveryTheme) {
+  ASSERT_TRUE(StartOffline());
+  CMainFrame* main = GetMainFrame();
+  ASSERT_NE(main, nullptr);
+  for (CChildFrame* child : Children(main)) child->DestroyWindow();
+  main->SetWindowPos(nullptr, 0, 0, 1400, 900, SWP_NOZORDER);
+  CChildFrame* frame = main->OpenFormByTrCode("0302", nullptr, 100);
+  ASSERT_NE(frame, nullptr);
+  IFormCtrl* form = frame->GetFormView()->GetForm();
+  auto* chart = dynamic_cast<CShChart*>(form->FindControl("Prices"));
+  ASSERT_NE(chart, nullptr);
+  CSheet* sheet = chart->GetSheet(0);
+  ASSERT_TRUE(sheet->LoadDataFromCSV("Prices", (std::filesystem::current_path() / "Data" / "Chart" / "table.csv").c_str(),
+                                     sheet->GetFormInterface(0)));
+  CSubFrame* prices = sheet->GetFrame(0);
+  const CRect g = prices->GetGraphRect();
+  CTrendLineBase* fibonacci = vantrel::NewTrendLine(709);
+  fibonacci->Attach(sheet, prices->GetXAxis(), prices->GetYAxis(), prices);
+  fibonacci->SetStartPos(prices->GetDIdx(prices->GetXAxis(), g.left + g.Width() / 5), prices->GetVal(prices->GetYAxis(), g.top + 20));
+  fibonacci->SetEndPos(prices->GetDIdx(prices->GetXAxis(), g.right - g.Width() / 4), prices->GetVal(prices->GetYAxis(), g.bottom - 20));
+  sheet->AppendTrendLine(fibonacci, 0);
+  prices->AppendProperty(fibonacci, 1);
+  prices->SetPropA("MINMAXLABEL", "1");
+  const char* const themes[] = {"Green", "Black", "Blue", "Yellow"};
+  for (int theme = 1; theme <= 4; ++theme) {
+    SCOPED_TRACE(themes[theme - 1]);
+    PickColour(main, theme);
+    chart->Invalidate();
+    orvex::display::PumpUntil([&] { Pump(); return !::GetUpdateRect(chart->GetHwnd(), nullptr, FALSE); }, 2000);
+    CString picture;
+    picture.Format("chart-theme-%s.png", themes[theme - 1]);
+    orvex::display::CapturePng(chart->GetHwnd(), picture);
+    // The pane on the screen, the colour most of its graph area shows, is the theme's.
+    std::unique_ptr<CSurface> shot = orvex::display::Capture(chart->GetHwnd());
+    ASSERT_TRUE(shot);
+    std::map<COLORREF, int> seen;
+    for (int y = g.top; y < g.bottom; y += 2)
+      for (int x = g.left; x < g.right; x += 2) ++seen[shot->GetPixel(x, y) & 0xFFFFFF];
+    const auto most = std::max_element(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_EQ(most->first, CResourceFactory::GetColor(26) & 0xFFFFFF) << picture.GetString();
+    const std::vector<orvex::test::ChartText> texts = orvex::test::ChartTexts(*chart);
+    EXPECT_GT(texts.size(), 20u);
+    for (const orvex::test::ChartText& text : texts)
+      EXPECT_GE(text.contrast, rastwick::kReadableContrast)
+          << "\"" << text.text.str() << "\" in " << std::hex << text.colour << " on " << text.back << std::dec << " in " << picture.GetString();
+  }
+  PickColour(main, 1);
 }
 
 // The wall picture of each theme sits centred behind the screens, on the client's usual fill; a

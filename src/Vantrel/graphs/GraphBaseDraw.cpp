@@ -6,6 +6,7 @@
 
 #include "ChartFunc.h"
 #include "ChartMessages.h"
+#include "ColorContrast.h"
 #include "CtrlBase.h"
 #include "Feedwell.h"
 #include "Field.h"
@@ -48,8 +49,11 @@ bool CGraphBase::IsRunMode() const {
 
 void CGraphBase::Draw(CDC* dc) {
   if (!dc) return;
+  // Labels a kind writes in no colour of its own (a reverse curve's dates) read on the pane.
+  const COLORREF oldText = dc->SetTextColor(ReadableOnPane(RGB(0, 0, 0)));
   if (IsFocused()) FocusedDraw(dc);
   else DefaultDraw(dc);
+  dc->SetTextColor(oldText);
   if (m_bDrawMinMaxLabel) DrawMinMaxLabel(dc);
   DrawBaseLine(dc);
 }
@@ -57,6 +61,10 @@ void CGraphBase::Draw(CDC* dc) {
 void CGraphBase::DefaultDraw(CDC*) {}
 void CGraphBase::FocusedDraw(CDC* dc) { DefaultDraw(dc); }
 void CGraphBase::DrawAxisPost(CDC*) {}
+
+COLORREF CGraphBase::PaneBack() const { return m_pFrame ? m_pFrame->GetGraphBg() : RGB(255, 255, 255); }
+
+COLORREF CGraphBase::ReadableOnPane(COLORREF wanted) const { return rastwick::ReadableShade(wanted, PaneBack()); }
 
 void CGraphBase::DrawRect(CDC* dc, CRect& r) {
   const POINT points[] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
@@ -79,7 +87,7 @@ void CGraphBase::DrawBaseLine(CDC* dc) {
     CPen pen(line.m_nLineType, line.m_nLineWidth, line.m_clrColor);
     CPen* oldPen = dc->SelectObject(&pen);
     const CSize size = dc->GetTextExtent(label);
-    const COLORREF oldText = dc->SetTextColor(line.m_clrColor);
+    const COLORREF oldText = dc->SetTextColor(ReadableOnPane(line.m_clrColor));
     TextOutCenter(dc, label, r.left, y - size.cy / 2, r.left + size.cx, y + size.cy / 2, size.cy);
     DrawLine(dc, r.left + size.cx, y, r.right, y);
     dc->SetTextColor(oldText);
@@ -107,7 +115,7 @@ void CGraphBase::DrawMinMaxLabel(CDC* dc) {
     if (box.right >= r.right) box.OffsetRect(x - 10 - box.right, 0);
     CPen pen(PS_SOLID, 1, colour);
     CPen* oldPen = dc->SelectObject(&pen);
-    const COLORREF oldText = dc->SetTextColor(colour);
+    const COLORREF oldText = dc->SetTextColor(ReadableOnPane(colour));
     const int middle = (box.top + box.bottom) / 2;
     DrawLine(dc, x, middle, box.left > x ? box.left : box.right, middle);
     TextOutCenter(dc, text, box.left, box.top, box.right, box.bottom, s.cy);
@@ -151,7 +159,7 @@ void CGraphBase::UpdateRemark() {
       const bool own = k < m_PropData.m_arrSubGraph.GetSize() && m_PropData.m_arrSubGraph[k].m_bColor1Used;
       item.m_clrColor = own ? static_cast<COLORREF>(m_PropData.m_arrSubGraph[k].m_clrColor1) : remark.m_clrColor;
     } else {
-      item.m_clrColor = InvertColor(m_pFrame ? m_pFrame->GetGraphBg() : RGB(255, 255, 255));
+      item.m_clrColor = InvertColor(PaneBack());
     }
     item.m_strText = ConvRemarkStringArg(remark.m_strText, m_PropData);
     m_arrRemarkItem.Add(item);
@@ -217,8 +225,8 @@ int CGraphBase::DrawRemark(CDC* dc, int& x, int& y, int& extent, int mode) {
     }
     const COLORREF colour = focused ? DarkenColor(item.m_clrColor) : item.m_clrColor;
     const int oldMode = dc->SetBkMode(OPAQUE);
-    const COLORREF oldBk = dc->SetBkColor(m_pFrame ? m_pFrame->GetGraphBg() : RGB(255, 255, 255));
-    const COLORREF oldText = dc->SetTextColor(colour);
+    const COLORREF oldBk = dc->SetBkColor(PaneBack());
+    const COLORREF oldText = dc->SetTextColor(ReadableOnPane(colour));
     if (focused && !user && m_arrRemarkItem.GetSize() > 1) {
       CPen pen(PS_SOLID, 1, colour);
       CPen* oldPen = dc->SelectObject(&pen);

@@ -96,7 +96,7 @@ void CGraphCandlePattern::DrawLines(CDC* dc, const std::vector<int>& lines, bool
   std::vector<std::unique_ptr<CPen>> pens;
   std::vector<std::unique_ptr<CBrush>> brushes;
   std::vector<ArrowStyle> styles;
-  CPen shadow(PS_SOLID, 1, InvertColor(m_pFrame ? m_pFrame->GetGraphBg() : RGB(255, 255, 255)));
+  CPen shadow(PS_SOLID, 1, InvertColor(PaneBack()));
   const CPriceRows rows(*this);
   std::vector<Arrow>& arrows = m_arrows;
   arrows.clear();

@@ -27,7 +27,7 @@ void CGraphEventSignal::DrawLine(CDC* dc, int line, bool focused) {
   const COLORREF down = focused ? DarkenColor(def.m_clrColor2) : static_cast<COLORREF>(def.m_clrColor2);
   CPen upPen(PS_SOLID, 1, up), downPen(PS_SOLID, 1, down);
   CBrush upBrush(up), downBrush(down);
-  CPen shadow(PS_SOLID, 1, InvertColor(m_pFrame ? m_pFrame->GetGraphBg() : RGB(255, 255, 255)));
+  CPen shadow(PS_SOLID, 1, InvertColor(PaneBack()));
   std::vector<Arrow> arrows;
   // Only a value beyond a half either way can round to a whole number other than 0.
   auto worth = [](double value) { return std::fabs(value) > 0.5; };

@@ -6,6 +6,7 @@
 
 #include "ChartFunc.h"
 #include "ChartMath.h"
+#include "ColorContrast.h"
 #include "Field.h"
 #include "ShChart.h"
 #include "Sheet.h"
@@ -185,7 +186,7 @@ void CGraphIndustryUpDown::Draw(CDC* dc) {
   LayoutValues(dc, values);
   CSheet* sheet = GetSheet();
   const COLORREF back = sheet ? sheet->GetBgColor() : RGB(255, 255, 255);
-  const COLORREF graphBg = m_pFrame ? m_pFrame->GetGraphBg() : RGB(255, 255, 255);
+  const COLORREF graphBg = PaneBack();
   const CRect frame = m_pFrame ? m_pFrame->GetRect() : GetRect();
   dc->FillSolidRect(&frame, back);
   const CRect plotArea(m_rcPlot.left, frame.top + 2, m_rcPlot.right, m_rcPlot.bottom);
@@ -202,15 +203,18 @@ void CGraphIndustryUpDown::Draw(CDC* dc) {
             gridColour);
   keep.Use(&grid, nullptr);
   const int h = dc->GetTextExtent("0").cy;
-  const COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
+  // The scale and the names stand on the sheet's background, which follows the colour theme.
+  const COLORREF oldText = dc->SetTextColor(rastwick::ReadableOn(RGB(0, 0, 0), back));
   const UINT labelAlign = dc->SetTextAlign(TA_RIGHT);
   for (const Tick& tick : AxisTicks(h)) {
     DrawLine(dc, m_rcPlot.left, tick.y, m_rcPlot.right, tick.y);
     TextOutRight(dc, tick.label, m_rcAxis.left, tick.y - h / 2, m_rcAxis.right - 4, tick.y + h / 2, h);
   }
   dc->SetTextAlign(labelAlign);
-  dc->SetTextColor(oldText);
-  if (m_nCount == 0 || m_dMax == m_dMin) return;
+  if (m_nCount == 0 || m_dMax == m_dMin) {
+    dc->SetTextColor(oldText);
+    return;
+  }
   const int w = m_rcPlot.Width() / m_nCount;
   const int zero = ValueRow(0);
   DrawLine(dc, m_rcPlot.left, zero, m_rcPlot.right, zero);
@@ -247,6 +251,7 @@ void CGraphIndustryUpDown::Draw(CDC* dc) {
   }
   dc->SetBkColor(oldBk);
   dc->SetTextAlign(oldAlign);
+  dc->SetTextColor(oldText);
 }
 
 int CGraphIndustryUpDown::OnMouseMove(UINT flags, const CPoint& pt) {

@@ -191,9 +191,11 @@ void CGraphPointAndFigure::Paint(CDC* dc, bool focused) {
   const int width = focused ? 2 : 1;
   const COLORREF x = focused ? DarkenColor(m_clrX) : m_clrX, o = focused ? DarkenColor(m_clrO) : m_clrO;
   CPen xPen(PS_SOLID, width, x), oPen(PS_SOLID, width, o);
-  CBrush oBrush(o);
+  // Unfilled circles show the pane through them, in a dark theme too (the device context's own
+  // brush is white).
+  CBrush oBrush(o), pane(PaneBack());
   CKeepPenBrush keep(dc);
-  if (m_nOFill == 1) keep.Use(nullptr, &oBrush);
+  keep.Use(nullptr, m_nOFill == 1 ? &oBrush : &pane);
   const double yFact = m_pYAxis->GetFact(r.Height());
   auto box = [&](int right, double level) {
     CRect b = Normalised(right - Cut(w), m_pYAxis->GetPos(r.bottom, yFact, level), right,

@@ -95,7 +95,7 @@ void CGraphSysTrade::DrawLines(CDC* dc, int, BOOL focused) {
   CBrush brushes[kKinds];
   CreatePens(pens, focused);
   CreateBrushes(brushes, focused);
-  CPen shadow(PS_SOLID, 1, InvertColor(m_pFrame ? m_pFrame->GetGraphBg() : RGB(255, 255, 255)));
+  CPen shadow(PS_SOLID, 1, InvertColor(PaneBack()));
   vantrel::CKeepPenBrush keep(dc);
   ForEachSignal(first, last, [&](int slot, int bar, int buy, int sell) {
     const CRect r = BarRect(slot, bar);

@@ -4,6 +4,7 @@
 
 #include "ChartFunc.h"
 #include "ChartMath.h"
+#include "ColorContrast.h"
 #include "XAxis.h"
 #include "YAxis.h"
 #include "data/DataSet.h"
@@ -88,6 +89,8 @@ void CGraphVolumeAtPrice::DefaultDraw(CDC* dc) {
   const CRect r = GetRect();
   CKeepPenBrush keep(dc);
   const UINT oldAlign = dc->SetTextAlign(TA_CENTER);
+  const COLORREF oldText = dc->GetTextColor(), oldBk = dc->GetBkColor();
+  const int oldMode = dc->GetBkMode();
   for (int k = 0; k < N; ++k) {
     const double volume = m_arrBand[static_cast<std::size_t>(k)];
     const int length = largest > 0 ? Cut(r.Width() * volume / largest) : 0;
@@ -99,8 +102,17 @@ void CGraphVolumeAtPrice::DefaultDraw(CDC* dc) {
     dc->RoundRect(bar.left, bar.top, bar.right, bar.bottom, bar.Height(), bar.Height());
     const CString label = BandLabel(k);
     const CSize size = dc->GetTextExtent(label);
+    // The label stands on a patch of its band's colour: past the end of a short band it reads
+    // as the band's own, whatever the pane's colour, and on any theme.
     const int left = size.cx < bar.Width() - 8 ? bar.right - size.cx - 4 : bar.left + 4;
+    const COLORREF band = top ? highlight : normal;
+    dc->SetTextColor(rastwick::ReadableOn(RGB(0, 0, 0), band));
+    dc->SetBkMode(OPAQUE);
+    dc->SetBkColor(band);
     TextOutCenter(dc, label, left, bar.top + 2, left + size.cx, bar.top + 2 + size.cy, size.cy);
   }
+  dc->SetTextColor(oldText);
+  dc->SetBkColor(oldBk);
+  dc->SetBkMode(oldMode);
   dc->SetTextAlign(oldAlign);
 }

@@ -1,6 +1,7 @@
 #include "tools/TrendLineBuy.h"
 
 #include "ChartFunc.h"
+#include "ColorContrast.h"
 #include "ShChart.h"
 #include "Sheet.h"
 #include "SubFrame.h"
@@ -136,7 +137,7 @@ void CTrendLineBuy::DrawInFrame(CDC* dc, CSubFrame* frame, int mode) {
   if (!DrawLineWithLabel(dc, frame, mode, m_areaLabelBox, m_nLineWidth)) return;
   if (!m_pFrame || !m_pYAxis) return;
   const COLORREF oldBk = dc->SetBkColor(m_pFrame->GetGraphBg());
-  const COLORREF oldText = dc->SetTextColor(m_clrLine);
+  const COLORREF oldText = dc->SetTextColor(rastwick::ReadableShade(m_clrLine, m_pFrame->GetGraphBg()));
   if (mode != TL_DRAW_TRACKING) {
     const CString caption = CString::Formatted("%s P[%s] V[%d]", m_strLabel.c_str(),
                                                m_pYAxis->GetFormattedStr(m_dStartVal).c_str(), m_OrderInfo.m_nVolume);

@@ -13,6 +13,7 @@
 #include "XAxis.h"
 #include "YAxis.h"
 #include "platform/input.h"
+#include "ColorContrast.h"
 #include "tools/ToolDraw.h"
 #include "tools/ToolPoints.h"
 #include "tools/TrendLineBase.h"
@@ -344,15 +345,24 @@ void CTrendLineBase::Draw(CDC* dc) {
 void CTrendLineBase::DrawNormal(CDC* dc) {
   CPen pen(m_nPenStyle, m_nLineWidth, m_clrLine);
   CPen* oldPen = dc->SelectObject(&pen);
+  const COLORREF oldText = dc->SetTextColor(TextColour(m_clrLine));
   DrawAll(dc, TL_DRAW_NORMAL);
+  dc->SetTextColor(oldText);
   dc->SelectObject(oldPen);
 }
 
 void CTrendLineBase::DrawSelected(CDC* dc) {
   CPen pen(m_nPenStyle, m_nLineWidth + 1, DarkenColor(m_clrLine));
   CPen* oldPen = dc->SelectObject(&pen);
+  const COLORREF oldText = dc->SetTextColor(TextColour(DarkenColor(m_clrLine)));
   DrawAll(dc, TL_DRAW_SELECTED);
+  dc->SetTextColor(oldText);
   dc->SelectObject(oldPen);
+}
+
+// A Fibonacci tool's levels and the like take the line's colour.
+COLORREF CTrendLineBase::TextColour(COLORREF line) const {
+  return m_pFrame ? rastwick::ReadableShade(line, m_pFrame->GetGraphBg()) : line;
 }
 
 void CTrendLineBase::DrawTracking(CDC* dc) {

@@ -1,6 +1,7 @@
 #include "tools/TrendLineText.h"
 
 #include "ChartFunc.h"
+#include "ColorContrast.h"
 #include "ShChart.h"
 #include "SubFrame.h"
 #include "platform/dc.h"
@@ -57,7 +58,7 @@ void CTrendLineText::DrawText(CDC* dc, CSubFrame* frame, CRect& r, COLORREF colo
 void CTrendLineText::DrawInFrame(CDC* dc, CSubFrame* frame, int mode) {
   CRect r = Bounds(StartPt(frame), EndPt(frame));
   const COLORREF color = mode == TL_DRAW_NORMAL ? COLORREF(m_clrLine) : DarkenColor(m_clrLine);
-  if (mode != TL_DRAW_TRACKING) DrawText(dc, frame, r, color);
+  if (mode != TL_DRAW_TRACKING) DrawText(dc, frame, r, rastwick::ReadableShade(color, frame->GetGraphBg()));
   if (mode == TL_DRAW_NORMAL) return;
   {
     CPen pen(PS_SOLID, 0, color);

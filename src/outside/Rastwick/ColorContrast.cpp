@@ -27,4 +27,18 @@ COLORREF ReadableOn(COLORREF wanted, COLORREF back) {
   return Contrast(black, back) >= Contrast(white, back) ? black : white;
 }
 
+COLORREF ReadableShade(COLORREF wanted, COLORREF back) {
+  if (Contrast(wanted, back) >= kReadableContrast) return wanted;
+  const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+  const COLORREF toward = Contrast(black, back) >= Contrast(white, back) ? black : white;
+  // Twentieths of the way to black or white: the first that reads keeps most of the hue.
+  const auto mix = [](int from, int to, int step) { return from + (to - from) * step / 20; };
+  for (int step = 1; step < 20; ++step) {
+    const COLORREF shade = RGB(mix(GetRValue(wanted), GetRValue(toward), step), mix(GetGValue(wanted), GetGValue(toward), step),
+                               mix(GetBValue(wanted), GetBValue(toward), step));
+    if (Contrast(shade, back) >= kReadableContrast) return shade;
+  }
+  return toward;
+}
+
 }  // namespace rastwick

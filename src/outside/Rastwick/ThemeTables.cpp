@@ -34,8 +34,8 @@ constexpr ColorEntry kClassic[kColorCount] = {
     {"Down Back", RGB(228, 236, 255)},         // 22
     {"Grid Line", RGB(208, 214, 224)},         // 23
     {"Scale Box", RGB(240, 242, 246)},         // 24
-    {"Scale Back", RGB(255, 255, 255)},        // 25
-    {"Scale Border", RGB(150, 160, 178)},      // 26
+    {"Pane Border", RGB(150, 160, 178)},       // 25
+    {"Pane Back", RGB(255, 255, 255)},         // 26
     {"Scale Line", RGB(200, 206, 216)},        // 27
     {"Scale Text", RGB(40, 48, 64)},           // 28
     {"Axis Grid Line", RGB(214, 220, 230)},    // 29
@@ -75,8 +75,8 @@ constexpr ColorEntry kBlue[kColorCount] = {
     {"Focus", RGB(255, 240, 170)},             {"Up", RGB(200, 0, 0)},
     {"Down", RGB(0, 64, 200)},                 {"Up Back", RGB(255, 232, 232)},
     {"Down Back", RGB(228, 236, 255)},         {"Grid Line", RGB(196, 210, 232)},
-    {"Scale Box", RGB(232, 240, 250)},         {"Scale Back", RGB(255, 255, 255)},
-    {"Scale Border", RGB(110, 140, 190)},      {"Scale Line", RGB(190, 206, 230)},
+    {"Scale Box", RGB(232, 240, 250)},         {"Pane Border", RGB(110, 140, 190)},
+    {"Pane Back", RGB(255, 255, 255)},         {"Scale Line", RGB(190, 206, 230)},
     {"Scale Text", RGB(20, 40, 80)},           {"Axis Grid Line", RGB(204, 216, 236)},
     {"Axis Text", RGB(20, 40, 80)},            {"Bar Gradient", RGB(170, 196, 236)},
     {"Bar Dark", RGB(82, 118, 182)},           {"Bar Accent", RGB(30, 80, 170)},
@@ -106,8 +106,8 @@ constexpr ColorEntry kNight[kColorCount] = {
     {"Focus", RGB(80, 72, 30)},                {"Up", RGB(255, 84, 84)},
     {"Down", RGB(90, 150, 255)},               {"Up Back", RGB(70, 28, 28)},
     {"Down Back", RGB(26, 40, 72)},            {"Grid Line", RGB(52, 58, 72)},
-    {"Scale Box", RGB(36, 40, 50)},            {"Scale Back", RGB(20, 24, 30)},
-    {"Scale Border", RGB(86, 94, 112)},        {"Scale Line", RGB(60, 66, 80)},
+    {"Scale Box", RGB(36, 40, 50)},            {"Pane Border", RGB(86, 94, 112)},
+    {"Pane Back", RGB(20, 24, 30)},            {"Scale Line", RGB(60, 66, 80)},
     {"Scale Text", RGB(200, 206, 218)},        {"Axis Grid Line", RGB(48, 54, 66)},
     {"Axis Text", RGB(200, 206, 218)},         {"Bar Gradient", RGB(58, 64, 80)},
     {"Bar Dark", RGB(34, 38, 48)},             {"Bar Accent", RGB(255, 208, 96)},
@@ -135,8 +135,8 @@ constexpr ColorEntry kSlate[kColorCount] = {
     {"Focus", RGB(255, 240, 170)},             {"Up", RGB(200, 0, 0)},
     {"Down", RGB(0, 64, 200)},                 {"Up Back", RGB(255, 232, 232)},
     {"Down Back", RGB(228, 236, 255)},         {"Grid Line", RGB(206, 214, 208)},
-    {"Scale Box", RGB(238, 241, 238)},         {"Scale Back", RGB(255, 255, 255)},
-    {"Scale Border", RGB(140, 150, 144)},      {"Scale Line", RGB(200, 208, 202)},
+    {"Scale Box", RGB(238, 241, 238)},         {"Pane Border", RGB(140, 150, 144)},
+    {"Pane Back", RGB(255, 255, 255)},         {"Scale Line", RGB(200, 208, 202)},
     {"Scale Text", RGB(40, 52, 44)},           {"Axis Grid Line", RGB(212, 220, 214)},
     {"Axis Text", RGB(40, 52, 44)},            {"Bar Gradient", RGB(196, 214, 202)},
     {"Bar Dark", RGB(110, 140, 120)},          {"Bar Accent", RGB(0, 120, 80)},

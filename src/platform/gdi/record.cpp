@@ -17,6 +17,7 @@ void Record(DcObj& dc, const char* op, const std::vector<int>& coords, UINT flag
   record.rop2 = dc.st.rop2;
   record.textColor = dc.st.textColor;
   record.bkColor = dc.st.bkColor;
+  record.bkMode = dc.st.bkMode;
   record.flags = flags;
   record.textAlign = dc.st.textAlign;
   record.text = CString(text);

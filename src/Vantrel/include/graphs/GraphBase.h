@@ -150,6 +150,10 @@ class CGraphBase : public CShObject {
   void DrawRect(CDC* dc, CRect& r);
   void DrawLine(CDC* dc, int x1, int y1, int x2, int y2);
   void UpdateToolTip();
+  // The colour of the pane the graph is drawn on (white without one).
+  COLORREF PaneBack() const;
+  // Text of a colour of the graph's own (a legend, a label), shaded where it would not read on the pane.
+  COLORREF ReadableOnPane(COLORREF wanted) const;
   // The pointer has moved along the graph (still on it) away from the bar its tip was made for.
   bool TipLeftBehind() const { return m_bHover && !m_rcTip.PtInRect(m_ptMouse); }
   int ProcessGraphPropDlg();

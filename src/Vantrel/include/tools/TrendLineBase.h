@@ -179,6 +179,8 @@ class CTrendLineBase : public CShObject {
   void SetPropLineColor(const CString& text) { m_clrLine.FromString(text); }
 
  protected:
+  // The colour of the tool's texts for a line colour: shaded where it would not read on the pane.
+  COLORREF TextColour(COLORREF line) const;
   // The pane whose graph area holds the point, first in sheet order; null for none.
   CSubFrame* FrameAt(const CPoint& pt) const;
   // The grab tolerance: the line width, 3 more while the program holds the keyboard focus.

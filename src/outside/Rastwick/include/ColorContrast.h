@@ -12,5 +12,8 @@ inline constexpr double kReadableContrast = 4.5;
 double Contrast(COLORREF text, COLORREF back);
 // `wanted` when it reads on `back`, else black or white, whichever reads better there.
 COLORREF ReadableOn(COLORREF wanted, COLORREF back);
+// `wanted` when it reads on `back`, else the least lighter or darker shade of it that does: text
+// that names its line (a legend, a tool's label) keeps the line's hue.
+COLORREF ReadableShade(COLORREF wanted, COLORREF back);
 
 }  // namespace rastwick

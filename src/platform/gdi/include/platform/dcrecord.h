@@ -26,6 +26,7 @@ struct GdiRecord {
   int rop2 = 0;
   COLORREF textColor = 0;
   COLORREF bkColor = 0;
+  int bkMode = 0;  // OPAQUE: a text's box is filled with bkColor
   UINT flags = 0;  // ExtTextOut options, DrawText format, raster operation of a blit, edge kind
   UINT textAlign = 0;  // the text alignment in force (TA_ flags), for "Text" and "ExtText"
   CString text;
