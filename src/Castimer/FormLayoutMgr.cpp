@@ -223,6 +223,8 @@ void CMainFrame::SaveMainWindowPosition() {
   if (!m_bMDIMode) return;
   WINDOWPLACEMENT placement{};
   if (!GetWindowPlacement(&placement)) return;
+  // Across every monitor is a state of this session: the next start takes the place before it.
+  if (m_bDualScreen) placement = m_dualPlacement;
   castimer::MainWindowPosition position;
   position.placement = FromWindowPlacement(placement);
   position.screen = m_nVirtualScreen;

@@ -95,12 +95,18 @@ class CMainFrame : public CMDIFrameWnd {
   // opened without it) after its own commands: one hidden behind other windows is found there.
   void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) override;
   enum : UINT { ID_SCREEN_WINDOW_FIRST = 0xFF20, ID_SCREEN_WINDOW_LAST = 0xFF28 };
+  // The main window across every monitor, and back: Window > Dual Screen Maximize (its command id
+  // fits the 16 bits a menu command carries, which the system menu's 92060 does not), Ctrl+Shift+F11.
+  static constexpr UINT ID_WINDOW_DUAL_SCREEN = 32797;
+  void ToggleDualScreen();
+  bool IsDualScreen() const { return m_bDualScreen; }
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnClose() override;
   void OnDestroy() override;
   void OnTimer(UINT_PTR id) override;
+  void OnSysCommand(UINT id, LPARAM lParam) override;
   void OnSize(UINT type, int cx, int cy) override;
   BOOL OnEraseBkgnd(CDC* dc) override;
 
@@ -203,6 +209,8 @@ class CMainFrame : public CMDIFrameWnd {
   std::chrono::steady_clock::time_point m_backSince;
   CString m_strLastScriptError;
   std::vector<HWND> m_listedScreenWindows;  // the Window menu's entries, in their order
+  bool m_bDualScreen = false;
+  WINDOWPLACEMENT m_dualPlacement{};  // where the window was before it went across the monitors
 };
 
 CMainFrame* GetMainFrame();
