@@ -40,6 +40,9 @@ namespace {
 auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
 const fs::path kDist = fs::path(ORVEX_SOURCE_DIR) / "dist";
 const fs::path kFixtures = fs::path(ORVEX_TEST_DIR) / "fixtures";
+// In the request generator opened on request.xml's data source: the middle of the grid's
+// "FieldName" column, and the middle of Bid's row (the sixth: input, InRec, Code, output, Out).
+constexpr int kFieldNameX = 534, kBidY = 167;
 
 // Every named element of a saved form that has a place, by its name.
 std::map<std::string, std::string> Describe(const fs::path& form,
@@ -209,6 +212,35 @@ TEST_F(Designer, MenuRightsOpenFromTheDesignMenuForAdministratorsOnly) {
   const ProgramRun refused = Design("answer IDOK\nkey ctrl+M\nidle\n", "refused.xml", "2");
   ASSERT_EQ(refused.code, 0) << refused.output << refused.log;
   EXPECT_EQ(ReadFileBytes(menu), before);
+}
+
+// The request generator as a designer opens it: the form's data source selected, then Ctrl+R.
+// A click on Bid's "FieldName" cell in the record layout selects Bid's row and focuses that cell
+// (it shows in the focus colour), typed keys edit it, and Save takes the edit into the form.
+TEST_F(Designer, ARecordLayoutRowTakesAClickAndTypedKeysEditItsCell) {
+  const std::string events = "click 50 30\nidle\nmodal\n  idle\n  png " + Picture("request-opened.png") +
+                             "\n  click " + std::to_string(kFieldNameX) + " " + std::to_string(kBidY) + "\n  idle\n  png " +
+                             Picture("request-clicked.png") + "\n  text Offer\n  key Return\n  idle\n  png " +
+                             Picture("request-typed.png") + "\n  focus 4026\n  key Space\nend\nkey ctrl+R\nidle\n";
+  const ProgramRun run = Edit(kFixtures / "request.xml", events, {"--save", Temp("request-saved.xml").string()});
+  ASSERT_EQ(run.code, 0) << run.output << run.log;
+  Keep("request-opened.png");
+  Keep("request-clicked.png");
+  Keep("request-typed.png");
+  orvex::XmlDocument saved;
+  ASSERT_TRUE(saved.Load(Temp("request-saved.xml").string().c_str())) << saved.GetErrorText().str();
+  std::vector<std::string> fields;
+  std::function<void(const orvex::XmlNode&)> walk = [&](const orvex::XmlNode& node) {
+    for (orvex::XmlNode child = node.GetFirstChildElement(); child; child = child.GetNextSiblingElement()) {
+      if (child.GetNodeName() == "field") fields.push_back(child.GetAttribute("Name").str());
+      walk(child);
+    }
+  };
+  walk(saved.GetDocumentNode());
+  EXPECT_EQ(fields, (std::vector<std::string>{"Code", "Offer", "Ask"}));
+  auto clicked = CSurface::LoadPng(Picture("request-clicked.png").c_str());
+  ASSERT_TRUE(clicked);
+  EXPECT_EQ(clicked->GetPixel(kFieldNameX + 30, kBidY), RGB(255, 41, 204)) << "the clicked cell has the focus colour";
 }
 
 // The palette lists the control factory's types at the left of the form, 18 pixels a row:
