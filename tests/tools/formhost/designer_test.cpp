@@ -646,6 +646,24 @@ TEST_F(DesignerWindow, EveryBindingPathMarksTheFormChanged) {
   Keep("binding-dialog.png");
 }
 
+// Linked Screen > Config Linked Screen... on the form changes the form: "Events" (0102), the
+// second screen of the menu's first folder, chosen by the keys and added, then OK. Closing the window asks; Cancel keeps the window and the file
+// as they were, Yes saves the list with the form.
+TEST_F(DesignerWindow, ConfiguringTheLinkedScreensMarksTheFormChanged) {
+  if (!OnX()) GTEST_SKIP() << "needs the X display and window manager of the suite's openbox run";
+  const fs::path form = OwnForm("linked.xml");
+  const std::string before = ReadFileBytes(form);
+  Start(form, "answer \"Linked Screen>Config Linked Screen...\"\nmodal\n  focus 21225\n  key Down Right Down Down\n"
+              "  idle\n  focus 21265\n  key Space\n  idle\n  png " + Picture("linked-dialog.png") +
+              "\n  focus 1\n  key Space\nend\nclick 250 180 right\nidle\npng " + Picture("played.png") + "\n");
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(Temp("played.png")); })) << ReadFileBytes(Temp("window-out.txt"));
+  ASSERT_NO_FATAL_FAILURE(CloseAskingCancelThenYes(form, before));
+  orvex::XmlDocument saved;
+  ASSERT_TRUE(saved.Load(form.string().c_str())) << saved.GetErrorText().str();
+  EXPECT_EQ(saved.GetDocumentElement().GetFirstChildElement("linked").GetText(), "0102");
+  Keep("linked-dialog.png");
+}
+
 // Resizing the designer's window through the window manager leaves the form's own size: widened,
 // the form stays as it is; narrowed, the view's scroll bars, clicked with the X server's own mouse,
 // bring Corner at the form's far end into reach, where it is selected and nudged. Ctrl+S writes
