@@ -4,8 +4,8 @@
 // band creates; the File menu saves the form, a save that fails keeps the old file, and a changed
 // form asks before its window closes; the Design menu inserts a control template chosen in the
 // template selection (from the installation's template folder) and edits the menu's rights, which
-// only an administering role may do. What OK changed reaches the saved form or MainMenu.xml;
-// Cancel changes nothing.
+// only an administering role may do. What OK changed reaches the saved form or MainMenu.xml, whose
+// other lines stay as they were; Cancel changes nothing.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -30,6 +30,7 @@
 #include "platform/gdiapi.h"
 #include "platform/surface.h"
 #include "platform/xmldocument.h"
+#include "support/ChangedLines.h"
 #include "support/NoProcessLeftBehind.h"
 #include "support/ProgramRun.h"
 
@@ -196,6 +197,12 @@ TEST_F(Designer, MenuRightsOpenFromTheDesignMenuForAdministratorsOnly) {
   };
   walk(doc.GetDocumentNode());
   EXPECT_EQ(rights, "1=Open;");
+  // The rest of the hand-written file is as it was, byte for byte: only the item's lines changed.
+  EXPECT_EQ(orvex::test::ChangedLines(before, ReadFileBytes(menu)),
+            (std::vector<std::string>{
+                "-    <Item TrCode=\"0102\" Title=\"Events\" File=\"Events.xml\" Kind=\"1\" Multi=\"1\" Group=\"1\"/>",
+                "+    <Item TrCode=\"0102\" Title=\"Events\" File=\"Events.xml\" Kind=\"1\" Multi=\"1\" Group=\"1\">",
+                "+      <Right Role=\"1\">Open</Right>", "+    </Item>"}));
   Keep("menu-rights.png");
 
   // Nobody signed in: the designer is asked to sign in first; cancelled, nothing opens.
