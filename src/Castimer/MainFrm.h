@@ -47,11 +47,17 @@ class CMainFrame : public CMDIFrameWnd {
   HWND OpenFormDialogByTrCode(const char* trCode, const char* argument);
   // A form floated out of its frame comes back in a new child frame.
   CChildFrame* AttachFormFrame(IFormCtrl* form, const char* title);
-  // Where the screen in `window` (a child frame, or a form dialog) at `rect` goes to be within
-  // the user's reach.
+  // Where the screen in `window` (a child frame, or a form dialog) at `rect` (in the desktop's
+  // coordinates for a child frame, else the screen's) goes to be within the user's reach: moved
+  // inside, and made as large as the area holds where it is larger.
   RECT PlaceOfScreen(HWND window, const RECT& rect) const;
-  // Moves the screen just opened in `window` (none: nothing) to its place of PlaceOfScreen.
+  // Moves and sizes the screen in `window` (none: nothing) to its place of PlaceOfScreen; a
+  // maximised or minimised one stays.
   void PlaceScreen(HWND window) const;
+  // A layout's place of a screen on a virtual screen and the place of its window: the same in the
+  // desktop; without it the place is counted from the corner of the area below the strip.
+  RECT DeskToWindow(HWND window, const RECT& desk) const;
+  RECT WindowToDesk(HWND window, const RECT& place) const;
   // Shows the child frames of screen n (1..4) and hides the others; 0 re-applies the current one.
   void ShowVirtualScreen(int screen);
   int GetVirtualScreen() const { return m_nVirtualScreen; }
@@ -149,6 +155,8 @@ class CMainFrame : public CMDIFrameWnd {
   // FormLayoutMgr.cpp
   void SaveMainWindowPosition();
   void LoadMainWindowPosition();
+  // Where screens on their own stand: the work area, below the strip without the desktop.
+  RECT ScreenArea() const;
   // The height the bars along the top and the bottom take together.
   int BarsHeight() const;
   // Without the desktop: the frame's height is its caption, menu and bars, or `fallback` for
