@@ -274,21 +274,26 @@ RECT CMainFrame::ScreenArea() const {
 // there, to the window manager's frame, so that a layout means the same in both modes and a run
 // without the desktop does not move the desk down by the strip at every save.
 RECT CMainFrame::DeskToWindow(HWND window, const RECT& desk) const {
-  if (m_bMDIMode || !window) return desk;
-  const RECT area = ScreenArea();
-  const RECT edges = orvex::FrameEdges(window);
+  const POINT corner = DeskCorner(window);
   RECT place = desk;
-  ::OffsetRect(&place, area.left + edges.left, area.top + edges.top);
+  ::OffsetRect(&place, corner.x, corner.y);
   return place;
 }
 
 RECT CMainFrame::WindowToDesk(HWND window, const RECT& place) const {
-  if (m_bMDIMode || !window) return place;
+  const POINT corner = DeskCorner(window);
+  RECT desk = place;
+  ::OffsetRect(&desk, -corner.x, -corner.y);
+  return desk;
+}
+
+// The desktop's corner for the place of `window`: (0, 0) in the desktop; without it the corner of
+// the area below the strip, where the window manager's frame of the window begins.
+POINT CMainFrame::DeskCorner(HWND window) const {
+  if (m_bMDIMode || !window) return POINT{0, 0};
   const RECT area = ScreenArea();
   const RECT edges = orvex::FrameEdges(window);
-  RECT desk = place;
-  ::OffsetRect(&desk, -(area.left + edges.left), -(area.top + edges.top));
-  return desk;
+  return POINT{area.left + edges.left, area.top + edges.top};
 }
 
 void CMainFrame::PlaceScreen(HWND window) const {

@@ -157,6 +157,7 @@ class CMainFrame : public CMDIFrameWnd {
   void LoadMainWindowPosition();
   // Where screens on their own stand: the work area, below the strip without the desktop.
   RECT ScreenArea() const;
+  POINT DeskCorner(HWND window) const;
   // The height the bars along the top and the bottom take together.
   int BarsHeight() const;
   // Without the desktop: the frame's height is its caption, menu and bars, or `fallback` for
