@@ -74,17 +74,9 @@ utf16 "$start_b" >"$WORK/b/UserData/StartScreen.xml.new" && mv "$WORK/b/UserData
 
 # A's user looks at File > Config... and leaves it with OK, changing nothing: the dialog writes the
 # start screen back in its own encoding, still the run's start screen.
-keys_to_browser "$DISPLAY_A" alt+f c
-if wait_until 30 shown "$DISPLAY_A" '^Config$'; then
-  DISPLAY=$DISPLAY_A xdotool windowactivate --sync "$(visible "$DISPLAY_A" '^Config$')" >/dev/null 2>&1
-  DISPLAY=$DISPLAY_A xdotool key Return
-  config_gone() { ! shown "$DISPLAY_A" '^Config$'; }
-  wait_until 30 config_gone || fail "a: OK did not close the options dialog"
-  [ "$(head -c 2 "$WORK/a/UserData/StartScreen.xml" | od -An -tx1 | tr -d ' ')" = fffe ] ||
-    fail "a: the options dialog did not write the start screen back"
-else
-  fail "a: File > Config... opened no options dialog"
-fi
+options_ok "$DISPLAY_A" a
+[ "$(head -c 2 "$WORK/a/UserData/StartScreen.xml" | od -An -tx1 | tr -d ' ')" = fffe ] ||
+  fail "a: the options dialog did not write the start screen back"
 
 close_road "$DISPLAY_A" a "$road_a"
 close_road "$DISPLAY_B" b "$road_b"
