@@ -269,31 +269,37 @@ RECT CMainFrame::ScreenArea() const {
   return area;
 }
 
-// A layout's place of a screen on a virtual screen is counted from the desktop's corner. Without
-// the desktop the screens stand in the work area below the strip: the place is counted from
-// there, to the window manager's frame, so that a layout means the same in both modes and a run
-// without the desktop does not move the desk down by the strip at every save.
+// A layout's place of a screen on a virtual screen is the frame's place in the desktop. Without
+// the desktop the screens stand in the work area below the strip: the place is that of the
+// window manager's frame counted from there, so that a layout means the same in both modes, the
+// screens tile as they did, and a run without the desktop does not move the desk down by the
+// strip at every save.
 RECT CMainFrame::DeskToWindow(HWND window, const RECT& desk) const {
-  const POINT corner = DeskCorner(window);
-  RECT place = desk;
-  ::OffsetRect(&place, corner.x, corner.y);
-  return place;
+  POINT corner{};
+  RECT edges{};
+  DeskFrame(window, corner, edges);
+  return RECT{desk.left + corner.x + edges.left, desk.top + corner.y + edges.top, desk.right + corner.x - edges.right,
+              desk.bottom + corner.y - edges.bottom};
 }
 
 RECT CMainFrame::WindowToDesk(HWND window, const RECT& place) const {
-  const POINT corner = DeskCorner(window);
-  RECT desk = place;
-  ::OffsetRect(&desk, -corner.x, -corner.y);
-  return desk;
+  POINT corner{};
+  RECT edges{};
+  DeskFrame(window, corner, edges);
+  return RECT{place.left - corner.x - edges.left, place.top - corner.y - edges.top, place.right - corner.x + edges.right,
+              place.bottom - corner.y + edges.bottom};
 }
 
-// The desktop's corner for the place of `window`: (0, 0) in the desktop; without it the corner of
-// the area below the strip, where the window manager's frame of the window begins.
-POINT CMainFrame::DeskCorner(HWND window) const {
-  if (m_bMDIMode || !window) return POINT{0, 0};
+// The desktop's corner for the place of `window` and the frame around it: with the desktop (0, 0)
+// and the frame the window draws itself; without it the corner of the area below the strip and
+// the window manager's frame.
+void CMainFrame::DeskFrame(HWND window, POINT& corner, RECT& edges) const {
+  corner = POINT{0, 0};
+  edges = RECT{};
+  if (m_bMDIMode || !window) return;
   const RECT area = ScreenArea();
-  const RECT edges = orvex::FrameEdges(window);
-  return POINT{area.left + edges.left, area.top + edges.top};
+  corner = POINT{area.left, area.top};
+  edges = orvex::FrameEdges(window);
 }
 
 void CMainFrame::PlaceScreen(HWND window) const {

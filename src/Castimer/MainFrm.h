@@ -55,7 +55,8 @@ class CMainFrame : public CMDIFrameWnd {
   // maximised or minimised one stays.
   void PlaceScreen(HWND window) const;
   // A layout's place of a screen on a virtual screen and the place of its window: the same in the
-  // desktop; without it the place is counted from the corner of the area below the strip.
+  // desktop; without it the place is that of the window manager's frame, counted from the corner
+  // of the area below the strip.
   RECT DeskToWindow(HWND window, const RECT& desk) const;
   RECT WindowToDesk(HWND window, const RECT& place) const;
   // Shows the child frames of screen n (1..4) and hides the others; 0 re-applies the current one.
@@ -157,7 +158,7 @@ class CMainFrame : public CMDIFrameWnd {
   void LoadMainWindowPosition();
   // Where screens on their own stand: the work area, below the strip without the desktop.
   RECT ScreenArea() const;
-  POINT DeskCorner(HWND window) const;
+  void DeskFrame(HWND window, POINT& corner, RECT& edges) const;
   // The height the bars along the top and the bottom take together.
   int BarsHeight() const;
   // Without the desktop: the frame's height is its caption, menu and bars, or `fallback` for

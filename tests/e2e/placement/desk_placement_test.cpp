@@ -254,7 +254,7 @@ TEST_P(DesktopPlacement, ADeskKeepsItsPlacesThroughARunWithoutTheDesktop) {
     ASSERT_NE(main, nullptr) << "the browser did not start with the desk";
     ASSERT_EQ(main->IsMDIMode(), mdi);
     if (!mdi) {
-      // Below the strip, each at its place in the desktop counted from the strip's frame.
+      // Below the strip, each framed where it was in the desktop, counted from the strip's frame.
       const auto strip = SettledFrame(main->m_hWnd);
       ASSERT_TRUE(strip);
       for (HWND dialog : ScreenDialogs(main)) {
@@ -267,8 +267,9 @@ TEST_P(DesktopPlacement, ADeskKeepsItsPlacesThroughARunWithoutTheDesktop) {
         ASSERT_NE(form, nullptr);
         const auto was = places.find(form->GetTrCode().GetString());
         ASSERT_NE(was, places.end()) << form->GetTrCode().GetString();
-        EXPECT_EQ(frame->left, m_work.left + was->second.left) << was->first << "'s frame " << *frame;
-        EXPECT_EQ(frame->top, strip->bottom + was->second.top) << was->first << "'s frame " << *frame;
+        const Box place{m_work.left + was->second.left, strip->bottom + was->second.top, m_work.left + was->second.right,
+                        strip->bottom + was->second.bottom};
+        EXPECT_EQ(*frame, place) << was->first << "'s frame, counted from below the strip";
       }
       Keep(main, "desk-without-desktop");
     }
