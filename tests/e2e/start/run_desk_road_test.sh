@@ -64,7 +64,7 @@ live_road() {
 # 1. The trader's desk: F2, F6 and F7 open the quote, order entry and the balance beside the board
 # and the chart of the demo; Window > Tile lays the five side by side.
 live_road first
-said first "reopen" && fail "first: screens were reopened with no last session"
+said first "the browser reopens the screens\|reopened the screens" && fail "first: screens were reopened with no last session"
 keys_to_browser "$DISPLAY_A" F2 F6 F7 alt+w t
 options_ok "$DISPLAY_A" first
 close_road "$DISPLAY_A" first "$road" "$WORK/desk-first.png"
@@ -83,7 +83,7 @@ PYTHON
 
 # 2. The next default run: the same five at the same places, and the exit saves them again.
 live_road second
-said second "reopens the screens of the last session" || fail "second: the last session's screens were not reopened"
+said second "the browser reopens the screens of the last session" || fail "second: the last session's screens were not reopened"
 close_road "$DISPLAY_A" second "$road" "$WORK/desk-second.png"
 layout_entries "$LAYOUT" | diff "$WORK/desk" - >"$WORK/second.diff" ||
   fail "second: the desk did not come back as it was left: $(cat "$WORK/second.diff")"
