@@ -22,11 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rights.Add("Open");
   rights.Add("Inquiry");
   CMenuItem root(nullptr);
-  if (CMenuFile::Read(path.c_str(), root, rights) != harnish::ReadResult::Read) return 0;
+  orvex::XmlDocument document;
+  if (CMenuFile::Read(path.c_str(), root, rights, document) != harnish::ReadResult::Read) return 0;
   const std::string copy = fuzz::ScratchDir() + "/MainMenu-copy.xml";
-  if (!CMenuFile::Write(root, copy.c_str(), rights)) fuzz::Finding("a menu that was read cannot be written");
+  if (!CMenuFile::Write(root, copy.c_str(), rights, document)) fuzz::Finding("a menu that was read cannot be written");
   CMenuItem again(nullptr);
-  if (CMenuFile::Read(copy.c_str(), again, rights) != harnish::ReadResult::Read || Count(again) != Count(root))
+  orvex::XmlDocument reread;
+  if (CMenuFile::Read(copy.c_str(), again, rights, reread) != harnish::ReadResult::Read || Count(again) != Count(root))
     fuzz::Finding("a written menu reads differently");
   return 0;
 }

@@ -1,5 +1,6 @@
 // The XML layer: any bytes either load or fail with an error; a loaded document saves to text
-// that loads again and saves the same; text put through the line writer's escaping always makes
+// that loads again and saves the same, and one read keeping its file's text saves back to the
+// same document; text put through the line writer's escaping always makes
 // a document that loads.
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +70,23 @@ void CheckEscaping(std::string_view text) {
   if (!document.LoadXml(xml) && orvex::IsValidUtf8(text)) fuzz::Finding("escaped text makes a document that does not load");
 }
 
+// The file read keeping its text, saved back: the same document, and saved so once more, the
+// same bytes.
+void CheckKeptSource(std::string_view bytes, XmlDocument& loaded) {
+  XmlDocument kept;
+  if (!kept.LoadKeepingSource(fuzz::WriteScratch("kept.xml", bytes).c_str()))
+    fuzz::Finding("bytes that load do not load from a file");
+  const std::string saved = kept.SaveAsLoadedToBytes();
+  XmlDocument again;
+  if (!again.LoadBytes(saved.data(), saved.size())) fuzz::Finding("a document saved as loaded does not load again");
+  if (again.SaveToBytes(XmlEncoding::Utf8) != loaded.SaveToBytes(XmlEncoding::Utf8))
+    fuzz::Finding("a document saved as loaded reads as another document");
+  XmlDocument twice;
+  if (!twice.LoadKeepingSource(fuzz::WriteScratch("kept-again.xml", saved).c_str()) ||
+      twice.SaveAsLoadedToBytes() != saved)
+    fuzz::Finding("a document saved as loaded saves differently the second time");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -83,5 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   document.GetDocumentElement().GetText();
   CheckRoundTrip(document, XmlEncoding::Utf8);
   CheckRoundTrip(document, XmlEncoding::Utf16Le);
+  CheckKeptSource(bytes, document);
   return 0;
 }

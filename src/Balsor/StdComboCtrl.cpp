@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ColorContrast.h"
 #include "Field.h"
 #include "IScript.h"
 #include "MemDC.h"
@@ -526,7 +527,8 @@ void CStdComboCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
   COLORREF fore = m_ForeColor, back = m_BackColor;
   if (dis->itemState & ODS_SELECTED) {
     back = ::GetSysColor(COLOR_HIGHLIGHT);
-    fore = ~static_cast<COLORREF>(m_ForeColor) & 0xFFFFFF;
+    // The inverse of a theme's light text is dark and would not read on the highlight.
+    fore = rastwick::ReadableOn(~static_cast<COLORREF>(m_ForeColor) & 0xFFFFFF, back);
   } else if (!IsWindowEnabled()) {
     fore = ::GetSysColor(COLOR_WINDOWTEXT);
     back = ::GetSysColor(COLOR_BTNFACE);

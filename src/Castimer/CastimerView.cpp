@@ -127,6 +127,10 @@ void CCastimerView::SizeFrameToForm() {
   const int height = view.cy + outer.Height() - inner.Height();
   frame->SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowPos(nullptr, 0, 0, view.cx, view.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // A form larger than the desktop (a large zoom, a small screen) would put the frame's caption,
+  // close box and message line out of reach: the frame stays inside the desktop, as large as it
+  // holds.
+  if (CMainFrame* main = GetMainFrame()) main->PlaceScreen(frame->m_hWnd);
 }
 
 void CCastimerView::OnSize(UINT type, int cx, int cy) {

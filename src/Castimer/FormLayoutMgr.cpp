@@ -156,6 +156,8 @@ void OpenEntry(CMainFrame* main, const FormLayoutEntry& entry) {
   }
   const HWND window = main->OpenFormDialogByTrCode(entry.trCode, nullptr);
   if (!window || !entry.hasRect) return;
+  // A screen of a virtual screen has its place in the desktop; one floated out, on the screen.
+  if (entry.screen != -1) placement.rcNormalPosition = main->DeskToWindow(window, placement.rcNormalPosition);
   placement.rcNormalPosition = main->PlaceOfScreen(window, placement.rcNormalPosition);
   ::SetWindowPlacement(window, &placement);
   ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
@@ -179,7 +181,10 @@ BOOL SaveFormLayout(const char* path, IApplication* application, CString* reason
     // Without the desktop every screen is a dialog because of the mode, not one the user floated
     // out of the desktop: it is kept on the current virtual screen, so that the next start with
     // the desktop docks it again instead of bringing every screen back floating.
-    if (entry.screen == -1 && main && !main->IsMDIMode()) entry.screen = main->GetVirtualScreen();
+    if (entry.screen == -1 && main && !main->IsMDIMode()) {
+      entry.screen = main->GetVirtualScreen();
+      placement.rcNormalPosition = main->WindowToDesk(holder, placement.rcNormalPosition);
+    }
     entry.trCode = form->GetTrCode();
     entry.placement = FromWindowPlacement(placement);
     entry.zoom = form->GetZoom();
@@ -223,6 +228,8 @@ void CMainFrame::SaveMainWindowPosition() {
   if (!m_bMDIMode) return;
   WINDOWPLACEMENT placement{};
   if (!GetWindowPlacement(&placement)) return;
+  // Across every monitor is a state of this session: the next start takes the place before it.
+  if (m_bDualScreen) placement = m_dualPlacement;
   castimer::MainWindowPosition position;
   position.placement = FromWindowPlacement(placement);
   position.screen = m_nVirtualScreen;
@@ -234,23 +241,14 @@ void CMainFrame::SaveMainWindowPosition() {
 // A layout made on a larger screen, or with a larger main window, would put screens where the
 // user cannot reach them: a screen in the desktop lies inside it, and one on the screen lies
 // inside the work area with its window manager's frame, below the main strip without the desktop.
-// A screen on the screen larger than that is made as large as the area holds, so its caption,
-// its message line and its right edge stay within reach; one larger than the desktop keeps its
-// size while its top-left corner is inside, the desktop's own frame being where it is moved.
+// A screen larger than that is made as large as the area holds, so its caption, its close box,
+// its message line and its right edge stay within reach; one that fits keeps its size.
 RECT CMainFrame::PlaceOfScreen(HWND window, const RECT& rect) const {
   RECT area{}, edges{};
   if (::GetParent(window) == m_hWndMDIClient) {
     ::GetClientRect(m_hWndMDIClient, &area);
-    const bool fits = rect.right - rect.left <= area.right - area.left && rect.bottom - rect.top <= area.bottom - area.top;
-    const POINT corner{rect.left, rect.top};
-    if (!fits && ::PtInRect(&area, corner)) return rect;
   } else {
-    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
-    if (!m_bMDIMode) {
-      CRect strip;
-      GetWindowRect(&strip);
-      area.top = std::max<LONG>(area.top, strip.bottom + orvex::FrameEdges(m_hWnd).bottom);
-    }
+    area = ScreenArea();
     edges = orvex::FrameEdges(window);
   }
   const LONG width = std::min(rect.right - rect.left, area.right - area.left - edges.left - edges.right);
@@ -259,12 +257,65 @@ RECT CMainFrame::PlaceOfScreen(HWND window, const RECT& rect) const {
   return orvex::KeepInArea(fitted, edges, area);
 }
 
+// The work area, below the strip's frame without the desktop.
+RECT CMainFrame::ScreenArea() const {
+  RECT area{};
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+  if (!m_bMDIMode) {
+    CRect strip;
+    GetWindowRect(&strip);
+    area.top = std::max<LONG>(area.top, strip.bottom + orvex::FrameEdges(m_hWnd).bottom);
+  }
+  return area;
+}
+
+// A layout's place of a screen on a virtual screen is the frame's place in the desktop. Without
+// the desktop the screens stand in the work area below the strip: the place is that of the
+// window manager's frame counted from there, so that a layout means the same in both modes, the
+// screens tile as they did, and a run without the desktop does not move the desk down by the
+// strip at every save.
+RECT CMainFrame::DeskToWindow(HWND window, const RECT& desk) const {
+  POINT corner{};
+  RECT edges{};
+  DeskFrame(window, corner, edges);
+  return RECT{desk.left + corner.x + edges.left, desk.top + corner.y + edges.top, desk.right + corner.x - edges.right,
+              desk.bottom + corner.y - edges.bottom};
+}
+
+RECT CMainFrame::WindowToDesk(HWND window, const RECT& place) const {
+  POINT corner{};
+  RECT edges{};
+  DeskFrame(window, corner, edges);
+  return RECT{place.left - corner.x - edges.left, place.top - corner.y - edges.top, place.right - corner.x + edges.right,
+              place.bottom - corner.y + edges.bottom};
+}
+
+// The desktop's corner for the place of `window` and the frame around it: with the desktop (0, 0)
+// and the frame the window draws itself; without it the corner of the area below the strip and
+// the window manager's frame.
+void CMainFrame::DeskFrame(HWND window, POINT& corner, RECT& edges) const {
+  corner = POINT{0, 0};
+  edges = RECT{};
+  if (m_bMDIMode || !window) return;
+  const RECT area = ScreenArea();
+  corner = POINT{area.left, area.top};
+  edges = orvex::FrameEdges(window);
+}
+
 void CMainFrame::PlaceScreen(HWND window) const {
   RECT rect{};
-  if (!window || !::GetWindowRect(window, &rect)) return;
+  if (!window || ::IsZoomed(window) || ::IsIconic(window) || !::GetWindowRect(window, &rect)) return;
+  if (::GetParent(window) == m_hWndMDIClient) {
+    RECT desktop{};
+    ::GetClientRect(m_hWndMDIClient, &desktop);
+    // A desktop not laid out yet, or squeezed to nothing, holds no place to fit into.
+    if (::IsRectEmpty(&desktop)) return;
+    ::MapWindowPoints(nullptr, m_hWndMDIClient, reinterpret_cast<POINT*>(&rect), 2);
+  }
   const RECT place = PlaceOfScreen(window, rect);
-  if (place.left != rect.left || place.top != rect.top)
-    ::SetWindowPos(window, nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!::EqualRect(&place, &rect))
+    ::SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Counted from the bars themselves: before the frame first shows, none has taken its place.

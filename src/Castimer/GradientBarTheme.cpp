@@ -1,5 +1,8 @@
 #include "GradientBarTheme.h"
 
+#include <algorithm>
+
+#include "ColorContrast.h"
 #include "platform/gdi.h"
 
 namespace {
@@ -26,10 +29,6 @@ void Solid(HDC dc, const RECT& rect, COLORREF color) {
   HBRUSH brush = ::CreateSolidBrush(color);
   ::FillRect(dc, &rect, brush);
   ::DeleteObject(brush);
-}
-
-bool IsDark(COLORREF color) {
-  return GetRValue(color) * 299 + GetGValue(color) * 587 + GetBValue(color) * 114 < 128 * 1000;
 }
 
 }  // namespace
@@ -67,6 +66,14 @@ BOOL CGradientBarTheme::FillBarBackground(HDC dc, const RECT& rect, BarKind kind
   return TRUE;
 }
 
+// Black or white, whichever reads better over the whole gradient: its worse end decides. A
+// middle blue (the "Blue" theme's pane captions) reads better in black than in white, though it
+// looks dark.
 COLORREF CGradientBarTheme::GetBarTextColor(BarKind kind) {
-  return IsDark(BaseColor(kind)) ? RGB(255, 255, 255) : RGB(0, 0, 0);
+  const COLORREF base = BaseColor(kind);
+  const auto least = [&](COLORREF text) {
+    return std::min(rastwick::Contrast(text, Light(base)), rastwick::Contrast(text, Dark(base)));
+  };
+  const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+  return least(black) >= least(white) ? black : white;
 }

@@ -1,7 +1,7 @@
 // CGradientBarTheme: the browser's own look of its bars under the colour themes. Docked bars
 // get a gradient of the theme's bar colour (top to bottom for bars along the top or bottom,
 // left to right for bars at the sides), floating ones that colour plain; the status bar takes
-// the bar colour and pane captions the accent. Texts are dark on light colours and light on dark.
+// the bar colour and pane captions the accent. Texts are black or white, whichever reads better.
 #pragma once
 
 #include "platform/barpaint.h"

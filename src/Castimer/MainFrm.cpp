@@ -121,6 +121,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   CLog::SetRealTime(TRUE, m_hWnd);
   CreateTickerBar();
   InstallColorThemes();
+  if (::GetSystemMetrics(SM_CMONITORS) >= 2)
+    if (CMenu* system = GetSystemMenu(FALSE))
+      system->InsertMenu(0, MF_BYPOSITION | MF_STRING, CChildFrame::ID_DUAL_SCREEN, "Dual Screen Maximize");
   AfxGetApp()->m_pMainWnd = this;
   WatchInput(true);
   PostMessage(WM_BROWSER_STARTED);
@@ -202,6 +205,10 @@ BOOL CMainFrame::SpendsKey(const MSG* msg) {
 // The key is always passed on afterwards.
 BOOL CMainFrame::OnHotKey(const MSG* msg) {
   const UINT vk = static_cast<UINT>(msg->wParam);
+  if (vk == VK_F11 && Held(VK_CONTROL) && Held(VK_SHIFT) && !Held(VK_MENU)) {
+    if (::GetSystemMetrics(SM_CMONITORS) >= 2) ToggleDualScreen();
+    return TRUE;
+  }
   if (vk == VK_F12) {
     if (m_wndTrCode.m_hWnd) {
       m_wndTrCode.SetFocus();
@@ -293,8 +300,18 @@ BOOL CMainFrame::OnScreenCommand(UINT id, int code, void* extra) {
     static_cast<CCmdUI*>(extra)->Enable(m_bPanesInstalled);
     return TRUE;
   }
+  // The window manager draws the main window's title bar and opens its own menu there, so the
+  // command lives in the Window menu as well as in the window's own system menu.
+  if (id == ID_WINDOW_DUAL_SCREEN && code == CN_UPDATE_COMMAND_UI && extra) {
+    static_cast<CCmdUI*>(extra)->Enable(::GetSystemMetrics(SM_CMONITORS) >= 2);
+    static_cast<CCmdUI*>(extra)->SetCheck(m_bDualScreen);
+    return TRUE;
+  }
   if (code != CN_COMMAND || extra) return FALSE;
   switch (id) {
+    case ID_WINDOW_DUAL_SCREEN:
+      if (::GetSystemMetrics(SM_CMONITORS) >= 2 || m_bDualScreen) ToggleDualScreen();
+      return TRUE;
     case ID_SHOW_MENUTREE: m_paneManager.ShowPane(kMenuTreePane); return TRUE;
     case ID_SHOW_USERMENU: m_paneManager.ShowPane(kUserMenuPane); return TRUE;
     case ID_TOGGLE_TABROW: ShowTabRow(!IsTabRowShown()); return TRUE;
@@ -338,6 +355,43 @@ void CMainFrame::ShowVirtualScreen(int screen) {
     if (here && !first) first = frame;
   }
   if (first) MDIActivate(first);
+}
+
+void CMainFrame::OnSysCommand(UINT id, LPARAM lParam) {
+  if (id == CChildFrame::ID_DUAL_SCREEN) {
+    ToggleDualScreen();
+    return;
+  }
+  CMDIFrameWnd::OnSysCommand(id, lParam);
+}
+
+void CMainFrame::ToggleDualScreen() {
+  if (!m_bDualScreen) {
+    m_dualPlacement.length = sizeof m_dualPlacement;
+    if (!GetWindowPlacement(&m_dualPlacement)) return;
+    CRect area(::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0);
+    area.right = area.left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    area.bottom = area.top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    // A panel along the primary monitor's bottom, where it reaches the desktop's, stays visible.
+    CRect work;
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    const int screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
+    if (screenHeight >= area.bottom) area.bottom -= screenHeight - work.bottom;
+    // The window manager's frame, title bar and all, lies inside the monitors too.
+    const RECT edges = orvex::FrameEdges(m_hWnd);
+    area.left += edges.left;
+    area.top += edges.top;
+    area.right -= edges.right;
+    area.bottom -= edges.bottom;
+    if (IsZoomed()) ShowWindow(SW_RESTORE);
+    MoveWindow(&area);
+  } else {
+    SetWindowPlacement(&m_dualPlacement);
+  }
+  m_bDualScreen = !m_bDualScreen;
+  if (CMenu* system = GetSystemMenu(FALSE))
+    system->CheckMenuItem(CChildFrame::ID_DUAL_SCREEN, MF_BYCOMMAND | (m_bDualScreen ? MF_CHECKED : MF_UNCHECKED));
+  ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
 BOOL CMainFrame::OnEraseBkgnd(CDC*) { return TRUE; }
@@ -402,7 +456,7 @@ void CMainFrame::ListScreenWindows(HMENU menu) {
   int at = 0;
   for (int i = 0, n = ::GetMenuItemCount(menu); i < n; ++i) {
     const UINT id = ::GetMenuItemID(menu, i);
-    if (id >= AFX_IDM_WINDOW_FIRST && id <= AFX_IDM_WINDOW_LAST) at = i + 1;
+    if ((id >= AFX_IDM_WINDOW_FIRST && id <= AFX_IDM_WINDOW_LAST) || id == ID_WINDOW_DUAL_SCREEN) at = i + 1;
   }
   ::InsertMenu(menu, at++, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
   const HWND active = ::GetActiveWindow();

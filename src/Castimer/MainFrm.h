@@ -47,11 +47,18 @@ class CMainFrame : public CMDIFrameWnd {
   HWND OpenFormDialogByTrCode(const char* trCode, const char* argument);
   // A form floated out of its frame comes back in a new child frame.
   CChildFrame* AttachFormFrame(IFormCtrl* form, const char* title);
-  // Where the screen in `window` (a child frame, or a form dialog) at `rect` goes to be within
-  // the user's reach.
+  // Where the screen in `window` (a child frame, or a form dialog) at `rect` (in the desktop's
+  // coordinates for a child frame, else the screen's) goes to be within the user's reach: moved
+  // inside, and made as large as the area holds where it is larger.
   RECT PlaceOfScreen(HWND window, const RECT& rect) const;
-  // Moves the screen just opened in `window` (none: nothing) to its place of PlaceOfScreen.
+  // Moves and sizes the screen in `window` (none: nothing) to its place of PlaceOfScreen; a
+  // maximised or minimised one stays.
   void PlaceScreen(HWND window) const;
+  // A layout's place of a screen on a virtual screen and the place of its window: the same in the
+  // desktop; without it the place is that of the window manager's frame, counted from the corner
+  // of the area below the strip.
+  RECT DeskToWindow(HWND window, const RECT& desk) const;
+  RECT WindowToDesk(HWND window, const RECT& place) const;
   // Shows the child frames of screen n (1..4) and hides the others; 0 re-applies the current one.
   void ShowVirtualScreen(int screen);
   int GetVirtualScreen() const { return m_nVirtualScreen; }
@@ -95,12 +102,18 @@ class CMainFrame : public CMDIFrameWnd {
   // opened without it) after its own commands: one hidden behind other windows is found there.
   void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) override;
   enum : UINT { ID_SCREEN_WINDOW_FIRST = 0xFF20, ID_SCREEN_WINDOW_LAST = 0xFF28 };
+  // The main window across every monitor, and back: Window > Dual Screen Maximize (its command id
+  // fits the 16 bits a menu command carries, which the system menu's 92060 does not), Ctrl+Shift+F11.
+  static constexpr UINT ID_WINDOW_DUAL_SCREEN = 32797;
+  void ToggleDualScreen();
+  bool IsDualScreen() const { return m_bDualScreen; }
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnClose() override;
   void OnDestroy() override;
   void OnTimer(UINT_PTR id) override;
+  void OnSysCommand(UINT id, LPARAM lParam) override;
   void OnSize(UINT type, int cx, int cy) override;
   BOOL OnEraseBkgnd(CDC* dc) override;
 
@@ -143,6 +156,9 @@ class CMainFrame : public CMDIFrameWnd {
   // FormLayoutMgr.cpp
   void SaveMainWindowPosition();
   void LoadMainWindowPosition();
+  // Where screens on their own stand: the work area, below the strip without the desktop.
+  RECT ScreenArea() const;
+  void DeskFrame(HWND window, POINT& corner, RECT& edges) const;
   // The height the bars along the top and the bottom take together.
   int BarsHeight() const;
   // Without the desktop: the frame's height is its caption, menu and bars, or `fallback` for
@@ -203,6 +219,8 @@ class CMainFrame : public CMDIFrameWnd {
   std::chrono::steady_clock::time_point m_backSince;
   CString m_strLastScriptError;
   std::vector<HWND> m_listedScreenWindows;  // the Window menu's entries, in their order
+  bool m_bDualScreen = false;
+  WINDOWPLACEMENT m_dualPlacement{};  // where the window was before it went across the monitors
 };
 
 CMainFrame* GetMainFrame();

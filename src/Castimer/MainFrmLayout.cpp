@@ -28,9 +28,12 @@ void CMainFrame::OnFirstShow() {
   LoadMainWindowPosition();
   IApplication* application = GetApplication();
   switch (m_startScreen.mode) {
-    case harnish::START_LAST_SCREEN:
-      LoadFormLayout(this, castimer::UserDataFile("LastFormLayout.xml"), application);
+    case harnish::START_LAST_SCREEN: {
+      // No last session yet (the first start) is nothing to reopen, and no fault to log.
+      const CString last = castimer::UserDataFile("LastFormLayout.xml");
+      if (::GetFileAttributes(last) != INVALID_FILE_ATTRIBUTES) LoadFormLayout(this, last, application);
       break;
+    }
     case harnish::START_USER_FORM:
       if (application && !m_startScreen.trCode.IsEmpty())
         application->SendCommand(m_hWnd, reinterpret_cast<WPARAM>(m_startScreen.trCode.GetString()), 0);

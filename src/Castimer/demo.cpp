@@ -9,6 +9,7 @@
 // until its window closes, and its exit saves the screens then open for the next run.
 //
 //   castimer-demo [--pictures DIR] [--user NAME --password TEXT] SERVER TRCODE...
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -106,28 +107,42 @@ void SignIn(const Options& options, Clock::time_point deadline, bool typed = fal
 // Counts the replies of one screen's data sources.
 void CountReply(IFeedwell*, void* counter) { ++*static_cast<int*>(counter); }
 
+// A screen of the demo: its form, in a child frame of the desktop or, without the desktop
+// (MDI=NO), in a window of its own.
 struct Screen {
   std::string code;
-  CChildFrame* frame = nullptr;
+  IFormCtrl* form = nullptr;
   bool restored = false;  // open before the demo looked: the last desk, or the start screen
   int replies = 0;
 };
 
-CChildFrame* NewestChild(CMainFrame* main, CChildFrame* before) {
-  CMDIChildWnd* active = main->MDIGetActive();
-  auto* frame = dynamic_cast<CChildFrame*>(active);
-  return frame != before ? frame : nullptr;
+// The forms open now, newest last.
+std::vector<IFormCtrl*> OpenForms() {
+  std::vector<IFormCtrl*> forms;
+  CArray<IFormCtrl*, IFormCtrl*>* all = GetApplication() ? GetApplication()->GetForms() : nullptr;
+  for (INT_PTR i = 0; all && i < all->GetSize(); ++i) forms.push_back((*all)[i]);
+  return forms;
 }
 
-// The open screen of the TR code, on any virtual screen; null when none is open.
-CChildFrame* OpenScreen(CMainFrame* main, const std::string& code) {
-  for (HWND child = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-    auto* frame = dynamic_cast<CChildFrame*>(CWnd::FromHandlePermanent(child));
-    CCastimerView* view = frame ? frame->GetFormView() : nullptr;
-    IFormCtrl* form = view ? view->GetForm() : nullptr;
-    if (form && form->GetTrCode() == code.c_str()) return frame;
-  }
+bool IsOpen(IFormCtrl* form) {
+  const std::vector<IFormCtrl*> forms = OpenForms();
+  return form && std::find(forms.begin(), forms.end(), form) != forms.end();
+}
+
+// The newest open screen of the TR code that is not among `before`; null when there is none.
+IFormCtrl* OpenScreen(const std::string& code, const std::vector<IFormCtrl*>& before = {}) {
+  const std::vector<IFormCtrl*> forms = OpenForms();
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+    if ((*it)->GetTrCode() == code.c_str() && std::find(before.begin(), before.end(), *it) == before.end()) return *it;
   return nullptr;
+}
+
+// The window that holds the screen: its child frame, or the window it stands in on its own.
+HWND HolderOf(IFormCtrl* form) {
+  const HWND window = form ? form->GetFormHwnd() : nullptr;
+  if (!::IsWindow(window)) return nullptr;
+  if (CChildFrame* frame = CChildFrame::FromWindow(window)) return frame->m_hWnd;
+  return ::GetAncestor(window, GA_ROOT);
 }
 
 // On the terminal that started the demo, and on the browser's message line.
@@ -149,9 +164,8 @@ void ReopenLastDesk(CMainFrame* main) {
     Tell(main, "The screens of the last session could not be reopened: UserData/LastFormLayout.xml holds no layout");
 }
 
-IFormCtrl* FormOf(const Screen& screen) {
-  return screen.frame && screen.frame->GetFormView() ? screen.frame->GetFormView()->GetForm() : nullptr;
-}
+// The screen's form while it is open: the user may close a screen while the demo waits.
+IFormCtrl* FormOf(const Screen& screen) { return IsOpen(screen.form) ? screen.form : nullptr; }
 
 // The prices the screens show: every value of their data sources' output fields named "Price"
 // or "Close".
@@ -226,7 +240,8 @@ int main(int argc, char** argv) {
   CMainFrame* main = GetMainFrame();
   // On a display the main window keeps the place it opened in, inside the work area; pictures
   // have no screen to keep to and show the board and the chart side by side.
-  if (!options.pictures.empty()) main->SetWindowPos(nullptr, 0, 0, 1660, 660, SWP_NOZORDER);
+  // Without the desktop the main window is the strip across the top, as it is on a display.
+  if (!options.pictures.empty() && main->IsMDIMode()) main->SetWindowPos(nullptr, 0, 0, 1660, 660, SWP_NOZORDER);
   Pump(app);
   ReopenLastDesk(main);
   Pump(app);
@@ -237,15 +252,18 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < options.codes.size(); ++i) {
     Screen& screen = screens[i];
     screen.code = options.codes[i];
-    screen.frame = OpenScreen(main, screen.code);
-    screen.restored = screen.frame != nullptr;
+    screen.form = OpenScreen(screen.code);
+    screen.restored = screen.form != nullptr;
     if (!screen.restored) {
-      CChildFrame* before = dynamic_cast<CChildFrame*>(main->MDIGetActive());
+      // Without the desktop the screen opens in a window of its own: the form, not the active
+      // child frame, tells that it opened.
+      const std::vector<IFormCtrl*> before = OpenForms();
       main->SendMessage(WM_BROWSER_OPENITEM, reinterpret_cast<WPARAM>(screen.code.c_str()), 0);
-      screen.frame = NewestChild(main, before);
+      screen.form = OpenScreen(screen.code, before);
     }
     IFormCtrl* form = FormOf(screen);
-    if (!form) {
+    const HWND holder = HolderOf(form);
+    if (!form || !holder) {
       std::fprintf(stderr, "castimer-demo: the screen %s did not open\n", screen.code.c_str());
       continue;
     }
@@ -254,10 +272,12 @@ int main(int argc, char** argv) {
     for (INT_PTR s = 0; s < sources.GetSize(); ++s) sources[s]->AddOnReceiveCallBack(CountReply, &screen.replies);
     if (screen.restored) continue;
     CRect rect;
-    screen.frame->GetWindowRect(&rect);
-    // Side by side as far as the desktop holds them.
-    const RECT place = main->PlaceOfScreen(screen.frame->m_hWnd, CRect(left, 0, left + rect.Width(), rect.Height()));
-    screen.frame->SetWindowPos(nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::GetWindowRect(holder, &rect);
+    // Side by side as far as the desktop holds them (without it, the area below the strip).
+    const RECT desk{left, 0, left + rect.Width(), rect.Height()};
+    const RECT place = main->PlaceOfScreen(holder, main->DeskToWindow(holder, desk));
+    ::SetWindowPos(holder, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     left += rect.Width();
     Pump(app);
   }
@@ -265,8 +285,11 @@ int main(int argc, char** argv) {
   const bool live = orvex::display::PumpUntil(
       [&] {
         if (!::IsWindow(frame)) return true;  // the user closed it meanwhile
-        for (const Screen& screen : screens)
-          if (!screen.frame || !HasData(screen)) return false;
+        for (const Screen& screen : screens) {
+          if (!screen.form) return false;   // it did not open
+          if (!FormOf(screen)) continue;    // the user closed it meanwhile
+          if (!HasData(screen)) return false;
+        }
         // The status bar has heard from the channel manager too.
         return main->GetConnectionState() == ConnectionState::kConnected;
       },
@@ -306,7 +329,8 @@ int main(int argc, char** argv) {
   if (!options.pictures.empty()) {
     ok = SavePicture(main->m_hWnd, options.pictures + "/castimer-live.png") && ok;
     for (const Screen& screen : screens)
-      if (screen.frame) ok = SavePicture(screen.frame->m_hWnd, options.pictures + "/castimer-" + screen.code + ".png") && ok;
+      if (const HWND holder = HolderOf(FormOf(screen)))
+        ok = SavePicture(holder, options.pictures + "/castimer-" + screen.code + ".png") && ok;
     app.m_pMainWnd = nullptr;
     main->DestroyWindow();
   } else {

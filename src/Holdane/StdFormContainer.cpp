@@ -507,7 +507,9 @@ int CStdFormContainer::fnCFUserLinkedFormCfg(int, const char*, CPoint&) {
 }
 
 int CStdFormContainer::fnCFsystemLinkedFormCfg(int, const char*, CPoint&) {
-  if (EditLinkedForms(m_pApplication, this, m_arrSystemLinked)) CTypeImpl::SetDirty(1);
+  // Through the virtual call: the designer's form takes the change as an edit of the form,
+  // which a save must write and a close must ask about.
+  if (EditLinkedForms(m_pApplication, this, m_arrSystemLinked)) static_cast<CCtrlContainerBase*>(this)->SetDirty(1);
   return 1;
 }
 

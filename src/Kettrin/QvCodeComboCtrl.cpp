@@ -5,6 +5,7 @@
 
 #include "Brushwright.h"
 #include "CodeTables.h"
+#include "ColorContrast.h"
 #include "Field.h"
 #include "IScript.h"
 #include "MemDC.h"
@@ -556,7 +557,8 @@ void CQvCodeComboCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
   COLORREF fore = m_ForeColor, back = m_BackColor;
   if (dis->itemState & ODS_SELECTED) {
     back = ::GetSysColor(COLOR_HIGHLIGHT);
-    fore = Inverted(m_ForeColor);
+    // The inverse of a theme's light text is dark and would not read on the highlight.
+    fore = rastwick::ReadableOn(Inverted(m_ForeColor), back);
   } else if (!IsWindowEnabled()) {
     fore = ::GetSysColor(COLOR_GRAYTEXT);
     back = ::GetSysColor(COLOR_BTNFACE);

@@ -337,7 +337,9 @@ void CUGCellType::DrawLines(CDC* dc, const RECT& rect, RECT* inner, CUGCell* cel
   if (!hasBorder && !defaultLines) return;
   short border = cell->GetBorder();
   if (border & (UG_BDR_RECESSED | UG_BDR_RAISED)) {
-    const int depth = m_ctrl ? std::max(1, m_ctrl->m_GI->m_threeDHeight) : 1;
+    // On paper the frame keeps its screen width at the print scale.
+    const int screenDepth = m_ctrl ? std::max(1, m_ctrl->m_GI->m_threeDHeight) : 1;
+    const int depth = dc->IsPrinting() ? std::max(screenDepth, static_cast<int>(screenDepth * m_printScale)) : screenDepth;
     const bool raised = border & UG_BDR_RAISED;
     CPen* topLeft = m_ctrl ? (raised ? &m_ctrl->m_threeDLightPen : &m_ctrl->m_threeDDarkPen) : nullptr;
     CPen* bottomRight = m_ctrl ? (raised ? &m_ctrl->m_threeDDarkPen : &m_ctrl->m_threeDLightPen) : nullptr;

@@ -5,6 +5,7 @@
 
 #include "UGCtrl.h"
 #include "UGGrid.h"
+#include "platform/windowdc.h"
 
 namespace mirrow {
 
@@ -43,20 +44,82 @@ RECT ButtonStrip(CDC* dc, const RECT& inner, int width, double scale) {
   return strip;
 }
 
-void DrawButtonFace(CDC* dc, const RECT& strip, bool pressed, CPen* facePen, CBrush* faceBrush) {
+void DrawButtonFace(CDC* dc, const RECT& strip, bool pressed, CPen* facePen, CBrush* faceBrush, int line) {
   RECT edge = strip;
-  dc->DrawEdge(&edge, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_ADJUST);
+  DrawEdgeLines(dc, &edge, pressed ? EDGE_SUNKEN : EDGE_RAISED, line);
   dc->FillRect(&edge, faceBrush);
+  if (line > 1) {
+    LOGPEN pen{};
+    facePen->GetLogPen(&pen);
+    dc->FillSolidRect(strip.left - line, strip.top, line, strip.bottom - strip.top, pen.lopnColor);
+    return;
+  }
   CPen* old = dc->SelectObject(facePen);
   dc->MoveTo(strip.left - 1, strip.top);
   dc->LineTo(strip.left - 1, strip.bottom);
   dc->SelectObject(old);
 }
 
-void SmallArrow(CDC* dc, const RECT& box, COLORREF color, bool up) {
-  const int x = box.left + (box.right - box.left - 5) / 2;
-  const int y = box.top + (box.bottom - box.top - 3) / 2;
-  for (int i = 0; i < 3; ++i) dc->FillSolidRect(x + i, up ? y + 2 - i : y + i, 5 - 2 * i, 1, color);
+void DrawEdgeLines(CDC* dc, RECT* rect, UINT edge, int line) {
+  // Each layer drawn `line` times, one pixel further in each time, keeps its own colours.
+  for (const UINT layer : {edge & BDR_OUTER, edge & BDR_INNER})
+    for (int i = 0; layer && i < line; ++i) dc->DrawEdge(rect, layer, BF_RECT | BF_ADJUST);
+}
+
+void SmallArrow(CDC* dc, const RECT& box, COLORREF color, bool up, double scale) {
+  if (scale == 1.0 || !dc->IsPrinting()) {
+    const int x = box.left + (box.right - box.left - 5) / 2;
+    const int y = box.top + (box.bottom - box.top - 3) / 2;
+    for (int i = 0; i < 3; ++i) dc->FillSolidRect(x + i, up ? y + 2 - i : y + i, 5 - 2 * i, 1, color);
+    return;
+  }
+  // The pixels' outline at the scale: a base 5 wide and a point 3 below (or above) it.
+  const int width = Scaled(5, scale), height = Scaled(3, scale);
+  const int x = box.left + (box.right - box.left - width) / 2;
+  const int y = box.top + (box.bottom - box.top - height) / 2;
+  const int base = up ? y + height : y, tip = up ? y : y + height;
+  POINT triangle[3] = {{x, base}, {x + width, base}, {x + width / 2, tip}};
+  CBrush fill(color);
+  CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
+  CBrush* oldBrush = dc->SelectObject(&fill);
+  dc->Polygon(triangle, 3);
+  dc->SelectObject(oldBrush);
+  if (oldPen) dc->SelectObject(oldPen);
+}
+
+void DrawImage(CDC* dc, CImageList& list, int index, POINT at, double scale, UINT style) {
+  if (scale == 1.0 || !dc->IsPrinting()) {
+    list.Draw(dc, index, at, style);
+    return;
+  }
+  int cx = 0, cy = 0;
+  if (!list.GetIconSize(&cx, &cy) || cx <= 0 || cy <= 0) return;
+  // Put together at its own size on a key colour where it lets the ground through, then
+  // stretched onto the paper.
+  constexpr COLORREF kKey = RGB(255, 0, 255);
+  CWindowDC screen(nullptr);
+  CDC memory;
+  CBitmap picture;
+  if (!memory.CreateCompatibleDC(&screen) || !picture.CreateCompatibleBitmap(&screen, cx, cy)) return;
+  CBitmap* old = memory.SelectObject(&picture);
+  const COLORREF back = list.GetBkColor();
+  const bool keyed = (style & ILD_TRANSPARENT) || back == CLR_NONE;
+  memory.FillSolidRect(0, 0, cx, cy, keyed ? kKey : back);
+  list.Draw(&memory, index, POINT{0, 0}, keyed ? ILD_TRANSPARENT : style);
+  const int width = Scaled(cx, scale), height = Scaled(cy, scale);
+  if (keyed) dc->TransparentBlt(at.x, at.y, width, height, &memory, 0, 0, cx, cy, kKey);
+  else dc->StretchBlt(at.x, at.y, width, height, &memory, 0, 0, cx, cy, SRCCOPY);
+  memory.SelectObject(old);
+}
+
+void FrameBox(CDC* dc, const RECT& box, int width, COLORREF color) {
+  const int w = box.right - box.left, h = box.bottom - box.top;
+  if (w <= 0 || h <= 0) return;
+  width = std::max(1, std::min({width, (w + 1) / 2, (h + 1) / 2}));
+  dc->FillSolidRect(box.left, box.top, w, width, color);
+  dc->FillSolidRect(box.left, box.bottom - width, w, width, color);
+  dc->FillSolidRect(box.left, box.top, width, h, color);
+  dc->FillSolidRect(box.right - width, box.top, width, h, color);
 }
 
 HWND GridWindow(CUGCtrl* ctrl) { return ctrl && ctrl->m_CUGGrid ? ctrl->m_CUGGrid->m_hWnd : nullptr; }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/gdi.h"
+#include "platform/imagelist.h"
 
 class CUGCtrl;
 class CUGCell;
@@ -26,10 +27,17 @@ CSize TextExtent(CDC* dc, const char* text);
 // The rightmost `width` pixels of `inner` at the scale, inset by the scale on paper.
 RECT ButtonStrip(CDC* dc, const RECT& inner, int width, double scale);
 // A push button face over `strip`: a raised or sunken edge, the face fill and a face-coloured
-// line along its left edge.
-void DrawButtonFace(CDC* dc, const RECT& strip, bool pressed, CPen* facePen, CBrush* faceBrush);
-// A triangle of 5, 3 and 1 pixels pointing down (or up) centred in `box`.
-void SmallArrow(CDC* dc, const RECT& box, COLORREF color, bool up);
+// line along its left edge; each line `line` pixels wide (the print scale's on paper).
+void DrawButtonFace(CDC* dc, const RECT& strip, bool pressed, CPen* facePen, CBrush* faceBrush, int line = 1);
+// DrawEdge with each of the edge's lines `line` pixels wide; `rect` becomes what lies inside.
+void DrawEdgeLines(CDC* dc, RECT* rect, UINT edge, int line);
+// A triangle of 5, 3 and 1 pixels pointing down (or up) centred in `box`; on paper the same
+// triangle `scale` times as large.
+void SmallArrow(CDC* dc, const RECT& box, COLORREF color, bool up, double scale = 1.0);
+// Image `index` of `list` with its top left at `at`; on paper `scale` times as large.
+void DrawImage(CDC* dc, CImageList& list, int index, POINT at, double scale, UINT style);
+// A frame `width` pixels wide inside `box`, as FrameRect draws one pixel wide.
+void FrameBox(CDC* dc, const RECT& box, int width, COLORREF color);
 // The cell area window of a grid (for theme calls), or null.
 HWND GridWindow(CUGCtrl* ctrl);
 // The font the cell's text is drawn in: its own or the grid's default.

@@ -211,6 +211,9 @@ void CMirrowCtrl::OnDestroy() {
   CUGCtrl::OnDestroy();
   if (m_nTimerId) KillTimer(m_nTimerId);
   m_nTimerId = 0;
+  KillTimer(kOpenerTimer);
+  if (m_hWorkbookOpener) CloseHandle(m_hWorkbookOpener);
+  m_hWorkbookOpener = nullptr;
 }
 
 BOOL CMirrowCtrl::PreTranslateMessage(MSG* msg) { return CWnd::PreTranslateMessage(msg); }

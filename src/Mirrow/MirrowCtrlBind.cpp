@@ -553,7 +553,11 @@ void CMirrowCtrl::AddToAutoUpdateCell(int col, long row, IField* field, int inde
   m_arrAutoUpdate.push_back(record);
 }
 
-void CMirrowCtrl::OnTimer(UINT_PTR) {
+void CMirrowCtrl::OnTimer(UINT_PTR id) {
+  if (id == kOpenerTimer) {
+    WatchWorkbookOpener();
+    return;
+  }
   bool expired = false;
   for (std::size_t i = m_arrAutoUpdate.size(); i-- > 0;) {
     AutoUpdateCell& record = m_arrAutoUpdate[i];

@@ -2,11 +2,17 @@
 // Copy All, export to a spreadsheet file and the print script generator. The work itself is in
 // MirrowOutput.cpp; this file ties it to the control's properties, events and dialogs.
 #include <algorithm>
+#include <cctype>
 
+#include "Memory/MemoryImpl.h"
 #include "MirrowCtrl.h"
 #include "MirrowOutput.h"
+#include "platform/desktopopen.h"
+#include "platform/fileapi.h"
 #include "platform/filedialog.h"
 #include "platform/printinfo.h"
+#include "platform/process.h"
+#include "platform/systime.h"
 
 // ---- printing with the form -------------------------------------------------------------------------
 
@@ -79,17 +85,79 @@ void CMirrowCtrl::CopyAll(int withHeadings, int) {
 }
 
 // No spreadsheet program is driven here: the grid goes into a workbook file the user names.
+namespace {
+
+constexpr char kWorkbookType[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+constexpr char kExportTitle[] = "Export to Excel";
+
+// A name the grid's own name gives, safe in any folder: letters, digits and a few marks.
+CString WorkbookName(const CString& grid) {
+  CString name;
+  for (int i = 0; i < grid.GetLength() && name.GetLength() < 64; ++i) {
+    const unsigned char c = static_cast<unsigned char>(grid[i]);
+    name += (std::isalnum(c) || c == '-' || c == '_') ? static_cast<char>(c) : '_';
+  }
+  return name.IsEmpty() ? CString("Grid") : name;
+}
+
+}  // namespace
+
+// The desktop's spreadsheet program shows the grid in a new window, as the export always did: the
+// workbook it opens lies in the temporary folder, named after the grid and the time, for the user
+// to save where he likes from there. Without such a program the user names the file.
 void CMirrowCtrl::ToExcel() {
-  const CString name = GetName().IsEmpty() ? CString("Grid") : GetName();
+  const CString name = WorkbookName(GetName());
+  if (!orvex::DesktopHandlerFor(kWorkbookType).IsEmpty()) {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    const CString folder = CMemoryImpl::GetTempDir();
+    orvex::CreateFolders(folder);
+    const CString path = CString::Formatted("%s/%s %04u-%02u-%02u %02u%02u%02u.xlsx", folder.GetString(), name.GetString(),
+                                            now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
+    if (!WriteWorkbookTo(path)) return;
+    if (m_hWorkbookOpener) {
+      CloseHandle(m_hWorkbookOpener);
+      m_hWorkbookOpener = nullptr;
+    }
+    m_hWorkbookOpener = orvex::OpenInDesktop(path);
+    m_strOpenedWorkbook = path;
+    if (!m_hWorkbookOpener) {
+      ::MessageBox(m_hWnd, "The workbook was saved as " + path + ", but the spreadsheet program cannot be started.",
+                   kExportTitle, MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+    SetTimer(kOpenerTimer, kOpenerPeriod, nullptr);
+    return;
+  }
   CFileDialog dialog(FALSE, "xlsx", name + ".xlsx", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                      "Excel Workbook (*.xlsx)|*.xlsx||", this);
+  dialog.m_ofn.lpstrTitle = "Save the workbook (no spreadsheet program is registered for .xlsx on this desktop)";
   if (dialog.DoModal() != IDOK) return;
+  WriteWorkbookTo(dialog.GetPathName());
+}
+
+bool CMirrowCtrl::WriteWorkbookTo(const CString& path) {
   CString error;
   BeginWaitCursor();
-  const int failed = mirrow::WriteWorkbook(*this, dialog.GetPathName(), &error);
+  const int failed = mirrow::WriteWorkbook(*this, path, &error);
   EndWaitCursor();
   if (failed)
-    ::MessageBox(m_hWnd, "The workbook cannot be written: " + error, "Export to Excel", MB_OK | MB_ICONEXCLAMATION);
+    ::MessageBox(m_hWnd, "The workbook cannot be written: " + error, kExportTitle, MB_OK | MB_ICONEXCLAMATION);
+  return !failed;
+}
+
+// The opener ends once the program took the workbook, or says why it could not.
+void CMirrowCtrl::WatchWorkbookOpener() {
+  DWORD code = STILL_ACTIVE;
+  if (m_hWorkbookOpener && GetExitCodeProcess(m_hWorkbookOpener, &code) && code == STILL_ACTIVE) return;
+  KillTimer(kOpenerTimer);
+  if (m_hWorkbookOpener) CloseHandle(m_hWorkbookOpener);
+  m_hWorkbookOpener = nullptr;
+  if (code == 0 || code == STILL_ACTIVE) return;
+  ::MessageBox(m_hWnd,
+               "The workbook was saved as " + m_strOpenedWorkbook + ", but the spreadsheet program did not open it: " +
+                   orvex::DesktopOpenError(code) + ".",
+               kExportTitle, MB_OK | MB_ICONEXCLAMATION);
 }
 
 int CMirrowCtrl::fnCFCopyAll(int, const char*, CPoint&) {

@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -12,8 +13,11 @@
 #include "UGCtrl.h"
 #include "UGPrint.h"
 #include "platform/dc.h"
+#include "platform/fileapi.h"
 #include "platform/printinfo.h"
 #include "platform/printpreview.h"
+#include "platform/savefile.h"
+#include "platform/thread.h"
 #include "platform/winapp.h"
 
 namespace mirrow {
@@ -196,6 +200,30 @@ CString ColumnLetters(int index) {
   return letters;
 }
 
+namespace {
+
+// The spreadsheet library writes the file it is given as it goes. It writes a private file in the
+// temporary folder instead, and the finished workbook takes the user's file's place at once.
+CString ScratchWorkbookPath() {
+  static std::atomic<unsigned> count{0};
+  char folder[1024] = "";
+  GetTempPath(sizeof folder, folder);
+  return CString::Formatted("%sorvex-workbook-%lu-%u.xlsx", folder, static_cast<unsigned long>(GetCurrentProcessId()),
+                            count++);
+}
+
+bool TakeFile(const CString& path, std::string* bytes) {
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::typeBinary)) return false;
+  const ULONGLONG length = file.GetLength();
+  bytes->resize(static_cast<std::size_t>(length));
+  const bool read = length == 0 || file.Read(bytes->data(), static_cast<UINT>(length)) == length;
+  file.Close();
+  return read;
+}
+
+}  // namespace
+
 int WriteWorkbook(CUGCtrl& grid, const char* path, CString* error) {
   auto fail = [error](const char* why) {
     if (error) *error = why;
@@ -205,7 +233,8 @@ int WriteWorkbook(CUGCtrl& grid, const char* path, CString* error) {
   const int headRows = grid.GetTH_NumberRows();
   if (cols > LXW_COL_MAX) return fail("The grid has more columns than a worksheet holds.");
   const auto table = CellTexts(grid, true);
-  lxw_workbook* book = workbook_new(path);
+  const CString scratch = ScratchWorkbookPath();
+  lxw_workbook* book = workbook_new(scratch);
   if (!book) return fail("The workbook cannot be made.");
   lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
   lxw_format* text = workbook_add_format(book);
@@ -261,7 +290,13 @@ int WriteWorkbook(CUGCtrl& grid, const char* path, CString* error) {
       write(first, col, table[first][col]);
     }
   const lxw_error closed = workbook_close(book);
+  std::string bytes;
+  const bool taken = closed == LXW_NO_ERROR && TakeFile(scratch, &bytes);
+  CFile::Remove(scratch);
   if (closed != LXW_NO_ERROR) return fail(lxw_strerror(closed));
+  if (!taken) return fail("The workbook cannot be read back from the temporary folder.");
+  CString reason;
+  if (!orvex::SaveFileReplacing(path, bytes, &reason)) return fail(reason);
   return 0;
 }
 

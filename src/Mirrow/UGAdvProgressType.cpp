@@ -88,11 +88,14 @@ void CUGAdvProgressType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell*
   DrawCellBorder(dc, rect, &inner, col, row, cell);
   dc->FillSolidRect(&inner, cell->GetBackColor());
   const bool vertical = m_direction == kTopToBottom || m_direction == kBottomToTop;
+  // The margin and the graduations' lines are screen pixels, at the print scale on paper.
+  const double scale = dc->IsPrinting() ? m_printScale : 1.0;
+  const int margin = mirrow::Scaled(m_margin, scale);
   RECT bar = inner;
   if (vertical)
-    InflateRect(&bar, -m_margin, 0);
+    InflateRect(&bar, -margin, 0);
   else
-    InflateRect(&bar, 0, -m_margin);
+    InflateRect(&bar, 0, -margin);
   if (bar.right <= bar.left || bar.bottom <= bar.top) return;
   const int length = vertical ? bar.bottom - bar.top : bar.right - bar.left;
   const int value = mirrow::Percent(cell);
@@ -113,10 +116,10 @@ void CUGAdvProgressType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell*
     end = std::max(end, to);
   }
   if (end < length) part(end, length, cell->GetBackColor(), cell->GetTextColor());
-  if (!vertical && m_graduationStep > 0) DrawGraduations(dc, bar);
+  if (!vertical && m_graduationStep > 0) DrawGraduations(dc, bar, std::max(1, mirrow::Scaled(1, scale)));
 }
 
-void CUGAdvProgressType::DrawGraduations(CDC* dc, const RECT& bar) {
+void CUGAdvProgressType::DrawGraduations(CDC* dc, const RECT& bar, int line) {
   const int start = m_direction == kRightToLeft ? bar.right : bar.left;
   const int finish = m_direction == kRightToLeft ? bar.left : bar.right;
   const int height = bar.bottom - bar.top;
@@ -124,7 +127,8 @@ void CUGAdvProgressType::DrawGraduations(CDC* dc, const RECT& bar) {
     const int x = start + percent * (finish - start) / 100;
     const bool major = m_graduationStep == 5 && percent % 25 == 0;
     const int tall = major ? height / 3 : height / 4;
-    for (int i = 0; i < (major ? 2 : 1); ++i) {
+    // One line, two for a quarter, each `line` wide.
+    for (int i = 0; i < (major ? 2 : 1) * line; ++i) {
       dc->MoveTo(x + i, bar.bottom);
       dc->LineTo(x + i, bar.bottom - tall);
     }

@@ -234,16 +234,8 @@ void CUGCTDateTimePicker::PrintWithButton(CDC* dc, RECT* rect, int col, long row
   RECT inner = *rect;
   DrawPrintBorder(dc, rect, &inner, col, row, cell);
   const RECT button = mirrow::ButtonStrip(dc, inner, m_btnWidth, m_printScale);
-  mirrow::DrawButtonFace(dc, button, false, &m_facePen, &m_faceBrush);
-  const int w = button.right - button.left, h = button.bottom - button.top;
-  POINT triangle[3] = {{button.left + w * 3 / 10, button.top + h * 5 / 12},
-                       {button.left + w * 7 / 10, button.top + h * 5 / 12},
-                       {button.left + w / 2, button.top + h * 7 / 12}};
-  CBrush* oldBrush = static_cast<CBrush*>(dc->SelectStockObject(BLACK_BRUSH));
-  CPen* oldPen = static_cast<CPen*>(dc->SelectStockObject(BLACK_PEN));
-  dc->Polygon(triangle, 3);
-  dc->SelectObject(oldPen);
-  dc->SelectObject(oldBrush);
+  mirrow::DrawButtonFace(dc, button, false, &m_facePen, &m_faceBrush, std::max(1, mirrow::Scaled(1, m_printScale)));
+  mirrow::SmallArrow(dc, button, RGB(0, 0, 0), false, m_printScale);
   RECT text{inner.left, inner.top, button.left - mirrow::Scaled(1, m_printScale), inner.bottom};
   const COLORREF saved = cell->GetTextColor();
   const bool greyed = Greyed(cell) && cell->GetReadOnly();

@@ -74,8 +74,8 @@ void CUGCTDropGrid::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell
                                              &face, true))
     return;
   const bool pressed = m_pressed && m_openCol == col && m_openRow == row;
-  mirrow::DrawButtonFace(dc, strip, pressed, &m_facePen, &m_faceBrush);
-  CUGDropListType::DrawDropArrow(dc, strip, cell->GetReadOnly() != 0);
+  mirrow::DrawButtonFace(dc, strip, pressed, &m_facePen, &m_faceBrush, std::max(1, mirrow::Scaled(1, scale)));
+  CUGDropListType::DrawDropArrow(dc, strip, cell->GetReadOnly() != 0, scale);
 }
 
 void CUGCTDropGrid::Forget() {

@@ -33,7 +33,6 @@ std::vector<CString> Fields(const char* text) {
 CUGCTMail::CUGCTMail() {
   m_canOverLap = 0;
   m_white.CreateSolidBrush(RGB(255, 255, 255));
-  m_linePen.CreatePen(PS_SOLID, 1, RGB(234, 225, 226));
   m_selection.CreateSolidBrush(RGB(49, 106, 197));
   m_font.CreateFont(14, 0, 0, 0, 500, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
   m_boldFont.CreateFont(14, 0, 0, 0, 900, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
@@ -123,52 +122,57 @@ bool CUGCTMail::DoesTextFit(const mailItem& item, int col) {
 
 void CUGCTMail::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected, int current) {
   const bool marked = selected > 0 || current > 0;
+  const double scale = dc->IsPrinting() ? m_printScale : 1.0;
+  const auto scaled = [scale](int pixels) { return mirrow::Scaled(pixels, scale); };
   dc->FillRect(rect, marked ? &m_selection : &m_white);
   dc->SetBkMode(TRANSPARENT);
   const mailItem item = ParseString(cell);
-  const int flagWidth = ImageWidth(m_flags);
+  const int flagWidth = scaled(ImageWidth(m_flags));
   if (item.itemImage >= 0 && item.itemImage < m_items.GetImageCount()) {
     m_items.SetBkColor(marked ? RGB(46, 106, 197) : RGB(255, 255, 255));
-    m_items.Draw(dc, item.itemImage, POINT{rect->left + 5, rect->top + 5}, ILD_NORMAL);
+    mirrow::DrawImage(dc, m_items, item.itemImage, POINT{rect->left + scaled(5), rect->top + scaled(5)}, scale,
+                      ILD_NORMAL);
   }
   if (item.flagImage >= 0 && item.flagImage < m_flags.GetImageCount())
-    m_flags.Draw(dc, item.flagImage, POINT{rect->right - flagWidth, rect->top}, ILD_TRANSPARENT);
+    mirrow::DrawImage(dc, m_flags, item.flagImage, POINT{rect->right - flagWidth, rect->top}, scale, ILD_TRANSPARENT);
 
   const COLORREF textColor = marked ? RGB(255, 255, 255) : RGB(0, 0, 0);
   dc->SetTextColor(textColor);
-  const int x = rect->left + ImageWidth(m_items) + 12, end = rect->right - flagWidth;
+  const int x = rect->left + scaled(ImageWidth(m_items) + 12), end = rect->right - flagWidth;
   CSize timeSize;
   {
     const mirrow::FontScope font(dc, item.read ? &m_font : &m_boldFont, m_printScale);
-    RECT sender{x, rect->top + 4, end, rect->bottom};
+    RECT sender{x, rect->top + scaled(4), end, rect->bottom};
     dc->DrawText(item.sender, &sender, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
     timeSize = mirrow::TextExtent(dc, item.timeText);
-    const int timeX = std::max<int>(end - timeSize.cx - 4, x + mirrow::TextExtent(dc, item.sender).cx + 4);
-    RECT time{timeX, rect->top + 4, end, rect->bottom};
+    const int timeX =
+        std::max<int>(end - timeSize.cx - scaled(4), x + mirrow::TextExtent(dc, item.sender).cx + scaled(4));
+    RECT time{timeX, rect->top + scaled(4), end, rect->bottom};
     dc->DrawText(item.timeText, &time, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
     timeSize.cy = std::max<int>(timeSize.cy, dc->GetTextExtent("X", 1).cy);
   }
-  RECT subject{x, rect->bottom - timeSize.cy - 4, end, rect->bottom};
+  RECT subject{x, rect->bottom - timeSize.cy - scaled(4), end, rect->bottom};
   BITMAP info{};
   if (!item.attachment.IsEmpty() && m_attachment && m_attachment->GetBitmap(&info)) {
     CDC memory;
     if (memory.CreateCompatibleDC(dc)) {
       CBitmap* oldBitmap = memory.SelectObject(m_attachment);
-      dc->TransparentBlt(end - info.bmWidth, rect->bottom - info.bmHeight, info.bmWidth, info.bmHeight, &memory, 0, 0,
-                         info.bmWidth, info.bmHeight, RGB(255, 255, 255));
+      const int width = scaled(info.bmWidth), height = scaled(info.bmHeight);
+      dc->TransparentBlt(end - width, rect->bottom - height, width, height, &memory, 0, 0, info.bmWidth, info.bmHeight,
+                         RGB(255, 255, 255));
       memory.SelectObject(oldBitmap);
+      subject.right -= width;
     }
-    subject.right -= info.bmWidth;
   }
   {
     const mirrow::FontScope font(dc, &m_font, m_printScale);
     dc->DrawText(item.subject, &subject, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
   }
-  CPen* oldPen = dc->SelectObject(&m_linePen);
-  dc->MoveTo(rect->left, rect->bottom - 1);
-  dc->LineTo(rect->right - 1, rect->bottom - 1);
-  dc->LineTo(rect->right - 1, rect->top - 1);
-  dc->SelectObject(oldPen);
+  // The light lines under and right of the entry, one pixel on screen.
+  const int line = std::max(1, scaled(1));
+  const COLORREF lineColor = RGB(234, 225, 226);
+  dc->FillSolidRect(rect->left, rect->bottom - line, rect->right - rect->left, line, lineColor);
+  dc->FillSolidRect(rect->right - line, rect->top, line, rect->bottom - rect->top, lineColor);
 }
 
 bool CUGCTMail::OnFlag(const RECT& rect, POINT point) const {

@@ -39,8 +39,6 @@ const SortTexts& TextsOf(CUGCTMailSort::sortBy field) {
 
 CUGCTMailSort::CUGCTMailSort() {
   m_canOverLap = 0;
-  m_whitePen.CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
-  m_greyPen.CreatePen(PS_SOLID, 1, RGB(172, 168, 153));
   m_font.CreateFont(14, 0, 0, 0, 500, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
 }
 
@@ -52,36 +50,36 @@ const char* CUGCTMailSort::Direction(sortBy field, bool ascending) {
 
 void CUGCTMailSort::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected, int current) {
   const int L = rect->left, T = rect->top, R = rect->right, B = rect->bottom;
+  // Laid out in screen pixels; on paper each is `one` dots of the print scale.
+  const double scale = dc->IsPrinting() ? m_printScale : 1.0;
+  const auto px = [scale](int pixels) { return mirrow::Scaled(pixels, scale); };
+  const int one = std::max(1, px(1));
   dc->FillSolidRect(rect, RGB(236, 233, 216));
-  dc->FillSolidRect(L, B - 3, R - L, 3, RGB(220, 216, 200));
-  dc->FillSolidRect(L, B - 2, R - L, 2, RGB(210, 207, 190));
-  dc->FillSolidRect(L, B - 1, R - L, 1, RGB(197, 194, 178));
+  dc->FillSolidRect(L, B - 3 * one, R - L, 3 * one, RGB(220, 216, 200));
+  dc->FillSolidRect(L, B - 2 * one, R - L, 2 * one, RGB(210, 207, 190));
+  dc->FillSolidRect(L, B - one, R - L, one, RGB(197, 194, 178));
   const mirrow::FontScope font(dc, &m_font, m_printScale);
   dc->SetBkMode(TRANSPARENT);
   dc->SetTextColor(RGB(0, 0, 0));
   const char* heading = Heading(m_sortBy);
   const char* direction = Direction(m_sortBy, m_ascending);
-  int split = (R - L) - mirrow::TextExtent(dc, direction).cx - 40;
-  split = std::max<int>(split, mirrow::TextExtent(dc, heading).cx + 10);
-  split = std::min(split, (R - L) - 15);
-  RECT headingRect{L + 2, T + 2, L + split, B};
+  int split = (R - L) - mirrow::TextExtent(dc, direction).cx - px(40);
+  split = std::max<int>(split, mirrow::TextExtent(dc, heading).cx + px(10));
+  split = std::min(split, (R - L) - px(15));
+  RECT headingRect{L + px(2), T + px(2), L + split, B};
   dc->DrawText(heading, -1, &headingRect, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-  dc->FillSolidRect(L + split, T + 2, 1, B - 4 - (T + 2), RGB(172, 168, 153));
-  dc->FillSolidRect(L + split + 1, T + 2, 1, B - 4 - (T + 2), RGB(255, 255, 255));
-  RECT directionRect{L + split + 4, T + 2, R - 14, B - 4};
+  dc->FillSolidRect(L + split, T + px(2), one, B - px(4) - (T + px(2)), RGB(172, 168, 153));
+  dc->FillSolidRect(L + split + one, T + px(2), one, B - px(4) - (T + px(2)), RGB(255, 255, 255));
+  RECT directionRect{L + split + px(4), T + px(2), R - px(14), B - px(4)};
   dc->DrawText(direction, -1, &directionRect, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-  // A small arrow at the right end, pointing up when ascending, lit from the top left.
-  const int x = R - 11, y = T + (B - T) / 2 - 3;
-  CPen* oldPen = dc->SelectObject(&m_greyPen);
+  // A small arrow at the right end, pointing up when ascending, lit from the top left: rows of
+  // 1, 3, 5 and 7 pixels over a white line.
+  const int x = R - px(11), y = T + (B - T) / 2 - px(3);
   for (int i = 0; i < 4; ++i) {
-    const int line = m_ascending ? y + i : y + 3 - i;
-    dc->MoveTo(x + 3 - i, line);
-    dc->LineTo(x + 4 + i, line);
+    const int line = m_ascending ? y + i * one : y + (3 - i) * one;
+    dc->FillSolidRect(x + px(3 - i), line, px(1 + 2 * i), one, RGB(172, 168, 153));
   }
-  dc->SelectObject(&m_whitePen);
-  dc->MoveTo(x - 1, m_ascending ? y + 4 : y - 1);
-  dc->LineTo(x + 8, m_ascending ? y + 4 : y - 1);
-  dc->SelectObject(oldPen);
+  dc->FillSolidRect(x - px(1), m_ascending ? y + 4 * one : y - one, px(9), one, RGB(255, 255, 255));
 }
 
 int CUGCTMailSort::OnLClicked(int col, long row, int updn, RECT* rect, POINT* point) {

@@ -19,5 +19,8 @@ void CUGCTOutlookHeader::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell*
   dc->SetBkMode(TRANSPARENT);
   dc->SetTextColor(RGB(255, 255, 255));
   const char* text = cell->GetText();
-  if (text && *text) dc->ExtTextOut(rect->left + 6, rect->top + 4, ETO_CLIPPED, rect, text, std::strlen(text), nullptr);
+  const double scale = dc->IsPrinting() ? m_printScale : 1.0;
+  if (text && *text)
+    dc->ExtTextOut(rect->left + mirrow::Scaled(6, scale), rect->top + mirrow::Scaled(4, scale), ETO_CLIPPED, rect, text,
+                   std::strlen(text), nullptr);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "CellTypeParts.h"
 #include "UGCtrl.h"
 
 namespace {
@@ -32,27 +33,28 @@ CUGCheckBoxType::CUGCheckBoxType() {
 
 const UGID* CUGCheckBoxType::GetUGID() { return &kCheckBoxId; }
 
-void CUGCheckBoxType::AdjustRect(RECT* rect, int alignment, long style, int offset, int size) {
-  int left = rect->left + 3, top = rect->top + offset;
+void CUGCheckBoxType::AdjustRect(RECT* rect, int alignment, long style, int offset, int size, double scale) {
+  const auto px = [scale](int pixels) { return mirrow::Scaled(pixels, scale); };
+  int left = rect->left + px(3), top = rect->top + offset;
   if (style & kNoLabel) {
     if (alignment & UG_ALIGNCENTER)
       left = rect->left + (rect->right - rect->left) / 2 - size / 2;
     else if (alignment & UG_ALIGNRIGHT)
-      left = rect->right - size - 6;
+      left = rect->right - size - px(6);
     if (alignment & UG_ALIGNTOP)
-      top = rect->top + 3;
+      top = rect->top + px(3);
     else if (alignment & UG_ALIGNBOTTOM)
-      top = rect->bottom - size - 6;
+      top = rect->bottom - size - px(6);
   }
-  const int width = (!(style & kNoLabel) && (style & kCircular)) ? size + 1 : size;
+  const int width = (!(style & kNoLabel) && (style & kCircular)) ? size + std::max(1, px(1)) : size;
   *rect = RECT{left, top, left + width, top + size};
 }
 
 // The box of a cell drawn on screen: height less 6, at most 12 pixels.
-static RECT BoxOf(const RECT& cell, CUGCell* data, int size) {
+static RECT BoxOf(const RECT& cell, CUGCell* data, int size, double scale = 1.0) {
   RECT box = cell;
   const int offset = ((cell.bottom - cell.top) - size) / 2;
-  CUGCheckBoxType::AdjustRect(&box, data->GetAlignment(), StyleOf(data), offset, size);
+  CUGCheckBoxType::AdjustRect(&box, data->GetAlignment(), StyleOf(data), offset, size, scale);
   return box;
 }
 
@@ -96,8 +98,29 @@ void CUGCheckBoxType::FillDitheredRect(CDC* dc, const CRect& rect) {
     for (int x = rect.left; x < rect.right; ++x) dc->SetPixelV(x, y, ((x + y) & 1) ? light : face);
 }
 
-void CUGCheckBoxType::DrawBox(CDC* dc, const RECT& box, long style, bool highlighted) {
+void CUGCheckBoxType::DrawBox(CDC* dc, const RECT& box, long style, bool highlighted, double scale) {
   const int l = box.left, t = box.top, r = box.right, b = box.bottom;
+  const int one = std::max(1, mirrow::Scaled(1, scale));
+  const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255), shadow = ::GetSysColor(COLOR_BTNSHADOW),
+                 light = RGB(225, 225, 225), face = ::GetSysColor(COLOR_BTNFACE);
+  if ((style & (kRecessed | kRaised)) && one > 1) {
+    // Two edges, each line `one` wide: the outer and the inner, each lit on one side.
+    auto edge = [&](int in, COLORREF topLeft, COLORREF bottomRight) {
+      const int il = l + in, it = t + in, ir = r - in, ib = b - in;
+      dc->FillSolidRect(il, it, ir - il, one, topLeft);
+      dc->FillSolidRect(il, it, one, ib - it, topLeft);
+      dc->FillSolidRect(ir - one, it, one, ib - it, bottomRight);
+      dc->FillSolidRect(il, ib - one, ir - il, one, bottomRight);
+    };
+    if (style & kRecessed) {
+      edge(0, shadow, light);
+      edge(one, black, face);
+    } else {
+      edge(0, light, black);
+      edge(one, face, shadow);
+    }
+    return;
+  }
   CPen* old = dc->GetCurrentPen();
   auto frame = [&](CPen* outerTopLeft, CPen* outerBottomRight, CPen* innerBottomRight, CPen* innerTopLeft) {
     dc->SelectObject(outerTopLeft);
@@ -113,13 +136,13 @@ void CUGCheckBoxType::DrawBox(CDC* dc, const RECT& box, long style, bool highlig
     Line(dc, l + 1, b - 2, l + 1, t + 1);
     Line(dc, l + 1, t + 1, r - 1, t + 1);
   };
-  CPen black(PS_SOLID, 1, RGB(0, 0, 0)), white(PS_SOLID, 1, RGB(255, 255, 255));
+  CPen blackPen(PS_SOLID, one, black), whitePen(PS_SOLID, one, white);
   if (style & kRecessed) {
-    frame(&m_shadowPen, &m_lightPen, &m_facePen, &black);
+    frame(&m_shadowPen, &m_lightPen, &m_facePen, &blackPen);
   } else if (style & kRaised) {
-    frame(&m_lightPen, &black, &m_shadowPen, &m_facePen);
+    frame(&m_lightPen, &blackPen, &m_shadowPen, &m_facePen);
   } else {
-    dc->SelectObject(highlighted ? &white : &black);
+    dc->SelectObject(highlighted ? &whitePen : &blackPen);
     dc->SelectStockObject(NULL_BRUSH);
     if (style & kCircular)
       dc->Ellipse(&box);
@@ -129,31 +152,36 @@ void CUGCheckBoxType::DrawBox(CDC* dc, const RECT& box, long style, bool highlig
   dc->SelectObject(old);
 }
 
-void CUGCheckBoxType::DrawMark(CDC* dc, const RECT& box, long style, int value, bool highlighted, int size) {
-  CPen black(PS_SOLID, 1, RGB(0, 0, 0)), white(PS_SOLID, 1, RGB(255, 255, 255));
-  CPen* pen = value == 2 ? &m_shadowPen : (highlighted ? &white : &black);
+void CUGCheckBoxType::DrawMark(CDC* dc, const RECT& box, long style, int value, bool highlighted, int size,
+                               double scale) {
+  const auto px = [scale](int pixels) { return mirrow::Scaled(pixels, scale); };
+  const int one = std::max(1, px(1));
+  CPen black(PS_SOLID, one, RGB(0, 0, 0)), white(PS_SOLID, one, RGB(255, 255, 255)),
+      shadow(PS_SOLID, one, ::GetSysColor(COLOR_BTNSHADOW));
+  CPen* pen = value == 2 ? &shadow : (highlighted ? &white : &black);
   CPen* old = dc->SelectObject(pen);
   const int l = box.left, t = box.top, r = box.right, b = box.bottom;
-  const int strokes = size >= 10 ? 3 : 1;
+  // A mark of three strokes, one pixel apart, in a box of 10 pixels or more.
+  const int strokes = size >= px(10) ? 3 : 1;
   if (style & kCircular) {
     LOGPEN lp{};
     pen->GetLogPen(&lp);
     CBrush fill(lp.lopnColor);
     CBrush* oldBrush = dc->SelectObject(&fill);
-    dc->Ellipse(l + 2, t + 2, r - 2, b - 2);
+    dc->Ellipse(l + px(2), t + px(2), r - px(2), b - px(2));
     dc->SelectObject(oldBrush);
   } else if (style & kAlternateMark) {
     for (int i = 0; i < strokes; ++i) {
-      dc->MoveTo(l + 2, b - 4 - i);
-      dc->LineTo(l + 4, b - 2 - i);
-      dc->LineTo(r - 2, t + 2 - i);
+      dc->MoveTo(l + px(2), b - px(4) - i * one);
+      dc->LineTo(l + px(4), b - px(2) - i * one);
+      dc->LineTo(r - px(2), t + px(2) - i * one);
     }
   } else {
     const int middle = t + (b - t) / 2, bend = l + (r - l) * 2 / 5;
     for (int i = 0; i < strokes; ++i) {
-      dc->MoveTo(l + 2, middle - 1 + i);
-      dc->LineTo(bend, b - 4 + i);
-      dc->LineTo(r - 2, t + 2 + i);
+      dc->MoveTo(l + px(2), middle - px(1) + i * one);
+      dc->LineTo(bend, b - px(4) + i * one);
+      dc->LineTo(r - px(2), t + px(2) + i * one);
     }
   }
   dc->SelectObject(old);
@@ -170,16 +198,17 @@ void CUGCheckBoxType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* ce
   const COLORREF back = GetBackColor(row, cell, selected, current);
   DrawBackground(dc, &inner, back, static_cast<int>(row), col, cell, current > 0, selected > 0);
   const int size = std::min(static_cast<int>(12 * scale), static_cast<int>((rect->bottom - rect->top) - 6 * scale));
-  const RECT box = BoxOf(*rect, cell, size);
+  const RECT box = BoxOf(*rect, cell, size, scale);
   if (size > 5) {
-    DrawBox(dc, box, style, highlighted);
+    DrawBox(dc, box, style, highlighted, scale);
     const bool dithered = (value == 2 && !(style & kCircular)) || cell->GetReadOnly();
-    if (dithered) FillDitheredRect(dc, CRect(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1));
-    if (value > 0) DrawMark(dc, box, style, value, highlighted, size);
+    const int one = std::max(1, mirrow::Scaled(1, scale));
+    if (dithered) FillDitheredRect(dc, CRect(box.left + one, box.top + one, box.right - one, box.bottom - one));
+    if (value > 0) DrawMark(dc, box, style, value, highlighted, size, scale);
   }
   if (style & kNoLabel) return;
   RECT label = inner;
-  label.left = rect->left + size + 6;
+  label.left = rect->left + size + mirrow::Scaled(6, scale);
   if (label.right <= label.left) return;
   const int saved = m_drawLabelText;
   m_drawLabelText = 1;

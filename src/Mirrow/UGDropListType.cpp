@@ -158,25 +158,21 @@ int CUGDropListType::StartDropList() {
 }
 
 void CUGDropListType::DrawButton(CDC* dc, const RECT& strip, bool pressed, bool readOnly) {
+  const double scale = dc->IsPrinting() ? m_printScale : 1.0;
   RECT edge = strip;
-  dc->DrawEdge(&edge, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_ADJUST);
+  mirrow::DrawEdgeLines(dc, &edge, pressed ? EDGE_SUNKEN : EDGE_RAISED, std::max(1, mirrow::Scaled(1, scale)));
   dc->FillRect(&edge, &m_brush);
   CPen* old = dc->SelectObject(&m_pen);
   dc->MoveTo(strip.left, strip.top);
   dc->LineTo(strip.left, strip.bottom);
   dc->SelectObject(old);
-  DrawDropArrow(dc, strip, readOnly);
+  DrawDropArrow(dc, strip, readOnly, scale);
 }
 
-void CUGDropListType::DrawDropArrow(CDC* dc, const RECT& strip, bool readOnly) {
+void CUGDropListType::DrawDropArrow(CDC* dc, const RECT& strip, bool readOnly, double scale) {
   if (dc->IsPrinting()) {
-    const int w = strip.right - strip.left, h = strip.bottom - strip.top;
-    POINT triangle[3] = {{strip.left + w * 3 / 10, strip.top + h * 5 / 12},
-                         {strip.left + w * 7 / 10, strip.top + h * 5 / 12},
-                         {strip.left + w / 2, strip.top + h * 7 / 12}};
-    dc->SelectStockObject(BLACK_BRUSH);
+    mirrow::SmallArrow(dc, strip, RGB(0, 0, 0), false, scale);
     dc->SelectStockObject(BLACK_PEN);
-    dc->Polygon(triangle, 3);
     dc->MoveTo(strip.left, strip.top);
     dc->LineTo(strip.right, strip.top);
     return;

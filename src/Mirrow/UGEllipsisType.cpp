@@ -42,7 +42,7 @@ void CUGEllipsisType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* ce
         UGXPThemes::WriteText(window, dc->GetSafeHdc(), XPCellTypeButton, state, "...", 3,
                               DT_CENTER | DT_VCENTER | DT_SINGLELINE, &face))) {
     dc->SetBkColor(::GetSysColor(COLOR_BTNFACE));
-    mirrow::DrawButtonFace(dc, button, pressed, &m_facePen, &m_faceBrush);
+    mirrow::DrawButtonFace(dc, button, pressed, &m_facePen, &m_faceBrush, std::max(1, mirrow::Scaled(1, scale)));
     const int x0 = button.left + (mirrow::Scaled(m_btnWidth, scale) - mirrow::Scaled(7, scale)) / 2;
     const int y0 = button.top + ((button.bottom - button.top) / 4) * 3;
     const int dot = std::max(1, mirrow::Scaled(2, scale));

@@ -22,10 +22,11 @@ CUGExpandType::CUGExpandType() {
 
 const UGID* CUGExpandType::GetUGID() { return &kExpandId; }
 
-RECT CUGExpandType::GlyphBox(const RECT& rect) {
-  const int top = rect.top + (rect.bottom - rect.top - kGlyph) / 2;
+RECT CUGExpandType::GlyphBox(const RECT& rect, double scale) {
+  const int side = mirrow::Scaled(kGlyph, scale);
+  const int top = rect.top + (rect.bottom - rect.top - side) / 2;
   const int left = rect.left + (top - rect.top);
-  return RECT{left, top, left + kGlyph, top + kGlyph};
+  return RECT{left, top, left + side, top + side};
 }
 
 CUGExpandType::GroupData* CUGExpandType::GetCellData(int col, long row) {
@@ -131,17 +132,18 @@ void CUGExpandType::ShowGroups(bool show) {
   m_ctrl->RedrawAll();
 }
 
-void CUGExpandType::MakeBitmap(CDC* dc, const RECT& glyph, bool expanded) {
+void CUGExpandType::MakeBitmap(CDC* dc, const RECT& glyph, bool expanded, double scale) {
   const int height = glyph.bottom - glyph.top;
   for (int i = 0; i < height; ++i) {
     const int shade = 255 - 60 * i / std::max(1, height);
     dc->FillSolidRect(glyph.left, glyph.top + i, glyph.right - glyph.left, 1, RGB(shade, shade, shade));
   }
-  CBrush frame(RGB(128, 128, 128));
-  dc->FrameRect(&glyph, &frame);
-  const int midX = (glyph.left + glyph.right) / 2, midY = (glyph.top + glyph.bottom) / 2;
-  dc->FillSolidRect(glyph.left + 2, midY, glyph.right - glyph.left - 4, 1, RGB(0, 0, 0));
-  if (!expanded) dc->FillSolidRect(midX, glyph.top + 2, 1, glyph.bottom - glyph.top - 4, RGB(0, 0, 0));
+  const int line = std::max(1, mirrow::Scaled(1, scale)), inset = mirrow::Scaled(2, scale);
+  mirrow::FrameBox(dc, glyph, line, RGB(128, 128, 128));
+  // The signs' lines are one pixel thick on screen, crossing at the box's middle pixel.
+  const int midX = (glyph.left + glyph.right - line) / 2, midY = (glyph.top + glyph.bottom - line) / 2;
+  dc->FillSolidRect(glyph.left + inset, midY, glyph.right - glyph.left - 2 * inset, line, RGB(0, 0, 0));
+  if (!expanded) dc->FillSolidRect(midX, glyph.top + inset, line, glyph.bottom - glyph.top - 2 * inset, RGB(0, 0, 0));
 }
 
 void CUGExpandType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected, int current) {
@@ -151,13 +153,15 @@ void CUGExpandType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell
   dc->FillSolidRect(rect, marked ? RGB(49, 106, 197) : RGB(255, 255, 255));
   const bool own = cell->GetExtraMemSize() >= static_cast<long>(sizeof(GroupData));
   const bool expanded = !own || static_cast<const GroupData*>(cell->GetExtraMemPtr())->expanded;
-  const RECT glyph = GlyphBox(*rect);
-  MakeBitmap(dc, glyph, expanded);
-  dc->FillSolidRect(rect->left, rect->bottom - 2, rect->right - rect->left, 2, RGB(123, 163, 224));
+  const double scale = dc->IsPrinting() ? m_printScale : 1.0;
+  const RECT glyph = GlyphBox(*rect, scale);
+  MakeBitmap(dc, glyph, expanded, scale);
+  const int band = mirrow::Scaled(2, scale);
+  dc->FillSolidRect(rect->left, rect->bottom - band, rect->right - rect->left, band, RGB(123, 163, 224));
   const mirrow::FontScope font(dc, &m_font, m_printScale);
   dc->SetBkMode(TRANSPARENT);
   dc->SetTextColor(marked ? RGB(255, 255, 255) : RGB(55, 104, 185));
-  RECT text{glyph.right + 8, rect->top, rect->right, rect->bottom - 2};
+  RECT text{glyph.right + mirrow::Scaled(8, scale), rect->top, rect->right, rect->bottom - band};
   if (const char* shown = cell->GetText(); shown && *shown)
     dc->DrawText(shown, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
 }

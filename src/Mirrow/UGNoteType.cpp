@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CellTypeParts.h"
 #include "UGCtrl.h"
 #include "UGGrid.h"
 #include "platform/windowdc.h"
@@ -114,7 +115,8 @@ void CUGNoteType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, 
   CUGCellType::OnDraw(dc, rect, col, row, cell, selected, current);
   const char* label = cell->GetLabelText();
   if (!cell->IsPropertySet(UGCELL_LABEL_SET) || !label || !*label) return;
-  POINT corner[3] = {{rect->right, rect->top}, {rect->right, rect->top + 6}, {rect->right - 6, rect->top}};
+  const int size = mirrow::Scaled(6, dc->IsPrinting() ? m_printScale : 1.0);
+  POINT corner[3] = {{rect->right, rect->top}, {rect->right, rect->top + size}, {rect->right - size, rect->top}};
   CBrush red(RGB(255, 0, 0));
   CPen redPen(PS_SOLID, 1, RGB(255, 0, 0));
   CBrush* oldBrush = dc->SelectObject(&red);

@@ -88,9 +88,13 @@ void CUGPieChartType::OnDrawChartData(CDC* dc, RECT* rect, CUGCell* cell, int, i
       if (value > 0) sum += value;
     }
   if (!(sum > 0)) return;
-  const int separation = m_separation == 0 && (cell->GetCellTypeEx() & kWideSeparation) ? 2 : m_separation;
+  // The gaps are screen pixels, at the print scale on paper.
+  const double scale = dc->IsPrinting() ? m_printScale : 1.0;
+  const int separation =
+      mirrow::Scaled(m_separation == 0 && (cell->GetCellTypeEx() & kWideSeparation) ? 2 : m_separation, scale);
+  const int margin = separation + mirrow::Scaled(2, scale);
   RECT pie = *rect;
-  InflateRect(&pie, -(separation + 2), -(separation + 2));
+  InflateRect(&pie, -margin, -margin);
   if (m_squarePie) {
     const int side = std::min(pie.right - pie.left, pie.bottom - pie.top);
     pie.left += (pie.right - pie.left - side) / 2;
@@ -102,21 +106,22 @@ void CUGPieChartType::OnDrawChartData(CDC* dc, RECT* rect, CUGCell* cell, int, i
   const double factor = 360 / sum;
   std::size_t last = slices.size();
   while (last > 0 && !(slices[last - 1].value > 0)) --last;
+  const int away = separation + std::max(1, mirrow::Scaled(1, scale));
   int start = 0;
   for (std::size_t i = 0; i < last; ++i) {
     if (!(slices[i].value > 0)) continue;
     const int end = i + 1 == last ? 360 : start + static_cast<int>(factor * slices[i].value);
-    if (end > start) DrawPieSlice(dc, pie, start, end, separation, slices[i].color);
+    if (end > start) DrawPieSlice(dc, pie, start, end, separation, slices[i].color, away);
     start = std::max(start, end);
   }
 }
 
-void CUGPieChartType::DrawPieSlice(CDC* dc, const RECT& rect, int start, int end, int separation, COLORREF color) {
+void CUGPieChartType::DrawPieSlice(CDC* dc, const RECT& rect, int start, int end, int separation, COLORREF color,
+                                   int away) {
   RECT box = rect;
   if (separation > 0) {
     const double middle = (start + end) / 2.0 * kRadians;
-    OffsetRect(&box, static_cast<int>((separation + 1) * std::cos(middle)),
-               static_cast<int>((separation + 1) * std::sin(middle)));
+    OffsetRect(&box, static_cast<int>(away * std::cos(middle)), static_cast<int>(away * std::sin(middle)));
   }
   const int width = box.right - box.left, height = box.bottom - box.top;
   const int cx = box.left + width / 2, cy = box.top + height / 2;

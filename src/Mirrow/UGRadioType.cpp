@@ -50,6 +50,10 @@ void CUGRadioType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell,
   dc->SetBkMode(TRANSPARENT);
   if (CFont* font = cell->GetFont()) dc->SelectObject(font);
   const int h = std::max<int>(1, dc->GetTextExtent("X", 1).cy);
+  // The buttons' margins are screen pixels, on paper at the print scale as the font is.
+  const double scale = dc->IsPrinting() ? m_printScale : 1.0;
+  const auto px = [scale](int pixels) { return mirrow::Scaled(pixels, scale); };
+  CPen outline(PS_SOLID, std::max(1, px(1)), RGB(0, 0, 0));
   const int chosen = static_cast<int>(cell->GetNumber());
   const std::string label = cell->GetLabelText() ? cell->GetLabelText() : "";
   const short alignment = cell->GetAlignment();
@@ -60,28 +64,28 @@ void CUGRadioType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell,
     if (end == std::string::npos) break;
     const std::string text = label.substr(start, end - start);
     start = end + 1;
-    const int top = inner.top + 1 + i * h;
+    const int top = inner.top + px(1) + i * h;
     if (top >= inner.bottom) break;
-    const RECT button{inner.left + 3, top + 2, inner.left + h, top + h - 2};
+    const RECT button{inner.left + px(3), top + px(2), inner.left + h, top + h - px(2)};
     const UGXPCellType style = i == chosen ? kThemeSet : kThemeClear;
     if (!(Themed() && UGXPThemes::DrawBackground(window, dc->GetSafeHdc(), style, ThemeStateNormal, &button, &button))) {
-      CPen* oldPen = dc->SelectObject(&m_black);
+      CPen* oldPen = dc->SelectObject(dc->IsPrinting() ? &outline : &m_black);
       CGdiObject* oldBrush = dc->SelectStockObject(WHITE_BRUSH);
       dc->Ellipse(&button);
       if (i == chosen) {
         dc->SelectStockObject(BLACK_BRUSH);
-        dc->Ellipse(button.left + 2, button.top + 2, button.right - 2, button.bottom - 2);
+        dc->Ellipse(button.left + px(2), button.top + px(2), button.right - px(2), button.bottom - px(2));
       }
       dc->SelectObject(oldPen);
       if (oldBrush) dc->SelectObject(oldBrush);
     }
-    RECT line{inner.left + 3 + h, top, inner.right, top + h};
+    RECT line{inner.left + px(3) + h, top, inner.right, top + h};
     const CSize size = dc->GetTextExtent(text.c_str(), static_cast<int>(text.size()));
-    int x = line.left + 3;
+    int x = line.left + px(3);
     if (alignment & UG_ALIGNCENTER)
       x = line.left + (line.right - line.left - size.cx) / 2;
     else if (alignment & UG_ALIGNRIGHT)
-      x = line.right - size.cx - 3;
+      x = line.right - size.cx - px(3);
     if (!DrawThemedText(dc->GetSafeHdc(), x, top, &line, text.c_str(), static_cast<int>(text.size()), DT_NOPREFIX,
                         kThemeClear, ThemeStateNormal))
       dc->ExtTextOut(x, top, ETO_CLIPPED, &line, text.c_str(), static_cast<UINT>(text.size()), nullptr);

@@ -19,25 +19,19 @@ int ValueOf(CUGCell* cell) {
   return text ? std::clamp(std::atoi(text), 0, 100) : 0;
 }
 
-void HLine(CDC* dc, CPen* pen, int x1, int x2, int y) {
-  CPen* old = dc->SelectObject(pen);
-  dc->MoveTo(x1, y);
-  dc->LineTo(x2, y);
-  dc->SelectObject(old);
-}
-
 }  // namespace
 
 CUGSliderType::CUGSliderType() {
   m_canTextEdit = 0;
   m_canOverLap = 0;
-  m_lightPen.CreatePen(PS_SOLID, 1, RGB(200, 200, 200));
-  m_darkPen.CreatePen(PS_SOLID, 1, RGB(100, 100, 100));
 }
 
 const UGID* CUGSliderType::GetUGID() { return &kSliderId; }
 
-int CUGSliderType::ThumbX(const RECT& rect, int value) { return rect.left + (rect.right - rect.left - 6) * value / 100 + 3; }
+int CUGSliderType::ThumbX(const RECT& rect, int value, double scale) {
+  const int margin = mirrow::Scaled(3, scale);
+  return rect.left + (rect.right - rect.left - 2 * margin) * value / 100 + margin;
+}
 
 int CUGSliderType::ValueAt(const RECT& rect, int x) {
   const int width = std::max<int>(1, rect.right - rect.left - 6);
@@ -46,31 +40,36 @@ int CUGSliderType::ValueAt(const RECT& rect, int x) {
 
 void CUGSliderType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected, int current) {
   if (!m_themeOverride) m_useThemes = cell->UseThemes();
+  // Drawn in screen pixels, each `one` device pixels wide (more on paper).
+  const double scale = dc->IsPrinting() ? m_printScale : 1.0;
+  const auto px = [scale](int pixels) { return mirrow::Scaled(pixels, scale); };
+  const int one = std::max(1, px(1));
   RECT inner = *rect;
   DrawCellBorder(dc, rect, &inner, col, row, cell);
   dc->FillSolidRect(&inner, cell->GetBackColor());
-  if (inner.right - inner.left - 6 <= 6) return;
+  if (inner.right - inner.left - px(6) <= px(6)) return;
   const int middle = (inner.top + inner.bottom) / 2;
-  const int x = ThumbX(inner, ValueOf(cell));
+  const int x = ThumbX(inner, ValueOf(cell), scale);
   HWND window = mirrow::GridWindow(m_ctrl);
   const int state = current ? 2 : selected ? 4 : 1;
-  const RECT track{inner.left + 3, middle - 1, inner.right - 3, middle + 2};
+  const RECT track{inner.left + px(3), middle - one, inner.right - px(3), middle + 2 * one};
   if (!(Themed() && UGXPThemes::DrawBackground(window, dc->GetSafeHdc(), L"TRACKBAR", kTrackPart, state, &track, &track,
                                                true))) {
-    CPen black(PS_SOLID, 1, RGB(0, 0, 0));
-    HLine(dc, &black, track.left, track.right, middle - 1);
-    HLine(dc, &m_darkPen, track.left, track.right, middle);
-    HLine(dc, &black, track.left, track.right, middle + 1);
+    const int width = track.right - track.left;
+    dc->FillSolidRect(track.left, middle - one, width, one, RGB(0, 0, 0));
+    dc->FillSolidRect(track.left, middle, width, one, RGB(100, 100, 100));
+    dc->FillSolidRect(track.left, middle + one, width, one, RGB(0, 0, 0));
   }
-  const RECT thumbArea{x - 4, inner.top + 2, x + 4, inner.bottom - 2};
+  const RECT thumbArea{x - px(4), inner.top + px(2), x + px(4), inner.bottom - px(2)};
   if (Themed() && UGXPThemes::DrawBackground(window, dc->GetSafeHdc(), L"TRACKBAR", kThumbPart, state, &thumbArea,
                                              &thumbArea, true))
     return;
-  const int l = x - 2, r = x + 3, t = inner.top + 2, b = inner.bottom - 2;
+  // A raised block: black outside, a dark and a white edge, light grey inside.
+  const int l = x - px(2), r = x + px(3), t = inner.top + px(2), b = inner.bottom - px(2);
   dc->FillSolidRect(l, t, r - l, b - t, RGB(0, 0, 0));
-  dc->FillSolidRect(l + 1, t + 1, r - l - 2, b - t - 2, RGB(100, 100, 100));
-  dc->FillSolidRect(l + 1, t + 1, r - l - 3, b - t - 3, RGB(255, 255, 255));
-  dc->FillSolidRect(l + 2, t + 2, r - l - 4, b - t - 4, RGB(200, 200, 200));
+  dc->FillSolidRect(l + one, t + one, r - l - 2 * one, b - t - 2 * one, RGB(100, 100, 100));
+  dc->FillSolidRect(l + one, t + one, r - l - 3 * one, b - t - 3 * one, RGB(255, 255, 255));
+  dc->FillSolidRect(l + 2 * one, t + 2 * one, r - l - 4 * one, b - t - 4 * one, RGB(200, 200, 200));
 }
 
 int CUGSliderType::OnLClicked(int col, long row, int updn, RECT* rect, POINT* point) {

@@ -1,5 +1,7 @@
 #include "UGSortArrowType.h"
 
+#include <algorithm>
+
 #include "UGCtrl.h"
 
 namespace {
@@ -33,6 +35,9 @@ void CUGSortArrowType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* c
     a = left;
     right = left + m_arrowWidth;
   }
+  // On paper the lines are a screen pixel wide at the scale.
+  const int line = std::max(1, static_cast<int>(s));
+  CPen black(PS_SOLID, line, RGB(0, 0, 0)), white(PS_SOLID, line, RGB(255, 255, 255));
   CPen* old = dc->GetCurrentPen();
   if (!paper) {
     if (ascending) {
@@ -54,18 +59,18 @@ void CUGSortArrowType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* c
     const int m = height / 2;
     auto n = [s](double x) { return static_cast<int>(x * s); };
     if (ascending) {
-      dc->SelectStockObject(BLACK_PEN);
+      dc->SelectObject(&black);
       dc->MoveTo(right - n(8), top + m - n(4));
       Segment(dc, right - n(12), top + m - n(-4));
-      dc->SelectStockObject(WHITE_PEN);
+      dc->SelectObject(&white);
       Segment(dc, right - n(4), top + m - n(-4));
       Segment(dc, right - n(8), top + m - n(4));
     } else {
-      dc->SelectStockObject(BLACK_PEN);
+      dc->SelectObject(&black);
       dc->MoveTo(right - n(4), top + m - n(4));
       Segment(dc, right - n(12), top + m - n(4));
       Segment(dc, right - n(8), top + m - n(-4));
-      dc->SelectStockObject(WHITE_PEN);
+      dc->SelectObject(&white);
       Segment(dc, right - n(4), top + m - n(4));
     }
   }

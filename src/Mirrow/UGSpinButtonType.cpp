@@ -38,18 +38,9 @@ void CUGSpinButtonType::OnDraw(CDC* dc, RECT* rect, int col, long row, CUGCell* 
     const int state = pressed ? ThemeStatePressed : UGXPThemes::GetState(selected > 0, current > 0);
     if (Themed() && UGXPThemes::DrawBackground(window, dc->GetSafeHdc(), up ? kThemeUp : kThemeDown, state, &box, &box))
       return;
-    mirrow::DrawButtonFace(dc, box, pressed, &m_facePen, &m_faceBrush);
+    mirrow::DrawButtonFace(dc, box, pressed, &m_facePen, &m_faceBrush, std::max(1, mirrow::Scaled(1, scale)));
     if (rect->bottom - rect->top <= 9) return;
-    if (!dc->IsPrinting()) {
-      mirrow::SmallArrow(dc, box, RGB(0, 0, 0), up);
-      return;
-    }
-    const int w = box.right - box.left, h = box.bottom - box.top;
-    const int tip = up ? box.top + h / 3 : box.bottom - h / 3, base = up ? box.bottom - h / 3 : box.top + h / 3;
-    POINT triangle[3] = {{box.left + w * 3 / 10, base}, {box.left + w * 7 / 10, base}, {box.left + w / 2, tip}};
-    dc->SelectStockObject(BLACK_BRUSH);
-    dc->SelectStockObject(BLACK_PEN);
-    dc->Polygon(triangle, 3);
+    mirrow::SmallArrow(dc, box, RGB(0, 0, 0), up, scale);
   };
   button(RECT{strip.left, strip.top, strip.right, middle}, mine && m_upPressed, true);
   button(RECT{strip.left, middle, strip.right, strip.bottom}, mine && m_downPressed, false);

@@ -212,11 +212,12 @@ void CACStatusControl::ComputeProvisional(CPoint point) {
     const COleDateTime oldStart = ToDateTime(f.GmtStartDate, f.GmtStart);
     const COleDateTimeSpan shift = ToDateTime(f.newStartDate, f.newStartTime) - oldStart;
     FromDateTime(ToDateTime(f.GmtEndDate, f.GmtEnd) + shift, f.newEndDate, f.newEndTime);
-    // The row under the moved bar, counted below the time header.
-    const int row = (moved.top - m_nHeaderHeight - 20) / std::max(1, m_nRowHeight);
-    f.newAircraft = moved.top - m_nHeaderHeight - 20 >= 0 && row < static_cast<int>(m_rows.size())
-                        ? m_rows[static_cast<std::size_t>(row)]->AcNo
-                        : CString();
+    // The bar's top less its 20-pixel inset, counted in rows from the control's top: the time
+    // header's 45 pixels stand for the half row down to the bar's middle, so with the usual row
+    // height of 80 this is the row the user sees the bar in (5 pixels before its middle crosses).
+    const int row = (moved.top - 20) / std::max(1, m_nRowHeight);
+    f.newAircraft = row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[static_cast<std::size_t>(row)]->AcNo
+                                                                       : CString();
     const COleDateTime scheduled = ToDateTime(f.STDDate, f.STD);
     const COleDateTime base = f.ETDDate == 0 && f.ETD == 0 ? scheduled : ToDateTime(f.ETDDate, f.ETD);
     FromDateTime(base + shift, f.newEtdDate, f.newEtd);

@@ -1,15 +1,19 @@
 #include "SerialPort.h"
 
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "Memory/MemoryImpl.h"
 
@@ -38,6 +42,23 @@ LONG ErrnoToError(int error) {
   }
 }
 
+bool DriverCounts(int fd, SerialLineCounts& counts) {
+  serial_icounter_struct driver{};
+  if (::ioctl(fd, TIOCGICOUNT, &driver) != 0) return false;
+  counts.frame = static_cast<DWORD>(driver.frame);
+  counts.overrun = static_cast<DWORD>(driver.overrun);
+  counts.parity = static_cast<DWORD>(driver.parity);
+  counts.breaks = static_cast<DWORD>(driver.brk);
+  counts.bufferOverrun = static_cast<DWORD>(driver.buf_overrun);
+  return true;
+}
+
+std::atomic<SerialCountReader> g_countReader{DriverCounts};
+
+// The read-ahead holds what the opener asked the input queue to hold, within reason.
+constexpr size_t kDefaultReadAhead = 4096;
+constexpr size_t kMaxReadAhead = 1 << 20;
+
 int PollTimeout(DWORD timeout) { return timeout == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(timeout, 0x7FFFFFFF)); }
 
 }  // namespace
@@ -65,7 +86,11 @@ int CSerialPort::CheckPort(const char* name) {
 
 LONG CSerialPort::FromErrno() { return Fail(ErrnoToError(errno)); }
 
-LONG CSerialPort::Open(const char* name, DWORD, DWORD, BOOL overlapped) {
+SerialCountReader CSerialPort::SetCountReader(SerialCountReader reader) {
+  return g_countReader.exchange(reader ? reader : DriverCounts);
+}
+
+LONG CSerialPort::Open(const char* name, DWORD inQueue, DWORD, BOOL overlapped) {
   m_lastError = 0;
   if (IsOpen()) return Fail(ERROR_ALREADY_INITIALIZED);
   const CString device = DevicePath(name);
@@ -79,14 +104,27 @@ LONG CSerialPort::Open(const char* name, DWORD, DWORD, BOOL overlapped) {
     return Fail(error);
   }
   // A serial line carries bytes as they are: no echo, no line editing, no newline translation.
+  // Its line settings (speed, character size, parity, stop bits, flow control) are the device's
+  // default configuration, as the system set it up, and stay until the opener changes them.
   termios tio{};
   if (::tcgetattr(fd, &tio) == 0) {
+    const termios device = tio;
     ::cfmakeraw(&tio);
-    tio.c_cflag |= CLOCAL | CREAD;
+    constexpr tcflag_t kLineControl = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS;
+    constexpr tcflag_t kLineInput = IXON | IXOFF | INPCK;
+    tio.c_cflag = (tio.c_cflag & ~kLineControl) | (device.c_cflag & kLineControl) | CLOCAL | CREAD;
+    tio.c_iflag = (tio.c_iflag & ~kLineInput) | (device.c_iflag & kLineInput);
     ::tcsetattr(fd, TCSANOW, &tio);
   }
   m_fd = fd;
   m_overlapped = overlapped;
+  m_receivedEvents = 0;
+  m_readAhead.clear();
+  m_readAheadSize = inQueue ? std::min<size_t>(inQueue, kMaxReadAhead) : kDefaultReadAhead;
+  // Errors counted before this open belong to whoever had the line before.
+  m_errorsSeen = SerialLineCounts{};
+  g_countReader.load()(m_fd, m_errorsSeen);
+  m_eventsSeen = m_errorsSeen;
   SetMask(EV_BREAK | EV_ERR | EV_RXCHAR);
   if (m_lastError == 0) SetupReadTimeouts(EReadTimeoutNonblocking);
   return m_lastError;
@@ -97,6 +135,7 @@ LONG CSerialPort::Close() {
   if (IsOpen()) {
     ::close(m_fd);
     m_fd = -1;
+    m_readAhead.clear();
   }
   return m_lastError;
 }
@@ -160,9 +199,40 @@ LONG CSerialPort::WaitFor(short events, DWORD timeout) {
 LONG CSerialPort::WaitEvent(DWORD timeout) {
   if (CheckCall(timeout)) return m_lastError;
   if (WaitFor(POLLIN | POLLPRI, timeout)) return m_lastError;
-  // A terminal cannot be peeked, so the event character is not told apart from other bytes.
+  // A terminal cannot be peeked: the wait takes the bytes off the line to look for the event
+  // character, and reads hand them out first.
   m_receivedEvents |= EV_RXCHAR;
+  ReadAhead();
+  const DWORD errors = NewLineErrors(m_eventsSeen);
+  if (errors & CE_BREAK) m_receivedEvents |= EV_BREAK;
+  if (errors & ~CE_BREAK) m_receivedEvents |= EV_ERR;
   return m_lastError;
+}
+
+void CSerialPort::ReadAhead() {
+  while (m_readAhead.size() < m_readAheadSize) {
+    char buffer[512];
+    const size_t room = std::min(sizeof buffer, m_readAheadSize - m_readAhead.size());
+    const ssize_t n = ::read(m_fd, buffer, room);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    if (std::memchr(buffer, m_eventChar, static_cast<size_t>(n))) m_receivedEvents |= EV_RXFLAG;
+    m_readAhead.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+DWORD CSerialPort::NewLineErrors(SerialLineCounts& since) {
+  SerialLineCounts now;
+  // A line whose driver counts nothing (a pseudo-terminal has no line at all) reports none.
+  if (!g_countReader.load()(m_fd, now)) return 0;
+  DWORD errors = 0;
+  if (now.bufferOverrun != since.bufferOverrun) errors |= CE_RXOVER;
+  if (now.overrun != since.overrun) errors |= CE_OVERRUN;
+  if (now.parity != since.parity) errors |= CE_RXPARITY;
+  if (now.frame != since.frame) errors |= CE_FRAME;
+  if (now.breaks != since.breaks) errors |= CE_BREAK;
+  since = now;
+  return errors;
 }
 
 LONG CSerialPort::SetupHandshaking(int kind) {
@@ -287,6 +357,12 @@ LONG CSerialPort::Read(void* buffer, size_t length, DWORD* read, DWORD timeout) 
   done = 0;
   if (CheckCall(timeout)) return m_lastError;
   char* bytes = static_cast<char*>(buffer);
+  if (!m_readAhead.empty()) {
+    const size_t taken = std::min(length, m_readAhead.size());
+    std::memcpy(bytes, m_readAhead.data(), taken);
+    m_readAhead.erase(0, taken);
+    done = static_cast<DWORD>(taken);
+  }
   while (done < length) {
     const ssize_t n = ::read(m_fd, bytes + done, length - done);
     if (n > 0) {
@@ -305,6 +381,7 @@ LONG CSerialPort::Read(void* buffer, size_t length, DWORD* read, DWORD timeout) 
 LONG CSerialPort::Purge() {
   m_lastError = 0;
   if (!IsOpen()) return Fail(ERROR_INVALID_HANDLE);
+  m_readAhead.clear();
   if (::tcflush(m_fd, TCIOFLUSH) != 0) return FromErrno();
   return m_lastError;
 }
@@ -312,7 +389,10 @@ LONG CSerialPort::Purge() {
 LONG CSerialPort::Break() {
   m_lastError = 0;
   if (!IsOpen()) return Fail(ERROR_INVALID_HANDLE);
-  if (::tcsendbreak(m_fd, 0) != 0) return FromErrno();
+  // A break of 100 ms, as the line's devices expect; the terminal's own break lasts longer.
+  if (::ioctl(m_fd, TIOCSBRK) != 0) return FromErrno();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (::ioctl(m_fd, TIOCCBRK) != 0) return FromErrno();
   return m_lastError;
 }
 
@@ -325,7 +405,7 @@ DWORD CSerialPort::GetEventType() {
 DWORD CSerialPort::GetError() {
   m_lastError = 0;
   if (!IsOpen()) return Fail(ERROR_INVALID_HANDLE), 0;
-  return 0;  // the terminal layer reports line errors in the data stream, not as flags
+  return NewLineErrors(m_errorsSeen);
 }
 
 BOOL CSerialPort::ModemLine(int bit) {

@@ -87,10 +87,10 @@ struct Canvas {
 // Strongly red pixels: text drawn in red, anti-aliased.
 inline bool IsReddish(COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 110 && GetBValue(c) < 110; }
 
-// The leftmost and rightmost columns holding a reddish pixel, -1 when there is none.
-inline std::pair<int, int> RedColumns(const CSurface& surface) {
+// The leftmost and rightmost columns from `from` on holding a reddish pixel, -1 when there is none.
+inline std::pair<int, int> RedColumns(const CSurface& surface, int from = 0) {
   int first = -1, last = -1;
-  for (int x = 0; x < surface.Width(); ++x)
+  for (int x = from; x < surface.Width(); ++x)
     for (int y = 0; y < surface.Height(); ++y)
       if (IsReddish(surface.GetPixel(x, y))) {
         if (first < 0) first = x;
@@ -100,11 +100,12 @@ inline std::pair<int, int> RedColumns(const CSurface& surface) {
   return {first, last};
 }
 
-// Where the red text of a window sits: 0 left third, 1 middle, 2 right third; -1 when none.
-inline int RedTextPlace(HWND window) {
+// Where the red text of a window sits: 0 left third, 1 middle, 2 right third; -1 when none. The
+// text is looked for from column `from` on (a check box's label, beside its mark).
+inline int RedTextPlace(HWND window, int from = 0) {
   auto surface = orvex::display::Capture(window, true);
   if (!surface) return -1;
-  const auto [first, last] = RedColumns(*surface);
+  const auto [first, last] = RedColumns(*surface, from);
   if (first < 0) return -1;
   const int middle = (first + last) / 2;
   const int third = surface->Width() / 3;

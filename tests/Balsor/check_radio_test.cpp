@@ -20,6 +20,8 @@ using button_test::RedTextPlace;
 
 const char kCheckBox[] = "Standard.CheckBoxCtrl.1";
 const char kRadio[] = "Standard.RadioBoxCtrl.1";
+// Where the label begins, beside the mark drawn in the label's colour.
+const int kLabelFrom = ::GetSystemMetrics(SM_CXMENUCHECK) + ::GetSystemMetrics(SM_CXEDGE);
 const char kBindValue[] = "<binds><bind key=\"TextField\" value=\"DS.Rec.Value\" /></binds>";
 
 // A control element at (left, top), 120 x 24, bound to DS.Rec.Value when `bound`.
@@ -108,7 +110,7 @@ TEST_F(CheckBoxTest, TheLabelFollowsAlignInForeAndBackColour) {
   const Case cases[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"5", 0}};
   for (const Case& c : cases) {
     SetProp(*box, "Align", c.align);
-    EXPECT_EQ(RedTextPlace(box->GetHwnd()), c.place) << "Align " << c.align;
+    EXPECT_EQ(RedTextPlace(box->GetHwnd(), kLabelFrom), c.place) << "Align " << c.align;
   }
   auto surface = orvex::display::Capture(box->GetHwnd(), true);
   ASSERT_NE(surface, nullptr);
@@ -268,7 +270,7 @@ TEST_F(RadioTest, TheLabelFollowsAlign) {
   ASSERT_NE(r1, nullptr);
   for (const auto& [align, place] : {std::pair{"0", 0}, std::pair{"2", 2}, std::pair{"7", 0}}) {
     SetProp(*r1, "Align", align);
-    EXPECT_EQ(RedTextPlace(r1->GetHwnd()), place) << "Align " << align;
+    EXPECT_EQ(RedTextPlace(r1->GetHwnd(), kLabelFrom), place) << "Align " << align;
   }
 }
 

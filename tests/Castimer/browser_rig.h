@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,21 @@ inline void CloseBrowser() {
   MSG quit;
   while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
   }
+}
+
+// A value of the "Application" namespace in the working folder's config.xml, in place of one set
+// before; an empty value takes it out.
+inline void SetApplicationValue(const char* key, const char* value) {
+  std::ifstream in("config.xml");
+  std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const std::string line = std::string("    <Value Key=\"") + key + "\">";
+  config = std::regex_replace(config, std::regex(line + "[^<]*</Value>\n"), "");
+  if (*value) {
+    const std::string open = "<NameSpace Name=\"Application\">\n";
+    config.insert(config.find(open) + open.size(), line + value + "</Value>\n");
+  }
+  std::ofstream("config.xml", std::ios::trunc) << config;
 }
 
 // The position of a menu bar item by its text without the '&' of its key, or -1.

@@ -140,7 +140,8 @@ TEST_F(LayoutTest, ScreensComeBackWhereTheUserLeftThem) {
   ASSERT_NE(main, nullptr);
   // A place inside the screen: one beyond it comes back shrunk to fit.
   main->SetWindowPos(nullptr, 0, 0, 1024, 760, SWP_NOZORDER);
-  for (const char* code : {"0101", "0104", "0301"}) ASSERT_NE(main->OpenFormByTrCode(code, nullptr, 100), nullptr);
+  // Screens the desktop holds at their size: a larger one would be made as large as it holds.
+  for (const char* code : {"0101", "0105", "0301"}) ASSERT_NE(main->OpenFormByTrCode(code, nullptr, 100), nullptr);
   Pump();
   std::map<std::string, CChildFrame*> frames;
   for (CChildFrame* frame : Children(main)) frames[TrCodeOf(frame).GetString()] = frame;
@@ -205,6 +206,47 @@ TEST_F(LayoutTest, ScreensComeBackWhereTheUserLeftThem) {
   EXPECT_TRUE(Desktop(main).at("0301").visible);
 }
 
+// A desk that goes through a run without the desktop (MDI=NO) keeps its places, in both orders:
+// without the desktop each screen stands below the strip where it stood in the desktop, and saves
+// its place counted from there again.
+TEST_F(LayoutTest, ADeskKeepsItsPlacesWithAndWithoutTheDesktop) {
+  const auto places = [] {
+    castimer::FormLayoutRead read;
+    castimer::ReadFormLayout(ReadFile("UserData/LastFormLayout.xml"), read);
+    std::map<std::string, CRect> out;
+    for (const castimer::FormLayoutEntry& entry : read.entries) out[entry.trCode.GetString()] = entry.placement.normal;
+    return out;
+  };
+  for (const bool desktopFirst : {true, false}) {
+    SCOPED_TRACE(desktopFirst ? "with the desktop first" : "without it first");
+    WriteStartScreen(harnish::START_LAST_SCREEN, "");
+    WriteLayout("UserData/LastFormLayout.xml", {"0101", "0104", "0301"});
+    const std::map<std::string, CRect> stored = places();
+    for (const bool desktop : {desktopFirst, !desktopFirst, desktopFirst}) {
+      castimer_test::SetApplicationValue("MDI", desktop ? "" : "NO");
+      CMainFrame* main = Start();
+      ASSERT_NE(main, nullptr);
+      ASSERT_EQ(main->IsMDIMode(), desktop);
+      orvex::display::PumpUntil([&] { Pump(); return GetApplication()->GetForms()->GetSize() == 3; }, 10000);
+      if (!desktop) {
+        CRect strip;
+        main->GetWindowRect(&strip);
+        CArray<IFormCtrl*, IFormCtrl*>* forms = GetApplication()->GetForms();
+        ASSERT_EQ(forms->GetSize(), 3);
+        for (INT_PTR i = 0; i < forms->GetSize(); ++i) {
+          CRect dialog;
+          ::GetWindowRect(::GetAncestor((*forms)[i]->GetFormHwnd(), GA_ROOT), &dialog);
+          const CRect& was = stored.at((*forms)[i]->GetTrCode().GetString());
+          EXPECT_EQ(dialog.TopLeft(), CPoint(was.left, strip.bottom + was.top)) << (*forms)[i]->GetTrCode().GetString();
+        }
+      }
+      CloseBrowser();
+      EXPECT_EQ(places(), stored) << (desktop ? "with the desktop" : "without it");
+    }
+  }
+  castimer_test::SetApplicationValue("MDI", "");
+}
+
 TEST_F(LayoutTest, StartScreenModesOpenWhatTheyName) {
   struct Case {
     int mode;
@@ -267,7 +309,7 @@ TEST_F(LayoutTest, AWorkspaceSavedUnderANameLoadsLater) {
   WriteStartScreen(harnish::START_BLANK, "");
   CMainFrame* main = Start();
   ASSERT_NE(main, nullptr);
-  for (const char* code : {"0104", "0301"}) ASSERT_NE(main->OpenFormByTrCode(code, nullptr, 100), nullptr);
+  for (const char* code : {"0105", "0301"}) ASSERT_NE(main->OpenFormByTrCode(code, nullptr, 100), nullptr);
   Children(main)[0]->SetWindowPos(nullptr, 200, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   Pump();
   const std::map<std::string, Shown> saved = Desktop(main);

@@ -4,7 +4,10 @@
 // what the next start opens.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -130,6 +133,37 @@ class OptionsTest : public testing::Test {
   static HWND s_channel;
 };
 HWND OptionsTest::s_channel = nullptr;
+
+// The menu bar's keys reach every item: within each popup no two items share the letter of their
+// key (a shared one only moves the selection between them), and Alt+F, C opens File > Config...
+TEST_F(OptionsTest, TheMenuKeysReachTheOptionsDialog) {
+  const HMENU bar = ::GetMenu(m_main->m_hWnd);
+  std::vector<HMENU> popups;
+  for (int i = 0; i < ::GetMenuItemCount(bar); ++i)
+    if (HMENU popup = ::GetSubMenu(bar, i)) popups.push_back(popup);
+  for (std::size_t p = 0; p < popups.size(); ++p) {
+    std::map<char, std::string> keys;
+    for (int i = 0; i < ::GetMenuItemCount(popups[p]); ++i) {
+      if (HMENU sub = ::GetSubMenu(popups[p], i)) popups.push_back(sub);
+      char text[128] = "";
+      ::GetMenuString(popups[p], static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      const char* amp = std::strchr(text, '&');
+      if (!amp || !amp[1] || amp[1] == '&') continue;
+      const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(amp[1])));
+      const auto [at, fresh] = keys.emplace(key, text);
+      EXPECT_TRUE(fresh) << "\"" << text << "\" and \"" << at->second << "\" share the key " << key;
+    }
+  }
+  CString title;
+  orvex::test::PushAnswer([](HWND) { orvex::display::KeyPress('C'); });
+  orvex::test::PushAnswer([&](HWND dialog) {
+    CWnd::FromHandle(dialog)->GetWindowText(title);
+    ClickCentre(::GetDlgItem(dialog, kOk));
+  });
+  orvex::display::KeyPress('F', orvex::display::kAlt);
+  Pump();
+  EXPECT_EQ(title, "Config");
+}
 
 TEST_F(OptionsTest, AHotKeySetInTheDialogOpensItsScreen) {
   CString picked, key;

@@ -48,6 +48,7 @@ using castimer_test::App;
 using castimer_test::Children;
 using castimer_test::CloseBrowser;
 using castimer_test::Pump;
+using castimer_test::SetApplicationValue;
 using castimer_test::StartOffline;
 
 CString WindowText(HWND window) {
@@ -68,20 +69,6 @@ IFormCtrl* OpenForm(const char* code) {
   for (INT_PTR i = 0; forms && i < forms->GetSize(); ++i)
     if ((*forms)[i]->GetTrCode() == code) return (*forms)[i];
   return nullptr;
-}
-
-// Sets one value of the installation's config.xml ("Application" namespace); "" removes it.
-void SetApplicationValue(const char* key, const char* value) {
-  std::ifstream in("config.xml");
-  std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  const std::string line = std::string("    <Value Key=\"") + key + "\">";
-  config = std::regex_replace(config, std::regex(line + "[^<]*</Value>\n"), "");
-  if (*value) {
-    const std::string open = "<NameSpace Name=\"Application\">\n";
-    config.insert(config.find(open) + open.size(), line + value + "</Value>\n");
-  }
-  std::ofstream("config.xml", std::ios::trunc) << config;
 }
 
 // Right-clicks a point of `window` and picks the item at `position` of the menu that pops up.

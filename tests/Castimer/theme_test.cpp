@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,10 @@
 #include "api/Application.h"
 #include "api/FormCtrl.h"
 #include "browser_rig.h"
+#include "platform/combobox.h"
 #include "platform/display.h"
+#include "platform/dockpane.h"
+#include "platform/listbox.h"
 #include "platform/testhook.h"
 #include "ShChart.h"
 #include "Sheet.h"
@@ -190,19 +195,28 @@ TEST_F(ThemeTest, AColourThemeChangesEveryBarAndPane) {
   for (size_t i = 0; i < std::size(parts); ++i) before[i] = ColourAt(main->m_hWnd, parts[i]);
   orvex::display::CapturePng(main->m_hWnd, "theme-1.png");
 
-  // The View > Color items, clicked, give the palettes their names say: "Black" a screen near
-  // black, "Blue" a light blue one.
+  // The View > Color items, clicked, give the palettes their names say: "Green" (the first) a
+  // light green screen, "Black" one near black, "Yellow" a light yellow one and "Blue" a light
+  // blue one.
+  const auto green = [](COLORREF c) { return GetGValue(c) > GetRValue(c) + 10 && GetGValue(c) > GetBValue(c) + 10; };
+  const auto black = [](COLORREF c) { return Contrast(c, RGB(0, 0, 0)) < 2.0; };
+  const auto yellow = [](COLORREF c) {
+    return GetRValue(c) > GetBValue(c) + 30 && GetGValue(c) > GetBValue(c) + 30 && std::abs(GetRValue(c) - GetGValue(c)) < 20;
+  };
+  const auto blue = [](COLORREF c) { return GetBValue(c) > GetRValue(c) + 15; };
+  EXPECT_TRUE(green(before[std::size(parts) - 1])) << "Green";
   const struct {
     const char* item;
     int theme;
-    bool dark;
-  } named[] = {{"Black", 2, true}, {"Blue", 3, false}};
+    std::function<bool(COLORREF)> looks;
+  } named[] = {{"Black", 2, black}, {"Yellow", 4, yellow}, {"Blue", 3, blue}};
   for (const auto& colour : named) {
     PickColourByMenu(main, colour.item);
     EXPECT_EQ(main->GetColorTheme(), colour.theme) << colour.item;
     const COLORREF screen = ColourAt(main->m_hWnd, parts[std::size(parts) - 1]);
-    EXPECT_EQ(Contrast(screen, RGB(0, 0, 0)) < 2.0, colour.dark) << colour.item;
-    if (!colour.dark) EXPECT_GT(GetBValue(screen), GetRValue(screen) + 15) << colour.item;
+    EXPECT_TRUE(colour.looks(screen)) << colour.item << ": the screen shows " << std::hex << screen;
+    for (const auto& other : named)
+      if (&other != &colour) EXPECT_FALSE(other.looks(screen)) << colour.item << " looks " << other.item;
   }
   EXPECT_EQ(main->GetColorTheme(), 3);
   EXPECT_STREQ(CResourceFactory::GetResourceSet(), "Resource2");
@@ -285,31 +299,56 @@ TEST_F(ThemeTest, StatusLinesSetByScriptsReadOnEveryTheme) {
   g_refuseRequests = false;
 }
 
-// How well a control's text reads on what it is drawn on, from a picture of its screen: each row
-// of the text's box is drawn on the colour its left end shows (a button's face runs from light to
-// dark down its height), and the pixel that stands out most from its row's colour is the core of
-// a stroke, in the text's own colour. 0 when the box holds no text.
-double ReadContrast(const CSurface& shot, const CRect& box) {
+// How well text reads on what it is drawn on, from a picture: a pixel that differs from the back
+// behind it (`backAt`, by default the colour at the left end of its row) belongs to a stroke, and
+// the pixel that stands out most is the core of a stroke, in the text's own colour. Where the back
+// changes down the text (a button's face runs from light to dark down its height) the upper and
+// lower halves are judged apart, as one may read where the other does not, and the lesser counts.
+// 0 when the box holds no text.
+using BackAt = std::function<COLORREF(int x, int y)>;
+double ReadContrast(const CSurface& shot, const CRect& box, BackAt backAt = nullptr) {
   const int top = std::max(0, static_cast<int>(box.top)), bottom = std::min(shot.Height(), static_cast<int>(box.bottom));
   const int left = std::max(0, static_cast<int>(box.left)), right = std::min(shot.Width(), static_cast<int>(box.right));
-  double best = 0;
-  int inked = 0;
-  for (int y = top; y < bottom; ++y) {
-    const COLORREF back = shot.GetPixel(left, y);
+  if (!backAt) backAt = [&](int, int y) { return shot.GetPixel(left, y); };
+  std::vector<double> best(static_cast<std::size_t>(std::max(0, bottom - top)), 0.0);
+  int inked = 0, first = -1, last = -1;
+  for (int y = top; y < bottom; ++y)
     for (int x = left + 1; x < right; ++x) {
-      const COLORREF pixel = shot.GetPixel(x, y);
+      const COLORREF back = backAt(x, y), pixel = shot.GetPixel(x, y);
       if (pixel == back) continue;
       ++inked;
-      best = std::max(best, Contrast(pixel, back));
+      if (first < 0) first = y;
+      last = y;
+      double& row = best[static_cast<std::size_t>(y - top)];
+      row = std::max(row, Contrast(pixel, back));
     }
+  if (inked <= 10) return 0;
+  if (backAt(left, first) == backAt(left, last)) return *std::max_element(best.begin(), best.end());
+  const int middle = (first + last) / 2;
+  double upper = 0, lower = 0;
+  for (int y = first; y <= last; ++y) {
+    double& half = y <= middle ? upper : lower;
+    half = std::max(half, best[static_cast<std::size_t>(y - top)]);
   }
-  return inked > 10 ? best : 0;
+  return first == last ? upper : std::min(upper, lower);
 }
 
+CRect ClientIn(HWND window, HWND in) {
+  CRect box;
+  ::GetClientRect(window, &box);
+  ::MapWindowPoints(window, in, reinterpret_cast<POINT*>(&box), 2);
+  return box;
+}
+
+bool IsEditTag(const CString& tag) { return tag == "Edit" || tag == "SpinEdit" || tag == "CurEdit" || tag == "MaskEdit"; }
+bool IsComboTag(const CString& tag) { return tag == "Combo" || tag == "CodeCombo"; }
+
 // The part of a control's window that holds its text, in the coordinates of `in`: a button's
-// face inside its border and focus mark, a check box's or radio button's caption beside its mark,
-// a label inside its frame. Empty for controls that show no text of their own.
-CRect TextBox(CCtrlBase* control, const CString& tag, HWND in) {
+// face inside its border and focus mark, a check box's or radio button's caption beside its mark
+// and inside the focus mark, a label inside its frame, a combo's field, an edit's text inside its
+// frame, or, while the edit shows a selection, the selection. Empty for controls that show no text
+// of their own.
+CRect TextBox(CCtrlBase* control, const CString& tag, HWND in, const CSurface& shot) {
   const HWND window = control->GetHwnd();
   CRect box;
   if (window) {
@@ -321,16 +360,114 @@ CRect TextBox(CCtrlBase* control, const CString& tag, HWND in) {
     control->GetRect(&box);
     ::MapWindowPoints(control->GetParentWindow(), in, reinterpret_cast<POINT*>(&box), 2);
   }
-  if (tag == "Button") box.DeflateRect(5, 5);
-  else if (tag == "CheckBox" || tag == "RadioButton") box.left += box.Height() + 2;
-  else if (tag == "Label") box.DeflateRect(2, 2);
-  else return CRect();
+  if (tag == "Button") {
+    box.DeflateRect(5, 5);
+  } else if (tag == "CheckBox" || tag == "RadioButton") {
+    box.left += box.Height() + 2;
+    box.DeflateRect(0, 3, 3, 3);
+  } else if (tag == "Label") {
+    box.DeflateRect(2, 2);
+  } else if (IsComboTag(tag)) {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (!::GetComboBoxInfo(window, &info)) return CRect();
+    box = info.rcItem;
+    ::MapWindowPoints(window, in, reinterpret_cast<POINT*>(&box), 2);
+    box.DeflateRect(1, 1);
+  } else if (IsEditTag(tag)) {
+    // The edit is the control's window, or the one window inside it (a spin edit's).
+    HWND edit = window;
+    char name[32] = "";
+    ::GetClassName(edit, name, sizeof name);
+    if (CString(name).CompareNoCase("Edit") != 0)
+      if (HWND child = ::FindWindowEx(window, nullptr, "Edit", nullptr)) edit = child;
+    // Inside its frame, with the margin before the text as the first column.
+    box = ClientIn(edit, in);
+    box.DeflateRect(1, 1);
+  } else {
+    return CRect();
+  }
+  if (!IsComboTag(tag) && !IsEditTag(tag)) return box;
+  // A selection: the text on the highlight, from the highlight's first column to its last.
+  const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+  const int y = (box.top + box.bottom) / 2;
+  int first = -1, last = -1;
+  for (int x = std::max(0, static_cast<int>(box.left)); x < box.right && x < shot.Width() && y >= 0 && y < shot.Height(); ++x)
+    if (shot.GetPixel(x, y) == highlight) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  if (first >= 0 && last > first) {
+    box.left = first;
+    box.right = last + 1;
+  }
   return box;
 }
 
-// Every bundled screen and box in each of the four colour themes: the text of each label, button,
-// check box and radio button reads on what it is drawn on at 4.5:1 at least, measured from the
-// screen's picture. The table of what was measured is written beside the pictures.
+// The check box's or radio button's mark, in the coordinates of `in`: where the platform button
+// puts it, at the left and in the middle of its height.
+CRect MarkBox(CCtrlBase* control, HWND in) {
+  const CRect client = ClientIn(control->GetHwnd(), in);
+  const int size = ::GetSystemMetrics(SM_CXMENUCHECK);
+  const int top = client.top + (client.Height() - size) / 2;
+  return CRect(client.left, top, client.left + size, top + size);
+}
+
+// The control whose window is `focus` or the nearest that holds it, the form itself aside; null
+// when none of the form's controls is.
+CCtrlBase* ControlHolding(IFormCtrl* form, const CStringArray& names, HWND focus, CString* name) {
+  for (HWND at = focus; at && at != form->GetFormHwnd(); at = ::GetParent(at))
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+      CCtrlBase* control = form->FindControl(names[i]);
+      if (control && control->GetHwnd() == at) {
+        *name = names[i];
+        return control;
+      }
+    }
+  return nullptr;
+}
+
+// The table of what was measured: (screen | text) -> the contrast in each theme, in the order
+// first met.
+class ContrastTable {
+ public:
+  void Put(const std::string& key, int theme, double contrast) {
+    for (auto& r : m_rows)
+      if (r.first == key) {
+        r.second[theme - 1] = contrast;
+        return;
+      }
+    m_rows.emplace_back(key, std::array<double, 4>{});
+    m_rows.back().second[theme - 1] = contrast;
+  }
+  void Write(const char* file) const {
+    std::ofstream table(file);
+    table << "| screen | text | Green | Black | Blue | Yellow |\n|---|---|---|---|---|---|\n";
+    for (const auto& [key, values] : m_rows) {
+      table << "| " << key << " |";
+      for (double v : values) {
+        char cell[16] = "-";
+        if (v > 0) std::snprintf(cell, sizeof cell, "%.1f", v);
+        table << " " << cell << " |";
+      }
+      table << "\n";
+    }
+    std::printf("contrast table: %s/%s\n", std::filesystem::current_path().c_str(), file);
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::array<double, 4>>> m_rows;
+};
+
+const char* const kThemes[] = {"Green", "Black", "Blue", "Yellow"};
+
+// Every bundled screen and box in each of the four colour themes, as it opens and with each of
+// its controls in turn holding the focus (the Tab key moves it, as the user does): the text of
+// each label, button, check box, radio button, edit and drop-down (a focused one on the
+// highlight, an edit's text selected) reads on what it is drawn on at 4.5:1 at least, and so does
+// the selected line of each drop-down's list, dropped with Alt+Down; check and radio boxes are the
+// theme's field colour inside, their outline standing out from it. Measured from the screen's
+// picture; the table of what was measured is written beside the pictures.
 TEST_F(ThemeTest, EveryBundledScreensTextReadsOnEveryTheme) {
   ASSERT_TRUE(StartOffline());
   CMainFrame* main = GetMainFrame();
@@ -345,6 +482,7 @@ TEST_F(ThemeTest, EveryBundledScreensTextReadsOnEveryTheme) {
     const char* file;      // a box a screen opens, in a window of its own
     const char* argument;
     const char* click = nullptr;  // a control clicked before the picture (a screen's other state)
+    const char* fill = nullptr;   // a drop-down given a line, as the server's reply gives it one
   };
   const Screen screens[] = {
       {"Sample Screen", "0101", nullptr, nullptr},
@@ -353,7 +491,7 @@ TEST_F(ThemeTest, EveryBundledScreensTextReadsOnEveryTheme) {
       {"Control Gallery", "0104", nullptr, nullptr},
       {"Standard Controls", "0105", nullptr, nullptr},
       {"Caption-less Dialog", "0903", nullptr, nullptr},
-      {"Order Entry", "0201", nullptr, nullptr},
+      {"Order Entry", "0201", nullptr, nullptr, nullptr, "Account"},
       {"Order Entry, Sell", "0201", nullptr, nullptr, "Sell"},
       {"Balance", "0202", nullptr, nullptr},
       {"Quote", "0301", nullptr, "005930"},
@@ -368,21 +506,14 @@ TEST_F(ThemeTest, EveryBundledScreensTextReadsOnEveryTheme) {
       {"Ticker", nullptr, "Ticker.xml", nullptr},
       {"System order set", nullptr, "SystemOrderSet.xml", nullptr},
   };
-  const char* const themes[] = {"Green", "Black", "Blue", "Yellow"};
-  // (screen, control) -> the contrast in each theme, in the screens' order.
-  std::vector<std::pair<std::string, std::array<double, 4>>> rows;
-  const auto row = [&](const std::string& key) -> std::array<double, 4>& {
-    for (auto& r : rows)
-      if (r.first == key) return r.second;
-    rows.emplace_back(key, std::array<double, 4>{});
-    return rows.back().second;
-  };
+  ContrastTable table;
   CWnd host;
   ASSERT_TRUE(host.CreateEx(0, "STATIC", "contrast", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 700), nullptr, 0));
   for (int theme = 1; theme <= 4; ++theme) {
     PickColour(main, theme);
+    const COLORREF field = CResourceFactory::GetColor(0);
     for (const Screen& screen : screens) {
-      SCOPED_TRACE(std::string(screen.name) + ", theme " + themes[theme - 1]);
+      SCOPED_TRACE(std::string(screen.name) + ", theme " + kThemes[theme - 1]);
       CChildFrame* frame = nullptr;
       IFormCtrl* form = nullptr;
       if (screen.trCode) {
@@ -401,24 +532,108 @@ TEST_F(ThemeTest, EveryBundledScreensTextReadsOnEveryTheme) {
         ::GetClientRect(clicked, &rect);
         orvex::display::Click(clicked, 6, rect.bottom / 2);
       }
-      orvex::display::PumpUntil([&] { Pump(); return !::GetUpdateRect(window, nullptr, FALSE); }, 2000);
-      std::unique_ptr<CSurface> shot = orvex::display::Capture(window);
-      ASSERT_TRUE(shot);
+      if (screen.fill) {
+        // The accounts come from the server: the one account of the demo user, chosen.
+        const HWND combo = form->FindControl(screen.fill)->GetHwnd();
+        ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("20240001-01"));
+        ::SendMessage(combo, CB_SETCURSEL, 0, 0);
+        ::InvalidateRect(combo, nullptr, TRUE);
+      }
       CString picture;
-      picture.Format("contrast-%s%s%s-%s.png", screen.trCode ? screen.trCode : screen.file, screen.click ? "-" : "",
-                     screen.click ? screen.click : "", themes[theme - 1]);
-      shot->SavePng(picture);
+      picture.Format("contrast-%s%s%s-%s", screen.trCode ? screen.trCode : screen.file, screen.click ? "-" : "",
+                     screen.click ? screen.click : "", kThemes[theme - 1]);
+      const auto settled = [&] {
+        orvex::display::PumpUntil([&] { Pump(); return !::GetUpdateRect(window, nullptr, FALSE); }, 2000);
+        return orvex::display::Capture(window);
+      };
+      std::unique_ptr<CSurface> shot = settled();
+      ASSERT_TRUE(shot);
+      shot->SavePng(picture + ".png");
       CStringArray tags, names;
       form->FindControl(nullptr)->GetControlList(tags, names);
-      for (INT_PTR i = 0; i < tags.GetSize(); ++i) {
+      // One control's text, in the state named (empty: as the screen opened).
+      const auto measure = [&](const CSurface& on, INT_PTR i, const char* state, const CString& shown) {
         CCtrlBase* control = form->FindControl(names[i]);
-        const CRect box = control ? TextBox(control, tags[i], window) : CRect();
-        if (box.IsRectEmpty()) continue;
-        const double contrast = ReadContrast(*shot, box);
-        if (contrast == 0) continue;  // no text shown now
-        row(std::string(screen.name) + " | " + names[i].GetString() + " (" + tags[i].GetString() + ")")[theme - 1] =
-            contrast;
-        EXPECT_GE(contrast, rastwick::kReadableContrast) << names[i].GetString() << " in " << picture.GetString();
+        const CRect box = control ? TextBox(control, tags[i], window, on) : CRect();
+        if (box.IsRectEmpty()) return;
+        const double contrast = ReadContrast(on, box);
+        if (contrast == 0) return;  // no text shown now
+        table.Put(std::string(screen.name) + " | " + names[i].GetString() + " (" + tags[i].GetString() + ")" + state,
+                  theme, contrast);
+        EXPECT_GE(contrast, rastwick::kReadableContrast) << names[i].GetString() << state << " in " << shown.GetString();
+      };
+      for (INT_PTR i = 0; i < tags.GetSize(); ++i) {
+        measure(*shot, i, "", picture + ".png");
+        if (tags[i] != "CheckBox" && tags[i] != "RadioButton") continue;
+        CCtrlBase* control = form->FindControl(names[i]);
+        if (!control || !::IsWindowVisible(control->GetHwnd())) continue;
+        const CRect mark = MarkBox(control, window);
+        const COLORREF inside = shot->GetPixel(mark.left + (tags[i] == "CheckBox" ? 3 : mark.Width() / 2), mark.top + 2);
+        const COLORREF outline = shot->GetPixel(mark.left, mark.top + mark.Height() / 2);
+        EXPECT_EQ(inside, field) << names[i].GetString() << "'s box is not the theme's field colour in " << picture;
+        EXPECT_GE(Contrast(outline, inside), 3.0) << names[i].GetString() << "'s box outline in " << picture;
+      }
+      // A control holding the focus, and a drop-down's list, dropped with Alt+Down (F4 is a hot
+      // key of the browser): its selected line reads on the highlight.
+      const auto focusedState = [&](CCtrlBase* focused, const CString& name) {
+        INT_PTR i = 0;
+        while (names[i] != name) ++i;
+        const CString shown = picture + "-focus-" + name + ".png";
+        std::unique_ptr<CSurface> now = settled();
+        if (!now) return;
+        now->SavePng(shown);
+        measure(*now, i, ", focused", shown);
+        if (!IsComboTag(tags[i])) return;
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        orvex::display::KeyPress(VK_DOWN, orvex::display::kAlt);
+        Pump();
+        if (!::GetComboBoxInfo(focused->GetHwnd(), &info) || !::IsWindowVisible(info.hwndList)) return;
+        const int selected = static_cast<int>(::SendMessage(info.hwndList, LB_GETCURSEL, 0, 0));
+        CRect line;
+        std::unique_ptr<CSurface> list = orvex::display::Capture(info.hwndList);
+        const bool listed =
+            list && selected >= 0 &&
+            ::SendMessage(info.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(&line)) !=
+                LB_ERR;
+        orvex::display::KeyPress(VK_UP, orvex::display::kAlt);
+        Pump();
+        if (!listed) return;
+        const CString listShown = picture + "-list-" + name + ".png";
+        list->SavePng(listShown);
+        line.DeflateRect(1, 1);
+        const double contrast = ReadContrast(*list, line);
+        if (contrast == 0) return;
+        table.Put(std::string(screen.name) + " | " + name.GetString() + " (" + tags[i].GetString() +
+                      "), its list's selected line",
+                  theme, contrast);
+        EXPECT_GE(contrast, rastwick::kReadableContrast) << name.GetString() << "'s list in " << listShown;
+      };
+      // The focus goes from control to control with Tab, once round, from where the screen put
+      // it (a box in a window of its own is given it first). A control of several windows takes
+      // several presses; one that keeps Tab (a grid moves among its cells, a code combo takes it
+      // as Enter) ends the round.
+      CString none;
+      if (!ControlHolding(form, names, ::GetFocus(), &none)) ::SetFocus(window);
+      std::set<HWND> visited, measured;
+      for (INT_PTR step = 0; step <= 2 * tags.GetSize() + 1; ++step) {
+        orvex::display::KeyPress(VK_TAB);
+        Pump();
+        CString name;
+        CCtrlBase* focused = ControlHolding(form, names, ::GetFocus(), &name);
+        if (!focused || !visited.insert(::GetFocus()).second) break;
+        if (measured.insert(focused->GetHwnd()).second) focusedState(focused, name);
+      }
+      // The controls beyond such a one take the focus as the form gives it them.
+      for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+        CCtrlBase* control = form->FindControl(names[i]);
+        const HWND own = control ? control->GetHwnd() : nullptr;
+        if (!own || own == window || !::IsWindowVisible(own) || !::IsWindowEnabled(own) ||
+            !(::GetWindowLong(own, GWL_STYLE) & WS_TABSTOP) || !measured.insert(own).second)
+          continue;
+        ::SetFocus(own);
+        Pump();
+        focusedState(control, names[i]);
       }
       if (frame) frame->DestroyWindow();
       else application->CloseForm(form);
@@ -427,18 +642,42 @@ TEST_F(ThemeTest, EveryBundledScreensTextReadsOnEveryTheme) {
   }
   host.DestroyWindow();
   PickColour(main, 1);
-  std::ofstream table("contrast-table.md");
-  table << "| screen | text | Green | Black | Blue | Yellow |\n|---|---|---|---|---|---|\n";
-  for (const auto& [key, values] : rows) {
-    table << "| " << key << " |";
-    for (double v : values) {
-      char cell[16] = "-";
-      if (v > 0) std::snprintf(cell, sizeof cell, "%.1f", v);
-      table << " " << cell << " |";
+  table.Write("contrast-table.md");
+}
+
+// The captions of the two docking panes ("All Menu" and "User Menu") read on their gradient in
+// every theme; the gradient runs across, so each stroke is judged against the caption's colour
+// in its own column.
+TEST_F(ThemeTest, PaneCaptionsReadOnEveryTheme) {
+  ASSERT_TRUE(StartOffline());
+  CMainFrame* main = GetMainFrame();
+  ASSERT_NE(main, nullptr);
+  main->SetWindowPos(nullptr, 0, 0, 1000, 700, SWP_NOZORDER);
+  // View > WorkSpace Windows > Show/Hide MenuTree and UserMenu.
+  for (UINT command : {32773u, 32774u}) main->SendMessage(WM_COMMAND, command);
+  Pump();
+  ASSERT_NE(main->GetUserMenuTree().m_hWnd, nullptr);
+  const HWND panes[] = {::GetParent(main->GetMenuTree().m_hWnd), ::GetParent(main->GetUserMenuTree().m_hWnd)};
+  ContrastTable table;
+  for (int theme = 1; theme <= 4; ++theme) {
+    PickColour(main, theme);
+    for (HWND pane : panes) {
+      ASSERT_TRUE(::IsWindowVisible(pane));
+      char title[64] = "";
+      ::GetWindowText(pane, title, sizeof title);
+      SCOPED_TRACE(std::string(title) + ", theme " + kThemes[theme - 1]);
+      ::RedrawWindow(pane, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      std::unique_ptr<CSurface> shot = orvex::display::Capture(pane);
+      ASSERT_TRUE(shot);
+      shot->SavePng((std::string("caption-") + title + "-" + kThemes[theme - 1] + ".png").c_str());
+      const CRect caption(0, 0, shot->Width() - 20, CDockPane::kCaptionHeight - 1);
+      const double contrast = ReadContrast(*shot, caption, [&](int x, int) { return shot->GetPixel(x, 0); });
+      table.Put(std::string("Main window | ") + title + " (pane caption)", theme, contrast);
+      EXPECT_GE(contrast, rastwick::kReadableContrast);
     }
-    table << "\n";
   }
-  std::printf("contrast table: %s/contrast-table.md\n", std::filesystem::current_path().c_str());
+  PickColour(main, 1);
+  table.Write("caption-contrast-table.md");
 }
 
 // The chart of the chart screen, with its prices, a Fibonacci retracement and its highest and

@@ -21,6 +21,7 @@
 #include "platform/printdc.h"
 #include "platform/printinfo.h"
 #include "platform/testhook.h"
+#include "support/ScratchDesktop.h"
 
 namespace {
 
@@ -294,6 +295,8 @@ class MirrowOutput : public ::testing::Test {
  protected:
   std::string Path(const char* name) const { return m_dir.Path(name); }
   gridtest::OutputFolder m_dir{"mirrowout"};
+  // A desktop without a spreadsheet program, unless a test registers one.
+  orvex::test::ScratchDesktop m_desktop{m_dir / "desktop"};
 };
 
 TEST_F(MirrowOutput, PrintGridAndExportGoToTheFilesTheUserNames) {
@@ -303,13 +306,51 @@ TEST_F(MirrowOutput, PrintGridAndExportGoToTheFilesTheUserNames) {
   orvex::test::PushAnswer(("file=" + pdf + "; dpi=150; paper=A4").c_str());
   ASSERT_TRUE(grid.Pick(grid.CellPoint(0, 0), "Print Grid", true));
   EXPECT_NE(gridtest::CommandOutput("pdftotext '" + pdf + "' -").find("R9"), std::string::npos);
+  // No spreadsheet program on the desktop: the user names the file, told why he is asked.
+  orvex::test::TakeQuestions();
   orvex::test::PushAnswer(xlsx.c_str());
   ASSERT_TRUE(grid.Pick(grid.CellPoint(0, 0), "Export to Excel", true));
   EXPECT_EQ(gridtest::CommandOutput("python3 -c \"import zipfile; print(b'R9' in zipfile.ZipFile('" + xlsx +
                   "').read('xl/sharedStrings.xml'))\""),
             "True\n");
+  const auto questions = orvex::test::TakeQuestions();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].kind, "FileSave");
+  EXPECT_NE(questions[0].caption.Find("no spreadsheet program is registered"), -1) << questions[0].caption.c_str();
   orvex::test::PushAnswer("cancel");
   grid.Pick(grid.CellPoint(0, 0), "Export to Excel", true);
+}
+
+// The desktop's spreadsheet program is registered, but the opener cannot show it (no display):
+// the user learns where the workbook is and why it did not open.
+TEST_F(MirrowOutput, ExportThatTheDesktopCannotOpenSaysWhereTheWorkbookIs) {
+  m_desktop.RegisterSpreadsheet();
+  m_desktop.WithoutDisplay();
+  MenuGrid grid(true);
+  grid->QuickSetText(1, 3, "R3");
+  orvex::test::TakeMessageBoxTexts();
+  orvex::test::TakeQuestions();
+  ASSERT_TRUE(grid.Pick(grid.CellPoint(0, 0), "Export to Excel", true));
+  for (const auto& question : orvex::test::TakeQuestions())
+    EXPECT_NE(question.kind, "FileSave") << "no file dialog while a program is registered";
+  std::vector<CString> boxes;
+  ASSERT_TRUE(orvex::display::PumpUntil(
+      [&] {
+        for (const CString& text : orvex::test::TakeMessageBoxTexts()) boxes.push_back(text);
+        return !boxes.empty();
+      },
+      60000));
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::string text = boxes[0].GetString();
+  EXPECT_NE(text.find("did not open it"), std::string::npos) << text;
+  const auto at = text.find("saved as "), end = text.find(".xlsx");
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  const std::string workbook = text.substr(at + 9, end + 5 - at - 9);
+  EXPECT_TRUE(std::filesystem::exists(workbook)) << workbook;
+  EXPECT_NE(workbook.find("Grid1 "), std::string::npos) << "named after the grid: " << workbook;
+  std::filesystem::remove(workbook);
+  EXPECT_EQ(grid->GetWorkbookOpener(), nullptr) << "the opener is let go once it ended";
 }
 
 TEST_F(MirrowOutput, PrintWidthsHoldWhileTheFormPrints) {

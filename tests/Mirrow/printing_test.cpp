@@ -2,10 +2,13 @@
 // joined blocks that a page break cuts printed on both sides and left as they were, the scale
 // that fits the range's width, the stretch of a narrow grid and the title band; printed through
 // the print job into a PDF file that pdfinfo and pdftotext read back. Pages read back as pixels
-// (pdftoppm): the edges of a page cut from a wider grid, and a cell of every type at 600 dpi.
+// (pdftoppm): the edges of a page cut from a wider grid, a cell of every type at 600 dpi, and what
+// each type draws measured against its size on screen.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -42,6 +45,7 @@
 #include "platform/printdc.h"
 #include "platform/printpreview.h"
 #include "platform/testhook.h"
+#include "platform/windowdc.h"
 
 namespace {
 
@@ -422,4 +426,158 @@ TEST_F(PrintedTypes, EveryCellTypePrintsInsideItsBoxAt600Dpi) {
   EXPECT_LT(faceRun, static_cast<int>(screenWidth * scale * 1.1));
 }
 
+
+// What a cell type draws inside its cell, clear of the cell's lines: the box around the pixels that
+// stand out from the cell's commonest colour, in the part of the cell from `fromRight` pixels
+// before its right edge on (0: all of it). Empty when nothing stands out.
+RECT Ink(const CSurface& picture, RECT cell, int inset, int fromRight) {
+  InflateRect(&cell, -inset, -inset);
+  if (fromRight > 0) cell.left = std::max(cell.left, cell.right - fromRight);
+  std::map<COLORREF, int> counts;
+  for (int y = cell.top; y < cell.bottom; ++y)
+    for (int x = cell.left; x < cell.right; ++x) ++counts[picture.GetPixel(x, y)];
+  COLORREF back = 0;
+  int most = 0;
+  for (const auto& [colour, n] : counts)
+    if (n > most) most = n, back = colour;
+  RECT ink{cell.right, cell.bottom, cell.left, cell.top};
+  for (int y = cell.top; y < cell.bottom; ++y)
+    for (int x = cell.left; x < cell.right; ++x) {
+      const COLORREF p = picture.GetPixel(x, y);
+      const int distance = std::abs(GetRValue(p) - GetRValue(back)) + std::abs(GetGValue(p) - GetGValue(back)) +
+                           std::abs(GetBValue(p) - GetBValue(back));
+      if (distance < 90) continue;
+      ink = RECT{std::min<LONG>(ink.left, x), std::min<LONG>(ink.top, y), std::max<LONG>(ink.right, x + 1),
+                 std::max<LONG>(ink.bottom, y + 1)};
+    }
+  return ink.left < ink.right ? RECT{ink.left - cell.left, ink.top - cell.top, ink.right - cell.left, ink.bottom - cell.top}
+                              : RECT{};
+}
+
+// Each type's cell as the user sees it and as it prints at 600 dots per inch: what the type draws
+// (note corners, icons, boxes, thumbs, buttons and their arrows, marks, text) has on paper the
+// place and the size it has on screen, times the print scale. A scrolling marquee has no fixed
+// picture on screen to measure; its paper is tested above.
+TEST_F(PrintedTypes, EveryTypesGlyphsPrintAtTheScaleOfTheirScreenSize) {
+  struct Glyph {
+    const char* text;
+    const char* label;
+    long style;
+    int fromRight;  // where only the end of the cell holds the glyph (the rest is a fixed heading)
+    int inset = 3;  // what of the cell's edges is left out (its lines); the note's corner lies there
+  };
+  // In the order of the types, laid out down three columns of nine rows below a first row.
+  const Glyph glyphs[] = {
+      {"Ag", "", 0, 0},      {"", "", 0, 0},        {"1", "", 2048, 0},     {"", "", 0, 0},
+      {"", "", 0, 0},        {"OK", "", 0, 0},      {"20240315", "", 0, 0}, {"12,345", "", 0, 0},
+      {"500", "", 0, 0},     {nullptr, "", 0, 0},   {"Ag", "", 0, 0},       {"Ag", "", 0, 0},
+      {"", "", 0, 0},        {"", "", 0, 0},        {"52", "Label", 0, 0},  {"Ag", "", 0, 0},
+      {"", "Note", 0, 0, 1},    {"Inbox", "", 0, 0},   {"2\n2\n2\n5\n", "", 0, 0}, {"42", "", 0, 0},
+      {"35", "", 0, 0},      {"0", "Market\n", 0, 0}, {"40", "", 0, 0},     {"", "", 0, 0},
+      {"", "", 0, 0},        {"0\v\v\v\v0\v1", "", 0, 0}, {"", "", 0, 16}};
+  constexpr int kColumns = 3, kDown = 9, kRowHeight = 26;
+  ASSERT_EQ(std::size(glyphs), static_cast<std::size_t>(kColumns * kDown));
+  m_grid->SetDefRowHeight(kRowHeight);
+  m_grid->SetNumberCols(kColumns, 0);
+  m_grid->SetNumberRows(1 + kDown, 0);
+  for (long r = 0; r <= kDown; ++r) m_grid->SetRowHeight(r, kRowHeight);
+  for (int c = 0; c < kColumns; ++c) m_grid->SetColWidth(c, 200);
+  // The mail icons: a red square framed in black, one in each of the type's lists.
+  CBitmap icon;
+  {
+    CWindowDC screen(nullptr);
+    CDC memory;
+    memory.CreateCompatibleDC(&screen);
+    icon.CreateCompatibleBitmap(&screen, 17, 15);
+    CBitmap* old = memory.SelectObject(&icon);
+    memory.FillSolidRect(0, 0, 17, 15, RGB(0, 0, 0));
+    memory.FillSolidRect(2, 2, 13, 11, RGB(220, 0, 0));
+    memory.SelectObject(old);
+  }
+  std::vector<std::pair<int, long>> places;
+  std::size_t index = 0;
+  m_types.ForEach([&](CUGCellType& type, std::vector<RECT>&) {
+    if (auto* mail = dynamic_cast<CUGCTMail*>(&type)) {
+      mail->AddImage(&icon, 0, RGB(255, 0, 255));
+      mail->AddImage(&icon, 1, RGB(255, 0, 255));
+    }
+    const Glyph& g = glyphs[index];
+    const int col = static_cast<int>(index / kDown);
+    const long row = 1 + static_cast<long>(index % kDown);
+    const int id = static_cast<int>(m_grid->AddCellType(&type));
+    CUGCell cell;
+    m_grid->GetCell(col, row, &cell);
+    cell.SetCellType(id);
+    cell.SetText(g.text ? g.text : "");
+    if (*g.label) cell.SetLabelText(g.label);
+    if (g.style) cell.SetCellTypeEx(g.style);
+    m_grid->SetCell(col, row, &cell);
+    places.emplace_back(col, row);
+    ++index;
+  });
+  m_grid->GotoCell(0, 0);
+  m_grid->RedrawAll();
+  auto screen = Shot();
+  ASSERT_TRUE(screen);
+
+  // Margins that leave the paper as wide as the grid (A4 is 793 screen pixels across at 600 dots
+  // per inch): the page is not widened, and one scale holds across and down.
+  m_grid->PrintSetOption(UG_PRINT_LEFTMARGIN, 25);
+  m_grid->PrintSetOption(UG_PRINT_RIGHTMARGIN, 793 - 25 - kColumns * 200);
+  gridtest::OutputFolder folder("printed-glyphs");
+  const std::string pdf = folder.Path("glyphs.pdf");
+  CPrintHooks hooks;
+  hooks.docName = "Grid";
+  hooks.begin = [this](CDC* dc, CPrintInfo* info) {
+    info->SetMaxPage(static_cast<UINT>(m_grid->PrintInit(dc, nullptr, 0, 0, kColumns - 1, kDown)));
+  };
+  hooks.print = [this](CDC* dc, CPrintInfo* info) {
+    int bottom = 0;
+    if (info->m_nCurPage == 1) m_grid->PrintPage(dc, 1, bottom);
+  };
+  orvex::test::PushAnswer(("file=" + pdf + "; dpi=600; paper=A4").c_str());
+  ASSERT_TRUE(orvex::print::PrintDocument(hooks, m_host));
+  RECT printed{};
+  std::vector<RECT> boxes;
+  m_types.ForEach([&](CUGCellType&, std::vector<RECT>& cells) {
+    boxes.push_back(cells.empty() ? RECT{} : cells.back());
+    UnionRect(&printed, &printed, &boxes.back());
+  });
+  gridtest::CommandOutput("pdftoppm -r 600 -f 1 -l 1 -singlefile -png -x 0 -y 0 -W " + std::to_string(printed.right + 60) +
+                          " -H " + std::to_string(printed.bottom + 60) + " '" + pdf + "' '" + folder.Path("page") + "'");
+  auto page = CSurface::LoadPng(folder.Path("page.png").c_str());
+  ASSERT_NE(page, nullptr) << "pdftoppm made no picture";
+  if (const char* shots = std::getenv("ORVEX_TEST_SHOTS")) {
+    std::filesystem::copy_file(folder.Path("page.png"), std::string(shots) + "/printed-glyphs.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    SaveShot("screen-glyphs.png");
+  }
+
+  index = 0;
+  m_types.ForEach([&](CUGCellType& type, std::vector<RECT>&) {
+    const Glyph& g = glyphs[index];
+    const RECT paper = boxes[index];
+    const auto [col, row] = places[index];
+    const std::string name = "type " + std::to_string(index++) + " (" + type.GetName() + ")";
+    if (!g.text) return;
+    ASSERT_GT(paper.bottom, paper.top) << name << " not printed";
+    const double scale = static_cast<double>(paper.bottom - paper.top) / kRowHeight;
+    RECT cell;
+    m_grid->GetCellRect(col, row, &cell);
+    const RECT seen = Ink(*screen, cell, g.inset, g.fromRight);
+    const RECT inked = Ink(*page, paper, static_cast<int>(g.inset * scale), static_cast<int>(g.fromRight * scale));
+    ASSERT_LT(seen.left, seen.right) << name << ": nothing to measure on screen";
+    ASSERT_LT(inked.left, inked.right) << name << ": nothing printed";
+    // A screen pixel of rounding either way, and a sixth of the size for the fonts' own.
+    const auto near = [&](LONG screenAt, LONG paperAt, LONG size) {
+      return std::abs(paperAt - screenAt * scale) <= 1.5 * scale + size * scale / 6;
+    };
+    const LONG width = seen.right - seen.left, height = seen.bottom - seen.top;
+    EXPECT_TRUE(near(width, inked.right - inked.left, width) && near(height, inked.bottom - inked.top, height) &&
+                near(seen.left, inked.left, width) && near(seen.top, inked.top, height))
+        << name << ": on screen " << width << " x " << height << " at " << seen.left << "," << seen.top
+        << "; on paper " << inked.right - inked.left << " x " << inked.bottom - inked.top << " at " << inked.left << ","
+        << inked.top << ", the screen's times " << scale;
+  });
+}
 }  // namespace

@@ -130,6 +130,49 @@ class RecordLayoutGestures : public DialogTest {
   CString m_oldDir;
 };
 
+// A click on a cell of a field row selects the row and focuses the cell, whatever the row held
+// before, and typed keys edit that cell (Enter ends the edit); the edit reaches the saved file.
+// The click's column is any of the row's: the indentation of the "Type" cell belongs to the row.
+TEST_F(RecordLayoutGestures, AClickSelectsTheRowAndTypingEditsTheClickedCell) {
+  struct Case {
+    int row;
+    int column;
+    const char* typed;
+    const char* name;   // the field's name after the edit
+    const char* field;  // its saved line
+  } cases[] = {
+      {3, 2, "Qty", "Qty", "<field Name=\"Qty\" Type=\"2\" Length=\"4\" />"},
+      {kPriceRow, 4, "12x", "Price", "<field Name=\"Price\" Type=\"2\" Length=\"12\" Format=\"COMMA(3)\" />"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    int selected = -1, focused = -1, indentSelects = -1;
+    const std::string saved = SaveAfter([&](HWND dialog) {
+      CListGrid& grid = Grid(dialog);
+      // First the row above through its indentation, where the tree's lines are drawn.
+      CRect above;
+      grid.GetItemRect(c.row - 1, above, LVIR_BOUNDS);
+      display::Click(grid.m_hWnd, above.left + 4, above.CenterPoint().y);
+      Pump();
+      indentSelects = grid.GetSelectedRow();
+      const CPoint cell = CellCentre(grid, c.row, c.column);
+      display::Click(grid.m_hWnd, cell.x, cell.y);
+      Pump();
+      selected = grid.GetSelectedRow();
+      focused = grid.GetFocusColumn();
+      Capture(dialog, "designer-record-layout-clicked");
+      display::Text(c.typed);
+      Pump();
+      display::KeyPress(VK_RETURN);
+      Pump();
+    });
+    EXPECT_EQ(indentSelects, c.row - 1);
+    EXPECT_EQ(selected, c.row);
+    EXPECT_EQ(focused, c.column);
+    EXPECT_EQ(LineOf(saved, "field", c.name), c.field) << saved;
+  }
+}
+
 // The record information dialog on OutRec: "Field" as its length type, a new name, and its
 // length field picked with the field picker by a double click on Count (`pick`) or the picker
 // cancelled; then OK or Cancel. What the dialog's length edit showed after the picker, and the

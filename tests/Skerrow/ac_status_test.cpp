@@ -78,6 +78,19 @@ std::unique_ptr<CSurface> Picture(CACStatusControl& control) {
   return orvex::display::Capture(control.GetSafeHwnd(), true);
 }
 
+// The schedule loaded with moving on; the script keeps each move's report in Tooltip. The first
+// picture lays the bars out.
+bool LoadForMoving(StatusForm& form) {
+  form.Fill(Schedule());
+  if (!form.Script("AC1.Enable = 1\n"
+                   "def AC1_OnPosChanged(self, info):\n"
+                   "    self.Tooltip = info\n"
+                   "AC1.UpdateData()\n"))
+    return false;
+  Picture(form.control());
+  return true;
+}
+
 }  // namespace
 
 TEST(ACStatus, UpdateDataLoadsRowsFlightsInStartOrderAndTheSortedCancelList) {
@@ -160,14 +173,8 @@ TEST(ACStatus, PaintsBarsTheKstMidnightLineAndTheCancelBox) {
 
 TEST(ACStatus, DraggingABar35MinutesAsksAndReportsTheDelay) {
   StatusForm form;
-  form.Fill(Schedule());
-  ASSERT_TRUE(form.Script(
-      "AC1.Enable = 1\n"
-      "def AC1_OnPosChanged(self, info):\n"
-      "    self.Tooltip = info\n"
-      "AC1.UpdateData()\n"));
+  ASSERT_TRUE(LoadForMoving(form));
   auto& c = form.control();
-  Picture(c);
   const CRect bar = c.Flights()[0]->barRect;  // KE100
   const HWND window = c.GetSafeHwnd();
   const CPoint start = bar.CenterPoint();
@@ -191,16 +198,54 @@ TEST(ACStatus, DraggingABar35MinutesAsksAndReportsTheDelay) {
   EXPECT_TRUE(c.Selection()->Flights().empty()) << "every drop empties the selection";
 }
 
+// A bar dragged up or down is dropped on the aircraft whose row it is drawn in: rows are 80
+// pixels, bars 40 inside them; a bar moved 78 pixels down lies wholly in the next row. A bar
+// still mostly in its own row stays on its aircraft (nothing to ask); one moved past the last
+// row has no aircraft and is refused.
+TEST(ACStatus, ADraggedBarGoesToTheAircraftRowItIsDrawnIn) {
+  const char* const refused = "\xEC\x9D\xB4\xEB\x8F\x99\xED\x95\xA0 \xEC\x88\x98 \xEC\x97\x86\xEB\x8A\x94 "
+                              "\xEA\xB3\xB5\xEA\xB0\x84\xEC\x9E\x85\xEB\x8B\x88\xEB\x8B\xA4.";
+  struct Case {
+    int flight;        // in start order: KE100 and KE101 on HL7701 (row 0), KE102 on HL7702
+    int dy;
+    const char* box;   // the question's line or the refusal; "" for no box
+    const char* event;  // what OnPosChanged reported; "" for nothing
+  } cases[] = {
+      {0, 78, "[KE100]  AC-HL7702  STD-01:00  ETD-01:00", "20261215,KE100,,GMP,ICN,HL7702,0"},
+      {0, 30, "", ""},
+      {2, -78, "[KE102]  AC-HL7701  STD-03:00  ETD-03:00", "20261215,KE102,,ICN,PVG,HL7701,0"},
+      {2, 78, refused, ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.flight) + " by " + std::to_string(k.dy));
+    StatusForm form;
+    ASSERT_TRUE(LoadForMoving(form));
+    auto& c = form.control();
+    const CPoint start = c.Flights()[static_cast<std::size_t>(k.flight)]->barRect.CenterPoint();
+    const HWND window = c.GetSafeHwnd();
+    orvex::display::MouseButton(window, start.x, start.y, 1, true);
+    const int step = k.dy > 0 ? 6 : -6;
+    for (int dy = 0; std::abs(dy) < std::abs(k.dy); dy += step) orvex::display::MouseMove(window, start.x, start.y + dy);
+    orvex::display::MouseMove(window, start.x, start.y + k.dy);
+    orvex::test::PushMessageBoxAnswer(IDYES);
+    orvex::display::MouseButton(window, start.x, start.y + k.dy, 1, false);
+    orvex::display::PumpUntilIdle();
+    const auto boxes = orvex::test::TakeMessageBoxTexts();
+    orvex::test::ClearMessageBoxAnswers();
+    if (*k.box) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].Find(k.box), -1) << boxes[0].c_str();
+    } else {
+      EXPECT_TRUE(boxes.empty()) << boxes.front().c_str();
+    }
+    EXPECT_EQ(GetProp(c, "Tooltip"), k.event);
+  }
+}
+
 TEST(ACStatus, DroppingOutsideTheTimeAreaIsRefusedWithoutAnEvent) {
   StatusForm form;
-  form.Fill(Schedule());
-  ASSERT_TRUE(form.Script(
-      "AC1.Enable = 1\n"
-      "def AC1_OnPosChanged(self, info):\n"
-      "    self.Tooltip = 'moved'\n"
-      "AC1.UpdateData()\n"));
+  ASSERT_TRUE(LoadForMoving(form));
   auto& c = form.control();
-  Picture(c);
   const CPoint start = c.Flights()[0]->barRect.CenterPoint();
   const HWND window = c.GetSafeHwnd();
   orvex::display::MouseButton(window, start.x, start.y, 1, true);

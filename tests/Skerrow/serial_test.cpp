@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <termios.h>
 
 #include "Memory/MemoryImpl.h"
 #include "SerialControl.h"
@@ -96,6 +97,116 @@ TEST(SerialPort, OverlappedWaitsTakeTimeOutsAndEventsFollowTheMask) {
   EXPECT_EQ(::write(line.master, "z", 1), 1);
   EXPECT_EQ(port.WaitEvent(2000), 0);
   EXPECT_EQ(port.GetEventType(), 0u) << "RXCHAR is not in the mask";
+}
+
+TEST(SerialPort, OpenKeepsTheLineSettingsTheDeviceWasSetUpWith) {
+  FakeLine line;
+  {
+    const int device = ::open(::ptsname(line.master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(device, 0);
+    termios tio{};
+    ASSERT_EQ(::tcgetattr(device, &tio), 0);
+    ::cfsetispeed(&tio, B1200);
+    ::cfsetospeed(&tio, B1200);
+    tio.c_cflag |= CSTOPB;
+    tio.c_iflag |= IXON | IXOFF;
+    ASSERT_EQ(::tcsetattr(device, TCSANOW, &tio), 0);
+    ::close(device);
+  }
+  CSerialPort port;
+  ASSERT_EQ(port.Open("COM9"), 0);
+  EXPECT_EQ(port.GetBaudrate(), 1200);
+  EXPECT_EQ(port.GetStopBits(), TWOSTOPBITS);
+  EXPECT_EQ(port.GetHandshaking(), CSerialPort::EHandshakeSoftware);
+}
+
+namespace {
+
+// Counts a test makes up for a line, where a pseudo-terminal's driver keeps none.
+SerialLineCounts g_counts;
+bool MadeUpCounts(int, SerialLineCounts& counts) {
+  counts = g_counts;
+  return true;
+}
+
+struct CountsOfTheTest {
+  SerialCountReader before = CSerialPort::SetCountReader(MadeUpCounts);
+  CountsOfTheTest() { g_counts = SerialLineCounts{}; }
+  ~CountsOfTheTest() { CSerialPort::SetCountReader(before); }
+};
+
+}  // namespace
+
+TEST(SerialPort, LineErrorsAreReportedOnceAsTheirFlagsAndWakeAWait) {
+  struct Case {
+    DWORD SerialLineCounts::*count;
+    DWORD error;
+    DWORD event;
+  };
+  const Case cases[] = {{&SerialLineCounts::frame, CE_FRAME, EV_ERR},
+                        {&SerialLineCounts::overrun, CE_OVERRUN, EV_ERR},
+                        {&SerialLineCounts::parity, CE_RXPARITY, EV_ERR},
+                        {&SerialLineCounts::bufferOverrun, CE_RXOVER, EV_ERR},
+                        {&SerialLineCounts::breaks, CE_BREAK, EV_BREAK}};
+  FakeLine line;
+  CountsOfTheTest counts;
+  g_counts.frame = 7;  // counted before the open: not this opener's
+  CSerialPort port;
+  ASSERT_EQ(port.Open("COM9", 0, 0, TRUE), 0);
+  EXPECT_EQ(port.GetError(), 0u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    g_counts.*c.count += 2;
+    EXPECT_EQ(port.GetError(), c.error);
+    EXPECT_EQ(port.GetError(), 0u) << "reported once";
+    // A break or a damaged byte comes with a byte on the line, which wakes the wait.
+    ASSERT_EQ(::write(line.master, "\0", 1), 1);
+    ASSERT_EQ(port.WaitEvent(2000), 0);
+    EXPECT_EQ(port.GetEventType(), EV_RXCHAR | c.event);
+    char byte;
+    ASSERT_EQ(port.Read(&byte, 1), 0);
+  }
+  g_counts.frame++;
+  g_counts.parity++;
+  EXPECT_EQ(port.GetError(), static_cast<DWORD>(CE_FRAME | CE_RXPARITY));
+}
+
+TEST(SerialPort, APseudoTerminalHasNoLineToErrOn) {
+  FakeLine line;
+  CSerialPort port;
+  ASSERT_EQ(port.Open("COM9"), 0);
+  EXPECT_EQ(port.GetError(), 0u);
+  EXPECT_EQ(port.GetLastError(), 0);
+  port.Close();
+  EXPECT_EQ(port.GetError(), 0u);
+  EXPECT_EQ(port.GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST(SerialPort, AWaitNoticesTheEventCharacterAndReadsGetEveryByteInOrder) {
+  FakeLine line;
+  CSerialPort port;
+  ASSERT_EQ(port.Open("COM9", 4, 0, TRUE), 0) << "an input queue of 4 bytes";
+  ASSERT_EQ(port.SetEventChar('\r'), 0);
+  EXPECT_EQ(port.GetEventMask(), static_cast<DWORD>(EV_BREAK | EV_ERR | EV_RXCHAR | EV_RXFLAG));
+  ASSERT_EQ(::write(line.master, "AB", 2), 2);
+  ASSERT_EQ(port.WaitEvent(2000), 0);
+  EXPECT_EQ(port.GetEventType(), EV_RXCHAR) << "no event character yet";
+
+  // The wait takes at most the queue's size; the rest stays on the line for the read.
+  ASSERT_EQ(::write(line.master, "C\rDEFGH", 7), 7);
+  DWORD events = 0;
+  while (!(events & EV_RXFLAG)) {
+    ASSERT_EQ(port.WaitEvent(2000), 0) << "the event character was not noticed";
+    events |= port.GetEventType();
+  }
+  char buffer[16];
+  DWORD read = 0;
+  std::string bytes;
+  while (bytes.size() < 9) {
+    ASSERT_EQ(port.Read(buffer, sizeof buffer, &read, 2000), 0);
+    bytes.append(buffer, read);
+  }
+  EXPECT_EQ(bytes, "ABC\rDEFGH");
 }
 
 TEST(ComPort, WritesTextsWithControlNamesAndOneZeroByteAfterEach) {

@@ -1,6 +1,7 @@
-// CCheckLook: the look check boxes and radio buttons share. The platform button draws the box
-// or circle; the control fills the label area in its back colour and draws its text through the
-// shared painter. It also owns the brush the control answers the button's colour request with.
+// CCheckLook: the look check boxes and radio buttons share. The platform button paints itself;
+// the box or circle is drawn again in the colour theme's field colour with the label's colour,
+// and the control fills the label area in its back colour and draws its text through the shared
+// painter. It also owns the brush the control answers the button's colour request with.
 #pragma once
 
 #include "platform/cstring.h"

@@ -37,6 +37,9 @@ class CMirrowCtrl : public CUGCtrl, public CCtrlBindableBase {
   // The change-mark timer and its period.
   static constexpr UINT kMarkTimer = 1000;
   static constexpr UINT kMarkPeriod = 100;
+  // While the desktop's opener starts the spreadsheet program on an exported workbook.
+  static constexpr UINT kOpenerTimer = 1001;
+  static constexpr UINT kOpenerPeriod = 250;
   // Ticks a real-time change mark stays.
   static constexpr int kMarkTicks = 3;
   // Parameter of cells edited through the masked editor, and the editor's control id.
@@ -149,6 +152,8 @@ class CMirrowCtrl : public CUGCtrl, public CCtrlBindableBase {
   void OnPrint(CDC* dc, CPrintInfo* info);
   void CopyAll(int withHeadings, int unused);
   void ToExcel();
+  // The opener of the last exported workbook, until it ends (null: none runs).
+  HANDLE GetWorkbookOpener() const { return m_hWorkbookOpener; }
 
   // ---- script surface (MirrowCtrlScript.cpp) ----
   void InitTypeLibrary() override;
@@ -305,6 +310,9 @@ class CMirrowCtrl : public CUGCtrl, public CCtrlBindableBase {
   void MoveBindings(BindingMove move, int at);
   // Logs "Argument Parsing Error" and answers 0.
   int ArgumentError();
+  // False, the user told why, when the workbook cannot be written.
+  bool WriteWorkbookTo(const CString& path);
+  void WatchWorkbookOpener();
   // Sorts the rows by the sort column in the sort direction (the cell store, or in VirtualMode
   // the bound field's data source).
   void SortBySortColumn();
@@ -327,6 +335,8 @@ class CMirrowCtrl : public CUGCtrl, public CCtrlBindableBase {
   std::vector<int> m_arrLoadedColOrder;
   int m_nRowsPerRecord = 1;
   UINT_PTR m_nTimerId = 0;
+  HANDLE m_hWorkbookOpener = nullptr;
+  CString m_strOpenedWorkbook;
   int m_bFullRowSelect = 0;
   int m_nPrintScale = 0;
   std::vector<int> m_arrPrintColWidths;

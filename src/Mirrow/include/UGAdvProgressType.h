@@ -45,7 +45,8 @@ class CUGAdvProgressType : public CUGCellType {
   // The pointer's place along the filling direction as a percent of the rectangle.
   int PercentAt(const RECT& rect, POINT point) const;
   void Store(int col, long row, int value);
-  void DrawGraduations(CDC* dc, const RECT& bar);
+  // `line`: the device pixels of one screen pixel.
+  void DrawGraduations(CDC* dc, const RECT& bar, int line);
 
   std::vector<Section> m_sections;
   int m_dragging = 0;

@@ -55,7 +55,6 @@ class CUGCTMail : public CUGCellType {
   bool OnFlag(const RECT& rect, POINT point) const;
 
   CBrush m_white;
-  CPen m_linePen;
   CBrush m_selection;
   CFont m_font;
   CFont m_boldFont;

@@ -23,8 +23,6 @@ class CUGCTMailSort : public CUGCellType {
   static const char* Direction(sortBy field, bool ascending);
 
  private:
-  CPen m_whitePen;
-  CPen m_greyPen;
   CFont m_font;
   bool m_ascending = false;
   sortBy m_sortBy = Date;

@@ -21,14 +21,15 @@ class CUGCheckBoxType : public CUGCellType {
   void GetBestSize(CDC* dc, CSize* size, CUGCell* cell) override;
 
   // The box of size `size` in the cell rectangle, by the cell's alignment and style.
-  static void AdjustRect(RECT* rect, int alignment, long style, int offset, int size);
+  static void AdjustRect(RECT* rect, int alignment, long style, int offset, int size, double scale = 1.0);
   // The checkerboard of button face and highlight that marks indeterminate and read-only boxes.
   void FillDitheredRect(CDC* dc, const CRect& rect);
 
  private:
   int Toggle(int col, long row, CUGCell* cell, bool notifyFirst);
-  void DrawBox(CDC* dc, const RECT& box, long style, bool highlighted);
-  void DrawMark(CDC* dc, const RECT& box, long style, int value, bool highlighted, int size);
+  // Lines of `scale` pixels (on paper), margins at the scale.
+  void DrawBox(CDC* dc, const RECT& box, long style, bool highlighted, double scale);
+  void DrawMark(CDC* dc, const RECT& box, long style, int value, bool highlighted, int size, double scale);
 
   CPen m_shadowPen;
   CPen m_lightPen;

@@ -39,7 +39,7 @@ class CUGDropListType : public CUGCellType {
   static bool IsDropChar(UINT ch) { return ch == '\r' || ch == 0x28; }
   // The arrow of a drop button: a black triangle on paper, else a small arrow, grey and engraved
   // for a read-only cell.
-  static void DrawDropArrow(CDC* dc, const RECT& strip, bool readOnly);
+  static void DrawDropArrow(CDC* dc, const RECT& strip, bool readOnly, double scale = 1.0);
 
  protected:
   void DrawButton(CDC* dc, const RECT& strip, bool pressed, bool readOnly);

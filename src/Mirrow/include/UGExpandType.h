@@ -30,7 +30,8 @@ class CUGExpandType : public CUGCellType {
   void SetNumberOfRows(int col, long row, int rows);
   bool IsExpanded(int col, long row);
   // The glyph's box in a cell rectangle.
-  static RECT GlyphBox(const RECT& rect);
+  // The box at the left of a cell; on paper `scale` times its screen size.
+  static RECT GlyphBox(const RECT& rect, double scale = 1.0);
 
  protected:
   // The group data each heading keeps in its cell's extra memory.
@@ -43,7 +44,7 @@ class CUGExpandType : public CUGCellType {
   };
   void ExpandOrContract(int col, long row);
   GroupData* GetCellData(int col, long row);
-  void MakeBitmap(CDC* dc, const RECT& glyph, bool expanded);
+  void MakeBitmap(CDC* dc, const RECT& glyph, bool expanded, double scale);
 
  private:
   bool IsHeading(int col, long row);

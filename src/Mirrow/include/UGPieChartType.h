@@ -20,7 +20,8 @@ class CUGPieChartType : public CUGCellType {
   int SetSeparation(int separation);
   void SetSquarePie(int square) { m_squarePie = square; }
   // A slice from `start` to `end` degrees, counter-clockwise from three o'clock.
-  void DrawPieSlice(CDC* dc, const RECT& rect, int start, int end, int separation, COLORREF color);
+  // `away`: how far a slice moves out from the middle when slices are separated.
+  void DrawPieSlice(CDC* dc, const RECT& rect, int start, int end, int separation, COLORREF color, int away);
   void OnDrawChartData(CDC* dc, RECT* rect, CUGCell* cell, int selected, int current);
   // The block a text names; false unless it has four lines and the last cell is not before the first.
   static bool ParseBlock(const char* text, int* firstCol, long* firstRow, int* lastCol, long* lastRow);

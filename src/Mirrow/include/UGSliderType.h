@@ -15,12 +15,10 @@ class CUGSliderType : public CUGCellType {
   int OnMouseMove(int col, long row, POINT* point, UINT flags) override;
 
   // The thumb's centre for a value in a cell rectangle.
-  static int ThumbX(const RECT& rect, int value);
+  static int ThumbX(const RECT& rect, int value, double scale = 1.0);
   // The value the pointer's x gives in a cell rectangle.
   static int ValueAt(const RECT& rect, int x);
 
  private:
   int m_dragging = 0;
-  CPen m_lightPen;
-  CPen m_darkPen;
 };

@@ -10,15 +10,27 @@
 #include "platform/error.h"
 #include "platform/types.h"
 
+#include <string>
+
 // Event bits of the event mask.
 constexpr DWORD EV_RXCHAR = 0x0001;
 constexpr DWORD EV_RXFLAG = 0x0002;
 constexpr DWORD EV_BREAK = 0x0040;
 constexpr DWORD EV_ERR = 0x0080;
 constexpr LONG ERROR_ALREADY_INITIALIZED = 1247L;
+// Line errors as GetError reports them.
+constexpr DWORD CE_RXOVER = 0x0001, CE_OVERRUN = 0x0002, CE_RXPARITY = 0x0004, CE_FRAME = 0x0008, CE_BREAK = 0x0010;
 // Line settings as the device control block gives them.
 constexpr BYTE NOPARITY = 0, ODDPARITY = 1, EVENPARITY = 2, MARKPARITY = 3, SPACEPARITY = 4;
 constexpr BYTE ONESTOPBIT = 0, ONE5STOPBITS = 1, TWOSTOPBITS = 2;
+
+// What the terminal driver has counted on a line since the device was set up.
+struct SerialLineCounts {
+  DWORD frame = 0, overrun = 0, parity = 0, breaks = 0, bufferOverrun = 0;
+};
+// Reads a device's counts; false where the driver keeps none. The driver's own read is the
+// default; tests hand in counts for lines a pseudo-terminal cannot have.
+using SerialCountReader = bool (*)(int fd, SerialLineCounts& counts);
 
 class CSerialPort {
  public:
@@ -67,6 +79,9 @@ class CSerialPort {
   BOOL IsOpen() const { return m_fd >= 0; }
   LONG GetLastError() const { return m_lastError; }
 
+  // Returns the reader in place before; nullptr restores the driver's own.
+  static SerialCountReader SetCountReader(SerialCountReader reader);
+
  private:
   // Runs the check shared by reads, writes and waits; 0 when the call may go on.
   LONG CheckCall(DWORD timeout);
@@ -75,6 +90,10 @@ class CSerialPort {
   // Waits until the port can be read (or written); ERROR_TIMEOUT when the time runs out.
   LONG WaitFor(short events, DWORD timeout);
   BOOL ModemLine(int bit);
+  // The line errors and breaks counted since `since`, as CE_ bits; `since` moves to now.
+  DWORD NewLineErrors(SerialLineCounts& since);
+  // Takes what has arrived into the read-ahead, up to its size, noting the event character.
+  void ReadAhead();
 
   LONG m_lastError = 0;
   int m_fd = -1;
@@ -83,6 +102,11 @@ class CSerialPort {
   DWORD m_eventMask = 0;
   BYTE m_eventChar = 0;
   int m_readTimeout = EReadTimeoutNonblocking;
+  // Bytes a wait took off the line to look for the event character; reads take them first.
+  std::string m_readAhead;
+  size_t m_readAheadSize = 0;
+  SerialLineCounts m_errorsSeen;  // what GetError last reported from
+  SerialLineCounts m_eventsSeen;  // what WaitEvent last reported from
 };
 
 // The library's one port, shared by every COM-port control of the process.

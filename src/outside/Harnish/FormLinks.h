@@ -12,6 +12,7 @@
 #include <map>
 
 #include "api/MenuManager.h"
+#include "platform/xmldocument.h"
 
 class CFormLinks : public IFormLinks {
  public:
@@ -24,7 +25,12 @@ class CFormLinks : public IFormLinks {
   int Save() override;
 
  private:
+  // The screen's <Link> in the file read, made to hold its list (or taken out when the list is
+  // empty); every other entry of the file stays as it was.
+  void StoreLinks(const CString& trCode);
+
   std::map<CString, CStringArray> m_links;
+  orvex::XmlDocument m_document;  // the file as read, rewritten in place
   CString m_strPath;
   bool m_bUnreadable = false;
 };

@@ -1,7 +1,6 @@
 #include "ListFile.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 
 #include "Memory/MemoryImpl.h"
@@ -28,7 +27,7 @@ ReadResult ReadListFile(const char* path, orvex::XmlDocument& document) {
     ORVEX_LOG(CLog::Info, "No list file : %s", path ? path : "");
     return ReadResult::Missing;
   }
-  if (!document.Load(path)) {
+  if (!document.LoadKeepingSource(path)) {
     ORVEX_LOG(CLog::Error, "Can not read list file : %s", document.GetErrorText().c_str());
     return ReadResult::Unreadable;
   }
@@ -39,36 +38,14 @@ ReadResult ReadListFile(const char* path, orvex::XmlDocument& document) {
   return ReadResult::Read;
 }
 
-FileHead ReadFileHead(const char* path, const orvex::XmlDocument& document) {
-  FileHead head;
-  // Text without a UTF-16 byte-order mark or a UTF-16 first character is 8-bit, read as UTF-8.
-  unsigned char start[2] = {0, 0};
-  if (std::FILE* file = path ? std::fopen(path, "rb") : nullptr) {
-    const std::size_t read = std::fread(start, 1, sizeof start, file);
-    std::fclose(file);
-    const bool utf16 = read == 2 && ((start[0] == 0xFF && start[1] == 0xFE) || (start[0] == 0xFE && start[1] == 0xFF) ||
-                                     (start[0] != 0 && start[1] == 0));
-    head.encoding = utf16 ? orvex::XmlEncoding::Utf16Le : orvex::XmlEncoding::Utf8;
-  }
-  for (orvex::XmlNode node = document.GetDocumentNode().GetFirstChild(); node; node = node.GetNextSibling()) {
-    if (node.GetNodeType() == orvex::XML_NODE_ELEMENT) break;
-    if (node.GetNodeType() == orvex::XML_NODE_COMMENT) head.comments.push_back(node.GetNodeValue());
-  }
-  return head;
-}
-
-bool WriteListFile(orvex::XmlDocument& document, const char* path, bool keepOld, const FileHead* head) {
+bool WriteListFile(orvex::XmlDocument& document, const char* path, bool keepOld) {
   if (!path || !*path) return false;
   const CString folder = orvex::path::Folder(path);
   if (!folder.IsEmpty() && GetFileAttributes(folder) == INVALID_FILE_ATTRIBUTES) CreateDirectory(folder, nullptr);
   // A file that could not be read is kept beside as ".bad" for the user to look at.
   if (keepOld && FileExists(path)) CopyFile(path, CString(path) + ".bad", FALSE);
   // The document is saved aside and moved over the old file only when whole.
-  if (head) {
-    const orvex::XmlNode root = document.GetDocumentElement();
-    for (const CString& comment : head->comments) document.GetDocumentNode().InsertBefore(document.CreateComment(comment), root);
-  }
-  if (!document.Save(path, head ? head->encoding : orvex::XmlEncoding::Utf16Le)) {
+  if (!document.SaveAsLoaded(path)) {
     ORVEX_LOG(CLog::Error, "Can not write list file : %s; the old file is kept", document.GetErrorText().c_str());
     return false;
   }

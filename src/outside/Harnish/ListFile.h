@@ -3,8 +3,6 @@
 // and the checks on names, numbers and codes read from them.
 #pragma once
 
-#include <vector>
-
 #include "platform/array.h"
 #include "platform/cstring.h"
 #include "platform/xmldocument.h"
@@ -13,23 +11,17 @@ namespace harnish {
 
 enum class ReadResult { Read, Missing, Unreadable };
 
-// Loads the file into the document; a missing file is logged at level 1 (the user's own files
-// start missing), an unreadable one at level 4.
+// Loads the file into the document, keeping its text so that a rewrite changes only what the
+// code changed; a missing file is logged at level 1 (the user's own files start missing), an
+// unreadable one at level 4.
 ReadResult ReadListFile(const char* path, orvex::XmlDocument& document);
 
-// What a rewrite keeps of a file that was read: its encoding and the comments before its root
-// element (the notes a person wrote at its top).
-struct FileHead {
-  orvex::XmlEncoding encoding = orvex::XmlEncoding::Utf16Le;
-  std::vector<CString> comments;
-};
-FileHead ReadFileHead(const char* path, const orvex::XmlDocument& document);
-
-// Writes the document (UTF-16LE with byte-order mark, or as `head` says, with its comments
-// before the root element) through a temporary file that replaces the target only when
-// complete. With keepOld set, a file that was there but unreadable is first kept beside it as
-// "<path>.bad", so that the user's hand-made file is not lost.
-bool WriteListFile(orvex::XmlDocument& document, const char* path, bool keepOld, const FileHead* head = nullptr);
+// Writes the document through a temporary file that replaces the target only when complete: a
+// document read by ReadListFile in the form of its file (encoding, byte-order mark, line ends,
+// indentation, comments, every untouched entry byte for byte), a new one as UTF-16LE with
+// byte-order mark. With keepOld set, a file that was there but unreadable is first kept beside
+// it as "<path>.bad", so that the user's hand-made file is not lost.
+bool WriteListFile(orvex::XmlDocument& document, const char* path, bool keepOld);
 
 // "<file>: <entry> left out: <reason>" at level 2.
 void LogBadEntry(const char* file, const CString& entry, const char* reason);

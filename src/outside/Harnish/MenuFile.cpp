@@ -1,6 +1,7 @@
 #include "MenuFile.h"
 
 #include <set>
+#include <vector>
 
 #include "platform/path.h"
 
@@ -33,6 +34,13 @@ CString Describe(const XmlNode& node) {
   return text;
 }
 
+// A missing attribute keeps the default.
+bool ReadNumber(const XmlNode& node, const char* name, long& value) {
+  return !node.HasAttribute(name, true) || harnish::ParseNumber(node.GetAttribute(name, true), value);
+}
+
+bool RoleOf(const XmlNode& right, long& role) { return harnish::ParseNumber(right.GetAttribute("Role", true), role); }
+
 // Reads one file; keeps what the checks across entries need (codes taken, next command id).
 class CMenuReader {
  public:
@@ -46,7 +54,7 @@ class CMenuReader {
       else if (IsElement(child, "Item"))
         ReadItem(child, folder);
       else if (IsElement(child, "Separator"))
-        folder.AddEntry(std::make_unique<CMenuItem>(&folder, true));
+        folder.AddEntry(std::make_unique<CMenuItem>(&folder, true))->SetSource(child);
       else
         harnish::LogBadEntry(m_path, Describe(child), "unknown element");
     }
@@ -71,6 +79,7 @@ class CMenuReader {
       return;
     }
     folder->SetDisplayed(displayed);
+    folder->SetSource(node);
     ++m_depth;
     ReadEntries(node, *folder);
     --m_depth;
@@ -88,6 +97,7 @@ class CMenuReader {
       return;
     }
     item->SetCommandId(m_nextId++);
+    item->SetSource(node);
     if (!item->GetTrCode().IsEmpty()) m_codes.insert(item->GetTrCode());
     ReadRights(node, *item);
     parent.AddEntry(std::move(item));
@@ -145,7 +155,7 @@ class CMenuReader {
       long role = 0;
       if (!IsElement(child, "Right")) {
         harnish::LogBadEntry(m_path, Describe(node) + " " + Describe(child), "unknown element");
-      } else if (!harnish::ParseNumber(child.GetAttribute("Role", true), role)) {
+      } else if (!RoleOf(child, role)) {
         harnish::LogBadEntry(m_path, Describe(node) + " " + Describe(child), "Role is not a number");
       } else {
         CStringArray bad;
@@ -154,11 +164,6 @@ class CMenuReader {
           harnish::LogBadEntry(m_path, Describe(node) + " right \"" + bad[i] + "\"", "unknown right");
       }
     }
-  }
-
-  // A missing attribute keeps the default.
-  static bool ReadNumber(const XmlNode& node, const char* name, long& value) {
-    return !node.HasAttribute(name, true) || harnish::ParseNumber(node.GetAttribute(name, true), value);
   }
 
   // Every level is a popup of the menu bar: no menu goes near this.
@@ -171,66 +176,116 @@ class CMenuReader {
   UINT m_nextId = CMenuFile::FIRST_COMMAND_ID;
 };
 
-void SetNumber(XmlNode& element, const char* name, long value) {
-  element.SetAttribute(name, CString::Formatted("%ld", value));
-}
+// Writes an entry's changes into its element: an attribute is written only where what the
+// element reads as (a missing one reads as its default) differs from the entry, so everything
+// else of a hand-written file stays as it was. A new element (`fresh`) gets every attribute a
+// new file has.
+class CMenuWriter {
+ public:
+  CMenuWriter(orvex::XmlDocument& document, const CStringArray& rightNames) : m_document(document), m_rightNames(rightNames) {}
 
-void WriteEntries(orvex::XmlDocument& document, CMenuItem& folder, XmlNode& parent, const CStringArray& rightNames);
-
-void WriteItem(orvex::XmlDocument& document, CMenuItem& item, XmlNode& element, const CStringArray& rightNames) {
-  if (!item.GetTrCode().IsEmpty()) element.SetAttribute("TrCode", item.GetTrCode());
-  element.SetAttribute("Title", item.GetTitle());
-  if (!item.GetExplicitName().IsEmpty()) element.SetAttribute("Name", item.GetExplicitName());
-  if (!item.GetExplicitCaption().IsEmpty()) element.SetAttribute("Caption", item.GetExplicitCaption());
-  element.SetAttribute("File", item.GetFormFile());
-  SetNumber(element, "Kind", item.GetKind());
-  SetNumber(element, "Multi", item.IsMultiCopy());
-  if (item.GetScreenGroup()) SetNumber(element, "Group", item.GetScreenGroup());
-  if (!item.IsDisplayed()) SetNumber(element, "Display", 0);
-  for (const auto& [role, rights] : item.GetRoleRights()) {
-    XmlNode right = element.AppendChild(document.CreateElement("Right"));
-    SetNumber(right, "Role", role);
-    const CString names = CMenuFile::FormatRights(rights, rightNames);
-    if (!names.IsEmpty()) right.SetText(names);
-  }
-}
-
-void WriteEntries(orvex::XmlDocument& document, CMenuItem& folder, XmlNode& parent, const CStringArray& rightNames) {
-  for (const auto& entry : folder.GetEntries()) {
-    if (entry->IsSeparator()) {
-      parent.AppendChild(document.CreateElement("Separator"));
-      continue;
+  void WriteEntries(CMenuItem& folder, XmlNode parent) {
+    XmlNode previous;
+    for (const auto& entry : folder.GetEntries()) {
+      XmlNode element = entry->GetSource();
+      const bool fresh = !element;
+      if (fresh) {
+        const char* name = entry->IsSeparator() ? "Separator" : entry->IsFolder() ? "Folder" : "Item";
+        const XmlNode next = previous ? previous.GetNextSibling() : parent.GetFirstChild();
+        element = parent.InsertBefore(m_document.CreateElement(name), next);
+        entry->SetSource(element);
+      }
+      previous = element;
+      if (entry->IsSeparator()) continue;
+      if (entry->IsFolder()) {
+        Text(element, "Title", entry->GetTitle(), fresh);
+        Text(element, "Name", entry->GetExplicitName(), false);
+        Number(element, "Display", entry->IsDisplayed(), 1, false);
+        WriteEntries(*entry, element);
+        continue;
+      }
+      WriteItem(*entry, element, fresh);
     }
-    XmlNode element = parent.AppendChild(document.CreateElement(entry->IsFolder() ? "Folder" : "Item"));
-    if (!entry->IsFolder()) {
-      WriteItem(document, *entry, element, rightNames);
-      continue;
-    }
-    element.SetAttribute("Title", entry->GetTitle());
-    if (!entry->GetExplicitName().IsEmpty()) element.SetAttribute("Name", entry->GetExplicitName());
-    if (!entry->IsDisplayed()) SetNumber(element, "Display", 0);
-    WriteEntries(document, *entry, element, rightNames);
   }
-}
+
+ private:
+  void WriteItem(CMenuItem& item, XmlNode& element, bool fresh) {
+    Text(element, "TrCode", item.GetTrCode(), false);
+    Text(element, "Title", item.GetTitle(), fresh);
+    Text(element, "Name", item.GetExplicitName(), false);
+    Text(element, "Caption", item.GetExplicitCaption(), false);
+    Text(element, "File", item.GetFormFile(), fresh);
+    Number(element, "Kind", item.GetKind(), IMenuItemData::KIND_FORM, fresh);
+    Number(element, "Multi", item.IsMultiCopy(), 1, fresh);
+    Number(element, "Group", item.GetScreenGroup(), 0, false);
+    Number(element, "Display", item.IsDisplayed(), 1, false);
+    for (const auto& [role, rights] : item.GetRoleRights()) WriteRight(element, role, rights);
+  }
+
+  // The role's first <Right> holds the rights (the others it was gathered from go); a role the
+  // element has none for gets one after its last.
+  void WriteRight(XmlNode& element, long role, BYTE rights) {
+    std::vector<XmlNode> held;
+    XmlNode last;
+    BYTE read = 0;
+    for (XmlNode child = element.GetFirstChildElement("Right", true); child; child = child.GetNextSiblingElement("Right", true)) {
+      long value = 0;
+      if (!RoleOf(child, value)) continue;
+      last = child;
+      if (value != role) continue;
+      CStringArray bad;
+      read |= CMenuFile::ParseRights(child.GetText(), m_rightNames, bad);
+      held.push_back(child);
+    }
+    if (!held.empty() && read == rights) return;
+    const CString names = CMenuFile::FormatRights(rights, m_rightNames);
+    if (held.empty()) {
+      XmlNode right = element.InsertBefore(m_document.CreateElement("Right"), last ? last.GetNextSibling() : XmlNode());
+      right.SetAttribute("Role", CString::Formatted("%ld", role));
+      if (!names.IsEmpty()) right.SetText(names);
+      return;
+    }
+    held.front().SetText(names);
+    for (std::size_t i = 1; i < held.size(); ++i) element.RemoveChild(held[i]);
+  }
+
+  // The attribute as the file spells its name (names are read without regard to case).
+  static CString NameIn(const XmlNode& element, const char* name) {
+    const XmlNode attribute = element.GetAttributeNode(name, true);
+    return attribute ? attribute.GetNodeName() : CString(name);
+  }
+
+  static void Text(XmlNode& element, const char* name, const CString& value, bool always) {
+    if (!always && element.GetAttribute(name, true) == value) return;
+    if (value.IsEmpty() && !always) element.RemoveAttribute(NameIn(element, name));
+    else element.SetAttribute(NameIn(element, name), value);
+  }
+
+  static void Number(XmlNode& element, const char* name, long value, long fallback, bool always) {
+    long read = fallback;
+    if (!always && ReadNumber(element, name, read) && read == value) return;
+    element.SetAttribute(NameIn(element, name), CString::Formatted("%ld", value));
+  }
+
+  orvex::XmlDocument& m_document;
+  const CStringArray& m_rightNames;
+};
 
 }  // namespace
 
 harnish::ReadResult CMenuFile::Read(const char* path, CMenuItem& root, const CStringArray& rightNames,
-                                    harnish::FileHead* head) {
-  orvex::XmlDocument document;
+                                    orvex::XmlDocument& document) {
   const harnish::ReadResult result = harnish::ReadListFile(path, document);
   if (result != harnish::ReadResult::Read) return result;
   CMenuReader(path, rightNames).ReadEntries(document.GetDocumentElement(), root);
-  if (head) *head = harnish::ReadFileHead(path, document);
   return result;
 }
 
-bool CMenuFile::Write(CMenuItem& root, const char* path, const CStringArray& rightNames,
-                      const harnish::FileHead* head) {
-  orvex::XmlDocument document;
-  XmlNode element = document.GetDocumentNode().AppendChild(document.CreateElement("MainMenu"));
-  WriteEntries(document, root, element, rightNames);
-  return harnish::WriteListFile(document, path, false, head);
+bool CMenuFile::Write(CMenuItem& root, const char* path, const CStringArray& rightNames, orvex::XmlDocument& document) {
+  XmlNode element = document.GetDocumentElement();
+  if (!element) element = document.GetDocumentNode().AppendChild(document.CreateElement("MainMenu"));
+  CMenuWriter(document, rightNames).WriteEntries(root, element);
+  return harnish::WriteListFile(document, path, false);
 }
 
 BYTE CMenuFile::ParseRights(const char* text, const CStringArray& rightNames, CStringArray& bad) {

@@ -24,12 +24,12 @@ class CMenuFile {
  public:
   enum { FIRST_COMMAND_ID = 1000, LAST_COMMAND_ID = 2000 };
 
-  // `head`, when given, receives what a rewrite keeps of the file: its encoding and the comments
-  // at its top; Write writes them back.
+  // Reads the file into `document` and the entries; each entry remembers its element.
   static harnish::ReadResult Read(const char* path, CMenuItem& root, const CStringArray& rightNames,
-                                  harnish::FileHead* head = nullptr);
-  static bool Write(CMenuItem& root, const char* path, const CStringArray& rightNames,
-                    const harnish::FileHead* head = nullptr);
+                                  orvex::XmlDocument& document);
+  // Writes the entries into `document` (the file read, or an empty one) and the document to
+  // `path`: only what changed is rewritten; entries the file did not hold are added.
+  static bool Write(CMenuItem& root, const char* path, const CStringArray& rightNames, orvex::XmlDocument& document);
   // The rights byte of a comma list of right names or numbers; unknown parts go to `bad`.
   static BYTE ParseRights(const char* text, const CStringArray& rightNames, CStringArray& bad);
   static CString FormatRights(BYTE rights, const CStringArray& rightNames);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/MenuManager.h"
+#include "platform/xmlnode.h"
 
 class CMenuItem : public IMenuItemData {
  public:
@@ -49,6 +50,10 @@ class CMenuItem : public IMenuItemData {
   const CString& GetExplicitCaption() const { return m_strCaption; }
   void SetCommandId(UINT id) { m_nCommandId = id; }
   const std::map<long, BYTE>& GetRoleRights() const { return m_rights; }
+  // The element the entry was read from; a save writes its changes there. Null for an entry
+  // the file did not hold.
+  void SetSource(orvex::XmlNode element) { m_source = element; }
+  orvex::XmlNode GetSource() const { return m_source; }
 
   // Appends an entry (item or separator) and hands it back.
   CMenuItem* AddEntry(std::unique_ptr<CMenuItem> entry);
@@ -69,6 +74,7 @@ class CMenuItem : public IMenuItemData {
   int m_bEnabled = 1;
   int m_bDisplayed = 1;
   std::map<long, BYTE> m_rights;
+  orvex::XmlNode m_source;
   std::vector<std::unique_ptr<CMenuItem>> m_entries;
   CMenuItemList m_children;
 };

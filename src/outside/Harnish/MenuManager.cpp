@@ -37,12 +37,12 @@ int CMenuManager::Load(const char* path) {
   CStringArray rightNames;
   ReadRightNames(rightNames);
   auto root = std::make_unique<CMenuItem>();
-  harnish::FileHead head;
-  if (CMenuFile::Read(path, *root, rightNames, &head) != harnish::ReadResult::Read) return 0;
+  orvex::XmlDocument document;
+  if (CMenuFile::Read(path, *root, rightNames, document) != harnish::ReadResult::Read) return 0;
   m_retired.push_back(std::move(m_root));
   m_root = std::move(root);
   m_strPath = path;
-  m_head = std::move(head);
+  m_document = std::move(document);
   return 1;
 }
 
@@ -59,8 +59,8 @@ int CMenuManager::Save(const char* path) {
   if (target.IsEmpty()) return 0;
   CStringArray rightNames;
   ReadRightNames(rightNames);
-  // The menu is the installation's file, written by hand: a save keeps its encoding and its notes.
-  return CMenuFile::Write(*m_root, target, rightNames, &m_head) ? 1 : 0;
+  // The menu is the installation's file, written by hand: a save changes only what was edited.
+  return CMenuFile::Write(*m_root, target, rightNames, m_document) ? 1 : 0;
 }
 
 IMenuItemData* CMenuManager::FindItem(const char* trCode, int flag) {

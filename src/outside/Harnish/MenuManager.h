@@ -48,7 +48,7 @@ class CMenuManager : public IMenuManager {
   // Menus of earlier loads: forms and lists may still hold their items.
   std::vector<std::unique_ptr<CMenuItem>> m_retired;
   CString m_strPath;
-  harnish::FileHead m_head;  // of the file loaded last
+  orvex::XmlDocument m_document;  // the file loaded last, which a save rewrites in place
   // The menus AddToMenu filled, for Refresh.
   std::vector<HMENU> m_menus;
 };

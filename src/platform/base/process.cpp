@@ -6,7 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <poll.h>
+
 #include <cerrno>
+#include <chrono>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "kernel.h"
@@ -96,13 +104,19 @@ bool ResolveCommandLine(const char* commandLine, CString& program, std::vector<C
 }
 
 // posix_spawn, with the signal state a fresh program expects (our threads may block or ignore some).
-int Spawn(const CString& program, const std::vector<CString>& args, const char* directory, pid_t* pid) {
+// With `output`, the program's standard output goes there and its error output nowhere.
+int Spawn(const CString& program, const std::vector<CString>& args, const char* directory, pid_t* pid,
+          int output = -1) {
   std::vector<char*> argv;
   for (const CString& arg : args) argv.push_back(const_cast<char*>(arg.GetString()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (directory && *directory) posix_spawn_file_actions_addchdir_np(&actions, directory);
+  if (output >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t none, defaults;
@@ -204,6 +218,63 @@ CString QuoteArgument(const char* argument) {
   quoted += CString('\\', backslashes * 2);
   quoted += '"';
   return quoted;
+}
+
+CString FindOnPath(const char* name) {
+  if (!name || !*name || std::strchr(name, '/')) return CString();
+  const char* path = std::getenv("PATH");
+  CString folders(path && *path ? path : "/usr/local/bin:/usr/bin:/bin");
+  for (int start = 0; start <= folders.GetLength();) {
+    int end = folders.Find(':', start);
+    if (end < 0) end = folders.GetLength();
+    const CString folder = folders.Mid(start, end - start);
+    const CString candidate = (folder.IsEmpty() ? CString(".") : folder) + "/" + name;
+    if (IsRegularFile(candidate) && ::access(candidate, X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return CString();
+}
+
+bool RunForOutput(const std::vector<CString>& args, int timeoutMs, CString* output) {
+  constexpr std::size_t kMaxOutput = 64 * 1024;
+  if (output) output->Empty();
+  const CString program = args.empty() ? CString() : FindOnPath(args[0]);
+  int pipe[2];
+  if (program.IsEmpty() || ::pipe2(pipe, O_CLOEXEC) != 0) return false;
+  pid_t pid = 0;
+  const int rc = Spawn(program, args, nullptr, &pid, pipe[1]);
+  ::close(pipe[1]);
+  if (rc != 0) {
+    ::close(pipe[0]);
+    return false;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::string text;
+  bool ended = false;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{pipe[0], POLLIN, 0};
+    const int n = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    char buffer[4096];
+    const ssize_t got = ::read(pipe[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ended = true;
+      break;
+    }
+    if (text.size() < kMaxOutput) text.append(buffer, std::min(static_cast<std::size_t>(got), kMaxOutput - text.size()));
+  }
+  ::close(pipe[0]);
+  // A program that does not answer in time is not waited for again.
+  if (!ended) ::kill(pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (output) *output = CString(text.data(), static_cast<int>(text.size()));
+  return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 CString FindProgramFile(const char* path) {

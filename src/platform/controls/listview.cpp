@@ -419,7 +419,7 @@ RECT ListViewControl::ItemRect(int item, int code) {
     case LVIR_ICON: return parts.icon;
     case LVIR_LABEL: return parts.label;
     case LVIR_SELECTBOUNDS:
-      if (m_exStyle & LVS_EX_FULLROWSELECT) return row;
+      if (WholeRows()) return row;
       return RECT{parts.state.left, row.top, parts.label.right, row.bottom};
     default: return row;
   }
@@ -471,6 +471,8 @@ int ListViewControl::HitTest(POINT pt, UINT* flags, int* subItem) {
     where = LVHT_ONITEMICON;
   } else if (pt.x >= parts.label.left) {
     where = LVHT_ONITEMLABEL;
+  } else if (WholeRows()) {
+    where = LVHT_ONITEM;  // the indentation left of the row's pictures is the row's too
   }
   if (flags) *flags = where;
   return where == LVHT_NOWHERE ? -1 : item;
@@ -712,7 +714,7 @@ LRESULT ListViewControl::OnHitTest(WPARAM, LPARAM lParam) {
   int sub = -1;
   int item = HitTest(info->pt, &info->flags, &sub);
   // Outside column 0 a row is hit only with full-row selection.
-  if (item >= 0 && sub != 0 && !(m_exStyle & LVS_EX_FULLROWSELECT)) {
+  if (item >= 0 && sub != 0 && !WholeRows()) {
     info->flags = LVHT_NOWHERE;
     item = -1;
   }

@@ -44,6 +44,9 @@ class ListViewControl : public ControlBase {
   int Count() const { return static_cast<int>(m_items.size()); }
   bool Valid(int i) const { return i >= 0 && i < Count(); }
   bool Multi() const { return !(Style() & LVS_SINGLESEL); }
+  // Rows that are selected and hit across all their columns: with full-row selection, and in an
+  // owner-drawn report, whose owner draws each row as one whole.
+  bool WholeRows() const { return (m_exStyle & LVS_EX_FULLROWSELECT) || (Style() & LVS_OWNERDRAWFIXED); }
   int Columns() const;
   int SubItemOf(int column) const;
   SubItem* Sub(int item, int subItem);

@@ -73,7 +73,7 @@ LRESULT ListViewControl::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
   UINT flags = 0;
   int sub = -1;
   int item = HitTest(pt, &flags, &sub);
-  if (item >= 0 && sub != 0 && !(m_exStyle & LVS_EX_FULLROWSELECT)) item = -1;
+  if (item >= 0 && sub != 0 && !WholeRows()) item = -1;
   m_track.editOnUp = false;
   m_track.Press(m_hwnd, pt, false);
   if (item < 0) {
@@ -134,7 +134,7 @@ LRESULT ListViewControl::OnRButtonDown(WPARAM, LPARAM lParam) {
   POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   int sub = -1;
   int item = HitTest(pt, nullptr, &sub);
-  if (item >= 0 && sub != 0 && !(m_exStyle & LVS_EX_FULLROWSELECT)) item = -1;
+  if (item >= 0 && sub != 0 && !WholeRows()) item = -1;
   // A right click selects the row under it unless it already is selected.
   if (item >= 0 && !(m_items[static_cast<size_t>(item)].state & LVIS_SELECTED)) {
     SelectOnly(item);

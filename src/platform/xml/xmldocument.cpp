@@ -13,6 +13,7 @@
 #include "platform/savefile.h"
 #include "platform/xmllinewriter.h"
 #include "xmlinternal.h"
+#include "xmlsource.h"
 #include "xmltext.h"
 
 namespace orvex {
@@ -176,6 +177,9 @@ CString XmlError::ToString() const {
 
 struct XmlDocument::Impl {
   pugi::xml_document doc;
+  // What LoadKeepingSource read: the text as UTF-8 and the form of its bytes. Empty otherwise.
+  std::string source;
+  xmltext::Detected form;
 };
 
 XmlDocument::XmlDocument() : m_impl(std::make_unique<Impl>()) {}
@@ -185,6 +189,7 @@ XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 
 bool XmlDocument::Fail(const char* source, CString message, int line, int column) {
   m_impl->doc.reset();
+  m_impl->source.clear();
   m_error.source = source ? source : "";
   m_error.message = std::move(message);
   m_error.line = line;
@@ -207,10 +212,18 @@ bool XmlDocument::Load(const char* name) {
   return true;
 }
 
+bool XmlDocument::LoadKeepingSource(const char* path) {
+  m_keepSource = true;
+  const bool loaded = Load(path);
+  m_keepSource = false;
+  return loaded;
+}
+
 bool XmlDocument::LoadBytes(const void* data, std::size_t size) {
   const std::string_view bytes(static_cast<const char*>(data), data ? size : 0);
   if (bytes.empty()) return Fail("", "no XML text");
   const xmltext::Detected detected = xmltext::Detect(bytes);
+  m_impl->form = detected;
   const std::string_view body = bytes.substr(detected.bomLength);
   if (detected.encoding == xmltext::Encoding::Utf8) return Parse(std::string(body));
   std::string utf8;
@@ -245,6 +258,7 @@ bool XmlDocument::Parse(std::string utf8) {
     return Fail("", "invalid UTF-8", line, column);
   }
   m_impl->doc.reset();
+  m_impl->source.clear();
   const pugi::xml_parse_result result =
       m_impl->doc.load_buffer(utf8.data(), utf8.size(), kParseFlags, pugi::encoding_utf8);
   if (!result) {
@@ -270,6 +284,7 @@ bool XmlDocument::Parse(std::string utf8) {
     xmltext::LineAndColumn(utf8, name > 0 ? static_cast<std::size_t>(name - 1) : 0, line, column);
     return Fail("", TooDeepMessage(), line, column);
   }
+  if (m_keepSource) m_impl->source = std::move(utf8);
   m_error = XmlError();
   return true;
 }
@@ -293,14 +308,47 @@ std::string XmlDocument::SaveToBytes(XmlEncoding encoding) {
   return std::string("\xFF\xFE", 2) + Utf8ToUtf16LeBytes(text);
 }
 
+std::string XmlDocument::SaveAsLoadedToBytes() {
+  const std::string& source = m_impl->source;
+  const xmltext::Encoding encoding = m_impl->form.encoding;
+  const XmlEncoding own = encoding == xmltext::Encoding::Utf8 ? XmlEncoding::Utf8 : XmlEncoding::Utf16Le;
+  if (source.empty()) return SaveToBytes();
+  pugi::xml_node document = m_impl->doc;
+  if (FirstTooDeep(document, kMaxXmlDepth)) {
+    m_error = {"", TooDeepMessage()};
+    return std::string();
+  }
+  DropRefusedCharacters(document);
+  std::string text;
+  if (!xmlsource::Write(document, source, kParseFlags, text)) return SaveToBytes(own);
+  const bool mark = m_impl->form.bomLength > 0;
+  if (encoding == xmltext::Encoding::Utf8) return (mark ? "\xEF\xBB\xBF" : "") + text;
+  std::string bytes = Utf8ToUtf16LeBytes(text);
+  if (encoding == xmltext::Encoding::Utf16Be)
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+  if (!mark) return bytes;
+  return (encoding == xmltext::Encoding::Utf16Be ? std::string("\xFE\xFF", 2) : std::string("\xFF\xFE", 2)) + bytes;
+}
+
 bool XmlDocument::Save(const char* name, XmlEncoding encoding) {
   if (!name || !*name) {
     m_error = {"", "no file name given"};
     return false;
   }
+  return WriteFile(name, SaveToBytes(encoding));
+}
+
+bool XmlDocument::SaveAsLoaded(const char* name) {
+  if (!name || !*name) {
+    m_error = {"", "no file name given"};
+    return false;
+  }
+  return WriteFile(name, SaveAsLoadedToBytes());
+}
+
+bool XmlDocument::WriteFile(const char* name, const std::string& bytes) {
   const CString normal = orvex::path::Normalize(name);
   const char* path = normal.GetString();
-  const std::string bytes = SaveToBytes(encoding);
   if (bytes.empty()) {
     m_error.source = path;
     return false;
@@ -321,6 +369,7 @@ XmlNode XmlDocument::GetDocumentElement() const { return GetDocumentNode().GetFi
 
 void XmlDocument::Clear() {
   m_impl->doc.reset();
+  m_impl->source.clear();
   m_error = XmlError();
 }
 

@@ -2,7 +2,7 @@
 // this process: a screen's picture read from the clipboard by another program (xclip), the idle
 // count restarted by input to another program's window (xdotool over xmessage), a form script's
 // sound written by SDL's disk audio driver, and, on a display of two monitors, "Dual Screen
-// Maximize" filling the monitor a screen is on.
+// Maximize" filling the monitor a screen is on, and the main window's across both monitors.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 
 #include "CastimerApp.h"
 #include "CastimerView.h"
+#include "CtrlBase.h"
 #include "ChildFrm.h"
 #include "IScript.h"
 #include "MainFrm.h"
@@ -31,8 +32,11 @@
 #include "platform/mmsystem.h"
 #include "platform/testhook.h"
 #include "platform/win.h"
+#include "platform/workarea.h"
 #include "spawned.h"
 #include "support/NoProcessLeftBehind.h"
+#include "support/ScratchDesktop.h"
+#include "xscreen.h"
 
 namespace {
 
@@ -295,12 +299,130 @@ TEST_F(BrowserOnTheDesktop, PlayWaveWritesTheFilesSamplesAndTheScriptGoesOn) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
+namespace {
+
+// Opens the main window's Window menu from its bar by mouse; `inside` runs while it is open,
+// given the menu and the position of "Dual Screen Maximize" in it, and may click it.
+void WithWindowMenu(CMainFrame* main, const std::function<void(HWND popup, int dualAt)>& inside) {
+  const HWND frame = main->m_hWnd;
+  const int window = castimer_test::MenuBarPosition(frame, "Window");
+  RECT barItem{};
+  ASSERT_TRUE(orvex::test::GetMenuItemRectInWindow(frame, window, &barItem));
+  bool opened = false;
+  orvex::test::PushAnswer([&](HWND) {
+    const HWND popup = orvex::test::OpenMenuWindow();
+    const HMENU menu = ::GetSubMenu(::GetMenu(frame), window);
+    int dualAt = -1;
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i)
+      if (::GetMenuItemID(menu, i) == CMainFrame::ID_WINDOW_DUAL_SCREEN) dualAt = i;
+    opened = popup != nullptr;
+    if (popup) inside(popup, dualAt);
+    // A click beside the menu ends it: an Escape would only fold it back into the bar, which on a
+    // real display then waits for the user.
+    if (::IsWindow(popup) && ::IsWindowVisible(popup)) {
+      RECT client{};
+      ::GetClientRect(main->m_hWndMDIClient, &client);
+      orvex::display::Click(main->m_hWndMDIClient, client.right - 20, client.bottom - 20);
+    }
+  });
+  orvex::display::Click(frame, (barItem.left + barItem.right) / 2, (barItem.top + barItem.bottom) / 2);
+  Pump();
+  EXPECT_TRUE(opened) << "the Window menu did not open";
+}
+
+UINT DualScreenMenuState(CMainFrame* main) {
+  UINT state = static_cast<UINT>(-1);
+  WithWindowMenu(main, [&](HWND, int) {
+    const HMENU menu = ::GetSubMenu(::GetMenu(main->m_hWnd), castimer_test::MenuBarPosition(main->m_hWnd, "Window"));
+    state = ::GetMenuState(menu, CMainFrame::ID_WINDOW_DUAL_SCREEN, MF_BYCOMMAND);
+  });
+  return state;
+}
+
+}  // namespace
+
 TEST_F(BrowserOnTheDesktop, OneMonitorOffersNoDualScreenMaximize) {
   EXPECT_EQ(::GetSystemMetrics(SM_CMONITORS), 1);
   CChildFrame* frame = m_main->OpenFormByTrCode("0103", nullptr, 100);
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(::GetMenuState(::GetSystemMenu(frame->m_hWnd, FALSE), CChildFrame::ID_DUAL_SCREEN, MF_BYCOMMAND),
             static_cast<UINT>(-1));
+  // The main window's item is there, greyed, and its key does nothing.
+  const UINT state = DualScreenMenuState(m_main);
+  ASSERT_NE(state, static_cast<UINT>(-1));
+  EXPECT_TRUE(state & MF_GRAYED);
+  orvex::display::KeyPress(VK_F11, orvex::display::kCtrl | orvex::display::kShift);
+  Pump();
+  EXPECT_FALSE(m_main->IsDualScreen());
+}
+
+namespace {
+
+// Right-clicks the first cell of the grid and clicks "Export to Excel" in its menu; `answerAfter`
+// queues the answers to what the export asks next.
+void ExportByItsMenu(CCtrlBase* grid, const std::function<void()>& answerAfter = {}) {
+  const HWND cells = ::GetDlgItem(grid->GetHwnd(), 1);
+  ASSERT_NE(cells, nullptr);
+  bool clicked = false;
+  orvex::test::PushAnswer([&](HWND) {
+    const HWND popup = orvex::test::OpenMenuWindow();
+    const HMENU menu = popup ? reinterpret_cast<HMENU>(::SendMessage(popup, MN_GETHMENU, 0, 0)) : nullptr;
+    for (int i = 0; menu && i < ::GetMenuItemCount(menu) && !clicked; ++i) {
+      char text[64] = "";
+      ::GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      RECT item{};
+      if (std::string(text) != "Export to Excel" || !orvex::test::GetMenuItemRectInWindow(popup, i, &item)) continue;
+      orvex::display::Click(popup, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+      clicked = true;
+    }
+    if (!clicked) orvex::display::KeyPress(VK_ESCAPE);
+  });
+  if (answerAfter) answerAfter();
+  orvex::display::MouseButton(cells, 40, 10, 3, true);
+  orvex::display::MouseButton(cells, 40, 10, 3, false);
+  Pump();
+  EXPECT_TRUE(clicked) << "the grid's menu offered no Export to Excel";
+}
+
+}  // namespace
+
+TEST_F(BrowserOnTheDesktop, ExportShowsTheGridInTheDesktopsSpreadsheetProgramOrAsksWhereWithout) {
+  CChildFrame* frame = m_main->OpenFormByTrCode("0202", nullptr, 100);
+  ASSERT_NE(frame, nullptr);
+  Pump();
+  CCtrlBase* grid = frame->GetFormView()->GetForm()->FindControl("Positions");
+  ASSERT_NE(grid, nullptr);
+  orvex::test::TakeMessageBoxTexts();
+  {
+    orvex::test::ScratchDesktop desktop(TempPath("desktop-with-sheet"));
+    desktop.RegisterSpreadsheet();
+    ExportByItsMenu(grid);
+    ASSERT_TRUE(Until([&] { return !desktop.Opened().empty(); })) << "the spreadsheet program was not started";
+    const fs::path workbook = desktop.Opened();
+    EXPECT_EQ(workbook.extension(), ".xlsx");
+    EXPECT_TRUE(fs::equivalent(workbook.parent_path(), fs::path(CMemoryImpl::GetTempDir().GetString())));
+    EXPECT_EQ(ReadAll(workbook).compare(0, 2, "PK"), 0) << "a workbook: " << workbook;
+    fs::remove(workbook);
+  }
+  {
+    // Without one the user is asked where to save it, and told why.
+    orvex::test::ScratchDesktop desktop(TempPath("desktop-without-sheet"));
+    std::string title;
+    const std::string typed = TempPath("typed.xlsx");
+    ExportByItsMenu(grid, [&] {
+      orvex::test::PushAnswer([&](HWND dialog) {
+        CString text;
+        CWnd::FromHandle(dialog)->GetWindowText(text);
+        title = text.GetString();
+        orvex::display::Text(typed.c_str());
+        orvex::display::KeyPress(VK_RETURN);
+      });
+    });
+    EXPECT_NE(title.find("no spreadsheet program is registered"), std::string::npos) << title;
+    EXPECT_TRUE(fs::exists(typed));
+    EXPECT_TRUE(desktop.Opened().empty());
+  }
+  EXPECT_TRUE(orvex::test::TakeMessageBoxTexts().empty());
 }
 
 namespace {
@@ -379,4 +501,62 @@ TEST_F(TwoMonitors, DualScreenMaximizeFillsTheMonitorTheScreenIsOn) {
     EXPECT_FALSE(frame->IsDualScreen());
     EXPECT_EQ(Text(RectInParent(frame->m_hWnd)), Text(opened));
   }
+}
+
+TEST_F(TwoMonitors, MainWindowGoesAcrossBothMonitorsByItsMenuOrKeyAndBack) {
+  ASSERT_EQ(::GetSystemMetrics(SM_CMONITORS), 2);
+  const int wide = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  const int high = ::GetSystemMetrics(SM_CYSCREEN);
+  const RECT edges = orvex::FrameEdges(m_main->m_hWnd);
+  // Nothing on the test display keeps a panel: the window's frame fills both monitors.
+  const CRect across(edges.left, edges.top, wide - edges.right, high - edges.bottom);
+  CString title;
+  m_main->GetWindowText(title);
+  // Where the window manager shows it, as well as where the window believes it is.
+  auto placedAt = [&](const CRect& want) {
+    return Until([&] {
+      CRect at;
+      m_main->GetWindowRect(&at);
+      xscreen::Box shown;
+      return at == want && xscreen::Find(title.GetString(), &shown) && shown.left == want.left && shown.top == want.top &&
+             shown.right == want.right && shown.bottom == want.bottom;
+    });
+  };
+  m_main->ShowWindow(SW_RESTORE);
+  const CRect normal(wide / 2 + 40, 40 + edges.top, wide - 60, high - 100);
+  m_main->MoveWindow(&normal);
+  ASSERT_TRUE(placedAt(normal));
+
+  // By the Window menu: across, checked there; again: back where it was.
+  const UINT before = DualScreenMenuState(m_main);
+  ASSERT_NE(before, static_cast<UINT>(-1));
+  EXPECT_FALSE(before & (MF_GRAYED | MF_CHECKED));
+  WithWindowMenu(m_main, [](HWND popup, int dualAt) {
+    RECT item{};
+    orvex::display::CapturePng(popup, TempPath("window-menu.png").c_str());
+    if (dualAt >= 0 && orvex::test::GetMenuItemRectInWindow(popup, dualAt, &item))
+      orvex::display::Click(popup, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+  });
+  ASSERT_TRUE(m_main->IsDualScreen());
+  EXPECT_TRUE(placedAt(across)) << "the window is not across both monitors";
+  orvex::display::CapturePng(m_main->m_hWnd, TempPath("main-dual-screen.png").c_str());
+  EXPECT_TRUE(DualScreenMenuState(m_main) & MF_CHECKED);
+  WithWindowMenu(m_main, [](HWND popup, int dualAt) {
+    RECT item{};
+    if (dualAt >= 0 && orvex::test::GetMenuItemRectInWindow(popup, dualAt, &item))
+      orvex::display::Click(popup, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+  });
+  EXPECT_FALSE(m_main->IsDualScreen());
+  EXPECT_TRUE(placedAt(normal)) << "not back where it was";
+
+  // By its key, from a maximised window: across, then maximised again.
+  m_main->ShowWindow(SW_MAXIMIZE);
+  ASSERT_TRUE(Until([&] { return m_main->IsZoomed(); }));
+  orvex::display::KeyPress(VK_F11, orvex::display::kCtrl | orvex::display::kShift);
+  ASSERT_TRUE(Until([&] { return m_main->IsDualScreen(); }));
+  EXPECT_TRUE(placedAt(across));
+  EXPECT_FALSE(m_main->IsZoomed());
+  orvex::display::KeyPress(VK_F11, orvex::display::kCtrl | orvex::display::kShift);
+  ASSERT_TRUE(Until([&] { return !m_main->IsDualScreen(); }));
+  EXPECT_TRUE(Until([&] { return m_main->IsZoomed(); })) << "the maximised window came back otherwise";
 }

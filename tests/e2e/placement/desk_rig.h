@@ -51,13 +51,6 @@ inline std::string DeskLayout() {
   return LayoutFile(entries);
 }
 
-inline void SetApplicationValue(const char* key, const char* value) {
-  std::string config = ReadFile("config.xml");
-  const std::string open = "<NameSpace Name=\"Application\">\n";
-  config.insert(config.find(open) + open.size(), std::string("    <Value Key=\"") + key + "\">" + value + "</Value>\n");
-  std::ofstream("config.xml", std::ios::trunc) << config;
-}
-
 inline Box BoxOf(const RECT& r) { return Box{r.left, r.top, r.right, r.bottom}; }
 
 // The screens shown on their own: floated out of the desktop, or every screen without it.
@@ -72,6 +65,8 @@ inline std::vector<HWND> ScreenDialogs(CMainFrame* main) {
   }
   return out;
 }
+
+using castimer_test::SetApplicationValue;
 
 class DeskRig : public ::testing::TestWithParam<bool> {
  protected:
@@ -100,6 +95,7 @@ class DeskRig : public ::testing::TestWithParam<bool> {
   }
 
   void UseLayout(const std::string& layout) {
+    m_layout = layout;
     std::ofstream("UserData/LastFormLayout.xml", std::ios::trunc) << layout;
     m_screens = static_cast<int>(std::count(layout.begin(), layout.end(), '(')) / 3;
   }
@@ -109,7 +105,7 @@ class DeskRig : public ::testing::TestWithParam<bool> {
     if (!castimer_test::StartOffline()) return nullptr;
     CMainFrame* main = GetMainFrame();
     if (!main) return nullptr;
-    const bool mdi = GetParam();
+    const bool mdi = main->IsMDIMode();
     const auto opened = [&] {
       castimer_test::Pump();
       return static_cast<int>(mdi ? castimer_test::Children(main).size() : ScreenDialogs(main).size()) == m_screens;
@@ -140,6 +136,7 @@ class DeskRig : public ::testing::TestWithParam<bool> {
   Box m_work;
   HWND m_channel = nullptr;
   int m_screens = 0;
+  std::string m_layout;  // the last layout the test wrote
 };
 
 inline std::string DeskName(const ::testing::TestParamInfo<bool>& info) {

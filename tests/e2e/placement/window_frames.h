@@ -18,6 +18,7 @@ struct Box {
   bool Inside(const Box& outer) const {
     return left >= outer.left && top >= outer.top && right <= outer.right && bottom <= outer.bottom;
   }
+  bool operator==(const Box&) const = default;
 };
 inline std::ostream& operator<<(std::ostream& out, const Box& b) {
   return out << "(" << b.left << "," << b.top << ")-(" << b.right << "," << b.bottom << ")";

@@ -67,6 +67,18 @@ sign_in() {
   wait_until 90 shown "$display" '^Orvex$' || { fail "$name: the browser's main window did not show"; cat "$WORK/$name.out"; return 1; }
 }
 
+# File > Config... by its keys, left with Enter (OK) as it opened: the dialog writes the start
+# screen back as it showed it.
+options_ok() {
+  local display=$1 name=$2
+  keys_to_browser "$display" alt+f c
+  wait_until 30 shown "$display" '^Config$' || { fail "$name: File > Config... opened no options dialog"; return 1; }
+  DISPLAY=$display xdotool windowactivate --sync "$(visible "$display" '^Config$')" >/dev/null 2>&1
+  DISPLAY=$display xdotool key Return
+  config_gone() { ! shown "$display" '^Config$'; }
+  wait_until 30 config_gone || fail "$name: OK did not close the options dialog"
+}
+
 # Closes the browser as a user does (Alt+F4, Enter on the question) and waits for the script.
 # With PICTURE, the screen is saved there while the question is asked: by then the browser has
 # taken every key sent before.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A trader's desk kept from one run to the next, on an X display of its own (Xvfb and openbox,
 # SIZE, 1600x1000 unless given): ./run.sh's default road signs in, the trader opens the quote,
-# order entry and the balance beside the board and the chart and tiles the five (Window > Tile),
-# and exits. The next default run brings back the five where they were, adding no second board
+# order entry and the balance beside the board and the chart, tiles the five (Window > Tile),
+# looks at File > Config... and leaves it with OK, changing nothing, and exits. The next default
+# run brings back the five where they were, adding no second board
 # or chart; then ./run.sh --server brings them back too, the trader closes the balance there, and
 # after that run the desk holds the four that were left. The screen is saved as PNG at each exit
 # (WORK/desk-*.png, kept when ORVEX_TEST_SHOTS names a folder). Exits 77 (skipped) when Xvfb,
@@ -63,9 +64,11 @@ live_road() {
 # 1. The trader's desk: F2, F6 and F7 open the quote, order entry and the balance beside the board
 # and the chart of the demo; Window > Tile lays the five side by side.
 live_road first
-said first "reopened the screens" && fail "first: screens were reopened with no last session"
+said first "the browser reopens the screens\|reopened the screens" && fail "first: screens were reopened with no last session"
 keys_to_browser "$DISPLAY_A" F2 F6 F7 alt+w t
+options_ok "$DISPLAY_A" first
 close_road "$DISPLAY_A" first "$road" "$WORK/desk-first.png"
+[ ! -e "$INST/UserData/StartScreen.xml" ] || fail "first: the run's start screen was left behind"
 layout_entries "$LAYOUT" >"$WORK/desk" 2>/dev/null
 codes=$(cut -d' ' -f1 "$WORK/desk" | tr '\n' ' ')
 [ "$codes" = "0201 0202 0301 0302 0303 " ] || { fail "first: the exit saved the screens $codes, not the desk of five"; finish; }
@@ -80,7 +83,7 @@ PYTHON
 
 # 2. The next default run: the same five at the same places, and the exit saves them again.
 live_road second
-said second "reopened the screens of the last session" || fail "second: the last session's screens were not reopened"
+said second "the browser reopens the screens of the last session" || fail "second: the last session's screens were not reopened"
 close_road "$DISPLAY_A" second "$road" "$WORK/desk-second.png"
 layout_entries "$LAYOUT" | diff "$WORK/desk" - >"$WORK/second.diff" ||
   fail "second: the desk did not come back as it was left: $(cat "$WORK/second.diff")"

@@ -4,7 +4,8 @@
 # beside the first browser, each browser signs in by keys and opens its screens, and closing them
 # leaves each installation as the user left it: the screens the user had and opened kept as the
 # browser saved them, a start screen the user chose during the run kept, nothing the run added
-# left behind (its start screen, its desk's screens), and no run state in the build or temporary
+# left behind (its start screen, also once File > Config... wrote it back unchanged, its desk's
+# screens), and no run state in the build or temporary
 # folders. Exits 77 (skipped) when Xvfb, openbox or xdotool is missing.
 #   run_server_road_test.sh SOURCE_DIR BUILD_DIR DIST WORK_DIR
 set -uo pipefail
@@ -71,12 +72,18 @@ keys_to_browser "$DISPLAY_B" F7
 start_b=$'<?xml version="1.0" encoding="UTF-16"?>\r\n<STARTSCREEN><NODE>2,0301</NODE></STARTSCREEN>'
 utf16 "$start_b" >"$WORK/b/UserData/StartScreen.xml.new" && mv "$WORK/b/UserData/StartScreen.xml.new" "$WORK/b/UserData/StartScreen.xml"
 
+# A's user looks at File > Config... and leaves it with OK, changing nothing: the dialog writes the
+# start screen back in its own encoding, still the run's start screen.
+options_ok "$DISPLAY_A" a
+[ "$(head -c 2 "$WORK/a/UserData/StartScreen.xml" | od -An -tx1 | tr -d ' ')" = fffe ] ||
+  fail "a: the options dialog did not write the start screen back"
+
 close_road "$DISPLAY_A" a "$road_a"
 close_road "$DISPLAY_B" b "$road_b"
 
 layout_entries "$WORK/a/UserData/LastFormLayout.xml" | diff "$WORK/layout-a" - >"$WORK/a.layout.diff" ||
   fail "a: the user's screens did not come back as they were: $(cat "$WORK/a.layout.diff")"
-[ ! -e "$WORK/a/UserData/StartScreen.xml" ] || fail "a: the run's start screen was left behind"
+[ ! -e "$WORK/a/UserData/StartScreen.xml" ] || fail "a: the run's start screen was left behind after File > Config... OK"
 [ "$(cat "$WORK/b/UserData/StartScreen.xml" 2>/dev/null | iconv -f UTF-16 -t UTF-8)" = "$start_b" ] ||
   fail "b: the start screen the user chose is gone"
 # B keeps the screen its user opened; the desk the run laid out is gone.

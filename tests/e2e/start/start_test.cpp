@@ -1,8 +1,9 @@
 // scripts/start (what ./run.sh runs after the build) as a newcomer runs it without a display: the
 // test trading server on a free port with its market moving, the browser signed in as demo with
-// the quote board and the chart live, pictures of both once their prices have moved, nothing left
-// running afterwards and nothing written into the build folder; and Ctrl+C in the terminal
-// (SIGINT to the script's process group) ends everything it started.
+// the quote board and the chart live (with the desktop, and without it), pictures of both once
+// their prices have moved, nothing left running afterwards and nothing written into the build
+// folder; and Ctrl+C in the terminal (SIGINT to the script's process group) ends everything it
+// started.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -16,7 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <set>
@@ -118,6 +121,11 @@ class StartScript {
   std::string m_output;
 };
 
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 struct Colours {
   int red = 0;
   int blue = 0;
@@ -168,12 +176,24 @@ class StartScriptTest : public testing::Test {
 
 }  // namespace
 
-TEST_F(StartScriptTest, WithoutADisplaySavesPicturesOfTheLiveScreensAndLeavesNothingRunning) {
+// With the desktop, and without it (MDI=NO), where each screen is a window of its own.
+class LiveRoad : public StartScriptTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(LiveRoad, WithoutADisplaySavesPicturesOfTheLiveScreensAndLeavesNothingRunning) {
+  if (!GetParam()) {
+    const fs::path config = m_installation / "config.xml";
+    std::string text = ReadText(config);
+    const std::string open = "<NameSpace Name=\"Application\">\n";
+    ASSERT_NE(text.find(open), std::string::npos);
+    text.insert(text.find(open) + open.size(), "    <Value Key=\"MDI\">NO</Value>\n");
+    std::ofstream(config, std::ios::binary | std::ios::trunc) << text;
+  }
   StartScript script;
   ASSERT_TRUE(script.Start(m_installation));
   ASSERT_EQ(script.WaitExit(180000), 0) << script.Output();
   const std::string& said = script.Output();
   EXPECT_NE(said.find("start: the test trading server on 127.0.0.1:"), std::string::npos) << said;
+  EXPECT_EQ(said.find("did not open"), std::string::npos) << said;
   // The market moves by itself: the screens' prices change soon after the first data.
   std::smatch moved;
   ASSERT_TRUE(std::regex_search(said, moved, std::regex("the prices moved (\\d+) ms after the first data"))) << said;
@@ -196,8 +216,12 @@ TEST_F(StartScriptTest, WithoutADisplaySavesPicturesOfTheLiveScreensAndLeavesNot
   EXPECT_FALSE(fs::is_empty(m_installation / "UserData" / "Log"));
   if (const char* keep = std::getenv("ORVEX_TEST_SHOTS"))
     for (const char* name : {"castimer-live.png", "castimer-0303.png", "castimer-0302.png"})
-      fs::copy_file(pictures / name, fs::path(keep) / name, fs::copy_options::overwrite_existing);
+      fs::copy_file(pictures / name, fs::path(keep) / ((GetParam() ? "" : "strip-") + std::string(name)),
+                    fs::copy_options::overwrite_existing);
 }
+
+INSTANTIATE_TEST_SUITE_P(Desk, LiveRoad, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Desktop" : "WithoutIt"; });
 
 TEST_F(StartScriptTest, CtrlCEndsEverythingTheScriptStarted) {
   StartScript script;

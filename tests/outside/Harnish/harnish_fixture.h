@@ -15,6 +15,7 @@
 #include "Harnish/HarnishImpl.h"
 #include "Memory/MemoryImpl.h"
 #include "Quillon/Log.h"
+#include "support/ChangedLines.h"
 
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

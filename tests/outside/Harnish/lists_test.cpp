@@ -179,6 +179,46 @@ TEST_F(ListsTest, FormLinksAreStoredPerScreenAndReload) {
   EXPECT_EQ(LoadAll()->GetFormLinks()->GetLinks("0101"), nullptr);
 }
 
+// The installation's UserFormLink.xml (UTF-8, LF, a note at its top): "My Linked Screen" saved
+// without a change leaves it byte for byte; each change rewrites the lines of its own screen only.
+TEST_F(ListsTest, MyLinkedScreenRewritesOnlyTheLinesOfTheScreenItChanged) {
+  const std::string file = Path("UserData/UserFormLink.xml");
+  const std::string shipped = ReadBytes(std::string(ORVEX_SOURCE_DIR) + "/dist/UserData/UserFormLink.xml");
+  ASSERT_NE(shipped.find("<!--"), std::string::npos);
+  WriteBytes(file, shipped);
+  const auto codes = [](std::initializer_list<const char*> list) {
+    CStringArray array;
+    for (const char* code : list) array.Add(code);
+    return array;
+  };
+  struct Step {
+    const char* what;
+    const char* screen;
+    CStringArray list;
+    std::vector<std::string> changed;  // against the file before the step
+  };
+  const Step steps[] = {
+      {"an unchanged save", "0101", codes({}), {}},
+      {"two screens linked to 0101", "0101", codes({"0102", "0103"}),
+       {"+\t<Link TrCode=\"0101\">", "+\t\t<Screen>0102</Screen>", "+\t\t<Screen>0103</Screen>", "+\t</Link>"}},
+      {"one screen linked to 0201", "0201", codes({"0101"}),
+       {"+\t<Link TrCode=\"0201\">", "+\t\t<Screen>0101</Screen>", "+\t</Link>"}},
+      {"0103 unlinked from 0101", "0101", codes({"0102"}), {"-\t\t<Screen>0103</Screen>"}},
+      {"0101 saved with what it has", "0101", codes({"0102"}), {}},
+      {"0201 unlinked", "0201", codes({}),
+       {"-\t<Link TrCode=\"0201\">", "-\t\t<Screen>0101</Screen>", "-\t</Link>"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const std::string before = ReadBytes(file);
+    auto harnish = LoadAll();
+    ASSERT_EQ(harnish->GetFormLinks()->SetLinks(step.screen, step.list), 1);
+    EXPECT_EQ(orvex::test::ChangedLines(before, ReadBytes(file)), step.changed);
+  }
+  EXPECT_EQ(ReadBytes(file).rfind(shipped.substr(0, shipped.find("<FormLinks>")), 0), 0u)
+      << "the declaration and the note stay as they were";
+}
+
 TEST_F(ListsTest, ToolBarGroupsNumberTheirButtonsAndLeaveOutBadOnes) {
   WriteBytes(Path("Bin/Notes"), "#!/bin/sh\nexit 0\n");
   std::filesystem::permissions(Path("Bin/Notes"), std::filesystem::perms::owner_all);

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,55 @@ TEST_F(MenuTest, ASavedMenuKeepsItsEncodingAndTheCommentsAtItsTop) {
     CHarnishImpl again;
     ASSERT_EQ(again.Load(), 1);
     EXPECT_NE(again.GetMenuManager()->FindItem("0002", 0), nullptr);
+  }
+}
+
+// The installation's MainMenu.xml as shipped (UTF-8, LF, two-blank indentation, a note, items
+// without Multi): saved unchanged it stays byte for byte; an edit rewrites its item's lines only.
+TEST_F(MenuTest, MenuRightsSavesRewriteOnlyTheItemsTheyChanged) {
+  const std::string shipped = ReadBytes(std::string(ORVEX_SOURCE_DIR) + "/dist/Data/MainMenu.xml");
+  const std::string file = Path("Data/MainMenu.xml");
+  struct Case {
+    const char* what;
+    std::function<void(IMenuManager*)> edit;
+    std::vector<std::string> changed;
+  };
+  const Case cases[] = {
+      {"an unchanged save", [](IMenuManager*) {}, {}},
+      {"a right given on an item open to all",
+       [](IMenuManager* menu) { menu->FindItem("0102", 0)->SetRights(1, 0x80); },
+       {"-    <Item TrCode=\"0102\" Title=\"Events\" File=\"Events.xml\" Kind=\"1\" Multi=\"1\" Group=\"1\"/>",
+        "+    <Item TrCode=\"0102\" Title=\"Events\" File=\"Events.xml\" Kind=\"1\" Multi=\"1\" Group=\"1\">",
+        "+      <Right Role=\"1\">Open</Right>", "+    </Item>"}},
+      {"a right taken from a role",
+       [](IMenuManager* menu) { menu->FindItem("0902", 0)->SetRights(2, 0x80); },
+       {"-        <Right Role=\"2\">Open,Inquiry</Right>", "+        <Right Role=\"2\">Open</Right>"}},
+      {"one copy at a time for an item without Multi",
+       [](IMenuManager* menu) { menu->FindItem("0901", 0)->SetMultiCopy(0); },
+       {"-    <Item TrCode=\"0901\" Title=\"Sample Screen Dialog\" File=\"Main.xml\" Kind=\"8\"/>",
+        "+    <Item TrCode=\"0901\" Title=\"Sample Screen Dialog\" File=\"Main.xml\" Kind=\"8\" Multi=\"0\"/>"}},
+      {"values set to what they were, as the dialog sets every item it showed",
+       [](IMenuManager* menu) {
+         IMenuItemData* open = menu->FindItem("0901", 0);
+         open->SetMultiCopy(1);
+         open->SetDisplayed(1);
+         open->SetScreenGroup(0);
+         IMenuItemData* rights = menu->FindItem("0902", 0);
+         rights->SetMultiCopy(0);
+         rights->SetRights(1, rights->GetRights(1));
+         rights->SetRights(2, rights->GetRights(2));
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(file, shipped);
+    UseData(Path("Data"));
+    auto harnish = LoadAll();
+    IMenuManager* menu = harnish->GetMenuManager();
+    c.edit(menu);
+    ASSERT_EQ(menu->Save("\\MainMenu.xml"), 1);
+    EXPECT_EQ(orvex::test::ChangedLines(shipped, ReadBytes(file)), c.changed);
   }
 }
 

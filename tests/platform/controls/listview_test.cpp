@@ -320,7 +320,7 @@ TEST_F(ListView, ScrollingKeepsTheFocusedRowInView) {
   EXPECT_EQ(::SendMessage(list, LVM_GETTOPINDEX, 0, 0), 1);
 }
 
-TEST_F(ListView, OwnerDrawnRowsAreMeasuredAndDrawnByTheParent) {
+TEST_F(ListView, OwnerDrawnRowsAreMeasuredDrawnByTheParentAndClickedWhole) {
   m_onMessage = [](UINT msg, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
     if (msg != WM_MEASUREITEM) return std::nullopt;
     auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
@@ -339,6 +339,10 @@ TEST_F(ListView, OwnerDrawnRowsAreMeasuredAndDrawnByTheParent) {
   for (const ctltest::HostMessage& m : m_log)
     if (m.msg == WM_DRAWITEM && m.from == list) drawn.emplace_back(m.itemId, m.itemState & ODS_SELECTED);
   EXPECT_EQ(drawn, (std::vector<std::pair<UINT, UINT>>{{0, 0}, {1, ODS_SELECTED}, {2, 0}}));
+  // The owner draws a row as one whole, so the whole row answers a click, as with full-row
+  // selection: a sub-item's cell selects its row.
+  ClickRow(list, 2, 0, 1);
+  EXPECT_EQ(Selected(list), (std::vector<int>{2}));
 }
 
 TEST_F(ListView, CustomDrawColoursARowAndGridLinesShow) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "platform/xmldocument.h"
 #include "platform/xmllinewriter.h"
@@ -330,4 +332,133 @@ TEST(XmlDocument, AFailedSaveKeepsTheOldFileAndNamesTheReason) {
   ASSERT_TRUE(KillMidSave([&] { fresh.Save(path.c_str()); }, 0));
   EXPECT_EQ(ReadBytes(path), before);
   EXPECT_EQ(FolderNames(dir / ""), std::set<std::string>{"layout.xml"});
+}
+
+namespace {
+
+// A hand-written file: declaration, a comment before the root and one inside it, a document type,
+// two-blank indentation, a blank line, a single-quoted attribute, references, CDATA, a processing
+// instruction and empty elements closed without a blank.
+const std::string kHandWritten =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!-- notes a person wrote -->\n"
+    "<!DOCTYPE Menu>\n"
+    "<Menu>\n"
+    "  <Item Code='0101' Title=\"A &amp; B\"/>\n"
+    "\n"
+    "  <Item Code=\"0102\" Title=\"C&#x41;\">\n"
+    "    <Right Role=\"1\">Open</Right>\n"
+    "  </Item>\n"
+    "  <!-- kept too -->\n"
+    "  <Item Code=\"0103\" Title=\"D\"/>\n"
+    "  <Script><![CDATA[a < b]]></Script>\n"
+    "  <?note keep?>\n"
+    "</Menu>\n";
+
+std::string WithCrLf(std::string text) {
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) text.insert(at, "\r");
+  return text;
+}
+
+XmlNode ItemOf(const XmlDocument& doc, const char* code) {
+  for (XmlNode item = doc.GetDocumentElement().GetFirstChildElement("Item"); item;
+       item = item.GetNextSiblingElement("Item"))
+    if (item.GetAttribute("Code") == code) return item;
+  return XmlNode();
+}
+
+}  // namespace
+
+// A file read and written back unchanged is the same file, byte for byte, whatever its encoding,
+// byte-order mark, line ends and manner.
+TEST(XmlDocument, AFileLoadedKeepingItsSourceSavesBackByteForByte) {
+  const std::string utf16 = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
+  const std::u16string wide16 = CString(WithCrLf(utf16 + kHandWritten.substr(kHandWritten.find('\n')))).ToUtf16();
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-8", kHandWritten},
+      {"UTF-8 with byte-order mark and CR LF", "\xEF\xBB\xBF" + WithCrLf(kHandWritten)},
+      {"UTF-16LE with byte-order mark", "\xFF\xFE"s + Utf16Bytes(wide16, false)},
+      {"UTF-16BE with byte-order mark", "\xFE\xFF"s + Utf16Bytes(wide16, true)},
+      {"UTF-16LE without byte-order mark", Utf16Bytes(wide16, false)},
+      {"one line, tabs", "<a>\t<b x=\"1\" />\t<c>t</c></a>"},
+  };
+  ScratchDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir / "file.xml";
+    WriteBytes(path, c.bytes);
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadKeepingSource(path.c_str())) << doc.GetErrorText().GetString();
+    EXPECT_EQ(doc.SaveAsLoadedToBytes(), c.bytes);
+    ASSERT_TRUE(doc.SaveAsLoaded((dir / "again.xml").c_str()));
+    EXPECT_EQ(ReadBytes(dir / "again.xml"), c.bytes);
+  }
+}
+
+// An edit rewrites only the lines of what it changed, in the file's own manner: its quotes, its
+// indentation step and line ends, its way of closing an empty element.
+TEST(XmlDocument, SavingAsLoadedRewritesOnlyWhatChanged) {
+  const struct {
+    const char* what;
+    std::function<void(XmlDocument&)> edit;
+    const char* before;  // the source's lines that change (one text), "" when lines are only added
+    const char* after;
+  } cases[] = {
+      {"an attribute's value", [](XmlDocument& d) { ItemOf(d, "0101").SetAttribute("Title", "A & C"); },
+       "  <Item Code='0101' Title=\"A &amp; B\"/>\n", "  <Item Code='0101' Title=\"A &amp; C\"/>\n"},
+      {"a new attribute", [](XmlDocument& d) { ItemOf(d, "0103").SetAttribute("Multi", "0"); },
+       "  <Item Code=\"0103\" Title=\"D\"/>\n", "  <Item Code=\"0103\" Title=\"D\" Multi=\"0\"/>\n"},
+      {"an element taken out",
+       [](XmlDocument& d) { d.GetDocumentElement().RemoveChild(ItemOf(d, "0102")); },
+       "  <Item Code=\"0102\" Title=\"C&#x41;\">\n    <Right Role=\"1\">Open</Right>\n  </Item>\n", ""},
+      {"a child given to an empty element",
+       [](XmlDocument& d) {
+         XmlNode right = ItemOf(d, "0101").AppendChild(d.CreateElement("Right"));
+         right.SetAttribute("Role", "2");
+         right.SetText("Open");
+       },
+       "  <Item Code='0101' Title=\"A &amp; B\"/>\n",
+       "  <Item Code='0101' Title=\"A &amp; B\">\n    <Right Role=\"2\">Open</Right>\n  </Item>\n"},
+      {"a new last child",
+       [](XmlDocument& d) { d.GetDocumentElement().AppendChild(d.CreateElement("Separator")); },
+       "", "  <Separator/>\n"},
+      {"a text", [](XmlDocument& d) { ItemOf(d, "0102").GetFirstChildElement("Right").SetText("Inquiry"); },
+       "    <Right Role=\"1\">Open</Right>\n", "    <Right Role=\"1\">Inquiry</Right>\n"},
+  };
+  for (const bool crlf : {false, true}) {
+    const std::string source = crlf ? WithCrLf(kHandWritten) : kHandWritten;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (crlf ? ", CR LF" : ""));
+      ScratchDir dir;
+      WriteBytes(dir / "file.xml", source);
+      XmlDocument doc;
+      ASSERT_TRUE(doc.LoadKeepingSource((dir / "file.xml").c_str()));
+      c.edit(doc);
+      std::string expected = kHandWritten;
+      if (*c.before) {
+        const std::size_t at = expected.find(c.before);
+        ASSERT_NE(at, std::string::npos);
+        expected.replace(at, std::strlen(c.before), c.after);
+      } else {
+        expected.insert(expected.rfind("</Menu>"), c.after);
+      }
+      EXPECT_EQ(doc.SaveAsLoadedToBytes(), crlf ? WithCrLf(expected) : expected);
+    }
+  }
+  // A root that held only a line end: a new child is indented by a tab (nothing shows another
+  // step) and closed as this system closes empty elements; a document built in memory is saved
+  // as Save saves it.
+  ScratchDir dir;
+  WriteBytes(dir / "links.xml", "<Links>\n</Links>\n");
+  XmlDocument links;
+  ASSERT_TRUE(links.LoadKeepingSource((dir / "links.xml").c_str()));
+  links.GetDocumentElement().AppendChild(links.CreateElement("Link")).SetAttribute("Code", "1");
+  EXPECT_EQ(links.SaveAsLoadedToBytes(), "<Links>\n\t<Link Code=\"1\" />\n</Links>\n");
+  XmlDocument built;
+  built.GetDocumentNode().AppendChild(built.CreateElement("Links"));
+  EXPECT_EQ(built.SaveAsLoadedToBytes(), built.SaveToBytes());
+  EXPECT_EQ(built.SaveToBytes().rfind("\xFF\xFE", 0), 0u);
 }

@@ -4,8 +4,8 @@
 // band creates; the File menu saves the form, a save that fails keeps the old file, and a changed
 // form asks before its window closes; the Design menu inserts a control template chosen in the
 // template selection (from the installation's template folder) and edits the menu's rights, which
-// only an administering role may do. What OK changed reaches the saved form or MainMenu.xml;
-// Cancel changes nothing.
+// only an administering role may do. What OK changed reaches the saved form or MainMenu.xml, whose
+// other lines stay as they were; Cancel changes nothing.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -30,6 +30,7 @@
 #include "platform/gdiapi.h"
 #include "platform/surface.h"
 #include "platform/xmldocument.h"
+#include "support/ChangedLines.h"
 #include "support/NoProcessLeftBehind.h"
 #include "support/ProgramRun.h"
 
@@ -40,6 +41,9 @@ namespace {
 auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
 const fs::path kDist = fs::path(ORVEX_SOURCE_DIR) / "dist";
 const fs::path kFixtures = fs::path(ORVEX_TEST_DIR) / "fixtures";
+// In the request generator opened on request.xml's data source: the middle of the grid's
+// "FieldName" column, and the middle of Bid's row (the sixth: input, InRec, Code, output, Out).
+constexpr int kFieldNameX = 534, kBidY = 167;
 
 // Every named element of a saved form that has a place, by its name.
 std::map<std::string, std::string> Describe(const fs::path& form,
@@ -193,6 +197,12 @@ TEST_F(Designer, MenuRightsOpenFromTheDesignMenuForAdministratorsOnly) {
   };
   walk(doc.GetDocumentNode());
   EXPECT_EQ(rights, "1=Open;");
+  // The rest of the hand-written file is as it was, byte for byte: only the item's lines changed.
+  EXPECT_EQ(orvex::test::ChangedLines(before, ReadFileBytes(menu)),
+            (std::vector<std::string>{
+                "-    <Item TrCode=\"0102\" Title=\"Events\" File=\"Events.xml\" Kind=\"1\" Multi=\"1\" Group=\"1\"/>",
+                "+    <Item TrCode=\"0102\" Title=\"Events\" File=\"Events.xml\" Kind=\"1\" Multi=\"1\" Group=\"1\">",
+                "+      <Right Role=\"1\">Open</Right>", "+    </Item>"}));
   Keep("menu-rights.png");
 
   // Nobody signed in: the designer is asked to sign in first; cancelled, nothing opens.
@@ -209,6 +219,35 @@ TEST_F(Designer, MenuRightsOpenFromTheDesignMenuForAdministratorsOnly) {
   const ProgramRun refused = Design("answer IDOK\nkey ctrl+M\nidle\n", "refused.xml", "2");
   ASSERT_EQ(refused.code, 0) << refused.output << refused.log;
   EXPECT_EQ(ReadFileBytes(menu), before);
+}
+
+// The request generator as a designer opens it: the form's data source selected, then Ctrl+R.
+// A click on Bid's "FieldName" cell in the record layout selects Bid's row and focuses that cell
+// (it shows in the focus colour), typed keys edit it, and Save takes the edit into the form.
+TEST_F(Designer, ARecordLayoutRowTakesAClickAndTypedKeysEditItsCell) {
+  const std::string events = "click 50 30\nidle\nmodal\n  idle\n  png " + Picture("request-opened.png") +
+                             "\n  click " + std::to_string(kFieldNameX) + " " + std::to_string(kBidY) + "\n  idle\n  png " +
+                             Picture("request-clicked.png") + "\n  text Offer\n  key Return\n  idle\n  png " +
+                             Picture("request-typed.png") + "\n  focus 4026\n  key Space\nend\nkey ctrl+R\nidle\n";
+  const ProgramRun run = Edit(kFixtures / "request.xml", events, {"--save", Temp("request-saved.xml").string()});
+  ASSERT_EQ(run.code, 0) << run.output << run.log;
+  Keep("request-opened.png");
+  Keep("request-clicked.png");
+  Keep("request-typed.png");
+  orvex::XmlDocument saved;
+  ASSERT_TRUE(saved.Load(Temp("request-saved.xml").string().c_str())) << saved.GetErrorText().str();
+  std::vector<std::string> fields;
+  std::function<void(const orvex::XmlNode&)> walk = [&](const orvex::XmlNode& node) {
+    for (orvex::XmlNode child = node.GetFirstChildElement(); child; child = child.GetNextSiblingElement()) {
+      if (child.GetNodeName() == "field") fields.push_back(child.GetAttribute("Name").str());
+      walk(child);
+    }
+  };
+  walk(saved.GetDocumentNode());
+  EXPECT_EQ(fields, (std::vector<std::string>{"Code", "Offer", "Ask"}));
+  auto clicked = CSurface::LoadPng(Picture("request-clicked.png").c_str());
+  ASSERT_TRUE(clicked);
+  EXPECT_EQ(clicked->GetPixel(kFieldNameX + 30, kBidY), RGB(255, 41, 204)) << "the clicked cell has the focus colour";
 }
 
 // The palette lists the control factory's types at the left of the form, 18 pixels a row:
@@ -612,6 +651,24 @@ TEST_F(DesignerWindow, EveryBindingPathMarksTheFormChanged) {
   }
   Keep("unbind-list.png");
   Keep("binding-dialog.png");
+}
+
+// Linked Screen > Config Linked Screen... on the form changes the form: "Events" (0102), the
+// second screen of the menu's first folder, chosen by the keys and added, then OK. Closing the window asks; Cancel keeps the window and the file
+// as they were, Yes saves the list with the form.
+TEST_F(DesignerWindow, ConfiguringTheLinkedScreensMarksTheFormChanged) {
+  if (!OnX()) GTEST_SKIP() << "needs the X display and window manager of the suite's openbox run";
+  const fs::path form = OwnForm("linked.xml");
+  const std::string before = ReadFileBytes(form);
+  Start(form, "answer \"Linked Screen>Config Linked Screen...\"\nmodal\n  focus 21225\n  key Down Right Down Down\n"
+              "  idle\n  focus 21265\n  key Space\n  idle\n  png " + Picture("linked-dialog.png") +
+              "\n  focus 1\n  key Space\nend\nclick 250 180 right\nidle\npng " + Picture("played.png") + "\n");
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(Temp("played.png")); })) << ReadFileBytes(Temp("window-out.txt"));
+  ASSERT_NO_FATAL_FAILURE(CloseAskingCancelThenYes(form, before));
+  orvex::XmlDocument saved;
+  ASSERT_TRUE(saved.Load(form.string().c_str())) << saved.GetErrorText().str();
+  EXPECT_EQ(saved.GetDocumentElement().GetFirstChildElement("linked").GetText(), "0102");
+  Keep("linked-dialog.png");
 }
 
 // Resizing the designer's window through the window manager leaves the form's own size: widened,

@@ -116,4 +116,10 @@ CString QuoteArgument(const char* argument);
 // The program file that `path` names ("\\" and "/" alike; "Name.exe" may stand for "Name"), or ""
 // when there is none.
 CString FindProgramFile(const char* path);
+// The program `name` (no folder in it) in a folder of PATH, or "" when none has it.
+CString FindOnPath(const char* name);
+// Runs a program found on PATH with its arguments (args[0] its name), never through a shell, and
+// gives what it wrote to its standard output (at most 64 KiB). True when it ended with code 0
+// within `timeoutMs`; one that runs longer is ended.
+bool RunForOutput(const std::vector<CString>& args, int timeoutMs, CString* output);
 }  // namespace orvex

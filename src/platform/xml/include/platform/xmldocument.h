@@ -39,6 +39,8 @@ class XmlDocument {
 
   // Each load replaces the content; on failure the document is empty and GetError tells why.
   bool Load(const char* path);
+  // Loads as Load does and keeps the file's text, for SaveAsLoaded.
+  bool LoadKeepingSource(const char* path);
   bool LoadBytes(const void* data, std::size_t size);
   bool LoadXml(std::string_view text);
   bool LoadXml(std::u16string_view text);
@@ -47,6 +49,13 @@ class XmlDocument {
   // A document too deep to save gives false (Save) or no bytes, and GetError tells why.
   bool Save(const char* path, XmlEncoding encoding = XmlEncoding::Utf16Le);
   std::string SaveToBytes(XmlEncoding encoding = XmlEncoding::Utf16Le);
+  // Writes a document loaded by LoadKeepingSource back in the form of its file: the same
+  // encoding and byte-order mark, and every node the code left as it was with its own bytes
+  // (comments, blanks, line ends, quotes, references); what the code changed or added follows
+  // the file's line ends and indentation. A file read back unchanged is written byte for byte.
+  // Any other document is saved as Save saves it.
+  bool SaveAsLoaded(const char* path);
+  std::string SaveAsLoadedToBytes();
   // The document as UTF-8 text (with its declaration).
   CString GetXml();
 
@@ -67,8 +76,10 @@ class XmlDocument {
   struct Impl;
   bool Fail(const char* source, CString message, int line = 0, int column = 0);
   bool Parse(std::string utf8);
+  bool WriteFile(const char* name, const std::string& bytes);
   std::unique_ptr<Impl> m_impl;
   XmlError m_error;
+  bool m_keepSource = false;  // set while LoadKeepingSource reads
 };
 
 }  // namespace orvex
