@@ -99,7 +99,7 @@ void CShChart::SetPropLoadTemplate(const CString& folder) {
   int loaded = 0;
   for (const auto& file : files) {
     CSheet* sheet = AppendEmptySheet();
-    if (sheet->LoadTemplate(file.second)) {
+    if (sheet->LoadTemplate(file.second, false)) {
       ++loaded;
       continue;
     }

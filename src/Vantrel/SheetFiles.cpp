@@ -46,7 +46,7 @@ BOOL CSheet::SaveTemplate(const CString& path) {
   return WriteTemplate(file, path) && vantrel::FinishChartFile(file);
 }
 
-BOOL CSheet::LoadTemplate(const CString& path) {
+BOOL CSheet::LoadTemplate(const CString& path, bool ownName) {
   CXMLParser parser;
   if (!parser.Open(path, 0)) {
     vantrel::ReportBadFile("The sheet template", path, parser.GetErrorText());
@@ -63,7 +63,9 @@ BOOL CSheet::LoadTemplate(const CString& path) {
   InitProperty();
   for (orvex::XmlNode child = root.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling())
     ReadDataHook(child);
-  CompleteTemplate(rect, org);
+  // The pager shows the sheet by the name it was saved with, not by its stock code or "...".
+  const CString name = m_strName.IsEmpty() && ownName ? orvex::path::FileTitle(path) : m_strName;
+  CompleteTemplate(rect, org, name);
   return TRUE;
 }
 
@@ -77,16 +79,16 @@ void CSheet::ClearContent() {
   ReomveAllProperty();
 }
 
-void CSheet::CompleteTemplate(const CRect& rect, const CRect& org) {
+void CSheet::CompleteTemplate(const CRect& rect, const CRect& org, const CString& name) {
   if (m_pChart) m_pChart->Update();
   // Prices as a form's sheet gets them: its default file, and the sources its requests name.
   LoadDefData();
   if (m_pChart) m_pChart->FollowRequestSources();
 
-  // As a new sheet: no name, a request and the layout manager's node where the template had
-  // none. The template's own requests are kept as they were, so that saving and loading a
-  // sheet again and again does not grow its list of requests.
-  m_strName.Empty();
+  // As a new sheet: a request and the layout manager's node where the template had none. The
+  // template's own requests are kept as they were, so that saving and loading a sheet again and
+  // again does not grow its list of requests.
+  m_strName = name;
   SetVisible(1);
   if (m_arrRequest.IsEmpty()) {
     auto* request = new CFormInterface;

@@ -115,7 +115,8 @@ TEST_F(ChartFiles, SavedSheetLoadsIntoAnotherSheetWithItsContent) {
   const CRect placed = target->GetRect();
   target->SetPropA("LOADTEMPLATE", "daily.xml");
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(target->GetPropA("NAME"), "");
+  EXPECT_EQ(source->GetPropA("NAME"), "");
+  EXPECT_EQ(target->GetPropA("NAME"), "daily") << "a sheet saved without a name takes its file's";
   EXPECT_EQ(target->GetPropA("BACKCOLOR"), "#123456");
   EXPECT_EQ(target->GetPropA("SUBFRAME[0].GRAPHBGCOLOR"), "#654321");
   EXPECT_EQ(target->GetRect(), placed) << "the sheet stays where it was";
@@ -137,6 +138,12 @@ TEST_F(ChartFiles, SavedSheetLoadsIntoAnotherSheetWithItsContent) {
   }
   EXPECT_EQ(target->GetFormInterfaceCnt(), 1);
   EXPECT_EQ(vantrel_test::WriteObject(*target), loaded);
+
+  // A named sheet comes back under its own name, whatever the file is called.
+  source->SetPropA("NAME", "Weekly");
+  source->SetPropA("SAVETEMPLATE", "w.xml");
+  target->SetPropA("LOADTEMPLATE", "w.xml");
+  EXPECT_EQ(target->GetPropA("NAME"), "Weekly");
 }
 
 TEST_F(ChartFiles, BadSheetTemplatesAndOutsideNamesAreRefusedWithAMessage) {
@@ -177,6 +184,7 @@ TEST_F(ChartFiles, ChartTemplateOfThreeSheetsThenOneLeavesOnlyItsFiles) {
   ASSERT_EQ(chart->GetSheetCnt(), 3);
   chart->GetPager()->GetTab(1)->m_pSheet->SetPropA("BACKCOLOR", "#010101");
   chart->GetPager()->GetTab(2)->m_pSheet->SetPropA("BACKCOLOR", "#020202");
+  chart->GetPager()->GetTab(1)->m_pSheet->SetPropA("NAME", "Second");
   fs::create_directories(UserChart("SheetTemplate") / "mine");
   WriteBytes(UserChart("SheetTemplate") / "mine" / "notes.txt", "kept");
   chart->SetPropSaveTemplate("mine");
@@ -192,6 +200,10 @@ TEST_F(ChartFiles, ChartTemplateOfThreeSheetsThenOneLeavesOnlyItsFiles) {
     ASSERT_EQ(pager->GetTabCount(), 3);
     EXPECT_EQ(pager->GetTab(1)->m_pSheet->GetPropA("BACKCOLOR"), "#010101");
     EXPECT_EQ(pager->GetTab(2)->m_pSheet->GetPropA("BACKCOLOR"), "#020202");
+    // Each sheet keeps the name it was saved with; one saved without a name is not called by
+    // its numbered file.
+    EXPECT_EQ(pager->GetTab(1)->m_pSheet->GetPropA("NAME"), "Second");
+    EXPECT_EQ(pager->GetTab(0)->m_pSheet->GetPropA("NAME"), "");
     EXPECT_EQ(pager->GetCurrentTab(), 0);
     EXPECT_TRUE(Messages().empty());
   }
@@ -248,6 +260,7 @@ TEST_F(ChartFiles, ReturnToTheDefaultChartLoadsTheScreensTemplateAsTheOnlySheet)
   Pane pane(kTwoPanes);
   CShChart* chart = pane.chart.chart;
   pane.sheet->SetPropA("BACKCOLOR", "#ABCDEF");
+  pane.sheet->SetPropA("NAME", "Daily");
   pane.sheet->SaveTemplate((data / "Chart" / "SheetTemplate" / "T0101.xml").c_str());
   pane.sheet->SetPropA("BACKCOLOR", "#000000");
   chart->AppendEmptySheetSet(pane.sheet);
@@ -264,6 +277,7 @@ TEST_F(ChartFiles, ReturnToTheDefaultChartLoadsTheScreensTemplateAsTheOnlySheet)
   chart->ExecuteRMenu(1120, "", nowhere);
   ASSERT_EQ(chart->GetSheetCnt(), 1);
   EXPECT_EQ(chart->GetSheet(0)->GetPropA("BACKCOLOR"), "#ABCDEF");
+  EXPECT_EQ(chart->GetSheet(0)->GetPropA("NAME"), "Daily") << "the tab shows the template's name";
   EXPECT_EQ(chart->GetPager()->GetVisibleCnt(), 1);
   Messages();
 

@@ -95,7 +95,9 @@ class CSheet : public CShObject {
   // The template written beside `path` and left there for the caller to commit (a chart's
   // template set goes in place only when every sheet's is written); FALSE when a write failed.
   BOOL WriteTemplate(CSaveFile& file, const CString& path);
-  BOOL LoadTemplate(const CString& path);
+  // The sheet keeps the name the template holds; a sheet the user saved without one takes the
+  // file's title, the name it was saved under, unless `ownName` is false (a chart's numbered set).
+  BOOL LoadTemplate(const CString& path, bool ownName = true);
   // The "Save Sheet..." and "Load Saved Sheet..." commands: a dialog, then the file; 1 with a path.
   int ProcessSaveTemplate();
   int ProcessLoadTemplate();
@@ -241,7 +243,7 @@ class CSheet : public CShObject {
   // and put back into the sheet's rectangles. DeleteContent only destroys the sheet's objects.
   void ClearContent();
   void DeleteContent();
-  void CompleteTemplate(const CRect& rect, const CRect& org);
+  void CompleteTemplate(const CRect& rect, const CRect& org, const CString& name);
   // Takes one more child of a kind while the file stays within the chart's limits.
   bool Accept(const char* kind, INT_PTR count);
 
