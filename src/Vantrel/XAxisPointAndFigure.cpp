@@ -23,8 +23,9 @@ void CXAxisPointAndFigure::DrawDateAxis(CDC* dc, const CRect& a, const CRect& fr
   CLabelBoxes labels(a);
   std::vector<CEndLabel> ends;
   if (flag) {
-    TakeBoxedEndLabel(dc, a, GetPos(a.right, fact, last + 0.5), last, true, labels, ends);
+    // The newest column's label first: where the columns are too few for both, it is the one kept.
     TakeBoxedEndLabel(dc, a, GetPos(a.right, fact, first + 0.5), first, false, labels, ends);
+    TakeBoxedEndLabel(dc, a, GetPos(a.right, fact, last + 0.5), last, true, labels, ends);
   }
   int previous = -1;
   for (int i = last; i >= first; --i) {

@@ -189,11 +189,16 @@ TEST(ColumnAxes, PointAndFigureScalesYearsOnDatesAndNothingOnTimes) {
   EXPECT_TRUE(Has(texts, "2024.01.09 - 2024.01.10")) << "the right end label";
   EXPECT_EQ(dc.Find("Rectangle").size(), 2u) << "end labels are boxed";
 
-  // Narrower, a label that would cover another is left out; the end labels come first.
+  // Narrower, a label that would cover another is left out; the end labels come first, the
+  // newest column's before the oldest's.
   dc.ClearRecords();
   pf.axis.Draw(&dc, CRect(0, 0, 400, 25), CRect(0, -100, 400, 25), 1);
-  EXPECT_TRUE(Has(Texts(dc), "2023.12.28 - 2023.12.29"));
+  EXPECT_TRUE(Has(Texts(dc), "2024.01.09 - 2024.01.10"));
   EXPECT_FALSE(Has(Texts(dc), "2024"));
+  dc.ClearRecords();
+  pf.axis.Draw(&dc, CRect(0, 0, 240, 25), CRect(0, -100, 240, 25), 1);
+  EXPECT_TRUE(Has(Texts(dc), "2024.01.09 - 2024.01.10"));
+  EXPECT_FALSE(Has(Texts(dc), "2023.12.28 - 2023.12.29")) << "no room for both";
 
   pf.axis.SetPropA("SCALETYPE", "1");
   dc.ClearRecords();
