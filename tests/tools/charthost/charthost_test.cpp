@@ -530,7 +530,8 @@ TEST_F(ChartHostTest, AnIndicatorAddedAtRunTimeShowsItsScale) {
 // newest three-line-break brick stand within one slot of their pane's right edge (the far end
 // of its grid lines), the whole axis shown or only the newest 20 slots.
 TEST_F(ChartHostTest, TheNewestColumnsStandAtTheRightEdgeOfTheirPanes) {
-  constexpr std::uint32_t kUp = 0xD80000, kDown = 0x0040C8, kGrid = 0xD6DCE6;
+  // Up and down marks, and the default theme's grid lines.
+  constexpr std::uint32_t kUp = 0xD80000, kDown = 0x0040C8, kGrid = 0xD0E2D2;
   struct Pane {
     const char* kind;
     int left, right;  // the sheet's quarter of the picture (layout 4)
