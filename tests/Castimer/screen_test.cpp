@@ -24,6 +24,8 @@
 #include "IScript.h"
 #include "Memory/MemoryImpl.h"
 #include "ResourceFactory.h"
+#include "ShChart.h"
+#include "ShSheetPager.h"
 #include "api/Application.h"
 #include "CtrlBase.h"
 #include "platform/input.h"
@@ -37,6 +39,7 @@
 #include "platform/testhook.h"
 #include "platform/win.h"
 #include "platform/xmldocument.h"
+#include "support/ChartTexts.h"
 
 namespace fs = std::filesystem;
 
@@ -1018,11 +1021,18 @@ TEST_F(ScreenTest, TheChartScreenReturnsToItsDefaultChartFromItsContextMenu) {
       {"SHEET[0].SUBFRAME[0].GRAPH[3].VISIBLE", "1"},  // candles, two averages, the current price
       {"SHEET[0].SUBFRAME[1].GRAPH[0].VISIBLE", "1"},  // the volume
       {"SHEET[0].XAXIS[0].RIGHTSPAN", "5"},
-      {"SHEET[0].NAME", ""},  // a loaded template names no sheet: the tab shows the code
+      {"SHEET[0].NAME", "Prices"},  // the template's own name, which its pager tab shows
       {"SHEET[1].BACKCOLOR", ""},  // the only sheet
   };
   for (const auto& value : shipped)
     EXPECT_EQ(Evaluate(form, std::string("Prices.GetProp('") + value.path + "')"), value.value) << value.path;
+  auto* shown = dynamic_cast<CShChart*>(chart);
+  ASSERT_NE(shown, nullptr);
+  const std::vector<orvex::test::ChartText> texts = orvex::test::ChartTexts(*shown);
+  const CRect pager = shown->GetPager()->GetRect();
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const orvex::test::ChartText& text) {
+    return text.text == "Prices" && pager.PtInRect(text.box.CenterPoint());
+  })) << "the pager tab shows the sheet's name";
   orvex::display::CapturePng(form->GetFormHwnd(), "chart-default.png");
   CloseBrowser();
 }
