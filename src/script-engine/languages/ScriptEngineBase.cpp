@@ -368,8 +368,11 @@ bool CScriptEngineBase::CheckClock() {
   return m_timedOut;
 }
 
-ScriptErrorInfo CScriptEngineBase::TimeLimitError(const std::u16string& source) const {
+ScriptErrorInfo CScriptEngineBase::TimeLimitError(const std::u16string& source, const ScriptErrorInfo& where) const {
   ScriptErrorInfo error;
+  error.line = where.line;
+  error.column = where.column;
+  error.lineText = where.lineText;
   error.scode = E_ABORT;
   error.source = source;
   char text[160];

@@ -591,8 +591,9 @@ HRESULT CJScriptEngine::RunProtected(const std::function<void(duk_context*)>& wo
       const_cast<std::function<void(duk_context*)>*>(&work), 0, 1);
   HRESULT hr = S_OK;
   if (rc != DUK_EXEC_SUCCESS) {
+    // A run stopped at the time limit is placed where the error of the stop was last thrown.
     if (TimedOut())
-      ReportError(TimeLimitError(kRuntimeSource));
+      ReportError(TimeLimitError(kRuntimeSource, ErrorOf(-1, false, 0)));
     else
       ReportError(ErrorOf(-1, false, 0));
     hr = SCRIPT_E_REPORTED;

@@ -224,6 +224,10 @@ Interpreter::Flow Interpreter::ExecBlock(const Block& block, Frame& frame) {
       if (!frame.resumeNext) throw;
       m_err->Set(error);
       continue;
+    } catch (Abort& abort) {
+      Locate(abort.where, frame.program, statement->line, statement->column);  // the innermost
+      throw;
+    }
     if (flow != Flow::Normal) return flow;
   }
   return Flow::Normal;
