@@ -99,7 +99,10 @@ class ScriptErrorTest : public testing::TestWithParam<Failing> {
   static void TearDownTestSuite() {
     if (::IsWindow(s_channel)) ::DestroyWindow(s_channel);
   }
-  void TearDown() override { CloseBrowser(); }
+  void TearDown() override {
+    CloseBrowser();
+    CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
+  }
 
   // The browser started offline, and the screen of the TR code opened as the trader opens it; its
   // view, null when either did not come.
@@ -169,7 +172,6 @@ TEST_P(ScriptErrorTest, AStoppedLoopIsNamedByTheLineThatRan) {
   CCastimerView* view = StartAndOpen(f.code);
   ASSERT_NE(view, nullptr);
   ClickButton(view->GetForm(), "Spin");
-  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
   CString line;
   view->GetMessageLine().GetLBText(0, line);
   const std::string expected = std::string("Script error in Failing ") + f.language + ", line " + std::to_string(f.spinLine) +

@@ -666,6 +666,9 @@ TEST_F(ConnectionTest, ScreensThatTakeAllTheMemoryTheyMayStopAtTheBoundWhileTheB
   // A bound the greedy scripts fill in well under a second on a loaded machine: what a run copies
   // grows with the bound (a text doubled), and the browser waits for each run.
   CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "128");
+  struct Unbound {
+    ~Unbound() { CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", ""); }
+  } unbound;
   CMainFrame* main = StartConnected();
   ASSERT_NE(main, nullptr) << Pane(4).GetString() << castimer_test::LogText();
   main->MoveWindow(0, 0, 1100, 1000);
@@ -783,6 +786,5 @@ TEST_F(ConnectionTest, ScreensThatTakeAllTheMemoryTheyMayStopAtTheBoundWhileTheB
   Pump();
   orvex::display::CapturePng(greedy[0]->GetParentFrame()->m_hWnd, "greedy-jscript.png");
   orvex::display::CapturePng(pingDialog, "greedy-ping.png");
-  CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "");
   castimer_test::CloseBrowser();
 }
