@@ -526,52 +526,67 @@ TEST_F(ChartHostTest, AnIndicatorAddedAtRunTimeShowsItsScale) {
       << "the new pane's scale labels";
 }
 
-// The column charts as the chart host shows them: the newest point-and-figure column and the
-// newest three-line-break brick stand within one slot of their pane's right edge (the far end
-// of its grid lines), the whole axis shown or only the newest 20 slots.
+// The special kinds as the chart host shows them: the newest point-and-figure column, the newest
+// three-line-break brick and the newest candle of the candle-volume and equi-volume charts stand
+// next to their axis's right span, at the right edge of their pane (the far end of its grid
+// lines), the whole axis shown or only the newest 20 slots.
 TEST_F(ChartHostTest, TheNewestColumnsStandAtTheRightEdgeOfTheirPanes) {
   // Up and down marks, and the default theme's grid lines.
   constexpr std::uint32_t kUp = 0xD80000, kDown = 0x0040C8, kGrid = 0xD0E2D2;
   struct Pane {
     const char* kind;
     int left, right;  // the sheet's quarter of the picture (layout 4)
+    // The empty slots right of the newest mark the pane may show: its right span, and the half
+    // slot a candle stands in from its slot's right edge (a column fills its slot).
+    double gap;
+    bool candles;  // one mark a bar, the bars side by side: a slot is the axis's average
   };
-  const Pane panes[] = {{"point and figure", 0, 640}, {"three-line break", 640, 1280}};
-  for (const char* view : {"", "20"}) {
-    const fs::path png = Temp("columns.png");
-    std::vector<std::string> args{(kSource / "tools" / "charthost" / "samples" / "kinds.xml").string(), "--csv",
-                                  kPrices.string(), "--layout", "4", "--png", png.string()};
-    if (*view) args.insert(args.end(), {"--view", view});
-    const ProgramRun run = Host(args);
-    ASSERT_EQ(run.code, 0) << run.output << run.log;
-    auto image = CSurface::LoadPng(png.c_str());
-    ASSERT_NE(image, nullptr);
-    for (const Pane& pane : panes) {
-      SCOPED_TRACE(std::string(pane.kind) + (*view ? ", the newest 20 slots" : ", the whole axis"));
-      // The columns: runs of x that hold a mark; the grid's far end.
-      std::vector<bool> marked(static_cast<std::size_t>(pane.right), false);
-      int gridStart = pane.right, gridEnd = pane.left;
-      for (int y = 20; y < 380; ++y)
+  const struct {
+    const char* file;
+    Pane panes[2];
+  } samples[] = {
+      {"kinds.xml", {{"point and figure", 0, 640, 1.5, false}, {"three-line break", 640, 1280, 1.5, false}}},
+      {"kinds2.xml", {{"candle volume", 0, 640, 3.0, true}, {"equi-volume", 640, 1280, 3.0, true}}},
+  };
+  constexpr int kBars = 250, kRightSpan = 2;  // the prices file's bars; the candle samples' span
+  for (const auto& sample : samples)
+    for (const char* view : {"", "20"}) {
+      const fs::path png = Temp("columns.png");
+      std::vector<std::string> args{(kSource / "tools" / "charthost" / "samples" / sample.file).string(), "--csv",
+                                    kPrices.string(), "--layout", "4", "--png", png.string()};
+      if (*view) args.insert(args.end(), {"--view", view});
+      const ProgramRun run = Host(args);
+      ASSERT_EQ(run.code, 0) << run.output << run.log;
+      auto image = CSurface::LoadPng(png.c_str());
+      ASSERT_NE(image, nullptr);
+      for (const Pane& pane : sample.panes) {
+        SCOPED_TRACE(std::string(pane.kind) + (*view ? ", the newest 20 slots" : ", the whole axis"));
+        // The columns: runs of x that hold a mark; the grid's far end.
+        std::vector<bool> marked(static_cast<std::size_t>(pane.right), false);
+        int gridStart = pane.right, gridEnd = pane.left;
+        for (int y = 20; y < 380; ++y)
+          for (int x = pane.left; x < pane.right; ++x) {
+            const std::uint32_t pixel = image->Row(y)[x] & 0xFFFFFF;
+            if (pixel == kUp || pixel == kDown) marked[static_cast<std::size_t>(x)] = true;
+            if (pixel == kGrid) gridStart = std::min(gridStart, x), gridEnd = std::max(gridEnd, x);
+          }
+        std::vector<int> starts;
+        int newest = -1;
         for (int x = pane.left; x < pane.right; ++x) {
-          const std::uint32_t pixel = image->Row(y)[x] & 0xFFFFFF;
-          if (pixel == kUp || pixel == kDown) marked[static_cast<std::size_t>(x)] = true;
-          if (pixel == kGrid) gridStart = std::min(gridStart, x), gridEnd = std::max(gridEnd, x);
+          if (!marked[static_cast<std::size_t>(x)]) continue;
+          if (x == pane.left || !marked[static_cast<std::size_t>(x) - 1]) starts.push_back(x);
+          newest = x;
         }
-      std::vector<int> starts;
-      int newest = -1;
-      for (int x = pane.left; x < pane.right; ++x) {
-        if (!marked[static_cast<std::size_t>(x)]) continue;
-        if (x == pane.left || !marked[static_cast<std::size_t>(x) - 1]) starts.push_back(x);
-        newest = x;
+        ASSERT_GE(newest, 0) << "columns drawn";
+        // The width of a slot: the pane over the 20 slots shown, over every bar and the span, or
+        // the columns' own spacing (bricks side by side make one run).
+        const double slot = *view          ? (gridEnd - gridStart) / 20.0
+                            : pane.candles ? (gridEnd - gridStart) / static_cast<double>(kBars + kRightSpan)
+                                           : static_cast<double>(starts.back() - starts.front()) /
+                                                 static_cast<double>(starts.size() - 1);
+        ASSERT_GT(slot, 1.0);
+        EXPECT_LE(gridEnd - newest, pane.gap * slot) << "newest mark ends at " << newest << ", the pane at " << gridEnd
+                                                     << ", a slot is " << slot << " pixels";
       }
-      ASSERT_GE(newest, 0) << "columns drawn";
-      // The width of a slot: the pane over the 20 slots shown, or the columns' own spacing (bricks
-      // side by side make one run).
-      const double slot = *view ? (gridEnd - gridStart) / 20.0
-                                : static_cast<double>(starts.back() - starts.front()) / static_cast<double>(starts.size() - 1);
-      ASSERT_GT(slot, 1.0);
-      EXPECT_LE(gridEnd - newest, 1.5 * slot) << "newest column ends at " << newest << ", the pane at " << gridEnd
-                                              << ", a slot is " << slot << " pixels";
     }
-  }
 }
