@@ -3,7 +3,11 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <poll.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
 
 namespace xwindow {
@@ -47,6 +51,19 @@ inline std::string NameOf(::Display* display, ::Window window) {
   if (XFetchName(display, window, &old) && old) name = old;
   if (old) XFree(old);
   return name;
+}
+
+// Asks `done` at once and again whenever the display has sent something (it reads what came),
+// until it answers true; false when the (generous) deadline passes first.
+inline bool AwaitDisplay(::Display* display, const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    if (done()) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    poll(&connection, 1, static_cast<int>(std::min<long long>(left, 1000)));
+  }
 }
 
 }  // namespace xwindow

@@ -4,7 +4,6 @@
 // a graph's legend, a drawing tool, the bar between two panes and a graph being dragged.
 // Xlib stays in this file: its names clash with the window system's.
 #include <gtest/gtest.h>
-#include <poll.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -24,6 +23,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
+
+#include "xwindow.h"
 
 namespace fs = std::filesystem;
 
@@ -102,21 +103,16 @@ class XTestPointer {
   // Waits for the server to show `want`, taking its cursor change notices as they come; the
   // last cursor seen when it does not come within the (generous) deadline.
   bool WaitFor(const CursorImage& want, CursorImage* last) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (;;) {
+    return xwindow::AwaitDisplay(m_display, [&] {
       while (XPending(m_display)) {
         XEvent event;
         XNextEvent(m_display, &event);
       }
       *last = Shown();
-      if (*last == want) return true;
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-      if (left <= 0) return false;
-      pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
-      poll(&connection, 1, static_cast<int>(std::min<long long>(left, 1000)));
-    }
+      return *last == want;
+    });
   }
+
 
  private:
   ::Display* m_display;

@@ -4,7 +4,6 @@
 // chart host tells the tip's text as it shows it.
 // Xlib stays in this file: its names clash with the window system's.
 #include <gtest/gtest.h>
-#include <poll.h>
 
 #include <chrono>
 #include <cstdint>
@@ -24,6 +23,8 @@
 // Last: Xlib's macros (Bool, None, Status) would change the names of everything above.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+
+#include "xwindow.h"
 
 namespace fs = std::filesystem;
 
@@ -126,19 +127,14 @@ class XDisplay {
 
  private:
   bool Wait(const std::function<bool(const XEvent&)>& wanted) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (;;) {
+    return xwindow::AwaitDisplay(m_display, [&] {
       while (XPending(m_display)) {
         XEvent event;
         XNextEvent(m_display, &event);
         if (wanted(event)) return true;
       }
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-      if (left <= 0) return false;
-      pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
-      poll(&connection, 1, static_cast<int>(std::min<long long>(left, 1000)));
-    }
+      return false;
+    });
   }
 
   ::Display* m_display;
