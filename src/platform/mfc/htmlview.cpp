@@ -142,6 +142,8 @@ void CHtmlView::TakeReports() {
     } else if (word == orvex::page::kFailed) {
       SetState(PageState::Failed, r.arg);
     } else if (word == orvex::page::kClick) {
+      // As a click on any control: its screen comes forward, and the keyboard comes to the view.
+      m_pSite->Clicked();
       if (::GetFocus() != m_hWnd && IsWindowEnabled()) SetFocus();
     } else if (word == orvex::page::kTabNext || word == orvex::page::kTabPrev) {
       LeavePage(word == orvex::page::kTabNext);

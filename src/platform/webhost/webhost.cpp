@@ -170,6 +170,13 @@ GdkFilterReturn FilterX(GdkXEvent* native, GdkEvent*, gpointer) {
     }
     return GDK_FILTER_CONTINUE;
   }
+  if (event->type == Expose) {
+    // GTK leaves the page undrawn where the X server lost its pixels (a menu or a window over it
+    // went away, the page was shown again) until the page itself changes: the whole view is
+    // asked to draw again, as asked for the lost part alone it draws nothing there.
+    if (event->xexpose.window == PlugId()) gtk_widget_queue_draw(GTK_WIDGET(H().view));
+    return GDK_FILTER_CONTINUE;
+  }
   if (event->type == KeyPress || event->type == KeyRelease) {
     if (HoldsKeyboard()) {
       if (event->type == KeyPress) H().leftOnKey = false;
