@@ -201,6 +201,58 @@ HWND WindowOf(CChildFrame* frame, const char* name) {
   return control ? control->GetHwnd() : nullptr;
 }
 
+// What two boxes share, 2 pixels in from its edges.
+xscreen::Box Overlap(const xscreen::Box& a, const xscreen::Box& b) {
+  return xscreen::Box{std::max(a.left, b.left) + 2, std::max(a.top, b.top) + 2, std::min(a.right, b.right) - 2,
+                      std::min(a.bottom, b.bottom) - 2};
+}
+
+// The window of a modal thing (a popup menu, a box), watched from inside its loop: once it shows
+// its own pixels on the X screen, or 30 s have gone, a picture of `around` is kept and `key` ends
+// it. `find` names the window from the loop's; `first` is done to it once, as the user would.
+struct ModalWatch {
+  HWND window = nullptr;
+  xscreen::Box at;
+  double own = 0;
+
+  void Start(std::function<HWND(HWND)> find, std::function<void(HWND)> first, xscreen::Box around, std::string shot,
+             std::string key) {
+    m_find = std::move(find);
+    m_first = std::move(first);
+    m_around = around;
+    m_shot = std::move(shot);
+    m_key = std::move(key);
+    m_deadline = Clock::now() + std::chrono::seconds(30);
+    Queue();
+  }
+
+ private:
+  void Queue() {
+    orvex::test::PushAnswer([this](HWND modal) {
+      const HWND found = m_find(modal);
+      if (found && !window && m_first) m_first(found);
+      window = found;
+      if (window) {
+        at = OwnBox(window);
+        own = OwnShare(window, at, 0);
+      }
+      if ((window && own > 0.99) || Clock::now() > m_deadline) {
+        Shot(m_around, m_shot);
+        Hand("key " + m_key);
+        return;
+      }
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+      Queue();
+    });
+  }
+
+  std::function<HWND(HWND)> m_find;
+  std::function<void(HWND)> m_first;
+  xscreen::Box m_around;
+  std::string m_shot, m_key;
+  Clock::time_point m_deadline;
+};
+
 class WebDesk : public testing::Test {
  protected:
   void SetUp() override {
@@ -306,33 +358,13 @@ TEST_F(WebDesk, AMenuADropListAndABoxOverAPageShowTheirOwnPixels) {
   const xscreen::Image shown = xscreen::Grab(page);
 
   // The form's own menu, from a right click beside the combo box: it drops over the page.
-  HWND menu = nullptr;
-  xscreen::Box menuBox;
-  double own = 0;
-  const auto deadline = Clock::now() + std::chrono::seconds(30);
-  std::function<void()> watch = [&] {
-    orvex::test::PushAnswer([&](HWND) {
-      menu = orvex::test::OpenMenuWindow();
-      if (menu) {
-        menuBox = OwnBox(menu);
-        own = OwnShare(menu, menuBox, 0);
-      }
-      if ((menu && own > 0.99) || Clock::now() > deadline) {
-        Shot(Inset(page, -60), "menu-over-page.png");
-        Hand("key Escape");
-        return;
-      }
-      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-      watch();
-    });
-  };
-  watch();
+  ModalWatch menu;
+  menu.Start([](HWND) { return orvex::test::OpenMenuWindow(); }, {}, Inset(page, -60), "menu-over-page.png", "Escape");
   ClickAt(page.left + 300, page.top - 16, 3);
-  ASSERT_TRUE(Until([&] { return menu && !::IsWindowVisible(menu); })) << "no menu came and went";
+  ASSERT_TRUE(Until([&] { return menu.window && !::IsWindowVisible(menu.window); })) << "no menu came and went";
   orvex::test::ClearAnswers();
-  EXPECT_GT(own, 0.99) << "the menu's own pixels";
-  const xscreen::Box under{std::max(menuBox.left, page.left) + 2, std::max(menuBox.top, page.top) + 2,
-                           std::min(menuBox.right, page.right) - 2, std::min(menuBox.bottom, page.bottom) - 2};
+  EXPECT_GT(menu.own, 0.99) << "the menu's own pixels";
+  const xscreen::Box under = Overlap(menu.at, page);
   ASSERT_GT(under.right, under.left + 20) << "the menu is not over the page";
   ASSERT_GT(under.bottom, under.top + 20) << "the menu is not over the page";
   EXPECT_TRUE(Until([&] { return Unchanged(shown, under) > 0.99; }, 10000)) << "the page is not back where the menu was";
@@ -352,39 +384,23 @@ TEST_F(WebDesk, AMenuADropListAndABoxOverAPageShowTheirOwnPixels) {
   Shot(Inset(page, -60), "list-over-page.png");
   Hand("key Escape");
   ASSERT_TRUE(Until([&] { return !::IsWindowVisible(info.hwndList); }));
-  const xscreen::Box listUnder{listBox.left + 2, std::max(listBox.top, page.top) + 2, listBox.right - 2,
-                               std::min(listBox.bottom, page.bottom) - 2};
+  const xscreen::Box listUnder = Overlap(listBox, page);
   ASSERT_GT(listUnder.bottom, listUnder.top + 20) << "the list is not over the page";
   EXPECT_TRUE(Until([&] { return Unchanged(shown, listUnder) > 0.99; }, 10000)) << "the page is not back where the list was";
 
-  // A box of the screen's, raised over the page.
-  HWND box = nullptr;
-  xscreen::Box boxAt;
-  double boxOwn = 0;
-  const auto boxDeadline = Clock::now() + std::chrono::seconds(30);
-  std::function<void()> watchBox = [&] {
-    orvex::test::PushAnswer([&](HWND modal) {
-      // The box comes in the middle of the program's window; the user drags it over the page.
-      if (!box) ::SetWindowPos(modal, nullptr, page.left + 60, page.top + 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      box = modal;
-      boxAt = OwnBox(box);
-      boxOwn = OwnShare(box, boxAt, 0);
-      if (boxOwn > 0.99 || Clock::now() > boxDeadline) {
-        Shot(Inset(page, -60), "box-over-page.png");
-        Hand("key Return");
-        return;
-      }
-      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-      watchBox();
-    });
-  };
-  watchBox();
+  // A box of the screen's, raised over the page: it comes in the middle of the program's window,
+  // and the user drags it over the page.
+  ModalWatch box;
+  box.Start([](HWND modal) { return modal; },
+            [&](HWND modal) {
+              ::SetWindowPos(modal, nullptr, page.left + 60, page.top + 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            },
+            Inset(page, -60), "box-over-page.png", "Return");
   ::MessageBox(frame->m_hWnd, "A box over the page", "Web desk box", MB_OK);
   orvex::test::ClearAnswers();
-  ASSERT_NE(box, nullptr) << "no box came";
-  EXPECT_GT(boxOwn, 0.99) << "the box's own pixels";
-  const xscreen::Box boxUnder{std::max(boxAt.left, page.left) + 2, std::max(boxAt.top, page.top) + 2,
-                              std::min(boxAt.right, page.right) - 2, std::min(boxAt.bottom, page.bottom) - 2};
+  ASSERT_NE(box.window, nullptr) << "no box came";
+  EXPECT_GT(box.own, 0.99) << "the box's own pixels";
+  const xscreen::Box boxUnder = Overlap(box.at, page);
   ASSERT_GT(boxUnder.right, boxUnder.left + 20) << "the box is not over the page";
   ASSERT_GT(boxUnder.bottom, boxUnder.top + 20) << "the box is not over the page";
   EXPECT_TRUE(Until([&] { return Unchanged(shown, boxUnder) > 0.99; }, 10000)) << "the page is not back where the box was";
