@@ -5,7 +5,6 @@
 // context switches), and the processor time of the web page host's process group (the host and
 // WebKit's processes). Needs an X display (run under tests/e2e/browser/run_under_xvfb.sh).
 #include <benchmark/benchmark.h>
-#include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -27,6 +26,7 @@
 #include "platform/display.h"
 #include "platform/winapp.h"
 #include "support/FakeApplication.h"
+#include "support/ProcessTable.h"
 
 namespace {
 
@@ -71,29 +71,10 @@ std::string WriteForm(bool web) {
 // Processor time (user and system) of every process of the group, in seconds.
 double GroupCpu(pid_t group) {
   if (group <= 0) return 0;
-  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
-  double total = 0;
-  DIR* proc = opendir("/proc");
-  while (dirent* entry = proc ? readdir(proc) : nullptr) {
-    const int pid = std::atoi(entry->d_name);
-    if (pid <= 0) continue;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    char state = 0;
-    int parent = 0, pgrp = 0;
-    unsigned long long fields[12] = {};
-    // state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime stime
-    if (std::sscanf(line.c_str() + close + 2, "%c %d %d %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu", &state,
-                    &parent, &pgrp, &fields[0], &fields[1], &fields[2], &fields[3], &fields[4], &fields[5], &fields[6],
-                    &fields[7], &fields[8], &fields[9]) != 13)
-      continue;
-    if (pgrp == group) total += static_cast<double>(fields[8] + fields[9]) / tick;
-  }
-  if (proc) closedir(proc);
-  return total;
+  unsigned long long ticks = 0;
+  for (const ProcessEntry& p : Processes())
+    if (p.group == group) ticks += p.ticks;
+  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 struct Usage {

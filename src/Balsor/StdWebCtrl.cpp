@@ -119,16 +119,18 @@ void CStdWebCtrl::OnDocumentComplete(LPCSTR url) {
   CHtmlView::OnDocumentComplete(url);
 }
 
-// What keeps the page from sight goes to the log as well; a failed navigation is the page's own
-// business and is only noted.
+// What keeps the page from sight is told in the words the control shows in its place: in the log,
+// and, when the page itself is in trouble, on the screen's message line. A failed navigation is
+// the page's own business and is only noted.
 void CStdWebCtrl::OnPageStateChange(PageState state, LPCSTR detail) {
-  switch (state) {
-    case PageState::Shown: return;
-    case PageState::Failed:
-    case PageState::NoDisplay:
-      ORVEX_LOG(CLog::Info, "Web control %s: %s", GetName().c_str(), detail ? detail : "");
-      return;
-    default:
-      ORVEX_LOG(CLog::Warning, "Web control %s: the page is out of sight (%s)", GetName().c_str(), detail ? detail : "");
-  }
+  if (state == PageState::Shown) return;
+  // An address may be a whole page written into it: the line names its start.
+  constexpr int kNamed = 200;
+  CString address(detail ? detail : "");
+  if (address.GetLength() > kNamed) address = address.Left(kNamed) + "...";
+  CString line;
+  line.Format("Web control %s: %s (%s)", GetName().c_str(), StateText(state), address.GetString());
+  const bool noted = state == PageState::Failed || state == PageState::NoDisplay;
+  ORVEX_LOG(noted ? CLog::Info : CLog::Warning, "%s", line.GetString());
+  if (!noted && m_pFormCtrl) m_pFormCtrl->AddLogMessage(line);
 }

@@ -51,6 +51,8 @@ struct EditEnvironment {
                                "<SimplePrint ProgID=\"Standard.SimplePrint.1\" ModuleDLL=\"Balsor.dll\"/>"
                                "<Web ProgID=\"Standard.WebControl.1\" ModuleDLL=\"Balsor.dll\"/>"
                                "<Label ProgID=\"Standard.LabelCtrl.1\" ModuleDLL=\"Balsor.dll\"/>"
+                               "<Button ProgID=\"Standard.ButtonCtrl.1\" ModuleDLL=\"Balsor.dll\"/>"
+                               "<Combo ProgID=\"Standard.ComboCtrl.1\" ModuleDLL=\"Balsor.dll\"/>"
                                "<Cat ProgID=\"Feedwell.Cat.1\" ModuleDLL=\"Feldspur.dll\"/>"
                                "<Gauge ProgID=\"Acme.Gauge.1\" ModuleDLL=\"Balsor.dll\" ActiveX=\"1\" "
                                "WrapCtrl=\"Standard.ActiveXWrap.1\" Persist=\"1\"/>"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "MainFrm.h"
 #include "Memory/MemoryImpl.h"
 #include "platform/dialogtemplate.h"
+#include "platform/clipboard.h"
 #include "platform/display.h"
 #include "platform/menu.h"
 #include "platform/messagebox.h"
@@ -96,6 +98,29 @@ inline std::vector<CChildFrame*> Children(CMainFrame* main) {
   std::vector<CChildFrame*> out;
   for (HWND h = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
     if (auto* frame = dynamic_cast<CChildFrame*>(CWnd::FromHandlePermanent(h))) out.push_back(frame);
+  return out;
+}
+
+// A bitmap's pixels; null for no bitmap.
+inline std::unique_ptr<CSurface> PictureOf(HBITMAP bitmap) {
+  BITMAP bm{};
+  if (!bitmap || !::GetObject(bitmap, sizeof bm, &bm)) return nullptr;
+  auto out = std::make_unique<CSurface>(bm.bmWidth, bm.bmHeight);
+  HDC target = CreateSurfaceDC(out.get(), POINT{0, 0}, nullptr);
+  HDC source = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(source, bitmap);
+  ::BitBlt(target, 0, 0, bm.bmWidth, bm.bmHeight, source, 0, 0, SRCCOPY);
+  ::SelectObject(source, old);
+  ::DeleteDC(source);
+  ::DeleteDC(target);
+  return out;
+}
+
+// The clipboard's bitmap as pixels; null when there is none.
+inline std::unique_ptr<CSurface> ClipboardPicture() {
+  if (!::OpenClipboard(nullptr)) return nullptr;
+  std::unique_ptr<CSurface> out = PictureOf(static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP)));
+  ::CloseClipboard();
   return out;
 }
 

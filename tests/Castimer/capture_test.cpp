@@ -27,6 +27,7 @@ constexpr char kChannelTitle[] = "Castimer capture test channel manager";
 constexpr COLORREF kIconBlue = RGB(40, 120, 215);
 
 using castimer_test::App;
+using castimer_test::ClipboardPicture;
 using castimer_test::Pump;
 using castimer_test::StartOffline;
 
@@ -34,26 +35,6 @@ void EmptyTheClipboard() {
   ASSERT_TRUE(::OpenClipboard(nullptr));
   ::EmptyClipboard();
   ::CloseClipboard();
-}
-
-// The clipboard's bitmap as pixels; null when there is none.
-std::unique_ptr<CSurface> ClipboardPicture() {
-  if (!::OpenClipboard(nullptr)) return nullptr;
-  auto bitmap = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP));
-  BITMAP bm{};
-  std::unique_ptr<CSurface> out;
-  if (bitmap && ::GetObject(bitmap, sizeof bm, &bm)) {
-    out = std::make_unique<CSurface>(bm.bmWidth, bm.bmHeight);
-    HDC target = CreateSurfaceDC(out.get(), POINT{0, 0}, nullptr);
-    HDC source = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ old = ::SelectObject(source, bitmap);
-    ::BitBlt(target, 0, 0, bm.bmWidth, bm.bmHeight, source, 0, 0, SRCCOPY);
-    ::SelectObject(source, old);
-    ::DeleteDC(source);
-    ::DeleteDC(target);
-  }
-  ::CloseClipboard();
-  return out;
 }
 
 // Page 1 of a PDF as pixels (pdftoppm at 150 dpi); null when it has none.

@@ -253,6 +253,10 @@ BOOL DcBlit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int 
   POINT d0, d1, s0, s1;
   corners(*dst, x, y, w, h, &d0, &d1);
   corners(*src, xs, ys, ws, hs, &s0, &s1);
+  // A window's pixels copied out (a picture of a screen) hold what other programs show in it; a
+  // window scrolling its own pixels does not ask.
+  if (src->Kind() == DcKind::Surface && src->Surface() != dst->Surface())
+    BeforeSurfaceRead(hsrc, RECT{std::min(s0.x, s1.x), std::min(s0.y, s1.y), std::max(s0.x, s1.x), std::max(s0.y, s1.y)});
   return Blit(*dst, d0, d1, SourceOf(*src), s0, s1, op);
 }
 

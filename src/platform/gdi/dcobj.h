@@ -118,4 +118,7 @@ void SelectDefaults(DcObj& dc);
 // The stock 1x1 bitmap every memory DC starts with.
 BitmapObj* DefaultBitmap();
 
+// Runs the window system's hook (SetSurfaceReadHook) before a window DC's pixels are read.
+void BeforeSurfaceRead(HDC hdc, const RECT& area);
+
 }  // namespace gdi

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -102,6 +103,18 @@ HDC CreateSurfaceDC(CSurface* surface, POINT origin, HRGN clip) {
   gdi::SelectDefaults(*dc);
   return static_cast<HDC>(gdi::Register(dc));
 }
+
+namespace {
+std::atomic<SurfaceReadHook> g_readHook{nullptr};
+}  // namespace
+
+void SetSurfaceReadHook(SurfaceReadHook hook) { g_readHook = hook; }
+
+namespace gdi {
+void BeforeSurfaceRead(HDC hdc, const RECT& area) {
+  if (SurfaceReadHook hook = g_readHook.load()) hook(hdc, area);
+}
+}  // namespace gdi
 
 CSurface* GetDCSurface(HDC hdc) {
   auto* dc = gdi::Lookup<gdi::DcObj>(hdc);

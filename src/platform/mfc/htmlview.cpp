@@ -16,26 +16,26 @@ constexpr UINT kPageReport = WM_APP + 0x2F1;
 // The browser window's id, the first pane's as frames number them.
 constexpr UINT kBrowserId = 0xE900;
 
-struct StateText {
+struct StateWords {
   CHtmlView::PageState state;
   const char* text;
 };
-constexpr StateText kStateTexts[] = {
+constexpr StateWords kStateTexts[] = {
     {CHtmlView::PageState::Failed, "The page cannot be shown"},
     {CHtmlView::PageState::Crashed, "The page stopped working"},
-    {CHtmlView::PageState::Hung, "The page is not answering"},
+    {CHtmlView::PageState::Hung, "The page is not answering and was stopped"},
     {CHtmlView::PageState::Gone, "The web page host ended"},
     {CHtmlView::PageState::NoDisplay, "Web pages are shown on an X display only"},
     {CHtmlView::PageState::NoHost, "The web page host cannot start"},
 };
 
-const char* TextOf(CHtmlView::PageState state) {
-  for (const StateText& t : kStateTexts)
+}  // namespace
+
+const char* CHtmlView::StateText(PageState state) {
+  for (const StateWords& t : kStateTexts)
     if (t.state == state) return t.text;
   return "";
 }
-
-}  // namespace
 
 // The browser window: the display's site lies over it, so it is seen only before the page
 // host's window comes. A click on it puts the keyboard into the view, as one on the page does.
@@ -142,6 +142,8 @@ void CHtmlView::TakeReports() {
     } else if (word == orvex::page::kFailed) {
       SetState(PageState::Failed, r.arg);
     } else if (word == orvex::page::kClick) {
+      // As a click on any control: its screen comes forward, and the keyboard comes to the view.
+      m_pSite->Clicked();
       if (::GetFocus() != m_hWnd && IsWindowEnabled()) SetFocus();
     } else if (word == orvex::page::kTabNext || word == orvex::page::kTabPrev) {
       LeavePage(word == orvex::page::kTabNext);
@@ -149,8 +151,6 @@ void CHtmlView::TakeReports() {
       SetState(PageState::Crashed, m_strLocation);
     } else if (word == orvex::page::kHung) {
       SetState(PageState::Hung, m_strLocation);
-    } else if (word == orvex::page::kAnswering) {
-      if (m_nState == PageState::Hung) SetState(PageState::Shown);
     } else if (word == orvex::display::PageHost::kGone) {
       SetState(PageState::Gone, r.arg.IsEmpty() ? m_strLocation : r.arg);
     }
@@ -184,7 +184,7 @@ void CHtmlView::OnPaint() {
   GetClientRect(&client);
   dc.FillSolidRect(&client, ::GetSysColor(COLOR_WINDOW));
   if (m_nState == PageState::Shown) return;
-  CString text = TextOf(m_nState);
+  CString text = StateText(m_nState);
   if (!m_strDetail.IsEmpty()) text += "\n" + m_strDetail;
   CRect box = client;
   box.DeflateRect(8, 8);

@@ -2,7 +2,9 @@
 // with the X window its page goes into (the site, inside the form's window), and talks to it over
 // descriptor 3 (platform/pageprotocol.h). The page is a WebKitGTK
 // view in a GTK plug embedded into the site; WebKit keeps each page's content in processes of its
-// own, so a page that crashes or hangs leaves this program and the browser answering.
+// own, so a page that crashes or hangs leaves this program and the browser answering. A page that
+// stops answering is found without waiting for input and its process is ended, so that it burns no
+// processor time until it is loaded again.
 //
 //   webview-host --site XID --parent PID     (descriptor 3: a connected socket)
 //
@@ -16,6 +18,7 @@
 #include <glib-unix.h>
 #include <webkit2/webkit2.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -27,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "platform/pageprotocol.h"
@@ -34,6 +38,19 @@
 namespace {
 
 constexpr int kSocket = 3;
+// WebKit itself finds a page stuck only when an input event goes unanswered, and a page left
+// alone would burn its core unnoticed. So each second a thread of its own looks at the processor
+// time of WebKit's processes, and once one of them has kept more than half a core busy for
+// kBusySeconds in a row the page is asked to run an empty script. Each wake of the view's loop,
+// and each ask of the page, costs more than the page's idling, so an idle page wakes neither. An
+// answer missing for kHangAfter is a hang: longer than WebKit's own 3 s for input, so that a page
+// merely busy for a moment is not taken for one.
+constexpr gulong kWatchUs = G_USEC_PER_SEC;
+constexpr guint kHangAfterMs = 4000;
+constexpr double kBusyShare = 0.5;
+constexpr int kBusySeconds = 3;
+// WebKit starts a network and a page process or two; more than this are not looked at.
+constexpr size_t kMostChildren = 64;
 
 struct Host {
   GtkWidget* plug = nullptr;
@@ -44,6 +61,11 @@ struct Host {
   std::string input;
   bool loadFailed = false;  // the load under way failed or was cancelled: its end completes nothing
   bool leftOnKey = false;   // the key pressed last has taken the keyboard out of the page
+  bool asked = false;       // a page was asked for: there is a process to ask
+  bool stopped = false;     // the page was ended for hanging; nothing is asked until it is loaded again
+  bool dialog = false;      // a script dialog is up: the page waits for the user, not stuck
+  bool pingOut = false;     // an ask is unanswered
+  guint pingRound = 0;      // each ask, hang and new page starts a round: what an earlier one answers counts for nothing
 };
 
 Host& H() {
@@ -170,6 +192,13 @@ GdkFilterReturn FilterX(GdkXEvent* native, GdkEvent*, gpointer) {
     }
     return GDK_FILTER_CONTINUE;
   }
+  if (event->type == Expose) {
+    // GTK leaves the page undrawn where the X server lost its pixels (a menu or a window over it
+    // went away, the page was shown again) until the page itself changes: the whole view is
+    // asked to draw again, as asked for the lost part alone it draws nothing there.
+    if (event->xexpose.window == PlugId()) gtk_widget_queue_draw(GTK_WIDGET(H().view));
+    return GDK_FILTER_CONTINUE;
+  }
   if (event->type == KeyPress || event->type == KeyRelease) {
     if (HoldsKeyboard()) {
       if (event->type == KeyPress) H().leftOnKey = false;
@@ -225,9 +254,147 @@ void OnProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason reason, gp
   if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) Report(orvex::page::kCrashed);
 }
 
+// Ends the page's process: a loop in it would otherwise keep a core busy until the control goes.
+// WebKit shows nothing in its place and starts a new process for the next load.
+void StopHungPage() {
+  Host& host = H();
+  host.stopped = true;
+  host.pingOut = false;
+  ++host.pingRound;
+  Report(orvex::page::kHung);
+  webkit_web_view_terminate_web_process(host.view);
+}
+
+void OnPingAnswer(GObject* view, GAsyncResult* result, gpointer round) {
+  // An error (a page whose scripts are off, a process that ended) is an answer too, and ends
+  // the ask; a crash is told by WebKit's own signal.
+  if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr))
+    g_object_unref(value);
+  Host& host = H();
+  if (GPOINTER_TO_UINT(round) != host.pingRound) return;
+  host.pingOut = false;
+  host.dialog = false;
+}
+
+// WebKit shows a script's dialog as a widget inside the view, there until the user answers it.
+bool DialogShown() {
+  bool shown = false;
+  gtk_container_forall(
+      GTK_CONTAINER(H().view), [](GtkWidget* child, gpointer any) {
+        if (gtk_widget_get_visible(child)) *static_cast<bool*>(any) = true;
+      },
+      &shown);
+  return shown;
+}
+
+// A small file of /proc, read whole; "" when it cannot be read.
+std::string ReadProc(const std::string& path) {
+  char text[1024];
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  return std::string(text, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+using ChildTicks = std::map<long, long long>;  // process -> processor time, clock ticks
+
+// The processor time of the processes a thread of this program started, at most kMostChildren of
+// them in all; false when the system does not list them.
+bool AddChildTicks(const std::string& task, ChildTicks* children) {
+  const std::string path = "/proc/self/task/" + task + "/children";
+  const std::string listed = ReadProc(path);
+  if (listed.empty() && access(path.c_str(), R_OK) != 0) return false;
+  const char* at = listed.c_str();
+  char* end = nullptr;
+  for (long pid = std::strtol(at, &end, 10); end != at && children->size() < kMostChildren; pid = std::strtol(at = end, &end, 10)) {
+    const std::string stat = ReadProc("/proc/" + std::to_string(pid) + "/stat");
+    // After the name (which may hold blanks): state and eleven numbers, then user and system time.
+    const size_t close = stat.rfind(')');
+    unsigned long long user = 0, system = 0;
+    if (close != std::string::npos &&
+        std::sscanf(stat.c_str() + close + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) == 2)
+      (*children)[pid] = static_cast<long long>(user + system);
+  }
+  return true;
+}
+
+// This program's children, WebKit's processes; false when the system lists no children. WebKit
+// starts them from the main thread: the other threads are looked at only when it lists none.
+bool ReadChildTicks(ChildTicks* children) {
+  children->clear();
+  if (!AddChildTicks(std::to_string(getpid()), children)) return false;
+  if (!children->empty()) return true;
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) return true;
+  while (dirent* task = readdir(tasks))
+    if (task->d_name[0] != '.' && std::atoi(task->d_name) != getpid()) AddChildTicks(task->d_name, children);
+  closedir(tasks);
+  return true;
+}
+
+// The time given for the ask of that round is up: unanswered, the page hangs. A page that shows a
+// dialog waits for the user; the time starts again once the dialog is answered.
+gboolean OnPingDue(gpointer round) {
+  Host& host = H();
+  if (GPOINTER_TO_UINT(round) != host.pingRound || !host.pingOut) return G_SOURCE_REMOVE;
+  if (host.dialog) {
+    host.dialog = DialogShown();
+    return G_SOURCE_CONTINUE;
+  }
+  StopHungPage();
+  return G_SOURCE_REMOVE;
+}
+
+// The page is busy, or WebKit found it not answering input: it is asked, unless an ask is out.
+gboolean AskPage(gpointer = nullptr) {
+  Host& host = H();
+  // A page is busy while it loads; and an ask then leaves WebKit's processes more to do long after.
+  if (!host.asked || host.stopped || host.pingOut || webkit_web_view_is_loading(host.view)) return G_SOURCE_REMOVE;
+  host.pingOut = true;
+  const gpointer round = GUINT_TO_POINTER(++host.pingRound);
+  webkit_web_view_evaluate_javascript(host.view, "0", -1, nullptr, nullptr, nullptr, OnPingAnswer, round);
+  g_timeout_add(kHangAfterMs, OnPingDue, round);
+  return G_SOURCE_REMOVE;
+}
+
 void OnResponsive(GObject* view, GParamSpec*, gpointer) {
-  Report(webkit_web_view_get_is_web_process_responsive(WEBKIT_WEB_VIEW(view)) ? orvex::page::kAnswering
-                                                                               : orvex::page::kHung);
+  if (!webkit_web_view_get_is_web_process_responsive(WEBKIT_WEB_VIEW(view))) AskPage();
+}
+
+// The watching thread: it touches nothing of the view's, and wakes the view's loop only for a
+// busy page. Where the system lists no children there is nothing to tell by, and the page is
+// asked each second.
+gpointer WatchPage(gpointer) {
+  ChildTicks before, now;
+  gint64 beforeAt = 0;
+  int busyFor = 0;  // seconds looked at in a row in which the page was busy
+  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  for (;;) {
+    g_usleep(kWatchUs);
+    const bool listed = ReadChildTicks(&now);
+    const gint64 at = g_get_monotonic_time();
+    const double seconds = static_cast<double>(at - beforeAt) / G_USEC_PER_SEC;
+    // One process busy, not all of them together: a page and a network process starting up side
+    // by side are each far from a core's worth.
+    bool busy = !listed;
+    for (const auto& [pid, ticks] : now)
+      if (auto was = before.find(pid); was != before.end() && static_cast<double>(ticks - was->second) / tick >= kBusyShare * seconds)
+        busy = true;
+    std::swap(before, now);
+    beforeAt = at;
+    busyFor = busy ? busyFor + 1 : 0;
+    // A page's process starting and laying its page out keeps it busy for a second or two (more
+    // on a loaded machine); the ask then would cost more than the page's idling long after. Three
+    // seconds in a row are a sign of a hang, found well within 10 s.
+    if (busyFor >= kBusySeconds) g_idle_add(AskPage, nullptr);
+  }
+  return nullptr;
+}
+
+gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer) {
+  H().dialog = true;
+  return FALSE;  // shown as WebKit shows it
 }
 
 // What cannot be shown in the view would be saved as a download: it is refused.
@@ -242,9 +409,16 @@ void OnDownload(WebKitWebContext*, WebKitDownload* download, gpointer) { webkit_
 gboolean OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer) { return TRUE; }
 
 // A new navigation to a page that stopped answering first ends its process: WebKit would send the
-// request to the stuck process otherwise.
+// request to the stuck process otherwise. The page asked for is watched afresh.
 void FreeStuckPage() {
-  if (!webkit_web_view_get_is_web_process_responsive(H().view)) webkit_web_view_terminate_web_process(H().view);
+  Host& host = H();
+  if (!host.stopped && !webkit_web_view_get_is_web_process_responsive(host.view))
+    webkit_web_view_terminate_web_process(host.view);
+  host.asked = true;
+  host.stopped = false;
+  host.dialog = false;
+  host.pingOut = false;
+  ++host.pingRound;
 }
 
 void Command(const std::string& word, const std::string& arg) {
@@ -333,6 +507,7 @@ WebKitWebView* MakeView() {
   g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), nullptr);
   g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnProcessEnded), nullptr);
+  g_signal_connect(view, "script-dialog", G_CALLBACK(OnScriptDialog), nullptr);
   g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(OnResponsive), nullptr);
   g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), nullptr);
   g_signal_connect(view, "print", G_CALLBACK(OnPrint), nullptr);
@@ -378,6 +553,7 @@ int main(int argc, char** argv) {
   gtk_widget_show_all(host.plug);
   gdk_window_add_filter(nullptr, FilterX, nullptr);
   g_unix_fd_add(kSocket, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), OnSocket, nullptr);
+  g_thread_unref(g_thread_new("page-watch", WatchPage, nullptr));
   XFlush(XDisplay());
   Report(orvex::page::kReady);
   gtk_main();

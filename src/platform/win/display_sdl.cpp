@@ -42,6 +42,7 @@ void X11SetOwner(SDL_Window* window, SDL_Window* owner);
 void X11Restack(SDL_Window* window);
 bool X11Bell(SDL_Window* window);         // display_x11.cpp
 bool X11KeyOfEvent(const SDL_SysWMmsg* msg, orvex::ime::KeyEvent* key, bool* types);
+bool X11PointerOfEvent(const SDL_SysWMmsg* msg, unsigned long* window, int* x, int* y, bool* entered);
 bool X11FrameExtents(SDL_Window* window, int waitMs, int edges[4]);
 unsigned long X11WindowId(SDL_Window* window);
 
@@ -91,6 +92,10 @@ struct Display {
   bool keyFromX = false;
   bool dropKey = false;
   bool dropText = false;
+  // Where the X button event SDL is about to report came (SDL's own position may be stale, see
+  // X11PointerOfEvent); the window's SDL id is 0 when none waits.
+  Uint32 buttonWindow = 0;
+  POINT buttonAt{};
   unsigned modifiers = 0;  // orvex::ime::kShiftMask ... as the key events went by
   std::map<Uint32, HWND> byId;
   std::vector<SdlWindow*> pool[4];
@@ -161,9 +166,10 @@ bool Init() {
     std::fprintf(stderr, "platform_win: no display (%s); windows draw off screen\n", SDL_GetError());
     return false;
   }
-  if (framework && SDL_GetCurrentVideoDriver() && std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+  if (SDL_GetCurrentVideoDriver() && std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    // X's own key events for the input method, and the pointer's place (TakePointerOfX).
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    display::UseInputMethod(std::move(framework));
+    if (framework) display::UseInputMethod(std::move(framework));
   }
   d.ok = true;
   d.thread = CurrentThreadId();
@@ -427,6 +433,29 @@ bool OfferToInputMethod(const SDL_Event& e, const KeyEntry& k) {
   return !taken;
 }
 
+// The X event comes before SDL's own for it: an entry is taken as a move there at once, and a
+// button event's place is kept for SDL's button event that follows.
+void TakePointerOfX(unsigned long xwindow, POINT at, bool entered) {
+  Display& d = D();
+  Uint32 id = 0;
+  for (const auto& [sdlId, hwnd] : d.byId) {
+    SDL_Window* window = SDL_GetWindowFromID(sdlId);
+    if (window && X11WindowId(window) == xwindow) id = sdlId;
+  }
+  if (!id) return;
+  if (!entered) {
+    d.buttonWindow = id;
+    d.buttonAt = at;
+    return;
+  }
+  RawEvent r;
+  r.time = NowMs();
+  r.kind = RawKind::MouseMove;
+  r.top = HwndOf(id);
+  r.pt = at;
+  if (r.top) d.raw.push_back(std::move(r));
+}
+
 void Translate(const SDL_Event& e) {
   Display& d = D();
   RawEvent r;
@@ -438,14 +467,17 @@ void Translate(const SDL_Event& e) {
       r.pt = POINT{e.motion.x, e.motion.y};
       break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEBUTTONUP: {
+      const bool fromX = d.buttonWindow && d.buttonWindow == e.button.windowID;
+      d.buttonWindow = 0;
       if (e.button.button > 3) return;
       r.kind = RawKind::MouseButton;
       r.top = HwndOf(e.button.windowID);
-      r.pt = POINT{e.button.x, e.button.y};
+      r.pt = fromX ? d.buttonAt : POINT{e.button.x, e.button.y};
       r.button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : 3;
       r.down = e.type == SDL_MOUSEBUTTONDOWN;
       break;
+    }
     case SDL_MOUSEWHEEL:
       r.kind = RawKind::Wheel;
       r.top = HwndOf(e.wheel.windowID);
@@ -454,6 +486,13 @@ void Translate(const SDL_Event& e) {
       if (!r.wheel) return;
       break;
     case SDL_SYSWMEVENT: {
+      unsigned long window = 0;
+      POINT at{};
+      bool entered = false;
+      if (X11PointerOfEvent(e.syswm.msg, &window, &at.x, &at.y, &entered)) {
+        TakePointerOfX(window, at, entered);
+        return;
+      }
       orvex::ime::KeyEvent key;
       bool types = false;
       if (!X11KeyOfEvent(e.syswm.msg, &key, &types)) return;

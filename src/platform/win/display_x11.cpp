@@ -133,6 +133,43 @@ bool X11KeyOfEvent(const SDL_SysWMmsg* msg, ime::KeyEvent* key, bool* types) {
 #endif
 }
 
+// Where the pointer is in an X crossing into a window (`entered`) or a button event, in that
+// window's coordinates. SDL moves its own pointer position only by the motion it reads: an entry
+// with no motion after it (the pointer put at once on the window from a window of another program
+// shown inside it, an embedded page) leaves that position where the pointer left, and SDL's next
+// button event is placed there.
+bool X11PointerOfEvent(const SDL_SysWMmsg* msg, unsigned long* window, int* x, int* y, bool* entered) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (!msg || msg->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& event = msg->msg.x11.event;
+  switch (event.type) {
+    case EnterNotify:
+      // The crossings a grab makes tell where a button went down, not a move.
+      if (event.xcrossing.mode != NotifyNormal) return false;
+      *window = event.xcrossing.window;
+      *x = event.xcrossing.x;
+      *y = event.xcrossing.y;
+      *entered = true;
+      return true;
+    case ButtonPress:
+    case ButtonRelease:
+      *window = event.xbutton.window;
+      *x = event.xbutton.x;
+      *y = event.xbutton.y;
+      *entered = false;
+      return true;
+    default: return false;
+  }
+#else
+  (void)msg;
+  (void)window;
+  (void)x;
+  (void)y;
+  (void)entered;
+  return false;
+#endif
+}
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 namespace {
 

@@ -2,9 +2,13 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace orvex::win::xembed {
 
@@ -16,6 +20,7 @@ struct Site {
   ::Window parent = 0;  // the clip's parent: a top-level's X window, or the root when parked
   int width = 1;
   int height = 1;
+  std::vector<Piece> shape;  // the clip's shape as last set; empty while it has none
 };
 
 namespace {
@@ -104,6 +109,24 @@ void Send(::Display* display, ::Window client, long message, long detail = 0, lo
                        &attributes);
 }
 
+// The clip shows only the pieces given; one piece that is the whole clip is no shape at all.
+void Shape(::Display* display, Site* s, const Placement& where) {
+  std::vector<Piece> wanted = where.shape;
+  if (wanted.size() == 1 && wanted[0] == Piece{0, 0, where.clipW, where.clipH}) wanted.clear();
+  if (wanted == s->shape) return;
+  s->shape = wanted;
+  if (wanted.empty()) {
+    XShapeCombineMask(display, s->clip, ShapeBounding, 0, 0, None, ShapeSet);
+    return;
+  }
+  std::vector<XRectangle> rects;
+  for (const Piece& p : wanted)
+    rects.push_back(XRectangle{static_cast<short>(p.x), static_cast<short>(p.y), static_cast<unsigned short>(p.w),
+                               static_cast<unsigned short>(p.h)});
+  XShapeCombineRectangles(display, s->clip, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()), ShapeSet,
+                          Unsorted);
+}
+
 void FitClient(::Display* display, Site* s) {
   if (s->client) XMoveResizeWindow(display, s->client, 0, 0, static_cast<unsigned>(s->width), static_cast<unsigned>(s->height));
   XMoveResizeWindow(display, s->cover, 0, 0, static_cast<unsigned>(s->width), static_cast<unsigned>(s->height));
@@ -156,6 +179,7 @@ void Place(Site* s, const Placement& where) {
   s->width = where.siteW;
   s->height = where.siteH;
   FitClient(display, s);
+  Shape(display, s, where);
   if (where.blocked) XMapRaised(display, s->cover);
   else XUnmapWindow(display, s->cover);
   if (where.shown) XMapRaised(display, s->clip);
@@ -212,6 +236,52 @@ void TakeFocusBack(Site* s) {
   Send(display, s->client, kWindowDeactivate);
   if (s->parent != DefaultRootWindow(display) && FocusWithin(display, s->clip))
     XSetInputFocus(display, s->parent, RevertToParent, CurrentTime);
+}
+
+}  // namespace orvex::win::xembed
+
+namespace orvex::win::xembed {
+
+namespace {
+
+// A mask's lowest set bit and width, for turning a pixel of the screen's visual into 0x00RRGGBB.
+std::uint32_t Channel(unsigned long pixel, unsigned long mask) {
+  if (!mask) return 0;
+  int shift = 0;
+  while (!((mask >> shift) & 1)) ++shift;
+  unsigned long value = (pixel & mask) >> shift;
+  const unsigned long top = mask >> shift;
+  return static_cast<std::uint32_t>(top == 0xFF ? value : value * 255 / top);
+}
+
+}  // namespace
+
+bool ReadPixels(Site* s, const Piece& area, std::uint32_t* rows, int stride) {
+  ::Display* display = C().display;
+  if (!s || !display || s->parent == DefaultRootWindow(display) || area.w <= 0 || area.h <= 0) return false;
+  Trap trap;
+  // Only what lies on the screen can be read of a window.
+  const ::Window root = DefaultRootWindow(display);
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  if (!XTranslateCoordinates(display, s->clip, root, area.x, area.y, &rootX, &rootY, &child)) return false;
+  const int screenW = DisplayWidth(display, DefaultScreen(display));
+  const int screenH = DisplayHeight(display, DefaultScreen(display));
+  const int left = std::max(0, -rootX), top = std::max(0, -rootY);
+  const int right = std::min(area.w, screenW - rootX), bottom = std::min(area.h, screenH - rootY);
+  if (left >= right || top >= bottom) return false;
+  XImage* image = XGetImage(display, s->clip, area.x + left, area.y + top, static_cast<unsigned>(right - left),
+                            static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+  if (!image) return false;
+  for (int y = top; y < bottom; ++y) {
+    std::uint32_t* row = rows + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = left; x < right; ++x) {
+      const unsigned long p = XGetPixel(image, x - left, y - top);
+      row[x] = (Channel(p, image->red_mask) << 16) | (Channel(p, image->green_mask) << 8) | Channel(p, image->blue_mask);
+    }
+  }
+  XDestroyImage(image);
+  return true;
 }
 
 }  // namespace orvex::win::xembed

@@ -6,6 +6,9 @@
 // embed_x11.cpp: they clash with the window system's.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 namespace orvex::win::xembed {
 
 struct Site;
@@ -17,13 +20,21 @@ Site* Create();
 void Destroy(Site* site);
 unsigned long SiteId(const Site* site);
 
-// Where a site shows, in the X window `top`'s coordinates: the clip rectangle, and the site's
-// own rectangle in the clip's. `blocked` lays an input-only cover over the client, so that a
-// disabled window's page takes no clicks.
+// A rectangle in the clip's coordinates.
+struct Piece {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Piece&) const = default;
+};
+
+// Where a site shows, in the X window `top`'s coordinates: the clip rectangle, the pieces of it
+// that show (its shape: what lies over the site is left out), and the site's own rectangle in
+// the clip's. `blocked` lays an input-only cover over the client, so that a disabled window's
+// page takes no clicks.
 struct Placement {
   unsigned long top = 0;
   int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
   int siteX = 0, siteY = 0, siteW = 0, siteH = 0;
+  std::vector<Piece> shape;
   bool shown = false;
   bool blocked = false;
   bool operator==(const Placement&) const = default;
@@ -39,5 +50,10 @@ bool Adopt(Site* site);
 // top-level when the client holds it.
 void GiveFocus(Site* site, int detail);
 void TakeFocusBack(Site* site);
+
+// What the clip shows in `area` (the clip's coordinates) as the screen has it, 0x00RRGGBB, into
+// `rows` (the area's top-left pixel first, rows `stride` pixels apart); what lies off the screen
+// is left as it was. False when nothing could be read.
+bool ReadPixels(Site* site, const Piece& area, std::uint32_t* rows, int stride);
 
 }  // namespace orvex::win::xembed

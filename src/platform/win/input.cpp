@@ -149,6 +149,21 @@ bool TopLevelEnabled(HWND top) {
   return w && !(w->style & WS_DISABLED);
 }
 
+}  // namespace
+
+bool MouseActivate(HWND target, int hit, UINT downMsg) {
+  HWND top = GetAncestor(target, GA_ROOT);
+  bool child = top != target;
+  if (GetActiveWindow() == top && !child) return true;
+  LRESULT r = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(hit, downMsg));
+  bool activate = r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT || r == 0;
+  bool toolWindow = (GetWindowLongPtr(top, GWL_EXSTYLE) & (WS_EX_NOACTIVATE)) != 0;
+  if (activate && !toolWindow && GetActiveWindow() != top) SetActiveWindow(top);
+  return r != MA_ACTIVATEANDEAT && r != MA_NOACTIVATEANDEAT;
+}
+
+namespace {
+
 void RouteMouse(const RawEvent& e) {
   POINT screen = ToScreen(e.top, e.pt);
   g_cursor = screen;
@@ -181,15 +196,7 @@ void RouteMouse(const RawEvent& e) {
     return;
   }
   if (!capture) {
-    HWND top = GetAncestor(target, GA_ROOT);
-    bool child = top != target;
-    if (GetActiveWindow() != top || child) {
-      LRESULT r = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(hit, downMsg));
-      bool activate = r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT || r == 0;
-      bool toolWindow = (GetWindowLongPtr(top, GWL_EXSTYLE) & (WS_EX_NOACTIVATE)) != 0;
-      if (activate && !toolWindow && GetActiveWindow() != top) SetActiveWindow(top);
-      if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT) return;
-    }
+    if (!MouseActivate(target, hit, downMsg)) return;
     SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, downMsg));
   }
   bool dbl = IsDoubleClick(target, e.button, screen, e.time, hit == HTCLIENT);

@@ -28,6 +28,10 @@ struct RawEvent {
 };
 
 void Route(const RawEvent& event);
+// What a button going down on `target` does before the button's own message: the window is
+// asked how to activate (WM_MOUSEACTIVATE), and its top-level is activated when it says so.
+// False when the click is to be eaten.
+bool MouseActivate(HWND target, int hit, UINT downMsg);
 // Keeps GetKeyState in step with the messages the thread takes from its queue.
 void OnInputRemoved(const MSG& msg);
 // The character TranslateMessage makes of a key that produces no text event (Enter, Backspace,

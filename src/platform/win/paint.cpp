@@ -154,7 +154,7 @@ bool PaintsAsChildren(Window* w, UINT flags) {
 
 }  // namespace
 
-HRGN VisibleRegion(Window* w, bool clientArea) {
+HRGN VisibleRegion(Window* w, bool clientArea, Siblings siblings) {
   HRGN rgn = CreateRectRgn(0, 0, 0, 0);
   if (!IsVisibleDeep(w)) return rgn;
   RECT r = SurfaceRectOf(w, clientArea);
@@ -165,7 +165,7 @@ HRGN VisibleRegion(Window* w, bool clientArea) {
     if (!p) break;
     Intersect(rgn, SurfaceRectOf(p, true));
     IntersectShape(rgn, p);
-    if (a->style & WS_CLIPSIBLINGS) SubtractHigherSiblings(rgn, a, p);
+    if ((a->style & WS_CLIPSIBLINGS) || siblings == Siblings::Always) SubtractHigherSiblings(rgn, a, p);
     a = p;
   }
   RECT box{};

@@ -6,9 +6,13 @@
 
 namespace orvex::win {
 
+// How the windows above a window among its siblings (and its ancestors' siblings) cut it: as its
+// WS_CLIPSIBLINGS says, for what is drawn into the surface; or always, for another program's
+// window shown in it, which nothing drawn into the surface can cover.
+enum class Siblings { AsStyled, Always };
 // Visible part of the window (or of its client area) in its top-level's surface coordinates;
 // the caller deletes the region. Lock held.
-HRGN VisibleRegion(Window* w, bool clientArea);
+HRGN VisibleRegion(Window* w, bool clientArea, Siblings siblings = Siblings::AsStyled);
 // A DC on the window's pixels, clipped to its visible region and `clip` (window or client
 // coordinates to match `clientArea`; NULL = no extra clip). Lock held.
 HDC MakeWindowDC(Window* w, bool clientArea, HRGN clip);

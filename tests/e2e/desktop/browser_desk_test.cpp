@@ -64,21 +64,13 @@ std::string TempPath(const std::string& name) {
 
 // The pixels of a bitmap, row by row, as 0xRRGGBB.
 std::vector<std::uint32_t> PixelsOf(HBITMAP bitmap, int* width, int* height) {
-  BITMAP bm{};
-  ::GetObject(bitmap, sizeof bm, &bm);
-  CSurface surface(bm.bmWidth, bm.bmHeight);
-  HDC target = CreateSurfaceDC(&surface, POINT{0, 0}, nullptr);
-  HDC source = ::CreateCompatibleDC(nullptr);
-  HGDIOBJ old = ::SelectObject(source, bitmap);
-  ::BitBlt(target, 0, 0, bm.bmWidth, bm.bmHeight, source, 0, 0, SRCCOPY);
-  ::SelectObject(source, old);
-  ::DeleteDC(source);
-  ::DeleteDC(target);
-  *width = bm.bmWidth;
-  *height = bm.bmHeight;
   std::vector<std::uint32_t> out;
-  for (int y = 0; y < bm.bmHeight; ++y)
-    for (int x = 0; x < bm.bmWidth; ++x) out.push_back(surface.Row(y)[x] & 0xFFFFFF);
+  const std::unique_ptr<CSurface> surface = castimer_test::PictureOf(bitmap);
+  if (!surface) return out;
+  *width = surface->Width();
+  *height = surface->Height();
+  for (int y = 0; y < surface->Height(); ++y)
+    for (int x = 0; x < surface->Width(); ++x) out.push_back(surface->Row(y)[x] & 0xFFFFFF);
   return out;
 }
 

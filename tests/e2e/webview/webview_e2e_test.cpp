@@ -4,23 +4,27 @@
 // Script handlers note each OnNavComplete's address in the control's Tooltip.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "Quillon/Log.h"
 #include "StdWebCtrl.h"
 #include "edit_form_fixture.h"
+#include "support/ProcessTable.h"
 #include "test_servers.h"
 #include "xscreen.h"
 
@@ -41,8 +45,8 @@ const char kPages[][2][400] = {
     {"keys.html",
      "<html><body style='margin:0;background:#0000ff'><input id=a autofocus onkeydown=\"if(event.key=='Enter')"
      "location='green.html?typed='+this.value\"><input id=b></body></html>"},
-    // A press on the page never returns.
-    {"hang.html", "<html><body style='margin:0;background:#0000ff' onmousedown='for(;;){}'></body></html>"},
+    // Once shown, the page's script never returns: nothing is typed or clicked to find it out.
+    {"hang.html", "<html><body style='margin:0;background:#0000ff' onload='setTimeout(function(){for(;;){}},100)'></body></html>"},
 };
 
 // Waits for `done` while the loop runs as the program's does (keys pre-translated, so the form
@@ -92,22 +96,38 @@ bool GroupEnds(pid_t group, int ms = kWaitMs) {
 // The page processes WebKit started for the host (children of the host named WebKitWebProces...).
 std::vector<pid_t> PageProcesses(pid_t host) {
   std::vector<pid_t> found;
-  DIR* proc = opendir("/proc");
-  while (dirent* entry = proc ? readdir(proc) : nullptr) {
-    const pid_t pid = std::atoi(entry->d_name);
-    if (pid <= 0) continue;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    if (close == std::string::npos || line.find("(WebKitWebProces") == std::string::npos) continue;
-    int parent = 0;
-    char state = 0;
-    std::sscanf(line.c_str() + close + 2, "%c %d", &state, &parent);
-    if (parent == host) found.push_back(pid);
-  }
-  if (proc) closedir(proc);
+  for (const ProcessEntry& p : Processes())
+    if (p.parent == host && p.name.rfind("WebKitWebProces", 0) == 0) found.push_back(p.pid);
   return found;
+}
+
+// True while the process runs (ended and not reaped counts as gone).
+bool Runs(pid_t pid) {
+  for (const ProcessEntry& p : Processes())
+    if (p.pid == pid) return p.state != 'Z';
+  return false;
+}
+
+// The processor time of each of a process group's running members so far, and when it was read.
+struct GroupCpu {
+  std::map<pid_t, unsigned long long> ticks;
+  double seconds = 0;
+};
+
+GroupCpu GroupCpuNow(pid_t group) {
+  GroupCpu cpu;
+  cpu.seconds = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+  for (const ProcessEntry& p : Processes())
+    if (p.group == group && p.state != 'Z') cpu.ticks[p.pid] = p.ticks;
+  return cpu;
+}
+
+// The share of a core the members there at both readings used between them.
+double ShareOfACore(const GroupCpu& before, const GroupCpu& after) {
+  unsigned long long used = 0;
+  for (const auto& [pid, ticks] : after.ticks)
+    if (auto was = before.ticks.find(pid); was != before.ticks.end()) used += ticks - was->second;
+  return static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) / (after.seconds - before.seconds);
 }
 
 class WebView : public EditFormTest {
@@ -127,6 +147,7 @@ class WebView : public EditFormTest {
     // A title of its own: the window manager may still list the host window of the test before.
     m_title = std::string("webview ") + testing::UnitTest::GetInstance()->current_test_info()->name();
     ::SetWindowText(host, m_title.c_str());
+    CLog::SetLogFile((std::filesystem::path(env->dir) / "web.log").c_str(), FALSE);
     // A child browser (NothingIsLeftRunningWhenTheBrowserIsKilled) uses its parent's server.
     if (const char* port = std::getenv(kChildPort)) {
       m_port = std::atoi(port);
@@ -141,12 +162,19 @@ class WebView : public EditFormTest {
 
   std::string Url(const std::string& page) const { return "http://127.0.0.1:" + std::to_string(m_port) + "/" + page; }
 
+  void ExpectTroubleToldAndReloaded(CStdWebCtrl* web, CHtmlView::PageState state);
+
+  std::string LogText() const {
+    std::ifstream in(CLog::GetLogFile().GetString(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
   // A form with the web control W at (10, 10), 300 x 200, and an edit E below it, before it in
   // the tab order (the form starts in E, and Tab from W comes round to E).
-  CStdWebCtrl* OpenWeb(const std::string& page, const std::string& more = "") {
+  CStdWebCtrl* OpenWeb(const std::string& page, const std::string& more = "", const std::string& moreScript = "") {
     const std::string controls = "<Web Name=\"W\" Left=\"10\" Top=\"10\" Width=\"300\" Height=\"200\" TabOrder=\"2\" URL=\"" +
                                  Url(page) + "\"/><Edit Name=\"E\" Left=\"10\" Top=\"230\" Width=\"200\" Height=\"22\" TabOrder=\"1\"/>" + more;
-    const std::string script = "def W_OnNavComplete(self, url):\n    self.Tooltip = (self.Tooltip or '') + url + ';'\n";
+    const std::string script = "def W_OnNavComplete(self, url):\n    self.Tooltip = (self.Tooltip or '') + url + ';'\n" + moreScript;
     if (!Open(controls, script)) return nullptr;
     return Find<CStdWebCtrl>("W");
   }
@@ -256,37 +284,70 @@ TEST_F(WebView, AFailedAddressFiresNothingAndTheControlSaysSo) {
   EXPECT_EQ(web->GetPageState(), CHtmlView::PageState::Shown);
 }
 
-TEST_F(WebView, AKilledOrHungPageLeavesTheBrowserAnsweringAndComesBackOnReload) {
-  CStdWebCtrl* web = OpenWeb("hang.html");
-  ASSERT_NE(web, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return Completed(web).Find("hang.html") >= 0; }));
-  ASSERT_TRUE(Shows(web->GetHwnd(), kBlue));
-  const pid_t host = web->GetHostProcessId();
-  std::vector<pid_t> pages;
-  ASSERT_TRUE(WaitFor([&] { return !(pages = PageProcesses(host)).empty(); }));
-  for (pid_t page : pages) kill(page, SIGKILL);
-  ASSERT_TRUE(WaitFor([&] { return web->GetPageState() == CHtmlView::PageState::Crashed; }));
+// A page in trouble: the control shows which trouble in its place, the log and the screen's
+// message line say the same, the browser answers throughout, and Reload brings the page back.
+void WebView::ExpectTroubleToldAndReloaded(CStdWebCtrl* web, CHtmlView::PageState state) {
+  const CString said = CString("Web control W: ") + CHtmlView::StateText(state);
+  EXPECT_EQ(CLog::GetStatusBar().Left(said.GetLength()), said) << CLog::GetStatusBar();
+  EXPECT_NE(LogText().find(said.GetString()), std::string::npos) << LogText();
+  EXPECT_FALSE(::IsWindowVisible(web->GetBrowserWindow().GetSafeHwnd()));
   // The browser answers: the edit takes what is typed.
   Focus(form->FindControl("E"));
   Type("ok");
-  EXPECT_EQ(WindowText(form->FindControl("E")->GetHwnd()), "ok");
-  CallMethod(*web, "Reload");
-  ASSERT_TRUE(WaitFor([&] { return web->GetPageState() == CHtmlView::PageState::Shown; }));
-  ASSERT_TRUE(Shows(web->GetHwnd(), kBlue));
-  ASSERT_TRUE(WaitFor([&] { return Completed(web).Find(";", Completed(web).Find(";") + 1) >= 0; }));
-
-  // A press runs a script that never ends: WebKit finds the page stuck when it does not take
-  // the press's release; the form goes on answering.
-  const xscreen::Box box = OnScreen(web->GetHwnd());
-  Hand("mousemove --sync " + std::to_string((box.left + box.right) / 2) + " " + std::to_string((box.top + box.bottom) / 2) +
-       " click 1");
-  ASSERT_TRUE(WaitFor([&] { return web->GetPageState() == CHtmlView::PageState::Hung; }));
-  Focus(form->FindControl("E"));
-  Type("!");
-  EXPECT_EQ(WindowText(form->FindControl("E")->GetHwnd()).Right(1), "!");
+  EXPECT_EQ(WindowText(form->FindControl("E")->GetHwnd()).Right(2), "ok");
+  const int completed = Completed(web).GetLength();
   CallMethod(*web, "Reload");
   ASSERT_TRUE(WaitFor([&] { return web->GetPageState() == CHtmlView::PageState::Shown; }));
   EXPECT_TRUE(Shows(web->GetHwnd(), kBlue));
+  EXPECT_TRUE(WaitFor([&] { return Completed(web).GetLength() > completed; }));
+}
+
+TEST_F(WebView, AKilledPageIsSaidToHaveStoppedAndComesBackOnReload) {
+  CStdWebCtrl* web = OpenWeb("blue.html");
+  ASSERT_NE(web, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return Completed(web).Find("blue.html") >= 0; }));
+  ASSERT_TRUE(Shows(web->GetHwnd(), kBlue));
+  std::vector<pid_t> pages;
+  ASSERT_TRUE(WaitFor([&] { return !(pages = PageProcesses(web->GetHostProcessId())).empty(); }));
+  for (pid_t page : pages) kill(page, SIGKILL);
+  ASSERT_TRUE(WaitFor([&] { return web->GetPageState() == CHtmlView::PageState::Crashed; }));
+  ExpectTroubleToldAndReloaded(web, CHtmlView::PageState::Crashed);
+}
+
+// A page whose script never ends is found without input within 10 s of showing, and its process
+// is ended: what is left of the page's processes idles. The browser answers all the while.
+TEST_F(WebView, AHungPageIsFoundWithoutInputAndStoppedAndComesBackOnReload) {
+  CStdWebCtrl* web = OpenWeb("hang.html");
+  ASSERT_NE(web, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return Completed(web).Find("hang.html") >= 0; }));
+  const pid_t host = web->GetHostProcessId();
+  std::vector<pid_t> pages;
+  ASSERT_TRUE(WaitFor([&] { return !(pages = PageProcesses(host)).empty(); }));
+  const HWND edit = form->FindControl("E")->GetHwnd();
+  Focus(form->FindControl("E"));
+  int typed = 0;
+  const auto shown = Clock::now();
+  // While the page is found out, the edit takes a key now and then.
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        if (++typed % 20 == 0) Type("a");
+        return web->GetPageState() == CHtmlView::PageState::Hung;
+      },
+      10000))
+      << "not found out within 10 s";
+  ::testing::Test::RecordProperty("found_after_ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - shown).count()));
+  EXPECT_EQ(WindowText(edit), CString(std::string(static_cast<std::size_t>(typed / 20), 'a').c_str()));
+  ASSERT_EQ(web->GetPageState(), CHtmlView::PageState::Hung);
+  // The looping process ends; what is left of the host's group is measured while the form is used.
+  EXPECT_TRUE(WaitFor([&] { return std::none_of(pages.begin(), pages.end(), Runs); }));
+  // A share of a core is measured over a span: two seconds of the browser's loop.
+  const GroupCpu before = GroupCpuNow(host);
+  WaitFor([&] { return GroupCpuNow(host).seconds - before.seconds >= 2.0; }, 3000);
+  const GroupCpu after = GroupCpuNow(host);
+  const double share = ShareOfACore(before, after);
+  EXPECT_LT(share, 0.05) << "of a core";
+  ::testing::Test::RecordProperty("group_share_of_a_core", std::to_string(share));
+  ExpectTroubleToldAndReloaded(web, CHtmlView::PageState::Hung);
 }
 
 TEST_F(WebView, TheKeyboardGoesIntoThePageOnAClickAndTabLeavesIt) {
@@ -322,6 +383,34 @@ TEST_F(WebView, TheKeyboardGoesIntoThePageOnAClickAndTabLeavesIt) {
   EXPECT_TRUE(WaitFor([&] { return WindowText(form->FindControl("E")->GetHwnd()).Right(1) == "c"; }));
 }
 
+// The page has had the keyboard: the first click on a control of the form does what it does.
+TEST_F(WebView, AfterAClickInThePageTheFormsControlsTakeTheirFirstClick) {
+  CStdWebCtrl* web = OpenWeb("keys.html", "<Button Name=\"B\" Left=\"230\" Top=\"230\" Width=\"80\" Height=\"24\" Text=\"B\"/>",
+                             "def B_OnClick(self):\n    self.Tooltip = (self.Tooltip or '') + 'click;'\n");
+  ASSERT_NE(web, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return Completed(web).Find("keys.html") >= 0; }));
+  CCtrlBase* button = form->FindControl("B");
+  const HWND edit = form->FindControl("E")->GetHwnd();
+  const xscreen::Box page = OnScreen(web->GetHwnd());
+  auto clickAt = [&](HWND window) {
+    const xscreen::Box box = OnScreen(window);
+    Hand("mousemove --sync " + std::to_string((box.left + box.right) / 2) + " " + std::to_string((box.top + box.bottom) / 2) +
+         " click 1");
+  };
+  auto clickPageField = [&] {
+    Hand("mousemove --sync " + std::to_string(page.left + 20) + " " + std::to_string(page.top + 8) + " click 1");
+    ASSERT_TRUE(WaitFor([&] { return ::GetFocus() == web->GetHwnd(); }));
+    Hand("type page");
+  };
+  clickPageField();
+  clickAt(button->GetHwnd());
+  EXPECT_TRUE(WaitFor([&] { return GetProp(*button, "Tooltip") == "click;"; })) << GetProp(*button, "Tooltip");
+  clickPageField();
+  clickAt(edit);
+  Hand("type xy");
+  EXPECT_TRUE(WaitFor([&] { return WindowText(edit) == "xy"; })) << WindowText(edit);
+}
+
 TEST_F(WebView, EverythingStartedForTheViewEndsWithTheControl) {
   CStdWebCtrl* web = OpenWeb("green.html");
   ASSERT_NE(web, nullptr);
@@ -339,9 +428,21 @@ TEST_F(WebView, EverythingStartedForTheViewEndsWithTheControl) {
 TEST_F(WebView, NothingIsLeftRunningWhenTheBrowserIsKilled) {
   if (std::getenv(kChildPort)) GTEST_SKIP();
   e2e::ChildProcess browser;
+  // What the killed browser leaves (its scratch folder, its session's files) is left inside this
+  // test's scratch folder, which goes when this program ends.
+  const std::filesystem::path left = std::filesystem::path(env->dir) / "killed";
+  std::filesystem::create_directories(left / "session");
+  const std::string tmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+  const std::string session = std::getenv("ORVEX_SESSION_DIR") ? std::getenv("ORVEX_SESSION_DIR") : "";
   setenv(kChildPort, std::to_string(m_port).c_str(), 1);
+  setenv("TMPDIR", left.c_str(), 1);
+  setenv("ORVEX_SESSION_DIR", (left / "session").c_str(), 1);
   const bool started = browser.Start({"/proc/self/exe", "--gtest_filter=WebView.BrowserToKill"});
   unsetenv(kChildPort);
+  for (const auto& [name, value] : {std::pair{"TMPDIR", tmp}, std::pair{"ORVEX_SESSION_DIR", session}}) {
+    if (value.empty()) unsetenv(name);
+    else setenv(name, value.c_str(), 1);
+  }
   ASSERT_TRUE(started);
   const std::string line = browser.WaitLineWith("host ", kWaitMs);
   ASSERT_FALSE(line.empty());

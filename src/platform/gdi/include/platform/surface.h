@@ -69,6 +69,12 @@ class CSurface {
 // surface coordinates, copied; NULL = the whole surface). Release it with DeleteDC. Cheap to make:
 // windows create one per paint.
 HDC CreateSurfaceDC(CSurface* surface, POINT origin, HRGN clip);
+// Called before the pixels of a window's DC (made by CreateSurfaceDC) are read as the source of a
+// blit from another surface, with the DC and the part of its surface read (surface coordinates):
+// the window system puts there what windows of other programs shown inside the window hold (an
+// embedded page), which only the display has. One hook for the process; null for none.
+using SurfaceReadHook = void (*)(HDC hdc, const RECT& area);
+void SetSurfaceReadHook(SurfaceReadHook hook);
 // The display size GetDeviceCaps(HORZRES/VERTRES) reports for screen and memory DCs; the display
 // backend sets it when it starts (1024 x 768 until then).
 void SetScreenSize(int width, int height);

@@ -38,6 +38,8 @@ class CHtmlView : public CWnd {
   void DestroyBrowser();
 
   PageState GetPageState() const { return m_nState; }
+  // What the view shows in the page's place in that state ("" for Shown).
+  static const char* StateText(PageState state);
   // The page host's process (0 when none), for tests that end it.
   int GetHostProcessId() const;
 

@@ -25,6 +25,9 @@ class EmbedSite {
   // The other process's window has come: it is sized to the site and shown. False when none is
   // in the site.
   bool Adopt();
+  // A button went down in the embedded window, which the other process took: the window and its
+  // top-level are activated as a click on the window would activate them.
+  void Clicked();
   // The keyboard into the embedded window, while the window's top-level has it; and back.
   void GiveFocus(EmbedFocus where);
   void TakeFocusBack();

@@ -31,8 +31,7 @@ inline constexpr std::string_view kClick = "click";        // a button went down
 inline constexpr std::string_view kTabNext = "tabnext";    // the keyboard leaves the page forward
 inline constexpr std::string_view kTabPrev = "tabprev";    // ... and backward
 inline constexpr std::string_view kCrashed = "crashed";    // the page's process ended
-inline constexpr std::string_view kHung = "hung";          // the page's process stopped answering
-inline constexpr std::string_view kAnswering = "answering";  // ... and answers again
+inline constexpr std::string_view kHung = "hung";          // the page stopped answering; its process is ended
 
 inline std::string EncodeLine(std::string_view word, std::string_view arg = {}) {
   std::string line(word);
