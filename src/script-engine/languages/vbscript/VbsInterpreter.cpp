@@ -57,14 +57,10 @@ std::u16string LineOf(const std::u16string& source, int line) {
 // Puts a value in a variable or element. What it held goes after the new value is in place: its
 // release may run a Class_Terminate, which may change the variable or the array it is in.
 inline void Store(VARIANT& place, Var&& value) {
-  if (!OwnsContent(place.vt)) {  // a number: nothing to release
-    place = value;               // the content moves over
-    VariantInit(&value);
-    return;
-  }
-  Var old = Var::Adopt(place);
-  place = value;
+  VARIANT old = place;
+  place = value;  // the content moves over
   VariantInit(&value);
+  if (OwnsContent(old.vt)) VariantClear(&old);
 }
 
 // An error from code run by Execute or Eval is the error of the statement that ran it.
@@ -633,8 +629,8 @@ void Interpreter::Assign(const Expr& target, Var value, Frame& frame, bool isSet
   switch (target.kind) {
     case ExprKind::Name: {
       const auto& name = static_cast<const NameExpr&>(target);
-      if (name.binding == Binding::ClassMember) {
-        UseMember(*frame.me, name.slot, put, MemberArgs{}, &value);
+      if (name.binding == Binding::ClassMember) [[unlikely]] {
+        MeMember(name, frame, put, nullptr, &value);
         return;
       }
       VARIANT* variable = VariableRef(name, frame, true);
@@ -652,8 +648,8 @@ void Interpreter::Assign(const Expr& target, Var value, Frame& frame, bool isSet
       IDispatch* object = ObjectFor(member, frame, holder);
       Instance* instance = nullptr;
       const DISPID id = MemberId(member, object, frame, &instance);
-      if (instance && id != DISPID_UNKNOWN) {
-        UseMember(*instance, id - 1, put, MemberArgs{}, &value);
+      if (instance) [[unlikely]] {
+        InstanceMember(*instance, id, member.name, put, nullptr, frame, &value);
         return;
       }
       Invoke(object, id, put, nullptr, frame, member.name, &value);
@@ -667,8 +663,8 @@ void Interpreter::Assign(const Expr& target, Var value, Frame& frame, bool isSet
         IDispatch* object = ObjectFor(member, frame, holder);
         Instance* instance = nullptr;
         const DISPID id = MemberId(member, object, frame, &instance);
-        if (instance && id != DISPID_UNKNOWN) {
-          UseMember(*instance, id - 1, put, MemberArgs{&call.args, &frame}, &value);
+        if (instance) [[unlikely]] {
+          InstanceMember(*instance, id, member.name, put, &call.args, frame, &value);
           return;
         }
         Invoke(object, id, put, &call.args, frame, member.name, &value);
@@ -678,8 +674,8 @@ void Interpreter::Assign(const Expr& target, Var value, Frame& frame, bool isSet
       Var computed;
       if (call.target->kind == ExprKind::Name) {
         const auto& name = static_cast<const NameExpr&>(*call.target);
-        if (name.binding == Binding::ClassMember) {
-          UseMember(*frame.me, name.slot, put, MemberArgs{&call.args, &frame}, &value);
+        if (name.binding == Binding::ClassMember) [[unlikely]] {
+          MeMember(name, frame, put, &call.args, &value);
           return;
         }
         container = VariableRef(name, frame, false);
@@ -754,13 +750,7 @@ Var Interpreter::Eval(const Expr& expr, Frame& frame) {
       }
     }
     case ExprKind::Me: return Var::Object(frame.me);
-    case ExprKind::New:
-      try {
-        return NewObject(static_cast<const NewExpr&>(expr));
-      } catch (Error& error) {
-        Locate(error, frame.program, expr.line, expr.column);
-        throw;
-      }
+    case ExprKind::New: return NewObject(static_cast<const NewExpr&>(expr), frame);
   }
   Raise(51);
 }
@@ -784,9 +774,8 @@ Var Interpreter::EvalName(const NameExpr& name, Frame& frame) {
       return Invoke(ItemObjectOf(name), name.member, DISPATCH_PROPERTYGET | DISPATCH_METHOD, nullptr, frame, name.name);
     case Binding::Builtin: return CallBuiltin(name.builtin, nullptr, frame, name.name);
     case Binding::Constant: return BuiltinConstantAt(name.builtin);
-    case Binding::Field: return Plain(frame.me->Fields()[static_cast<std::size_t>(name.slot)]);
-    case Binding::ClassMember:
-      return UseMember(*frame.me, name.slot, DISPATCH_PROPERTYGET | DISPATCH_METHOD, MemberArgs{}, nullptr);
+    case Binding::Field:
+    case Binding::ClassMember: return MeMember(name, frame, DISPATCH_PROPERTYGET | DISPATCH_METHOD, nullptr, nullptr);
     default: break;
   }
   if (frame.optionExplicit) Raise(500, name.name);
@@ -822,10 +811,7 @@ Var Interpreter::EvalMember(const MemberExpr& member, const std::vector<ExprPtr>
   IDispatch* object = ObjectFor(member, frame, holder);
   Instance* instance = nullptr;
   const DISPID id = MemberId(member, object, frame, &instance);
-  if (instance && id != DISPID_UNKNOWN) {
-    static const std::vector<ExprPtr> none;
-    return UseMember(*instance, id - 1, flags, MemberArgs{args ? args : &none, &frame}, nullptr);
-  }
+  if (instance) [[unlikely]] return InstanceMember(*instance, id, member.name, flags, args, frame, nullptr);
   return Invoke(object, id, flags, args, frame, member.name);
 }
 
@@ -847,7 +833,7 @@ Var Interpreter::EvalCall(const Expr& target, const std::vector<ExprPtr>* args, 
       case Binding::Procedure: return CallProcedure(*name.procedure, list, frame);
       case Binding::Builtin: return CallBuiltin(name.builtin, args, frame, name.name);
       case Binding::ItemMember: return Invoke(ItemObjectOf(name), name.member, flags, args, frame, name.name);
-      case Binding::ClassMember: return UseMember(*frame.me, name.slot, flags, MemberArgs{&list, &frame}, nullptr);
+      case Binding::ClassMember: return MeMember(name, frame, flags, &list, nullptr);
       case Binding::Unbound:
         if (!(frame.procedure && frame.implicit.count(name.folded))) {
           if (statement || !list.empty()) Raise(35, name.name);
@@ -971,6 +957,15 @@ Var Interpreter::CallFromHost(Procedure& procedure, DISPPARAMS& params) {
 
 // ---- objects of the script's classes ----
 
+Var Interpreter::NewObject(const NewExpr& expr, Frame& frame) {
+  try {
+    return NewObject(expr);
+  } catch (Error& error) {
+    Locate(error, frame.program, expr.line, expr.column);
+    throw;
+  }
+}
+
 Var Interpreter::NewObject(const NewExpr& expr) {
   auto found = m_classes.find(expr.folded);
   if (found == m_classes.end()) {
@@ -988,6 +983,40 @@ Var Interpreter::NewObject(const NewExpr& expr) {
   if (decl.initialize) RunMember(instance, *decl.initialize, MemberArgs{}, nullptr);
   instance.Initialized();
   return made;
+}
+
+// A member of the object a class's procedure runs for, named without "Me.".
+Var Interpreter::MeMember(const NameExpr& name, Frame& frame, WORD flags, const std::vector<ExprPtr>* args,
+                          const VARIANT* putValue) {
+  if (name.binding == Binding::Field && !args && !putValue)
+    return Plain(frame.me->Fields()[static_cast<std::size_t>(name.slot)]);
+  static const std::vector<ExprPtr> none;
+  return UseMember(*frame.me, name.slot, flags, MemberArgs{args ? args : &none, &frame}, putValue);
+}
+
+// A member of an object of the script's classes, named after a "."; `id` as MemberId found it.
+Var Interpreter::InstanceMember(Instance& instance, DISPID id, const std::u16string& name, WORD flags,
+                                const std::vector<ExprPtr>* args, Frame& frame, const VARIANT* putValue) {
+  if (id == DISPID_UNKNOWN) Raise(438, name);
+  static const std::vector<ExprPtr> none;
+  return UseMember(instance, id - 1, flags, MemberArgs{args ? args : &none, &frame}, putValue);
+}
+
+// The script's own objects called as themselves (a procedure reference, an object's default
+// member) run here, with the script's variables by reference. False for other objects.
+bool Interpreter::CallOwnObject(IDispatch* object, WORD flags, const std::vector<ExprPtr>* args, Frame& frame,
+                                const std::u16string& name, const VARIANT* putValue, Var& result) {
+  static const std::vector<ExprPtr> none;
+  if (ProcedureRef* reference = ProcedureRef::From(object);
+      reference && !putValue && reference->OwnerOf() == m_owner.get()) {
+    result = CallProcedure(reference->Target(), args ? *args : none, frame);
+    return true;
+  }
+  Instance* instance = Instance::From(object);
+  if (!instance || instance->OwnerOf() != m_owner.get()) return false;
+  if (instance->Decl().defaultMember < 0) Raise(438, name);
+  result = UseMember(*instance, instance->Decl().defaultMember, flags, MemberArgs{args ? args : &none, &frame}, putValue);
+  return true;
 }
 
 // A variable of the object, an element of it when it is an array, or its object's default
@@ -1201,9 +1230,7 @@ Var Interpreter::ProcedureReference(const std::u16string& name) {
 // A member looked up once per place in the script and object (for an object of a script class,
 // once per class), with the reach of the code that names it: a class's own code sees the private
 // members of its objects.
-DISPID Interpreter::MemberId(const MemberExpr& member, IDispatch* object, const Frame& frame, Instance** instance) {
-  *instance = nullptr;
-  if (member.lastObject.Get() == object && member.lastId != DISPID_UNKNOWN) return member.lastId;
+DISPID Interpreter::LookUpMember(const MemberExpr& member, IDispatch* object, const Frame& frame, Instance** instance) {
   Instance* ours = Instance::From(object);
   if (ours && ours->OwnerOf() == m_owner.get()) {
     *instance = ours;
@@ -1237,17 +1264,9 @@ DISPID Interpreter::MemberId(IDispatch* object, const std::u16string& name) {
 Var Interpreter::Invoke(IDispatch* object, DISPID id, WORD flags, const std::vector<ExprPtr>* args, Frame& frame,
                         const std::u16string& name, const VARIANT* putValue) {
   if (id == DISPID_UNKNOWN) Raise(438, name);
-  // The script's own objects called as themselves run here, with its variables by reference.
-  if (id == DISPID_VALUE) {
-    static const std::vector<ExprPtr> none;
-    if (ProcedureRef* reference = ProcedureRef::From(object);
-        reference && !putValue && reference->OwnerOf() == m_owner.get())
-      return CallProcedure(reference->Target(), args ? *args : none, frame);
-    if (Instance* instance = Instance::From(object); instance && instance->OwnerOf() == m_owner.get()) {
-      if (instance->Decl().defaultMember < 0) Raise(438, name);
-      return UseMember(*instance, instance->Decl().defaultMember, flags, MemberArgs{args ? args : &none, &frame},
-                       putValue);
-    }
+  if (id == DISPID_VALUE) [[unlikely]] {
+    Var own;
+    if (CallOwnObject(object, flags, args, frame, name, putValue, own)) return own;
   }
   HostArgs call;
   const std::size_t count = (args ? args->size() : 0) + (putValue ? 1 : 0);

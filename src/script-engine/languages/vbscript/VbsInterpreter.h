@@ -125,6 +125,14 @@ class Interpreter {
   Var UseField(Instance& instance, const ClassDecl::Member& member, const MemberArgs& args, const VARIANT* putValue);
   Var RunMember(Instance& instance, Procedure& procedure, const MemberArgs& args, const VARIANT* putValue);
   Var NewObject(const NewExpr& expr);
+  Var NewObject(const NewExpr& expr, Frame& frame);
+  // Out of the way of the loops that touch no object of the script's classes.
+  [[gnu::noinline]] Var MeMember(const NameExpr& name, Frame& frame, WORD flags, const std::vector<ExprPtr>* args,
+                                 const VARIANT* putValue);
+  [[gnu::noinline]] Var InstanceMember(Instance& instance, DISPID id, const std::u16string& name, WORD flags,
+                                       const std::vector<ExprPtr>* args, Frame& frame, const VARIANT* putValue);
+  [[gnu::noinline]] bool CallOwnObject(IDispatch* object, WORD flags, const std::vector<ExprPtr>* args, Frame& frame,
+                                       const std::u16string& name, const VARIANT* putValue, Var& result);
   // Runs work for a host: inside an entry of the engine (which reports errors) when none is
   // running, otherwise with errors handed back as the dispatch interface's exception.
   template <class Work>
@@ -133,7 +141,12 @@ class Interpreter {
              const std::u16string& name, const VARIANT* putValue = nullptr);
   DISPID MemberId(IDispatch* object, const std::u16string& name);
   // `instance` is set when the object is one of the script's classes.
-  DISPID MemberId(const MemberExpr& member, IDispatch* object, const Frame& frame, Instance** instance);
+  DISPID MemberId(const MemberExpr& member, IDispatch* object, const Frame& frame, Instance** instance) {
+    *instance = nullptr;
+    if (member.lastObject.Get() == object && member.lastId != DISPID_UNKNOWN) return member.lastId;
+    return LookUpMember(member, object, frame, instance);
+  }
+  DISPID LookUpMember(const MemberExpr& member, IDispatch* object, const Frame& frame, Instance** instance);
   Var Index(const Var& array, const std::vector<ExprPtr>& args, Frame& frame);
   VARIANT* Element(VARIANT& array, const std::vector<ExprPtr>& args, Frame& frame);
   Var CallBuiltin(int builtin, const std::vector<ExprPtr>* args, Frame& frame, const std::u16string& name);
