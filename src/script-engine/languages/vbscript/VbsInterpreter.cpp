@@ -272,6 +272,9 @@ Interpreter::Flow Interpreter::ExecBlock(const Block& block, Frame& frame) {
       if (!frame.resumeNext) throw;
       m_err->Set(error);
       continue;
+    } catch (Abort& abort) {
+      Locate(abort.where, frame.program, statement->line, statement->column);  // the innermost
+      throw;
     }
     if (flow != Flow::Normal) return flow;
   }
@@ -1338,8 +1341,22 @@ Var Interpreter::CallBuiltin(int builtin, const std::vector<ExprPtr>* args, Fram
     values.reserve(args->size());
     for (const auto& arg : *args) {
       // An argument left out is one the function does without, unless it needs it.
-      if (!arg && static_cast<int>(values.size()) < function.minArgs) Raise(449, name);
-      values.push_back(arg ? Eval(*arg, frame) : Missing());
+      if (!arg) {
+        if (static_cast<int>(values.size()) < function.minArgs) Raise(449, name);
+        values.push_back(Missing());
+        continue;
+      }
+      // A variable is read where it is, as the host's methods read it: a copy of a large text or
+      // array made only to ask its length would take as much memory again.
+      if (arg->kind == ExprKind::Name)
+        if (VARIANT* variable = VariableRef(static_cast<const NameExpr&>(*arg), frame, false)) {
+          Var reference;
+          reference.vt = VT_BYREF | VT_VARIANT;
+          reference.pvarVal = variable;
+          values.push_back(std::move(reference));
+          continue;
+        }
+      values.push_back(Eval(*arg, frame));
     }
   }
   const int count = static_cast<int>(values.size());
