@@ -36,9 +36,15 @@ class CLanguageFactory final : public IClassFactory {
   CreateFn m_create;
 };
 
+// An object the script memory bound refuses is out of memory to whoever asked for it.
 template <IDispatch* (*Make)()>
 HRESULT CreateObjectOf(REFIID iid, void** object) {
-  IDispatch* made = Make();
+  IDispatch* made = nullptr;
+  try {
+    made = Make();
+  } catch (const vbs::Error&) {
+    return E_OUTOFMEMORY;
+  }
   const HRESULT hr = made->QueryInterface(iid, object);
   made->Release();
   return hr;

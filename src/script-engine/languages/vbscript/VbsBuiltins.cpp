@@ -405,14 +405,23 @@ Var FnEscape(Interpreter&, Args& a) {
   for (char16_t c : Text(a[0])) {
     const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
                        std::u16string_view(u"@*_+-./").find(c) != std::u16string_view::npos;
+    // Up to six characters for one: the bound is asked as the text grows.
+    char16_t piece[6] = {c};
+    std::size_t length = 1;
     if (plain) {
-      out += c;
+      // itself
     } else if (c < 0x100) {
-      out += {u'%', static_cast<char16_t>(kHex[c >> 4]), static_cast<char16_t>(kHex[c & 15])};
+      piece[0] = u'%';
+      piece[1] = static_cast<char16_t>(kHex[c >> 4]);
+      piece[2] = static_cast<char16_t>(kHex[c & 15]);
+      length = 3;
     } else {
-      out += {u'%', u'u', static_cast<char16_t>(kHex[c >> 12]), static_cast<char16_t>(kHex[(c >> 8) & 15]),
-              static_cast<char16_t>(kHex[(c >> 4) & 15]), static_cast<char16_t>(kHex[c & 15])};
+      piece[0] = u'%';
+      piece[1] = u'u';
+      for (int d = 0; d < 4; ++d) piece[2 + d] = static_cast<char16_t>(kHex[(c >> (12 - 4 * d)) & 15]);
+      length = 6;
     }
+    AppendText(out, std::u16string_view(piece, length));
   }
   return Var::Str(out);
 }
@@ -908,6 +917,7 @@ Var FnCreateObject(Interpreter& i, Args& a) {
     if (SUCCEEDED(hr) && clsid == CLSID_VBScriptRegExp) object = NewRegExp(i.OwnerHandle());
     else if (SUCCEEDED(hr)) hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC, IID_IDispatch, reinterpret_cast<void**>(&object));
   }
+  if (hr == E_OUTOFMEMORY) Raise(7);
   if (FAILED(hr) || !object) Raise(429, progId);
   Var v;
   v.vt = VT_DISPATCH;

@@ -22,7 +22,7 @@ class Instance final : public DispatchObject {
   const ClassDecl& Decl() const { return m_decl; }
   const Owner* OwnerOf() const { return m_owner.get(); }
   const std::u16string& ClassName() const { return m_className; }
-  std::vector<Var>& Fields() { return m_fields; }
+  CountedVector<Var>& Fields() { return m_fields; }
   // Class_Initialize has run: Class_Terminate runs at the end.
   void Initialized() { m_initialized = true; }
   // The member that code of class `from` reaches by the (lower-case) name: private members only
@@ -44,7 +44,7 @@ class Instance final : public DispatchObject {
   OwnerRef m_owner;
   const ClassDecl& m_decl;
   std::u16string m_className;
-  std::vector<Var> m_fields;
+  CountedVector<Var> m_fields;
   bool m_initialized = false;
   bool m_terminated = false;
 };

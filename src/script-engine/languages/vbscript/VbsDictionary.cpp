@@ -33,7 +33,7 @@ constexpr AutomationObject::Member kMembers[] = {
 struct KeyId {
   enum Kind { Empty, Null, Number, Date, Text, Object } kind = Empty;
   double number = 0;
-  std::u16string text;
+  CountedText text;
   const void* object = nullptr;
   bool operator==(const KeyId&) const = default;
 };
@@ -44,7 +44,7 @@ struct KeyHash {
     switch (k.kind) {
       case KeyId::Number:
       case KeyId::Date: return h ^ std::hash<double>()(k.number);
-      case KeyId::Text: return h ^ std::hash<std::u16string>()(k.text);
+      case KeyId::Text: return h ^ std::hash<std::u16string_view>()(std::u16string_view(k.text));
       case KeyId::Object: return h ^ std::hash<const void*>()(k.object);
       default: return h;
     }
@@ -88,7 +88,7 @@ class Dictionary final : public AutomationObject {
       }
       case kRemoveAll: {
         args.Expect(0, 0);
-        std::list<Entry> gone;
+        Entries gone;
         gone.swap(m_entries);
         m_index.clear();
         return;
@@ -147,7 +147,7 @@ class Dictionary final : public AutomationObject {
         break;
       case VT_BSTR:
         id.kind = KeyId::Text;
-        id.text = std::u16string(orvex::com::BstrView(key.bstrVal));
+        id.text = CountedText(orvex::com::BstrView(key.bstrVal));
         if (m_textCompare)
           for (char16_t& c : id.text) c = static_cast<char16_t>(std::towlower(c));
         break;
@@ -217,8 +217,12 @@ class Dictionary final : public AutomationObject {
     m_index.emplace(std::move(id), entry);
   }
 
-  std::list<Entry> m_entries;
-  std::unordered_map<KeyId, std::list<Entry>::iterator, KeyHash> m_index;
+  // Both count against the script memory bound, with the texts of their keys.
+  using Entries = std::list<Entry, CountedAllocator<Entry>>;
+  Entries m_entries;
+  std::unordered_map<KeyId, Entries::iterator, KeyHash, std::equal_to<KeyId>,
+                     CountedAllocator<std::pair<const KeyId, Entries::iterator>>>
+      m_index;
   bool m_textCompare = false;
   LONG m_mode = 0;
 };

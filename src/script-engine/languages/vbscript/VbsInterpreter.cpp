@@ -1168,8 +1168,14 @@ void Interpreter::Terminate(Instance& instance) {
 
 // ---- code from text, and procedure references ----
 
+// What compiled code takes beside its text, per character: counted against the script memory
+// bound while the code lives, so that code made of a text of any size is refused at the bound
+// before it is compiled.
+constexpr std::size_t kCodeBytesPerChar = 32;
+
 Var Interpreter::EvalText(const std::u16string& text) {
   Frame& frame = *m_builtinFrame;
+  const Charge code(text.size() * kCodeBytesPerChar);
   Parser::Scope scope{frame.procedure, frame.me ? &frame.me->Decl() : nullptr};
   ExprPtr expr;
   try {
@@ -1191,6 +1197,7 @@ Var Interpreter::EvalText(const std::u16string& text) {
 
 void Interpreter::ExecuteText(const std::u16string& text, bool global) {
   Frame& frame = *m_builtinFrame;
+  Charge code(text.size() * kCodeBytesPerChar);
   std::unique_ptr<Program> program;
   try {
     Parser parser(text, 0, [this](const std::u16string& folded) { return FindConstant(folded); });
@@ -1205,7 +1212,10 @@ void Interpreter::ExecuteText(const std::u16string& text, bool global) {
   // A program that defines procedures or classes stays: they may be called after it ran.
   Program* run = program.get();
   Declare(*program, global || !frame.procedure);
-  if (!program->procedures.empty() || !program->classes.empty()) m_programs.push_back(std::move(program));
+  if (!program->procedures.empty() || !program->classes.empty()) {
+    m_programs.push_back(std::move(program));
+    m_codeCharges.push_back(std::move(code));
+  }
   try {
     if (global || !frame.procedure) {
       Frame top;

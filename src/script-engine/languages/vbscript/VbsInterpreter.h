@@ -162,6 +162,7 @@ class Interpreter {
   CVBScriptEngine& m_engine;
   OwnerRef m_owner;
   std::vector<std::unique_ptr<Program>> m_programs;
+  std::vector<Charge> m_codeCharges;  // of the programs Execute and ExecuteGlobal keep
   std::vector<std::unique_ptr<Global>> m_globals;
   std::unordered_map<std::u16string, Global*> m_globalIndex;
   std::unordered_map<std::u16string, Procedure*> m_procedures;

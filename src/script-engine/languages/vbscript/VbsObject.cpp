@@ -1,6 +1,9 @@
 #include "VbsObject.h"
 
+#include <algorithm>
 #include <new>
+
+#include "platform/scriptmemory.h"
 
 namespace vbs {
 
@@ -72,6 +75,25 @@ class VariantEnumerator final : public IEnumVARIANT {
 
 }  // namespace
 
+void* CountedBlock(std::size_t bytes) {
+  void* block = orvex::AllocScriptBlock(orvex::CountingScriptShare(), bytes);
+  if (!block) Raise(7);
+  return block;
+}
+
+void FreeCountedBlock(void* block) { orvex::FreeScriptBlock(block); }
+
+Charge::Charge(std::size_t bytes) : m_share(orvex::CountingScriptShare()) {
+  if (!m_share) return;
+  const long long counted = static_cast<long long>(std::min<std::size_t>(bytes, std::size_t{1} << 50));
+  if (!orvex::ChargeScriptMemory(m_share, counted)) Raise(7);
+  m_bytes = counted;
+}
+
+Charge::~Charge() {
+  if (m_bytes) orvex::RefundScriptMemory(m_share, m_bytes);
+}
+
 Var Missing() {
   Var v;
   v.vt = VT_ERROR;
@@ -124,8 +146,12 @@ void FillException(const Error& error, EXCEPINFO* exception) {
   const long number = error.number;
   exception->scode = number > 0 && number < 0x10000 ? MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, number)
                                                    : static_cast<SCODE>(number);
+  // The caller's, and made outside the script's share: "Out of memory" is said whole when the
+  // share is full.
+  const unsigned share = orvex::EnterScriptShare(0);
   exception->bstrDescription = orvex::com::AllocBstr(error.description);
   exception->bstrSource = orvex::com::AllocBstr(error.source);
+  orvex::EnterScriptShare(share);
 }
 
 HRESULT DispatchObject::QueryInterface(REFIID iid, void** object) {

@@ -3,8 +3,10 @@
 // language's errors as exceptions of the dispatch interface, and the enumerator For Each walks.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "VbsValue.h"
@@ -21,6 +23,47 @@ struct Owner {
 using OwnerRef = std::shared_ptr<Owner>;
 // True once the script running in the owner's engine has used up its time.
 bool OwnerTimeIsUp(const Owner& owner);
+
+// What a script keeps in the objects of its run time (their variables, a dictionary's entries,
+// the matches of an expression, the code it compiles) counts against the script memory bound in
+// the share of the script that makes it, as its strings and arrays do: past the bound it gets
+// "Out of memory" instead. Made while no script counts (for a host), nothing is counted.
+void* CountedBlock(std::size_t bytes);  // raises error 7 when the share may not hold it
+void FreeCountedBlock(void* block);
+
+template <class T>
+struct CountedAllocator {
+  using value_type = T;
+  CountedAllocator() = default;
+  template <class U>
+  CountedAllocator(const CountedAllocator<U>&) {}
+  T* allocate(std::size_t count) {
+    if (count > SIZE_MAX / sizeof(T)) Raise(7);
+    return static_cast<T*>(CountedBlock(count * sizeof(T)));
+  }
+  void deallocate(T* block, std::size_t) { FreeCountedBlock(block); }
+  template <class U>
+  bool operator==(const CountedAllocator<U>&) const {
+    return true;
+  }
+};
+template <class T>
+using CountedVector = std::vector<T, CountedAllocator<T>>;
+using CountedText = std::basic_string<char16_t, std::char_traits<char16_t>, CountedAllocator<char16_t>>;
+
+// Bytes counted for as long as it lives, for memory held where no block counts it.
+class Charge {
+ public:
+  Charge() = default;
+  explicit Charge(std::size_t bytes);  // raises error 7 when the share may not hold them
+  Charge(Charge&& other) noexcept : m_share(other.m_share), m_bytes(other.m_bytes) { other.m_bytes = 0; }
+  Charge& operator=(Charge&&) = delete;
+  ~Charge();
+
+ private:
+  unsigned m_share = 0;
+  long long m_bytes = 0;
+};
 
 // The arguments of one dispatch call, first first; by-reference values are read through and
 // arguments left out count as not given.
@@ -56,6 +99,10 @@ class DispatchObject : public IDispatch {
   ULONG Release() override;
   HRESULT GetTypeInfoCount(UINT* count) override;
   HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
+
+  // The objects themselves are counted blocks.
+  static void* operator new(std::size_t bytes) { return CountedBlock(bytes); }
+  static void operator delete(void* block) { FreeCountedBlock(block); }
 
  protected:
   explicit DispatchObject(const IID* own = nullptr) : m_own(own) {}

@@ -55,7 +55,7 @@ constexpr AutomationObject::Member kCollectionMembers[] = {
 // Matches and SubMatches: read-only lists by position from 0.
 class Collection final : public AutomationObject {
  public:
-  explicit Collection(std::vector<Var> items) : AutomationObject(kCollectionMembers), m_items(std::move(items)) {}
+  explicit Collection(CountedVector<Var> items) : AutomationObject(kCollectionMembers), m_items(std::move(items)) {}
 
  protected:
   void Call(DISPID id, WORD flags, const CallArgs& args, Var& result) override {
@@ -72,13 +72,13 @@ class Collection final : public AutomationObject {
         args.Expect(0, 0);
         result = Var::Long(static_cast<LONG>(m_items.size()));
         return;
-      case kNewEnum: result = EnumeratorOf(m_items); return;
+      case kNewEnum: result = EnumeratorOf(std::vector<Var>(m_items.begin(), m_items.end())); return;
       default: Raise(438);
     }
   }
 
  private:
-  std::vector<Var> m_items;
+  CountedVector<Var> m_items;
 };
 
 constexpr AutomationObject::Member kMatchMembers[] = {
@@ -122,7 +122,7 @@ class Match final : public AutomationObject {
  private:
   Var m_value;
   LONG m_firstIndex = 0;
-  std::vector<Var> m_groups;
+  CountedVector<Var> m_groups;
 };
 
 // ---- the expression ----
@@ -163,7 +163,7 @@ class RegExp final : public AutomationObject {
       case kExecute: {
         args.Expect(1, 1);
         const std::u16string subject = ToText(args[0]);
-        std::vector<Var> matches;
+        CountedVector<Var> matches;
         Each(subject, m_global, [&](const Found& found) {
           Var match;
           match.vt = VT_DISPATCH;
@@ -197,23 +197,18 @@ class RegExp final : public AutomationObject {
   void Drop() {
     pcre2_code_free(m_code);
     m_code = nullptr;
+    pcre2_code_free(m_codeForInvalid);
+    m_codeForInvalid = nullptr;
     pcre2_match_context_free(m_context);
     m_context = nullptr;
   }
 
+  // The pattern for texts of whole characters, checked once per search and not at each match:
+  // a match from each place would check the rest of the text again, and a global search over a
+  // long text would take the square of its length.
   void Compile() {
     if (m_code) return;
-    std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_ALT_BSUX | PCRE2_DOLLAR_ENDONLY;
-    if (m_ignoreCase) options |= PCRE2_CASELESS;
-    if (m_multiline) options |= PCRE2_MULTILINE;
-    pcre2_compile_context* compileContext = pcre2_compile_context_create(nullptr);
-    if (!compileContext) Raise(7);
-    pcre2_set_newline(compileContext, PCRE2_NEWLINE_ANYCRLF);
-    int code = 0;
-    PCRE2_SIZE offset = 0;
-    m_code = pcre2_compile(Units(m_pattern), m_pattern.size(), options, &code, &offset, compileContext);
-    pcre2_compile_context_free(compileContext);
-    if (!m_code) Raise(code == PCRE2_ERROR_NOMEMORY ? 7 : PatternError(code));
+    m_code = CompileWith(0);
     m_context = pcre2_match_context_create(nullptr);
     if (!m_context) {
       Drop();
@@ -224,21 +219,56 @@ class RegExp final : public AutomationObject {
     pcre2_set_heap_limit(m_context, kHeapLimitKiB);
   }
 
+  // For a text with half a character (a lone surrogate, which strings may hold): one that looks
+  // for matches between such units, made when a text first needs it.
+  pcre2_code* CodeForInvalid() {
+    if (!m_codeForInvalid) m_codeForInvalid = CompileWith(PCRE2_MATCH_INVALID_UTF);
+    return m_codeForInvalid;
+  }
+
+  pcre2_code* CompileWith(std::uint32_t more) {
+    std::uint32_t options = PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_DOLLAR_ENDONLY | more;
+    if (m_ignoreCase) options |= PCRE2_CASELESS;
+    if (m_multiline) options |= PCRE2_MULTILINE;
+    pcre2_compile_context* compileContext = pcre2_compile_context_create(nullptr);
+    if (!compileContext) Raise(7);
+    pcre2_set_newline(compileContext, PCRE2_NEWLINE_ANYCRLF);
+    int code = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* compiled = pcre2_compile(Units(m_pattern), m_pattern.size(), options, &code, &offset, compileContext);
+    pcre2_compile_context_free(compileContext);
+    if (!compiled) Raise(code == PCRE2_ERROR_NOMEMORY ? 7 : PatternError(code));
+    return compiled;
+  }
+
+  static bool WholeCharacters(std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char16_t c = text[i];
+      if (c < 0xD800 || c >= 0xE000) continue;
+      if (c >= 0xDC00 || i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] >= 0xE000) return false;
+      ++i;
+    }
+    return true;
+  }
+
   // Calls `visit` with each match from the start, or with the first only. After an empty match
   // the search goes on one character further, as the language's expressions do.
   template <class Visit>
   void Each(std::u16string_view subject, bool all, Visit&& visit) {
     Compile();
+    const bool whole = WholeCharacters(subject);
+    pcre2_code* code = whole ? m_code : CodeForInvalid();
+    const std::uint32_t checked = whole ? PCRE2_NO_UTF_CHECK : 0;
     std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
-        pcre2_match_data_create_from_pattern(m_code, nullptr), &pcre2_match_data_free);
+        pcre2_match_data_create_from_pattern(code, nullptr), &pcre2_match_data_free);
     if (!data) Raise(7);
     std::uint32_t groups = 0;
-    pcre2_pattern_info(m_code, PCRE2_INFO_CAPTURECOUNT, &groups);
+    pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
     Found found;
     std::size_t offset = 0;
     while (offset <= subject.size()) {
       if (StopAsked()) Raise(28);
-      const int rc = pcre2_match(m_code, Units(subject), subject.size(), offset, 0, data.get(), m_context);
+      const int rc = pcre2_match(code, Units(subject), subject.size(), offset, checked, data.get(), m_context);
       if (rc == PCRE2_ERROR_NOMATCH) return;
       if (rc == PCRE2_ERROR_NOMEMORY) Raise(7);
       if (rc < 0) Raise(28);  // a limit above: the pattern backtracks without end
@@ -264,24 +294,27 @@ class RegExp final : public AutomationObject {
   // dollar; anything else stands for itself.
   std::u16string Replace(const std::u16string& subject, const std::u16string& with) {
     std::u16string out;
+    const std::u16string_view whole(subject);
+    // Every piece asks the bound before the text grows: "$`" and "$'" copy the subject at each match.
+    auto put = [&](std::u16string_view piece) { AppendText(out, piece); };
     std::size_t copied = 0;
     Each(subject, m_global, [&](const Found& found) {
-      out.append(subject, copied, found.start - copied);
+      put(whole.substr(copied, found.start - copied));
       for (std::size_t i = 0; i < with.size(); ++i) {
         const char16_t c = with[i];
         const char16_t next = i + 1 < with.size() ? with[i + 1] : u'\0';
         if (c != u'$' || i + 1 >= with.size()) {
-          out += c;
+          put(std::u16string_view(&c, 1));
           continue;
         }
         if (next == u'$') {
-          out += u'$';
+          put(u"$");
         } else if (next == u'&') {
-          out.append(subject, found.start, found.end - found.start);
+          put(whole.substr(found.start, found.end - found.start));
         } else if (next == u'`') {
-          out.append(subject, 0, found.start);
+          put(whole.substr(0, found.start));
         } else if (next == u'\'') {
-          out.append(subject, found.end, std::u16string::npos);
+          put(whole.substr(found.end, std::u16string::npos));
         } else if (next >= u'0' && next <= u'9') {
           std::size_t group = next - u'0';
           std::size_t used = 1;
@@ -291,22 +324,22 @@ class RegExp final : public AutomationObject {
             used = 2;
           }
           if (group == 0 || group > found.groups.size()) {
-            out += c;
+            put(std::u16string_view(&c, 1));
             continue;
           }
           const auto& [start, end] = found.groups[group - 1];
-          if (start != kUnset) out.append(subject, start, end - start);
+          if (start != kUnset) put(whole.substr(start, end - start));
           i += used;
           continue;
         } else {
-          out += c;
+          put(std::u16string_view(&c, 1));
           continue;
         }
         ++i;
       }
       copied = found.end;
     });
-    out.append(subject, copied, std::u16string::npos);
+    put(whole.substr(copied, std::u16string::npos));
     return out;
   }
 
@@ -318,6 +351,7 @@ class RegExp final : public AutomationObject {
   bool m_global = false;
   bool m_multiline = false;
   pcre2_code* m_code = nullptr;
+  pcre2_code* m_codeForInvalid = nullptr;
   pcre2_match_context* m_context = nullptr;
 };
 
