@@ -564,6 +564,8 @@ TEST_F(VBScript, RegularExpressionsFollowTheLanguagesSearchRules) {
   } cases[] = {
       {"x*", "re.Replace(\"abc\", \"-\")", "-a-b-c-"},  // an empty match steps one character on
       {"b", "re.Execute(ChrW(&HD83D) & ChrW(&HDE00) & \"ab\")(0).FirstIndex", "3"},  // counted in UTF-16
+      // half a character is passed over, before a match and between two
+      {"b", "Escape(re.Replace(ChrW(&HDE00) & \"ab\" & ChrW(&HD83D) & \"b\", \"-\"))", "%uDE00a-%uD83D-"},
       {"(a)", "re.Replace(\"a\", \"$10|$2|$1\")", "a0|$2|a"},
       {"\\u0041\\x42", "re.Test(\"AB\")", "True"},
       {"^", "re.Execute(\"\").Count", "1"},
