@@ -13,12 +13,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     vbs::Parser parser(text, 0);
     std::unique_ptr<vbs::Program> program = parser.Parse();
-    for (const auto& procedure : program->procedures)
-      if (procedure->slotCount != static_cast<int>(procedure->slots.size()) ||
-          procedure->readOnly.size() != procedure->slots.size())
+    auto check = [](const vbs::Procedure& procedure) {
+      if (procedure.slotCount != static_cast<int>(procedure.slots.size()) ||
+          procedure.readOnly.size() != procedure.slots.size())
         fuzz::Finding("a procedure's slots do not add up");
+    };
+    for (const auto& procedure : program->procedures) check(*procedure);
+    for (const auto& decl : program->classes) {
+      for (const auto& procedure : decl->procedures) check(*procedure);
+      for (const auto& member : decl->members)
+        if (member.field >= static_cast<int>(decl->fields.size())) fuzz::Finding("a class member names no variable");
+    }
   } catch (const vbs::SyntaxError& error) {
-    if (error.number < 1001 || error.number > 1060) fuzz::Finding("a compile error with an unknown number");
+    // 28: nesting deeper than the interpreter goes ("Out of stack space").
+    if (error.number != 28 && (error.number < 1001 || error.number > 1060))
+      fuzz::Finding("a compile error with an unknown number");
     if (error.line < 0 || error.line > lines || error.column < 0) fuzz::Finding("a compile error outside the text");
     if (error.description.empty()) fuzz::Finding("a compile error without its text");
   }

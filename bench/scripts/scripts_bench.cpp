@@ -26,6 +26,7 @@ struct Language {
   const char* library;
   const char* name;
   const char* code;
+  const char* result = "71500";  // what ReadLoop gives
 };
 
 const Language kJScript = {"Tolvery.dll", "JScript",
@@ -33,6 +34,14 @@ const Language kJScript = {"Tolvery.dll", "JScript",
 const Language kVBScript = {"Tolvery.dll", "VBScript",
                             "Function ReadLoop()\n  Dim i, t\n  For i = 1 To 1000000\n    t = Label1.Text\n  Next\n"
                             "  ReadLoop = t\nEnd Function\n"};
+// The interpreter alone: arithmetic, a comparison, a text built up and a procedure called in
+// each of one million turns, no host object read.
+const Language kVBScriptWork = {"Tolvery.dll", "VBScript",
+                                "Function Twice(x)\n  Twice = x * 2\nEnd Function\n"
+                                "Function ReadLoop()\n  Dim i, s, t\n  s = 0\n  For i = 1 To 1000000\n"
+                                "    s = s + Twice(i Mod 7)\n    If s > 1000000 Then s = s - 1000000\n"
+                                "    t = \"n\" & (i And 3)\n  Next\n  ReadLoop = s & t\nEnd Function\n",
+                                "999996n0"};
 const Language kPython = {"Nellwort.dll", "Python",
                           "def ReadLoop():\n    t = None\n    for i in range(1000000):\n        t = Label1.Text\n    return t\n"};
 
@@ -62,7 +71,7 @@ void ReadLoop(benchmark::State& state, const Language& language) {
     void* value = nullptr;
     if (!engine->CallFunction("ReadLoop", nullptr, &value, nullptr)) state.SkipWithError("the loop did not run");
     if (value) {
-      if (engine->ValueToString(value) != "71500") state.SkipWithError("the loop read a wrong value");
+      if (engine->ValueToString(value) != language.result) state.SkipWithError("the loop read a wrong value");
       engine->DeleteValue(value);
     }
   }
@@ -74,6 +83,7 @@ void ReadLoop(benchmark::State& state, const Language& language) {
 void BM_JScriptPropertyReads(benchmark::State& state) { ReadLoop(state, kJScript); }
 void BM_VBScriptPropertyReads(benchmark::State& state) { ReadLoop(state, kVBScript); }
 void BM_PythonPropertyReads(benchmark::State& state) { ReadLoop(state, kPython); }
+void BM_VBScriptInterpreterLoop(benchmark::State& state) { ReadLoop(state, kVBScriptWork); }
 
 // One million strings of a thousand characters made and dropped by a Python loop, each a block
 // the memory bound counts.
@@ -184,6 +194,7 @@ void BM_VBScriptUnboundedAllocations(benchmark::State& state) {
 BENCHMARK(BM_JScriptPropertyReads)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VBScriptPropertyReads)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PythonPropertyReads)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VBScriptInterpreterLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PythonUnboundedAllocations)->Arg(1)->Arg(24)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PythonBoundedAllocations)->Arg(1)->Arg(24)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JScriptUnboundedAllocations)->Arg(1)->Arg(24)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);

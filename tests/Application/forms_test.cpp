@@ -275,6 +275,92 @@ TEST_F(ApplicationForms, ScreensOfEveryLanguageTakeTheirMemoryFromOneBoundAndGiv
   for (IFormCtrl* hoard : again) m_pApp->CloseForm(hoard);
 }
 
+namespace {
+
+// VBScript screens that keep what they make in the objects of the language's run time until
+// "Out of memory": a dictionary's entries, a chain of objects of a class of their own, the matches
+// of a regular expression, procedures defined by ExecuteGlobal. Each sets a text aside first and
+// lets it go before it says what it holds, so that saying it needs no more than the bound leaves.
+struct ObjectHoard {
+  const char* name;
+  const char* script;
+};
+
+const ObjectHoard kObjectHoards[] = {
+    {"HoardDictionary",
+     "Dim kept, reserve\nSub HoardDictionary_OnLoad(self, arg)\n  reserve = Space(100000)\n"
+     "  Set kept = CreateObject(\"Scripting.Dictionary\")\n  On Error Resume Next\n"
+     "  Do\n    kept.Add kept.Count, Empty\n  Loop Until Err.Number <> 0\n  reserve = Empty\n"
+     "  Application.Trace \"hoard holds \" & kept.Count & \" error \" & Err.Number & \" \" & Err.Description\n"
+     "End Sub\n"},
+    {"HoardClass",
+     "Class Node\n  Public NextNode, Value\nEnd Class\nDim head, reserve\n"
+     "Sub HoardClass_OnLoad(self, arg)\n  reserve = Space(100000)\n  Dim n, count\n  count = 0\n  Set head = Nothing\n"
+     "  On Error Resume Next\n  Do\n    Set n = New Node\n    If Err.Number <> 0 Then Exit Do\n"
+     "    Set n.NextNode = head\n    Set head = n\n    count = count + 1\n  Loop\n  reserve = Empty\n"
+     "  Application.Trace \"hoard holds \" & count & \" error \" & Err.Number & \" \" & Err.Description\n"
+     "End Sub\n"},
+    {"HoardMatches",
+     "Dim kept, reserve\nSub HoardMatches_OnLoad(self, arg)\n  reserve = Space(100000)\n"
+     "  Set kept = CreateObject(\"Scripting.Dictionary\")\n  Set re = New RegExp\n  re.Pattern = \"(a)\"\n"
+     "  re.Global = True\n  text = String(100000, \"a\")\n  On Error Resume Next\n"
+     "  Do\n    kept.Add kept.Count, re.Execute(text)\n  Loop Until Err.Number <> 0\n  reserve = Empty\n"
+     "  Application.Trace \"hoard holds \" & kept.Count & \" error \" & Err.Number & \" \" & Err.Description\n"
+     "End Sub\n"},
+    {"HoardCode",
+     "Dim reserve\nSub HoardCode_OnLoad(self, arg)\n  reserve = Space(100000)\n  Dim count, filler\n"
+     "  count = 0\n  filler = \"' \" & String(1000, \"x\")\n  On Error Resume Next\n"
+     "  Do\n    ExecuteGlobal \"Sub Kept\" & count & \"()\" & vbCrLf & filler & vbCrLf & \"End Sub\"\n"
+     "    If Err.Number <> 0 Then Exit Do\n    count = count + 1\n  Loop\n  reserve = Empty\n"
+     "  Application.Trace \"hoard holds \" & count & \" error \" & Err.Number & \" \" & Err.Description\n"
+     "  Kept0\nEnd Sub\n"},
+};
+
+// A screen as authors write them, using each of those objects a little.
+const char kModestVBScript[] =
+    "Class Pair\n  Public Left, Right\nEnd Class\n"
+    "Sub Modest_OnLoad(self, arg)\n  Set d = CreateObject(\"Scripting.Dictionary\")\n"
+    "  For i = 1 To 1000\n    Set p = New Pair\n    p.Left = i\n    d.Add \"k\" & i, p\n  Next\n"
+    "  Set re = New RegExp\n  re.Global = True\n  re.Pattern = \"\\d+\"\n"
+    "  ExecuteGlobal \"Function Twice(x)\" & vbCrLf & \"Twice = 2 * x\" & vbCrLf & \"End Function\"\n"
+    "  Application.Trace \"modest made \" & d.Count & \" \" & d(\"k1000\").Left & \" \" & re.Execute(\"1 22 333\").Count & \" \" & Twice(21)\n"
+    "End Sub\n";
+
+}  // namespace
+
+// What a VBScript screen keeps in dictionaries, objects of its classes, matches and code it
+// compiles counts against the bound as its strings do: four screens each filling one of them meet
+// "Out of memory" and stay open, a screen opened after each still runs, and once they close they
+// have given it all back: the first, opened again, holds as much as it did.
+TEST_F(ApplicationForms, VBScriptScreensFillingTheirObjectsStopAtTheBoundAndTheNextScreenRuns) {
+  BoundScriptMemoryOnly();
+  for (const ObjectHoard& hoard : kObjectHoards) WriteFile(std::string("Form/") + hoard.name + ".xml", ScriptForm(hoard.name, "1", hoard.script));
+  WriteFile("Form/Modest.xml", ScriptForm("Modest", "1", kModestVBScript));
+  std::vector<IFormCtrl*> hoards;
+  for (const ObjectHoard& hoard : kObjectHoards) {
+    hoards.push_back(OpenFormEx(m_pApp, m_hParent, (std::string(hoard.name) + ".xml").c_str()));
+    ASSERT_NE(hoards.back(), nullptr) << hoard.name;
+    ASSERT_EQ(CountInLog("hoard holds "), static_cast<int>(hoards.size())) << hoard.name << ": " << LogText();
+    EXPECT_EQ(CountInLog("error 7 Out of memory"), static_cast<int>(hoards.size())) << hoard.name << ": " << LogText();
+    IFormCtrl* modest = OpenFormEx(m_pApp, m_hParent, "Modest.xml");
+    ASSERT_NE(modest, nullptr);
+    EXPECT_EQ(CountInLog("modest made 1000 1000 3 42"), static_cast<int>(hoards.size())) << "beside " << hoard.name << ": " << LogText();
+    m_pApp->CloseForm(modest);
+  }
+  const std::vector<int> held = HoardsHeld(LogText());
+  ASSERT_EQ(held.size(), 4u);
+  for (int each : held) EXPECT_GT(each, 0) << LogText();
+  EXPECT_EQ(CountInLog("VBScript runtime error"), 0) << LogText();
+  for (IFormCtrl* hoard : hoards) m_pApp->CloseForm(hoard);
+
+  IFormCtrl* again = OpenFormEx(m_pApp, m_hParent, "HoardDictionary.xml");
+  ASSERT_NE(again, nullptr);
+  const std::vector<int> now = HoardsHeld(LogText());
+  ASSERT_EQ(now.size(), 5u) << LogText();
+  EXPECT_NEAR(now.back(), held[0], held[0] / 10) << LogText();
+  m_pApp->CloseForm(again);
+}
+
 TEST_F(ApplicationForms, AFormThatDoesNotOpenIsNeitherGivenNorKept) {
   EXPECT_EQ(OpenFormEx(m_pApp, m_hParent, "NoSuchForm.xml"), nullptr);
   EXPECT_EQ(m_pApp->GetForms()->GetSize(), 0);

@@ -33,6 +33,8 @@ struct ClassTable {
   ClassTable() {
     Add("JScript;JavaScript", CLSID_JScript, "ScriptLanguages.dll");
     Add("VBScript;VBS", CLSID_VBScript, "ScriptLanguages.dll");
+    Add("VBScript.RegExp", CLSID_VBScriptRegExp, "ScriptLanguages.dll");
+    Add("Scripting.Dictionary", CLSID_ScriptingDictionary, "ScriptLanguages.dll");
   }
 
   ClassRow& Row(REFCLSID clsid) {

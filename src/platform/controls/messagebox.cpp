@@ -42,6 +42,48 @@ bool Unanswerable(const ModalQuestion& question) {
   return true;
 }
 
+SIZE TextSize(const CString& text, int width) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, UiFont());
+  RECT r{0, 0, width, 0};
+  DrawText(dc, text, -1, &r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+void DrawBoxText(HDC dc, const CString& text, const RECT& rect) {
+  HGDIOBJ old = SelectObject(dc, UiFont());
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  RECT t = rect;
+  DrawText(dc, text, -1, &t, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  SelectObject(dc, old);
+}
+
+HWND CreateBoxWindow(const CString& caption, int width, int height, DWORD exStyle, HWND owner, const POINT* at,
+                     void* data, WNDPROC proc, WNDPROC* next) {
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  RECT frame{0, 0, width, height};
+  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  const RECT size{0, 0, frame.right - frame.left, frame.bottom - frame.top};
+  RECT placed;
+  if (at) {
+    placed = orvex::KeepInWorkArea(RECT{at->x, at->y, at->x + size.right, at->y + size.bottom});
+  } else {
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (owner && IsWindowVisible(owner)) GetWindowRect(owner, &area);
+    placed = orvex::CentredInWorkArea(size, area);
+  }
+  HWND hwnd = CreateWindowEx(exStyle, WC_DIALOG, caption, style, placed.left, placed.top, placed.right - placed.left,
+                             placed.bottom - placed.top, owner, nullptr, nullptr, nullptr);
+  if (!hwnd) return nullptr;
+  SendMessage(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont()), FALSE);
+  SetWindowLongPtr(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(data));
+  *next = reinterpret_cast<WNDPROC>(SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+  return hwnd;
+}
+
 HWND OwnerFor(HWND owner) {
   HWND h = owner ? owner : GetActiveWindow();
   return h ? GetAncestor(h, GA_ROOT) : nullptr;
@@ -207,12 +249,7 @@ LRESULT BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       HDC dc = BeginPaint(hwnd, &ps);
       UINT icon = box->type & MB_ICONMASK;
       if (icon) DrawIcon(dc, icon, kMargin, kMargin);
-      HGDIOBJ old = SelectObject(dc, orvex::modal::UiFont());
-      SetBkMode(dc, TRANSPARENT);
-      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-      RECT t = box->textRect;
-      DrawText(dc, box->text, -1, &t, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-      SelectObject(dc, old);
+      orvex::modal::DrawBoxText(dc, box->text, box->textRect);
       EndPaint(hwnd, &ps);
       return 0;
     }
@@ -220,20 +257,10 @@ LRESULT BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return CallWindowProc(box->next, hwnd, msg, wp, lp);
 }
 
-SIZE TextSize(const CString& text) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, orvex::modal::UiFont());
-  RECT r{0, 0, kMaxTextWidth, 0};
-  DrawText(dc, text, -1, &r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return SIZE{r.right - r.left, r.bottom - r.top};
-}
-
 HWND CreateBox(Box& box, HWND owner, const CString& caption) {
   std::vector<Button> buttons = ButtonsFor(box.type);
   bool icon = (box.type & MB_ICONMASK) != 0;
-  SIZE text = TextSize(box.text);
+  SIZE text = orvex::modal::TextSize(box.text, kMaxTextWidth);
   int textLeft = kMargin + (icon ? kIcon + kMargin : 0);
   int textTop = kMargin + (icon && text.cy < kIcon ? (kIcon - text.cy) / 2 : 0);
   int bodyHeight = std::max<int>(icon ? kIcon : 0, textTop - kMargin + text.cy);
@@ -243,19 +270,9 @@ HWND CreateBox(Box& box, HWND owner, const CString& caption) {
   int height = kMargin + bodyHeight + kMargin + kButtonHeight + kMargin;
   box.textRect = RECT{textLeft, textTop, textLeft + text.cx, textTop + text.cy};
 
-  DWORD exStyle = WS_EX_DLGMODALFRAME | ((box.type & (MB_TOPMOST | MB_SYSTEMMODAL)) ? WS_EX_TOPMOST : 0);
-  DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (owner && IsWindowVisible(owner)) GetWindowRect(owner, &area);
-  RECT frame{0, 0, width, height};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-  const RECT placed = orvex::CentredInWorkArea(RECT{0, 0, frame.right - frame.left, frame.bottom - frame.top}, area);
-  HWND hwnd = CreateWindowEx(exStyle, WC_DIALOG, caption, style, placed.left, placed.top,
-                             placed.right - placed.left, placed.bottom - placed.top, owner, nullptr, nullptr, nullptr);
+  const DWORD exStyle = WS_EX_DLGMODALFRAME | ((box.type & (MB_TOPMOST | MB_SYSTEMMODAL)) ? WS_EX_TOPMOST : 0);
+  HWND hwnd = orvex::modal::CreateBoxWindow(caption, width, height, exStyle, owner, nullptr, &box, &BoxProc, &box.next);
   if (!hwnd) return nullptr;
-  SendMessage(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(orvex::modal::UiFont()), FALSE);
-  SetWindowLongPtr(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(&box));
-  box.next = reinterpret_cast<WNDPROC>(SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BoxProc)));
   int defIndex = (box.type & MB_DEFBUTTON3) ? 2 : (box.type & MB_DEFBUTTON2) ? 1 : 0;
   defIndex = std::min<int>(defIndex, static_cast<int>(buttons.size()) - 1);
   int x = (width - rowWidth) / 2, y = height - kMargin - kButtonHeight;

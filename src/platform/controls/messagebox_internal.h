@@ -26,5 +26,15 @@ HWND CreateFrame(const char* title, int width, int height, HWND owner, void* dat
 // True, with the question reported unanswered, when nobody is there to answer it and no test
 // action is queued for it.
 bool Unanswerable(const ModalQuestion& question);
+// The size of a box's text in the dialogs' font, wrapped at `width` pixels.
+SIZE TextSize(const CString& text, int width);
+// Draws a box's text into `rect`, wrapped as TextSize measured it.
+void DrawBoxText(HDC dc, const CString& text, const RECT& rect);
+// A box's window with a client area of `width` x `height`: centred on `owner` (the screen when it
+// is hidden or none) or with its top-left corner at `*at`, kept inside the work area; in the
+// dialogs' font, with `data` in DWLP_USER and its window procedure replaced by `proc`; the
+// procedure replaced goes to `*next`.
+HWND CreateBoxWindow(const CString& caption, int width, int height, DWORD exStyle, HWND owner, const POINT* at,
+                     void* data, WNDPROC proc, WNDPROC* next);
 
 }  // namespace orvex::modal

@@ -27,6 +27,7 @@ constexpr auto kGrace = std::chrono::seconds(2);
 struct BoxState {
   std::mutex m;
   orvex::MessageBoxHandler handler;
+  orvex::InputBoxHandler inputHandler;
   std::deque<Answer> answers;
   std::vector<CString> texts;
   std::vector<orvex::ModalQuestion> questions;
@@ -120,6 +121,26 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   return DefaultAnswer(type);
 }
 
+bool InputBox(HWND owner, LPCSTR prompt, LPCSTR caption, CString* text, const POINT* at) {
+  CString typed = text ? *text : CString();
+  orvex::ModalQuestion question{"InputBox", caption ? caption : "", prompt ? prompt : "", "OK|Cancel", ""};
+  CString answer;
+  if (orvex::TakeQueuedAnswer(question, &answer)) {
+    // Only the two buttons' names press them: any other text is what was typed.
+    if (answer.CompareNoCase("IDCANCEL") == 0) return false;
+    if (answer.CompareNoCase("IDOK") != 0 && text) *text = answer;
+    return true;
+  }
+  orvex::InputBoxHandler handler;
+  {
+    std::lock_guard<std::mutex> lock(Box().m);
+    handler = Box().inputHandler;
+  }
+  if (handler) return handler(owner, prompt, caption, text ? text : &typed, at);
+  std::fprintf(stderr, "input box (%s): %s: nothing shows it; cancelled\n", caption ? caption : "", prompt ? prompt : "");
+  return false;
+}
+
 // A warning sound has no place to go on a headless run and must never hold up the caller.
 // The sound of each kind is the display's one bell: desktops here have no system sounds.
 BOOL MessageBeep(UINT) {
@@ -132,6 +153,11 @@ namespace orvex {
 void SetMessageBoxHandler(MessageBoxHandler handler) {
   std::lock_guard<std::mutex> lock(Box().m);
   Box().handler = std::move(handler);
+}
+
+void SetInputBoxHandler(InputBoxHandler handler) {
+  std::lock_guard<std::mutex> lock(Box().m);
+  Box().inputHandler = std::move(handler);
 }
 
 bool TakeQueuedAnswer(const ModalQuestion& question, CString* answer) {

@@ -1,7 +1,10 @@
-// The library of the platform's script language engines: one class factory per language, handed
-// out by DllGetClassObject as the class table asks for it.
+// The library of the platform's script language engines: one class factory per language, and
+// per object of VBScript's run time that scripts make by ProgID, handed out by DllGetClassObject
+// as the class table asks for it.
 #include "jscript/JScriptEngine.h"
 #include "vbscript/VBScriptEngine.h"
+#include "vbscript/VbsDictionary.h"
+#include "vbscript/VbsRegExp.h"
 
 namespace {
 
@@ -33,8 +36,25 @@ class CLanguageFactory final : public IClassFactory {
   CreateFn m_create;
 };
 
+// An object the script memory bound refuses is out of memory to whoever asked for it.
+template <IDispatch* (*Make)()>
+HRESULT CreateObjectOf(REFIID iid, void** object) {
+  IDispatch* made = nullptr;
+  try {
+    made = Make();
+  } catch (const vbs::Error&) {
+    return E_OUTOFMEMORY;
+  }
+  const HRESULT hr = made->QueryInterface(iid, object);
+  made->Release();
+  return hr;
+}
+IDispatch* MakeRegExp() { return vbs::NewRegExp(); }
+
 CLanguageFactory g_jscript(&CJScriptEngine::CreateInstance);
 CLanguageFactory g_vbscript(&CVBScriptEngine::CreateInstance);
+CLanguageFactory g_regexp(&CreateObjectOf<&MakeRegExp>);
+CLanguageFactory g_dictionary(&CreateObjectOf<&vbs::NewDictionary>);
 
 }  // namespace
 
@@ -44,5 +64,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
   *object = nullptr;
   if (clsid == CLSID_JScript) return g_jscript.QueryInterface(iid, object);
   if (clsid == CLSID_VBScript) return g_vbscript.QueryInterface(iid, object);
+  if (clsid == CLSID_VBScriptRegExp) return g_regexp.QueryInterface(iid, object);
+  if (clsid == CLSID_ScriptingDictionary) return g_dictionary.QueryInterface(iid, object);
   return CLASS_E_CLASSNOTAVAILABLE;
 }

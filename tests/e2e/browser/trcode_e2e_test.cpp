@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MainFrm.h"
+#include "browser_hand.h"
 #include "browser_rig.h"
 #include "platform/display.h"
 #include "platform/messagebox.h"
@@ -20,32 +21,11 @@ namespace {
 
 constexpr char kChannelTitle[] = "TR-code box test channel manager";
 
+using browser_hand::Hand;
+using browser_hand::MiddleOnScreen;
+using browser_hand::PumpUntil;
+using browser_hand::TitleOf;
 using castimer_test::Pump;
-
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
-  return orvex::display::PumpUntil([&] { Pump(); return done(); }, timeoutMs);
-}
-
-// The user's hand: xdotool on the X display, sending keys by XTEST.
-void Hand(const std::string& actions) { ASSERT_EQ(std::system(("xdotool " + actions).c_str()), 0) << actions; }
-
-std::string TitleOf(HWND hwnd) {
-  char text[128] = "";
-  ::GetWindowText(hwnd, text, sizeof text);
-  return text;
-}
-
-// The middle of a window of the browser on the X screen.
-POINT MiddleOnScreen(HWND hwnd) {
-  const HWND top = ::GetAncestor(hwnd, GA_ROOT);
-  xscreen::Box shown;
-  EXPECT_TRUE(PumpUntil([&] { return xscreen::Find(TitleOf(top), &shown); }, 10000)) << TitleOf(top);
-  RECT window, topWindow;
-  ::GetWindowRect(hwnd, &window);
-  ::GetWindowRect(top, &topWindow);
-  return POINT{shown.left + (window.left + window.right) / 2 - topWindow.left,
-               shown.top + (window.top + window.bottom) / 2 - topWindow.top};
-}
 
 }  // namespace
 

@@ -66,19 +66,20 @@ TEST_F(MenuTest, TheShippedMenuFindsItsScreensByCodeFileAndCommand) {
   EXPECT_EQ(menu->FindItemById(1002)->GetTrCode(), "0103");
   EXPECT_EQ(menu->FindItemById(1003)->GetTrCode(), "0104");
   EXPECT_EQ(menu->FindItemById(1004)->GetTrCode(), "0105");
-  EXPECT_EQ(menu->FindItemById(1006)->GetTrCode(), "0903");
-  EXPECT_EQ(menu->FindItemById(1007)->GetTrCode(), "0902");
-  EXPECT_EQ(menu->FindItemById(1008)->GetTrCode(), "0201");
-  EXPECT_EQ(menu->FindItemById(1010)->GetTrCode(), "0301");
-  EXPECT_EQ(menu->FindItemById(1012)->GetTrCode(), "0303");
-  EXPECT_EQ(menu->FindItemById(1013), nullptr);
+  EXPECT_EQ(menu->FindItemById(1005)->GetTrCode(), "0106");
+  EXPECT_EQ(menu->FindItemById(1007)->GetTrCode(), "0903");
+  EXPECT_EQ(menu->FindItemById(1008)->GetTrCode(), "0902");
+  EXPECT_EQ(menu->FindItemById(1009)->GetTrCode(), "0201");
+  EXPECT_EQ(menu->FindItemById(1011)->GetTrCode(), "0301");
+  EXPECT_EQ(menu->FindItemById(1013)->GetTrCode(), "0303");
+  EXPECT_EQ(menu->FindItemById(1014), nullptr);
 
   const CMenuItemList& top = menu->GetItems();
   EXPECT_EQ(Names(top), (std::vector<CString>{"Screens", "Tools", "Trading"}));
   EXPECT_EQ(top[0]->GetTrCode(), "");
   EXPECT_EQ(Names(top[0]->GetChildren()),
             (std::vector<CString>{"Sample Screen", "Events", "Events (packed)", "Control Gallery",
-                                  "Standard Controls"}));
+                                  "Standard Controls", "VBScript Sample"}));
   EXPECT_EQ(sample->GetParent(), top[0]);
 
   CMenuItemList group;

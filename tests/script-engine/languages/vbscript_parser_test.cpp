@@ -47,6 +47,13 @@ TEST(VbsParser, AcceptsTheLanguageAsFormsWriteIt) {
       "[odd name] = 1\nx = [odd name]\n",
       "x = Not a = b And c Or d Xor e Eqv f Imp g\n",
       "Randomize\nRandomize 5\nStop\n",
+      "Class Account\n  Private m_balance, m_log(3), m_items()\n  Public Owner\n  Dim plain\n"
+      "  Private Sub Class_Initialize() : m_balance = 0 : End Sub\n"
+      "  Public Default Property Get Balance() : Balance = m_balance : End Property\n"
+      "  Public Property Let Balance(v) : m_balance = v : End Property\n"
+      "  Property Set Partner(o) : Set Me.Other = o : Exit Property : End Property\n"
+      "  Public Function Twice() : Twice = Me.Balance * 2 : End Function\n"
+      "End Class\nSet a = New Account\nSet r = New RegExp\n",
   };
   for (const char* program : programs) EXPECT_EQ(ParseText(program).number, 0) << program;
 }
@@ -76,13 +83,32 @@ TEST(VbsParser, CompileErrorsNameTheirNumberAndPlace) {
       {"Dim a, a\nSub S()\n Dim b, b\nEnd Sub\n", 1041, 2, 8},
       {"Sub S()\nEnd Sub\nSub s()\nEnd Sub\n", 1041, 2, 4},
       {"x = $\n", 1032, 0, 4},
-      {"Class C\nEnd Class\n", 1048, 0, 0},
+      {"Property Get P\nEnd Property\n", 1048, 0, 0},
+      {"Public Property Get P\nEnd Property\n", 1048, 0, 7},
+      {"Class C\n Property X\n End Property\nEnd Class", 1049, 1, 10},
+      {"Class C\n Property Get P\n End Sub\nEnd Class", 1050, 2, 5},
+      {"Class C\n Property Get P(a)\n End Property\n Property Let P(v)\n End Property\nEnd Class", 1051, 3, 1},
+      {"Class C\n Public Default Function A()\n End Function\n Public Default Sub B()\n End Sub\nEnd Class", 1052, 3, 1},
+      {"Class C\n Sub Class_Initialize(x)\n End Sub\nEnd Class", 1053, 1, 1},
+      {"Class C\n Property Let P()\n End Property\nEnd Class", 1054, 1, 14},
+      {"Class C\n Public Default x\nEnd Class", 1056, 1, 16},
+      {"Class C\n Private Default Sub S()\n End Sub\nEnd Class", 1057, 1, 9},
+      {"Class C\n Public Default Property Let P(v)\n End Property\nEnd Class", 1058, 1, 25},
+      {"Class C\n Dim a\n", 1047, 2, 0},
+      {"Class C\n Dim a, A\nEnd Class", 1041, 1, 8},
+      {"Class C\n Sub S()\n End Sub\n Property Get S\n End Property\nEnd Class", 1041, 3, 1},
+      {"Class C\nEnd Class\nClass c\nEnd Class", 1041, 2, 6},
+      {"Class C\n x = 1\nEnd Class", 1024, 1, 1},
+      {"Sub S()\n Class C\n End Class\nEnd Sub", 1024, 1, 1},
+      {"Class C\n Sub S()\n Exit Property\n End Sub\nEnd Class", 1039, 2, 6},
+      {"x = Me", 1037, 0, 4},
+      {"Set x = New", 1010, 0, 11},
       {"x = 1\nOption Explicit\n", 1042, 1, 0},
       {"Const K = Foo()\n", 1045, 0, 10},
       {"Select Case x\n Case Else\n Case 1\nEnd Select", 1014, 2, 1},
       {"x = 12abc", 1031, 0, 4},
       {"x = #2024-13-01#", 1045, 0, 4},
-      {"On Error GoTo 5", 1054, 0, 14},
+      {"On Error GoTo 5", 1002, 0, 14},
       {"x = .y", 1002, 0, 4},
   };
   for (const Case& c : cases) {
@@ -101,15 +127,15 @@ TEST(VbsParser, ErrorLinesCountFromTheStartingLine) {
 
 TEST(VbsParser, HostileNestingIsRefusedNotOverflowed) {
   std::string parens = "x = " + std::string(5000, '(') + "1" + std::string(5000, ')');
-  EXPECT_EQ(ParseText(parens).number, 1050);
+  EXPECT_EQ(ParseText(parens).number, 28);
   std::string ifs;
   for (int i = 0; i < 3000; ++i) ifs += "If a Then\n";
-  EXPECT_EQ(ParseText(ifs).number, 1050);
+  EXPECT_EQ(ParseText(ifs).number, 28);
   std::string chain = "x = 1";
   for (int i = 0; i < 20000; ++i) chain += " + 1";
-  EXPECT_EQ(ParseText(chain).number, 1050);
+  EXPECT_EQ(ParseText(chain).number, 28);
   std::string negations = "x = " + std::string(5000, '-') + "1";
-  EXPECT_EQ(ParseText(negations).number, 1050);
+  EXPECT_EQ(ParseText(negations).number, 28);
   // Wide but shallow is fine.
   std::string wide = "x = Array(";
   for (int i = 0; i < 3000; ++i) wide += (i ? ", " : "") + std::to_string(i);
@@ -132,6 +158,28 @@ TEST(VbsParser, ProcedureNamesAndLocalsAreBound) {
   const auto& call = static_cast<const vbs::CallExpr&>(*assign.value);
   EXPECT_EQ(static_cast<const vbs::NameExpr&>(*call.target).binding, vbs::Binding::Unbound);
   EXPECT_EQ(static_cast<const vbs::NameExpr&>(*call.args[0]).binding, vbs::Binding::Local);
+}
+
+// Inside a class's procedures, a name that is no local of theirs is the object's member.
+TEST(VbsParser, NamesInAClassBindToItsMembers) {
+  vbs::Parser parser(Wide("Class C\n Private v\n Function F(a)\n  v = a\n  F = G()\n End Function\n"
+                          " Function G()\n  G = w\n End Function\nEnd Class\n"),
+                     0);
+  auto program = parser.Parse();
+  ASSERT_EQ(program->classes.size(), 1u);
+  const vbs::ClassDecl& c = *program->classes[0];
+  ASSERT_EQ(c.members.size(), 3u);
+  const vbs::Procedure& f = *c.members[static_cast<std::size_t>(c.index.at(u"f"))].method;
+  const auto& assignField = static_cast<const vbs::AssignStmt&>(*f.body[0]);
+  EXPECT_EQ(static_cast<const vbs::NameExpr&>(*assignField.target).binding, vbs::Binding::Field);
+  EXPECT_EQ(static_cast<const vbs::NameExpr&>(*assignField.value).binding, vbs::Binding::Local);
+  const auto& assignResult = static_cast<const vbs::AssignStmt&>(*f.body[1]);
+  EXPECT_EQ(static_cast<const vbs::NameExpr&>(*assignResult.target).binding, vbs::Binding::Local);
+  const auto& call = static_cast<const vbs::CallExpr&>(*assignResult.value);
+  EXPECT_EQ(static_cast<const vbs::NameExpr&>(*call.target).binding, vbs::Binding::ClassMember);
+  const vbs::Procedure& g = *c.members[static_cast<std::size_t>(c.index.at(u"g"))].method;
+  const auto& unknown = static_cast<const vbs::AssignStmt&>(*g.body[0]);
+  EXPECT_EQ(static_cast<const vbs::NameExpr&>(*unknown.value).binding, vbs::Binding::Unbound);  // a global, maybe
 }
 
 }  // namespace

@@ -409,6 +409,195 @@ TEST_F(VBScript, EntriesAreAnnouncedToTheSite) {
   EXPECT_EQ(vbs.site.depth, 0);
 }
 
+TEST_F(VBScript, ClassObjectsRunTheirProceduresWithTheObjectAsMe) {
+  ASSERT_TRUE(vbs.Run(R"(
+Class List
+  Private m_items(), m_count, secret
+  Private Sub Class_Initialize()
+    m_count = 0
+    ReDim m_items(0)
+    secret = "hidden"
+  End Sub
+  Public Sub Add(v)
+    ReDim Preserve m_items(m_count)
+    m_items(m_count) = v
+    m_count = m_count + 1
+  End Sub
+  Public Default Property Get Item(i)
+    Item = m_items(i)
+  End Property
+  Public Property Let Item(i, v)
+    m_items(i) = v
+  End Property
+  Public Property Get Count()
+    Count = m_count
+  End Property
+  Public Property Get First()
+    First = "none"
+    If m_count = 0 Then Exit Property
+    First = m_items(0)
+  End Property
+  Public Function Peek(other)
+    Peek = other.secret & "/" & Me.secret
+  End Function
+  Public Sub Bump(n)
+    n = n + 1
+  End Sub
+  Public Sub Fail()
+    Dim z
+    z = 1 / 0
+  End Sub
+End Class
+Dim l, m, x, joined, item
+Set l = New List
+l.Add "a" : l.Add "b"
+l(1) = "B"
+For Each item In l
+  joined = joined & item
+Next
+Set m = New List
+x = 1
+l.Bump x
+)"));
+  ASSERT_TRUE(vbs.site.errors.empty()) << vbs.site.errors[0].description;
+  const Case cases[] = {
+      {"l(0) & l.Item(1) & l.Count", "aB2"},
+      {"joined", "aB"},
+      {"m.First & l.First", "nonea"},
+      {"l.Peek(m)", "hidden/hidden"},  // a class's own code reaches the private members of its objects
+      {"x", "2"},
+      {"l.secret", "<error 438>"},
+      {"l.Add", "<error 450>"},
+      {"TypeName(l) & (l Is m) & (l Is l)", "ListFalseTrue"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Eval(c.expression), c.expected) << c.expression;
+  // An error in a method is reported where it happened, in the method.
+  vbs.site.errors.clear();
+  vbs.Run("l.Fail");
+  ASSERT_EQ(vbs.site.errors.size(), 1u);
+  EXPECT_EQ(vbs.site.errors[0].code, 11);
+  EXPECT_EQ(vbs.site.errors[0].lineText, "    z = 1 / 0");
+}
+
+TEST_F(VBScript, ClassTerminateRunsOnceAtTheLastReferenceEvenDownALongChain) {
+  ASSERT_TRUE(vbs.Run(R"(
+Dim ended, keeper
+Class Node
+  Public NextNode, Name
+  Private Sub Class_Terminate()
+    ended = ended + 1
+    If Name = "clingy" Then Set keeper = Me
+  End Sub
+End Class
+Sub Chain(n)
+  Dim head, node, i
+  Set head = Nothing
+  For i = 1 To n
+    Set node = New Node
+    Set node.NextNode = head
+    Set head = node
+  Next
+End Sub
+ended = 0
+Chain 100000
+)"));
+  ASSERT_TRUE(vbs.site.errors.empty()) << vbs.site.errors[0].description;
+  EXPECT_EQ(vbs.Global("ended"), "100000");
+  // Class_Terminate that keeps the object does not end it; it does not run a second time.
+  ASSERT_TRUE(vbs.Run("ended = 0\nSet c = New Node\nc.Name = \"clingy\"\nSet c = Nothing\nr1 = ended & keeper.Name\n"
+                      "Set keeper = Nothing\nr2 = ended"));
+  EXPECT_EQ(vbs.Global("r1"), "1clingy");
+  EXPECT_EQ(vbs.Global("r2"), "1");
+  // An error in Class_Terminate is reported; the script that dropped the object goes on.
+  vbs.site.errors.clear();
+  ASSERT_TRUE(vbs.Run("Class Bad\n Private Sub Class_Terminate()\n  x = 1 / 0\n End Sub\nEnd Class\n"
+                      "Set b = New Bad\nSet b = Nothing\nafter = \"went on\""));
+  ASSERT_EQ(vbs.site.errors.size(), 1u);
+  EXPECT_EQ(vbs.site.errors[0].code, 11);
+  EXPECT_EQ(vbs.Global("after"), "went on");
+}
+
+// A host sees the public members of the script's objects, and calls a variable that holds a
+// procedure reference as the procedure.
+TEST_F(VBScript, HostsReachScriptObjectsAndProcedureReferencesThroughDispatch) {
+  ASSERT_TRUE(vbs.Run("Class C\n Public Name\n Private hidden\n Public Function Greet(who)\n  Greet = Name & \" greets \" & who\n"
+                      " End Function\nEnd Class\nSet obj = New C\nobj.Name = \"ann\"\n"
+                      "Function Handler(a, b)\n Handler = a * b\nEnd Function\nSet OnTick = GetRef(\"Handler\")\n"
+                      "Function TheObject()\n Set TheObject = obj\nEnd Function\n"));
+  VARIANT value;
+  VariantInit(&value);
+  ASSERT_EQ(vbs.CallResult("TheObject", {}, &value), S_OK);
+  ASSERT_EQ(value.vt, VT_DISPATCH);
+  IDispatch* object = value.pdispVal;
+  std::u16string names[] = {u"GREET", u"hidden"};
+  DISPID ids[1];
+  LPOLESTR greet[] = {names[0].data()}, hidden[] = {names[1].data()};
+  ASSERT_EQ(object->GetIDsOfNames(IID_NULL, greet, 1, 0, ids), S_OK);
+  EXPECT_EQ(object->GetIDsOfNames(IID_NULL, hidden, 1, 0, ids), DISP_E_UNKNOWNNAME);
+  ASSERT_EQ(object->GetIDsOfNames(IID_NULL, greet, 1, 0, ids), S_OK);
+  VARIANT arg = TextArg("bob");
+  DISPPARAMS params{&arg, nullptr, 1, 0};
+  VARIANT result;
+  VariantInit(&result);
+  ASSERT_EQ(object->Invoke(ids[0], IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr), S_OK);
+  EXPECT_EQ(Narrow(orvex::com::BstrView(result.bstrVal)), "ann greets bob");
+  VariantClear(&result);
+  VariantClear(&arg);
+  VariantClear(&value);
+  EXPECT_EQ(vbs.Call("OnTick", {IntArg(6), IntArg(7)}), "42");
+  IDispatchEx* names2 = nullptr;
+  ASSERT_EQ(vbs.global->QueryInterface(IID_IDispatchEx, reinterpret_cast<void**>(&names2)), S_OK);
+  DISPID tick = DISPID_UNKNOWN;
+  DWORD properties = 0;
+  ASSERT_EQ(names2->GetDispID(u"OnTick", 0, &tick), S_OK);
+  ASSERT_EQ(names2->GetMemberProperties(tick, fdexPropCanCall, &properties), S_OK);
+  EXPECT_EQ(properties, static_cast<DWORD>(fdexPropCanCall));
+  names2->Release();
+}
+
+TEST_F(VBScript, RegularExpressionsFollowTheLanguagesSearchRules) {
+  ASSERT_TRUE(vbs.Run("Set re = New RegExp\nre.Global = True"));
+  const struct {
+    const char* pattern;
+    const char* expression;
+    const char* expected;
+  } cases[] = {
+      {"x*", "re.Replace(\"abc\", \"-\")", "-a-b-c-"},  // an empty match steps one character on
+      {"b", "re.Execute(ChrW(&HD83D) & ChrW(&HDE00) & \"ab\")(0).FirstIndex", "3"},  // counted in UTF-16
+      // half a character is passed over, before a match and between two
+      {"b", "Escape(re.Replace(ChrW(&HDE00) & \"ab\" & ChrW(&HD83D) & \"b\", \"-\"))", "%uDE00a-%uD83D-"},
+      {"(a)", "re.Replace(\"a\", \"$10|$2|$1\")", "a0|$2|a"},
+      {"\\u0041\\x42", "re.Test(\"AB\")", "True"},
+      {"^", "re.Execute(\"\").Count", "1"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(vbs.Run(std::string("re.Pattern = \"") + c.pattern + "\""));
+    EXPECT_EQ(Eval(c.expression), c.expected) << c.pattern;
+  }
+  const Case errors[] = {{"x{2,1}", "<error 5018>"}, {"[a", "<error 5019>"}, {"[z-a]", "<error 5021>"},
+                         {"a)", "<error 5017>"}, {"*", "<error 5018>"}};
+  for (const Case& c : errors) {
+    vbs.Run(std::string("re.Pattern = \"") + c.expression + "\"");
+    EXPECT_EQ(Eval("re.Test(\"a\")"), c.expected) << c.expression;
+  }
+  // A pattern that would backtrack for ever ends with an error instead of holding the screen.
+  const auto start = std::chrono::steady_clock::now();
+  vbs.Run("re.Pattern = \"(a+)+$\"");
+  EXPECT_EQ(Eval("re.Test(String(40, \"a\") & \"b\")"), "<error 28>");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
+TEST_F(VBScript, CodeRunByExecuteFailsAtTheStatementThatRanIt) {
+  vbs.Run("x = 1\n  Execute \"y = 2\" & vbLf & \"z = 1 / 0\"\n");
+  ASSERT_EQ(vbs.site.errors.size(), 1u);
+  EXPECT_EQ(vbs.site.errors[0].code, 11);
+  EXPECT_EQ(vbs.site.errors[0].line, 1u);
+  EXPECT_EQ(vbs.site.errors[0].lineText, "  Execute \"y = 2\" & vbLf & \"z = 1 / 0\"");
+  EXPECT_EQ(vbs.Global("y"), "2");
+  EXPECT_EQ(Eval("Eval(\"1 +\")"), "<error 1023>");
+  EXPECT_EQ(Eval("Eval(\"Me\")"), "<error 1037>");
+}
+
 TEST_F(VBScript, DeepRecursionEndsAsOutOfStackSpace) {
   vbs.Run("Function Down(n)\n Down = Down(n + 1)\nEnd Function\nx = Down(1)");
   ASSERT_EQ(vbs.site.errors.size(), 1u);

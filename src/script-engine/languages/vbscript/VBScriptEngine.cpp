@@ -12,6 +12,8 @@ struct VbsCode : CScriptEngineBase::CompiledCode {
 };
 
 // The script's global namespace for the host: procedures are called, variables read and written.
+// A variable that holds an object is called as the object is ("Set Button1_OnClick =
+// GetRef(...)" makes a handler).
 class CVbsGlobalDispatch final : public IDispatchEx {
  public:
   explicit CVbsGlobalDispatch(CVBScriptEngine& engine) : m_engine(&engine) { m_engine->AddRef(); }
@@ -81,6 +83,13 @@ class CVbsGlobalDispatch final : public IDispatchEx {
     }
     vbs::Global* global = interpreter->VariableOf(id);
     if (!global) return DISP_E_MEMBERNOTFOUND;
+    const bool call = (flags & DISPATCH_METHOD) && (!(flags & DISPATCH_PROPERTYGET) || params->cArgs > 0);
+    if (call && global->value.vt == VT_DISPATCH && global->value.pdispVal) {
+      if (!m_engine->IsConnected()) return E_UNEXPECTED;
+      CComPtr<IDispatch> target = global->value.pdispVal;  // the call may assign the variable
+      return target->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, params, result, exception,
+                            nullptr);
+    }
     if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
       if (global->isConst) return DISP_E_MEMBERNOTFOUND;
       if (params->cArgs < 1) return DISP_E_BADPARAMCOUNT;
@@ -100,8 +109,9 @@ class CVbsGlobalDispatch final : public IDispatchEx {
       *properties = (fdexPropCanCall | fdexPropCannotPut | fdexPropCannotGet) & fetch;
       return S_OK;
     }
-    if (interpreter->VariableOf(id)) {
-      *properties = (fdexPropCanGet | fdexPropCanPut | fdexPropCannotCall) & fetch;
+    if (vbs::Global* global = interpreter->VariableOf(id)) {
+      const bool callable = global->value.vt == VT_DISPATCH && global->value.pdispVal;
+      *properties = (fdexPropCanGet | fdexPropCanPut | (callable ? fdexPropCanCall : fdexPropCannotCall)) & fetch;
       return S_OK;
     }
     return DISP_E_MEMBERNOTFOUND;

@@ -1,7 +1,8 @@
-// The parsed form of VBScript code: expressions, statements, procedures and the program (one
-// piece of code given to the engine). Names inside a procedure are bound to the procedure's
-// slots when it is parsed; other names are looked up when they run (globals, procedures,
-// named items, built-ins) and remember what they found.
+// The parsed form of VBScript code: expressions, statements, procedures, classes and the program
+// (one piece of code given to the engine). Names inside a procedure are bound to the procedure's
+// slots when it is parsed, and inside a class's procedure to the class's members; other names
+// are looked up when they run (globals, procedures, named items, built-ins) and remember what
+// they found.
 #pragma once
 
 #include <memory>
@@ -16,8 +17,10 @@ namespace vbs {
 struct Procedure;
 struct Program;
 struct Global;
+struct ClassDecl;
+class Instance;
 
-enum class ExprKind { Literal, Name, Member, Call, Unary, Binary, Paren };
+enum class ExprKind { Literal, Name, Member, Call, Unary, Binary, Paren, Me, New };
 
 struct Expr {
   explicit Expr(ExprKind k) : kind(k) {}
@@ -34,16 +37,17 @@ struct LiteralExpr final : Expr {
   Var value;
 };
 
-// What a name stands for, found when the code is parsed (Local) or when it first runs.
-// ItemMember: a member of a named item whose members are global names.
-enum class Binding { Unbound, Local, Global, Procedure, Item, ItemMember, Builtin, Constant };
+// What a name stands for, found when the code is parsed (Local, Field, ClassMember) or when it
+// first runs. ItemMember: a member of a named item whose members are global names. Field and
+// ClassMember: inside a class's procedure, a variable or another member of the object (Me).
+enum class Binding { Unbound, Local, Global, Procedure, Item, ItemMember, Builtin, Constant, Field, ClassMember };
 
 struct NameExpr final : Expr {
   NameExpr() : Expr(ExprKind::Name) {}
   std::u16string name;    // as written
   std::u16string folded;  // lower case, for look-ups
   Binding binding = Binding::Unbound;
-  int slot = -1;                    // Local
+  int slot = -1;                    // Local: the frame's slot; Field, ClassMember: the class's
   Global* global = nullptr;         // Global
   Procedure* procedure = nullptr;   // Procedure
   void* item = nullptr;             // Item, ItemMember: the engine's named item
@@ -55,10 +59,14 @@ struct MemberExpr final : Expr {
   MemberExpr() : Expr(ExprKind::Member) {}
   ExprPtr object;  // null: the object of the innermost With
   std::u16string name;
-  // The object this member was last looked up on and its identifier there. The reference keeps
-  // the object (so its address) from being reused by another while the identifier is kept.
+  // The host object this member was last looked up on and its identifier there. The reference
+  // keeps the object (so its address) from being reused by another while the identifier is kept.
   mutable CComPtr<IDispatch> lastObject;
   mutable DISPID lastId = DISPID_UNKNOWN;
+  // For objects of the script's classes the member depends on the class alone; no reference is
+  // kept, so that the object ends at its last reference in the script.
+  mutable const ClassDecl* lastClass = nullptr;
+  mutable DISPID lastClassId = DISPID_UNKNOWN;
 };
 
 struct CallExpr final : Expr {
@@ -83,6 +91,18 @@ struct BinaryExpr final : Expr {
 struct ParenExpr final : Expr {
   ParenExpr() : Expr(ExprKind::Paren) {}
   ExprPtr inner;
+};
+
+// The object whose procedure runs.
+struct MeExpr final : Expr {
+  MeExpr() : Expr(ExprKind::Me) {}
+};
+
+// "New Name": an object of a script class, or of the language's RegExp.
+struct NewExpr final : Expr {
+  NewExpr() : Expr(ExprKind::New) {}
+  std::u16string name;
+  std::u16string folded;
 };
 
 enum class StmtKind { Assign, Call, Dim, ReDim, Erase, If, Select, For, ForEach, Do, While, Exit, OnError, With, Randomize, Nop };
@@ -181,7 +201,7 @@ struct WhileStmt final : Stmt {
 
 struct ExitStmt final : Stmt {
   ExitStmt() : Stmt(StmtKind::Exit) {}
-  enum What { Do, For, Sub, Function } what = Do;
+  enum What { Do, For, Sub, Function, Property } what = Do;
 };
 
 struct OnErrorStmt final : Stmt {
@@ -201,9 +221,11 @@ struct RandomizeStmt final : Stmt {
 };
 
 struct Procedure {
+  enum class Kind { Sub, Function, PropertyGet, PropertyLet, PropertySet };
   std::u16string name;
   std::u16string folded;
-  bool isFunction = false;
+  Kind kind = Kind::Sub;
+  bool isFunction = false;  // gives a value: a Function or a Property Get
   struct Param {
     std::u16string name;
     bool byVal = false;
@@ -218,6 +240,36 @@ struct Procedure {
   bool optionExplicit = false;
   int line = 0;
   const Program* program = nullptr;  // the program that declares it
+  ClassDecl* owner = nullptr;        // the class it belongs to
+};
+
+// A class: its variables and members. A member is a variable, a Sub or Function, or a property
+// (its Get, Let and Set under one name); members are found by lower-case name.
+struct ClassDecl {
+  std::u16string name;
+  std::u16string folded;
+  struct Field {
+    std::u16string name;
+    bool isArray = false;
+    std::vector<LONG> bounds;  // upper bounds; none for a dynamic array
+  };
+  std::vector<Field> fields;
+  struct Member {
+    std::u16string name;
+    bool isPublic = true;
+    int field = -1;  // a variable: its index in fields
+    Procedure* method = nullptr;
+    Procedure* get = nullptr;
+    Procedure* let = nullptr;
+    Procedure* set = nullptr;
+  };
+  std::vector<Member> members;
+  std::unordered_map<std::u16string, int> index;  // folded name -> member
+  int defaultMember = -1;
+  Procedure* initialize = nullptr;
+  Procedure* terminate = nullptr;
+  std::vector<std::unique_ptr<Procedure>> procedures;
+  const Program* program = nullptr;
 };
 
 // A global variable or constant of the engine.
@@ -231,6 +283,7 @@ struct Global {
 struct Program {
   Block body;
   std::vector<std::unique_ptr<Procedure>> procedures;
+  std::vector<std::unique_ptr<ClassDecl>> classes;
   std::vector<std::pair<std::u16string, Var>> constants;  // global Consts, in order
   std::vector<std::u16string> globals;                    // global Dim names, in order
   bool optionExplicit = false;

@@ -6,11 +6,17 @@
 #include <cstdio>
 #include <cwctype>
 #include <ctime>
+#include <langinfo.h>
+#include <locale.h>
 #include <unordered_map>
 
 #include "VBScriptEngine.h"
+#include "VbsClass.h"
+#include "VbsDictionary.h"
 #include "VbsErrObject.h"
 #include "VbsInterpreter.h"
+#include "VbsRegExp.h"
+#include "platform/activscp.h"
 #include "platform/codepage.h"
 #include "platform/messagebox.h"
 
@@ -20,7 +26,13 @@ namespace {
 
 using Args = std::vector<Var>;
 
-bool Given(const Args& a, std::size_t i) { return i < a.size(); }
+// An argument given, not left out ("FormatNumber(x, 1, , , 0)").
+// A variable passed on holds no left-out argument unless a host left one out when it called.
+bool Given(const Args& a, std::size_t i) {
+  if (i >= a.size()) return false;
+  const VARIANT* p = orvex::com::Deref(&a[i]);
+  return p && !IsMissing(*p);
+}
 
 // A text argument; Null propagates through the functions that say so.
 std::u16string Text(const Var& v) { return ToText(v); }
@@ -219,7 +231,7 @@ Var FnInStr(Interpreter&, Args& a) {
   std::size_t first = 0;
   LONG start = 1;
   if (a.size() >= 3) {
-    start = ToLong(a[0]);
+    if (Given(a, 0)) start = ToLong(a[0]);
     if (start < 1) Raise(5);
     first = 1;
   }
@@ -365,6 +377,86 @@ Var FnJoin(Interpreter&, Args& a) {
   }
   return Var::Str(out);
 }
+Var FnFilter(Interpreter&, Args& a) {
+  // Filter(texts, value[, include[, compare]]): the texts that hold the value (or do not).
+  if (IsNull(a[0])) Raise(94);
+  const VARIANT& array = ArrayArg(a[0]);
+  if (array.parray && array.parray->cDims != 1) Raise(5);
+  if (IsNull(a[1])) Raise(94);
+  const std::u16string value = Text(a[1]);
+  const bool include = Given(a, 2) ? ToBool(a[2]) : true;
+  const bool textMode = TextCompare(a, 3);
+  std::vector<Var> kept;
+  const ULONG count = array.parray ? SafeArrayCount(array.parray) : 0;
+  for (ULONG i = 0; i < count; ++i) {
+    std::u16string text = Text(Var(static_cast<VARIANT*>(array.parray->pvData)[i]));
+    const bool holds = FindText(text, value, 0, textMode) != std::u16string::npos;
+    if (holds == include) kept.push_back(Var::Str(text));
+  }
+  return ArrayOf(kept);
+}
+
+// Escape leaves letters, digits and @*_+-./ as they are; other characters become %XX, or %uXXXX
+// beyond Latin-1.
+Var FnEscape(Interpreter&, Args& a) {
+  if (IsNull(a[0])) return Var::Null();
+  static const char kHex[] = "0123456789ABCDEF";
+  std::u16string out;
+  for (char16_t c : Text(a[0])) {
+    const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                       std::u16string_view(u"@*_+-./").find(c) != std::u16string_view::npos;
+    // Up to six characters for one: the bound is asked as the text grows.
+    char16_t piece[6] = {c};
+    std::size_t length = 1;
+    if (plain) {
+      // itself
+    } else if (c < 0x100) {
+      piece[0] = u'%';
+      piece[1] = static_cast<char16_t>(kHex[c >> 4]);
+      piece[2] = static_cast<char16_t>(kHex[c & 15]);
+      length = 3;
+    } else {
+      piece[0] = u'%';
+      piece[1] = u'u';
+      for (int d = 0; d < 4; ++d) piece[2 + d] = static_cast<char16_t>(kHex[(c >> (12 - 4 * d)) & 15]);
+      length = 6;
+    }
+    AppendText(out, std::u16string_view(piece, length));
+  }
+  return Var::Str(out);
+}
+
+// Unescape reads %XX and %uXXXX back; a '%' that starts neither stays as it is.
+Var FnUnescape(Interpreter&, Args& a) {
+  if (IsNull(a[0])) return Var::Null();
+  const std::u16string text = Text(a[0]);
+  auto hex = [&](std::size_t at, std::size_t digits, unsigned* value) {
+    if (at + digits > text.size()) return false;
+    *value = 0;
+    for (std::size_t i = at; i < at + digits; ++i) {
+      const char16_t c = text[i];
+      const int d = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10 : c >= u'A' && c <= u'F' ? c - u'A' + 10 : -1;
+      if (d < 0) return false;
+      *value = *value * 16 + static_cast<unsigned>(d);
+    }
+    return true;
+  };
+  std::u16string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    unsigned value = 0;
+    if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] == u'u' && hex(i + 2, 4, &value)) {
+      out += static_cast<char16_t>(value);
+      i += 5;
+    } else if (text[i] == u'%' && hex(i + 1, 2, &value)) {
+      out += static_cast<char16_t>(value);
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return Var::Str(out);
+}
+
 Var FnChrW(Interpreter&, Args& a) {
   const LONG code = ToLong(a[0]);
   if (code < -32768 || code > 65535) Raise(5);
@@ -477,6 +569,8 @@ Var FnTypeName(Interpreter&, Args& a) {
     case VT_UI1: return Var::Str(u"Byte");
     case VT_ERROR: return Var::Str(u"Error");
     case VT_DISPATCH:
+      if (const Instance* instance = Instance::From(p->pdispVal)) return Var::Str(instance->ClassName());
+      return Var::Str(p->pdispVal ? u"Object" : u"Nothing");
     case VT_UNKNOWN: return Var::Str(p->punkVal ? u"Object" : u"Nothing");
     default: return Var::Str(u"Unknown");
   }
@@ -546,23 +640,103 @@ Var FnRnd(Interpreter& i, Args& a) {
   r.fltVal = static_cast<float>(i.NextRandom(Given(a, 0) ? ToDouble(a[0]) : 1, Given(a, 0)));
   return r;
 }
+// How FormatNumber, FormatCurrency and FormatPercent write a number: the arguments after the
+// value (decimals, leading zero, parentheses, grouping), each left out or -1/-2 for the default.
+struct NumberStyle {
+  LONG decimals = 2;
+  bool leadingZero = true;
+  bool parentheses = false;
+  bool grouping = true;
+};
+
+NumberStyle StyleOf(const Args& a, LONG defaultDecimals) {
+  NumberStyle style;
+  LONG decimals = Given(a, 1) ? ToLong(a[1]) : -1;
+  if (decimals == -1) decimals = defaultDecimals;
+  if (decimals < 0 || decimals > 30) Raise(5);
+  style.decimals = decimals;
+  auto tristate = [&](std::size_t i, bool fallback) { return Given(a, i) && ToLong(a[i]) != -2 ? ToLong(a[i]) != 0 : fallback; };
+  style.leadingZero = tristate(2, true);
+  style.parentheses = tristate(3, false);
+  style.grouping = tristate(4, true);
+  return style;
+}
+
+// The digits of |value| as the style says; `negative` tells whether a sign is due (a value that
+// rounds to zero has none).
+std::u16string Digits(double value, const NumberStyle& style, bool* negative) {
+  char format[16];
+  std::snprintf(format, sizeof format, "%%.%df", static_cast<int>(style.decimals));
+  std::u16string text = Format(format, std::fabs(value));
+  if (!style.leadingZero && text.size() > 1 && text[0] == u'0' && text[1] == u'.') text.erase(0, 1);
+  if (style.grouping) text = Group(text);
+  *negative = value < 0 && text.find_first_not_of(u"0.,") != std::u16string::npos;
+  return text;
+}
+
+std::u16string Signed(std::u16string text, bool negative, const NumberStyle& style) {
+  if (!negative) return text;
+  return style.parentheses ? u"(" + text + u")" : u"-" + text;
+}
+
+double NumberArg(const Var& v) {
+  if (IsNull(v)) Raise(94);
+  return ToDouble(v);
+}
+
 Var FnFormatNumber(Interpreter&, Args& a) {
   // FormatNumber(value[, decimals[, leadingZero[, parentheses[, grouping]]]])
-  if (IsNull(a[0])) Raise(94);
-  const double value = ToDouble(a[0]);
-  LONG decimals = Given(a, 1) ? ToLong(a[1]) : -1;
-  if (decimals == -1) decimals = 2;
-  if (decimals < 0 || decimals > 30) Raise(5);
-  auto tristate = [&](std::size_t i, bool fallback) { return Given(a, i) && ToLong(a[i]) != -2 ? ToLong(a[i]) != 0 : fallback; };
-  const bool leadingZero = tristate(2, true), parentheses = tristate(3, false), grouping = tristate(4, true);
-  char format[16];
-  std::snprintf(format, sizeof format, "%%.%df", static_cast<int>(decimals));
-  std::u16string text = Format(format, std::fabs(value));
-  if (!leadingZero && text.size() > 1 && text[0] == u'0' && text[1] == u'.') text.erase(0, 1);
-  if (grouping) text = Group(text);
-  const bool negative = value < 0 && text.find_first_not_of(u"0.,") != std::u16string::npos;
-  if (negative) text = parentheses ? u"(" + text + u")" : u"-" + text;
-  return Var::Str(text);
+  const double value = NumberArg(a[0]);
+  const NumberStyle style = StyleOf(a, 2);
+  bool negative = false;
+  std::u16string text = Digits(value, style, &negative);
+  return Var::Str(Signed(std::move(text), negative, style));
+}
+
+Var FnFormatPercent(Interpreter&, Args& a) {
+  const double value = NumberArg(a[0]) * 100;
+  const NumberStyle style = StyleOf(a, 2);
+  bool negative = false;
+  std::u16string text = Digits(value, style, &negative) + u"%";
+  return Var::Str(Signed(std::move(text), negative, style));
+}
+
+// The currency of the machine's regional settings (LC_MONETARY): its symbol, where it goes and
+// its decimals; a locale without a currency writes dollars, as the language's own examples do.
+struct Currency {
+  std::u16string symbol = u"$";
+  bool before = true;
+  bool spaced = false;
+  LONG decimals = 2;
+};
+
+Currency LocalCurrency() {
+  Currency currency;
+  locale_t locale = newlocale(LC_MONETARY_MASK, "", static_cast<locale_t>(nullptr));
+  if (!locale) return currency;
+  const char* text = nl_langinfo_l(CRNCYSTR, locale);
+  // "-$": before the number, "+kr": after it, ".": in place of the decimal point.
+  if (text && (text[0] == '-' || text[0] == '+') && text[1]) {
+    currency.symbol = CString(text + 1).ToUtf16();
+    currency.before = text[0] == '-';
+    const char* digits = nl_langinfo_l(FRAC_DIGITS, locale);
+    if (digits && *digits >= 0 && *digits <= 10) currency.decimals = *digits;
+    const char* spaced = nl_langinfo_l(P_SEP_BY_SPACE, locale);
+    currency.spaced = spaced && *spaced == 1;
+  }
+  freelocale(locale);
+  return currency;
+}
+
+Var FnFormatCurrency(Interpreter&, Args& a) {
+  const double value = NumberArg(a[0]);
+  const Currency currency = LocalCurrency();
+  const NumberStyle style = StyleOf(a, currency.decimals);
+  bool negative = false;
+  std::u16string text = Digits(value, style, &negative);
+  const std::u16string gap = currency.spaced ? u" " : u"";
+  text = currency.before ? currency.symbol + gap + text : text + gap + currency.symbol;
+  return Var::Str(Signed(std::move(text), negative, style));
 }
 Var FnRGB(Interpreter&, Args& a) {
   auto part = [&](int i) { return std::clamp(ToLong(a[i]), 0, 255); };
@@ -739,14 +913,44 @@ Var FnCreateObject(Interpreter& i, Args& a) {
   {
     CScriptEngineBase::CHostCall call(i.Engine());
     hr = CLSIDFromProgID(progId.c_str(), &clsid);
-    if (SUCCEEDED(hr)) hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC, IID_IDispatch, reinterpret_cast<void**>(&object));
+    // The script's own expression object, so that a long search keeps to its time limit.
+    if (SUCCEEDED(hr) && clsid == CLSID_VBScriptRegExp) object = NewRegExp(i.OwnerHandle());
+    else if (SUCCEEDED(hr)) hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC, IID_IDispatch, reinterpret_cast<void**>(&object));
   }
+  if (hr == E_OUTOFMEMORY) Raise(7);
   if (FAILED(hr) || !object) Raise(429, progId);
   Var v;
   v.vt = VT_DISPATCH;
   v.pdispVal = object;
   return v;
 }
+
+Var FnInputBox(Interpreter& i, Args& a) {
+  // InputBox(prompt[, title[, default[, xpos, ypos[, helpfile, context]]]]); the place in twips.
+  const std::u16string prompt = IsNull(a[0]) ? std::u16string() : Text(a[0]);
+  const std::u16string title = Given(a, 1) ? Text(a[1]) : u"VBScript";
+  CString text = Given(a, 2) && !IsNull(a[2]) ? CString(Text(a[2])) : CString();
+  POINT at{};
+  const bool placed = Given(a, 3) && Given(a, 4);
+  if (placed) at = POINT{ToLong(a[3]) / 15, ToLong(a[4]) / 15};
+  HWND owner = i.Engine().SiteWindow();
+  bool typed;
+  {
+    CScriptEngineBase::CHostCall call(i.Engine());
+    typed = InputBox(owner, CString(prompt), CString(title), &text, placed ? &at : nullptr);
+  }
+  return Var::Str(typed ? text.ToUtf16() : std::u16string());
+}
+Var FnEval(Interpreter& i, Args& a) { return i.EvalText(Text(a[0])); }
+Var FnExecute(Interpreter& i, Args& a) {
+  i.ExecuteText(Text(a[0]), false);
+  return Var();
+}
+Var FnExecuteGlobal(Interpreter& i, Args& a) {
+  i.ExecuteText(Text(a[0]), true);
+  return Var();
+}
+Var FnGetRef(Interpreter& i, Args& a) { return i.ProcedureReference(Text(a[0])); }
 Var FnScriptEngine(Interpreter&, Args&) { return Var::Str(u"VBScript"); }
 Var FnErr(Interpreter& i, Args&) { return Var::Object(&i.Err()); }
 
@@ -767,15 +971,18 @@ const Builtin kBuiltins[] = {
     {"ubound", 1, 2, FnUBound}, {"lbound", 1, 2, FnLBound}, {"abs", 1, 1, FnAbs}, {"int", 1, 1, FnInt},
     {"fix", 1, 1, FnFix}, {"round", 1, 2, FnRound}, {"sqr", 1, 1, FnSqr}, {"sgn", 1, 1, FnSgn}, {"exp", 1, 1, FnExp},
     {"log", 1, 1, FnLog}, {"sin", 1, 1, FnSin}, {"cos", 1, 1, FnCos}, {"tan", 1, 1, FnTan}, {"atn", 1, 1, FnAtn},
-    {"rnd", 0, 1, FnRnd}, {"formatnumber", 1, 5, FnFormatNumber}, {"rgb", 3, 3, FnRGB}, {"now", 0, 0, FnNow},
+    {"rnd", 0, 1, FnRnd}, {"formatnumber", 1, 5, FnFormatNumber}, {"formatcurrency", 1, 5, FnFormatCurrency},
+    {"formatpercent", 1, 5, FnFormatPercent}, {"filter", 2, 4, FnFilter}, {"escape", 1, 1, FnEscape},
+    {"unescape", 1, 1, FnUnescape}, {"rgb", 3, 3, FnRGB}, {"now", 0, 0, FnNow},
     {"date", 0, 0, FnDate}, {"time", 0, 0, FnTime}, {"timer", 0, 0, FnTimer}, {"year", 1, 1, FnYear},
     {"month", 1, 1, FnMonth}, {"day", 1, 1, FnDay}, {"hour", 1, 1, FnHour}, {"minute", 1, 1, FnMinute},
     {"second", 1, 1, FnSecond}, {"weekday", 1, 2, FnWeekday}, {"dateserial", 3, 3, FnDateSerial},
     {"timeserial", 3, 3, FnTimeSerial}, {"datevalue", 1, 1, FnDateValue}, {"timevalue", 1, 1, FnTimeValue},
     {"dateadd", 3, 3, FnDateAdd}, {"datediff", 3, 5, FnDateDiff}, {"datepart", 2, 4, FnDatePart},
     {"monthname", 1, 2, FnMonthName}, {"weekdayname", 1, 3, FnWeekdayName}, {"formatdatetime", 1, 2, FnFormatDateTime},
-    {"msgbox", 1, 5, FnMsgBox}, {"createobject", 1, 2, FnCreateObject}, {"scriptengine", 0, 0, FnScriptEngine},
-    {"err", 0, 0, FnErr},
+    {"msgbox", 1, 5, FnMsgBox}, {"inputbox", 1, 7, FnInputBox}, {"createobject", 1, 2, FnCreateObject},
+    {"scriptengine", 0, 0, FnScriptEngine}, {"err", 0, 0, FnErr}, {"eval", 1, 1, FnEval},
+    {"execute", 1, 1, FnExecute}, {"executeglobal", 1, 1, FnExecuteGlobal}, {"getref", 1, 1, FnGetRef},
 };
 
 struct ConstantEntry {

@@ -5,30 +5,23 @@
 
 #include <string>
 
-#include "VbsValue.h"
+#include "VbsObject.h"
 
 namespace vbs {
 
-class ErrObject final : public IDispatch {
+class ErrObject final : public AutomationObject {
  public:
-  ErrObject() = default;
+  ErrObject();
 
   void Set(const Error& error);
   void Clear();
   long Number() const { return m_number; }
 
-  HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override { return ++m_refs; }
-  ULONG Release() override;
-  HRESULT GetTypeInfoCount(UINT* count) override;
-  HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
-  HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
-  HRESULT Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                 EXCEPINFO* exception, UINT* argError) override;
+ protected:
+  void Call(DISPID id, WORD flags, const CallArgs& args, Var& result) override;
 
  private:
-  ~ErrObject() = default;
-  ULONG m_refs = 1;
+  ~ErrObject() override = default;
   long m_number = 0;
   std::u16string m_description;
   std::u16string m_source;

@@ -7,7 +7,10 @@
 
 #include "VBScriptEngine.h"
 #include "VbsBuiltins.h"
+#include "VbsClass.h"
 #include "VbsErrObject.h"
+#include "VbsParser.h"
+#include "VbsRegExp.h"
 
 namespace vbs {
 
@@ -51,6 +54,23 @@ std::u16string LineOf(const std::u16string& source, int line) {
   return text;
 }
 
+// Puts a value in a variable or element. What it held goes after the new value is in place: its
+// release may run a Class_Terminate, which may change the variable or the array it is in.
+inline void Store(VARIANT& place, Var&& value) {
+  VARIANT old = place;
+  place = value;  // the content moves over
+  VariantInit(&value);
+  if (OwnsContent(old.vt)) VariantClear(&old);
+}
+
+// An error from code run by Execute or Eval is the error of the statement that ran it.
+void Unplace(Error& error) {
+  if (error.reported) return;
+  error.line = -1;
+  error.column = -1;
+  error.lineText.clear();
+}
+
 // Arguments for a host call, last first; variables go by reference.
 struct HostArgs {
   std::vector<VARIANT> values;
@@ -66,6 +86,8 @@ struct HostArgs {
 struct Interpreter::Frame {
   Procedure* procedure = nullptr;
   const Program* program = nullptr;
+  Instance* me = nullptr;  // the object a class's procedure runs for
+  Var self;                // keeps it alive while the procedure runs
   std::vector<Var> slots;
   std::vector<VARIANT*> refs;  // a ByRef parameter's variable in the caller
   std::unordered_map<std::u16string, Var> implicit;
@@ -74,9 +96,26 @@ struct Interpreter::Frame {
   bool optionExplicit = false;
 };
 
-Interpreter::Interpreter(CVBScriptEngine& engine) : m_engine(engine), m_err(new ErrObject()) {}
+// Where a member's arguments come from: the script's code (evaluated in the caller's frame) or
+// a host's parameters.
+struct Interpreter::MemberArgs {
+  const std::vector<ExprPtr>* code = nullptr;
+  Frame* caller = nullptr;
+  DISPPARAMS* host = nullptr;
+  std::size_t Count() const {
+    if (code) return code->size();
+    return host ? host->cArgs - host->cNamedArgs : 0;
+  }
+};
+
+bool OwnerTimeIsUp(const Owner& owner) { return owner.interpreter && owner.interpreter->Engine().TimeIsUp(); }
+
+Interpreter::Interpreter(CVBScriptEngine& engine)
+    : m_engine(engine), m_owner(std::make_shared<Owner>(Owner{this})), m_err(new ErrObject()) {}
 
 Interpreter::~Interpreter() {
+  // Objects the script made may outlive it; from now on they run nothing.
+  m_owner->interpreter = nullptr;
   // Values may hold host objects; they go before the programs that name them.
   m_globals.clear();
   m_err->Release();
@@ -93,7 +132,13 @@ void Interpreter::Locate(Error& error, const Program* program, int line, int col
 // ---- programs and globals ----
 
 Program& Interpreter::Register(std::unique_ptr<Program> program) {
-  for (const auto& [name, value] : program->constants) {
+  Declare(*program, true);
+  m_programs.push_back(std::move(program));
+  return *m_programs.back();
+}
+
+void Interpreter::Declare(Program& program, bool globals) {
+  for (const auto& [name, value] : program.constants) {
     const std::u16string folded = FoldCase(name);
     auto& global = m_globalIndex[folded];
     if (!global) {
@@ -104,19 +149,22 @@ Program& Interpreter::Register(std::unique_ptr<Program> program) {
     global->value = value;
     global->isConst = true;
   }
-  for (const std::u16string& name : program->globals) {
+  for (const std::u16string& name : program.globals) {
     const std::u16string folded = FoldCase(name);
-    if (m_globalIndex.count(folded)) continue;
+    if (!globals || m_globalIndex.count(folded)) continue;
     m_globals.push_back(std::make_unique<Global>());
     m_globals.back()->name = name;
     m_globalIndex[folded] = m_globals.back().get();
   }
-  for (auto& procedure : program->procedures) {
-    procedure->program = program.get();
+  for (auto& procedure : program.procedures) {
+    procedure->program = &program;
     m_procedures[procedure->folded] = procedure.get();
   }
-  m_programs.push_back(std::move(program));
-  return *m_programs.back();
+  for (auto& decl : program.classes) {
+    decl->program = &program;
+    for (auto& procedure : decl->procedures) procedure->program = &program;
+    m_classes[decl->folded] = decl.get();
+  }
 }
 
 const Var* Interpreter::FindConstant(const std::u16string& folded) const {
@@ -395,6 +443,26 @@ Interpreter::Flow Interpreter::ExecForEach(const ForEachStmt& statement, Frame& 
   if (!IsObjectValue(collection)) Raise(451);
   Var holder;
   IDispatch* object = DispatchOf(collection, holder);
+  // A collection that hands out an enumerator is walked with it (a dictionary gives its keys);
+  // others by Count and Item.
+  if (const DISPID newEnum = MemberId(object, u"_NewEnum"); newEnum != DISPID_UNKNOWN) {
+    Var given = Invoke(object, newEnum, DISPATCH_PROPERTYGET | DISPATCH_METHOD, nullptr, frame, u"_NewEnum");
+    CComPtr<IEnumVARIANT> enumerator;
+    if (IsObjectValue(given) && given.punkVal)
+      given.punkVal->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&enumerator));
+    if (!enumerator) Raise(451);
+    for (;;) {
+      Var element;
+      ULONG fetched = 0;
+      HRESULT hr;
+      {
+        CScriptEngineBase::CHostCall call(m_engine);
+        hr = enumerator->Next(1, &element, &fetched);
+      }
+      if (hr != S_OK || fetched != 1) return Flow::Normal;
+      if (auto flow = visit(element)) return *flow;
+    }
+  }
   const DISPID count = MemberId(object, u"Count");
   const DISPID item = MemberId(object, u"Item");
   if (count == DISPID_UNKNOWN || item == DISPID_UNKNOWN) Raise(451);
@@ -408,12 +476,14 @@ Interpreter::Flow Interpreter::ExecForEach(const ForEachStmt& statement, Frame& 
     args.params.rgvarg = args.values.data();
     args.params.cArgs = 1;
     Var element;
+    EXCEPINFO exception{};
     HRESULT hr;
     {
       CScriptEngineBase::CHostCall call(m_engine);
       hr = object->Invoke(item, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET | DISPATCH_METHOD, &args.params,
-                          &element, nullptr, nullptr);
+                          &element, &exception, nullptr);
     }
+    if (hr == DISP_E_EXCEPTION) RaiseException(exception);
     if (FAILED(hr)) RaiseHresult(hr, u"Item");
     if (auto flow = visit(element)) return *flow;
   }
@@ -540,6 +610,7 @@ void Interpreter::Resolve(const NameExpr& constName, Frame& frame, bool create) 
 
 VARIANT* Interpreter::VariableRef(const NameExpr& name, Frame& frame, bool create) {
   if (name.binding == Binding::Local) return &Slot(frame, name.slot);
+  if (name.binding == Binding::Field) return &frame.me->Fields()[static_cast<std::size_t>(name.slot)];
   if (frame.procedure) {
     auto implicit = frame.implicit.find(name.folded);
     if (implicit != frame.implicit.end()) return &implicit->second;
@@ -557,27 +628,34 @@ VARIANT* Interpreter::VariableRef(const NameExpr& name, Frame& frame, bool creat
 }
 
 void Interpreter::Assign(const Expr& target, Var value, Frame& frame, bool isSet) {
+  const WORD put = isSet ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT;
   switch (target.kind) {
     case ExprKind::Name: {
       const auto& name = static_cast<const NameExpr&>(target);
+      if (name.binding == Binding::ClassMember) [[unlikely]] {
+        MeMember(name, frame, put, nullptr, &value);
+        return;
+      }
       VARIANT* variable = VariableRef(name, frame, true);
       if (!variable && name.binding == Binding::ItemMember) {
-        Invoke(ItemObjectOf(name), name.member, isSet ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT, nullptr, frame,
-               name.name, &value);
+        Invoke(ItemObjectOf(name), name.member, put, nullptr, frame, name.name, &value);
         return;
       }
       if (!variable) Raise(501, name.name);
-      VariantClear(variable);
-      *variable = value;
-      VariantInit(&value);
+      Store(*variable, std::move(value));
       return;
     }
     case ExprKind::Member: {
       const auto& member = static_cast<const MemberExpr&>(target);
       Var holder;
       IDispatch* object = ObjectFor(member, frame, holder);
-      const DISPID id = MemberId(member, object);
-      Invoke(object, id, isSet ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT, nullptr, frame, member.name, &value);
+      Instance* instance = nullptr;
+      const DISPID id = MemberId(member, object, frame, &instance);
+      if (instance) [[unlikely]] {
+        InstanceMember(*instance, id, member.name, put, nullptr, frame, &value);
+        return;
+      }
+      Invoke(object, id, put, nullptr, frame, member.name, &value);
       return;
     }
     case ExprKind::Call: {
@@ -586,15 +664,23 @@ void Interpreter::Assign(const Expr& target, Var value, Frame& frame, bool isSet
         const auto& member = static_cast<const MemberExpr&>(*call.target);
         Var holder;
         IDispatch* object = ObjectFor(member, frame, holder);
-        const DISPID id = MemberId(member, object);
-        Invoke(object, id, isSet ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT, &call.args, frame, member.name,
-               &value);
+        Instance* instance = nullptr;
+        const DISPID id = MemberId(member, object, frame, &instance);
+        if (instance) [[unlikely]] {
+          InstanceMember(*instance, id, member.name, put, &call.args, frame, &value);
+          return;
+        }
+        Invoke(object, id, put, &call.args, frame, member.name, &value);
         return;
       }
       VARIANT* container = nullptr;
       Var computed;
       if (call.target->kind == ExprKind::Name) {
         const auto& name = static_cast<const NameExpr&>(*call.target);
+        if (name.binding == Binding::ClassMember) [[unlikely]] {
+          MeMember(name, frame, put, &call.args, &value);
+          return;
+        }
         container = VariableRef(name, frame, false);
         if (!container && name.binding == Binding::Item) {
           computed = EvalName(name, frame);
@@ -606,17 +692,13 @@ void Interpreter::Assign(const Expr& target, Var value, Frame& frame, bool isSet
         container = &computed;
       }
       if (container->vt & VT_ARRAY) {
-        VARIANT* element = Element(*container, call.args, frame);
-        VariantClear(element);
-        *element = value;
-        VariantInit(&value);
+        Store(*Element(*container, call.args, frame), std::move(value));
         return;
       }
       if (IsObjectValue(*container)) {
         Var holder;
         IDispatch* object = DispatchOf(*container, holder);
-        Invoke(object, DISPID_VALUE, isSet ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT, &call.args, frame, u"",
-               &value);
+        Invoke(object, DISPID_VALUE, put, &call.args, frame, u"", &value);
         return;
       }
       Raise(13);
@@ -670,6 +752,8 @@ Var Interpreter::Eval(const Expr& expr, Frame& frame) {
         throw;
       }
     }
+    case ExprKind::Me: return Var::Object(frame.me);
+    case ExprKind::New: return NewObject(static_cast<const NewExpr&>(expr), frame);
   }
   Raise(51);
 }
@@ -693,6 +777,8 @@ Var Interpreter::EvalName(const NameExpr& name, Frame& frame) {
       return Invoke(ItemObjectOf(name), name.member, DISPATCH_PROPERTYGET | DISPATCH_METHOD, nullptr, frame, name.name);
     case Binding::Builtin: return CallBuiltin(name.builtin, nullptr, frame, name.name);
     case Binding::Constant: return BuiltinConstantAt(name.builtin);
+    case Binding::Field:
+    case Binding::ClassMember: return MeMember(name, frame, DISPATCH_PROPERTYGET | DISPATCH_METHOD, nullptr, nullptr);
     default: break;
   }
   if (frame.optionExplicit) Raise(500, name.name);
@@ -726,7 +812,9 @@ IDispatch* Interpreter::ObjectFor(const MemberExpr& member, Frame& frame, Var& h
 Var Interpreter::EvalMember(const MemberExpr& member, const std::vector<ExprPtr>* args, Frame& frame, WORD flags) {
   Var holder;
   IDispatch* object = ObjectFor(member, frame, holder);
-  const DISPID id = MemberId(member, object);
+  Instance* instance = nullptr;
+  const DISPID id = MemberId(member, object, frame, &instance);
+  if (instance) [[unlikely]] return InstanceMember(*instance, id, member.name, flags, args, frame, nullptr);
   return Invoke(object, id, flags, args, frame, member.name);
 }
 
@@ -748,6 +836,7 @@ Var Interpreter::EvalCall(const Expr& target, const std::vector<ExprPtr>* args, 
       case Binding::Procedure: return CallProcedure(*name.procedure, list, frame);
       case Binding::Builtin: return CallBuiltin(name.builtin, args, frame, name.name);
       case Binding::ItemMember: return Invoke(ItemObjectOf(name), name.member, flags, args, frame, name.name);
+      case Binding::ClassMember: return MeMember(name, frame, flags, &list, nullptr);
       case Binding::Unbound:
         if (!(frame.procedure && frame.implicit.count(name.folded))) {
           if (statement || !list.empty()) Raise(35, name.name);
@@ -804,7 +893,7 @@ Var Interpreter::Index(const Var& array, const std::vector<ExprPtr>& args, Frame
 
 // A call of a procedure: its frame, its arguments bound by `bind`, its body, its result.
 template <class Bind>
-Var Interpreter::RunProcedure(Procedure& procedure, Bind&& bind) {
+Var Interpreter::RunProcedure(Procedure& procedure, Instance* me, Bind&& bind) {
   if (++m_callDepth > kMaxCallDepth) {
     --m_callDepth;
     Raise(28);
@@ -818,6 +907,10 @@ Var Interpreter::RunProcedure(Procedure& procedure, Bind&& bind) {
   frame.procedure = &procedure;
   frame.program = procedure.program;
   frame.optionExplicit = procedure.optionExplicit;
+  if (me) {
+    frame.me = me;
+    frame.self = Var::Object(me);
+  }
   frame.slots.resize(procedure.slotCount);
   frame.refs.assign(procedure.slotCount, nullptr);
   bind(frame);
@@ -827,42 +920,339 @@ Var Interpreter::RunProcedure(Procedure& procedure, Bind&& bind) {
   return Plain(frame.slots[procedure.slots.at(procedure.folded)]);
 }
 
+void Interpreter::BindArgs(Frame& frame, const Procedure& procedure, const std::vector<ExprPtr>& args, Frame& caller) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const Expr& arg = *args[i];
+    if (!procedure.params[i].byVal && arg.kind == ExprKind::Name) {
+      if (VARIANT* variable = VariableRef(static_cast<const NameExpr&>(arg), caller, true)) {
+        frame.refs[i] = variable;
+        continue;
+      }
+    }
+    frame.slots[i] = Plain(Eval(arg, caller));
+  }
+}
+
+// Arguments from the host, last first; a variable it passes by reference binds a ByRef parameter.
+void Interpreter::BindArgs(Frame& frame, const Procedure& procedure, DISPPARAMS& params) {
+  const UINT count = params.cArgs - params.cNamedArgs;
+  for (UINT i = 0; i < count; ++i) {
+    VARIANT& arg = params.rgvarg[params.cArgs - 1 - i];
+    if (!procedure.params[i].byVal && arg.vt == (VT_BYREF | VT_VARIANT) && arg.pvarVal) {
+      frame.refs[i] = arg.pvarVal;
+      continue;
+    }
+    frame.slots[i] = Plain(arg);
+  }
+}
+
 Var Interpreter::CallProcedure(Procedure& procedure, const std::vector<ExprPtr>& args, Frame& caller) {
   if (args.size() != procedure.params.size()) Raise(450, procedure.name);
   for (const auto& arg : args)
     if (!arg) Raise(450, procedure.name);
-  return RunProcedure(procedure, [&](Frame& frame) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-      const Expr& arg = *args[i];
-      if (!procedure.params[i].byVal && arg.kind == ExprKind::Name) {
-        if (VARIANT* variable = VariableRef(static_cast<const NameExpr&>(arg), caller, true)) {
-          frame.refs[i] = variable;
-          continue;
-        }
-      }
-      frame.slots[i] = Plain(Eval(arg, caller));
-    }
-  });
+  return RunProcedure(procedure, nullptr, [&](Frame& frame) { BindArgs(frame, procedure, args, caller); });
 }
 
-// Arguments from the host, last first; a variable it passes by reference binds a ByRef parameter.
 Var Interpreter::CallFromHost(Procedure& procedure, DISPPARAMS& params) {
-  const UINT count = params.cArgs - params.cNamedArgs;
-  if (count != procedure.params.size()) Raise(450, procedure.name);
-  return RunProcedure(procedure, [&](Frame& frame) {
-    for (UINT i = 0; i < count; ++i) {
-      VARIANT& arg = params.rgvarg[params.cArgs - 1 - i];
-      if (!procedure.params[i].byVal && arg.vt == (VT_BYREF | VT_VARIANT) && arg.pvarVal) {
-        frame.refs[i] = arg.pvarVal;
-        continue;
-      }
-      frame.slots[i] = Plain(arg);
+  if (params.cArgs - params.cNamedArgs != procedure.params.size()) Raise(450, procedure.name);
+  return RunProcedure(procedure, nullptr, [&](Frame& frame) { BindArgs(frame, procedure, params); });
+}
+
+// ---- objects of the script's classes ----
+
+Var Interpreter::NewObject(const NewExpr& expr, Frame& frame) {
+  try {
+    return NewObject(expr);
+  } catch (Error& error) {
+    Locate(error, frame.program, expr.line, expr.column);
+    throw;
+  }
+}
+
+Var Interpreter::NewObject(const NewExpr& expr) {
+  auto found = m_classes.find(expr.folded);
+  if (found == m_classes.end()) {
+    if (expr.folded != u"regexp") Raise(506, expr.name);
+    Var made;
+    made.vt = VT_DISPATCH;
+    made.pdispVal = NewRegExp(m_owner);
+    return made;
+  }
+  const ClassDecl& decl = *found->second;
+  Var made;
+  made.vt = VT_DISPATCH;
+  made.pdispVal = new Instance(m_owner, decl);  // the value takes the creation reference
+  auto& instance = static_cast<Instance&>(*made.pdispVal);
+  if (decl.initialize) RunMember(instance, *decl.initialize, MemberArgs{}, nullptr);
+  instance.Initialized();
+  return made;
+}
+
+// A member of the object a class's procedure runs for, named without "Me.".
+Var Interpreter::MeMember(const NameExpr& name, Frame& frame, WORD flags, const std::vector<ExprPtr>* args,
+                          const VARIANT* putValue) {
+  if (name.binding == Binding::Field && !args && !putValue)
+    return Plain(frame.me->Fields()[static_cast<std::size_t>(name.slot)]);
+  static const std::vector<ExprPtr> none;
+  return UseMember(*frame.me, name.slot, flags, MemberArgs{args ? args : &none, &frame}, putValue);
+}
+
+// A member of an object of the script's classes, named after a "."; `id` as MemberId found it.
+Var Interpreter::InstanceMember(Instance& instance, DISPID id, const std::u16string& name, WORD flags,
+                                const std::vector<ExprPtr>* args, Frame& frame, const VARIANT* putValue) {
+  if (id == DISPID_UNKNOWN) Raise(438, name);
+  static const std::vector<ExprPtr> none;
+  return UseMember(instance, id - 1, flags, MemberArgs{args ? args : &none, &frame}, putValue);
+}
+
+// The script's own objects called as themselves (a procedure reference, an object's default
+// member) run here, with the script's variables by reference. False for other objects.
+bool Interpreter::CallOwnObject(IDispatch* object, WORD flags, const std::vector<ExprPtr>* args, Frame& frame,
+                                const std::u16string& name, const VARIANT* putValue, Var& result) {
+  static const std::vector<ExprPtr> none;
+  if (ProcedureRef* reference = ProcedureRef::From(object);
+      reference && !putValue && reference->OwnerOf() == m_owner.get()) {
+    result = CallProcedure(reference->Target(), args ? *args : none, frame);
+    return true;
+  }
+  Instance* instance = Instance::From(object);
+  if (!instance || instance->OwnerOf() != m_owner.get()) return false;
+  if (instance->Decl().defaultMember < 0) Raise(438, name);
+  result = UseMember(*instance, instance->Decl().defaultMember, flags, MemberArgs{args ? args : &none, &frame}, putValue);
+  return true;
+}
+
+// A variable of the object, an element of it when it is an array, or its object's default
+// member called with the arguments.
+Var Interpreter::UseField(Instance& instance, const ClassDecl::Member& member, const MemberArgs& args,
+                          const VARIANT* putValue) {
+  VARIANT& field = instance.Fields()[static_cast<std::size_t>(member.field)];
+  if (args.Count() == 0) {
+    if (putValue) {
+      Store(field, Var(*putValue));
+      return Var();
     }
+    return Var(field);
+  }
+  if (field.vt & VT_ARRAY) {
+    VARIANT* element = nullptr;
+    if (args.code) {
+      element = Element(field, *args.code, *args.caller);
+    } else {
+      std::vector<LONG> indices;
+      for (std::size_t i = 0; i < args.Count(); ++i) indices.push_back(ToLong(args.host->rgvarg[args.host->cArgs - 1 - i]));
+      SAFEARRAY* array = field.parray;
+      if (!array || indices.size() != array->cDims) Raise(9);
+      element = SafeArrayElement(array, indices.data());
+      if (!element) Raise(9);
+    }
+    if (!putValue) return Var(*element);
+    Store(*element, Var(*putValue));
+    return Var();
+  }
+  if (IsObjectValue(field) && args.code) {
+    Var holder;
+    IDispatch* object = DispatchOf(field, holder);
+    const WORD flags = putValue ? DISPATCH_PROPERTYPUT : DISPATCH_PROPERTYGET | DISPATCH_METHOD;
+    return Invoke(object, DISPID_VALUE, flags, args.code, *args.caller, member.name, putValue);
+  }
+  Raise(13, member.name);
+}
+
+Var Interpreter::RunMember(Instance& instance, Procedure& procedure, const MemberArgs& args, const VARIANT* putValue) {
+  if (args.Count() + (putValue ? 1 : 0) != procedure.params.size()) Raise(450, procedure.name);
+  if (args.code)
+    for (const auto& arg : *args.code)
+      if (!arg) Raise(450, procedure.name);
+  return RunProcedure(procedure, &instance, [&](Frame& frame) {
+    if (args.code) BindArgs(frame, procedure, *args.code, *args.caller);
+    if (args.host) BindArgs(frame, procedure, *args.host);
+    if (putValue) frame.slots[procedure.params.size() - 1] = Plain(*putValue);  // the value assigned
   });
 }
 
-DISPID Interpreter::MemberId(const MemberExpr& member, IDispatch* object) {
-  if (member.lastObject.Get() == object && member.lastId != DISPID_UNKNOWN) return member.lastId;
+// Reading or calling a member runs its Get or its procedure; assigning runs its Let (Set for an
+// object given with Set, or when it has no Let).
+Var Interpreter::UseMember(Instance& instance, int index, WORD flags, const MemberArgs& args, const VARIANT* putValue) {
+  const ClassDecl::Member& member = instance.Decl().members[static_cast<std::size_t>(index)];
+  if (member.field >= 0) return UseField(instance, member, args, putValue);
+  if (putValue) {
+    const bool byReference = (flags & DISPATCH_PROPERTYPUTREF) != 0;
+    Procedure* assign = byReference ? (member.set ? member.set : member.let)
+                                    : (member.let ? member.let : IsObjectValue(*putValue) ? member.set : nullptr);
+    if (!assign) Raise(450, member.name);
+    RunMember(instance, *assign, args, putValue);
+    return Var();
+  }
+  Procedure* run = member.get ? member.get : member.method;
+  if (!run) Raise(438, member.name);
+  return RunMember(instance, *run, args, nullptr);
+}
+
+template <class Work>
+HRESULT Interpreter::RunForHost(Work&& work, EXCEPINFO* exception) {
+  if (m_engine.EntryDepth() == 0) return m_engine.RunEntry(work);
+  try {
+    work();
+    return S_OK;
+  } catch (Error& error) {
+    if (error.reported) return SCRIPT_E_REPORTED;
+    FillException(error, exception);
+  } catch (Abort&) {
+    return E_ABORT;  // the script that called is stopped as the call returns
+  } catch (std::bad_alloc&) {
+    Error error;
+    error.number = 7;
+    error.description = ErrorText(7);
+    FillException(error, exception);
+  }
+  return DISP_E_EXCEPTION;
+}
+
+HRESULT Interpreter::InvokeMember(Instance& instance, int member, WORD flags, DISPPARAMS& params, VARIANT* result,
+                                  EXCEPINFO* exception) {
+  const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
+  if (put && params.cArgs == 0) return DISP_E_BADPARAMCOUNT;
+  DISPPARAMS positional = params;
+  if (put) {
+    // The value assigned comes first in the list; the indices after it.
+    ++positional.rgvarg;
+    --positional.cArgs;
+    positional.cNamedArgs = 0;
+  }
+  CComPtr<IDispatch> keep(&instance);  // a call may drop the caller's last reference
+  return RunForHost(
+      [&] {
+        Var value = UseMember(instance, member, flags, MemberArgs{nullptr, nullptr, &positional},
+                              put ? orvex::com::Deref(&params.rgvarg[0]) : nullptr);
+        if (result) {
+          *result = value;  // the content moves over
+          VariantInit(&value);
+        }
+      },
+      exception);
+}
+
+HRESULT Interpreter::InvokeProcedure(Procedure& procedure, DISPPARAMS& params, VARIANT* result, EXCEPINFO* exception) {
+  return RunForHost(
+      [&] {
+        Var value = CallFromHost(procedure, params);
+        if (result) {
+          *result = value;
+          VariantInit(&value);
+        }
+      },
+      exception);
+}
+
+void Interpreter::Terminate(Instance& instance) {
+  Procedure& terminate = *instance.Decl().terminate;
+  auto run = [&] { RunMember(instance, terminate, MemberArgs{}, nullptr); };
+  if (m_engine.EntryDepth() == 0) {
+    m_engine.RunEntry(run);
+    return;
+  }
+  try {
+    run();
+  } catch (Error& error) {
+    if (!error.reported) m_engine.Report(error);
+  } catch (Abort&) {
+    // the engine remembers that time ran out: the running script stops at its next step
+  } catch (std::exception&) {
+    Error error;
+    error.number = 51;
+    error.description = ErrorText(51);
+    m_engine.Report(error);
+  }
+}
+
+// ---- code from text, and procedure references ----
+
+// What compiled code takes beside its text, per character: counted against the script memory
+// bound while the code lives, so that code made of a text of any size is refused at the bound
+// before it is compiled.
+constexpr std::size_t kCodeBytesPerChar = 32;
+
+Var Interpreter::EvalText(const std::u16string& text) {
+  Frame& frame = *m_builtinFrame;
+  const Charge code(text.size() * kCodeBytesPerChar);
+  Parser::Scope scope{frame.procedure, frame.me ? &frame.me->Decl() : nullptr};
+  ExprPtr expr;
+  try {
+    Parser parser(text, 0, [this](const std::u16string& folded) { return FindConstant(folded); });
+    expr = parser.ParseExpressionIn(scope);
+  } catch (const SyntaxError& syntax) {
+    Error error;
+    error.number = syntax.number;
+    error.description = syntax.description;
+    throw error;
+  }
+  try {
+    return Eval(*expr, frame);
+  } catch (Error& error) {
+    Unplace(error);
+    throw;
+  }
+}
+
+void Interpreter::ExecuteText(const std::u16string& text, bool global) {
+  Frame& frame = *m_builtinFrame;
+  Charge code(text.size() * kCodeBytesPerChar);
+  std::unique_ptr<Program> program;
+  try {
+    Parser parser(text, 0, [this](const std::u16string& folded) { return FindConstant(folded); });
+    program = global ? parser.Parse() : parser.ParseIn({frame.procedure, frame.me ? &frame.me->Decl() : nullptr});
+  } catch (const SyntaxError& syntax) {
+    Error error;
+    error.number = syntax.number;
+    error.description = syntax.description;
+    throw error;
+  }
+  program->source = text;
+  // A program that defines procedures or classes stays: they may be called after it ran.
+  Program* run = program.get();
+  Declare(*program, global || !frame.procedure);
+  if (!program->procedures.empty() || !program->classes.empty()) {
+    m_programs.push_back(std::move(program));
+    m_codeCharges.push_back(std::move(code));
+  }
+  try {
+    if (global || !frame.procedure) {
+      Frame top;
+      top.program = run;
+      top.optionExplicit = run->optionExplicit;
+      ExecBlock(run->body, top);
+    } else {
+      ExecBlock(run->body, frame);
+    }
+  } catch (Error& error) {
+    Unplace(error);
+    throw;
+  }
+}
+
+Var Interpreter::ProcedureReference(const std::u16string& name) {
+  auto found = m_procedures.find(FoldCase(name));
+  if (found == m_procedures.end()) Raise(5);
+  Var reference;
+  reference.vt = VT_DISPATCH;
+  reference.pdispVal = new ProcedureRef(m_owner, *found->second);
+  return reference;
+}
+
+// A member looked up once per place in the script and object (for an object of a script class,
+// once per class), with the reach of the code that names it: a class's own code sees the private
+// members of its objects.
+DISPID Interpreter::LookUpMember(const MemberExpr& member, IDispatch* object, const Frame& frame, Instance** instance) {
+  Instance* ours = Instance::From(object);
+  if (ours && ours->OwnerOf() == m_owner.get()) {
+    *instance = ours;
+    if (member.lastClass == &ours->Decl()) return member.lastClassId;
+    const int found = ours->MemberOf(FoldCase(member.name), frame.me ? &frame.me->Decl() : nullptr);
+    member.lastClass = &ours->Decl();
+    member.lastClassId = found < 0 ? DISPID_UNKNOWN : found + 1;
+    return member.lastClassId;
+  }
   const DISPID id = MemberId(object, member.name);
   member.lastObject = object;
   member.lastId = id;
@@ -887,6 +1277,10 @@ DISPID Interpreter::MemberId(IDispatch* object, const std::u16string& name) {
 Var Interpreter::Invoke(IDispatch* object, DISPID id, WORD flags, const std::vector<ExprPtr>* args, Frame& frame,
                         const std::u16string& name, const VARIANT* putValue) {
   if (id == DISPID_UNKNOWN) Raise(438, name);
+  if (id == DISPID_VALUE) [[unlikely]] {
+    Var own;
+    if (CallOwnObject(object, flags, args, frame, name, putValue, own)) return own;
+  }
   HostArgs call;
   const std::size_t count = (args ? args->size() : 0) + (putValue ? 1 : 0);
   call.values.resize(count);
@@ -929,19 +1323,13 @@ Var Interpreter::Invoke(IDispatch* object, DISPID id, WORD flags, const std::vec
     hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &call.params, putValue ? nullptr : &result,
                         &exception, nullptr);
   }
-  if (hr == DISP_E_EXCEPTION) {
-    Error error;
-    const SCODE scode = exception.scode;
-    error.number = exception.wCode ? exception.wCode
-                   : (static_cast<unsigned long>(scode) & 0xFFFF0000u) == 0x800A0000u ? (scode & 0xFFFF)
-                                                                                    : scode;
-    error.description = std::u16string(orvex::com::BstrView(exception.bstrDescription));
-    error.source = std::u16string(orvex::com::BstrView(exception.bstrSource));
+  if (m_engine.TimedOut()) {  // time ran out in code the object ran (a script class's, a search)
     SysFreeString(exception.bstrDescription);
     SysFreeString(exception.bstrSource);
     SysFreeString(exception.bstrHelpFile);
-    throw error;
+    throw Abort{};
   }
+  if (hr == DISP_E_EXCEPTION) RaiseException(exception);
   SysFreeString(exception.bstrDescription);
   SysFreeString(exception.bstrSource);
   SysFreeString(exception.bstrHelpFile);
@@ -962,7 +1350,12 @@ Var Interpreter::CallBuiltin(int builtin, const std::vector<ExprPtr>* args, Fram
   if (args) {
     values.reserve(args->size());
     for (const auto& arg : *args) {
-      if (!arg) Raise(449, name);
+      // An argument left out is one the function does without, unless it needs it.
+      if (!arg) {
+        if (static_cast<int>(values.size()) < function.minArgs) Raise(449, name);
+        values.push_back(Missing());
+        continue;
+      }
       // A variable is read where it is, as the host's methods read it: a copy of a large text or
       // array made only to ask its length would take as much memory again.
       if (arg->kind == ExprKind::Name)
@@ -978,6 +1371,7 @@ Var Interpreter::CallBuiltin(int builtin, const std::vector<ExprPtr>* args, Fram
   }
   const int count = static_cast<int>(values.size());
   if (count < function.minArgs || count > function.maxArgs) Raise(450, name);
+  m_builtinFrame = &frame;
   return function.function(*this, values);
 }
 

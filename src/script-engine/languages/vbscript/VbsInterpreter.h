@@ -7,6 +7,10 @@
 // procedure catches them at its statements, the rest reach the engine's entry, which reports
 // them. A script stopped at its time limit unwinds with Abort, which no handler catches and
 // which carries the place of the statement that was running.
+//
+// Objects of the script's classes and references to its procedures are dispatch objects
+// (VbsClass.h): the interpreter runs their procedures with the object as Me, directly when the
+// script calls them and through their dispatch interface when a host does.
 #pragma once
 
 #include <memory>
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "VbsAst.h"
+#include "VbsObject.h"
 
 class CVBScriptEngine;
 
@@ -34,8 +39,8 @@ class Interpreter {
   Interpreter(const Interpreter&) = delete;
   Interpreter& operator=(const Interpreter&) = delete;
 
-  // Declares what a parsed program defines (its global variables, constants and procedures;
-  // a procedure given again replaces the earlier one) and keeps the program.
+  // Declares what a parsed program defines (its global variables, constants, procedures and
+  // classes; a procedure given again replaces the earlier one) and keeps the program.
   Program& Register(std::unique_ptr<Program> program);
   void Run(Program& program);  // throws Error, Abort
 
@@ -60,8 +65,24 @@ class Interpreter {
   // Fills the place of an error that has none yet (line counted for the whole text).
   void Locate(Error& error, const Program* program, int line, int column) const;
 
+  // ---- what the built-ins that reach the running code do ----
+  // Eval, Execute (where the script calls them) and ExecuteGlobal.
+  Var EvalText(const std::u16string& text);
+  void ExecuteText(const std::u16string& text, bool global);
+  // GetRef: a reference to a global procedure.
+  Var ProcedureReference(const std::u16string& name);
+  const OwnerRef& OwnerHandle() const { return m_owner; }
+
+  // ---- objects of the script's classes and its procedure references, called by a host ----
+  HRESULT InvokeMember(Instance& instance, int member, WORD flags, DISPPARAMS& params, VARIANT* result,
+                       EXCEPINFO* exception);
+  HRESULT InvokeProcedure(Procedure& procedure, DISPPARAMS& params, VARIANT* result, EXCEPINFO* exception);
+  // Runs the object's Class_Terminate; its errors are reported, none leaves.
+  void Terminate(Instance& instance);
+
  private:
   struct Frame;
+  struct MemberArgs;
   enum class Flow { Normal, ExitDo, ExitFor, ExitProcedure };
 
   // statements
@@ -98,20 +119,55 @@ class Interpreter {
   // calls
   Var CallProcedure(Procedure& procedure, const std::vector<ExprPtr>& args, Frame& caller);
   template <class Bind>
-  Var RunProcedure(Procedure& procedure, Bind&& bind);
+  Var RunProcedure(Procedure& procedure, Instance* me, Bind&& bind);
+  // Binds a procedure's parameters to arguments of the script (variables by reference unless
+  // ByVal) or of a host (what it passes by reference).
+  void BindArgs(Frame& frame, const Procedure& procedure, const std::vector<ExprPtr>& args, Frame& caller);
+  void BindArgs(Frame& frame, const Procedure& procedure, DISPPARAMS& params);
+  // A member of an object of a script class, read, called or assigned as the flags say.
+  Var UseMember(Instance& instance, int member, WORD flags, const MemberArgs& args, const VARIANT* putValue);
+  Var UseField(Instance& instance, const ClassDecl::Member& member, const MemberArgs& args, const VARIANT* putValue);
+  Var RunMember(Instance& instance, Procedure& procedure, const MemberArgs& args, const VARIANT* putValue);
+  Var NewObject(const NewExpr& expr);
+  Var NewObject(const NewExpr& expr, Frame& frame);
+  // Out of the way of the loops that touch no object of the script's classes.
+  [[gnu::noinline]] Var MeMember(const NameExpr& name, Frame& frame, WORD flags, const std::vector<ExprPtr>* args,
+                                 const VARIANT* putValue);
+  [[gnu::noinline]] Var InstanceMember(Instance& instance, DISPID id, const std::u16string& name, WORD flags,
+                                       const std::vector<ExprPtr>* args, Frame& frame, const VARIANT* putValue);
+  [[gnu::noinline]] bool CallOwnObject(IDispatch* object, WORD flags, const std::vector<ExprPtr>* args, Frame& frame,
+                                       const std::u16string& name, const VARIANT* putValue, Var& result);
+  // Runs work for a host: inside an entry of the engine (which reports errors) when none is
+  // running, otherwise with errors handed back as the dispatch interface's exception.
+  template <class Work>
+  HRESULT RunForHost(Work&& work, EXCEPINFO* exception);
   Var Invoke(IDispatch* object, DISPID id, WORD flags, const std::vector<ExprPtr>* args, Frame& frame,
              const std::u16string& name, const VARIANT* putValue = nullptr);
   DISPID MemberId(IDispatch* object, const std::u16string& name);
-  DISPID MemberId(const MemberExpr& member, IDispatch* object);
+  // `instance` is set when the object is one of the script's classes.
+  DISPID MemberId(const MemberExpr& member, IDispatch* object, const Frame& frame, Instance** instance) {
+    *instance = nullptr;
+    if (member.lastObject.Get() == object && member.lastId != DISPID_UNKNOWN) return member.lastId;
+    return LookUpMember(member, object, frame, instance);
+  }
+  DISPID LookUpMember(const MemberExpr& member, IDispatch* object, const Frame& frame, Instance** instance);
   Var Index(const Var& array, const std::vector<ExprPtr>& args, Frame& frame);
   VARIANT* Element(VARIANT& array, const std::vector<ExprPtr>& args, Frame& frame);
   Var CallBuiltin(int builtin, const std::vector<ExprPtr>* args, Frame& frame, const std::u16string& name);
 
+  // Declares a program's names; `globals`: its global variables too (Execute's code keeps its
+  // variables where it runs).
+  void Declare(Program& program, bool globals);
+
   CVBScriptEngine& m_engine;
+  OwnerRef m_owner;
   std::vector<std::unique_ptr<Program>> m_programs;
+  std::vector<Charge> m_codeCharges;  // of the programs Execute and ExecuteGlobal keep
   std::vector<std::unique_ptr<Global>> m_globals;
   std::unordered_map<std::u16string, Global*> m_globalIndex;
   std::unordered_map<std::u16string, Procedure*> m_procedures;
+  std::unordered_map<std::u16string, ClassDecl*> m_classes;
+  Frame* m_builtinFrame = nullptr;  // where the running built-in was called
   // Identifiers for the host: one per global name ever asked for.
   std::vector<std::u16string> m_names;
   std::unordered_map<std::u16string, DISPID> m_ids;

@@ -12,6 +12,7 @@ struct CompileError {
 };
 
 const CompileError kCompileErrors[] = {
+    {28, "Out of stack space"},
     {1001, "Out of memory"},
     {1002, "Syntax error"},
     {1005, "Expected '('"},
@@ -49,11 +50,21 @@ const CompileError kCompileErrors[] = {
     {1044, "Cannot use parentheses when calling a Sub"},
     {1045, "Expected literal constant"},
     {1046, "Expected 'In'"},
-    {1048, "Class statements are not supported"},
-    {1050, "Nesting of statements or expressions is too deep"},
-    {1053, "Expected 'Error'"},
-    {1054, "Expected 'Resume Next' or 'GoTo 0'"},
+    {1047, "Expected 'Class'"},
+    {1048, "Must be defined inside a Class"},
+    {1049, "Expected Let or Set or Get in property declaration"},
+    {1050, "Expected 'Property'"},
+    {1051, "Number of arguments must be consistent across properties specification"},
+    {1052, "Cannot have multiple default property/method in a Class"},
+    {1053, "Class initialize or terminate do not have arguments"},
+    {1054, "Property set or let must have at least one argument"},
+    {1056, "'Default' can be specified only on 'Property' or 'Function' or 'Sub'"},
+    {1057, "'Default' specification must also specify 'Public'"},
+    {1058, "'Default' specification can only be on Property Get"},
 };
+
+// Nesting deeper than the parser and the interpreter recurse.
+constexpr int kTooDeep = 28;
 
 // Binary operators with their binding strength; all are left-associative.
 struct BinaryOperator {
@@ -245,11 +256,11 @@ void Parser::Finish(Expr& e) {
     default: break;
   }
   e.height = height + 1;
-  if (e.height > kMaxHeight) throw SyntaxError{1050, ErrorText(1050), e.line, e.column};
+  if (e.height > kMaxHeight) throw SyntaxError{kTooDeep, ErrorText(kTooDeep), e.line, e.column};
 }
 
 Parser::Depth::Depth(Parser& parser) : m_parser(parser) {
-  if (++m_parser.m_depth > kMaxNesting) m_parser.Fail(1050);
+  if (++m_parser.m_depth > kMaxNesting) m_parser.Fail(kTooDeep);
 }
 
 Parser::Parser(std::u16string_view source, int startingLine, ConstantLookup globalConstant)
@@ -323,8 +334,55 @@ std::unique_ptr<Program> Parser::Parse() {
     throw;
   }
   for (auto& procedure : m_program->procedures) procedure->optionExplicit = m_program->optionExplicit;
+  for (auto& decl : m_program->classes)
+    for (auto& procedure : decl->procedures) procedure->optionExplicit = m_program->optionExplicit;
   return std::move(m_program);
 }
+
+std::unique_ptr<Program> Parser::ParseIn(const Scope& scope) {
+  m_scope = scope;
+  std::unique_ptr<Program> program = Parse();
+  VisitBlock(program->body, [&](Expr& e) { BindScope(e); });
+  return program;
+}
+
+ExprPtr Parser::ParseExpressionIn(const Scope& scope) {
+  m_scope = scope;
+  m_program = std::make_unique<Program>();
+  ExprPtr expr;
+  try {
+    Advance();
+    SkipSeparators();
+    expr = ParseExpression();
+    SkipSeparators();
+    if (m_tok.kind != Tok::End) Fail(1025);
+  } catch (SyntaxError& error) {
+    if (error.description.empty()) error.description = ErrorText(error.number);
+    error.line += m_startingLine;
+    throw;
+  }
+  VisitExpr(expr.get(), [&](Expr& e) { BindScope(e); });
+  return expr;
+}
+
+// A name in code run where Execute or Eval is called: a local of the procedure there, or a
+// member of its object.
+void Parser::BindScope(Expr& e) const {
+  if (e.kind != ExprKind::Name) return;
+  auto& name = static_cast<NameExpr&>(e);
+  if (name.binding != Binding::Unbound) return;
+  if (m_scope.procedure) {
+    auto slot = m_scope.procedure->slots.find(name.folded);
+    if (slot != m_scope.procedure->slots.end()) {
+      name.binding = Binding::Local;
+      name.slot = slot->second;
+      return;
+    }
+  }
+  if (m_scope.owner) BindMember(e, *m_scope.owner);
+}
+
+bool Parser::MeAllowed() const { return (m_class && m_procedure) || (m_scope.owner && !m_procedure); }
 
 void Parser::ParseTopLevel() {
   SkipSeparators();
@@ -340,6 +398,7 @@ void Parser::ParseTopLevel() {
     bool isPublic = false;
     if (IsKeyword(Kw::Public) || IsKeyword(Kw::Private)) {
       const Kw after = Peek().kind == Tok::Name ? Peek().keyword : Kw::None;
+      if (after == Kw::Property) FailAt(1048, Peek());
       if (after == Kw::Sub || after == Kw::Function || after == Kw::Const) {
         Advance();
       } else {
@@ -347,10 +406,15 @@ void Parser::ParseTopLevel() {
       }
     }
     if (IsKeyword(Kw::Sub) || IsKeyword(Kw::Function)) {
-      ParseProcedure(IsKeyword(Kw::Function));
+      m_program->procedures.push_back(ParseProcedure(IsKeyword(Kw::Function) ? Procedure::Kind::Function
+                                                                               : Procedure::Kind::Sub));
       continue;
     }
-    if (IsKeyword(Kw::Class)) Fail(1048);
+    if (IsKeyword(Kw::Class) && !isPublic) {
+      ParseClass();
+      continue;
+    }
+    if (IsKeyword(Kw::Property)) Fail(1048);
     if (IsKeyword(Kw::Option)) Fail(1042);
     if (isPublic) {
       m_program->body.push_back(ParseDim(false));
@@ -379,17 +443,21 @@ void Parser::DeclareLocal(const std::u16string& name, const Token& at, bool read
     globals.push_back(name);
 }
 
-void Parser::ParseProcedure(bool isFunction) {
+// From the procedure's keyword (Sub, Function, Property) to its End line, which is consumed.
+std::unique_ptr<Procedure> Parser::ParseProcedure(Procedure::Kind kind) {
   const Token start = m_tok;
-  Advance();  // Sub / Function
+  Advance();  // Sub / Function / the Get, Let or Set after Property
   auto procedure = std::make_unique<Procedure>();
-  procedure->isFunction = isFunction;
+  procedure->kind = kind;
+  procedure->isFunction = kind == Procedure::Kind::Function || kind == Procedure::Kind::PropertyGet;
   procedure->line = start.line + m_startingLine;
+  procedure->owner = m_class;
   const Token nameToken = m_tok;
   procedure->name = ExpectName();
   procedure->folded = Fold(procedure->name);
-  for (const auto& other : m_program->procedures)
-    if (other->folded == procedure->folded) FailAt(1041, nameToken);
+  if (!m_class)
+    for (const auto& other : m_program->procedures)
+      if (other->folded == procedure->folded) FailAt(1041, nameToken);
   m_procedure = procedure.get();
   if (m_tok.kind == Tok::LParen) {
     Advance();
@@ -410,21 +478,178 @@ void Parser::ParseProcedure(bool isFunction) {
     }
     Expect(Tok::RParen, 1006);
   }
+  const bool assigns = kind == Procedure::Kind::PropertyLet || kind == Procedure::Kind::PropertySet;
+  if (assigns && procedure->params.empty()) FailAt(1054, nameToken);
   ExpectStatementEnd();
   const int savedDo = m_doDepth, savedFor = m_forDepth, savedWith = m_withDepth;
   m_doDepth = m_forDepth = m_withDepth = 0;
   ParseBlock(procedure->body, {Kw::End});
   m_doDepth = savedDo, m_forDepth = savedFor, m_withDepth = savedWith;
-  ExpectKeyword(Kw::End, isFunction ? 1015 : 1016);
-  ExpectKeyword(isFunction ? Kw::Function : Kw::Sub, isFunction ? 1015 : 1016);
-  if (isFunction) {  // the result's slot, named as the function
+  const bool property = kind != Procedure::Kind::Sub && kind != Procedure::Kind::Function;
+  const int missingEnd = property ? 1050 : kind == Procedure::Kind::Function ? 1015 : 1016;
+  ExpectKeyword(Kw::End, missingEnd);
+  ExpectKeyword(property ? Kw::Property : kind == Procedure::Kind::Function ? Kw::Function : Kw::Sub, missingEnd);
+  if (procedure->isFunction) {  // the result's slot, named as the function
     procedure->slots.emplace(procedure->folded, procedure->slotCount++);
     procedure->readOnly.push_back(false);
   }
   BindLocals(*procedure);
   m_procedure = nullptr;
-  m_program->procedures.push_back(std::move(procedure));
   ExpectStatementEnd();
+  return procedure;
+}
+
+// "Class Name" through "End Class": variables ("Dim", "Public", "Private"), Subs, Functions and
+// properties, each Public unless said Private, one of them the Default.
+void Parser::ParseClass() {
+  Advance();  // Class
+  const Token nameToken = m_tok;
+  auto decl = std::make_unique<ClassDecl>();
+  decl->name = ExpectName();
+  decl->folded = Fold(decl->name);
+  for (const auto& other : m_program->classes)
+    if (other->folded == decl->folded) FailAt(1041, nameToken);
+  ExpectStatementEnd();
+  m_class = decl.get();
+  for (;;) {
+    SkipSeparators();
+    if (m_tok.kind == Tok::End) Fail(1047);
+    if (IsKeyword(Kw::End)) {
+      Advance();
+      ExpectKeyword(Kw::Class, 1047);
+      break;
+    }
+    const Token at = m_tok;
+    const bool visibility = IsKeyword(Kw::Public) || IsKeyword(Kw::Private);
+    const bool isPublic = !IsKeyword(Kw::Private);
+    if (visibility) Advance();
+    bool isDefault = false;
+    if (visibility && m_tok.kind == Tok::Name && m_tok.keyword == Kw::None && Fold(m_tok.text) == u"default") {
+      if (!isPublic) Fail(1057);
+      isDefault = true;
+      Advance();
+    }
+    if (IsKeyword(Kw::Sub) || IsKeyword(Kw::Function)) {
+      const auto kind = IsKeyword(Kw::Function) ? Procedure::Kind::Function : Procedure::Kind::Sub;
+      AddMethod(*decl, ParseProcedure(kind), isPublic, isDefault, at);
+      continue;
+    }
+    if (IsKeyword(Kw::Property)) {
+      Advance();
+      Procedure::Kind kind = Procedure::Kind::PropertyGet;
+      if (IsKeyword(Kw::Let)) kind = Procedure::Kind::PropertyLet;
+      else if (IsKeyword(Kw::Set)) kind = Procedure::Kind::PropertySet;
+      else if (!IsKeyword(Kw::Get)) Fail(1049);
+      if (isDefault && kind != Procedure::Kind::PropertyGet) Fail(1058);
+      AddMethod(*decl, ParseProcedure(kind), isPublic, isDefault, at);
+      continue;
+    }
+    if (isDefault) Fail(1056);
+    if (!visibility && !IsKeyword(Kw::Dim)) Fail(1024);
+    if (IsKeyword(Kw::Dim)) Advance();
+    ParseFields(*decl, isPublic);
+    ExpectStatementEnd();
+  }
+  m_class = nullptr;
+  BindClass(*decl);
+  m_program->classes.push_back(std::move(decl));
+  ExpectStatementEnd();
+}
+
+// A class's variables: names, each with its bounds when it is an array.
+void Parser::ParseFields(ClassDecl& decl, bool isPublic) {
+  for (;;) {
+    const Token at = m_tok;
+    ClassDecl::Field field;
+    field.name = ExpectName();
+    if (m_tok.kind == Tok::LParen) {
+      field.isArray = true;
+      Advance();
+      while (m_tok.kind != Tok::RParen) {
+        ExprPtr bound = ParseExpression();
+        const Var value = FoldConstant(*bound);
+        if (value.vt != VT_I2 && value.vt != VT_I4) FailAt(1026, at);
+        field.bounds.push_back(value.vt == VT_I2 ? value.iVal : value.lVal);
+        if (field.bounds.size() > 60) Fail(kTooDeep);
+        if (m_tok.kind != Tok::Comma) break;
+        Advance();
+      }
+      Expect(Tok::RParen, 1006);
+    }
+    const std::u16string folded = Fold(field.name);
+    if (decl.index.count(folded)) FailAt(1041, at);
+    ClassDecl::Member member;
+    member.name = field.name;
+    member.isPublic = isPublic;
+    member.field = static_cast<int>(decl.fields.size());
+    decl.index.emplace(folded, static_cast<int>(decl.members.size()));
+    decl.members.push_back(std::move(member));
+    decl.fields.push_back(std::move(field));
+    if (m_tok.kind != Tok::Comma) return;
+    Advance();
+  }
+}
+
+// A procedure of a class under its name: a property's Get, Let and Set share one member.
+void Parser::AddMethod(ClassDecl& decl, std::unique_ptr<Procedure> procedure, bool isPublic, bool isDefault,
+                       const Token& at) {
+  Procedure* p = procedure.get();
+  decl.procedures.push_back(std::move(procedure));
+  const bool isEvent = p->folded == u"class_initialize" || p->folded == u"class_terminate";
+  if (isEvent) {
+    if (!p->params.empty()) FailAt(1053, at);
+    if (p->kind != Procedure::Kind::Sub) FailAt(1024, at);
+    (p->folded == u"class_initialize" ? decl.initialize : decl.terminate) = p;
+  }
+  auto found = decl.index.find(p->folded);
+  ClassDecl::Member* member = nullptr;
+  if (found == decl.index.end()) {
+    decl.index.emplace(p->folded, static_cast<int>(decl.members.size()));
+    decl.members.emplace_back();
+    member = &decl.members.back();
+    member->name = p->name;
+    member->isPublic = isPublic;
+  } else {
+    member = &decl.members[static_cast<std::size_t>(found->second)];
+  }
+  Procedure** place = nullptr;
+  switch (p->kind) {
+    case Procedure::Kind::Sub:
+    case Procedure::Kind::Function: place = &member->method; break;
+    case Procedure::Kind::PropertyGet: place = &member->get; break;
+    case Procedure::Kind::PropertyLet: place = &member->let; break;
+    case Procedure::Kind::PropertySet: place = &member->set; break;
+  }
+  const bool taken = *place || member->field >= 0 || (p->kind <= Procedure::Kind::Function ? member->get || member->let || member->set
+                                                                                            : member->method != nullptr);
+  if (taken) FailAt(1041, at);
+  *place = p;
+  // A property's assigning procedures take one argument more than its Get: the value.
+  const Procedure* get = member->get;
+  for (const Procedure* assign : {member->let, member->set})
+    if (get && assign && assign->params.size() != get->params.size() + 1) FailAt(1051, at);
+  if (isDefault) {
+    if (decl.defaultMember >= 0) FailAt(1052, at);
+    decl.defaultMember = decl.index.at(p->folded);
+  }
+}
+
+// Names in a class's procedures that are no local of theirs but a member of the class are that
+// member of the object the procedure runs for.
+void Parser::BindClass(ClassDecl& decl) {
+  for (auto& procedure : decl.procedures)
+    VisitBlock(procedure->body, [&](Expr& e) { BindMember(e, decl); });
+}
+
+void Parser::BindMember(Expr& e, const ClassDecl& decl) {
+  if (e.kind != ExprKind::Name) return;
+  auto& name = static_cast<NameExpr&>(e);
+  if (name.binding != Binding::Unbound) return;
+  auto found = decl.index.find(name.folded);
+  if (found == decl.index.end()) return;
+  const ClassDecl::Member& member = decl.members[static_cast<std::size_t>(found->second)];
+  name.binding = member.field >= 0 ? Binding::Field : Binding::ClassMember;
+  name.slot = member.field >= 0 ? member.field : found->second;
 }
 
 // Names declared in the procedure (wherever the declaration stands) are its slots. A function's
@@ -518,9 +743,10 @@ StmtPtr Parser::ParseStatement(bool singleLine) {
       statement->line = start.line;
       return statement;
     }
-    case Kw::Class: Fail(1048);
     case Kw::Option: Fail(1042);
-    case Kw::Me: Fail(1037);
+    case Kw::Me:
+      if (!MeAllowed()) Fail(1037);
+      return ParseAssignOrCall(false, false);
     default: Fail(1024);
   }
 }
@@ -696,12 +922,17 @@ StmtPtr Parser::ParseExit() {
       statement->what = ExitStmt::For;
       break;
     case Kw::Sub:
-      if (!m_procedure || m_procedure->isFunction) Fail(1039);
+      if (!m_procedure || m_procedure->kind != Procedure::Kind::Sub) Fail(1039);
       statement->what = ExitStmt::Sub;
       break;
     case Kw::Function:
-      if (!m_procedure || !m_procedure->isFunction) Fail(1039);
+      if (!m_procedure || m_procedure->kind != Procedure::Kind::Function) Fail(1039);
       statement->what = ExitStmt::Function;
+      break;
+    case Kw::Property:
+      if (!m_procedure || m_procedure->kind == Procedure::Kind::Sub || m_procedure->kind == Procedure::Kind::Function)
+        Fail(1039);
+      statement->what = ExitStmt::Property;
       break;
     default: Fail(1039);
   }
@@ -712,15 +943,15 @@ StmtPtr Parser::ParseExit() {
 StmtPtr Parser::ParseOnError() {
   auto statement = At<OnErrorStmt>(m_tok);
   Advance();
-  ExpectKeyword(Kw::Error, 1053);
+  ExpectKeyword(Kw::Error, 1002);
   if (IsKeyword(Kw::Resume)) {
     Advance();
-    ExpectKeyword(Kw::Next, 1054);
+    ExpectKeyword(Kw::Next, 1002);
     statement->resumeNext = true;
     return statement;
   }
-  ExpectKeyword(Kw::GoTo, 1054);
-  if (m_tok.kind != Tok::Number || m_tok.value.vt != VT_I2 || m_tok.value.iVal != 0) Fail(1054);
+  ExpectKeyword(Kw::GoTo, 1002);
+  if (m_tok.kind != Tok::Number || m_tok.value.vt != VT_I2 || m_tok.value.iVal != 0) Fail(1002);
   Advance();
   statement->resumeNext = false;
   return statement;
@@ -759,7 +990,7 @@ StmtPtr Parser::ParseDim(bool redim) {
       if (m_tok.kind != Tok::RParen) {
         for (;;) {
           item.bounds.push_back(ParseExpression());
-          if (item.bounds.size() > 60) Fail(1050);
+          if (item.bounds.size() > 60) Fail(kTooDeep);
           if (m_tok.kind != Tok::Comma) break;
           Advance();
         }
@@ -925,7 +1156,7 @@ void Parser::ParseArguments(std::vector<ExprPtr>& args, Tok close) {
     } else {
       args.push_back(ParseExpression());
     }
-    if (args.size() > 10000) Fail(1050);
+    if (args.size() > 10000) Fail(kTooDeep);
     if (m_tok.kind != Tok::Comma) break;
     Advance();
     if (atEnd()) {
@@ -1031,8 +1262,18 @@ ExprPtr Parser::ParsePrimary() {
         case Kw::Empty: break;
         case Kw::Null: literal->value = Var::Null(); break;
         case Kw::Nothing: literal->value = Var::Object(nullptr); break;
-        case Kw::Me: Fail(1037);
-        case Kw::New: Fail(1048);
+        case Kw::Me: {
+          if (!MeAllowed()) Fail(1037);
+          Advance();
+          return At<MeExpr>(start);
+        }
+        case Kw::New: {
+          Advance();
+          auto made = At<NewExpr>(start);
+          made->name = ExpectName();
+          made->folded = Fold(made->name);
+          return made;
+        }
         default: Fail(1023);
       }
       Advance();

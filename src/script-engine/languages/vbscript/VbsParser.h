@@ -14,12 +14,23 @@ namespace vbs {
 
 class Parser {
  public:
+  // Where code given to Execute or Eval runs.
+  struct Scope {
+    const Procedure* procedure = nullptr;  // whose locals the code may name
+    const ClassDecl* owner = nullptr;      // whose members the code may name, whose object Me is
+  };
+
   // `globalConstant` answers the value of a global constant declared by earlier code (for
   // constants defined in terms of others); it may be empty.
   using ConstantLookup = std::function<const Var*(const std::u16string& folded)>;
   Parser(std::u16string_view source, int startingLine, ConstantLookup globalConstant = {});
   // Throws SyntaxError.
   std::unique_ptr<Program> Parse();
+  // Statements for Execute: names at the top of the code that are locals of the scope's
+  // procedure, or members of its class, are those.
+  std::unique_ptr<Program> ParseIn(const Scope& scope);
+  // One expression, for Eval, named as ParseIn names.
+  ExprPtr ParseExpressionIn(const Scope& scope);
 
   static constexpr int kMaxNesting = 200;
   // The standard text of a compile error number.
@@ -41,7 +52,10 @@ class Parser {
 
   // statements
   void ParseTopLevel();
-  void ParseProcedure(bool isFunction);
+  std::unique_ptr<Procedure> ParseProcedure(Procedure::Kind kind);
+  void ParseClass();
+  void ParseFields(ClassDecl& decl, bool isPublic);
+  void AddMethod(ClassDecl& decl, std::unique_ptr<Procedure> procedure, bool isPublic, bool isDefault, const Token& at);
   // Statements until one of the stop keywords begins a statement (not consumed).
   void ParseBlock(Block& block, std::initializer_list<Kw> stops);
   StmtPtr ParseStatement(bool singleLine);
@@ -74,6 +88,10 @@ class Parser {
   // names
   void DeclareLocal(const std::u16string& name, const Token& at, bool readOnly);
   void BindLocals(Procedure& procedure);
+  static void BindClass(ClassDecl& decl);
+  static void BindMember(Expr& e, const ClassDecl& decl);
+  void BindScope(Expr& e) const;
+  bool MeAllowed() const;
   Var FoldConstant(const Expr& expr);
 
   struct Depth {
@@ -91,6 +109,8 @@ class Parser {
   ConstantLookup m_globalConstant;
   std::unique_ptr<Program> m_program;
   Procedure* m_procedure = nullptr;
+  ClassDecl* m_class = nullptr;
+  Scope m_scope;
   std::unordered_map<std::u16string, Var> m_topConstants;
   int m_depth = 0;
   int m_doDepth = 0;

@@ -43,10 +43,19 @@ const ErrorEntry kErrors[] = {
     {449, "Argument not optional"},
     {450, "Wrong number of arguments or invalid property assignment"},
     {451, "Object not a collection"},
+    {457, "This key is already associated with an element of this collection"},
     {500, "Variable is undefined"},
     {501, "Illegal assignment"},
     {505, "Invalid or unqualified reference"},
+    {506, "Class not defined"},
+    {5016, "Regular Expression object expected"},
+    {5017, "Syntax error in regular expression"},
+    {5018, "Unexpected quantifier"},
+    {5019, "Expected ']' in regular expression"},
+    {5020, "Expected ')' in regular expression"},
+    {5021, "Invalid range in character set"},
     {13000, "Unexpected error"},
+    {32811, "Element not found"},
 };
 
 bool IsIntegerType(VARTYPE t) { return t == VT_I2 || t == VT_I4 || t == VT_UI1 || t == VT_BOOL || t == VT_EMPTY; }
@@ -269,6 +278,21 @@ void RaiseHresult(HRESULT hr, std::u16string_view detail) {
   throw error;
 }
 
+void RaiseException(EXCEPINFO& exception) {
+  Error error;
+  const SCODE scode = exception.scode;
+  error.number = exception.wCode ? exception.wCode
+                 : (static_cast<unsigned long>(scode) & 0xFFFF0000u) == 0x800A0000u ? (scode & 0xFFFF)
+                                                                                  : scode;
+  error.description = std::u16string(orvex::com::BstrView(exception.bstrDescription));
+  error.source = std::u16string(orvex::com::BstrView(exception.bstrSource));
+  SysFreeString(exception.bstrDescription);
+  SysFreeString(exception.bstrSource);
+  SysFreeString(exception.bstrHelpFile);
+  exception = EXCEPINFO{};
+  throw error;
+}
+
 std::u16string ErrorText(long number) {
   for (const ErrorEntry& e : kErrors)
     if (e.number == number) return Widen(e.text);
@@ -292,9 +316,14 @@ Var ValueOf(const VARIANT& given) {
   if (v->punkVal->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&object)) != S_OK) Raise(438);
   Var result;
   DISPPARAMS none{nullptr, nullptr, 0, 0};
+  EXCEPINFO exception{};
   const HRESULT hr = object->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT,
-                                    DISPATCH_PROPERTYGET | DISPATCH_METHOD, &none, &result, nullptr, nullptr);
+                                    DISPATCH_PROPERTYGET | DISPATCH_METHOD, &none, &result, &exception, nullptr);
   object->Release();
+  if (hr == DISP_E_EXCEPTION) RaiseException(exception);  // what the default member raised
+  SysFreeString(exception.bstrDescription);
+  SysFreeString(exception.bstrSource);
+  SysFreeString(exception.bstrHelpFile);
   if (FAILED(hr)) Raise(438);
   if (result.IsObject()) Raise(438);  // a default member must give a plain value
   return result;

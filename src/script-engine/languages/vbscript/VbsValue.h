@@ -103,6 +103,8 @@ void AppendText(std::u16string& text, std::u16string_view more);
 // names: "Variable is undefined: 'x'").
 [[noreturn]] void Raise(long number, std::u16string_view detail = {});
 [[noreturn]] void RaiseHresult(HRESULT hr, std::u16string_view detail = {});
+// Raises the error a dispatch interface reported in `exception` (whose texts it frees).
+[[noreturn]] void RaiseException(EXCEPINFO& exception);
 // The standard text of a run-time error number ("" when there is none).
 std::u16string ErrorText(long number);
 

@@ -58,6 +58,10 @@ extern const IID IID_IDebugDocumentHost;
 // "JScript" (also "JavaScript") and "VBScript" (also "VBS").
 extern const CLSID CLSID_JScript;
 extern const CLSID CLSID_VBScript;
+// VBScript's regular expressions and dictionaries, served by the same library under the ProgIDs
+// "VBScript.RegExp" and "Scripting.Dictionary".
+extern const CLSID CLSID_VBScriptRegExp;
+extern const CLSID CLSID_ScriptingDictionary;
 
 struct IActiveScriptError : IUnknown {
   virtual HRESULT GetExceptionInfo(EXCEPINFO* info) = 0;

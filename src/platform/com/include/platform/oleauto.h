@@ -131,6 +131,19 @@ struct EXCEPINFO {
   SCODE scode;
 };
 
+// The enumerator a collection hands out for its DISPID_NEWENUM member: For Each walks it.
+extern const IID IID_IEnumVARIANT;
+struct IEnumVARIANT : IUnknown {
+  // Copies up to `count` values into `values` (which the caller clears); S_FALSE when fewer were left.
+  virtual HRESULT Next(ULONG count, VARIANT* values, ULONG* fetched) = 0;
+  virtual HRESULT Skip(ULONG count) = 0;
+  virtual HRESULT Reset() = 0;
+  virtual HRESULT Clone(IEnumVARIANT** copy) = 0;
+
+ protected:
+  ~IEnumVARIANT() = default;
+};
+
 // ---- system strings: length-counted UTF-16, NUL-terminated; a null BSTR is the empty text ----
 BSTR SysAllocString(const OLECHAR* text);
 BSTR SysAllocStringLen(const OLECHAR* text, UINT length);  // text may be null: uninitialised room

@@ -37,15 +37,24 @@
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL MessageBeep(UINT type);
+// A box asking for one line of text: the prompt, an edit that starts with `*text`, OK and Cancel.
+// True with the text as typed after OK (or Enter); false after Cancel (Escape, the close box).
+// `at` places its top-left corner (screen pixels); without it the box is centred on its owner.
+// A queued test answer is taken as the text typed, except "IDOK" (the text as it starts) and
+// "IDCANCEL".
+bool InputBox(HWND owner, LPCSTR prompt, LPCSTR caption, CString* text, const POINT* at = nullptr);
 
 namespace orvex {
 // The real box; until one is installed a box answers with its default button and logs its text.
 using MessageBoxHandler = std::function<int(HWND owner, LPCSTR text, LPCSTR caption, UINT type)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
+// The real input box, installed as the message box is; until then an input box is cancelled.
+using InputBoxHandler = std::function<bool(HWND owner, LPCSTR prompt, LPCSTR caption, CString* text, const POINT* at)>;
+void SetInputBoxHandler(InputBoxHandler handler);
 
 // What a modal thing (message box, common dialog, dialog, popup menu) asked, as tests see it.
 struct ModalQuestion {
-  CString kind;     // "MessageBox", "FileOpen", "FileSave", "Color", "Dialog", "Menu"
+  CString kind;     // "MessageBox", "InputBox", "FileOpen", "FileSave", "Color", "Dialog", "Menu"
   CString caption;
   CString text;
   CString choices;  // the buttons, filter or items offered, '|' between them
