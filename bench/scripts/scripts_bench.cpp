@@ -1,7 +1,8 @@
 // A script loop of one million reads of a label's Text property, in each language of the form
 // scripts, through the engine libraries as the application loads them: the Active Scripting
 // engine (JScript, VBScript) and the Python engine. And the cost of the script memory bound on
-// the Python interpreter's blocks, against the same loop in an interpreter without it.
+// the blocks of a loop in each language: the Python interpreter's against the same loop in an
+// interpreter without it, JScript's and VBScript's against the same engines with the bound off.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "IScript.h"
+#include "Memory/MemoryImpl.h"
 #include "StdLabelCtrl.h"
 #include "platform/dynlib.h"
 #include "unbounded_python.h"
@@ -87,9 +89,11 @@ void SetStringCounters(benchmark::State& state, double cpuSeconds) {
   state.counters["cpu_ns/string"] = cpuSeconds * 1e9 / strings;
 }
 
-// The loop while `engines` engines are open and each holds 5 MB.
-void BM_PythonBoundedAllocations(benchmark::State& state) {
-  HMODULE module = LoadLibrary(kPython.library);
+// The allocation loop of the language while `engines` engines of it are open and each holds 5 MB,
+// under the bound of `limit` megabytes ("ScriptMemoryLimit"; "0": the bound off).
+void TimeAllocations(benchmark::State& state, const Language& language, const char* limit, long expected) {
+  CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", limit);
+  HMODULE module = LoadLibrary(language.library);
   auto create = module ? reinterpret_cast<PFN_CreateScript>(GetProcAddress(module, "CreateScript")) : nullptr;
   auto destroy = module ? reinterpret_cast<PFN_DestroyScript>(GetProcAddress(module, "DestroyScript")) : nullptr;
   if (!create || !destroy) {
@@ -98,10 +102,13 @@ void BM_PythonBoundedAllocations(benchmark::State& state) {
   }
   std::vector<IScript*> engines;
   for (int i = 0; i < state.range(0); ++i) {
-    engines.push_back(create(kPython.name));
-    if (!engines.back() || !engines.back()->LoadScript(kAllocations) || !engines.back()->Run(nullptr))
+    engines.push_back(create(language.name));
+    if (!engines.back() || !engines.back()->LoadScript(language.code) || !engines.back()->Run(nullptr))
       state.SkipWithError("an engine did not load its script");
   }
+  // The Active Scripting engine fills the value the holder designates; the Python engine makes the
+  // holder designate its result.
+  const bool fills = std::strcmp(language.library, kPython.library) != 0;
   struct Call {
     IScript* engine;
     void* value;
@@ -109,21 +116,25 @@ void BM_PythonBoundedAllocations(benchmark::State& state) {
   } call{engines.front(), nullptr, 0};
   double cpuSeconds = 0;
   for (auto _ : state) {
+    call.value = fills ? call.engine->NewValue('s') : nullptr;
     cpuSeconds += TimeCall([](void* c) {
       auto* made = static_cast<Call*>(c);
       made->ran = made->engine->CallFunction("Make", nullptr, &made->value, nullptr);
     }, &call).cpuSeconds;
-    if (!call.ran) state.SkipWithError("the loop did not run");
-    if (call.value) {
-      if (call.engine->ValueToString(call.value) != CString::Formatted("%ld", kAllocationsResult))
-        state.SkipWithError("the loop made a wrong value");
-      call.engine->DeleteValue(call.value);
-      call.value = nullptr;
-    }
+    if (!call.ran || !call.value || call.engine->ValueToString(call.value) != CString::Formatted("%ld", expected))
+      state.SkipWithError("the loop made a wrong value");
+    if (call.value) call.engine->DeleteValue(call.value);
   }
   SetStringCounters(state, cpuSeconds);
   for (IScript* engine : engines)
     if (engine) destroy(engine);
+  CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "");
+}
+
+const Language kPythonAllocations = {"Nellwort.dll", "Python", kAllocations};
+
+void BM_PythonBoundedAllocations(benchmark::State& state) {
+  TimeAllocations(state, kPythonAllocations, "1024", kAllocationsResult);
 }
 
 // The same loop in the same interpreter library without the bound (a child process: see
@@ -142,11 +153,43 @@ void BM_PythonUnboundedAllocations(benchmark::State& state) {
   SetStringCounters(state, cpuSeconds);
 }
 
+// One million strings of a thousand characters made and dropped by a JScript and a VBScript loop
+// (each a block the bound counts: a Duktape string, a system string), while `engines` engines of
+// the language are open and each holds 5 MB. Bounded: the configured bound of 1024 MB; unbounded:
+// the bound off ("ScriptMemoryLimit" 0), where the engines count nothing.
+const Language kJScriptAllocations = {
+    "Tolvery.dll", "JScript",
+    "var ballast = ' '.repeat(5000000);\n"
+    "function Make() { var pad = ' '.repeat(1000), t; for (var i = 0; i < 1000000; i++) t = pad + i;"
+    " return t.length + ballast.length; }\n"};
+const Language kVBScriptAllocations = {"Tolvery.dll", "VBScript",
+                                       "ballast = Space(5000000)\nFunction Make()\n  pad = Space(1000)\n"
+                                       "  For i = 0 To 999999\n    t = pad & i\n  Next\n  Make = Len(t) + Len(ballast)\n"
+                                       "End Function\n"};
+constexpr long kActiveAllocationsResult = 5001006;
+
+void BM_JScriptBoundedAllocations(benchmark::State& state) {
+  TimeAllocations(state, kJScriptAllocations, "1024", kActiveAllocationsResult);
+}
+void BM_JScriptUnboundedAllocations(benchmark::State& state) {
+  TimeAllocations(state, kJScriptAllocations, "0", kActiveAllocationsResult);
+}
+void BM_VBScriptBoundedAllocations(benchmark::State& state) {
+  TimeAllocations(state, kVBScriptAllocations, "1024", kActiveAllocationsResult);
+}
+void BM_VBScriptUnboundedAllocations(benchmark::State& state) {
+  TimeAllocations(state, kVBScriptAllocations, "0", kActiveAllocationsResult);
+}
+
 BENCHMARK(BM_JScriptPropertyReads)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VBScriptPropertyReads)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PythonPropertyReads)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PythonUnboundedAllocations)->Arg(1)->Arg(24)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PythonBoundedAllocations)->Arg(1)->Arg(24)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_JScriptUnboundedAllocations)->Arg(1)->Arg(24)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_JScriptBoundedAllocations)->Arg(1)->Arg(24)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VBScriptUnboundedAllocations)->Arg(1)->Arg(24)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VBScriptBoundedAllocations)->Arg(1)->Arg(24)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

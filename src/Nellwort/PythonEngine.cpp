@@ -13,9 +13,9 @@
 #include "PyText.h"
 #include "ScriptClock.h"
 #include "ScriptErrorText.h"
-#include "ScriptMemory.h"
 #include "TraceSender.h"
 #include "TypeImpl.h"
+#include "platform/scriptmemory.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ CompiledScripts& Compiled() {
 
 }  // namespace
 
-CPythonEngine::CPythonEngine() : m_share(OpenScriptShare()) {
+CPythonEngine::CPythonEngine() : m_share(orvex::OpenScriptShare()) {
   m_moduleName.Format("Module%zx", reinterpret_cast<std::uintptr_t>(this));
   CGilGuard gil;
   FetchModule();
@@ -118,7 +118,7 @@ CPythonEngine::~CPythonEngine() {
   Py_CLEAR(m_module);
   PyGC_Collect();
   PyErr_Clear();
-  CloseScriptShare(m_share);
+  orvex::CloseScriptShare(m_share);
 }
 
 // The engine's module from the interpreter's module table, made empty when missing.

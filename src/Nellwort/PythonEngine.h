@@ -79,7 +79,7 @@ class CPythonEngine : public IScript {
   PyObject* m_module = nullptr;
   int m_ready = 1;
   int m_run = 0;
-  unsigned m_share;  // what this engine's scripts hold counts in it (ScriptMemory.h)
+  unsigned m_share;  // what this engine's scripts hold counts in it (platform/scriptmemory.h)
   std::map<std::string, PyObject*> m_objects;  // name (exact) -> its ImplPyOject
   // Functions the time limit stopped: a handler that ran into it would take that long at every
   // event, so it is not run again while the engine lives (a screen opened again has a new one).

@@ -14,6 +14,7 @@
 #include "Quillon/Log.h"
 #include "ScriptMemory.h"
 #include "ScriptRunLimit.h"
+#include "platform/scriptmemory.h"
 
 namespace {
 
@@ -279,7 +280,7 @@ bool BoundRecursionLimit() {
 
 CScriptRun::CScriptRun(unsigned share) : m_limitMs(RunLimitMs()) {
   UpdateScriptMemoryBound();
-  m_savedShare = EnterScriptShare(share);
+  m_savedShare = orvex::EnterScriptShare(share);
   std::lock_guard<std::mutex> hold(W().lock);
   ThreadRun& entry = Current();
   m_savedRun = entry.run;
@@ -302,7 +303,7 @@ CScriptRun::CScriptRun(unsigned share) : m_limitMs(RunLimitMs()) {
 bool CScriptRun::Finish() {
   if (m_finished) return m_stopped;
   m_finished = true;
-  EnterScriptShare(m_savedShare);
+  orvex::EnterScriptShare(m_savedShare);
   {
   std::lock_guard<std::mutex> hold(W().lock);
   ThreadRun& entry = Current();

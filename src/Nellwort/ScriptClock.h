@@ -33,7 +33,7 @@ void StartScriptWatchdog();
 constexpr long kMaxRecursionLimit = 5000;
 bool BoundRecursionLimit();
 
-// One entry into the interpreter by an engine whose memory counts in `share` (ScriptMemory.h);
+// One entry into the interpreter by an engine whose memory counts in `share` (platform/scriptmemory.h);
 // made and ended with the interpreter lock held.
 class CScriptRun {
  public:

@@ -7,6 +7,7 @@
 #include "Quillon/Log.h"
 #include "ScriptErrorText.h"
 #include "TraceSender.h"
+#include "platform/scriptmemory.h"
 
 namespace {
 
@@ -160,6 +161,8 @@ void CScriptMFC::ReportError(IActiveScriptError* error) {
 
 long ScriptTimeLimitMilliseconds() { return CMemoryImpl::GetScriptTimeLimitMs(); }
 
+void UpdateScriptMemoryLimit() { orvex::SetScriptMemoryLimit(CMemoryImpl::GetScriptMemoryLimitBytes()); }
+
 HRESULT CreateScriptEngine(LPCOLESTR language, IActiveScriptSite* site, IActiveScript** engine,
                            IActiveScriptParse** parse, IDispatch** global) {
   *engine = nullptr;
@@ -185,6 +188,7 @@ HRESULT CreateScriptEngine(LPCOLESTR language, IActiveScriptSite* site, IActiveS
     *global = nullptr;
     return hr;
   }
+  UpdateScriptMemoryLimit();
   // An endless loop in a script must not hang the program.
   IActiveScriptProperty* property = nullptr;
   if ((*engine)->QueryInterface(IID_IActiveScriptProperty, reinterpret_cast<void**>(&property)) == S_OK) {
@@ -200,6 +204,7 @@ HRESULT CreateScriptEngine(LPCOLESTR language, IActiveScriptSite* site, IActiveS
 
 HRESULT InvokeScriptFunction(IDispatch* global, LPCOLESTR name, VARIANT* arguments, long count, VARIANT* result) {
   if (!global || !name) return E_UNEXPECTED;
+  UpdateScriptMemoryLimit();
   std::u16string copy(orvex::com::OleView(name));
   LPOLESTR names[] = {copy.data()};
   DISPID id = DISPID_UNKNOWN;

@@ -191,6 +191,90 @@ TEST_F(ApplicationForms, ScreensThatTakeAllTheMemoryTheyCanLeaveRoomForTheNextAn
   m_pApp->CloseForm(again);
 }
 
+namespace {
+
+// Screens that keep what they take until their language's out-of-memory error, and loaders that
+// make a text of 2 MB as they load, in each language a form may choose.
+struct LanguageForms {
+  const char* language;
+  const char* hoard;   // script of the form "Hoard<language>"
+  const char* loader;  // script of the form "Loader<language>"
+};
+
+const LanguageForms kLanguageForms[] = {
+    {"0",
+     "kept = []\ndef HoardPython_OnLoad(self, arg):\n    try:\n        while True:\n            kept.append(' ' * 100000)\n"
+     "    except MemoryError:\n        Application.Trace('hoard holds %d' % len(kept))\n",
+     "def LoaderPython_OnLoad(self, arg):\n    Application.Trace('loader made %d' % len(' ' * 2000000))\n"},
+    {"2",
+     "var kept = [];\nfunction HoardJScript_OnLoad(self, arg) {\n  try {\n    for (;;) kept.push(' '.repeat(100000) + kept.length);\n"
+     "  } catch (e) {\n    Application.Trace('hoard holds ' + kept.length + ' ' + e.message);\n  }\n}\n",
+     "function LoaderJScript_OnLoad(self, arg) {\n  Application.Trace('loader made ' + ' '.repeat(2000000).length);\n}\n"},
+    {"1",
+     "Dim kept()\nSub HoardVBScript_OnLoad(self, arg)\n  ReDim kept(0)\n  On Error Resume Next\n  Do\n"
+     "    ReDim Preserve kept(UBound(kept) + 1)\n    kept(UBound(kept)) = Space(50000)\n  Loop Until Err.Number <> 0\n"
+     "  Application.Trace \"hoard holds \" & UBound(kept) & \" \" & Err.Description\nEnd Sub\n",
+     "Sub LoaderVBScript_OnLoad(self, arg)\n  Application.Trace \"loader made \" & Len(Space(1000000)) * 2\nEnd Sub\n"},
+};
+
+std::string ScriptForm(const std::string& name, const char* language, const char* script) {
+  return "<Form Name=\"" + name + "\" Width=\"200\" Height=\"80\" ScriptLanguage=\"" + language +
+         "\"><controls><self></self></controls><script><![CDATA[\n" + script + "]]></script></Form>";
+}
+
+const char* LanguageName(const char* number) {
+  return std::string(number) == "0" ? "Python" : std::string(number) == "2" ? "JScript" : "VBScript";
+}
+
+}  // namespace
+
+// Every script language a form may choose takes its memory from the one bound: screens in all
+// three languages, opened one after another and each taking all it can until its language's error,
+// leave 1, 5 and 12 of them open, and a screen in any language opened then still loads; closed,
+// they give all they held back.
+TEST_F(ApplicationForms, ScreensOfEveryLanguageTakeTheirMemoryFromOneBoundAndGiveItBack) {
+  BoundScriptMemoryOnly();
+  for (const LanguageForms& forms : kLanguageForms) {
+    const std::string language = LanguageName(forms.language);
+    WriteFile("Form/Hoard" + language + ".xml", ScriptForm("Hoard" + language, forms.language, forms.hoard));
+    WriteFile("Form/Loader" + language + ".xml", ScriptForm("Loader" + language, forms.language, forms.loader));
+  }
+  std::vector<IFormCtrl*> hoards;
+  int loaded = 0;
+  for (const int open : {1, 5, 12}) {
+    while (static_cast<int>(hoards.size()) < open) {
+      const std::string language = LanguageName(kLanguageForms[hoards.size() % 3].language);
+      hoards.push_back(OpenFormEx(m_pApp, m_hParent, ("Hoard" + language + ".xml").c_str()));
+      ASSERT_NE(hoards.back(), nullptr);
+      ASSERT_EQ(CountInLog("hoard holds "), static_cast<int>(hoards.size())) << language << ": " << LogText();
+    }
+    for (const LanguageForms& forms : kLanguageForms) {
+      const std::string language = LanguageName(forms.language);
+      IFormCtrl* loader = OpenFormEx(m_pApp, m_hParent, ("Loader" + language + ".xml").c_str());
+      ASSERT_NE(loader, nullptr);
+      EXPECT_EQ(CountInLog("loader made 2000000"), ++loaded) << language << " beside " << open << " greedy screens";
+      m_pApp->CloseForm(loader);
+    }
+  }
+  const std::vector<int> held = HoardsHeld(LogText());
+  for (int each : held) EXPECT_GT(each, 0) << LogText();
+  EXPECT_EQ(CountInLog("Out of memory"), 8) << "the JScript and VBScript screens meet their language's error";
+  for (IFormCtrl* hoard : hoards) m_pApp->CloseForm(hoard);
+
+  // Closed, the screens gave back what they held: the first three, opened again in their order,
+  // take as much as they did.
+  std::vector<IFormCtrl*> again;
+  for (std::size_t l = 0; l < 3; ++l) {
+    const std::string language = LanguageName(kLanguageForms[l].language);
+    again.push_back(OpenFormEx(m_pApp, m_hParent, ("Hoard" + language + ".xml").c_str()));
+    ASSERT_NE(again.back(), nullptr);
+    const std::vector<int> now = HoardsHeld(LogText());
+    ASSERT_EQ(now.size(), 13 + l) << LogText();
+    EXPECT_NEAR(now.back(), held[l], held[l] / 10) << language;
+  }
+  for (IFormCtrl* hoard : again) m_pApp->CloseForm(hoard);
+}
+
 TEST_F(ApplicationForms, AFormThatDoesNotOpenIsNeitherGivenNorKept) {
   EXPECT_EQ(OpenFormEx(m_pApp, m_hParent, "NoSuchForm.xml"), nullptr);
   EXPECT_EQ(m_pApp->GetForms()->GetSize(), 0);

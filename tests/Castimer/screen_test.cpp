@@ -341,11 +341,12 @@ TEST_F(ScreenTest, TheWindowMenuFindsAFloatedScreen) {
   });
   orvex::display::Click(main->m_hWnd, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
   orvex::display::PumpUntil([&] { Pump(); return ::GetActiveWindow() == dialog; }, 5000);
-  // The menu's own commands, then the floated screen.
-  ASSERT_GE(entries.size(), 5u);
+  // The menu's own commands, a separator, then the floated screen.
+  ASSERT_GE(entries.size(), 6u);
   EXPECT_EQ(entries[0], "&Cascade");
-  EXPECT_EQ(entries[3], "");
-  EXPECT_EQ(entries[4], title);
+  EXPECT_EQ(entries[3], "&Dual Screen Maximize\tCtrl+Shift+F11");
+  EXPECT_EQ(entries[4], "");
+  EXPECT_EQ(entries[5], title);
   EXPECT_EQ(::GetActiveWindow(), dialog) << "the chosen screen comes to the front";
   ::SendMessage(dialog, WM_CLOSE, 0, 0);
   Pump();

@@ -1,8 +1,8 @@
 // A form script that fails at run time, in each language: the trader clicks a button whose
-// handler calls a method the control does not have. The error reaches the screen's message
-// line (and the frame's message bar) with the form, the line, the column and the line's text;
-// no box stops the screen. The browser runs offline on a copy of the installation that holds
-// the three failing screens.
+// handler calls a method the control does not have, or one whose handler loops until the script
+// time limit stops it. The error reaches the screen's message line (and the frame's message bar)
+// with the form, the line, the column and the line's text; no box stops the screen. The browser
+// runs offline on a copy of the installation that holds the three failing screens.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,22 +31,41 @@ struct Failing {
   const char* language;  // as the form's ScriptLanguage names it
   int number;
   const char* code;      // TR code of the screen
-  const char* script;    // the failing call is on its third line
+  const char* script;    // the failing call is on its third line, the endless loop on `spinLine`
   const char* said;      // what the description names
   int column;            // where the error points on that line, from 1
+  int spinLine;
+  int spinColumn;
+  const char* spinText;  // what the loop's stop says, and the loop's line
 };
 
 const Failing kFailing[] = {
-    {"Python", 0, "0801", "def Go_OnClick(self):\n    Status.Text = 'clicked'\n    Status.NoSuchMethod(1)\n", "NoSuchMethod", 5},
-    {"JScript", 2, "0802", "function Go_OnClick(self) {\n  Status.Text = 'clicked';\n  Status.NoSuchMethod(1);\n}\n",
-     "NoSuchMethod", 10},
-    {"VBScript", 1, "0803", "Sub Go_OnClick(self)\n  Status.Text = \"clicked\"\n  Status.NoSuchMethod 1\nEnd Sub\n",
-     "NoSuchMethod", 3},
+    {"Python", 0, "0801",
+     "def Go_OnClick(self):\n    Status.Text = 'clicked'\n    Status.NoSuchMethod(1)\n"
+     "def Spin_OnClick(self):\n    while True: pass\n",
+     "NoSuchMethod", 5, 5, 5, "the script ran longer than its time limit and was stopped; Spin_OnClick is not run again : while True: pass"},
+    {"JScript", 2, "0802",
+     "function Go_OnClick(self) {\n  Status.Text = 'clicked';\n  Status.NoSuchMethod(1);\n}\n"
+     "function Spin_OnClick(self) {\n  for (;;) {}\n}\n",
+     "NoSuchMethod", 10, 6, 3, "The script ran longer than its time limit of 1 seconds and was stopped : for (;;) {}"},
+    {"VBScript", 1, "0803",
+     "Sub Go_OnClick(self)\n  Status.Text = \"clicked\"\n  Status.NoSuchMethod 1\nEnd Sub\n"
+     "Sub Spin_OnClick(self)\n  Do While True\n  Loop\nEnd Sub\n",
+     "NoSuchMethod", 3, 6, 3, "The script ran longer than its time limit of 1 seconds and was stopped : Do While True"},
 };
 
 std::string Read(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The trader's click on a button of the screen, and what it sets off.
+void ClickButton(IFormCtrl* form, const char* name) {
+  const HWND button = form->FindControl(name)->GetHwnd();
+  RECT rect;
+  ::GetClientRect(button, &rect);
+  orvex::display::Click(button, rect.right / 2, rect.bottom / 2);
+  Pump();
 }
 
 // The failing screens in the installation's form folder and menu.
@@ -59,6 +78,7 @@ void AddFailingScreens() {
         << "<Form Name=\"" << name << "\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"80\" Title=\"Failing " << f.language
         << "\" ScriptLanguage=\"" << f.number << "\">\n<controls>\n<self>\n"
         << "<Button Name=\"Go\" Left=\"8\" Top=\"8\" Width=\"80\" Height=\"24\" Text=\"Go\" TabOrder=\"1\"></Button>\n"
+        << "<Button Name=\"Spin\" Left=\"8\" Top=\"40\" Width=\"80\" Height=\"24\" Text=\"Spin\" TabOrder=\"2\"></Button>\n"
         << "<Label Name=\"Status\" Left=\"100\" Top=\"8\" Width=\"180\" Height=\"22\" Text=\"\"></Label>\n"
         << "</self>\n</controls>\n<script><![CDATA[" << f.script << "]]></script>\n</Form>\n";
     items += std::string("    <Item TrCode=\"") + f.code + "\" Title=\"" + name + "\" File=\"" + name +
@@ -79,7 +99,24 @@ class ScriptErrorTest : public testing::TestWithParam<Failing> {
   static void TearDownTestSuite() {
     if (::IsWindow(s_channel)) ::DestroyWindow(s_channel);
   }
-  void TearDown() override { CloseBrowser(); }
+  void TearDown() override {
+    CloseBrowser();
+    CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
+  }
+
+  // The browser started offline, and the screen of the TR code opened as the trader opens it; its
+  // view, null when either did not come.
+  static CCastimerView* StartAndOpen(const char* code) {
+    if (!StartOffline() || !GetMainFrame()) return nullptr;
+    Pump();
+    orvex::test::TakeMessageBoxTexts();
+    orvex::display::KeyPress(VK_F12);
+    Pump();
+    orvex::display::Text(code);
+    Pump();
+    const std::vector<CChildFrame*> children = castimer_test::Children(GetMainFrame());
+    return children.size() == 1 && children[0]->GetFormView()->GetForm() ? children[0]->GetFormView() : nullptr;
+  }
   static HWND s_channel;
 };
 HWND ScriptErrorTest::s_channel = nullptr;
@@ -88,26 +125,12 @@ HWND ScriptErrorTest::s_channel = nullptr;
 
 TEST_P(ScriptErrorTest, AFailedCallReachesTheScreensMessageLineWithItsPlace) {
   const Failing& f = GetParam();
-  ASSERT_TRUE(StartOffline());
-  CMainFrame* main = GetMainFrame();
-  ASSERT_NE(main, nullptr);
-  Pump();
-  orvex::test::TakeMessageBoxTexts();
-
   // The screen by its TR code, then a click on its button, as the trader does.
-  orvex::display::KeyPress(VK_F12);
-  Pump();
-  orvex::display::Text(f.code);
-  Pump();
-  ASSERT_EQ(castimer_test::Children(main).size(), 1u);
-  CCastimerView* view = castimer_test::Children(main)[0]->GetFormView();
+  CCastimerView* view = StartAndOpen(f.code);
+  ASSERT_NE(view, nullptr);
+  CMainFrame* main = GetMainFrame();
   IFormCtrl* form = view->GetForm();
-  ASSERT_NE(form, nullptr);
-  const HWND button = form->FindControl("Go")->GetHwnd();
-  RECT rect;
-  ::GetClientRect(button, &rect);
-  orvex::display::Click(button, rect.right / 2, rect.bottom / 2);
-  Pump();
+  ClickButton(form, "Go");
 
   // The handler ran up to the failing call.
   EXPECT_STREQ(form->FindControl("Status")->GetTypeInfo("Text")->GetPropText(form->FindControl("Status")), "clicked");
@@ -128,10 +151,9 @@ TEST_P(ScriptErrorTest, AFailedCallReachesTheScreensMessageLineWithItsPlace) {
   // Floated out of its frame, the screen shows the next failure on the line of its dialog.
   castimer_test::Children(main)[0]->SendMessage(WM_SYSCOMMAND, CChildFrame::ID_FLOATING);
   Pump();
-  const HWND dialog = ::GetAncestor(button, GA_ROOT);
+  const HWND dialog = ::GetAncestor(form->FindControl("Go")->GetHwnd(), GA_ROOT);
   ASSERT_NE(dialog, main->m_hWnd);
-  orvex::display::Click(button, rect.right / 2, rect.bottom / 2);
-  Pump();
+  ClickButton(form, "Go");
   // Sized from the item itself: an error text longer than any fixed buffer must not be cut or overrun.
   const HWND strip = ::GetDlgItem(dialog, 101);
   const LRESULT length = ::SendMessage(strip, CB_GETLBTEXTLEN, 0, 0);
@@ -140,6 +162,22 @@ TEST_P(ScriptErrorTest, AFailedCallReachesTheScreensMessageLineWithItsPlace) {
   ::SendMessage(strip, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(floated.data()));
   floated.resize(static_cast<size_t>(length));
   EXPECT_NE(floated.find(place), std::string::npos) << floated;
+}
+
+// A handler that loops until the script time limit stops it: the stop names the line that was
+// running and its text, in every language.
+TEST_P(ScriptErrorTest, AStoppedLoopIsNamedByTheLineThatRan) {
+  const Failing& f = GetParam();
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "1");
+  CCastimerView* view = StartAndOpen(f.code);
+  ASSERT_NE(view, nullptr);
+  ClickButton(view->GetForm(), "Spin");
+  CString line;
+  view->GetMessageLine().GetLBText(0, line);
+  const std::string expected = std::string("Script error in Failing ") + f.language + ", line " + std::to_string(f.spinLine) +
+                               ", column " + std::to_string(f.spinColumn) + ": " + f.spinText;
+  EXPECT_NE(std::string(line.GetString()).find(expected), std::string::npos) << line.GetString();
+  EXPECT_TRUE(::IsWindowEnabled(GetMainFrame()->m_hWnd));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLanguage, ScriptErrorTest, testing::ValuesIn(kFailing),
@@ -233,13 +271,7 @@ TEST_F(StoppedScriptTest, AWaitIsStoppedAtTheLimitAndAStoppedHandlerIsNotRunAgai
       << bar;
   CCtrlBase* status = form->FindControl("Status");
   const auto statusText = [status] { return std::string(status->GetTypeInfo("Text")->GetPropText(status).GetString()); };
-  const auto click = [form](const char* button) {
-    const HWND window = form->FindControl(button)->GetHwnd();
-    RECT rect;
-    ::GetClientRect(window, &rect);
-    orvex::display::Click(window, rect.right / 2, rect.bottom / 2);
-    Pump();
-  };
+  const auto click = [form](const char* button) { ClickButton(form, button); };
 
   click("Wait");
   EXPECT_EQ(statusText(), "waiting");

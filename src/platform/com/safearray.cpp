@@ -1,10 +1,13 @@
 // Safe arrays of variants. The elements lie in one block, the first dimension varying fastest;
-// the bounds are kept in declaration order.
+// the bounds are kept in declaration order. An array made for a running script counts against the
+// script memory bound (platform/scriptmemory.h) until it is destroyed, as do its elements' block
+// and what it grows by.
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "platform/oleauto.h"
+#include "platform/scriptmemory.h"
 
 namespace {
 
@@ -12,7 +15,7 @@ constexpr ULONG kMaxElements = 64u * 1024u * 1024u;  // 1.5 GB of variants: beyo
 
 SAFEARRAY* Allocate(UINT dims) {
   const std::size_t size = sizeof(SAFEARRAY) + (dims ? dims - 1 : 0) * sizeof(SAFEARRAYBOUND);
-  auto* array = static_cast<SAFEARRAY*>(std::calloc(1, size));
+  auto* array = static_cast<SAFEARRAY*>(orvex::AllocScriptBlock(orvex::CountingScriptShare(), size, true));
   if (!array) return nullptr;
   array->cDims = static_cast<USHORT>(dims);
   array->fFeatures = FADF_VARIANT;
@@ -42,9 +45,10 @@ SAFEARRAY* SafeArrayCreate(VARTYPE type, UINT dims, SAFEARRAYBOUND* bounds) {
   if (!array) return nullptr;
   std::memcpy(array->rgsabound, bounds, dims * sizeof(SAFEARRAYBOUND));
   if (count) {
-    array->pvData = std::calloc(count, sizeof(VARIANT));  // all-zero bytes are empty variants
+    // All-zero bytes are empty variants.
+    array->pvData = orvex::AllocScriptBlock(orvex::CountingScriptShare(), count * sizeof(VARIANT), true);
     if (!array->pvData) {
-      std::free(array);
+      orvex::FreeScriptBlock(array);
       return nullptr;
     }
   }
@@ -66,8 +70,8 @@ HRESULT SafeArrayDestroy(SAFEARRAY* array) {
   if (array->cLocks) return DISP_E_ARRAYISLOCKED;
   const ULONG count = SafeArrayCount(array);
   for (ULONG i = 0; i < count; ++i) VariantClear(&Elements(array)[i]);
-  std::free(array->pvData);
-  std::free(array);
+  orvex::FreeScriptBlock(array->pvData);
+  orvex::FreeScriptBlock(array);
   return S_OK;
 }
 
@@ -133,10 +137,10 @@ HRESULT SafeArrayRedim(SAFEARRAY* array, SAFEARRAYBOUND* lastBound) {
   // The last dimension varies slowest, so its elements sit at the end of the block.
   for (ULONG i = newCount; i < oldCount; ++i) VariantClear(&Elements(array)[i]);
   if (newCount == 0) {
-    std::free(array->pvData);
+    orvex::FreeScriptBlock(array->pvData);
     array->pvData = nullptr;
   } else if (newCount != oldCount) {
-    void* grown = std::realloc(array->pvData, newCount * sizeof(VARIANT));
+    void* grown = orvex::ReallocScriptBlock(orvex::CountingScriptShare(), array->pvData, newCount * sizeof(VARIANT));
     if (!grown) {
       last = saved;
       return E_OUTOFMEMORY;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/scriptmemory.h"
+
 namespace {
 
 constexpr int kPollInterval = 1000;  // loop turns between two looks at the clock
@@ -79,9 +81,12 @@ HRESULT CScriptError::GetSourceLineText(BSTR* line) {
 
 // ---- CScriptEngineBase ----
 
-CScriptEngineBase::CScriptEngineBase(bool caseSensitiveNames) : m_caseSensitive(caseSensitiveNames) {}
+CScriptEngineBase::CScriptEngineBase(bool caseSensitiveNames)
+    : m_caseSensitive(caseSensitiveNames), m_share(orvex::OpenScriptShare()) {}
 
-CScriptEngineBase::~CScriptEngineBase() = default;
+// The language has freed what it held (CloseLanguage, in the language's own destructor at the
+// latest): what is left in the share, held by the host, counts in the whole from now on.
+CScriptEngineBase::~CScriptEngineBase() { orvex::CloseScriptShare(m_share); }
 
 HRESULT CScriptEngineBase::QueryInterface(REFIID iid, void** object) {
   if (!object) return E_POINTER;
@@ -299,11 +304,15 @@ HRESULT CScriptEngineBase::SetProperty(DWORD property, VARIANT*, VARIANT* value)
   return S_OK;
 }
 
+// The report is the host's: it is made outside the share of the script, which may have taken all
+// it may hold (an out-of-memory error is reported whole).
 void CScriptEngineBase::ReportError(const ScriptErrorInfo& error) {
   if (!m_site) return;
+  const unsigned share = orvex::EnterScriptShare(0);
   CScriptError* report = new CScriptError(error);
   m_site->OnScriptError(report);
   report->Release();
+  orvex::EnterScriptShare(share);
 }
 
 HWND CScriptEngineBase::SiteWindow() {
@@ -320,7 +329,10 @@ HWND CScriptEngineBase::SiteWindow() {
 // ---- time limit ----
 
 CScriptEngineBase::CEntry::CEntry(CScriptEngineBase& engine)
-    : m_engine(engine), m_savedDeadline(engine.m_deadline), m_savedTimedOut(engine.m_timedOut) {
+    : m_engine(engine),
+      m_savedDeadline(engine.m_deadline),
+      m_savedTimedOut(engine.m_timedOut),
+      m_savedShare(orvex::EnterScriptShare(engine.m_share)) {
   m_engine.AddRef();  // a script may drop the host's last reference while it runs
   if (m_engine.m_site) m_engine.m_site->OnEnterScript();
   ++m_engine.m_entryDepth;
@@ -334,6 +346,7 @@ CScriptEngineBase::CEntry::~CEntry() {
   m_engine.m_deadline = m_savedDeadline;
   m_engine.m_timedOut = m_savedTimedOut;
   if (m_engine.m_site) m_engine.m_site->OnLeaveScript();
+  orvex::EnterScriptShare(m_savedShare);
   m_engine.Release();
 }
 
@@ -355,8 +368,11 @@ bool CScriptEngineBase::CheckClock() {
   return m_timedOut;
 }
 
-ScriptErrorInfo CScriptEngineBase::TimeLimitError(const std::u16string& source) const {
+ScriptErrorInfo CScriptEngineBase::TimeLimitError(const std::u16string& source, const ScriptErrorInfo& where) const {
   ScriptErrorInfo error;
+  error.line = where.line;
+  error.column = where.column;
+  error.lineText = where.lineText;
   error.scode = E_ABORT;
   error.source = source;
   char text[160];

@@ -6,7 +6,12 @@
 // The time limit counts the engine's own running time within one entry from the host (a call of
 // a script function, the running of parsed code); time spent in calls out to host objects does
 // not count, so a script that waits for a dialog or a server is not stopped for it. A script
-// that runs past the limit is stopped with an error report that no error handler can catch.
+// that runs past the limit is stopped with an error report that no error handler can catch,
+// placed where the script was running then.
+//
+// The memory of each engine counts in a share of the script memory bound of the process
+// (platform/scriptmemory.h), the bound every script engine's memory counts against: what the
+// engine holds, and what is made while one of its entries runs, until it is freed.
 #pragma once
 
 #include <cstdint>
@@ -100,6 +105,7 @@ class CScriptEngineBase : public IActiveScript, public IActiveScriptParse, publi
     CScriptEngineBase& m_engine;
     std::int64_t m_savedDeadline;
     bool m_savedTimedOut;
+    unsigned m_savedShare;
   };
   // A call out of the script into a host object: its time is not the script's.
   class CHostCall {
@@ -125,9 +131,11 @@ class CScriptEngineBase : public IActiveScript, public IActiveScriptParse, publi
   bool TimedOut() const { return m_timedOut; }
   // A coarse monotonic clock in milliseconds: cheap enough to read around every host call.
   static std::int64_t NowMs();
-  // The error a script stopped by the time limit reports.
-  ScriptErrorInfo TimeLimitError(const std::u16string& source) const;
+  // The error a script stopped by the time limit reports, placed where `where` is.
+  ScriptErrorInfo TimeLimitError(const std::u16string& source, const ScriptErrorInfo& where = {}) const;
   int EntryDepth() const { return m_entryDepth; }
+  // The engine's share of the script memory bound.
+  unsigned MemoryShare() const { return m_share; }
 
  protected:
   explicit CScriptEngineBase(bool caseSensitiveNames);
@@ -158,6 +166,7 @@ class CScriptEngineBase : public IActiveScript, public IActiveScriptParse, publi
   std::vector<std::unique_ptr<NamedItem>> m_items;
   std::vector<std::unique_ptr<CompiledCode>> m_pending;
   bool m_languageClosed = false;
+  unsigned m_share;
 
   long m_timeLimitMs = 0;
   int m_entryDepth = 0;

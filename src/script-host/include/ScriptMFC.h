@@ -60,15 +60,18 @@ class CScriptMFC : public CCmdTarget {
 // The time limit of one script run, in milliseconds: "ScriptTimeLimit" of the "Application"
 // configuration (seconds, default 10; 0 turns the limit off).
 long ScriptTimeLimitMilliseconds();
+// Takes the memory bound of every script of the process from "ScriptMemoryLimit" of the
+// "Application" configuration (megabytes, default 1024; 0 turns the bound off), as each run does.
+void UpdateScriptMemoryLimit();
 
 // What every host of a language engine does alike. Creates the engine of a language ProgID
-// with its site, its parser and its global namespace, and gives it the time limit; on failure
-// nothing is kept and the failing step's code is answered.
+// with its site, its parser and its global namespace, and gives it the time limit and the memory
+// bound; on failure nothing is kept and the failing step's code is answered.
 HRESULT CreateScriptEngine(LPCOLESTR language, IActiveScriptSite* site, IActiveScript** engine,
                            IActiveScriptParse** parse, IDispatch** global);
 // A site's answer to GetItemInfo for the object found under the name (null: not found): the
 // object with a new reference and, when asked, its class information.
 HRESULT AnswerItemInfo(IDispatch* object, DWORD mask, IUnknown** item, ITypeInfo** typeInfo);
-// Calls the global function of that name with the arguments (last first); S_FALSE when the
-// script has no such name.
+// Calls the global function of that name with the arguments (last first), under the memory bound
+// configured now; S_FALSE when the script has no such name.
 HRESULT InvokeScriptFunction(IDispatch* global, LPCOLESTR name, VARIANT* arguments, long count, VARIANT* result);

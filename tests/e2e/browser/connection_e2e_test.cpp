@@ -1,24 +1,29 @@
-// The browser as a trader sees it when the trading server goes away and comes back, under an X
-// display with a window manager (run_under_xvfb.sh): the real browser in this process on a copy
-// of the installation, the real channel manager and socket channel, and the test trading
-// server, each a process of its own on 127.0.0.1. The trader signs in by keys and opens the
-// quote board by its TR code; the server is killed and started again on the same port. What the
-// status bar and the screen's message line say is read from their windows, the board from its
-// pixels.
+// The browser as a trader sees it when the trading server goes away and comes back, or when
+// screens take all the memory their scripts may while prices are pushed, under an X display with
+// a window manager (run_under_xvfb.sh): the real browser in this process on a copy of the
+// installation, the real channel manager and socket channel, and the test trading server, each a
+// process of its own on 127.0.0.1. The trader signs in by keys and opens the quote board by its
+// TR code; the server is killed and started again on the same port. What the status bar and the
+// screen's message line say is read from their windows, the board from its pixels.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CastimerApp.h"
@@ -40,6 +45,7 @@
 #include "platform/surface.h"
 #include "platform/win.h"
 #include "support/NoProcessLeftBehind.h"
+#include "xscreen.h"
 
 namespace fs = std::filesystem;
 
@@ -539,5 +545,246 @@ TEST_F(ConnectionTest, AQuoteThatIsNeverAnsweredSaysSoOnTheQuoteScreen) {
   EXPECT_NE(MessageLines(quote).find("Wait Time Out"), std::string::npos) << MessageLines(quote);
   EXPECT_EQ(Server("asked QUOTE"), "ok asked QUOTE 1");
   orvex::display::CapturePng(main->m_hWnd, "quote-timed-out.png");
+  castimer_test::CloseBrowser();
+}
+
+namespace {
+
+// Screens whose Take button runs a script that doubles a text until it may take no more, in
+// each language a form may choose; what each says on its message line then, and the text of the
+// line that asked.
+struct Greedy {
+  const char* language;
+  int number;
+  const char* code;
+  const char* script;
+  const char* said;
+};
+
+const Greedy kGreedy[] = {
+    {"JScript", 2, "0811",
+     "var kept = 'x';\nfunction Take_OnClick(self) {\n  Status.Text = 'taking';\n  for (;;) kept = kept + kept;\n}\n",
+     ", line 4, column 3: Out of memory : for (;;) kept = kept + kept;"},
+    {"VBScript", 1, "0812",
+     "kept = \"x\"\nSub Take_OnClick(self)\n  Status.Text = \"taking\"\n  Do\n    kept = kept & kept\n  Loop\nEnd Sub\n",
+     ", line 5, column 17: Out of memory : kept = kept & kept"},
+    {"Python", 0, "0813",
+     "kept = ' '\ndef Take_OnClick(self):\n    global kept\n    Status.Text = 'taking'\n    while True:\n"
+     "        kept = kept + kept\n",
+     ", line 6, column 16: MemoryError : kept = kept + kept"},
+};
+
+// A screen whose button counts its clicks, where the user's hand clicks all along.
+const char kPingScript[] = "var clicks = 0;\nfunction Ping_OnClick(self) {\n  clicks++;\n  Count.Text = '' + clicks;\n}\n";
+
+void AddScreen(const std::string& name, const std::string& title, int language, const std::string& button,
+               const std::string& script) {
+  std::ofstream(fs::path("Form") / (name + ".xml"))
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<Form Name=\"" << name << "\" Left=\"0\" Top=\"0\" Width=\"320\" Height=\"80\" Title=\"" << title
+      << "\" ScriptLanguage=\"" << language << "\">\n<controls>\n<self>\n"
+      << "<Button Name=\"" << button << "\" Left=\"8\" Top=\"8\" Width=\"80\" Height=\"24\" Text=\"" << button
+      << "\" TabOrder=\"1\"></Button>\n"
+      << "<Label Name=\"" << (button == "Ping" ? "Count" : "Status")
+      << "\" Left=\"100\" Top=\"8\" Width=\"200\" Height=\"22\" Text=\"\"></Label>\n"
+      << "</self>\n</controls>\n<script><![CDATA[" << script << "]]></script>\n</Form>\n";
+}
+
+// The greedy screens, the clicking screen and the bundled script samples in the installation's
+// menu.
+void AddMemoryScreens() {
+  std::string items;
+  const auto item = [&items](const std::string& code, const std::string& name) {
+    items += "    <Item TrCode=\"" + code + "\" Title=\"" + name + "\" File=\"" + name + ".xml\" Kind=\"1\" Multi=\"1\"/>\n";
+  };
+  for (const Greedy& g : kGreedy) {
+    const std::string name = std::string("Greedy") + g.language;
+    AddScreen(name, std::string("Greedy ") + g.language, g.number, "Take", g.script);
+    item(g.code, name);
+  }
+  AddScreen("Ping", "Ping", 2, "Ping", kPingScript);
+  item("0814", "Ping");
+  item("0815", "ScriptSampleJScript");
+  item("0816", "ScriptSampleVBScript");
+  std::string menu = ReadFile("Data/MainMenu.xml");
+  menu.insert(menu.rfind("</MainMenu>"), "  <Folder Title=\"Memory\">\n" + items + "  </Folder>\n");
+  std::ofstream("Data/MainMenu.xml", std::ios::trunc) << menu;
+}
+
+// A value of /proc/self/status in kB ("VmRSS", "VmHWM").
+long StatusKb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(std::string(key) + ":", 0) == 0) return std::atol(line.c_str() + std::strlen(key) + 1);
+  return -1;
+}
+
+// The user's hand on the X display, clicking a point every quarter of a second (XTEST, so that
+// the clicks come while the browser is busy, as a user's would); held, it clicks no more until
+// let go.
+class ClickingHand {
+ public:
+  explicit ClickingHand(POINT at)
+      : m_thread([this, at] {
+          // The server takes the move before the click; a move waited for would wait for good once
+          // the pointer is there already.
+          const std::string click = "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1";
+          while (!m_stop) {
+            {
+              const std::lock_guard<std::mutex> holding(m_hold);
+              if (std::system(click.c_str()) == 0) ++m_clicks;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+          }
+        }) {}
+  ~ClickingHand() { Stop(); }
+  void Stop() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+  }
+  int Clicks() const { return m_clicks; }
+  std::mutex& Hold() { return m_hold; }
+
+ private:
+  std::atomic<bool> m_stop{false};
+  std::atomic<int> m_clicks{0};
+  std::mutex m_hold;
+  std::thread m_thread;
+};
+
+}  // namespace
+
+// Screens that take all the memory their scripts may, in JScript, VBScript and Python, while the
+// board is live and the user clicks another screen all along: each stops at the memory bound with
+// its language's error on its own message line, no run keeps the browser from the clicks for 2 s,
+// the process stays within the bound, and script screens opened after them run.
+TEST_F(ConnectionTest, ScreensThatTakeAllTheMemoryTheyMayStopAtTheBoundWhileTheBoardIsLive) {
+  ASSERT_STREQ(orvex::display::DriverName(), "x11") << "run under run_under_xvfb.sh";
+  ASSERT_TRUE(xscreen::Open());
+  AddMemoryScreens();
+  // A bound the greedy scripts fill in well under a second on a loaded machine: what a run copies
+  // grows with the bound (a text doubled), and the browser waits for each run.
+  CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "128");
+  struct Unbound {
+    ~Unbound() { CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", ""); }
+  } unbound;
+  CMainFrame* main = StartConnected();
+  ASSERT_NE(main, nullptr) << Pane(4).GetString() << castimer_test::LogText();
+  main->MoveWindow(0, 0, 1100, 1000);
+  Pump();
+
+  CCastimerView* board = Open("0303");
+  ASSERT_NE(board, nullptr);
+  const HWND grid = board->GetForm()->FindControl("Quotes")->GetHwnd();
+  ASSERT_TRUE(PumpUntil([&] { return Property(board->GetForm(), "Status", "Text").Find("Live") == 0; }, 20000))
+      << Property(board->GetForm(), "Status", "Text").GetString();
+  std::vector<CCastimerView*> greedy;
+  for (const Greedy& g : kGreedy) {
+    greedy.push_back(Open(g.code));
+    ASSERT_NE(greedy.back(), nullptr) << g.language;
+  }
+
+  // The clicked screen floats beside the main window, where no screen of the desktop covers it.
+  CCastimerView* ping = Open("0814");
+  ASSERT_NE(ping, nullptr);
+  IFormCtrl* pingForm = ping->GetForm();
+  const HWND pingButton = pingForm->FindControl("Ping")->GetHwnd();
+  ping->GetParentFrame()->SendMessage(WM_SYSCOMMAND, CChildFrame::ID_FLOATING);
+  Pump();
+  const HWND pingDialog = ::GetAncestor(pingButton, GA_ROOT);
+  ASSERT_NE(pingDialog, main->m_hWnd);
+  RECT floated;
+  ::GetWindowRect(pingDialog, &floated);
+  ::MoveWindow(pingDialog, 1200, 100, floated.right - floated.left, floated.bottom - floated.top, TRUE);
+  char pingTitle[128] = "";
+  ::GetWindowText(pingDialog, pingTitle, sizeof pingTitle);
+  xscreen::Box shown;
+  ASSERT_TRUE(PumpUntil([&] { return xscreen::Find(pingTitle, &shown) && shown.left >= 1100; }, 10000)) << pingTitle;
+  RECT button, dialog;
+  ::GetWindowRect(pingButton, &button);
+  ::GetWindowRect(pingDialog, &dialog);
+  const POINT pingAt{shown.left + (button.left - dialog.left) + 20, shown.top + (button.top - dialog.top) + 10};
+
+  // The longest the browser stays away from its messages: a click waits no longer for its answer.
+  std::chrono::steady_clock::duration longest{};
+  const auto pumping = [&](const std::function<bool()>& done, int timeoutMs) {
+    return PumpUntil(
+        [&] {
+          const auto start = Clock::now();
+          Pump();
+          longest = std::max(longest, Clock::now() - start);
+          return done();
+        },
+        timeoutMs);
+  };
+  const auto clicked = [&] { return Property(pingForm, "Count", "Text"); };
+  const long rssBefore = StatusKb("VmRSS");
+  std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+  ClickingHand hand(pingAt);
+  ASSERT_TRUE(pumping([&] { return clicked() == "1"; }, 20000)) << "the hand's first click was not answered";
+
+  // The main window in front again, its screen of `view` in front of the others, with the hand's
+  // clicks so far answered and no more coming meanwhile (the hand holds on while `work` runs).
+  const auto inFront = [&](CCastimerView* view, const std::function<void()>& work) {
+    const std::lock_guard<std::mutex> holding(hand.Hold());
+    const int sent = hand.Clicks();
+    ASSERT_TRUE(pumping([&] { return clicked() == std::to_string(sent).c_str(); }, 20000)) << "a click was not answered";
+    const HWND bar = main->GetStatusBar().m_hWnd;
+    RECT client;
+    ::GetClientRect(bar, &client);
+    orvex::display::Click(bar, 40, client.bottom / 2);
+    ASSERT_TRUE(pumping([&] { return ::GetActiveWindow() == main->m_hWnd; }, 10000)) << "the main window is not active";
+    if (view) main->MDIActivate(view->GetParentFrame());
+    Pump();
+    work();
+  };
+
+  for (std::size_t i = 0; i < std::size(kGreedy); ++i) {
+    const Greedy& g = kGreedy[i];
+    IFormCtrl* form = greedy[i]->GetForm();
+    const HWND take = form->FindControl("Take")->GetHwnd();
+    ASSERT_NO_FATAL_FAILURE(inFront(greedy[i], [] {}));
+    RECT client;
+    ::GetClientRect(take, &client);
+    orvex::display::Click(take, client.right / 2, client.bottom / 2);
+    const std::string place = std::string("Script error in Greedy ") + g.language;
+    EXPECT_TRUE(pumping([&] { return MessageLines(greedy[i]).find(place) != std::string::npos; }, 60000))
+        << g.language << ": " << MessageLines(greedy[i]);
+    const std::string said = MessageLines(greedy[i]);
+    EXPECT_EQ(Property(form, "Status", "Text"), "taking") << g.language;
+    EXPECT_NE(said.find(place + g.said), std::string::npos) << said;
+  }
+
+  // Script screens opened after them run: each says it is ready, and adds a price typed in.
+  for (const char* code : {"0815", "0816"}) {
+    CCastimerView* sample = nullptr;
+    ASSERT_NO_FATAL_FAILURE(inFront(nullptr, [&] { sample = Open(code); }));
+    ASSERT_NE(sample, nullptr) << code;
+    IFormCtrl* form = sample->GetForm();
+    EXPECT_EQ(Property(form, "Result", "Text").Find("Ready"), 0) << code << ": " << Property(form, "Result", "Text").GetString();
+    ASSERT_NO_FATAL_FAILURE(inFront(sample, [&] { TypeInto(form, "Input", "71500"); }));
+    EXPECT_TRUE(pumping([&] { return Property(form, "Total", "Text").Find("Sum 71500") == 0; }, 10000))
+        << code << ": " << Property(form, "Total", "Text").GetString() << " / " << MessageLines(sample);
+  }
+
+  hand.Stop();
+  const int sent = hand.Clicks();
+  EXPECT_TRUE(pumping([&] { return clicked() == std::to_string(sent).c_str(); }, 20000))
+      << clicked().GetString() << " of " << sent << " clicks answered";
+  const double longestSeconds = std::chrono::duration<double>(longest).count();
+  std::printf("%d clicks, the browser away from its messages for %.2f s at most; peak %ld MB over %ld MB\n", sent,
+              longestSeconds, (StatusKb("VmHWM") - rssBefore) / 1024, rssBefore / 1024);
+  EXPECT_LT(longestSeconds, 2.0);
+  EXPECT_LT(StatusKb("VmHWM") - rssBefore, (128 + 64) * 1024L) << "the scripts took more than the bound";
+
+  // The board stayed live all along.
+  EXPECT_EQ(Property(board->GetForm(), "Status", "Text").Find("Live"), 0) << Property(board->GetForm(), "Status", "Text").GetString();
+  EXPECT_TRUE(PumpUntil([&] { return PriceColumns(grid).coloured > 200; }, 5000)) << "the board shows no prices";
+  orvex::display::CapturePng(main->m_hWnd, "greedy-screens.png");
+  main->MDIActivate(greedy[0]->GetParentFrame());
+  Pump();
+  orvex::display::CapturePng(greedy[0]->GetParentFrame()->m_hWnd, "greedy-jscript.png");
+  orvex::display::CapturePng(pingDialog, "greedy-ping.png");
   castimer_test::CloseBrowser();
 }

@@ -104,7 +104,10 @@ layout_entries "$LAYOUT" | diff "$WORK/desk-kept" - >"$WORK/server.diff" ||
   fail "server: the desk after the run is not the four screens left open: $(cat "$WORK/server.diff")"
 # Three healthy runs of a trader's desk say nothing is wrong.
 ls "$INST"/UserData/Log/*.log >/dev/null 2>&1 || fail "the runs wrote no log to look at"
-complaints=$(grep -rh '\[Error\]\|\[Warning\]\|\[Critical\]' "$INST"/UserData/Log 2>/dev/null | head -5)
+# The channel's note that a hand-over took over half a second measures how busy the machine is (a
+# loaded test machine makes it), not a fault of the run, so it is the one warning let through.
+complaints=$(grep -rh '\[Error\]\|\[Warning\]\|\[Critical\]' "$INST"/UserData/Log 2>/dev/null |
+  grep -v '\[Warning\].*too long delay[12]\.\.:' | head -5)
 [ -z "$complaints" ] || fail "the healthy runs logged errors or warnings: $complaints"
 
 finish

@@ -127,6 +127,16 @@ TEST_F(JScript, EndlessLoopStopsAtTheTimeLimit) {
   ASSERT_EQ(js.site.errors.size(), 1u);
   EXPECT_NE(js.site.errors[0].description.find("time limit"), std::string::npos);
   EXPECT_EQ(Eval("1 + 1"), "2");
+  // The stop names the line that was running, in a function called by the host.
+  js.site.errors.clear();
+  ASSERT_TRUE(js.Run("var n = 0;\nfunction Spin() {\n  for (;;)\n    n++;\n}\n"));
+  EXPECT_EQ(js.Call("Spin"), "<failed>");
+  ASSERT_EQ(js.site.errors.size(), 1u);
+  EXPECT_NE(js.site.errors[0].description.find("time limit"), std::string::npos);
+  EXPECT_EQ(js.site.errors[0].scode, E_ABORT);
+  EXPECT_TRUE(js.site.errors[0].line == 2 || js.site.errors[0].line == 3) << js.site.errors[0].line;
+  EXPECT_EQ(js.site.errors[0].lineText, js.site.errors[0].line == 2 ? "  for (;;)" : "    n++;");
+  EXPECT_EQ(js.site.errors[0].column, static_cast<long>(js.site.errors[0].lineText.find_first_not_of(' ')));
 }
 
 TEST_F(JScript, ClosedEngineReleasesHostObjects) {

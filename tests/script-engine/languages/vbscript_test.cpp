@@ -386,6 +386,17 @@ TEST_F(VBScript, EndlessLoopStopsAtTheTimeLimit) {
   ASSERT_EQ(vbs.site.errors.size(), 1u);
   EXPECT_NE(vbs.site.errors[0].description.find("time limit"), std::string::npos);
   EXPECT_LT(elapsed, std::chrono::seconds(10));
+  // The stop names the statement that was running: the loop that did not end.
+  EXPECT_EQ(vbs.site.errors[0].line, 1u);
+  EXPECT_EQ(vbs.site.errors[0].lineText, "Do");
+  vbs.site.errors.clear();
+  ASSERT_TRUE(vbs.Run("Sub Spin()\n  x = 0\n  For i = 1 To 2000000000\n    x = x + 1\n  Next\nEnd Sub\n"));
+  EXPECT_EQ(vbs.Call("Spin"), "<failed>");
+  ASSERT_EQ(vbs.site.errors.size(), 1u);
+  EXPECT_EQ(vbs.site.errors[0].scode, E_ABORT);
+  EXPECT_EQ(vbs.site.errors[0].line, 2u);
+  EXPECT_EQ(vbs.site.errors[0].column, 2);
+  EXPECT_EQ(vbs.site.errors[0].lineText, "  For i = 1 To 2000000000");
   // The engine still runs the next script.
   EXPECT_EQ(Eval("1 + 1"), "2");
 }

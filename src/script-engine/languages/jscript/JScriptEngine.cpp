@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <new>
 #include <optional>
 
 #include "JsObjectDispatch.h"
+#include "platform/scriptmemory.h"
 
 namespace {
 
@@ -24,6 +26,11 @@ const char kStashHandler[] = "handler";
 const char kErrorMember[] = DUK_HIDDEN_SYMBOL("member");
 const char kStashObjects[] = "objects";
 const char kStashNames[] = "names";
+// The language's own text for memory the script may not have (JScript error 7), which Duktape
+// says as "alloc failed"; kept in the stash, so that naming it takes no memory.
+const char kOutOfMemory[] = "Out of memory";
+const char kAllocFailed[] = "alloc failed";
+const char kStashOutOfMemory[] = "outOfMemory";
 
 CJScriptEngine* EngineOf(duk_context* ctx) {
   duk_memory_functions functions{};
@@ -57,7 +64,8 @@ IDispatch* DispatchAt(duk_context* ctx, duk_idx_t index) {
 }
 
 // A JScript error number for the kind of a script error.
-WORD ErrorNumber(const std::string& name) {
+WORD ErrorNumber(const std::string& name, const std::string& message) {
+  if (message == kOutOfMemory) return 7;
   if (name == "SyntaxError") return 1002;
   if (name == "ReferenceError") return 5009;
   if (name == "TypeError") return 5007;
@@ -102,9 +110,14 @@ struct Arguments {
   DISPID putId = DISPID_PROPERTYPUT;
 
   Arguments(CJScriptEngine& engine, duk_context* ctx, duk_idx_t first, duk_idx_t count) : values(count) {
+    bool whole = true;
     for (duk_idx_t i = 0; i < count; ++i) {
       VariantInit(&values[count - 1 - i]);
-      engine.ToVariant(first + i, &values[count - 1 - i]);
+      whole = engine.ToVariant(first + i, &values[count - 1 - i]) && whole;
+    }
+    if (!whole) {
+      for (VARIANT& v : values) VariantClear(&v);
+      engine.ThrowOutOfMemory();
     }
     params.rgvarg = values.empty() ? nullptr : values.data();
     params.cArgs = static_cast<UINT>(count);
@@ -342,6 +355,31 @@ duk_ret_t ItemMemberAccess(duk_context* ctx) {
   return 1;
 }
 
+// The heap of an engine counts in the engine's share of the script memory bound: an allocation
+// past it fails, which Duktape turns into an error the script can catch, after collecting what it
+// can.
+void* HeapAlloc(void* udata, duk_size_t size) {
+  return orvex::AllocScriptBlock(static_cast<CJScriptEngine*>(udata)->MemoryShare(), size);
+}
+void* HeapRealloc(void* udata, void* block, duk_size_t size) {
+  return orvex::ReallocScriptBlock(static_cast<CJScriptEngine*>(udata)->MemoryShare(), block, size);
+}
+void HeapFree(void*, void* block) { orvex::FreeScriptBlock(block); }
+
+// Every error made passes here (the heap's errCreate): Duktape's failed allocation becomes the
+// language's "Out of memory". Made of what the heap already holds, so that it works when nothing
+// more can be had.
+duk_ret_t NameOutOfMemory(duk_context* ctx) {
+  if (duk_is_error(ctx, 0) && duk_get_prop_literal(ctx, 0, "message") && duk_is_string(ctx, -1) &&
+      std::strcmp(duk_get_string(ctx, -1), kAllocFailed) == 0) {
+    duk_push_heap_stash(ctx);
+    duk_get_prop_literal(ctx, -1, kStashOutOfMemory);
+    duk_put_prop_literal(ctx, 0, "message");
+  }
+  duk_set_top(ctx, 1);
+  return 1;
+}
+
 void FatalError(void*, const char* message) {
   std::fprintf(stderr, "JScript engine: fatal error: %s\n", message ? message : "");
   std::abort();
@@ -454,7 +492,7 @@ HRESULT CJScriptEngine::CreateInstance(REFIID iid, void** object) {
 }
 
 CJScriptEngine::CJScriptEngine() : CScriptEngineBase(true) {
-  m_ctx = duk_create_heap(nullptr, nullptr, nullptr, this, FatalError);
+  m_ctx = duk_create_heap(HeapAlloc, HeapRealloc, HeapFree, this, FatalError);
   if (m_ctx) Install();
 }
 
@@ -472,6 +510,12 @@ void CJScriptEngine::Install() {
   duk_put_prop_string(ctx, -2, kStashObjects);
   duk_push_array(ctx);
   duk_put_prop_string(ctx, -2, kStashNames);
+  duk_push_string(ctx, kOutOfMemory);
+  duk_put_prop_string(ctx, -2, kStashOutOfMemory);
+  duk_pop(ctx);
+  duk_get_global_literal(ctx, "Duktape");
+  duk_push_c_function(ctx, NameOutOfMemory, 1);
+  duk_put_prop_literal(ctx, -2, "errCreate");
   duk_pop(ctx);
 }
 
@@ -528,6 +572,8 @@ void CJScriptEngine::Throw(duk_errcode_t kind, const char* message, std::string_
   __builtin_unreachable();  // Duktape throws a C++ exception here
 }
 
+void CJScriptEngine::ThrowOutOfMemory() { Throw(DUK_ERR_ERROR, kOutOfMemory); }
+
 HRESULT CJScriptEngine::RunProtected(const std::function<void(duk_context*)>& work, bool asEntry) {
   if (!m_ctx) return E_UNEXPECTED;
   AddRef();  // the work may release the host's last reference
@@ -545,10 +591,11 @@ HRESULT CJScriptEngine::RunProtected(const std::function<void(duk_context*)>& wo
       const_cast<std::function<void(duk_context*)>*>(&work), 0, 1);
   HRESULT hr = S_OK;
   if (rc != DUK_EXEC_SUCCESS) {
+    // A run stopped at the time limit is placed where the error of the stop was last thrown.
     if (TimedOut())
-      ReportError(TimeLimitError(kRuntimeSource));
+      ReportError(TimeLimitError(kRuntimeSource, ErrorOf(-1, false, 0)));
     else
-      ReportValue(-1, false, 0);
+      ReportError(ErrorOf(-1, false, 0));
     hr = SCRIPT_E_REPORTED;
   }
   if (m_ctx) duk_set_top(ctx, top);
@@ -595,15 +642,16 @@ LONG ErrorColumn(const std::u16string& lineText, const std::string& member, cons
 
 }  // namespace
 
-// Reports the error value at `index`: its kind, text, line, column and the text of that line.
-void CJScriptEngine::ReportValue(duk_idx_t index, bool compiling, ULONG startingLine, const std::u16string* compiled) {
+// The error value at `index`: its kind, text, line, column and the text of that line.
+ScriptErrorInfo CJScriptEngine::ErrorOf(duk_idx_t index, bool compiling, ULONG startingLine,
+                                        const std::u16string* compiled) {
   duk_context* ctx = m_ctx;
   index = duk_normalize_index(ctx, index);
   struct Read {
     duk_idx_t index;
-    std::string name, text, file, member;
+    std::string name, text, message, file, member;
     int line = 0;
-  } read{index, {}, {}, {}, {}, 0};
+  } read{index, {}, {}, {}, {}, {}, 0};
   // Reading an error may run getters of a thrown object: protected as well.
   duk_safe_call(
       ctx,
@@ -615,6 +663,8 @@ void CJScriptEngine::ReportValue(duk_idx_t index, bool compiling, ULONG starting
         if (duk_is_object(c, r.index)) {
           duk_get_prop_string(c, r.index, "name");
           if (duk_is_string(c, -1)) r.name = duk_get_string(c, -1);
+          duk_get_prop_string(c, r.index, "message");
+          if (duk_is_string(c, -1)) r.message = duk_get_string(c, -1);
           duk_get_prop_string(c, r.index, "lineNumber");
           r.line = duk_get_int(c, -1);
           duk_get_prop_string(c, r.index, "fileName");
@@ -626,9 +676,10 @@ void CJScriptEngine::ReportValue(duk_idx_t index, bool compiling, ULONG starting
       },
       &read, 0, 0);
   ScriptErrorInfo error;
-  error.code = ErrorNumber(compiling ? "SyntaxError" : read.name);
+  error.code = ErrorNumber(compiling ? "SyntaxError" : read.name, read.message);
   error.scode = MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, error.code);
   error.source = compiling ? kCompileSource : kRuntimeSource;
+  if (error.code == 7) read.text = kOutOfMemory;  // said as the language says it
   error.description = JsToUtf16(read.text.data(), read.text.size());
   ULONG start = startingLine;
   const std::u16string* source = compiling ? compiled : SourceOf(read.file, start);
@@ -648,7 +699,7 @@ void CJScriptEngine::ReportValue(duk_idx_t index, bool compiling, ULONG starting
       error.column = ErrorColumn(error.lineText, read.member, read.text);
     }
   }
-  ReportError(error);
+  return error;
 }
 
 HRESULT CJScriptEngine::Compile(std::u16string_view code, ULONG startingLine, std::unique_ptr<CompiledCode>& compiled) {
@@ -661,7 +712,7 @@ HRESULT CJScriptEngine::Compile(std::u16string_view code, ULONG startingLine, st
   duk_push_string(ctx, unit->key.c_str());
   if (duk_pcompile_lstring_filename(ctx, 0, text.data(), text.size()) != 0) {
     const std::u16string compiled(code);
-    ReportValue(-1, true, startingLine, &compiled);
+    ReportError(ErrorOf(-1, true, startingLine, &compiled));
     duk_set_top(ctx, top);
     return OLESCRIPT_E_SYNTAX;
   }
@@ -821,16 +872,16 @@ void CJScriptEngine::PushVariant(const VARIANT& given) {
     duk_push_undefined(ctx);
 }
 
-void CJScriptEngine::ToVariant(duk_idx_t index, VARIANT* out) {
+bool CJScriptEngine::ToVariant(duk_idx_t index, VARIANT* out) {
   duk_context* ctx = m_ctx;
   VariantInit(out);
   index = duk_normalize_index(ctx, index);
   switch (duk_get_type(ctx, index)) {
-    case DUK_TYPE_NULL: out->vt = VT_NULL; return;
+    case DUK_TYPE_NULL: out->vt = VT_NULL; return true;
     case DUK_TYPE_BOOLEAN:
       out->vt = VT_BOOL;
       out->boolVal = duk_get_boolean(ctx, index) ? VARIANT_TRUE : VARIANT_FALSE;
-      return;
+      return true;
     case DUK_TYPE_NUMBER: {
       const double number = duk_get_number(ctx, index);
       if (number >= -2147483648.0 && number <= 2147483647.0 && number == std::trunc(number) &&
@@ -841,19 +892,21 @@ void CJScriptEngine::ToVariant(duk_idx_t index, VARIANT* out) {
         out->vt = VT_R8;
         out->dblVal = number;
       }
-      return;
+      return true;
     }
     case DUK_TYPE_STRING: {
+      const std::u16string text = StringAt(ctx, index);
+      out->bstrVal = orvex::com::AllocBstr(text);
+      if (!out->bstrVal && !text.empty()) return false;
       out->vt = VT_BSTR;
-      out->bstrVal = orvex::com::AllocBstr(StringAt(ctx, index));
-      return;
+      return true;
     }
     case DUK_TYPE_OBJECT: {
       if (IDispatch* object = DispatchAt(ctx, index)) {
         object->AddRef();
         out->vt = VT_DISPATCH;
         out->pdispVal = object;
-        return;
+        return true;
       }
       if (duk_is_function(ctx, index) == 0 && duk_is_array(ctx, index) == 0) {
         duk_get_global_string(ctx, "Date");
@@ -869,15 +922,15 @@ void CJScriptEngine::ToVariant(duk_idx_t index, VARIANT* out) {
             out->date = date;
           }
           duk_pop(ctx);
-          return;
+          return true;
         }
       }
       out->vt = VT_DISPATCH;
       out->pdispVal = CJsObjectDispatch::Create(*this, index, false);
       if (!out->pdispVal) out->vt = VT_EMPTY;
-      return;
+      return true;
     }
-    default: return;  // undefined, buffers and pointers are empty
+    default: return true;  // undefined, buffers and pointers are empty
   }
 }
 

@@ -29,7 +29,10 @@ class CJScriptEngine final : public CScriptEngineBase {
 
   // ---- values between script and host (inside protected calls) ----
   void PushVariant(const VARIANT& value);
-  void ToVariant(duk_idx_t index, VARIANT* out);
+  // False, with `out` empty, when the value's text could not be had (the script memory bound).
+  bool ToVariant(duk_idx_t index, VARIANT* out);
+  // Throws the language's out-of-memory error from a C function.
+  [[noreturn]] void ThrowOutOfMemory();
   void PushDispatch(IDispatch* object);
 
   // ---- entries from the host ----
@@ -72,7 +75,7 @@ class CJScriptEngine final : public CScriptEngineBase {
   struct Code;
   void Install();
   // `compiled`: the text being compiled, for an error of its compilation.
-  void ReportValue(duk_idx_t index, bool compiling, ULONG startingLine, const std::u16string* compiled = nullptr);
+  ScriptErrorInfo ErrorOf(duk_idx_t index, bool compiling, ULONG startingLine, const std::u16string* compiled = nullptr);
   const std::u16string* SourceOf(const std::string& file, ULONG& startingLine) const;
 
   duk_context* m_ctx = nullptr;

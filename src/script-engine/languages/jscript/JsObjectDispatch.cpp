@@ -160,7 +160,7 @@ HRESULT CJsObjectDispatch::InvokeEx(DISPID id, LCID, WORD flags, DISPPARAMS* par
           answer = DISP_E_MEMBERNOTFOUND;
           return;
         }
-        if (result) engine.ToVariant(-1, result);
+        if (result && !engine.ToVariant(-1, result)) engine.ThrowOutOfMemory();
       },
       (flags & DISPATCH_METHOD) != 0);
   if (FAILED(hr)) {

@@ -152,7 +152,7 @@ void CVBScriptEngine::CloseLanguage() {
   interpreter.reset();
 }
 
-void CVBScriptEngine::Report(const vbs::Error& error) {
+ScriptErrorInfo CVBScriptEngine::InfoOf(const vbs::Error& error) {
   ScriptErrorInfo info;
   info.code = static_cast<WORD>(error.number > 0 && error.number < 0x10000 ? error.number : error.number & 0xFFFF);
   info.scode = error.number > 0 && error.number < 0x10000 ? MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, error.number)
@@ -162,7 +162,13 @@ void CVBScriptEngine::Report(const vbs::Error& error) {
   info.line = error.line >= 0 ? static_cast<ULONG>(error.line) : 0;
   info.column = error.column >= 0 ? error.column : 0;
   info.lineText = error.lineText;
-  ReportError(info);
+  return info;
+}
+
+void CVBScriptEngine::Report(const vbs::Error& error) { ReportError(InfoOf(error)); }
+
+void CVBScriptEngine::Report(const vbs::Abort& abort) {
+  ReportError(TimeLimitError(u"VBScript runtime error", InfoOf(abort.where)));
 }
 
 HRESULT CVBScriptEngine::Compile(std::u16string_view code, ULONG startingLine, std::unique_ptr<CompiledCode>& compiled) {
@@ -222,8 +228,8 @@ void CVBScriptEngine::Execute(CompiledCode& code) {
     interpreter->Run(*program);
   } catch (vbs::Error& error) {
     if (!error.reported) Report(error);
-  } catch (vbs::Abort&) {
-    ReportError(TimeLimitError(u"VBScript runtime error"));
+  } catch (vbs::Abort& abort) {
+    Report(abort);
   } catch (std::exception&) {
     vbs::Error error;
     error.number = 51;

@@ -18,6 +18,8 @@ class CVBScriptEngine final : public CScriptEngineBase {
   template <class Work>
   HRESULT RunEntry(Work&& work);
   void Report(const vbs::Error& error);
+  // A run stopped at the time limit, where it was.
+  void Report(const vbs::Abort& abort);
 
  protected:
   HRESULT Compile(std::u16string_view code, ULONG startingLine, std::unique_ptr<CompiledCode>& compiled) override;
@@ -28,6 +30,8 @@ class CVBScriptEngine final : public CScriptEngineBase {
  private:
   CVBScriptEngine();
   ~CVBScriptEngine() override;
+
+  static ScriptErrorInfo InfoOf(const vbs::Error& error);
 
   std::unique_ptr<vbs::Interpreter> m_interpreter;
 };
@@ -41,8 +45,8 @@ HRESULT CVBScriptEngine::RunEntry(Work&& work) {
     return S_OK;
   } catch (vbs::Error& error) {
     if (!error.reported) Report(error);
-  } catch (vbs::Abort&) {
-    ReportError(TimeLimitError(u"VBScript runtime error"));
+  } catch (vbs::Abort& abort) {
+    Report(abort);
   } catch (std::bad_alloc&) {
     vbs::Error error;
     error.number = 7;

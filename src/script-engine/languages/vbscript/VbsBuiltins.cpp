@@ -56,7 +56,10 @@ Var ArrayOf(const std::vector<Var>& items) {
   if (!array) Raise(7);
   for (std::size_t i = 0; i < items.size(); ++i) {
     LONG index = static_cast<LONG>(i);
-    VariantCopy(SafeArrayElement(array, &index), &items[i]);
+    if (FAILED(VariantCopyInd(SafeArrayElement(array, &index), &items[i]))) {
+      SafeArrayDestroy(array);
+      Raise(7);
+    }
   }
   Var v;
   v.vt = VT_ARRAY | VT_VARIANT;
@@ -260,8 +263,8 @@ Var FnReplace(Interpreter&, Args& a) {
   while (count != 0) {
     const std::size_t at = FindText(rest, find, pos, textMode);
     if (at == std::u16string::npos) break;
-    out.append(rest, pos, at - pos);
-    out += with;
+    AppendText(out, std::u16string_view(rest).substr(pos, at - pos));
+    AppendText(out, with);
     pos = at + find.size();
     if (count > 0) --count;
   }
@@ -291,10 +294,16 @@ Var Trimmed(Args& a, bool left, bool right) {
 Var FnTrim(Interpreter&, Args& a) { return Trimmed(a, true, true); }
 Var FnLTrim(Interpreter&, Args& a) { return Trimmed(a, true, false); }
 Var FnRTrim(Interpreter&, Args& a) { return Trimmed(a, false, true); }
+// Made in place in the string that holds it, which the script memory bound counts.
 Var Repeat(LONG count, char16_t c) {
   if (count < 0) Raise(5);
   if (count > 0x3FFFFFFF) Raise(7);
-  return Var::Str(std::u16string(static_cast<std::size_t>(count), c));
+  VARIANT text;
+  text.vt = VT_BSTR;
+  text.bstrVal = SysAllocStringLen(nullptr, static_cast<UINT>(count));
+  if (!text.bstrVal) Raise(7);
+  std::fill_n(text.bstrVal, count, c);
+  return Var::Adopt(text);
 }
 Var FnSpace(Interpreter&, Args& a) { return Repeat(ToLong(a[0]), u' '); }
 Var FnString(Interpreter&, Args& a) {
@@ -351,8 +360,8 @@ Var FnJoin(Interpreter&, Args& a) {
   const ULONG count = SafeArrayCount(array.parray);
   std::u16string out;
   for (ULONG i = 0; i < count; ++i) {
-    if (i) out += delimiter;
-    out += Text(Var(static_cast<VARIANT*>(array.parray->pvData)[i]));
+    if (i) AppendText(out, delimiter);
+    AppendText(out, Text(Var(static_cast<VARIANT*>(array.parray->pvData)[i])));
   }
   return Var::Str(out);
 }

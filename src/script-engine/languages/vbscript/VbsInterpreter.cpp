@@ -224,6 +224,9 @@ Interpreter::Flow Interpreter::ExecBlock(const Block& block, Frame& frame) {
       if (!frame.resumeNext) throw;
       m_err->Set(error);
       continue;
+    } catch (Abort& abort) {
+      Locate(abort.where, frame.program, statement->line, statement->column);  // the innermost
+      throw;
     }
     if (flow != Flow::Normal) return flow;
   }
@@ -960,6 +963,16 @@ Var Interpreter::CallBuiltin(int builtin, const std::vector<ExprPtr>* args, Fram
     values.reserve(args->size());
     for (const auto& arg : *args) {
       if (!arg) Raise(449, name);
+      // A variable is read where it is, as the host's methods read it: a copy of a large text or
+      // array made only to ask its length would take as much memory again.
+      if (arg->kind == ExprKind::Name)
+        if (VARIANT* variable = VariableRef(static_cast<const NameExpr&>(*arg), frame, false)) {
+          Var reference;
+          reference.vt = VT_BYREF | VT_VARIANT;
+          reference.pvarVal = variable;
+          values.push_back(std::move(reference));
+          continue;
+        }
       values.push_back(Eval(*arg, frame));
     }
   }

@@ -5,7 +5,8 @@
 //
 // Run-time errors are vbs::Error exceptions inside the interpreter; "On Error Resume Next" in a
 // procedure catches them at its statements, the rest reach the engine's entry, which reports
-// them. A script stopped at its time limit unwinds with Abort, which no handler catches.
+// them. A script stopped at its time limit unwinds with Abort, which no handler catches and
+// which carries the place of the statement that was running.
 #pragma once
 
 #include <memory>
@@ -19,7 +20,10 @@ class CVBScriptEngine;
 
 namespace vbs {
 
-struct Abort {};  // the time limit ran out
+// The time limit ran out.
+struct Abort {
+  Error where;  // only its place
+};
 
 class ErrObject;
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+
+#include "platform/scriptmemory.h"
 
 namespace vbs {
 
@@ -377,6 +380,48 @@ int Compare(const VARIANT& leftGiven, const VARIANT& rightGiven, bool text) {
   return a < b ? -1 : a > b ? 1 : 0;
 }
 
+namespace {
+
+// The text of a value (Null: none), without a copy when it is one already.
+std::u16string_view TextOf(const VARIANT& value, std::u16string& holder) {
+  if (value.vt == VT_NULL) return {};
+  if (value.vt == VT_BSTR) return orvex::com::BstrView(value.bstrVal);
+  holder = ToText(value);
+  return holder;
+}
+
+// The texts of two values one after the other, made at once in the string that holds the result:
+// a text doubled without end meets the script memory bound before any copy of it is made.
+Var Joined(const VARIANT& left, const VARIANT& right) {
+  std::u16string leftHolder, rightHolder;
+  const std::u16string_view a = TextOf(left, leftHolder), b = TextOf(right, rightHolder);
+  if (a.size() + b.size() > std::numeric_limits<UINT>::max()) Raise(7);
+  BSTR joined = SysAllocStringLen(nullptr, static_cast<UINT>(a.size() + b.size()));
+  if (!joined) Raise(7);
+  std::memcpy(joined, a.data(), a.size() * sizeof(char16_t));
+  std::memcpy(joined + a.size(), b.data(), b.size() * sizeof(char16_t));
+  VARIANT text;
+  text.vt = VT_BSTR;
+  text.bstrVal = joined;
+  return Var::Adopt(text);
+}
+
+}  // namespace
+
+void NeedText(std::size_t chars) {
+  const unsigned share = orvex::CountingScriptShare();
+  if (!share) return;
+  const long long bytes = static_cast<long long>(std::min<std::size_t>(chars, std::size_t{1} << 40)) * 2;
+  if (!orvex::ChargeScriptMemory(share, bytes)) Raise(7);
+  orvex::RefundScriptMemory(share, bytes);
+}
+
+void AppendText(std::u16string& text, std::u16string_view more) {
+  const std::size_t size = text.size() + more.size();
+  if (size > text.capacity()) NeedText(std::max(size, 2 * text.capacity()));
+  text += more;
+}
+
 Var Binary(Op op, const VARIANT& leftGiven, const VARIANT& rightGiven) {
   switch (op) {
     case Op::Is: {
@@ -388,11 +433,11 @@ Var Binary(Op op, const VARIANT& leftGiven, const VARIANT& rightGiven) {
       return Var::Bool(IdentityOf(*a) == IdentityOf(*b));
     }
     case Op::Concat: {
-      Var left = ValueOf(leftGiven), right = ValueOf(rightGiven);
-      if (left.IsNull() && right.IsNull()) return Var::Null();
-      std::u16string text = left.IsNull() ? std::u16string() : ToText(left);
-      text += right.IsNull() ? std::u16string() : ToText(right);
-      return Var::Str(text);
+      Var leftHolder, rightHolder;
+      const VARIANT& left = PlainOf(leftGiven, leftHolder);
+      const VARIANT& right = PlainOf(rightGiven, rightHolder);
+      if (left.vt == VT_NULL && right.vt == VT_NULL) return Var::Null();
+      return Joined(left, right);
     }
     case Op::Equal:
     case Op::NotEqual:

@@ -93,6 +93,12 @@ struct Error {
   bool reported = false;  // already reported by another engine the error came through
 };
 
+// Raises "Out of memory" when a string of `chars` characters could not be had now: a text built
+// piece by piece asks before it grows, so that its result is refused before its copy is made.
+void NeedText(std::size_t chars);
+// Appends to such a text, asking for each larger block it moves to.
+void AppendText(std::u16string& text, std::u16string_view more);
+
 // Raises the run-time error of that number with its standard text (and an extra detail, for
 // names: "Variable is undefined: 'x'").
 [[noreturn]] void Raise(long number, std::u16string_view detail = {});

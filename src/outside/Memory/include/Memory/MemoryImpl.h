@@ -54,9 +54,10 @@ class CMemoryImpl {
   // stops it, in milliseconds; the value is in seconds (fractions allowed), 10 when unset or
   // not a number from 0 to 86400, and 0 turns the limit off. Every script engine reads it here.
   static long GetScriptTimeLimitMs();
-  // "Application" "ScriptMemoryLimit": how much memory the Python interpreter, which every Python
-  // script shares, may hold before an allocation fails with MemoryError, in bytes; the value is in
-  // megabytes, 1024 when unset or not a whole number from 0 to 1048576, and 0 turns the bound off.
+  // "Application" "ScriptMemoryLimit": how much memory the scripts of the process, in every
+  // language, may hold together before an allocation fails with the language's out-of-memory
+  // error, in bytes; the value is in megabytes, 1024 when unset or not a whole number from 0 to
+  // 1048576, and 0 turns the bound off. Every script engine reads it here.
   static long long GetScriptMemoryLimitBytes();
 
   static CString GetConfigFile();
