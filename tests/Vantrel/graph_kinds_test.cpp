@@ -498,6 +498,16 @@ int DifferentPixels(const CSurface& a, const CSurface& b) {
   return different;
 }
 
+// How many pixels of the window as a push left it differ from a repaint of the whole chart; -1
+// when a picture could not be taken.
+int DifferentFromAWholeRepaint(FedChart& fed) {
+  const std::unique_ptr<CSurface> pushed = fed.Shot();
+  fed.chart->Invalidate();
+  const std::unique_ptr<CSurface> whole = fed.Shot();
+  if (!pushed || !whole || pushed->Width() != whole->Width() || pushed->Height() != whole->Height()) return -1;
+  return DifferentPixels(*pushed, *whole);
+}
+
 }  // namespace
 
 // A push repaints only what it changed (the newest bars' strip, or more when the axes moved):
@@ -513,12 +523,7 @@ TEST_P(EveryKind, APushRepaintsWhatAFullRepaintShows) {
     RECT dirty{};
     ::GetUpdateRect(fed.chart->GetSafeHwnd(), &dirty, FALSE);
     strips += dirty.left > 0 ? 1 : 0;
-    const std::unique_ptr<CSurface> pushed = fed.Shot();
-    fed.chart->Invalidate();
-    const std::unique_ptr<CSurface> whole = fed.Shot();
-    ASSERT_TRUE(pushed && whole);
-    ASSERT_EQ(pushed->Width(), whole->Width());
-    EXPECT_EQ(DifferentPixels(*pushed, *whole), 0) << "close moved by " << step;
+    EXPECT_EQ(DifferentFromAWholeRepaint(fed), 0) << "close moved by " << step;
   }
   // Not every push may repaint the whole chart, or the strip's repaint was never looked at.
   EXPECT_GT(strips, 0);
@@ -551,12 +556,7 @@ TEST_P(EveryKind, APushUnderTheCurrentPriceRepaintsWhatAFullRepaintShows) {
     if (::GetUpdateRgn(fed.chart->GetSafeHwnd(), update, FALSE) == COMPLEXREGION && update.GetRgnBox(&box) &&
         box.left == 0)
       ++parts;
-    const std::unique_ptr<CSurface> pushed = fed.Shot();
-    fed.chart->Invalidate();
-    const std::unique_ptr<CSurface> whole = fed.Shot();
-    ASSERT_TRUE(pushed && whole);
-    ASSERT_EQ(pushed->Width(), whole->Width());
-    EXPECT_EQ(DifferentPixels(*pushed, *whole), 0) << "close moved by " << step;
+    EXPECT_EQ(DifferentFromAWholeRepaint(fed), 0) << "close moved by " << step;
   }
   // Some push must have asked for rows across the pane beside the strip, or the parts were
   // never painted apart.
