@@ -1,6 +1,7 @@
 #include "ShChart.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "ChartLimits.h"
 #include "ChartMath.h"
@@ -217,6 +218,66 @@ void CShChart::AfterLoad() {
 
 BOOL CShChart::OnEraseBkgnd(CDC*) { return 0; }
 
+namespace {
+
+// The parts of an update region painted one at a time. A tick asks for the newest bars' strip
+// (full height) and the current price's rows (full width): painted at once their clip box is the
+// whole pane, and a graph that lays its bars out from the clip box places every bar. Painted
+// apart, each part's box is what it covers. The region's rectangles are gathered into parts whose
+// box they nearly fill; none (paint at once) when the region is one rectangle, nearly fills its
+// box, or has too many rectangles to be worth sorting out.
+std::vector<std::vector<RECT>> PaintParts(const CRgn& update) {
+  constexpr std::size_t kMostRects = 64;
+  std::vector<std::vector<RECT>> parts;
+  const DWORD size = ::GetRegionData(update, 0, nullptr);
+  if (size <= sizeof(RGNDATAHEADER)) return parts;
+  std::vector<char> buffer(size);
+  auto* data = reinterpret_cast<RGNDATA*>(buffer.data());
+  if (::GetRegionData(update, size, data) != size) return parts;
+  const std::size_t count = data->rdh.nCount;
+  if (count < 2 || count > kMostRects) return parts;
+  const RECT* rects = reinterpret_cast<const RECT*>(buffer.data() + sizeof(RGNDATAHEADER));
+  auto area = [](const RECT& r) { return static_cast<long long>(r.right - r.left) * (r.bottom - r.top); };
+  auto join = [](const RECT& a, const RECT& b) {
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+  };
+  struct Part {
+    RECT box;
+    long long covered;
+    std::vector<RECT> rects;
+  };
+  std::vector<Part> gathered;
+  long long covered = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    gathered.push_back(Part{rects[i], area(rects[i]), {rects[i]}});
+    covered += area(rects[i]);
+  }
+  // A part of the region filling most of its box is painted at once, as before.
+  if (covered * 2 > area(data->rdh.rcBound)) return parts;
+  // Two parts join when their box is little more than what they cover: a pass costs some fixed
+  // work (each pane's floor, scales and graphs are met), so small neighbours share one.
+  constexpr long long kSpare = 4096;
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (std::size_t a = 0; a < gathered.size() && !joined; ++a)
+      for (std::size_t b = a + 1; b < gathered.size() && !joined; ++b) {
+        const RECT box = join(gathered[a].box, gathered[b].box);
+        const long long both = gathered[a].covered + gathered[b].covered;
+        if (area(box) > both + both / 4 + kSpare) continue;
+        gathered[a].box = box;
+        gathered[a].covered = both;
+        gathered[a].rects.insert(gathered[a].rects.end(), gathered[b].rects.begin(), gathered[b].rects.end());
+        gathered.erase(gathered.begin() + static_cast<std::ptrdiff_t>(b));
+        joined = true;
+      }
+  }
+  if (gathered.size() < 2) return parts;
+  for (Part& part : gathered) parts.push_back(std::move(part.rects));
+  return parts;
+}
+
+}  // namespace
+
 void CShChart::OnPaint() {
   // Only what was invalidated is drawn again; the memory bitmap keeps the rest of the last frame.
   CRgn update;
@@ -226,11 +287,38 @@ void CShChart::OnPaint() {
   if (!m_pMemDC || !m_pMemBitmap) return;
   CDC* dc = m_pMemDC.get();
   CBitmap* oldBitmap = dc->SelectObject(m_pMemBitmap.get());
-  if (partial) dc->SelectClipRgn(&update);
   CFont* font = GetFont();
   CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   const UINT oldAlign = dc->SetTextAlign(TA_CENTER);
+  // The parts are apart from each other, so every pixel is painted once, as in one pass.
+  const std::vector<std::vector<RECT>> parts = partial ? PaintParts(update) : std::vector<std::vector<RECT>>();
+  if (parts.empty()) {
+    if (partial) dc->SelectClipRgn(&update);
+    DrawObjects(dc);
+  }
+  for (const std::vector<RECT>& part : parts) {
+    CRgn clip;
+    clip.CreateRectRgnIndirect(&part[0]);
+    for (std::size_t i = 1; i < part.size(); ++i) {
+      CRgn piece;
+      piece.CreateRectRgnIndirect(&part[i]);
+      clip.CombineRgn(&clip, &piece, RGN_OR);
+    }
+    dc->SelectClipRgn(&clip);
+    DrawObjects(dc);
+  }
+  dc->SetTextAlign(oldAlign);
+  dc->SetBkMode(oldMode);
+  if (oldFont) dc->SelectObject(oldFont);
+  dc->SelectClipRgn(nullptr);
+  CRect client;
+  GetClientRect(&client);
+  paint.BitBlt(0, 0, client.Width(), client.Height(), dc, 0, 0, SRCCOPY);
+  dc->SelectObject(oldBitmap);
+}
+
+void CShChart::DrawObjects(CDC* dc) {
   for (INT_PTR i = m_arrSheet.GetSize() - 1; i >= 0; --i)
     if (m_arrSheet[i]->IsVisible()) m_arrSheet[i]->Draw(dc);
   for (INT_PTR i = 0; i < m_arrWndObj.GetSize(); ++i)
@@ -246,14 +334,6 @@ void CShChart::OnPaint() {
     dc->SelectObject(oldBrush);
     dc->SelectObject(oldPen);
   }
-  dc->SetTextAlign(oldAlign);
-  dc->SetBkMode(oldMode);
-  if (oldFont) dc->SelectObject(oldFont);
-  dc->SelectClipRgn(nullptr);
-  CRect client;
-  GetClientRect(&client);
-  paint.BitBlt(0, 0, client.Width(), client.Height(), dc, 0, 0, SRCCOPY);
-  dc->SelectObject(oldBitmap);
 }
 
 CDC* CShChart::BeginOverlay() {

@@ -468,7 +468,8 @@ struct FedChart {
   CFeedwellImpl prices;
   CShChart* chart = nullptr;
 
-  FedChart(const char* dataType, int bars) {
+  // `tag`: the current price's line and post over the price pane, as the shipped chart form has.
+  FedChart(const char* dataType, int bars, bool tag = false) {
     prices.SetName("Prices");
     CRecordInfo* record = prices.AddRecord("OutRec", 0, TRUE);
     for (const char* name : {"Date", "Open", "High", "Low", "Close", "Volume"}) prices.AddField(record, name, FIELD_STRING);
@@ -483,8 +484,9 @@ struct FedChart {
                     "<XAXIS IDX='0'><RIGHTSPAN>2</RIGHTSPAN></XAXIS><YAXIS IDX='0'><ALIGN>2</ALIGN></YAXIS>"
                     "<YAXIS IDX='1'><ALIGN>2</ALIGN></YAXIS>"
                     "<SUBFRAME IDX='0'><RECT>0,0,600,300</RECT><GRAPH IDX='0' DATATYPE=\"") +
-            dataType +
-            "\" XAXIS='0' YAXIS='0'/></SUBFRAME><SUBFRAME IDX='1'><RECT>0,300,600,400</RECT>"
+            dataType + "\" XAXIS='0' YAXIS='0'/>" +
+            (tag ? "<GRAPH IDX='1' DATATYPE=\"CurPrice\" XAXIS='0' YAXIS='0'/>" : "") +
+            "</SUBFRAME><SUBFRAME IDX='1'><RECT>0,300,600,400</RECT>"
             "<GRAPH IDX='0' DATATYPE=\"Volume\" XAXIS='0' YAXIS='1'/></SUBFRAME></SHEET></Chart>");
     // A random walk, newest first in the fields.
     std::mt19937 random(11);
@@ -521,6 +523,16 @@ int DifferentPixels(const CSurface& a, const CSurface& b) {
   return different;
 }
 
+// How many pixels of the window as a push left it differ from a repaint of the whole chart; -1
+// when a picture could not be taken.
+int DifferentFromAWholeRepaint(FedChart& fed) {
+  const std::unique_ptr<CSurface> pushed = fed.Shot();
+  fed.chart->Invalidate();
+  const std::unique_ptr<CSurface> whole = fed.Shot();
+  if (!pushed || !whole || pushed->Width() != whole->Width() || pushed->Height() != whole->Height()) return -1;
+  return DifferentPixels(*pushed, *whole);
+}
+
 }  // namespace
 
 // A push repaints only what it changed (the newest bars' strip, or more when the axes moved):
@@ -536,15 +548,44 @@ TEST_P(EveryKind, APushRepaintsWhatAFullRepaintShows) {
     RECT dirty{};
     ::GetUpdateRect(fed.chart->GetSafeHwnd(), &dirty, FALSE);
     strips += dirty.left > 0 ? 1 : 0;
-    const std::unique_ptr<CSurface> pushed = fed.Shot();
-    fed.chart->Invalidate();
-    const std::unique_ptr<CSurface> whole = fed.Shot();
-    ASSERT_TRUE(pushed && whole);
-    ASSERT_EQ(pushed->Width(), whole->Width());
-    EXPECT_EQ(DifferentPixels(*pushed, *whole), 0) << "close moved by " << step;
+    EXPECT_EQ(DifferentFromAWholeRepaint(fed), 0) << "close moved by " << step;
   }
   // Not every push may repaint the whole chart, or the strip's repaint was never looked at.
   EXPECT_GT(strips, 0);
+}
+
+// With the current price's line over the pane a push asks for the newest bars' strip and the
+// line's old and new rows across the pane, painted part by part: the window still shows what a
+// repaint of the whole chart shows, new bars as well.
+TEST_P(EveryKind, APushUnderTheCurrentPriceRepaintsWhatAFullRepaintShows) {
+  // Volume at price: its rows of volume left of the moved price are not all asked to be painted
+  // again when the line's rows are, a fault of its own still open.
+  if (std::string(GetParam().dataType) == "VolumeAtPrice") GTEST_SKIP() << "volume at price repaints short of its rows";
+  FedChart fed(GetParam().dataType, 3000, true);
+  const double close = fed.Field("Close")->GetAtDouble(0);
+  int parts = 0;
+  for (double step : {6.0, -9.0, 1.0, 0.0}) {
+    if (step == 0.0) {
+      // A new bar at the price the line shows.
+      const char* names[] = {"Date", "Open", "High", "Low", "Close", "Volume"};
+      const double date = fed.Field("Date")->GetAtDouble(0) + 1, at = fed.Field("Close")->GetAtDouble(0);
+      const double values[6] = {date, at, at + 1, at - 1, at, 120};
+      for (int f = 0; f < 6; ++f) fed.Field(names[f])->InsertAt(0, CString::Formatted("%.10g", values[f]));
+    } else {
+      fed.Field("Close")->SetAtReal(0, CString::Formatted("%.10g", close + step));
+    }
+    fed.prices.UpdateFieldReal(1);
+    CRgn update;
+    update.CreateRectRgn(0, 0, 0, 0);
+    RECT box{};
+    if (::GetUpdateRgn(fed.chart->GetSafeHwnd(), update, FALSE) == COMPLEXREGION && update.GetRgnBox(&box) &&
+        box.left == 0)
+      ++parts;
+    EXPECT_EQ(DifferentFromAWholeRepaint(fed), 0) << "close moved by " << step;
+  }
+  // Some push must have asked for rows across the pane beside the strip, or the parts were
+  // never painted apart.
+  EXPECT_GT(parts, 0);
 }
 
 // Volume sticks narrower than a pixel keep each column's tallest stick from one repaint to the

@@ -224,6 +224,8 @@ void CGraphCurPrice::Draw(CDC* dc) {
   const bool focused = IsFocused() != 0;
   const COLORREF colour = focused ? DarkenColor(ChangeColour()) : ChangeColour();
   const int oldMode = dc->SetBkMode(OPAQUE);
+  // The gaps of a broken line show the pane's background, whatever was drawn before the line.
+  const COLORREF oldBk = dc->SetBkColor(m_pFrame ? m_pFrame->GetGraphBg() : RGB(255, 255, 255));
   CPen pen(line.m_nLineType, line.m_nLineWidth + (focused ? 1 : 0), colour);
   CPen* oldPen = dc->SelectObject(&pen);
   if (!m_arrResult[0].IsEmpty() && !IsNoData(m_arrResult[0][0])) {
@@ -233,6 +235,7 @@ void CGraphCurPrice::Draw(CDC* dc) {
     dc->LineTo(r.right, y);
   }
   dc->SelectObject(oldPen);
+  dc->SetBkColor(oldBk);
   dc->SetBkMode(oldMode);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "ChartFunc.h"
@@ -28,6 +29,7 @@ int CGraphCandleVolume::Update() {
                            Item{SERIES_CLOSE, &m_nCloseIdx}, Item{SERIES_VOLUME, &m_nVolumeIdx}})
     if (SeriesOfBit(item.bit) >= 0) *item.idx = SeriesOfBit(item.bit);
   m_nCoverKept = 0;
+  m_bStepsKept = false;
   UpdateTotalVolume();
   return 1;
 }
@@ -35,6 +37,9 @@ int CGraphCandleVolume::Update() {
 void CGraphCandleVolume::RTUpdate(int unused) {
   CGraphBase::RTUpdate(unused);
   CoverChanged();
+  // Older bars than those a push changed keep their volumes; the newest are looked at by Steps.
+  const int changed = GetResultChanged();
+  if (changed < 0 || changed > static_cast<int>(m_stepsNewest.size())) m_bStepsKept = false;
   // A push changes the newest volume, and with it the average that empty slots are wide.
   UpdateTotalVolume();
 }
@@ -49,6 +54,7 @@ void CGraphCandleVolume::UpdateTotalVolume() {
 
 void CGraphCandleVolume::UpdateProp() {
   CGraphBase::UpdateProp();
+  m_bStepsKept = false;
   if (m_pXAxis && m_pXAxis->GetObjType() == SHOBJ_XAXIS_CANDLEVOLUME)
     m_pVolumeAxis = static_cast<CXAxisCandleVolume*>(m_pXAxis);
 }
@@ -116,6 +122,43 @@ std::vector<CGraphCandleVolume::Bar> CGraphCandleVolume::Layout(int leftmost) {
   }
   ForEachBar(leftmost, [&](const Bar& bar) { bars.push_back(bar); });
   return bars;
+}
+
+const std::vector<CGraphCandleVolume::Step>& CGraphCandleVolume::Steps(int priced, double& fact) {
+  constexpr std::size_t kNewest = 64;
+  const CSeries& volumes = Series(m_nVolumeIdx);
+  const CRect r = GetRect();
+  std::vector<double> key;
+  if (m_pVolumeAxis)
+    key = {static_cast<double>(m_pVolumeAxis->GetShowStart()), static_cast<double>(m_pVolumeAxis->GetShowEnd()),
+           static_cast<double>(m_pVolumeAxis->GetRightSpan()), static_cast<double>(volumes.GetSize()),
+           static_cast<double>(priced), m_pVolumeAxis->GetVisibleVolume(), m_pVolumeAxis->GetAvgVolume(),
+           m_pVolumeAxis->GetTotalVolume(), static_cast<double>(r.left), static_cast<double>(r.right)};
+  const std::size_t newest = std::min<std::size_t>(kNewest, static_cast<std::size_t>(volumes.GetSize()));
+  const bool same = m_bStepsKept && key == m_stepsKey && m_stepsNewest.size() == newest &&
+                    std::equal(m_stepsNewest.begin(), m_stepsNewest.end(), volumes.GetData(),
+                               [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); });
+  if (same) {
+    fact = m_stepsFact;
+    return m_steps;
+  }
+  m_steps.clear();
+  m_stepsFact = 0;
+  ForEachBar(
+      INT_MIN,
+      [&](const Bar& bar) {
+        if (bar.g >= priced) return;
+        const bool narrow = bar.right - bar.left <= 1 && bar.mid == bar.left;
+        if (!narrow) m_steps.push_back(Step{bar, false});
+        else if (!m_steps.empty() && m_steps.back().column && m_steps.back().bar.left == bar.left) m_steps.back().bar.mid = bar.g;
+        else m_steps.push_back(Step{Bar{bar.g, bar.left, bar.left, bar.g}, true});
+      },
+      &m_stepsFact);
+  m_stepsKey = std::move(key);
+  m_stepsNewest.assign(volumes.GetData(), volumes.GetData() + newest);
+  m_bStepsKept = true;
+  fact = m_stepsFact;
+  return m_steps;
 }
 
 void CGraphCandleVolume::DefaultDraw(CDC* dc) { Paint(dc, false); }
@@ -267,21 +310,19 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
   // the bars wider than a pixel between them.
   const int priced = static_cast<int>(std::min({Series(m_nOpenIdx).GetSize(), Series(m_nHighIdx).GetSize(),
                                                 Series(m_nLowIdx).GetSize(), closes.GetSize()}));
-  struct Step {
-    Bar bar;  // a wide bar; for a column, x in left and its bars from g to mid
-    bool column;
-  };
-  std::vector<Step> steps;
   double f = 0;
-  ForEachBar(
-      leftmost,
-      [&](const Bar& bar) {
-        if (bar.g >= priced) return;
-        if (!isNarrow(bar)) steps.push_back(Step{bar, false});
-        else if (!steps.empty() && steps.back().column && steps.back().bar.left == bar.left) steps.back().bar.mid = bar.g;
-        else steps.push_back(Step{Bar{bar.g, bar.left, bar.left, bar.g}, true});
-      },
-      &f);
+  const std::vector<Step>& laid = Steps(priced, f);
+  // The steps that may paint in the clip box: a bar paints from its left edge to a pixel right of
+  // its right one (a hollow box's edge), those right of the box are passed over, and the walk
+  // ends left of it as the layout's did.
+  std::size_t first = 0, last = laid.size();
+  while (first < last && laid[first].bar.left > clip.right + 2) ++first;
+  for (std::size_t i = first; i < last; ++i)
+    if (static_cast<long long>(std::max(laid[i].bar.right, laid[i].bar.left + 1)) < static_cast<long long>(leftmost) - 1) {
+      last = i;
+      break;
+    }
+  const std::span<const Step> steps(laid.data() + first, last - first);
   UpdateCover(hollowSides);
   auto valueRows = [&](const vantrel::CColumnCover::Span& s, int& top, int& below) { return row.Span(s, top, below); };
   // The cover counts bars from the oldest.

@@ -274,6 +274,8 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   void PlaceInSheet(CSheet* sheet, CChartPropData* definition, const CString& wanted);
   int RunGraphCommand(const char* kind, int command);
   void MakeMemoryDC(int cx, int cy);
+  // The sheets and window objects over the clip region the memory DC has.
+  void DrawObjects(CDC* dc);
   CSheet* NewSheet();
   // A sheet bag handed in by a chart dialog, as the sheet it belongs to.
   CSheet* SheetOfBag(CPropertyObject* sheetBag);

@@ -47,12 +47,24 @@ class CGraphCandleVolume : public CGraphBase {
   void SetMode(int mode) {
     m_nMode = mode;
     m_nCoverKept = 0;
+    m_bStepsKept = false;
   }
   int GetMode() const { return m_nMode; }
   CXAxisCandleVolume* GetVolumeAxis() const { return m_pVolumeAxis; }
 
  private:
+  // A step of the paint's walk with many bars to a pixel column: a bar wider than a pixel, or the
+  // run of narrow bars on one column (x in bar.left, its bars from bar.g to bar.mid).
+  struct Step {
+    Bar bar;
+    bool column;
+  };
   void Paint(CDC* dc, bool focused);
+  // The steps of every bar in view with prices (below `priced`), from the newest, and the pixels
+  // per unit of volume in `fact`. Kept while the layout stands: a push that moves only the newest
+  // bar's prices repaints its strip and the current price's rows across the pane, and placing
+  // every bar in view again for each would cost what a whole repaint costs.
+  const std::vector<Step>& Steps(int priced, double& fact);
   // Gives the cover the price spans of the bars that changed since it last took them; a push
   // tells which changed. `hollowSides`: a bit for each colour (up, down, steady) whose boxes are
   // hollow.
@@ -81,4 +93,11 @@ class CGraphCandleVolume : public CGraphBase {
   enum : unsigned char { kLookUp = 0, kLookDown = 1, kLookSteady = 2, kSideBits = 3, kBoxed = 4 };
   std::vector<unsigned char> m_arrLooks;
   unsigned m_nCoverHollow = 0;  // the hollow colours the cover was given for
+  std::vector<Step> m_steps;
+  bool m_bStepsKept = false;
+  double m_stepsFact = 0;
+  // What the kept steps were laid out from: the view, the bar counts, the volume totals and the
+  // pane's edges, and the newest volumes (those a push changes).
+  std::vector<double> m_stepsKey;
+  std::vector<double> m_stepsNewest;
 };
