@@ -553,6 +553,41 @@ TEST_F(CrossProcess, SendToAKilledProcessFailsAtOnceAndItsEntryIsCleaned) {
   EXPECT_EQ(GetWindowText(peer, text, sizeof text), 0);
 }
 
+// A program meets many others in its life (a channel manager answers every program started and
+// ended beside it, and looks through all of them for its clients every few seconds). It keeps no
+// connection to those that have ended: each held a descriptor and a read buffer for good. A
+// WM_CLOSE posted to each, which ends it at once, is said to have arrived.
+TEST_F(CrossProcess, ConnectionsToProgramsThatEndedAreLetGo) {
+  const auto sockets = [] {
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error))
+      if (std::filesystem::read_symlink(entry.path(), error).string().rfind("socket:", 0) == 0) ++count;
+    return count;
+  };
+  HWND first = StartWindowPeer("first met");
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(FindWindow(nullptr, "first met"), first);
+  const int before = sockets();
+  for (int i = 0; i < 12; ++i) {
+    const std::string title = "passing " + std::to_string(i);
+    HANDLE process = nullptr;
+    HWND peer = StartWindowPeer(title, &process);
+    ASSERT_NE(peer, nullptr) << title;
+    EXPECT_EQ(FindWindow(nullptr, title.c_str()), peer) << title;
+    // It ends as a program ends: its window closed, its entry in the session folder taken away.
+    EXPECT_TRUE(PostMessage(peer, WM_CLOSE, 0, 0)) << title << " error " << GetLastError();
+    EXPECT_EQ(ExitCodeAfter(process), 0u) << title;
+  }
+  // One more met: the one met first, still there, and this one are all that is kept.
+  HWND last = StartWindowPeer("last met");
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(FindWindow(nullptr, "last met"), last);
+  EXPECT_EQ(FindWindow(nullptr, "first met"), first);
+  // This one's link to it and its link to us.
+  EXPECT_LE(sockets(), before + 2);
+}
+
 TEST(CrossProcessSenders, OwnProgramsAreOurUsersProgramsFromOurFolder) {
   const orvex::MessageSender self = orvex::GetMessageSender();  // not handling a message: this process
   EXPECT_EQ(self.processId, static_cast<DWORD>(getpid()));
