@@ -5,6 +5,8 @@
 //                                sends the manager a request with that tag and a few bytes from a
 //                                window of its own; exits with the manager's answer (0 or 1), or
 //                                2 when there is no manager window
+//   find <manager title>         waits (20 s at most) for the manager's window and writes its
+//                                handle and process id ("HANDLE PID"); exit 0, or 2 when none came
 //   start <folder> <title>       starts the manager in <folder> and exits as soon as its window
 //                                <title> is up (exit 0), so the manager has noted its starter
 //   host <folder> <title>        starts the manager in <folder> as the application library does,
@@ -77,6 +79,15 @@ int SendRequest(const char* title, const char* tag) {
   return static_cast<int>(result);
 }
 
+int FindManager(const char* title) {
+  HWND manager = nullptr;
+  if (!orvex::display::PumpUntil([&] { return (manager = FindWindow(nullptr, title)) != nullptr; }, 20000)) return 2;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(manager, &pid);
+  std::printf("%lu %lu\n", static_cast<unsigned long>(HandleToULong(manager)), static_cast<unsigned long>(pid));
+  return 0;
+}
+
 bool StartManager(const char* folder, const char* title) {
   CString line = "\"" + orvex::GetProgramFolder() + "/Brevant\" -main -run";
   STARTUPINFO startup{};
@@ -137,6 +148,7 @@ int UseApplication(const char* config, const char* title, bool host) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "window") == 0) return RunWindow(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "request") == 0) return SendRequest(argv[2], argv[3]);
+  if (argc == 3 && std::strcmp(argv[1], "find") == 0) return FindManager(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "start") == 0) return StartManager(argv[2], argv[3]) ? 0 : 5;
   if (argc == 5 && std::strcmp(argv[1], "app") == 0) return RunApplications(argv[2], argv[3], std::atoi(argv[4]));
   if (argc == 4 && std::strcmp(argv[1], "appuse") == 0) return UseApplication(argv[2], argv[3], false);

@@ -10,12 +10,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "api/Channel.h"
@@ -39,8 +42,19 @@ constexpr const char kBrowserClass[] = "Orvex.Glimmet-RB2023A.1";
 // Every manager and client a test starts is gone before the program ends.
 auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
 
-// Runs a program to its end (at most `ms`) and returns what it wrote to stderr and stdout.
-bool RunCapture(const std::vector<std::string>& args, std::string* output, int ms = 20000) {
+// Runs a program to its end (at most `ms`) with `settings` (NAME=VALUE) in place of this process's
+// own, and returns what it wrote to stderr and stdout; `code` gets its exit code.
+bool RunCapture(const std::vector<std::string>& args, std::string* output, int ms = 20000,
+                const std::vector<std::string>& settings = {}, int* code = nullptr) {
+  std::vector<char*> environment;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view name(*entry, std::strcspn(*entry, "="));
+    if (std::none_of(settings.begin(), settings.end(),
+                     [&](const std::string& s) { return s.compare(0, name.size() + 1, std::string(name) + "=") == 0; }))
+      environment.push_back(*entry);
+  }
+  for (const std::string& setting : settings) environment.push_back(const_cast<char*>(setting.c_str()));
+  environment.push_back(nullptr);
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return false;
   posix_spawn_file_actions_t actions;
@@ -52,7 +66,7 @@ bool RunCapture(const std::vector<std::string>& args, std::string* output, int m
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environment.data());
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   if (spawned != 0) {
@@ -75,6 +89,7 @@ bool RunCapture(const std::vector<std::string>& args, std::string* output, int m
   if (!ended) kill(pid, SIGKILL);
   int status = 0;
   waitpid(pid, &status, 0);
+  if (code) *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return ended;
 }
 
@@ -421,17 +436,19 @@ TEST_F(ManagerOfApplications, TheStarterLeavesTheManagerToAProgramStillUsingIt) 
   EXPECT_TRUE(ManagerEnds(30000)) << "the manager outlived every program that used it\n" << ReadAll(m_folder / "Log");
 }
 
-// Two installations of one user side by side, each with a configuration whose manager has the
-// usual title: the programs of each start and use a manager of their own, and the launcher of one
-// closes only that one's manager.
-// An idle manager on a real X display sleeps until something comes: its window stays hidden, and
-// it must still wait on the display connection rather than look at it every millisecond.
-class IdleManagerOnAnXDisplay : public ManagerOfApplications {
+// Managers on real X displays (Xvfb, each on a display number of its choosing), while this
+// process stays off screen: a desktop of its own.
+class ManagerOnAnXDisplay : public ManagerOfApplications {
  protected:
-  // Starts Xvfb on a display number of its choosing; false (the test is skipped) without one.
-  bool StartDisplay() {
+  void SetUp() override {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is missing (scripts/install-deps installs it)";
+    ManagerOfApplications::SetUp();
+  }
+
+  // Starts one more Xvfb; its display name, or "" when it did not start.
+  std::string StartDisplay() {
     int pipeFds[2];
-    if (pipe(pipeFds) != 0) return false;
+    if (pipe(pipeFds) != 0) return "";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
@@ -440,9 +457,11 @@ class IdleManagerOnAnXDisplay : public ManagerOfApplications {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const bool spawned = posix_spawn(&m_xvfb, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    pid_t xvfb = 0;
+    const bool spawned = posix_spawn(&xvfb, argv[0], &actions, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
+    if (spawned) m_xvfbs.push_back(xvfb);
     std::string number;
     pollfd ready{pipeFds[0], POLLIN, 0};
     char buffer[32];
@@ -452,17 +471,41 @@ class IdleManagerOnAnXDisplay : public ManagerOfApplications {
       number.append(buffer, static_cast<std::size_t>(n));
     }
     close(pipeFds[0]);
-    if (!spawned) m_xvfb = 0;
-    if (number.find('\n') == std::string::npos) return false;
-    m_display = ":" + number.substr(0, number.find('\n'));
-    return true;
+    if (number.find('\n') == std::string::npos) return "";
+    return ":" + number.substr(0, number.find('\n'));
+  }
+
+  // What a program shown on `display` is given.
+  static std::vector<std::string> On(const std::string& display) {
+    return {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display};
+  }
+
+  // Starts the manager on `display` and waits until a program there finds its window; this
+  // process cannot, being on no display.
+  bool StartManagerOn(const std::string& display) {
+    const std::string oldDriver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+    const std::string oldDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("DISPLAY", display.c_str(), 1);
+    m_manager = Start("\"" + kManager + "\" -main -run", m_folder.string());
+    oldDriver.empty() ? unsetenv("SDL_VIDEODRIVER") : setenv("SDL_VIDEODRIVER", oldDriver.c_str(), 1);
+    oldDisplay.empty() ? unsetenv("DISPLAY") : setenv("DISPLAY", oldDisplay.c_str(), 1);
+    if (!m_manager) return false;
+    std::string found;
+    int code = -1;
+    if (!RunCapture({kClient, "find", kTitle}, &found, 30000, On(display), &code) || code != 0) return false;
+    unsigned long handle = 0, pid = 0;
+    if (std::sscanf(found.c_str(), "%lu %lu", &handle, &pid) != 2) return false;
+    m_window = ULongToHwnd(static_cast<DWORD>(handle));
+    m_managerPid = static_cast<DWORD>(pid);
+    return m_managerPid == GetProcessId(m_manager);
   }
 
   void TearDown() override {
     RunningManager::TearDown();
-    if (m_xvfb > 0) {
-      kill(m_xvfb, SIGTERM);
-      waitpid(m_xvfb, nullptr, 0);
+    for (pid_t xvfb : m_xvfbs) {
+      kill(xvfb, SIGTERM);
+      waitpid(xvfb, nullptr, 0);
     }
   }
 
@@ -478,25 +521,15 @@ class IdleManagerOnAnXDisplay : public ManagerOfApplications {
     return total;
   }
 
-  pid_t m_xvfb = 0;
-  std::string m_display;
+  std::vector<pid_t> m_xvfbs;
 };
 
-TEST_F(IdleManagerOnAnXDisplay, WakesAFewTimesASecond) {
-  if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is missing (scripts/install-deps installs it)";
-  ASSERT_TRUE(StartDisplay()) << "Xvfb did not start";
-  // Only the manager goes to the display: this process keeps the one it has.
-  const std::string oldDriver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
-  const std::string oldDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  setenv("DISPLAY", m_display.c_str(), 1);
-  m_manager = Start("\"" + kManager + "\" -main -run", m_folder.string());
-  oldDriver.empty() ? unsetenv("SDL_VIDEODRIVER") : setenv("SDL_VIDEODRIVER", oldDriver.c_str(), 1);
-  oldDisplay.empty() ? unsetenv("DISPLAY") : setenv("DISPLAY", oldDisplay.c_str(), 1);
-  ASSERT_NE(m_manager, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return (m_window = FindWindow(nullptr, kTitle)) != nullptr; }));
-  GetWindowThreadProcessId(m_window, &m_managerPid);
-  ASSERT_NE(m_managerPid, 0u);
+// An idle manager on a real X display sleeps until something comes: its window stays hidden, and
+// it must still wait on the display connection rather than look at it every millisecond.
+TEST_F(ManagerOnAnXDisplay, WakesAFewTimesASecondWhenIdle) {
+  const std::string display = StartDisplay();
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  ASSERT_TRUE(StartManagerOn(display)) << "the manager's window did not show on " << display;
 
   // Its own timers wake it about ten times a second; a wait that polls would be near a thousand.
   const long long before = Sleeps();
@@ -506,6 +539,57 @@ TEST_F(IdleManagerOnAnXDisplay, WakesAFewTimesASecond) {
   EXPECT_LT(static_cast<double>(Sleeps() - before) / seconds, 100.0);
 }
 
+// Programs of one user and one session folder on two displays: the manager started on one is
+// found and serves requests there only. A program on the other display, or on none, finds no
+// manager and cannot reach the one it is told of by its handle: as it finds none it starts its
+// own, as the browser does.
+TEST_F(ManagerOnAnXDisplay, IsFoundAndReachedOnlyFromItsOwnDisplay) {
+  const std::string mine = StartDisplay(), other = StartDisplay();
+  ASSERT_FALSE(mine.empty()) << "Xvfb did not start";
+  ASSERT_FALSE(other.empty()) << "the second Xvfb did not start";
+  ASSERT_TRUE(StartManagerOn(mine)) << "the manager's window did not show on " << mine;
+
+  const struct {
+    std::vector<std::string> settings;
+    int answer;  // brevant_client's exit: 1 served, 2 no manager found
+  } cases[] = {
+      {On(mine), 1},
+      {On(mine + ".0"), 1},
+      {On("unix" + mine), 1},
+      {On(other), 2},
+      {On(mine + ".1"), 2},  // another screen of the display
+      {{"SDL_VIDEODRIVER=offscreen", "DISPLAY=" + mine}, 2},
+  };
+  for (const auto& c : cases) {
+    const std::string as = c.settings[0] + " " + c.settings[1];
+    std::string said;
+    int code = -1;
+    ASSERT_TRUE(RunCapture({kClient, "request", kTitle, "7"}, &said, 30000, c.settings, &code)) << as;
+    EXPECT_EQ(code, c.answer) << as << "\n" << said;
+  }
+
+  // Told of its handle, this process (on no display) still cannot reach it.
+  EXPECT_EQ(FindWindow(nullptr, kTitle), nullptr);
+  EXPECT_FALSE(IsWindow(m_window));
+  DWORD pid = 0;
+  EXPECT_EQ(GetWindowThreadProcessId(m_window, &pid), 0u);
+  char text[64] = "";
+  EXPECT_EQ(GetWindowText(m_window, text, sizeof text), 0);
+  EXPECT_EQ(Send(7, "from another desktop", m_requester), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+  DWORD_PTR result = 0;
+  EXPECT_EQ(SendMessageTimeout(m_window, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &result), 0);
+  EXPECT_FALSE(PostMessage(m_window, WM_CLOSE, 0, 0));
+  EXPECT_FALSE(SendNotifyMessage(m_window, WM_CLOSE, 0, 0));
+  const std::string block = "a batch";
+  COPYDATASTRUCT batch{7, static_cast<DWORD>(block.size()), const_cast<char*>(block.data())};
+  EXPECT_EQ(orvex::SendCopyDataBatch(m_window, m_requester, &batch, 1, 2000, nullptr), 0u);
+  EXPECT_EQ(WaitForSingleObject(m_manager, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the manager ended";
+}
+
+// Two installations of one user side by side, each with a configuration whose manager has the
+// usual title: the programs of each start and use a manager of their own, and the launcher of one
+// closes only that one's manager.
 TEST(TwoInstallations, EachHasItsOwnChannelManagerAndItsLauncherClosesOnlyThatOne) {
   const TempFolder scratch;
   struct Installation {

@@ -133,6 +133,9 @@ class CFormHost {
     m_app.m_pMainWnd = &m_host;
     const char* driver = orvex::display::DriverName();
     if (!*driver) return Fail(2, "no display could be opened");
+    // A headless run's pictures show what the input did however long it took: a blinking caret
+    // would be in them or not by the time the run took, and on a busy machine differ run to run.
+    if (m_o.Headless()) ::SetCaretBlinkTime(INFINITE);
     if (!Open()) {
       const CString why = m_pForm ? m_pForm->GetOpenError() : CString("the forms library made no form");
       return Fail(1, "%s did not open: %s (the log %s has more)", m_o.form, why.IsEmpty() ? "no reason given" : why.GetString(),

@@ -94,18 +94,30 @@ std::uint64_t KeyOf(const CString& path) {
   return key ? key : 1;
 }
 
-// The display this process shows its windows on: $DISPLAY without its screen number (":1.0" and
-// ":1" are one display), else $WAYLAND_DISPLAY; "" without either.
-CString DisplayName() {
-  const char* x = std::getenv("DISPLAY");
-  if (x && *x) {
-    CString name(x);
-    const int colon = name.ReverseFind(':');
-    const int dot = name.ReverseFind('.');
-    return dot > colon && colon >= 0 ? name.Left(dot) : name;
-  }
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return wayland ? CString(wayland) : CString();
+// A number of the display name ("1" of ":1.0"), or -1 when the text is not one.
+long DisplayNumber(const CString& text) {
+  if (text.IsEmpty() || text.GetLength() > 9) return -1;
+  for (int i = 0; i < text.GetLength(); ++i)
+    if (text[i] < '0' || text[i] > '9') return -1;
+  return std::strtol(text, nullptr, 10);
+}
+
+// An X display name "[host]:number[.screen]" written one way for one screen: the screen made
+// explicit and the local host left out, so ":1", ":1.0", ":01" and "unix:1" are one. A name that
+// does not read so stays as it is.
+CString NormalXDisplay(const CString& name) {
+  const int colon = name.ReverseFind(':');
+  if (colon < 0) return name;
+  CString host = name.Left(colon);
+  if (host == "unix") host.Empty();
+  const CString rest = name.Mid(colon + 1);
+  const int dot = rest.Find('.');
+  const long number = DisplayNumber(dot < 0 ? rest : rest.Left(dot));
+  const long screen = dot < 0 ? 0 : DisplayNumber(rest.Mid(dot + 1));
+  if (number < 0 || screen < 0) return name;
+  CString normal;
+  normal.Format("%s:%ld.%ld", host.GetString(), number, screen);
+  return normal;
 }
 
 }  // namespace
@@ -123,9 +135,7 @@ void SetInstallation(const char* folder) {
   }
   std::lock_guard<std::mutex> lock(state.mutex);
   state.folder = path;
-  // As the programs of one Windows session see only that session's windows, those shown on one
-  // display are one installation's programs: the same folder on another display is another.
-  state.key = path.IsEmpty() ? 0 : KeyOf(path + "\n" + DisplayName());
+  state.key = path.IsEmpty() ? 0 : KeyOf(path);
 }
 
 CString Installation() {
@@ -138,6 +148,26 @@ std::uint64_t InstallationKey() {
   InstallationState& state = TheInstallation();
   std::lock_guard<std::mutex> lock(state.mutex);
   return state.key;
+}
+
+CString DesktopOf(const char* driver, const char* xDisplay, const char* waylandDisplay) {
+  // The display library takes the first driver of a list; without one it tries X first.
+  CString chosen = driver ? CString(driver) : CString();
+  if (const int comma = chosen.Find(','); comma >= 0) chosen = chosen.Left(comma);
+  chosen.MakeLower();
+  const bool x = xDisplay && *xDisplay, wayland = waylandDisplay && *waylandDisplay;
+  if (chosen.IsEmpty()) chosen = x ? "x11" : wayland ? "wayland" : "";
+  if (chosen == "x11" && x) return NormalXDisplay(xDisplay);
+  if (chosen == "wayland") return CString("wayland:") + (wayland ? waylandDisplay : "wayland-0");
+  // The offscreen and dummy drivers, a driver that cannot reach its display and no display at all:
+  // the windows are drawn for nobody to see, and such programs make one desktop of their own.
+  return "offscreen";
+}
+
+CString Desktop() {
+  static const CString desktop = DesktopOf(std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"),
+                                           std::getenv("WAYLAND_DISPLAY"));
+  return desktop;
 }
 
 CString Directory() { return TheFolder().path; }

@@ -49,8 +49,11 @@ void BlinkProc(HWND, UINT, UINT_PTR, DWORD) {
   if (g_caret.hwnd && g_caret.hidden == 0 && !g_caret.suspended) Toggle();
 }
 
+// A blink time of INFINITE keeps the caret shown, still.
 void StartBlink() {
-  if (g_caret.hwnd) SetTimer(g_caret.hwnd, kBlinkTimer, g_caret.blink, BlinkProc);
+  if (!g_caret.hwnd) return;
+  if (g_caret.blink == INFINITE) KillTimer(g_caret.hwnd, kBlinkTimer);
+  else SetTimer(g_caret.hwnd, kBlinkTimer, g_caret.blink, BlinkProc);
 }
 
 }  // namespace
@@ -148,6 +151,10 @@ UINT GetCaretBlinkTime() { return g_caret.blink; }
 
 BOOL SetCaretBlinkTime(UINT ms) {
   g_caret.blink = ms ? ms : 530;
-  if (g_caret.hwnd && g_caret.hidden == 0) StartBlink();
+  if (g_caret.hwnd && g_caret.hidden == 0) {
+    // A caret that stops blinking stays shown.
+    if (g_caret.blink == INFINITE && !g_caret.on && !g_caret.suspended) Toggle();
+    StartBlink();
+  }
   return TRUE;
 }

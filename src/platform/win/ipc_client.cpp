@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -63,6 +64,19 @@ bool Fail(DWORD error) {
   return false;
 }
 
+// Lets go of the kept links to processes that have ended (their end hung up) or that broke. A
+// thread meets many processes in its life (a manager answers every program started and ended
+// beside it, and looks through all of them for its clients), and each link holds a descriptor
+// and a read buffer: it keeps those of the live ones only. A link still waited on stays with
+// its waiter.
+void LetGoOfEndedLinks(std::map<std::uint32_t, std::shared_ptr<Link>>& links) {
+  for (auto it = links.begin(); it != links.end();) {
+    pollfd p{it->second->fd, POLLRDHUP, 0};
+    const bool ended = it->second->broken || (poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)));
+    it = ended ? links.erase(it) : std::next(it);
+  }
+}
+
 // The kept link to `slot`, or a new one (`fresh`).
 std::shared_ptr<Link> LinkTo(std::uint32_t slot, bool* fresh) {
   *fresh = true;
@@ -81,6 +95,8 @@ std::shared_ptr<Link> LinkTo(std::uint32_t slot, bool* fresh) {
     links.erase(slot);
     return nullptr;
   }
+  // Links are made as this thread meets new processes: the ones it met before may have gone.
+  LetGoOfEndedLinks(links);
   auto link = std::make_shared<Link>(fd);
   links[slot] = link;
   return link;

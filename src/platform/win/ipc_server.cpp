@@ -194,6 +194,28 @@ std::shared_ptr<ThreadQueue> QueueFor(const Frame& frame, Status* refusal) {
   return w->queue;
 }
 
+// Whether a thread's queue takes one more message from another process that nobody waits for,
+// with those of `waiting` (one of its lists, read with its lock held) there already.
+template <typename List>
+Status Room(ThreadQueue& queue, const List& waiting) {
+  std::lock_guard<std::mutex> lock(queue.m);
+  if (!queue.alive) return Status::NoWindow;
+  return waiting.size() >= kMaxWaitingFromOthers ? Status::Full : Status::Ok;
+}
+
+// Puts a message in a thread's queue (`put`, with its lock held) and wakes the thread. Only this
+// server's reading puts messages nobody waits for, one at a time, so the room found for it is
+// still there; a thread that ended meanwhile takes nothing, as its windows are gone.
+template <typename Put>
+void Queue(ThreadQueue& queue, Put put) {
+  {
+    std::lock_guard<std::mutex> lock(queue.m);
+    if (!queue.alive) return;
+    put();
+  }
+  queue.Wake();
+}
+
 void Deliver(const std::shared_ptr<Peer>& peer, const Frame& frame, std::string payload, Charge charge) {
   const bool notify = frame.kind == static_cast<std::uint16_t>(Kind::Notify);
   const Carry carry = CarryOf(frame.message);
@@ -215,22 +237,26 @@ void Deliver(const std::shared_ptr<Peer>& peer, const Frame& frame, std::string 
   sent->lp = origin->Param();
   sent->notify = notify;
   sent->remote = origin;
-  Status status = Status::NoWindow;
+  if (notify) {
+    // Answered before the window's thread can take it, as a post is (Post).
+    const Status status = Room(*queue, queue->sent);
+    peer->Write(ReplyTo(frame, status));
+    if (status == Status::Ok) Queue(*queue, [&] { queue->sent.push_back(sent); });
+    return;
+  }
+  bool queued = false;
   {
     std::lock_guard<std::mutex> lock(queue->m);
-    if (notify && queue->sent.size() >= kMaxWaitingFromOthers) {
-      status = Status::Full;
-    } else if (queue->alive) {
+    if (queue->alive) {
       queue->sent.push_back(sent);
-      status = Status::Ok;
+      queued = true;
     }
   }
-  if (status != Status::Ok) {
-    peer->Write(ReplyTo(frame, status));
+  if (!queued) {
+    peer->Write(ReplyTo(frame, Status::NoWindow));
     return;
   }
   queue->Wake();
-  if (notify) peer->Write(ReplyTo(frame, Status::Ok));
 }
 
 void DeliverBatch(const std::shared_ptr<Peer>& peer, const Frame& frame, std::string payload, Charge charge) {
@@ -282,21 +308,18 @@ void Post(const std::shared_ptr<Peer>& peer, const Frame& frame) {
     peer->Write(ReplyTo(frame, refusal));
     return;
   }
-  Status status = Status::NoWindow;
-  {
-    std::lock_guard<std::mutex> lock(queue->m);
-    if (queue->foreignPosts.size() >= kMaxWaitingFromOthers) {
-      status = Status::Full;
-    } else if (queue->alive) {
-      const MSG msg{ULongToHwnd(frame.hwnd), frame.message, static_cast<WPARAM>(frame.wParam),
-                    static_cast<LPARAM>(frame.lParam), NowMs(), {}};
-      queue->posted.push_back(msg);
-      queue->foreignPosts.emplace_back(msg, peer->sender);
-      status = Status::Ok;
-    }
-  }
-  if (status == Status::Ok) queue->Wake();
+  // Answered before the window's thread can take it: the message may end that process (WM_CLOSE,
+  // WM_QUIT) before this thread writes, and the poster would then hear only its connection close
+  // and take a post that arrived for one that failed.
+  const Status status = Room(*queue, queue->foreignPosts);
   peer->Write(ReplyTo(frame, status));
+  if (status != Status::Ok) return;
+  Queue(*queue, [&] {
+    const MSG msg{ULongToHwnd(frame.hwnd), frame.message, static_cast<WPARAM>(frame.wParam),
+                  static_cast<LPARAM>(frame.lParam), NowMs(), {}};
+    queue->posted.push_back(msg);
+    queue->foreignPosts.emplace_back(msg, peer->sender);
+  });
 }
 
 void AnswerFind(const std::shared_ptr<Peer>& peer, const Frame& frame, const std::string& payload) {

@@ -1,7 +1,10 @@
 // Slots of the session folder. "slot-N" is a lock file that the process holding slot N keeps
-// locked (the kernel drops the lock when the process dies, however it dies); "slot-N.sock" is
-// where that process listens. A socket nobody listens on, whose lock file nobody holds, is left
-// over from a dead process and is removed by whoever finds it.
+// locked (the kernel drops the lock when the process dies, however it dies); "slot-N@DESKTOP.sock"
+// is where that process listens, DESKTOP naming the desktop it shows its windows on. A process
+// lists and connects to the sockets of its own desktop only, so the windows of another desktop
+// are neither found nor reached, while handles stay unique across the session. A socket nobody
+// listens on, whose lock file nobody holds, is left over from a dead process and is removed by
+// whoever finds it.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,7 +17,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "ipc_internal.h"
 #include "platform/session.h"
@@ -33,7 +39,50 @@ void Log(const char* what, std::uint32_t slot) {
 }
 
 std::string LockName(std::uint32_t slot) { return "slot-" + std::to_string(slot); }
-std::string SocketName(std::uint32_t slot) { return LockName(slot) + ".sock"; }
+
+// The desktop as a part of a file name: as it stands when it is short and plain (":1.0",
+// "offscreen"), else a digest of it.
+const std::string& DesktopPart() {
+  static const std::string part = [] {
+    const std::string desktop = orvex::session::Desktop().GetString();
+    const bool plain = !desktop.empty() && desktop.size() <= 40 &&
+                       desktop.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.:-_") ==
+                           std::string::npos;
+    if (plain) return desktop;
+    char text[24];
+    std::snprintf(text, sizeof text, "h%016zx", std::hash<std::string>{}(desktop));
+    return std::string(text);
+  }();
+  return part;
+}
+
+std::string SocketName(std::uint32_t slot) { return LockName(slot) + "@" + DesktopPart() + ".sock"; }
+
+// Whether a name in the session folder is a socket of `slot` on any desktop ("slot-N@*.sock"), or
+// of an older build that named none ("slot-N.sock").
+bool IsSocketOfSlot(std::string_view name, std::uint32_t slot) {
+  const std::string prefix = LockName(slot);
+  if (!name.starts_with(prefix)) return false;
+  const std::string_view rest = name.substr(prefix.size());
+  return rest == ".sock" || (rest.size() > 6 && rest.front() == '@' && rest.ends_with(".sock"));
+}
+
+// Removes every socket of a slot that nobody holds (its lock is ours, or free): those of its
+// earlier holders on other desktops would otherwise stay.
+void RemoveSocketsOf(std::uint32_t slot) {
+  const int folder = orvex::session::DirectoryFd();
+  const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = listing >= 0 ? fdopendir(listing) : nullptr;
+  if (!dir) {
+    if (listing >= 0) close(listing);
+    return;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir))
+    if (IsSocketOfSlot(entry->d_name, slot)) names.push_back(entry->d_name);
+  closedir(dir);
+  for (const std::string& name : names) unlinkat(folder, name.c_str(), 0);
+}
 
 // The socket's address; a session folder too deep for sun_path is reached through our
 // descriptor of it instead.
@@ -128,7 +177,7 @@ std::uint32_t ClaimSlot(int* listenFd) {
       close(fd);
       continue;
     }
-    unlinkat(folder, SocketName(slot).c_str(), 0);
+    RemoveSocketsOf(slot);
     const int listener = Listen(slot);
     if (listener < 0) {
       close(fd);
@@ -187,9 +236,10 @@ std::vector<std::uint32_t> ListForeignSlots() {
   if (!dir) return slots;
   while (const dirent* entry = readdir(dir)) {
     unsigned slot = 0;
-    int end = 0;
-    if (std::sscanf(entry->d_name, "slot-%u.sock%n", &slot, &end) != 1 || entry->d_name[end] != '\0') continue;
-    if (slot >= 1 && slot <= kLastSlot && !IsOwnSlot(slot)) slots.push_back(slot);
+    if (std::sscanf(entry->d_name, "slot-%u", &slot) != 1 || slot < 1 || slot > kLastSlot) continue;
+    // Sockets of another desktop are not ours to see.
+    if (entry->d_name != SocketName(slot) || IsOwnSlot(slot)) continue;
+    slots.push_back(slot);
   }
   closedir(dir);
   std::sort(slots.begin(), slots.end());

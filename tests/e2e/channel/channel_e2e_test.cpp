@@ -54,7 +54,9 @@ auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
 class ChannelEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_folder = fs::absolute(fs::path("e2e_channel") / ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A folder of this run's own: two runs of one build side by side must not share one.
+    m_folder = fs::absolute(fs::path("e2e_channel-" + std::to_string(getpid())) /
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(m_folder);
     fs::create_directories(m_folder / "Log");
     m_title = "BrevantE2E-" + std::to_string(getpid()) + "-" +
@@ -83,6 +85,7 @@ class ChannelEndToEnd : public ::testing::Test {
     EXPECT_GE(m_manager.WaitExit(15000), 0) << "the channel manager did not end after WM_CLOSE";
     m_server.WriteLine("quit");
     m_server.WaitExit(5000);
+    if (!HasFailure()) fs::remove_all(m_folder.parent_path());
   }
 
   static std::string KeyTable() {

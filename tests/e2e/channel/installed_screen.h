@@ -92,7 +92,9 @@ class InstalledScreenTest : public ::testing::Test {
 
   void SetUp() override {
     namespace fs = std::filesystem;
-    m_folder = fs::absolute(fs::path("e2e_" + m_area) / ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A folder of this run's own: two runs of one build side by side must not share one.
+    m_folder = fs::absolute(fs::path("e2e_" + m_area + "-" + std::to_string(getpid())) /
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(m_folder);
     fs::create_directories(m_folder);
     // A copy of the installation, so that its log and user files stay in the test's folder.

@@ -18,6 +18,7 @@ receiver cut off while they sent), then waits for a line on standard input, clos
 prints "closed".
 """
 
+import glob
 import socket
 import struct
 import sys
@@ -31,7 +32,8 @@ WM_COPYDATA = 0x004A
 def connect(session, hwnd):
     sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     sock.settimeout(10)
-    sock.connect(f"{session}/slot-{hwnd >> SLOT_SHIFT}.sock")
+    # A foreign program need not keep to its desktop: it takes the slot's socket on whichever.
+    sock.connect(sorted(glob.glob(f"{glob.escape(session)}/slot-{hwnd >> SLOT_SHIFT}@*.sock"))[0])
     return sock
 
 

@@ -28,10 +28,10 @@ namespace {
 // The peers of the cross-process tests.
 auto* const g_noProcessLeftBehind = orvex::test::NoProcessLeftBehind::Install();
 
-// The socket a window's process listens on: the handle's top bits name its slot.
+// The socket a window's process of our desktop listens on: the handle's top bits name its slot.
 std::string SocketOf(HWND hwnd) {
   return std::string(orvex::session::Directory().GetString()) + "/slot-" + std::to_string(HandleToULong(hwnd) >> 22) +
-         ".sock";
+         "@" + orvex::session::Desktop().GetString() + ".sock";
 }
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
@@ -383,18 +383,14 @@ TEST_F(CrossProcess, ManyConnectionsAnnouncingNearlyTheLargestMessageCannotExhau
 }
 
 // A window kept to its installation (as the channel manager's is) is found by the programs of
-// that installation on the same display, whatever path they name it by, and by programs that
-// belong to none, but not by those of another installation or another display; other windows
-// are found by all.
+// that installation, whatever path they name it by, and by programs that belong to none, but not
+// by those of another installation; other windows are found by all.
 TEST_F(CrossProcess, AWindowKeptToItsInstallationIsFoundOnlyByItsPrograms) {
   const TempFolder scratch;
   const std::string base = scratch.path();
   const std::string installed = base + "/installation-a";
   std::filesystem::create_directories(installed);
   std::filesystem::create_directories(base + "/installation-b");
-  const char* inherited = std::getenv("DISPLAY");
-  const std::string display = inherited ? inherited : "";
-  setenv("DISPLAY", ":97", 1);  // the peers' display
   TheInbox().announced = nullptr;
   HANDLE process = StartPeer("installed \"kept manager\" " + std::to_string(HandleToULong(m_window)) + " \"" + installed + "\"");
   ASSERT_NE(process, nullptr);
@@ -406,21 +402,16 @@ TEST_F(CrossProcess, AWindowKeptToItsInstallationIsFoundOnlyByItsPrograms) {
 
   const struct {
     std::string ours;
-    const char* display;
     bool found;
   } cases[] = {
-      {"", ":97", true},
-      {installed, ":97", true},
-      {installed, ":97.0", true},
-      {base + "/installation-b/../installation-a/.", ":97", true},
-      {base + "/installation-b", ":97", false},
-      {installed, ":98", false},
-      {installed, "", false},
+      {"", true},
+      {installed, true},
+      {base + "/installation-b/../installation-a/.", true},
+      {base + "/installation-b", false},
   };
   for (const auto& c : cases) {
-    setenv("DISPLAY", c.display, 1);
     orvex::session::SetInstallation(c.ours.c_str());
-    const std::string as = "as a program of \"" + c.ours + "\" on \"" + c.display + "\"";
+    const std::string as = "as a program of \"" + c.ours + "\"";
     EXPECT_EQ(FindWindow(nullptr, "kept manager"), c.found ? kept : nullptr) << as;
     EXPECT_EQ(FindWindow(ipcpeer::kClass, "kept manager"), c.found ? kept : nullptr) << as;
     EXPECT_EQ(orvex::IsOfOurInstallation(kept), c.found) << as;
@@ -429,9 +420,44 @@ TEST_F(CrossProcess, AWindowKeptToItsInstallationIsFoundOnlyByItsPrograms) {
     // Messages reach it whatever the installation: it is only not found.
     EXPECT_EQ(SendMessage(kept, ipcpeer::kAddOne, 1, 0), 2) << as;
   }
-  if (inherited) setenv("DISPLAY", display.c_str(), 1);
-  else unsetenv("DISPLAY");
   orvex::session::SetInstallation("");
+}
+
+// The desktop a program's windows belong to, as its display settings name it: one X screen
+// however it is written, each display and screen its own, and every program without a display on
+// one desktop of their own.
+TEST(CrossProcessDesktops, EachDisplayAndScreenIsADesktopOfItsOwn) {
+  const struct {
+    const char* driver;
+    const char* x;
+    const char* wayland;
+    const char* desktop;
+  } cases[] = {
+      {"x11", ":1", nullptr, ":1.0"},
+      {"x11", ":1.0", nullptr, ":1.0"},
+      {"x11", "unix:1.0", nullptr, ":1.0"},
+      {"x11", ":01", nullptr, ":1.0"},
+      {"x11", ":1.1", nullptr, ":1.1"},
+      {"x11", ":10", nullptr, ":10.0"},
+      {"X11", "localhost:10.0", nullptr, "localhost:10.0"},
+      {nullptr, ":2", "wayland-0", ":2.0"},
+      {"", ":2", nullptr, ":2.0"},
+      {"x11,wayland", ":3", "wayland-1", ":3.0"},
+      {"wayland", ":3", "wayland-1", "wayland:wayland-1"},
+      {nullptr, nullptr, "wayland-1", "wayland:wayland-1"},
+      {"offscreen", ":1", nullptr, "offscreen"},
+      {"dummy", ":1", nullptr, "offscreen"},
+      {"x11", nullptr, nullptr, "offscreen"},
+      {"x11", "", nullptr, "offscreen"},
+      {nullptr, nullptr, nullptr, "offscreen"},
+      {"x11", "odd-name", nullptr, "odd-name"},
+      {"x11", ":1.x", nullptr, ":1.x"},
+  };
+  for (const auto& c : cases) {
+    const std::string as = std::string(c.driver ? c.driver : "(none)") + " " + (c.x ? c.x : "(none)") + " " +
+                           (c.wayland ? c.wayland : "(none)");
+    EXPECT_STREQ(orvex::session::DesktopOf(c.driver, c.x, c.wayland).GetString(), c.desktop) << as;
+  }
 }
 
 TEST_F(CrossProcess, AWindowAcceptsOnlyThePrivateMessagesItNamed) {
@@ -525,6 +551,41 @@ TEST_F(CrossProcess, SendToAKilledProcessFailsAtOnceAndItsEntryIsCleaned) {
   EXPECT_EQ(SendMessageTimeout(peer, ipcpeer::kAddOne, 1, 0, SMTO_ABORTIFHUNG, 1000, &result), 0);
   char text[8];
   EXPECT_EQ(GetWindowText(peer, text, sizeof text), 0);
+}
+
+// A program meets many others in its life (a channel manager answers every program started and
+// ended beside it, and looks through all of them for its clients every few seconds). It keeps no
+// connection to those that have ended: each held a descriptor and a read buffer for good. A
+// WM_CLOSE posted to each, which ends it at once, is said to have arrived.
+TEST_F(CrossProcess, ConnectionsToProgramsThatEndedAreLetGo) {
+  const auto sockets = [] {
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error))
+      if (std::filesystem::read_symlink(entry.path(), error).string().rfind("socket:", 0) == 0) ++count;
+    return count;
+  };
+  HWND first = StartWindowPeer("first met");
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(FindWindow(nullptr, "first met"), first);
+  const int before = sockets();
+  for (int i = 0; i < 12; ++i) {
+    const std::string title = "passing " + std::to_string(i);
+    HANDLE process = nullptr;
+    HWND peer = StartWindowPeer(title, &process);
+    ASSERT_NE(peer, nullptr) << title;
+    EXPECT_EQ(FindWindow(nullptr, title.c_str()), peer) << title;
+    // It ends as a program ends: its window closed, its entry in the session folder taken away.
+    EXPECT_TRUE(PostMessage(peer, WM_CLOSE, 0, 0)) << title << " error " << GetLastError();
+    EXPECT_EQ(ExitCodeAfter(process), 0u) << title;
+  }
+  // One more met: the one met first, still there, and this one are all that is kept.
+  HWND last = StartWindowPeer("last met");
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(FindWindow(nullptr, "last met"), last);
+  EXPECT_EQ(FindWindow(nullptr, "first met"), first);
+  // This one's link to it and its link to us.
+  EXPECT_LE(sockets(), before + 2);
 }
 
 TEST(CrossProcessSenders, OwnProgramsAreOurUsersProgramsFromOurFolder) {

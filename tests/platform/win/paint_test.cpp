@@ -174,6 +174,17 @@ TEST_F(Painting, CaretIsDrawnByInversionAndRemovedCleanly) {
   EXPECT_EQ(display::Capture(top)->GetPixel(10, 10), back ^ 0xFFFFFF);
   HideCaret(top);
   EXPECT_EQ(display::Capture(top)->GetPixel(10, 10), back);
+
+  // A caret that stops blinking (INFINITE) shows at once, also when the blink had it off, and
+  // stays shown: a picture then shows what was typed whenever it is taken.
+  SetCaretBlinkTime(10);
+  ShowCaret(top);
+  const auto caretOff = [&] { return display::Capture(top)->GetPixel(10, 10) == back; };
+  ASSERT_TRUE(display::PumpUntil(caretOff, 10000)) << "the caret does not blink";
+  SetCaretBlinkTime(INFINITE);
+  EXPECT_FALSE(caretOff());
+  EXPECT_FALSE(display::PumpUntil(caretOff, 100)) << "ten blinks of the old time went by";
+  SetCaretBlinkTime(0);
   DestroyCaret();
 }
 

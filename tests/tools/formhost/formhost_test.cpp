@@ -202,6 +202,13 @@ TEST_F(FormHostTest, ScriptSampleBehavesAlikeInEveryLanguage) {
       if (line.find("[ScriptTrace] ScriptTrace") != std::string::npos) outcome.traces.push_back(line.substr(line.find(')') + 2));
   }
   const Outcome& python = outcomes["Python"];
+  // The picture is what the input did, not how long the run took: a run that lingers after its
+  // input, longer than a caret's blink, with the price field's caret shown, draws the same.
+  std::ofstream(Temp("lingering.txt")) << ReadFile(kFixtures / "script-sample.txt") << "pump 600\n";
+  const HostRun lingering = Host({(kDist / "Form/ScriptSamplePython.xml").string(), "--arg", "from the test", "--events",
+                                  Temp("lingering.txt").string(), "--png", Temp("lingering.png").string()});
+  ASSERT_EQ(lingering.code, 0) << lingering.output;
+  EXPECT_TRUE(ReadFile(Temp("lingering.png")) == python.picture) << "the pictures differ";
   EXPECT_EQ(python.elements.at("Result").attributes.at("Text"), "5,7.5 (2 values, last 7.5)");
   EXPECT_EQ(python.elements.at("Total").attributes.at("Text"), "Sum 12.5, history 2");
   EXPECT_EQ(python.traces, (std::vector<std::string>{"Application script loaded", "Added 5", "Added 7.5"}));

@@ -11,14 +11,25 @@
 namespace orvex::session {
 
 // The installation this process belongs to: the folder of its configuration. The programs of one
-// user share the session whatever their installation (they find each other's windows, as on
-// Windows), but a channel manager serves only its own installation's programs, so each
-// installation has its own. A process that never says belongs to none and sees every window.
+// user and desktop find each other's windows whatever their installation, as on Windows, but a
+// channel manager serves only its own installation's programs, so each installation has its own.
+// A process that never says belongs to none and sees every window of its desktop.
 void SetInstallation(const char* folder);
 // The folder's real path ("" when unset) and a key of it (0 when unset), which other processes
 // compare with their own.
 CString Installation();
 std::uint64_t InstallationKey();
+
+// The desktop this process shows its windows on, as Windows gives each desktop its own windows:
+// a program finds and messages only the windows of its own desktop, while the rest of the session
+// folder (named semaphores) stays shared. It is the X display and screen (":1", ":1.0" and
+// "unix:1" are ":1.0"), "wayland:NAME" for a Wayland display, or "offscreen" for programs that
+// show no window on a display (SDL's offscreen or dummy driver, or no display at all), which make
+// one desktop of their own. Read from the environment at the first call, as the display library
+// chooses its display (SDL_VIDEODRIVER, DISPLAY, WAYLAND_DISPLAY), and kept for the process's life.
+CString Desktop();
+// The desktop of a process with these settings (any may be null).
+CString DesktopOf(const char* driver, const char* xDisplay, const char* waylandDisplay);
 
 // The folder's path; empty when it cannot be used safely (the reason is logged once).
 CString Directory();

@@ -184,6 +184,7 @@ BOOL HideCaret(HWND hwnd);
 BOOL SetCaretPos(int x, int y);
 BOOL GetCaretPos(POINT* pt);
 UINT GetCaretBlinkTime();
+// INFINITE: the caret does not blink.
 BOOL SetCaretBlinkTime(UINT ms);
 
 // Input method. The display delivers composition as WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION
