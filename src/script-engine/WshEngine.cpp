@@ -4,6 +4,7 @@
 #include <new>
 
 #include "DispArgs.h"
+#include "ScriptBudget.h"
 #include "ScriptErrorText.h"
 #include "TraceSender.h"
 #include "TypeDispatch.h"
@@ -158,8 +159,13 @@ int CWshEngine::InvokeFunction(const char* name, DISPPARAMS& params, VARIANT* re
   VariantInit(&answer);
   const std::u16string wide = Wide(name);
   m_host->TakeTimeLimitStop();
+  // A push or a timer runs the function on its share of the updates' time.
+  const long limit = m_host->SetTimeLimit(CScriptBudget::RunLimitMs());
   m_host->InvokeFunctionN(wide.c_str(), params.rgvarg, static_cast<long>(params.cArgs), &answer);
-  if (m_host->TakeTimeLimitStop()) m_stoppedFunctions.insert(name);
+  m_host->SetTimeLimit(limit);
+  const bool stopped = m_host->TakeTimeLimitStop();
+  CScriptBudget::NoteRunEnded(stopped);
+  if (stopped) m_stoppedFunctions.insert(name);
   FreeDispParams(&params);
   int ok = 1;
   if (result && FAILED(VariantCopy(result, &answer))) ok = 0;
@@ -179,7 +185,9 @@ void CWshEngine::ReportStopped(const char* name) {
 int CWshEngine::Run(HWND owner) {
   if (!m_host || !m_ready) return 0;
   CTraceSender::SetOwnerWindow(owner);
+  const long limit = m_host->SetTimeLimit(CScriptBudget::RunLimitMs());
   m_host->Run(static_cast<long>(HandleToULong(owner)));
+  m_host->SetTimeLimit(limit);
   return 1;
 }
 
