@@ -14,6 +14,7 @@
 #include "platform/display.h"
 #include "platform/messagebox.h"
 #include "platform/win.h"
+#include "xhand.h"
 #include "xscreen.h"
 
 namespace {
@@ -24,27 +25,6 @@ using castimer_test::Pump;
 
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
   return orvex::display::PumpUntil([&] { Pump(); return done(); }, timeoutMs);
-}
-
-// The user's hand: xdotool on the X display, sending keys by XTEST.
-void Hand(const std::string& actions) { ASSERT_EQ(std::system(("xdotool " + actions).c_str()), 0) << actions; }
-
-std::string TitleOf(HWND hwnd) {
-  char text[128] = "";
-  ::GetWindowText(hwnd, text, sizeof text);
-  return text;
-}
-
-// The middle of a window of the browser on the X screen.
-POINT MiddleOnScreen(HWND hwnd) {
-  const HWND top = ::GetAncestor(hwnd, GA_ROOT);
-  xscreen::Box shown;
-  EXPECT_TRUE(PumpUntil([&] { return xscreen::Find(TitleOf(top), &shown); }, 10000)) << TitleOf(top);
-  RECT window, topWindow;
-  ::GetWindowRect(hwnd, &window);
-  ::GetWindowRect(top, &topWindow);
-  return POINT{shown.left + (window.left + window.right) / 2 - topWindow.left,
-               shown.top + (window.top + window.bottom) / 2 - topWindow.top};
 }
 
 }  // namespace
@@ -60,19 +40,19 @@ TEST(TrCodeBox, AnUnknownCodeTypedAndEnteredIsSaidSoInABoxThatStays) {
   CMainFrame* main = GetMainFrame();
   ASSERT_NE(main, nullptr);
   Pump();
-  const POINT box = MiddleOnScreen(main->GetTrCodeBox().m_hWnd);
+  const POINT box = xhand::MiddleOnScreen(main->GetTrCodeBox().m_hWnd, Pump);
 
   // The box answered by the user once it is up: if the Enter typed with the code took it first,
   // it never stood before the user.
   std::string stood;
   orvex::test::PushAnswer([&](HWND dialog) {
-    stood = TitleOf(dialog);
+    stood = xhand::TitleOf(dialog);
     orvex::display::CapturePng(dialog, "unknown-trcode.png");  // to look at
-    Hand("key Return");
+    xhand::Hand("key Return");
   });
-  Hand("mousemove --sync " + std::to_string(box.x) + " " + std::to_string(box.y) + " click 1");
-  Hand("type --delay 40 9999");
-  Hand("key Return");
+  xhand::Hand("mousemove --sync " + std::to_string(box.x) + " " + std::to_string(box.y) + " click 1");
+  xhand::Hand("type --delay 40 9999");
+  xhand::Hand("key Return");
   std::vector<CString> said;
   EXPECT_TRUE(PumpUntil(
       [&] {
