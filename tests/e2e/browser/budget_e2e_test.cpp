@@ -247,7 +247,8 @@ class BusyScreens : public testing::Test {
 
 // ---- a handler that takes seconds ----
 
-// The board's handler of every push or of its timer made to take 8 s, under the 10 s time limit.
+// The board's handler of every push, of its timer or of the reply its timer asked for, made to
+// take 8 s, under the 10 s time limit.
 struct CostlyHandler {
   const char* name;
   int language;          // the form's ScriptLanguage: 0 Python, 1 VBScript, 2 JScript
@@ -259,6 +260,9 @@ const CostlyHandler kHandlers[] = {
     {"PythonSleepOnPushes", 0, "RT_OnAfterLivetick", "    time.sleep(8)\n"},
     {"PythonLoopOnPushes", 0, "RT_OnAfterLivetick", "    end = time.time() + 8\n    while time.time() < end:\n        pass\n"},
     {"PythonSleepOnTimer", 0, "Refresh_OnTimer", "    time.sleep(8)\n"},
+    // The reply to the timer's request: the board's opening reply, asked by the trader, still
+    // has the whole time limit.
+    {"PythonSleepOnTimersReply", 0, "BoardDS_OnReceived", "    time.sleep(8)\n"},
     {"JScriptLoopOnPushes", 2, "RT_OnAfterLivetick", "  var end = new Date().getTime() + 8000;\n  while (new Date().getTime() < end) {}\n"},
     {"VBScriptLoopOnPushes", 1, "RT_OnAfterLivetick", "  Dim start\n  start = Timer\n  Do While Timer - start < 8\n  Loop\n"},
 };
