@@ -32,6 +32,13 @@ bool Convert(void* value, VARTYPE type, VARIANT& out) {
   return value && SUCCEEDED(VariantChangeType(&out, AsVariant(value), 0, type));
 }
 
+// Gives the engine's next runs their time limit: the one it was made with, unless a push or a
+// timer budgets them to a shorter share of the updates' time. Answers the limit it had before.
+long LimitRuns(CScriptMFC& host) {
+  const long asked = CScriptBudget::RunLimitMs(), made = host.TimeLimit();
+  return host.SetTimeLimit(asked > 0 && (made <= 0 || asked < made) ? asked : made);
+}
+
 }  // namespace
 
 CWshEngine::CWshEngine(const char* language) : m_language(language ? language : "") {
@@ -160,7 +167,7 @@ int CWshEngine::InvokeFunction(const char* name, DISPPARAMS& params, VARIANT* re
   const std::u16string wide = Wide(name);
   m_host->TakeTimeLimitStop();
   // A push or a timer runs the function on its share of the updates' time.
-  const long limit = m_host->SetTimeLimit(CScriptBudget::RunLimitMs());
+  const long limit = LimitRuns(*m_host);
   m_host->InvokeFunctionN(wide.c_str(), params.rgvarg, static_cast<long>(params.cArgs), &answer);
   m_host->SetTimeLimit(limit);
   const bool stopped = m_host->TakeTimeLimitStop();
@@ -185,7 +192,7 @@ void CWshEngine::ReportStopped(const char* name) {
 int CWshEngine::Run(HWND owner) {
   if (!m_host || !m_ready) return 0;
   CTraceSender::SetOwnerWindow(owner);
-  const long limit = m_host->SetTimeLimit(CScriptBudget::RunLimitMs());
+  const long limit = LimitRuns(*m_host);
   m_host->Run(static_cast<long>(HandleToULong(owner)));
   m_host->SetTimeLimit(limit);
   return 1;

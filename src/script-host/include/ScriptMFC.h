@@ -44,6 +44,7 @@ class CScriptMFC : public CCmdTarget {
   // The time limit of the runs the engine begins from now on, in milliseconds (0: none); the
   // one it had before.
   long SetTimeLimit(long ms);
+  long TimeLimit() const { return m_timeLimitMs; }
 
  private:
   class XSite;
