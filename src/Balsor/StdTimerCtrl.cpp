@@ -4,6 +4,7 @@
 
 #include "IScript.h"
 #include "Quillon/Log.h"
+#include "ScriptBudget.h"
 #include "api/FormCtrl.h"
 #include "platform/win.h"
 
@@ -70,6 +71,7 @@ void CStdTimerCtrl::OnTimer(UINT_PTR id) {
   CStatic::OnTimer(id);
   // Ticks that arrive while the form loads are dropped: its controls are not all there yet.
   if (IsLoading()) return;
+  const CScriptBudget::CPass pass(CScriptBudget::Update);
   EventCall("OnTimer", nullptr, "");
 }
 

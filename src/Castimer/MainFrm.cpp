@@ -11,6 +11,7 @@
 #include "IScript.h"
 #include "Memory/MemoryImpl.h"
 #include "Quillon/Log.h"
+#include "ScriptBudget.h"
 #include "TypeImpl.h"
 #include "api/ComDialog.h"
 #include "api/FormCtrl.h"
@@ -136,21 +137,18 @@ void CMainFrame::OnStarted() {
   IApplication* application = GetApplication();
   if (application && !application->GetScriptObject("Application", "Python"))
     if (IScript* engine = application->GetScript("Python")) application->ReleaseScript(engine, "Python");
-  CallApplicationHook("Application_OnStart", nullptr, 0);
+  CallApplicationHook("OnStart", nullptr, 0);
   m_nTimerId = SetTimer(kWatchTimer, kWatchInterval);
 }
 
-// The hooks live in the application script of the "Application" object in Python.
-void CMainFrame::CallApplicationHook(const char* function, const char* format, int value) {
+// The hooks live in the application script of the "Application" object in Python, as its
+// events ("Application_OnIdle").
+void CMainFrame::CallApplicationHook(const char* event, const char* format, int value) {
   IApplication* application = GetApplication();
   ITypeImpl* object = application ? application->GetScriptObject("Application", "Python") : nullptr;
-  IScript* engine = object ? object->GetScript() : nullptr;
-  if (!engine) return;
-  void* result = nullptr;
-  const CString self = object->GetName();
-  if (format) engine->CallFunction(function, self, &result, format, value);
-  else engine->CallFunction(function, self, &result, nullptr);
-  if (result) engine->DeleteValue(result);
+  if (!object) return;
+  if (format) object->EventCall(event, nullptr, format, value);
+  else object->EventCall(event, nullptr, "");
 }
 
 void CMainFrame::OnTimer(UINT_PTR id) {
@@ -172,7 +170,11 @@ void CMainFrame::OnWatchTick() {
   if (!application) return;
   const int tick = application->GetTick() + 1;
   application->SetTick(tick);
-  if (tick % kIdleHookTicks == 0) CallApplicationHook("Application_OnIdle", "i", tick);
+  if (tick % kIdleHookTicks == 0) {
+    // Run by the timer: on the time of an update, as the screens' timers are.
+    const CScriptBudget::CPass pass(CScriptBudget::Update);
+    CallApplicationHook("OnIdle", "i", tick);
+  }
   AskAgainOnceSettled();
 }
 

@@ -120,7 +120,7 @@ class CMainFrame : public CMDIFrameWnd {
  private:
   // MainFrm.cpp
   void OnStarted();
-  void CallApplicationHook(const char* function, const char* format, int value);
+  void CallApplicationHook(const char* event, const char* format, int value);
   // The windows of their own that hold the application's forms (screens floated out or opened
   // without the desktop, dialogs the forms opened).
   std::vector<HWND> FormDialogs() const;

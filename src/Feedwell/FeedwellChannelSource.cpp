@@ -1,6 +1,7 @@
 #include "FeedwellChannelSource.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "Parser.h"
 #include "Quillon/Log.h"
 #include "RecordInfo.h"
+#include "ScriptBudget.h"
 #include "api/FormCtrl.h"
 #include "platform/crossprocess.h"
 #include "platform/path.h"
@@ -147,6 +149,7 @@ BOOL CFeedwellChannelSource::SendAndReceive(int, int direction) {
   if (packet) {
     m_asked = ReadInputs();
     m_bAsked = true;
+    m_bAskedByUpdate = CScriptBudget::InUpdate();
   }
   if (!packet || !SendPacket(packet, parser->GetPacketLength(), logCopy)) {
     Fail(m_strLogText);
@@ -170,6 +173,10 @@ void CFeedwellChannelSource::Answer(bool failed) {
   Close();
   m_bAnswering = true;
   m_nAnswered = m_nRequest;
+  // The answer to what a push or a timer asked is part of that update: a screen refreshed on a
+  // timer would otherwise hold the thread for the whole time limit at every refresh.
+  std::optional<CScriptBudget::CPass> update;
+  if (m_bAskedByUpdate) update.emplace(CScriptBudget::Update);
   if (failed)
     CFeedwellImpl::OnError();
   else

@@ -15,6 +15,7 @@
 #include "platform/wnd.h"
 #include "PlugInControls.h"
 #include "Quillon/Log.h"
+#include "ScriptBudget.h"
 
 namespace {
 
@@ -75,6 +76,8 @@ class CLivetickWnd : public CWnd {
   // waits for the next post.
   void ApplyWaitingPushes() {
     m_posted = false;
+    // Whatever the pushes run, on every screen, takes one update's time.
+    const CScriptBudget::CPass pass(CScriptBudget::Update);
     std::vector<BYTE> batch;
     batch.swap(m_waiting);
     for (std::size_t at = 0; at + sizeof(std::uint32_t) <= batch.size();) {
@@ -102,6 +105,7 @@ class CLivetickWnd : public CWnd {
     if (now - m_lastTick < m_interval) return;
     m_lastTick = now;
     SetTimer(kTimerId, static_cast<UINT>(m_interval.count()));
+    const CScriptBudget::CPass pass(CScriptBudget::Update);
     m_manager.OnTimer();
   }
 

@@ -3,17 +3,15 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
 
-#include "Memory/MemoryImpl.h"
 #include "Quillon/Log.h"
+#include "ScriptBudget.h"
 #include "ScriptMemory.h"
-#include "ScriptRunLimit.h"
 #include "platform/scriptmemory.h"
 
 namespace {
@@ -167,28 +165,10 @@ ThreadRun& Current() {
   return entry;
 }
 
-// What the host asked of this thread's runs (OrvexRunLimit), and how its last run ended.
-thread_local long t_runLimitMs = -1;
-thread_local bool t_lastStopped = false;
-
-void LimitRuns(long ms) {
-  t_runLimitMs = ms;
-  t_lastStopped = false;
-}
-int LastRunStopped() { return t_lastStopped ? 1 : 0; }
-OrvexRunLimit g_runLimit{&LimitRuns, &LastRunStopped};
-
 // The signal's handler in the interpreter: the limit's error when it stopped the run.
 PyObject* WakeHandler(PyObject*, PyObject*) { return ScriptRunStopped() ? nullptr : Py_NewRef(Py_None); }
 PyMethodDef g_wakeHandler = {"_wake_stopped", WakeHandler, METH_VARARGS,
                              "Raises the script time limit's error in a run it stopped"};
-
-// The configured limit, or less when the host asked so.
-long RunLimitMs() {
-  const long configured = CMemoryImpl::GetScriptTimeLimitMs();
-  if (t_runLimitMs < 0 || (configured > 0 && t_runLimitMs >= configured)) return configured;
-  return std::max(1L, t_runLimitMs);
-}
 
 }  // namespace
 
@@ -218,8 +198,7 @@ bool Publish(const char* name, void* pointer, const char* capsuleName) {
 }  // namespace
 
 bool PublishScriptRunStopped() {
-  return Publish("_script_stopped", reinterpret_cast<void*>(&ScriptRunStopped), "Orvex._script_stopped") &&
-         Publish("_run_limit", &g_runLimit, ORVEX_RUN_LIMIT_CAPSULE);
+  return Publish("_script_stopped", reinterpret_cast<void*>(&ScriptRunStopped), "Orvex._script_stopped");
 }
 
 bool InstallWakeSignal() {
@@ -278,7 +257,7 @@ bool BoundRecursionLimit() {
   return ok;
 }
 
-CScriptRun::CScriptRun(unsigned share) : m_limitMs(RunLimitMs()) {
+CScriptRun::CScriptRun(unsigned share) : m_limitMs(CScriptBudget::RunLimitMs()) {
   UpdateScriptMemoryBound();
   m_savedShare = orvex::EnterScriptShare(share);
   std::lock_guard<std::mutex> hold(W().lock);
@@ -308,7 +287,7 @@ bool CScriptRun::Finish() {
   std::lock_guard<std::mutex> hold(W().lock);
   ThreadRun& entry = Current();
   m_stopped = entry.run == m_run && entry.stopped;
-  t_lastStopped = m_stopped;
+  CScriptBudget::NoteRunEnded(m_stopped);
   if (m_stopped) PyEval_SetTrace(nullptr, nullptr);
   entry.run = m_savedRun;
   entry.ticking = m_savedTicking;

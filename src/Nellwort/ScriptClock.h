@@ -1,8 +1,8 @@
 // The time limit of Python scripts. Each entry from the host into the interpreter (a script
 // function called, a script's body run) may run for the configured time (CMemoryImpl::
-// GetScriptTimeLimitMs), or less when the host asks so for its thread (OrvexRunLimit); time spent
-// in calls out to host objects does not count, so a script waiting for a dialog or a server is not
-// stopped for it. A watchdog thread stops a script past its limit by raising
+// GetScriptTimeLimitMs), or less while the host budgets the runs of its thread (CScriptBudget);
+// time spent in calls out to host objects does not count, so a script waiting for a dialog or a
+// server is not stopped for it. A watchdog thread stops a script past its limit by raising
 // ScriptTimeLimitExceeded at every line and every operation the script reaches from then on, so no
 // handler in the script can keep it going, and wakes it with a signal out of a wait of the
 // interpreter's own (a sleep, a socket, a pipe, a process), whose handler raises the same error;
@@ -17,8 +17,8 @@ bool CreateScriptTimeLimitError();
 // set, else 0 (with the interpreter lock held). Calls into the analysis module whose work grows
 // past any limit ask it now and then, as the interpreter cannot stop them.
 int ScriptRunStopped();
-// Gives that question to the analysis module as the capsule "Orvex._script_stopped", and the
-// limits of OrvexRunLimit to hosts as "Orvex._run_limit" (after the module "Orvex" is made).
+// Gives that question to the analysis module as the capsule "Orvex._script_stopped" (after the
+// module "Orvex" is made).
 bool PublishScriptRunStopped();
 // Gives the interpreter the handler of the signal that wakes a stopped run out of a wait (on the
 // thread that started the interpreter, the only one whose waits the interpreter breaks off for a

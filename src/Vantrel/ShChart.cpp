@@ -8,6 +8,7 @@
 #include "ChartMessages.h"
 #include "IScript.h"
 #include "Quillon/Log.h"
+#include "ScriptBudget.h"
 #include "ShSheetPager.h"
 #include "ShToolBar.h"
 #include "Sheet.h"
@@ -416,7 +417,7 @@ void CShChart::HideToolBar() {
 
 int CShChart::Update() {
   if (m_arrSheet.IsEmpty()) return 0;
-  const vantrel::CFormulaBudget::CPass pass(this, vantrel::CFormulaBudget::Load);
+  const CScriptBudget::CPass pass(CScriptBudget::Load);
   int result = 0;
   for (INT_PTR i = 0; i < m_arrSheet.GetSize(); ++i) result = m_arrSheet[i]->Update();
   if (result) Invalidate();
@@ -424,7 +425,7 @@ int CShChart::Update() {
 }
 
 int CShChart::Livetick(int) {
-  const vantrel::CFormulaBudget::CPass pass(this, vantrel::CFormulaBudget::Update);
+  const CScriptBudget::CPass pass(CScriptBudget::Update);
   for (INT_PTR i = 0; i < m_arrSheet.GetSize(); ++i) m_arrSheet[i]->RTUpdate(0);
   // The crosshair reports the bar under it again.
   for (INT_PTR i = 0; i < m_arrWndObj.GetSize(); ++i) m_arrWndObj[i]->RTUpdate(0);
@@ -435,7 +436,7 @@ int CShChart::Livetick(int) {
 
 int CShChart::LoadXMLChild(orvex::XmlNode node) {
   // Each graph computes as it is read: the chart's formulas share one load's time.
-  const vantrel::CFormulaBudget::CPass pass(this, vantrel::CFormulaBudget::Load);
+  const CScriptBudget::CPass pass(CScriptBudget::Load);
   CCtrlBindableBase::LoadXMLChild(node);
   for (orvex::XmlNode child = node.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling()) {
     if (child.GetNodeType() != orvex::XML_NODE_ELEMENT) continue;

@@ -6,6 +6,7 @@
 #include "ChartMath.h"
 #include "FrameTracker.h"
 #include "Quillon/Log.h"
+#include "ScriptBudget.h"
 #include "ShChart.h"
 #include "SubFrame.h"
 #include "XAxisCandleVolume.h"
@@ -381,7 +382,7 @@ void CSheet::RemoveAllInterface() {
 
 void CSheet::LetGoOfDataSet(const CDataSet* gone, CDataSet* instead, bool recalc) {
   if (!gone) return;
-  const vantrel::CFormulaBudget::CPass pass(m_pChart, vantrel::CFormulaBudget::Load);
+  const CScriptBudget::CPass pass(CScriptBudget::Load);
   for (int f = 0; f < GetFrameCnt(); ++f) {
     CSubFrame* frame = GetFrame(f);
     for (int g = 0; g < frame->GetGraphCnt(); ++g) {
@@ -553,7 +554,7 @@ void CSheet::CopyInterface(CSheet* other) {
     request->SetIdx(other->GetFormInterface(i)->GetIdx());
   }
   // Graphs and time scales that read the requests just replaced read the copies of theirs.
-  const vantrel::CFormulaBudget::CPass pass(m_pChart, vantrel::CFormulaBudget::Load);
+  const CScriptBudget::CPass pass(CScriptBudget::Load);
   for (int f = 0; f < GetFrameCnt(); ++f) {
     CSubFrame* frame = GetFrame(f);
     for (int g = 0; g < frame->GetGraphCnt(); ++g) {
@@ -598,7 +599,7 @@ int CSheet::Update() {
 }
 
 void CSheet::UpdateThis() {
-  const vantrel::CFormulaBudget::CPass pass(m_pChart, vantrel::CFormulaBudget::Load);
+  const CScriptBudget::CPass pass(CScriptBudget::Load);
   for (int f = 0; f < GetFrameCnt(); ++f) GetFrame(f)->Update();
   for (INT_PTR i = 0; i < m_arrObj.GetSize(); ++i) m_arrObj[i]->Update();
   m_bDataReady = 1;
@@ -623,7 +624,7 @@ void CSheet::RTUpdate(int) {
     newest = touched < 0 || newest < 0 ? -1 : std::max(newest, touched);
   }
   if (!changed) return;
-  const vantrel::CFormulaBudget::CPass pass(m_pChart, vantrel::CFormulaBudget::Update);
+  const CScriptBudget::CPass pass(CScriptBudget::Update);
   for (int f = 0; f < GetFrameCnt(); ++f) GetFrame(f)->RTUpdate(1);
   for (INT_PTR i = 0; i < m_arrTrendLine.GetSize(); ++i) m_arrTrendLine[i]->RTUpdate(1);
   for (INT_PTR i = 0; i < m_arrXAxis.GetSize(); ++i) m_arrXAxis[i]->RTUpdate(1);

@@ -6,6 +6,7 @@
 #include "ChartFiles.h"
 #include "ChartMath.h"
 #include "FrameTracker.h"
+#include "ScriptBudget.h"
 #include "ShChart.h"
 #include "Sheet.h"
 #include "SubFrame.h"
@@ -58,7 +59,7 @@ BOOL CSheet::LoadTemplate(const CString& path, bool ownName) {
     return FALSE;
   }
   const CRect rect = GetRect(), org = GetOrgRect();
-  const vantrel::CFormulaBudget::CPass pass(m_pChart, vantrel::CFormulaBudget::Load);
+  const CScriptBudget::CPass pass(CScriptBudget::Load);
   ClearContent();
   InitProperty();
   for (orvex::XmlNode child = root.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling())

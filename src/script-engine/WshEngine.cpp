@@ -4,6 +4,7 @@
 #include <new>
 
 #include "DispArgs.h"
+#include "ScriptBudget.h"
 #include "ScriptErrorText.h"
 #include "TraceSender.h"
 #include "TypeDispatch.h"
@@ -29,6 +30,13 @@ VARIANT* AsVariant(void* value) { return static_cast<VARIANT*>(value); }
 bool Convert(void* value, VARTYPE type, VARIANT& out) {
   VariantInit(&out);
   return value && SUCCEEDED(VariantChangeType(&out, AsVariant(value), 0, type));
+}
+
+// Gives the engine's next runs their time limit: the one it was made with, unless a push or a
+// timer budgets them to a shorter share of the updates' time. Answers the limit it had before.
+long LimitRuns(CScriptMFC& host) {
+  const long asked = CScriptBudget::RunLimitMs(), made = host.TimeLimit();
+  return host.SetTimeLimit(asked > 0 && (made <= 0 || asked < made) ? asked : made);
 }
 
 }  // namespace
@@ -158,8 +166,13 @@ int CWshEngine::InvokeFunction(const char* name, DISPPARAMS& params, VARIANT* re
   VariantInit(&answer);
   const std::u16string wide = Wide(name);
   m_host->TakeTimeLimitStop();
+  // A push or a timer runs the function on its share of the updates' time.
+  const long limit = LimitRuns(*m_host);
   m_host->InvokeFunctionN(wide.c_str(), params.rgvarg, static_cast<long>(params.cArgs), &answer);
-  if (m_host->TakeTimeLimitStop()) m_stoppedFunctions.insert(name);
+  m_host->SetTimeLimit(limit);
+  const bool stopped = m_host->TakeTimeLimitStop();
+  CScriptBudget::NoteRunEnded(stopped);
+  if (stopped) m_stoppedFunctions.insert(name);
   FreeDispParams(&params);
   int ok = 1;
   if (result && FAILED(VariantCopy(result, &answer))) ok = 0;
@@ -179,7 +192,9 @@ void CWshEngine::ReportStopped(const char* name) {
 int CWshEngine::Run(HWND owner) {
   if (!m_host || !m_ready) return 0;
   CTraceSender::SetOwnerWindow(owner);
+  const long limit = LimitRuns(*m_host);
   m_host->Run(static_cast<long>(HandleToULong(owner)));
+  m_host->SetTimeLimit(limit);
   return 1;
 }
 

@@ -56,7 +56,15 @@ CScriptMFC::~CScriptMFC() {
 IActiveScriptSite* CScriptMFC::GetSite() { return m_site; }
 
 HRESULT CScriptMFC::Initialize(IUnknown*, LPCOLESTR language, IUnknown*) {
-  return CreateScriptEngine(language, m_site, &m_engine, &m_parse, &m_global);
+  const HRESULT hr = CreateScriptEngine(language, m_site, &m_engine, &m_parse, &m_global);
+  if (SUCCEEDED(hr)) m_timeLimitMs = ScriptTimeLimitMilliseconds();
+  return hr;
+}
+
+long CScriptMFC::SetTimeLimit(long ms) {
+  const long before = m_timeLimitMs;
+  if (ms != m_timeLimitMs && m_engine && SetEngineTimeLimit(m_engine, ms)) m_timeLimitMs = ms;
+  return before;
 }
 
 HRESULT CScriptMFC::LoadScript(LPCOLESTR code, LPCOLESTR pathName, LPCOLESTR fileName) {
@@ -190,16 +198,20 @@ HRESULT CreateScriptEngine(LPCOLESTR language, IActiveScriptSite* site, IActiveS
   }
   UpdateScriptMemoryLimit();
   // An endless loop in a script must not hang the program.
-  IActiveScriptProperty* property = nullptr;
-  if ((*engine)->QueryInterface(IID_IActiveScriptProperty, reinterpret_cast<void**>(&property)) == S_OK) {
-    VARIANT limit;
-    VariantInit(&limit);
-    limit.vt = VT_I4;
-    limit.lVal = ScriptTimeLimitMilliseconds();
-    property->SetProperty(SCRIPTPROP_TIMELIMIT, nullptr, &limit);
-    property->Release();
-  }
+  SetEngineTimeLimit(*engine, ScriptTimeLimitMilliseconds());
   return S_OK;
+}
+
+bool SetEngineTimeLimit(IActiveScript* engine, long ms) {
+  IActiveScriptProperty* property = nullptr;
+  if (engine->QueryInterface(IID_IActiveScriptProperty, reinterpret_cast<void**>(&property)) != S_OK) return false;
+  VARIANT limit;
+  VariantInit(&limit);
+  limit.vt = VT_I4;
+  limit.lVal = ms;
+  const bool set = SUCCEEDED(property->SetProperty(SCRIPTPROP_TIMELIMIT, nullptr, &limit));
+  property->Release();
+  return set;
 }
 
 HRESULT InvokeScriptFunction(IDispatch* global, LPCOLESTR name, VARIANT* arguments, long count, VARIANT* result) {

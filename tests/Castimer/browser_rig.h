@@ -3,6 +3,7 @@
 // the process and the program's own message loop.
 #pragma once
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -191,6 +192,29 @@ inline int MenuBarPosition(HWND frame, const char* title) {
     if (plain == title) return i;
   }
   return -1;
+}
+
+// The installation's configuration in the working folder pointed at the channel manager titled
+// `title` and the trading server on 127.0.0.1:`port`.
+inline void UseChannelManager(const std::string& title, const std::string& port) {
+  std::ifstream in("config.xml", std::ios::binary);
+  std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  config = std::regex_replace(config, std::regex(R"(<Value Key="Brevant">[^<]*<)"), "<Value Key=\"Brevant\">" + title + "<");
+  config = std::regex_replace(config, std::regex(R"(<Value Key="Port">9100<)"), "<Value Key=\"Port\">" + port + "<");
+  std::ofstream("config.xml", std::ios::trunc) << config;
+}
+
+// Closes the channel manager titled `title` the browser started, as its own close does, or ends
+// its process when it does not go.
+inline void CloseChannelManager(const std::string& title) {
+  const HWND manager = ::FindWindow(nullptr, title.c_str());
+  if (!manager) return;
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(manager, &pid);
+  ::PostMessage(manager, WM_CLOSE, 0, 0);
+  if (!orvex::display::PumpUntil([&] { Pump(); return !::FindWindow(nullptr, title.c_str()); }, 5000) && pid)
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
 }  // namespace castimer_test

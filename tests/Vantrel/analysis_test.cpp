@@ -7,16 +7,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "Memory/MemoryImpl.h"
+#include "ScriptBudget.h"
 #include "Sheet.h"
 #include "SubFrame.h"
 #include "YAxis.h"
 #include "analysis/AnalysisStatements.h"
-#include "analysis/FormulaBudget.h"
 #include "data/DataSet.h"
 #include "graphs/GraphKinds.h"
 #include "support/LogCapture.h"
@@ -358,8 +359,8 @@ TEST(FormulaBudget, ALoadTakesOneBudgetForEveryFormulaAndSwitchesOffWhatOverran)
     EXPECT_EQ(Count(shown, "\"MA\" (line 1, \"Heavy " + std::to_string(i) + "\") is switched off on this chart: "), 1)
         << i;
   }
-  EXPECT_EQ(Count(shown, "ran past the script time limit of 2 s"), 1);
-  EXPECT_EQ(Count(shown, "ran past what was left of the 2 s the chart's formulas may take together for a load"), 4)
+  EXPECT_EQ(Count(shown, "its formula ran past the 0.2 s that the scripts of all screens may take together for a load"), 1);
+  EXPECT_EQ(Count(shown, " s share of the 0.2 s that the scripts of all screens may take together for a load"), 4)
       << "the first used up the budget";
   EXPECT_EQ(pane.Graph(5)->GetResult(0).GetSize(), 56) << "the cheap graph after them is drawn";
 
@@ -369,6 +370,44 @@ TEST(FormulaBudget, ALoadTakesOneBudgetForEveryFormulaAndSwitchesOffWhatOverran)
   EXPECT_EQ(log.Text().find("ScriptTimeLimitExceeded", stops), std::string::npos) << "nothing switched off runs again";
   EXPECT_EQ(Count(shown, "stays switched off on this chart"), told + 5) << "once each in a load";
   EXPECT_EQ(pane.Graph(5)->GetResult(0).GetSize(), 56);
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
+}
+
+// A chart runs each formula once per load: a chart read before its prices runs none (no line
+// could hold a value), its prices run each once, and so does a graph read from its element while
+// the prices are there. Each run of the failing formula is logged once.
+TEST(FormulaBudget, AChartRunsEachFormulaOncePerLoad) {
+  LogCapture log;
+  const auto runs = [&log] { return log.Count("ZeroDivisionError: division by zero"); };
+  vantrel_test::Pane pane(FileGraph(1, "Broken", "1 / 0"), 0);
+  EXPECT_EQ(runs(), 0) << "read before its prices";
+  pane.Feed(60);
+  EXPECT_EQ(runs(), 1) << "its prices";
+  pane.Feed(60);
+  EXPECT_EQ(runs(), 2) << "the prices again";
+  vantrel_test::ReadObject(*pane.frame, "<SUBFRAME>" + FileGraph(2, "Again", "1 / 0") + "</SUBFRAME>");
+  EXPECT_EQ(runs(), 3) << "a graph read with the prices there";
+}
+
+// Three chart screens loaded one after another, each with a formula far past the script time
+// limit beside a cheap one: the first takes the budget of loads, the two after it a share of what
+// it left, so that the three together take about one budget, and each draws its cheap graph.
+TEST(FormulaBudget, TheChartsOfEveryScreenShareOneBudgetForTheirLoads) {
+  CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "3");
+  const std::string graphs =
+      FileGraph(1, "Heavy", "MA(c, 5) + 0 * len(std(array(400001), 200000))") + FileGraph(2, "Quick", "MA(c, 5)");
+  std::vector<std::unique_ptr<Pane>> panes;
+  for (int i = 0; i < 3; ++i) panes.push_back(std::make_unique<Pane>(graphs));
+  const std::string shared = " s share of the 0.3 s that the scripts of all screens may take together for a load";
+  const std::string why[] = {"ran past the 0.3 s that the scripts of all screens may take together for a load", shared,
+                             shared};
+  for (int i = 0; i < 3; ++i) {
+    const std::vector<CString>& shown = panes[i]->chart.host.form.m_logMessages;
+    EXPECT_EQ(Count(shown, "\"MA\" (line 1, \"Heavy\") is switched off on this chart: its formula "), 1) << "chart " << i;
+    EXPECT_EQ(Count(shown, why[i]), 1)
+        << "chart " << i << ": " << (shown.empty() ? "" : shown.back().str());
+    EXPECT_EQ(panes[i]->Graph(1)->GetResult(0).GetSize(), 56) << "chart " << i;
+  }
   CMemoryImpl::SetValue("Application", "ScriptTimeLimit", "");
 }
 
@@ -389,15 +428,15 @@ TEST(FormulaBudget, APushTakesAnUpdatesBudgetAndSwitchesOffWhatOverran) {
     close[0] += 1;
     vantrel_test::Fill(pane.Data().m_arrClose, close);
     pane.Data().SetChangedNewest(1);
-    const vantrel::CFormulaBudget::CPass update(pane.chart.chart, vantrel::CFormulaBudget::Update);
+    const CScriptBudget::CPass update(CScriptBudget::Update);
     graph->RTUpdate(1);
   };
   push();
   EXPECT_EQ(graph->GetResult(0).GetSize(), 0);
   const std::vector<CString>& shown = pane.chart.host.form.m_logMessages;
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0].str().find("ran past what was left of the 0.2 s the chart's formulas may take together for a price "
-                                "update"),
+  EXPECT_NE(shown[0].str().find("ran past the 0.2 s that the scripts of all screens may take together for an update (a "
+                                "push or a timer)"),
             std::string::npos)
       << shown[0].str();
   const std::string stops = log.Text();

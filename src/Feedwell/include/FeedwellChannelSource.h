@@ -131,5 +131,6 @@ class CFeedwellChannelSource : public CStatic, public CFeedwellImpl {
   bool m_bAnswering = false;    // an answer's handlers run
   unsigned m_nAnswered = 0;     // the request they answer
   bool m_bAsked = false;        // a request was sent
+  bool m_bAskedByUpdate = false;  // the request out was made by a push or a timer
   InputValues m_asked;          // the inputs of the last request sent
 };

@@ -2,7 +2,6 @@
 #include "analysis/AnalysisEngine.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <set>
 #include <string>
@@ -12,12 +11,12 @@
 #include "Memory/MemoryImpl.h"
 #include "Quendle/ChartData.h"
 #include "Quillon/Log.h"
+#include "ScriptBudget.h"
 #include "ShChart.h"
 #include "Sheet.h"
-#include "ScriptRunLimit.h"
 #include "analysis/AnalysisStatements.h"
-#include "analysis/FormulaBudget.h"
 #include "analysis/FormulaCheck.h"
+#include "analysis/SwitchedOffFormulas.h"
 #include "api/Application.h"
 #include "api/FormCtrl.h"
 #include "data/DataSet.h"
@@ -119,41 +118,6 @@ PyTypeObject* SeriesType() {
 
 const char* const kSeriesNames[] = {"o", "h", "l", "c", "v", "m", "d", "t"};
 
-// What the Python engine's clock offers hosts (ScriptRunLimit.h); null when the engine has none.
-const OrvexRunLimit* RunLimit() {
-  static const OrvexRunLimit* limit = [] {
-    CPythonLock lock;
-    auto* found = static_cast<const OrvexRunLimit*>(PyCapsule_Import(ORVEX_RUN_LIMIT_CAPSULE, 0));
-    if (!found) PyErr_Clear();
-    return found;
-  }();
-  return limit;
-}
-
-// The runs of this thread end after `ms` for the scope (negative: the script time limit only).
-class CRunLimitScope {
- public:
-  explicit CRunLimitScope(long ms) : m_ms(ms) {
-    if (RunLimit()) RunLimit()->LimitRuns(ms);
-  }
-  ~CRunLimitScope() {
-    if (RunLimit()) RunLimit()->LimitRuns(-1);
-  }
-  CRunLimitScope(const CRunLimitScope&) = delete;
-  CRunLimitScope& operator=(const CRunLimitScope&) = delete;
-
-  // Whether the clock stopped the run of the scope that failed after `spent` (asked of the
-  // engine, else judged by the time it took).
-  bool Stopped(std::chrono::steady_clock::duration spent) const {
-    if (RunLimit()) return RunLimit()->LastRunStopped() != 0;
-    const long limitMs = m_ms >= 0 ? m_ms : CMemoryImpl::GetScriptTimeLimitMs();
-    return limitMs > 0 && spent >= std::chrono::milliseconds(limitMs);
-  }
-
- private:
-  long m_ms;
-};
-
 // Refused statements already told to the user: once each, not at every price update.
 std::set<std::string>& ReportedRefusals() {
   static std::set<std::string> reported;
@@ -176,7 +140,7 @@ class CAnalysisRun {
   enum Outcome { Failed, Missing, NotSeries, Stored };
 
   explicit CAnalysisRun(CGraphBase* graph)
-      : m_graph(graph), m_chart(graph->GetChart()), m_pass(m_chart, CFormulaBudget::Load) {
+      : m_graph(graph), m_chart(graph->GetChart()), m_pass(CScriptBudget::Load) {
     CSheet* sheet = graph->GetSheet();
     m_engine = sheet ? sheet->GetScriptAnal() : nullptr;
     m_window = WindowOf(sheet ? sheet->GetChart() : nullptr);
@@ -199,6 +163,15 @@ class CAnalysisRun {
   CAnalysisRun& operator=(const CAnalysisRun&) = delete;
 
   bool Ready() const { return m_module != nullptr; }
+
+  // With no bars there is nothing to compute: a line could hold no value. The lines are emptied
+  // and no formula runs (a form's charts are read before their prices come).
+  bool NothingToCompute(int lines) {
+    if (m_bars > 0) return false;
+    for (int k = 0; k < lines; ++k)
+      if (!m_graph->GetResult(k).IsEmpty()) Empty(k);
+    return true;
+  }
 
   Outcome Evaluate(const CString& statement, int k) {
     const Outcome outcome = NeedsCheck(m_graph->GetPropData(), k) && !Allowed(statement, k) ? Failed : Run(statement, k);
@@ -239,24 +212,22 @@ class CAnalysisRun {
  private:
   Outcome Run(const CString& statement, int k) {
     const std::string key = statement.str();
-    CFormulaBudget* budget = m_chart ? &m_chart->GetFormulaBudget() : nullptr;
-    if (bool told = false; budget && budget->IsSwitchedOff(key, told)) {
+    CSwitchedOffFormulas* off = m_chart ? &m_chart->GetSwitchedOffFormulas() : nullptr;
+    if (bool told = false; off && off->IsSwitchedOff(key, told)) {
       if (told) Tell("The indicator " + LineName(k) + " stays switched off on this chart: it ran past its time before.");
       if (!m_graph->GetResult(k).IsEmpty()) Empty(k);
       return Failed;
     }
-    const long sliceMs = budget ? budget->NextSliceMs() : -1;
-    const auto start = std::chrono::steady_clock::now();
     m_engine->LoadScript(statement);
-    bool ran, stopped;
+    bool ran = false;
+    CString why;
     {
-      const CRunLimitScope limit(sliceMs);
+      const CScriptBudget::CRun run;
       ran = m_engine->Run(m_window);
-      stopped = !ran && limit.Stopped(std::chrono::steady_clock::now() - start);
+      if (!ran && run.Stopped()) why = run.Why();
     }
-    if (budget) budget->Spend(std::chrono::steady_clock::now() - start);
     if (!ran) {
-      if (budget && stopped) SwitchOff(*budget, key, k, sliceMs);
+      if (off && !why.IsEmpty()) SwitchOff(*off, key, k, why);
       return Failed;
     }
     CPythonLock lock;
@@ -279,9 +250,9 @@ class CAnalysisRun {
     return Stored;
   }
 
-  void SwitchOff(CFormulaBudget& budget, const std::string& key, int k, long sliceMs) {
-    const CString why = budget.SwitchOff(key, sliceMs);
-    Tell("The indicator " + LineName(k) + " is switched off on this chart: " + why + ".");
+  void SwitchOff(CSwitchedOffFormulas& off, const std::string& key, int k, const CString& why) {
+    off.SwitchOff(key);
+    Tell("The indicator " + LineName(k) + " is switched off on this chart: its formula " + why + ".");
     Empty(k);
   }
 
@@ -440,7 +411,7 @@ class CAnalysisRun {
 
   CGraphBase* m_graph;
   CShChart* m_chart;
-  CFormulaBudget::CPass m_pass;
+  CScriptBudget::CPass m_pass;
   IScript* m_engine = nullptr;
   HWND m_window = nullptr;
   PyObject* m_module = nullptr;
@@ -473,6 +444,7 @@ extern "C" int Anal_Python(CGraphBase* graph, int* from) {
   const CChartPropData& def = graph->GetPropData();
   CAnalysisRun run(graph);
   if (!run.Ready()) return 0;
+  if (run.NothingToCompute(vantrel::LineCount(def))) return 1;
   const bool newest = from && run.NewestOnly(*from);
   for (int k = 0; k < vantrel::LineCount(def); ++k) {
     const CString& expression = def.m_arrSubGraph[k].m_strPython;
@@ -489,6 +461,7 @@ extern "C" int Anal_UserIndicator(CGraphBase* graph, int*) {
   const CChartPropData& def = graph->GetPropData();
   CAnalysisRun run(graph);
   if (!run.Ready()) return 0;
+  if (run.NothingToCompute(vantrel::LineCount(def))) return 1;
   for (int k = 0; k < vantrel::LineCount(def); ++k) {
     const CString statement = vantrel::MakeUserStatement(def.m_arrSubGraph[k].m_strPython, def);
     if (statement.IsEmpty()) {
@@ -507,6 +480,7 @@ extern "C" int Anal_SysTrade(CGraphBase* graph, int*) {
   const CChartPropData& def = graph->GetPropData();
   CAnalysisRun run(graph);
   if (!run.Ready()) return 0;
+  if (run.NothingToCompute(vantrel::LineCount(def))) return 1;
   static const bool kSkip[3][6] = {{false, false, false, false, false, false},
                                    {false, false, true, true, false, true},
                                    {true, true, false, false, true, false}};

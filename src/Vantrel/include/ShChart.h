@@ -12,7 +12,7 @@
 #include "CtrlBindableBase.h"
 #include "LayoutMgr.h"
 #include "PropertyObject.h"
-#include "analysis/FormulaBudget.h"
+#include "analysis/SwitchedOffFormulas.h"
 #include "platform/array.h"
 #include "platform/map.h"
 #include "platform/mfc.h"
@@ -233,7 +233,7 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   int GetWidth() const;
   int GetHeight() const;
   // The time its formulas take together, and which of them are switched off.
-  vantrel::CFormulaBudget& GetFormulaBudget() { return m_FormulaBudget; }
+  vantrel::CSwitchedOffFormulas& GetSwitchedOffFormulas() { return m_SwitchedOffFormulas; }
 
  protected:
   void OnPaint() override;
@@ -308,5 +308,5 @@ class CShChart : public CWnd, public CPropertyObject, public CCtrlBindableBase {
   CLayoutMgr m_LayoutMgr;
   std::atomic<int> m_nAutoScroll{-1};
   CMapStringToString m_mapYAxisGrp;
-  vantrel::CFormulaBudget m_FormulaBudget;
+  vantrel::CSwitchedOffFormulas m_SwitchedOffFormulas;
 };

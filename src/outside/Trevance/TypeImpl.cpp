@@ -11,6 +11,7 @@
 
 #include "IScript.h"
 #include "Quillon/Log.h"
+#include "ScriptBudget.h"
 #include "XMLData.h"
 #include "XMLParser.h"
 #include "platform/file.h"
@@ -450,7 +451,7 @@ int CTypeImpl::EventCall(const char* name, CString* result, const char* format, 
   void* value = nullptr;
   va_list args;
   va_start(args, format);
-  const int ran = m_pScript->CallFunctionV(function, m_strName, &value, format ? format : "", args);
+  const int ran = CScriptBudget::CallHandler(this, m_pScript, function, m_strName, &value, format ? format : "", args);
   va_end(args);
   if (value) {
     if (result) *result = m_pScript->ValueToString(value);

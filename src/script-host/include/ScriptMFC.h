@@ -41,6 +41,10 @@ class CScriptMFC : public CCmdTarget {
   void SetErrorOrigin(const void* origin) { m_errorOrigin = origin; }
   // Whether the engine reported a script stopped at its time limit since the last call.
   bool TakeTimeLimitStop() { return std::exchange(m_timeLimitStop, false); }
+  // The time limit of the runs the engine begins from now on, in milliseconds (0: none); the
+  // one it had before.
+  long SetTimeLimit(long ms);
+  long TimeLimit() const { return m_timeLimitMs; }
 
  private:
   class XSite;
@@ -55,6 +59,7 @@ class CScriptMFC : public CCmdTarget {
   HWND m_ownerWindow = nullptr;
   const void* m_errorOrigin = nullptr;
   bool m_timeLimitStop = false;
+  long m_timeLimitMs = -1;  // as last given to the engine
 };
 
 // The time limit of one script run, in milliseconds: "ScriptTimeLimit" of the "Application"
@@ -69,6 +74,9 @@ void UpdateScriptMemoryLimit();
 // bound; on failure nothing is kept and the failing step's code is answered.
 HRESULT CreateScriptEngine(LPCOLESTR language, IActiveScriptSite* site, IActiveScript** engine,
                            IActiveScriptParse** parse, IDispatch** global);
+// Gives the engine the time limit of the runs it begins from now on (0: none); false when it
+// takes none.
+bool SetEngineTimeLimit(IActiveScript* engine, long ms);
 // A site's answer to GetItemInfo for the object found under the name (null: not found): the
 // object with a new reference and, when asked, its class information.
 HRESULT AnswerItemInfo(IDispatch* object, DWORD mask, IUnknown** item, ITypeInfo** typeInfo);

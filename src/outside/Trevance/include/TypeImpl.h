@@ -21,7 +21,8 @@
 //
 // Events: EventCall("OnClick", ...) on an object named "Button1" calls the script function
 // "Button1_OnClick" with the object itself as first argument (self), through the object's
-// engine, and only while the engine's ready flag is set.
+// engine, and only while the engine's ready flag is set; a push or a timer runs it on the time
+// budget of updates (ScriptBudget.h).
 #pragma once
 
 #include <memory>
