@@ -406,8 +406,12 @@ void CStdFormContainer::ShowContextMenu(const MSG* message) {
   GetControlsPtInRect(client, hits);
   if (hits.IsEmpty()) return;
   CContextMenu menu;
-  hits[0]->OnContextMenu(&menu, screen);
-  menu.AddRMenu("", -1, CContextMenu::kBoth, this);
+  // Where no control lies the form itself is the control under the point; asked again as the
+  // form it would list every entry of its own twice.
+  if (hits[0] != static_cast<CCtrlBase*>(this)) {
+    hits[0]->OnContextMenu(&menu, screen);
+    menu.AddRMenu("", -1, CContextMenu::kBoth, this);
+  }
   OnContextMenu(&menu, screen);
   for (int i = 0; i < menu.GetCount(); ++i) {
     CContextMenu::Entry& entry = menu.GetEntry(i);

@@ -144,10 +144,6 @@ void CDesignFormContainer::SetDirty(int dirty) {
 
 void CDesignFormContainer::OnContextMenu(CContextMenu* menu, CPoint& point) {
   if (!menu) return;
-  // Where no control lies the form is the control under the point and is asked again as the
-  // form: its entries are in the menu already.
-  for (int i = 0; i < menu->GetCount(); ++i)
-    if (menu->GetEntry(i).owner == this && menu->GetEntry(i).mode == kDesign) return;
   CStdFormContainer::OnContextMenu(menu, point);
   using Self = CDesignFormContainer;
   CPoint client = point;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BrowserMessages.h"
 #include "CastimerApp.h"
 #include "CastimerView.h"
 #include "ChildFrm.h"
@@ -965,6 +966,96 @@ TEST_F(ScreenTest, ARightClickOnAGridsBodyCellOffersTheGridsEntries) {
   EXPECT_NE(copied.Find('\t'), -1) << copied.GetString();
   EXPECT_NE(copied.Find('\n'), -1) << copied.GetString();
   CloseBrowser();
+}
+
+// A right click lists each entry once on every kind of screen, the screen's own entries last in
+// their order; where no control lies the form is itself the control under the point, and then
+// its entries are all the menu holds (a floated screen's "Attach To main" first).
+TEST_F(ScreenTest, EveryKindOfScreenListsEachContextMenuEntryOnce) {
+  // The web page sample is on no menu of the installation; the suite's copy offers it.
+  std::ifstream in("Data/MainMenu.xml");
+  std::string mainMenu((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  if (mainMenu.find("0806") == std::string::npos) {
+    mainMenu.insert(mainMenu.rfind("</MainMenu>"),
+                    "  <Folder Title=\"Web\">\n    <Item TrCode=\"0806\" Title=\"Web Page\" File=\"WebPage.xml\" "
+                    "Kind=\"1\" Multi=\"0\"/>\n  </Folder>\n");
+    std::ofstream("Data/MainMenu.xml", std::ios::trunc) << mainMenu;
+  }
+  const struct Case {
+    const char* code;
+    const char* control;  // the control clicked, at its middle; null for `spot`
+    CPoint spot;          // a spot of the form where no control lies
+    bool floated;
+    bool mdi;
+    bool linked;  // the screen's file names linked screens
+  } cases[] = {
+      {"0101", nullptr, {630, 410}, false, true, false},
+      {"0104", "Symbol", {}, false, true, false},
+      {"0302", "Prices", {}, false, true, true},
+      {"0302", nullptr, {300, 20}, false, true, true},
+      {"0806", nullptr, {184, 350}, false, true, false},
+      {"0806", "Page", {}, false, true, false},
+      {"0806", nullptr, {184, 350}, true, true, false},
+      {"0101", nullptr, {630, 410}, false, false, false},
+      {"0302", "Prices", {}, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + (c.control ? std::string(" on ") + c.control : " where no control lies") +
+                 (c.floated ? ", floated" : "") + (c.mdi ? "" : ", without the desktop"));
+    SetApplicationValue("MDI", c.mdi ? "" : "no");
+    ASSERT_TRUE(StartOffline());
+    SetApplicationValue("MDI", "");
+    // The browser ends after every case, whatever the case found.
+    [&] {
+      CMainFrame* main = GetMainFrame();
+      // Opened the way the menus open screens: without the desktop, in a dialog of its own.
+      if (c.floated) ASSERT_NE(FloatedScreen(main, c.code), nullptr);
+      else main->SendMessage(WM_BROWSER_OPENITEM, reinterpret_cast<WPARAM>(c.code), 0);
+      Pump();
+      IFormCtrl* form = OpenForm(c.code);
+      ASSERT_NE(form, nullptr);
+      HWND target = form->GetFormHwnd();
+      CPoint at = c.spot;
+      if (c.control) {
+        CCtrlBase* control = form->FindControl(c.control);
+        ASSERT_NE(control, nullptr);
+        target = control->GetHwnd();
+        ASSERT_NE(target, nullptr);
+        CRect client;
+        ::GetClientRect(target, &client);
+        at = client.CenterPoint();
+      }
+      std::vector<std::string> top, paths;
+      orvex::test::PushAnswer([&](HWND) {
+        const HWND popup = orvex::test::OpenMenuWindow();
+        top = OpenMenuTexts();
+        MenuPaths(reinterpret_cast<HMENU>(popup ? ::SendMessage(popup, MN_GETHMENU, 0, 0) : 0), "", paths);
+        if (c.code == std::string("0806") && !c.control && !c.floated)
+          orvex::display::CapturePng(popup, "web-page-menu.png");
+        orvex::display::KeyPress(VK_ESCAPE);
+      });
+      orvex::display::MouseButton(target, at.x, at.y, 3, true);
+      orvex::display::MouseButton(target, at.x, at.y, 3, false);
+      Pump();
+      ASSERT_FALSE(top.empty()) << "no menu";
+      for (const std::string& path : paths) EXPECT_EQ(std::count(paths.begin(), paths.end(), path), 1) << path;
+      EXPECT_EQ(std::count(paths.begin(), paths.end(), "My Linked Screen>Config My Linked Screen..."), 1);
+      // The screen's own entries close the menu; a control's come first, set apart by a separator.
+      std::vector<std::string> own = {"My Linked Screen", "", "Add to My Favorities..."};
+      if (c.linked) own.insert(own.begin(), "Linked Screen");
+      // A screen in a dialog of its own, floated or without the desktop, offers its dialog's command.
+      if (c.floated || !c.mdi) own.insert(own.begin(), {"Attach To main", ""});
+      if (c.control) {
+        ASSERT_GE(top.size(), own.size());
+        EXPECT_EQ(std::vector<std::string>(top.end() - static_cast<long>(own.size()), top.end()), own);
+        if (top.size() > own.size()) EXPECT_EQ(top[top.size() - own.size() - 1], "");
+      } else {
+        EXPECT_EQ(top, own);
+      }
+    }();
+    CloseBrowser();
+  }
 }
 
 }  // namespace

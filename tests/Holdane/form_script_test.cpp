@@ -218,16 +218,13 @@ TEST_F(FormScript, ContextMenuListsLinkedScreensAndOpensThePickedOne) {
   });
   ASSERT_EQ(OpenFile(Fixture("sample.xml"), "T050"), 1);
   env->mainWindow.commands.clear();
-  // A spot where no control lies: the form's entries come before and after the separator.
+  // A spot where no control lies: the form is the control under the point, and its entries are
+  // there once.
   orvex::display::MouseButton(form->GetFormHwnd(), 380, 280, 3, true);
   orvex::display::MouseButton(form->GetFormHwnd(), 380, 280, 3, false);
   Pump();
-  const std::vector<std::string> formEntries = {"Linked Screen", "  Screen 100", "  Screen 200", "My Linked Screen",
-                                                "  Config My Linked Screen...", "---", "Add to My Favorities..."};
-  std::vector<std::string> expected = formEntries;
-  expected.push_back("---");
-  expected.insert(expected.end(), formEntries.begin(), formEntries.end());
-  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Linked Screen", "  Screen 100", "  Screen 200", "My Linked Screen",
+                                             "  Config My Linked Screen...", "---", "Add to My Favorities..."}));
   EXPECT_EQ(env->mainWindow.commands, (std::vector<std::string>{"T200"}));
 
   // A form without a TR code has no entries of its own.
