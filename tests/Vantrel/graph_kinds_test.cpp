@@ -291,6 +291,11 @@ TEST(VolumeAtPrice, VolumeGoesToTheBandOfItsPrice) {
   vap->UpdateProp();
   ASSERT_TRUE(vap->GetMinMax(low, high));
   EXPECT_EQ(vap->GetBands(), std::vector<double>{110});
+  // A damaged file's band count takes no more memory than a pane could show.
+  vap->GetPropData().m_nArg[0] = 2000000000;
+  vap->UpdateProp();
+  ASSERT_TRUE(vap->GetMinMax(low, high));
+  EXPECT_LE(vap->GetBands().size(), 1000u);
   vap->GetPropData().m_nArg[0] = 13;
   vap->UpdateProp();
   // All prices equal: every volume in band 0.
@@ -558,19 +563,19 @@ TEST_P(EveryKind, APushRepaintsWhatAFullRepaintShows) {
 // line's old and new rows across the pane, painted part by part: the window still shows what a
 // repaint of the whole chart shows, new bars as well.
 TEST_P(EveryKind, APushUnderTheCurrentPriceRepaintsWhatAFullRepaintShows) {
-  // Volume at price: its rows of volume left of the moved price are not all asked to be painted
-  // again when the line's rows are, a fault of its own still open.
-  if (std::string(GetParam().dataType) == "VolumeAtPrice") GTEST_SKIP() << "volume at price repaints short of its rows";
   FedChart fed(GetParam().dataType, 3000, true);
-  const double close = fed.Field("Close")->GetAtDouble(0);
+  const double close = fed.Field("Close")->GetAtDouble(0), volume = fed.Field("Volume")->GetAtDouble(0);
   int parts = 0;
-  for (double step : {6.0, -9.0, 1.0, 0.0}) {
+  // The newest close moved (by `step`), its volume grown 40 times (`step` 100), or a new bar (0).
+  for (double step : {6.0, -9.0, 1.0, 100.0, 0.0}) {
     if (step == 0.0) {
       // A new bar at the price the line shows.
       const char* names[] = {"Date", "Open", "High", "Low", "Close", "Volume"};
       const double date = fed.Field("Date")->GetAtDouble(0) + 1, at = fed.Field("Close")->GetAtDouble(0);
       const double values[6] = {date, at, at + 1, at - 1, at, 120};
       for (int f = 0; f < 6; ++f) fed.Field(names[f])->InsertAt(0, CString::Formatted("%.10g", values[f]));
+    } else if (step == 100.0) {
+      fed.Field("Volume")->SetAtReal(0, CString::Formatted("%.10g", volume * 40));
     } else {
       fed.Field("Close")->SetAtReal(0, CString::Formatted("%.10g", close + step));
     }

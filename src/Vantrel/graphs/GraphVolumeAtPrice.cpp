@@ -5,6 +5,7 @@
 #include "ChartFunc.h"
 #include "ChartMath.h"
 #include "ColorContrast.h"
+#include "SubFrame.h"
 #include "XAxis.h"
 #include "YAxis.h"
 #include "data/DataSet.h"
@@ -13,6 +14,14 @@
 using vantrel::CKeepPenBrush;
 using vantrel::Cut;
 using vantrel::Normalised;
+
+namespace {
+
+// No pane is tall enough to show more bands than this a pixel each; the bound keeps a damaged
+// chart file from asking for the memory of billions.
+constexpr int kMostBands = 1000;
+
+}  // namespace
 
 CGraphVolumeAtPrice::CGraphVolumeAtPrice() {
   m_nObjType = GRAPH_VOLUMEATPRICE;
@@ -28,7 +37,7 @@ void CGraphVolumeAtPrice::UpdateProp() {
     else if (bit == m_nWhichYData) m_nPriceIdx = n;
     ++n;
   }
-  m_nBandCount = m_PropData.m_nArg[0];
+  m_nBandCount = std::min(m_PropData.m_nArg[0], kMostBands);
   const CStringArray& names = m_PropData.m_arrMaTypeList;
   const INT_PTR at = names.GetSize() > 0 && names[0] == m_PropData.m_strMaType   ? 0
                      : names.GetSize() > 1 && names[1] == m_PropData.m_strMaType ? 1
@@ -76,43 +85,90 @@ CString CGraphVolumeAtPrice::BandLabel(int k) const {
   return CString::Formatted("%.2f%%", m_dTotalVolume > 0 ? volume / m_dTotalVolume * 100 : 0.0);
 }
 
+void CGraphVolumeAtPrice::Looks(const CRect& r, std::vector<BandLook>& looks) const {
+  looks.clear();
+  if (!m_pYAxis || m_nSmallest < 0 || m_nLargest < 0) return;
+  const int N = static_cast<int>(m_arrBand.size());
+  const double largest = m_arrBand[static_cast<std::size_t>(m_nLargest)];
+  const double h = (m_dMaxVal - m_dMinVal) / N;
+  looks.resize(static_cast<std::size_t>(N));
+  for (int k = 0; k < N; ++k) {
+    BandLook& look = looks[static_cast<std::size_t>(k)];
+    const double volume = m_arrBand[static_cast<std::size_t>(k)];
+    const int length = largest > 0 ? Cut(r.Width() * volume / largest) : 0;
+    look.bar = Normalised(r.left, m_pYAxis->GetPos(r, m_dMinVal + k * h), r.left + length,
+                          m_pYAxis->GetPos(r, m_dMinVal + (k + 1) * h));
+    look.bar.top += 1;
+    look.top = k == m_nLargest;
+    look.label = BandLabel(k);
+  }
+}
+
 void CGraphVolumeAtPrice::DefaultDraw(CDC* dc) {
-  if (!dc || !m_pYAxis || m_nSmallest < 0 || m_nLargest < 0) return;
+  if (!dc) return;
+  const CRect r = GetRect();
+  Looks(r, m_arrDrawn);
+  m_rcDrawn = r;
+  if (m_arrDrawn.empty()) return;
   const CArray<CFillColor, const CFillColor&>& fill = m_PropData.m_arrFillColor;
   const COLORREF normal = fill.GetSize() > 0 ? static_cast<COLORREF>(fill[0].m_clrColor) : RGB(160, 176, 208);
   const COLORREF highlight = fill.GetSize() > 1 ? static_cast<COLORREF>(fill[1].m_clrColor) : RGB(230, 120, 0);
   CPen normalPen(PS_SOLID, 1, normal), highlightPen(PS_SOLID, 1, highlight);
   CBrush normalBrush(normal), highlightBrush(highlight);
-  const int N = static_cast<int>(m_arrBand.size());
-  const double largest = m_arrBand[static_cast<std::size_t>(m_nLargest)];
-  const double h = (m_dMaxVal - m_dMinVal) / N;
-  const CRect r = GetRect();
   CKeepPenBrush keep(dc);
   const UINT oldAlign = dc->SetTextAlign(TA_CENTER);
   const COLORREF oldText = dc->GetTextColor(), oldBk = dc->GetBkColor();
   const int oldMode = dc->GetBkMode();
-  for (int k = 0; k < N; ++k) {
-    const double volume = m_arrBand[static_cast<std::size_t>(k)];
-    const int length = largest > 0 ? Cut(r.Width() * volume / largest) : 0;
-    CRect bar = Normalised(r.left, m_pYAxis->GetPos(r, m_dMinVal + k * h), r.left + length,
-                           m_pYAxis->GetPos(r, m_dMinVal + (k + 1) * h));
-    bar.top += 1;
-    const bool top = k == m_nLargest;
-    keep.Use(top ? &highlightPen : &normalPen, top ? &highlightBrush : &normalBrush);
+  for (const BandLook& look : m_arrDrawn) {
+    const CRect& bar = look.bar;
+    keep.Use(look.top ? &highlightPen : &normalPen, look.top ? &highlightBrush : &normalBrush);
     dc->RoundRect(bar.left, bar.top, bar.right, bar.bottom, bar.Height(), bar.Height());
-    const CString label = BandLabel(k);
-    const CSize size = dc->GetTextExtent(label);
+    const CSize size = dc->GetTextExtent(look.label);
+    m_nLabelHeight = std::max(m_nLabelHeight, static_cast<int>(size.cy));
     // The label stands on a patch of its band's colour: past the end of a short band it reads
     // as the band's own, whatever the pane's colour, and on any theme.
     const int left = size.cx < bar.Width() - 8 ? bar.right - size.cx - 4 : bar.left + 4;
-    const COLORREF band = top ? highlight : normal;
+    const COLORREF band = look.top ? highlight : normal;
     dc->SetTextColor(rastwick::ReadableOn(RGB(0, 0, 0), band));
     dc->SetBkMode(OPAQUE);
     dc->SetBkColor(band);
-    TextOutCenter(dc, label, left, bar.top + 2, left + size.cx, bar.top + 2 + size.cy, size.cy);
+    TextOutCenter(dc, look.label, left, bar.top + 2, left + size.cx, bar.top + 2 + size.cy, size.cy);
   }
   dc->SetTextColor(oldText);
   dc->SetBkColor(oldBk);
   dc->SetBkMode(oldMode);
   dc->SetTextAlign(oldAlign);
+}
+
+void CGraphVolumeAtPrice::GetRepaintMarks(std::vector<CRect>& marks) {
+  CGraphBase::GetRepaintMarks(marks);
+  // Nothing of the bands is on the screen before their first paint.
+  if (m_arrDrawn.empty() && m_rcDrawn.IsRectEmpty()) return;
+  const CRect r = GetRect();
+  std::vector<BandLook> now;
+  Looks(r, now);
+  if (r != m_rcDrawn || now.size() != m_arrDrawn.size()) {
+    marks.push_back(m_rcDrawn);
+    marks.push_back(r);
+    return;
+  }
+  // A band's row runs across the pane (its label may stand past its bar's end) and down as far as
+  // its label reaches. Neighbouring changed bands are asked for as one rectangle.
+  const int right = m_pFrame ? std::max(r.right + 1, m_pFrame->GetRect().right) : r.right + 1;
+  auto row = [&](const CRect& bar) {
+    return CRect(r.left, bar.top - 1, right, std::max(bar.bottom, bar.top + 2 + m_nLabelHeight) + 1);
+  };
+  CRect run;
+  for (std::size_t k = 0; k < now.size(); ++k) {
+    if (now[k] == m_arrDrawn[k]) {
+      if (!run.IsRectEmpty()) marks.push_back(run);
+      run.SetRectEmpty();
+      continue;
+    }
+    CRect both;
+    both.UnionRect(row(m_arrDrawn[k].bar), row(now[k].bar));
+    if (run.IsRectEmpty()) run = both;
+    else run.UnionRect(run, both);
+  }
+  if (!run.IsRectEmpty()) marks.push_back(run);
 }
