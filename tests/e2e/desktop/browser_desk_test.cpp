@@ -401,6 +401,7 @@ TEST_F(BrowserOnTheDesktop, ExportShowsTheGridInTheDesktopsSpreadsheetProgramOrA
     orvex::test::ScratchDesktop desktop(TempPath("desktop-without-sheet"));
     std::string title;
     const std::string typed = TempPath("typed.xlsx");
+    fs::remove(typed);  // left by an earlier run, it would ask to be replaced
     ExportByItsMenu(grid, [&] {
       orvex::test::PushAnswer([&](HWND dialog) {
         CString text;
@@ -413,6 +414,7 @@ TEST_F(BrowserOnTheDesktop, ExportShowsTheGridInTheDesktopsSpreadsheetProgramOrA
     EXPECT_NE(title.find("no spreadsheet program is registered"), std::string::npos) << title;
     EXPECT_TRUE(fs::exists(typed));
     EXPECT_TRUE(desktop.Opened().empty());
+    fs::remove(typed);
   }
   EXPECT_TRUE(orvex::test::TakeMessageBoxTexts().empty());
 }
