@@ -504,7 +504,10 @@ class DesignerWindow : public Designer {
   }
   // formhost on the form, shown until its window is closed.
   void Start(const fs::path& form, const std::string& events) {
-    std::ofstream(Temp("events.txt"), std::ios::trunc) << events;
+    // The window shows before the replay has played: a close sent in between would find the form
+    // as it was. The replay's last picture says that every step before it is done.
+    const std::string done = Temp("replayed.png").string();
+    std::ofstream(Temp("events.txt"), std::ios::trunc) << events << "png " << done << "\n";
     std::vector<std::string> args = {(fs::path(ORVEX_BIN_DIR) / "formhost").string(), "--config", Config("1").string(),
                                      "--log", Temp("window-log.txt").string(), form.string(), "--design", "--events",
                                      Temp("events.txt").string()};
@@ -520,6 +523,9 @@ class DesignerWindow : public Designer {
     posix_spawn_file_actions_destroy(&actions);
     // One look at the windows both counts them and names the main one: a replay's dialog may come
     // and go in between.
+    ASSERT_TRUE(WaitUntil([&] {
+      return ReadFileBytes(Temp("window-out.txt")).find("formhost: wrote " + done) != std::string::npos;
+    })) << ReadFileBytes(Temp("window-out.txt"));
     std::vector<std::string> windows;
     ASSERT_TRUE(WaitUntil([&] { return (windows = WindowsOf(m_pid)).size() == 1; }))
         << ReadFileBytes(Temp("window-out.txt"));
@@ -643,9 +649,7 @@ TEST_F(DesignerWindow, EveryBindingPathMarksTheFormChanged) {
   for (const Path& path : paths) {
     SCOPED_TRACE(path.what);
     std::ofstream(form, std::ios::binary | std::ios::trunc) << original;
-    fs::remove(Temp("played.png"));
-    Start(form, path.events + "png " + Picture("played.png") + "\n");
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(Temp("played.png")); })) << ReadFileBytes(Temp("window-out.txt"));
+    Start(form, path.events);
     ASSERT_NO_FATAL_FAILURE(CloseAskingCancelThenYes(form, original));
     EXPECT_EQ(binds(form), path.bindsSaved);
   }
@@ -662,8 +666,7 @@ TEST_F(DesignerWindow, ConfiguringTheLinkedScreensMarksTheFormChanged) {
   const std::string before = ReadFileBytes(form);
   Start(form, "answer \"Linked Screen>Config Linked Screen...\"\nmodal\n  focus 21225\n  key Down Right Down Down\n"
               "  idle\n  focus 21265\n  key Space\n  idle\n  png " + Picture("linked-dialog.png") +
-              "\n  focus 1\n  key Space\nend\nclick 250 180 right\nidle\npng " + Picture("played.png") + "\n");
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(Temp("played.png")); })) << ReadFileBytes(Temp("window-out.txt"));
+              "\n  focus 1\n  key Space\nend\nclick 250 180 right\nidle\n");
   ASSERT_NO_FATAL_FAILURE(CloseAskingCancelThenYes(form, before));
   orvex::XmlDocument saved;
   ASSERT_TRUE(saved.Load(form.string().c_str())) << saved.GetErrorText().str();
