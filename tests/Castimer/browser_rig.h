@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -76,12 +77,16 @@ inline CCastimerApp& App() {
   return app;
 }
 
-inline BOOL StartOffline() {
-  static const char* argv[] = {"Castimer", "-main", "-offline", nullptr};
+// Starts the one browser application as the main program in `mode` ("-offline", "-local").
+inline BOOL StartAs(const char* mode) {
+  static const char* argv[4] = {"Castimer", "-main", nullptr, nullptr};
+  argv[2] = mode;
   App().m_argc = 3;
   App().m_argv = const_cast<char**>(argv);
   return App().InitInstance();
 }
+
+inline BOOL StartOffline() { return StartAs("-offline"); }
 
 // The program's own loop: the frames see keys before the windows do.
 inline void Pump() {
@@ -164,6 +169,29 @@ inline void CloseBrowser() {
   MSG quit;
   while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
   }
+}
+
+// The sign-in is modal: one action types demo / demo1234 into the login form once the channel
+// manager titled `channelTitle` is up, and queues itself again until the main frame exists or
+// `deadline` passes. Queue it before the browser starts.
+inline void SignInByKeys(const std::string& channelTitle, std::chrono::steady_clock::time_point deadline,
+                         bool typed = false) {
+  orvex::test::PushAnswer([channelTitle, deadline, typed](HWND dialog) {
+    if (GetMainFrame() || std::chrono::steady_clock::now() > deadline) return;
+    CString caption;
+    CWnd::FromHandle(dialog)->GetWindowText(caption);
+    bool done = typed;
+    if (!typed && caption == "Login" && ::FindWindow(nullptr, channelTitle.c_str())) {
+      orvex::display::Text("demo");
+      orvex::display::KeyPress(VK_TAB);
+      orvex::display::Text("demo1234");
+      orvex::display::KeyPress(VK_RETURN);
+      done = true;
+    } else {
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    SignInByKeys(channelTitle, deadline, done);
+  });
 }
 
 // A value of the "Application" namespace in the working folder's config.xml, in place of one set

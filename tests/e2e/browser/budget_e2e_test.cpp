@@ -139,27 +139,8 @@ class BusyScreens : public testing::Test {
 
   // Signs in by keys, in the login form's own loop, and waits until the browser is connected.
   void StartConnected() {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    std::function<void(HWND)> drive = [this, deadline, &drive, typed = false](HWND dialog) mutable {
-      if (GetMainFrame() || Clock::now() > deadline) return;
-      CString caption;
-      CWnd::FromHandle(dialog)->GetWindowText(caption);
-      if (!typed && caption == "Login" && ::FindWindow(nullptr, m_title.c_str())) {
-        orvex::display::Text("demo");
-        orvex::display::KeyPress(VK_TAB);
-        orvex::display::Text("demo1234");
-        orvex::display::KeyPress(VK_RETURN);
-        typed = true;
-      } else {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-      }
-      orvex::test::PushAnswer(drive);
-    };
-    orvex::test::PushAnswer(drive);
-    static const char* argv[] = {"Castimer", "-main", "-local", nullptr};
-    castimer_test::App().m_argc = 3;
-    castimer_test::App().m_argv = const_cast<char**>(argv);
-    ASSERT_TRUE(castimer_test::App().InitInstance()) << castimer_test::LogText();
+    castimer_test::SignInByKeys(m_title, Clock::now() + std::chrono::seconds(60));
+    ASSERT_TRUE(castimer_test::StartAs("-local")) << castimer_test::LogText();
     orvex::test::ClearAnswers();
     m_main = GetMainFrame();
     ASSERT_NE(m_main, nullptr);

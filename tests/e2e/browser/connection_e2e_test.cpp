@@ -157,34 +157,6 @@ class ConnectionTest : public testing::Test {
     m_port = said;
   }
 
-  // The sign-in is modal: one action types the user and password into the login form once the
-  // channel manager is up, and queues itself again until the main frame exists.
-  void SignInByKeys(Clock::time_point deadline, bool typed = false) {
-    orvex::test::PushAnswer([this, deadline, typed](HWND dialog) {
-      if (GetMainFrame() || Clock::now() > deadline) return;
-      CString caption;
-      CWnd::FromHandle(dialog)->GetWindowText(caption);
-      bool done = typed;
-      if (!typed && caption == "Login" && ::FindWindow(nullptr, m_title.c_str())) {
-        orvex::display::Text("demo");
-        orvex::display::KeyPress(VK_TAB);
-        orvex::display::Text("demo1234");
-        orvex::display::KeyPress(VK_RETURN);
-        done = true;
-      } else {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-      }
-      SignInByKeys(deadline, done);
-    });
-  }
-
-  BOOL StartBrowser() {
-    static const char* argv[] = {"Castimer", "-main", "-local", nullptr};
-    castimer_test::App().m_argc = 3;
-    castimer_test::App().m_argv = const_cast<char**>(argv);
-    return castimer_test::App().InitInstance();
-  }
-
   // Opens a screen by its TR code, as a user types it in the TR-code box; its view.
   static CCastimerView* Open(const char* trCode) {
     CMainFrame* main = GetMainFrame();
@@ -272,8 +244,8 @@ class ConnectionTest : public testing::Test {
 
   // Signs in and waits until the browser is connected; the main frame.
   CMainFrame* StartConnected() {
-    SignInByKeys(Clock::now() + std::chrono::seconds(60));
-    if (!StartBrowser()) return nullptr;
+    castimer_test::SignInByKeys(m_title, Clock::now() + std::chrono::seconds(60));
+    if (!castimer_test::StartAs("-local")) return nullptr;
     orvex::test::ClearAnswers();
     const std::string connected = "Connected to 127.0.0.1:" + m_port;
     if (!PumpUntil([&] { return Pane(4) == connected.c_str(); }, 10000)) return nullptr;
@@ -308,8 +280,8 @@ class ConnectionTest : public testing::Test {
 
 TEST_F(ConnectionTest, TheStatusBarAndTheBoardFollowTheServerGoingAndComingBack) {
   ASSERT_STREQ(orvex::display::DriverName(), "x11") << "run under run_under_xvfb.sh";
-  SignInByKeys(Clock::now() + std::chrono::seconds(60));
-  ASSERT_TRUE(StartBrowser()) << castimer_test::LogText();
+  castimer_test::SignInByKeys(m_title, Clock::now() + std::chrono::seconds(60));
+  ASSERT_TRUE(castimer_test::StartAs("-local")) << castimer_test::LogText();
   orvex::test::ClearAnswers();
   CMainFrame* main = GetMainFrame();
   ASSERT_NE(main, nullptr);

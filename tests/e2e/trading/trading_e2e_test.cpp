@@ -216,28 +216,8 @@ class TradingScreens : public testing::Test {
   // The sign-in as demo / demo1234 by keys, in the login dialog's own loop; the code download
   // closes by itself.
   void SignIn() {
-    int typed = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    std::function<void(HWND)> drive = [&, deadline](HWND dialog) {
-      if (GetMainFrame() || std::chrono::steady_clock::now() > deadline) return;
-      CString caption;
-      CWnd::FromHandle(dialog)->GetWindowText(caption);
-      if (caption == "Login" && !typed && ::FindWindow(nullptr, m_title.c_str())) {
-        orvex::display::Text("demo");
-        orvex::display::KeyPress(VK_TAB);
-        orvex::display::Text("demo1234");
-        orvex::display::KeyPress(VK_RETURN);
-        typed = 1;
-      } else {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-      }
-      orvex::test::PushAnswer(drive);
-    };
-    orvex::test::PushAnswer(drive);
-    static const char* argv[] = {"Castimer", "-main", "-local", nullptr};
-    castimer_test::App().m_argc = 3;
-    castimer_test::App().m_argv = const_cast<char**>(argv);
-    ASSERT_TRUE(castimer_test::App().InitInstance()) << LogText();
+    castimer_test::SignInByKeys(m_title, std::chrono::steady_clock::now() + std::chrono::seconds(30));
+    ASSERT_TRUE(castimer_test::StartAs("-local")) << LogText();
     orvex::test::ClearAnswers();
     m_main = GetMainFrame();
     ASSERT_NE(m_main, nullptr);
