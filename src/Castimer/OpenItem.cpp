@@ -14,6 +14,7 @@
 #include "api/FormCtrl.h"
 #include "api/MenuManager.h"
 #include "platform/doctemplate.h"
+#include "platform/menu.h"
 #include "platform/messagebox.h"
 #include "platform/window.h"
 
@@ -112,7 +113,20 @@ HWND CMainFrame::OpenFormDialogByTrCode(const char* trCode, const char* argument
   // With the desktop this is a screen floated out of it (a layout brings it back so): owned by
   // the main window as it was. Without the desktop the screens stand on their own.
   dialog->DoModalessDlg(m_bMDIMode ? static_cast<CWnd*>(this) : CWnd::FromHandle(::GetDesktopWindow()));
-  return dialog->GetHwnd();
+  const HWND window = dialog->GetHwnd();
+  // Without the desktop, "Attach To main" would move the screen into the hidden one, out of the
+  // user's sight: the command and the separator under it go.
+  if (!m_bMDIMode && window)
+    if (const HMENU system = ::GetSystemMenu(window, FALSE)) {
+      constexpr UINT kAttachToMain = 21403;  // the form dialog's system-menu command
+      for (int at = 0; at < ::GetMenuItemCount(system); ++at) {
+        if (::GetMenuItemID(system, at) != kAttachToMain) continue;
+        if (::GetMenuItemID(system, at + 1) == 0) ::DeleteMenu(system, static_cast<UINT>(at + 1), MF_BYPOSITION);
+        ::DeleteMenu(system, static_cast<UINT>(at), MF_BYPOSITION);
+        break;
+      }
+    }
+  return window;
 }
 
 CChildFrame* CMainFrame::AttachFormFrame(IFormCtrl* form, const char* title) {

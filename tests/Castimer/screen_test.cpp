@@ -1044,8 +1044,15 @@ TEST_F(ScreenTest, EveryKindOfScreenListsEachContextMenuEntryOnce) {
       // The screen's own entries close the menu; a control's come first, set apart by a separator.
       std::vector<std::string> own = {"My Linked Screen", "", "Add to My Favorities..."};
       if (c.linked) own.insert(own.begin(), "Linked Screen");
-      // A screen in a dialog of its own, floated or without the desktop, offers its dialog's command.
-      if (c.floated || !c.mdi) own.insert(own.begin(), {"Attach To main", ""});
+      // A screen floated out of the desktop offers its dialog's command to go back; without the
+      // desktop there is none to go back to, and its system menu does not offer it either.
+      if (c.floated) own.insert(own.begin(), {"Attach To main", ""});
+      if (!c.mdi) {
+        const HMENU system = ::GetSystemMenu(::GetAncestor(form->GetFormHwnd(), GA_ROOT), FALSE);
+        ASSERT_NE(system, nullptr);
+        for (int at = 0; at < ::GetMenuItemCount(system); ++at) EXPECT_NE(::GetMenuItemID(system, at), 21403u);
+        EXPECT_NE(::GetMenuItemID(system, 0), 0u) << "a separator left at the top of the system menu";
+      }
       if (c.control) {
         ASSERT_GE(top.size(), own.size());
         EXPECT_EQ(std::vector<std::string>(top.end() - static_cast<long>(own.size()), top.end()), own);
