@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/pageprotocol.h"
@@ -39,8 +40,8 @@ namespace {
 
 constexpr int kSocket = 3;
 // WebKit itself finds a page stuck only when an input event goes unanswered, and a page left
-// alone would burn its core unnoticed. So each second a thread of its own looks at the processor
-// time of WebKit's processes, and once one of them has kept more than half a core busy for
+// alone would burn its core unnoticed. So each second a thread of its own looks at what WebKit's
+// processes demand of the processors, and once one of them has wanted more than half a core for
 // kBusySeconds in a row the page is asked to run an empty script. Each wake of the view's loop,
 // and each ask of the page, costs more than the page's idling, so an idle page wakes neither. An
 // answer missing for kHangAfter is a hang: longer than WebKit's own 3 s for input, so that a page
@@ -297,38 +298,49 @@ std::string ReadProc(const std::string& path) {
   return std::string(text, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
-using ChildTicks = std::map<long, long long>;  // process -> processor time, clock ticks
+using ChildDemand = std::map<long, double>;  // process -> seconds it ran or waited to run
 
-// The processor time of the processes a thread of this program started, at most kMostChildren of
-// them in all; false when the system does not list them.
-bool AddChildTicks(const std::string& task, ChildTicks* children) {
+// How long a process has run, and waited to run, in seconds. A page looping on a loaded machine
+// gets only a share of a core, but it wants one all the time: the time its main thread (where the
+// page's script runs) waited for a processor counts with the time it ran. Where the system keeps
+// no such count, the processor time of the whole process stands in.
+std::optional<double> Demand(long pid) {
+  const std::string sched = ReadProc("/proc/" + std::to_string(pid) + "/schedstat");
+  unsigned long long ran = 0, waited = 0;
+  if (std::sscanf(sched.c_str(), "%llu %llu", &ran, &waited) == 2) return static_cast<double>(ran + waited) / 1e9;
+  const std::string stat = ReadProc("/proc/" + std::to_string(pid) + "/stat");
+  // After the name (which may hold blanks): state and eleven numbers, then user and system time.
+  const size_t close = stat.rfind(')');
+  unsigned long long user = 0, system = 0;
+  if (close == std::string::npos ||
+      std::sscanf(stat.c_str() + close + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2)
+    return std::nullopt;
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// What the processes a thread of this program started demand of the processors, at most
+// kMostChildren of them in all; false when the system does not list them.
+bool AddChildDemand(const std::string& task, ChildDemand* children) {
   const std::string path = "/proc/self/task/" + task + "/children";
   const std::string listed = ReadProc(path);
   if (listed.empty() && access(path.c_str(), R_OK) != 0) return false;
   const char* at = listed.c_str();
   char* end = nullptr;
-  for (long pid = std::strtol(at, &end, 10); end != at && children->size() < kMostChildren; pid = std::strtol(at = end, &end, 10)) {
-    const std::string stat = ReadProc("/proc/" + std::to_string(pid) + "/stat");
-    // After the name (which may hold blanks): state and eleven numbers, then user and system time.
-    const size_t close = stat.rfind(')');
-    unsigned long long user = 0, system = 0;
-    if (close != std::string::npos &&
-        std::sscanf(stat.c_str() + close + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) == 2)
-      (*children)[pid] = static_cast<long long>(user + system);
-  }
+  for (long pid = std::strtol(at, &end, 10); end != at && children->size() < kMostChildren; pid = std::strtol(at = end, &end, 10))
+    if (const std::optional<double> demand = Demand(pid)) (*children)[pid] = *demand;
   return true;
 }
 
 // This program's children, WebKit's processes; false when the system lists no children. WebKit
 // starts them from the main thread: the other threads are looked at only when it lists none.
-bool ReadChildTicks(ChildTicks* children) {
+bool ReadChildDemand(ChildDemand* children) {
   children->clear();
-  if (!AddChildTicks(std::to_string(getpid()), children)) return false;
+  if (!AddChildDemand(std::to_string(getpid()), children)) return false;
   if (!children->empty()) return true;
   DIR* tasks = opendir("/proc/self/task");
   if (!tasks) return true;
   while (dirent* task = readdir(tasks))
-    if (task->d_name[0] != '.' && std::atoi(task->d_name) != getpid()) AddChildTicks(task->d_name, children);
+    if (task->d_name[0] != '.' && std::atoi(task->d_name) != getpid()) AddChildDemand(task->d_name, children);
   closedir(tasks);
   return true;
 }
@@ -366,20 +378,19 @@ void OnResponsive(GObject* view, GParamSpec*, gpointer) {
 // busy page. Where the system lists no children there is nothing to tell by, and the page is
 // asked each second.
 gpointer WatchPage(gpointer) {
-  ChildTicks before, now;
+  ChildDemand before, now;
   gint64 beforeAt = 0;
   int busyFor = 0;  // seconds looked at in a row in which the page was busy
-  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
   for (;;) {
     g_usleep(kWatchUs);
-    const bool listed = ReadChildTicks(&now);
+    const bool listed = ReadChildDemand(&now);
     const gint64 at = g_get_monotonic_time();
     const double seconds = static_cast<double>(at - beforeAt) / G_USEC_PER_SEC;
     // One process busy, not all of them together: a page and a network process starting up side
     // by side are each far from a core's worth.
     bool busy = !listed;
-    for (const auto& [pid, ticks] : now)
-      if (auto was = before.find(pid); was != before.end() && static_cast<double>(ticks - was->second) / tick >= kBusyShare * seconds)
+    for (const auto& [pid, demand] : now)
+      if (auto was = before.find(pid); was != before.end() && demand - was->second >= kBusyShare * seconds)
         busy = true;
     std::swap(before, now);
     beforeAt = at;

@@ -46,7 +46,11 @@ const char kPages[][2][400] = {
      "<html><body style='margin:0;background:#0000ff'><input id=a autofocus onkeydown=\"if(event.key=='Enter')"
      "location='green.html?typed='+this.value\"><input id=b></body></html>"},
     // Once shown, the page's script never returns: nothing is typed or clicked to find it out.
-    {"hang.html", "<html><body style='margin:0;background:#0000ff' onload='setTimeout(function(){for(;;){}},100)'></body></html>"},
+    // It loops only after its first frame was drawn (the second animation frame), so that on a
+    // busy machine it is blue before it hangs, each time it is loaded.
+    {"hang.html",
+     "<html><body style='margin:0;background:#0000ff' onload='requestAnimationFrame(function(){"
+     "requestAnimationFrame(function(){setTimeout(function(){for(;;){}},100)})})'></body></html>"},
 };
 
 // Waits for `done` while the loop runs as the program's does (keys pre-translated, so the form
@@ -335,12 +339,15 @@ TEST_F(WebView, AHungPageIsFoundWithoutInputAndStoppedAndComesBackOnReload) {
       },
       10000))
       << "not found out within 10 s";
-  ::testing::Test::RecordProperty("found_after_ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - shown).count()));
+  const auto found = Clock::now();
+  ::testing::Test::RecordProperty("found_after_ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(found - shown).count()));
   EXPECT_EQ(WindowText(edit), CString(std::string(static_cast<std::size_t>(typed / 20), 'a').c_str()));
   ASSERT_EQ(web->GetPageState(), CHtmlView::PageState::Hung);
   // The looping process ends; what is left of the host's group is measured while the form is used.
   EXPECT_TRUE(WaitFor([&] { return std::none_of(pages.begin(), pages.end(), Runs); }));
-  // A share of a core is measured over a span: two seconds of the browser's loop.
+  // A share of a core is measured over a span: two seconds of the browser's loop, from 10 s after
+  // the hang was found, when what the stop itself set going has ended on a busy machine too.
+  WaitFor([&] { return Clock::now() - found >= std::chrono::seconds(10); }, 11000);
   const GroupCpu before = GroupCpuNow(host);
   WaitFor([&] { return GroupCpuNow(host).seconds - before.seconds >= 2.0; }, 3000);
   const GroupCpu after = GroupCpuNow(host);
