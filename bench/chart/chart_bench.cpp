@@ -775,13 +775,12 @@ void FrameCounters(benchmark::State& state, std::vector<double>& times) {
 }
 
 // The newest 257 bars in view (view 1) or all of them (view 0). A kind that lays its bars out on
-// an axis of its own (by volume, in bricks) is scrolled on that axis too, as a trader scrolls the
-// pane they look at.
+// an axis of its own (by volume, in bricks or columns) is scrolled on that axis too, as a trader
+// scrolls the pane they look at: every X axis of the sheet, since such a graph keeps its own axis
+// beside the time axis its graph element names (its GetXAxis), and lays its bars out on the former.
 void SetView(Screen& screen, int view) {
   if (view != 1) return;
-  screen.Sheet()->GetXAxis(0)->SetShowCount("257");
-  if (CGraphBase* graph = screen.Sheet()->GetFrame(0)->GetGraph(0))
-    if (CXAxis* own = graph->GetXAxis(); own && own != screen.Sheet()->GetXAxis(0)) own->SetShowCount("257");
+  for (int i = 0; i < screen.Sheet()->GetXAxisCnt(); ++i) screen.Sheet()->GetXAxis(i)->SetShowCount("257");
   screen.chart->Invalidate();
   screen.Pump();
 }

@@ -30,6 +30,7 @@ int CGraphCandleVolume::Update() {
     if (SeriesOfBit(item.bit) >= 0) *item.idx = SeriesOfBit(item.bit);
   m_nCoverKept = 0;
   m_bStepsKept = false;
+  m_nSumsKept = 0;
   UpdateTotalVolume();
   return 1;
 }
@@ -40,16 +41,30 @@ void CGraphCandleVolume::RTUpdate(int unused) {
   // Older bars than those a push changed keep their volumes; the newest are looked at by Steps.
   const int changed = GetResultChanged();
   if (changed < 0 || changed > static_cast<int>(m_stepsNewest.size())) m_bStepsKept = false;
-  // A push changes the newest volume, and with it the average that empty slots are wide.
+  // A push changes the newest volume, and with it the average that empty slots are wide; the
+  // sums over the older bars stand.
+  const int count = static_cast<int>(Series(m_nVolumeIdx).GetSize());
+  m_nSumsKept = changed < 0 ? 0 : std::max(0, std::min(m_nSumsKept, count - changed));
   UpdateTotalVolume();
 }
 
 void CGraphCandleVolume::UpdateTotalVolume() {
   if (!m_pVolumeAxis) return;
   const CSeries& volumes = Series(m_nVolumeIdx);
-  double total = 0;
-  for (INT_PTR i = 0; i < volumes.GetSize(); ++i) total += volumes[i];
-  m_pVolumeAxis->SetVolumes(total, m_pVolumeAxis->GetVisibleVolume(), volumes.IsEmpty() ? 0.0 : total / volumes.GetSize());
+  const int count = static_cast<int>(volumes.GetSize());
+  // Summed from the oldest bar, so that a new bar (the newest) adds one term to the sum of the
+  // bars before it and the total is the very sum a count afresh gives: the layout's edges come
+  // from it, and a push must place the bars where a reload places them.
+  const int kept = std::max(0, std::min(m_nSumsKept, count));
+  if (static_cast<std::size_t>(count) + 1 > m_volumeSums.capacity())
+    m_volumeSums.reserve(static_cast<std::size_t>(count) + 1 + std::max(count / 4, 4096));
+  m_volumeSums.resize(static_cast<std::size_t>(count) + 1);
+  m_volumeSums[0] = 0;
+  for (int p = kept; p < count; ++p)
+    m_volumeSums[static_cast<std::size_t>(p) + 1] = m_volumeSums[static_cast<std::size_t>(p)] + volumes[count - 1 - p];
+  m_nSumsKept = count;
+  const double total = m_volumeSums[static_cast<std::size_t>(count)];
+  m_pVolumeAxis->SetVolumes(total, m_pVolumeAxis->GetVisibleVolume(), count == 0 ? 0.0 : total / count);
 }
 
 void CGraphCandleVolume::UpdateProp() {
@@ -457,6 +472,15 @@ void CGraphCandleVolume::UpdateCover(unsigned hollowSides) {
   const int count = static_cast<int>(m_arrResult[0].GetSize());
   if (m_nCoverKept >= count && m_cover.Count() == count) return;
   const int from = std::max(0, std::min(m_nCoverKept, m_cover.Count()));
+  // New bars land at the end. Room for many more is taken whenever it runs out, so that a new bar
+  // seldom moves every bar's copy to fresh memory: on a long history that move, and the pages it
+  // touches first, cost a tick many frames long.
+  if (static_cast<std::size_t>(count) > m_arrPrices.capacity()) {
+    const std::size_t room = static_cast<std::size_t>(count) + std::max<std::size_t>(static_cast<std::size_t>(count) / 4, 4096);
+    m_cover.Reserve(room);
+    m_arrPrices.reserve(room);
+    m_arrLooks.reserve(room);
+  }
   m_cover.Resize(count);
   m_arrPrices.resize(static_cast<std::size_t>(count));
   m_arrLooks.resize(static_cast<std::size_t>(count));

@@ -36,6 +36,11 @@ class CColumnCover {
     m_levels[0].resize(static_cast<std::size_t>(std::max(0, count)));
   }
   int Count() const { return m_levels.empty() ? 0 : static_cast<int>(m_levels[0].size()); }
+  // Room for `count` bars in every level, so that growing to that many moves nothing.
+  void Reserve(std::size_t count) {
+    if (m_levels.empty()) m_levels.emplace_back();
+    for (std::size_t l = 0, n = count; l < m_levels.size(); ++l, n = (n + kFan - 1) / kFan) m_levels[l].reserve(n);
+  }
   void Set(int i, Span s) {
     if (std::isnan(s.lo) || std::isnan(s.hi) || std::isnan(s.lowEdge) || std::isnan(s.highEdge))
       s = Span{-HUGE_VAL, HUGE_VAL, -HUGE_VAL, HUGE_VAL};

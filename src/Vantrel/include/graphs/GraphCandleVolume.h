@@ -33,7 +33,8 @@ class CGraphCandleVolume : public CGraphBase {
   CString GetToolTipText() override;
   CRect GetToolTipChkRect() override;
 
-  // Stores the sum and the average of all volumes in the X axis.
+  // Stores the sum and the average of all volumes in the X axis; only the bars a push changed
+  // are summed again.
   void UpdateTotalVolume();
   // Stores the volume of the bars in view in the X axis.
   void UpdateVisibleVolume();
@@ -100,4 +101,8 @@ class CGraphCandleVolume : public CGraphBase {
   // pane's edges, and the newest volumes (those a push changes).
   std::vector<double> m_stepsKey;
   std::vector<double> m_stepsNewest;
+  // The volumes summed from the oldest bar: entry p holds the sum of the p oldest. The first
+  // m_nSumsKept + 1 entries still hold; a push changes only the newest bars.
+  std::vector<double> m_volumeSums;
+  int m_nSumsKept = 0;
 };
