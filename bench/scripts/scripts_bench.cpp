@@ -103,45 +103,77 @@ void SetStringCounters(benchmark::State& state, double cpuSeconds) {
   state.counters["cpu_ns/string"] = cpuSeconds * 1e9 / strings;
 }
 
-// The allocation loop of the language while `engines` engines of it are open and each holds 5 MB,
-// under the bound of `limit` megabytes ("ScriptMemoryLimit"; "0": the bound off).
-void TimeAllocations(benchmark::State& state, const Language& language, const char* limit, long expected) {
+// `count` engines of the language, each with its script loaded and run (ending with this); the
+// first failure, if any.
+struct AllocationEngines {
+  PFN_DestroyScript destroy = nullptr;
+  std::vector<IScript*> list;
+  const char* error = nullptr;
+
+  AllocationEngines(const Language& language, long long count) {
+    HMODULE module = LoadLibrary(language.library);
+    auto create = module ? reinterpret_cast<PFN_CreateScript>(GetProcAddress(module, "CreateScript")) : nullptr;
+    destroy = module ? reinterpret_cast<PFN_DestroyScript>(GetProcAddress(module, "DestroyScript")) : nullptr;
+    if (!create || !destroy) {
+      error = "the engine library did not load";
+      return;
+    }
+    for (long long i = 0; i < count; ++i) {
+      list.push_back(create(language.name));
+      if (!list.back() || !list.back()->LoadScript(language.code) || !list.back()->Run(nullptr))
+        error = "an engine did not load its script";
+    }
+  }
+  ~AllocationEngines() {
+    for (IScript* engine : list)
+      if (engine) destroy(engine);
+  }
+  AllocationEngines(const AllocationEngines&) = delete;
+  AllocationEngines& operator=(const AllocationEngines&) = delete;
+};
+
+// The Active Scripting engine fills the value the holder designates; the Python engine makes the
+// holder designate its result.
+bool Fills(const Language& language) { return std::strcmp(language.library, kPython.library) != 0; }
+
+// One call of Make on `engine` under the bound of `limit` megabytes ("ScriptMemoryLimit"; "0": the
+// bound off), timed; whether it gave `expected` with the bound as asked while it ran.
+bool CallMake(IScript* engine, bool fills, const char* limit, long expected, CallTime& time) {
   CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", limit);
-  HMODULE module = LoadLibrary(language.library);
-  auto create = module ? reinterpret_cast<PFN_CreateScript>(GetProcAddress(module, "CreateScript")) : nullptr;
-  auto destroy = module ? reinterpret_cast<PFN_DestroyScript>(GetProcAddress(module, "DestroyScript")) : nullptr;
-  if (!create || !destroy) {
-    state.SkipWithError("the engine library did not load");
-    return;
-  }
-  std::vector<IScript*> engines;
-  for (int i = 0; i < state.range(0); ++i) {
-    engines.push_back(create(language.name));
-    if (!engines.back() || !engines.back()->LoadScript(language.code) || !engines.back()->Run(nullptr))
-      state.SkipWithError("an engine did not load its script");
-  }
-  // The Active Scripting engine fills the value the holder designates; the Python engine makes the
-  // holder designate its result.
-  const bool fills = std::strcmp(language.library, kPython.library) != 0;
   struct Call {
     IScript* engine;
     void* value;
     int ran;
-  } call{engines.front(), nullptr, 0};
-  double cpuSeconds = 0;
-  for (auto _ : state) {
-    call.value = fills ? call.engine->NewValue('s') : nullptr;
-    cpuSeconds += TimeCall([](void* c) {
-      auto* made = static_cast<Call*>(c);
-      made->ran = made->engine->CallFunction("Make", nullptr, &made->value, nullptr);
-    }, &call).cpuSeconds;
-    if (!call.ran || !call.value || call.engine->ValueToString(call.value) != CString::Formatted("%ld", expected))
-      state.SkipWithError("the loop made a wrong value");
-    if (call.value) call.engine->DeleteValue(call.value);
+  } call{engine, fills ? engine->NewValue('s') : nullptr, 0};
+  time = TimeCall([](void* c) {
+    auto* made = static_cast<Call*>(c);
+    made->ran = made->engine->CallFunction("Make", nullptr, &made->value, nullptr);
+  }, &call);
+  const bool right = call.ran && call.value && engine->ValueToString(call.value) == CString::Formatted("%ld", expected) &&
+                     orvex::ScriptMemoryLimit() == std::atoll(limit) << 20;
+  if (call.value) engine->DeleteValue(call.value);
+  return right;
+}
+
+// The allocation loop of the language while `engines` engines of it are open and each holds 5 MB,
+// under the bound of `limit` megabytes ("ScriptMemoryLimit"; "0": the bound off).
+void TimeAllocations(benchmark::State& state, const Language& language, const char* limit, long expected) {
+  CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", limit);
+  {
+    const AllocationEngines engines(language, state.range(0));
+    if (engines.error) {
+      state.SkipWithError(engines.error);
+    } else {
+      double cpuSeconds = 0;
+      for (auto _ : state) {
+        CallTime time;
+        if (!CallMake(engines.list.front(), Fills(language), limit, expected, time))
+          state.SkipWithError("the loop made a wrong value");
+        cpuSeconds += time.cpuSeconds;
+      }
+      SetStringCounters(state, cpuSeconds);
+    }
   }
-  SetStringCounters(state, cpuSeconds);
-  for (IScript* engine : engines)
-    if (engine) destroy(engine);
   CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "");
 }
 
@@ -220,41 +252,14 @@ double Median(std::vector<double> values) {
 // medians of the pairs: `ratio` on the processor clock, `ratio_clock` on the clock, and each
 // side's processor time per string.
 void TimePairs(benchmark::State& state, const Language& language, long expected, Reference* makeReference(IScript*)) {
-  HMODULE module = LoadLibrary(language.library);
-  auto create = module ? reinterpret_cast<PFN_CreateScript>(GetProcAddress(module, "CreateScript")) : nullptr;
-  auto destroy = module ? reinterpret_cast<PFN_DestroyScript>(GetProcAddress(module, "DestroyScript")) : nullptr;
-  if (!create || !destroy) {
-    state.SkipWithError("the engine library did not load");
+  CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "1024");
+  const AllocationEngines engines(language, state.range(0));
+  if (engines.error) {
+    state.SkipWithError(engines.error);
+    CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "");
     return;
   }
-  CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "1024");
-  std::vector<IScript*> engines;
-  for (int i = 0; i < state.range(0); ++i) {
-    engines.push_back(create(language.name));
-    if (!engines.back() || !engines.back()->LoadScript(language.code) || !engines.back()->Run(nullptr))
-      state.SkipWithError("an engine did not load its script");
-  }
-  const bool fills = std::strcmp(language.library, kPython.library) != 0;
-  struct Call {
-    IScript* engine;
-    void* value;
-    int ran;
-  } call{engines.front(), nullptr, 0};
-  const CString result = CString::Formatted("%ld", expected);
-  // One loop of the engine under `limit`; false when it gave a wrong value or the bound was not
-  // as asked while it ran.
-  auto run = [&](const char* limit, long long bytes, CallTime& time) {
-    CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", limit);
-    call.value = fills ? call.engine->NewValue('s') : nullptr;
-    time = TimeCall([](void* c) {
-      auto* made = static_cast<Call*>(c);
-      made->ran = made->engine->CallFunction("Make", nullptr, &made->value, nullptr);
-    }, &call);
-    const bool right = call.ran && call.value && call.engine->ValueToString(call.value) == result &&
-                       orvex::ScriptMemoryLimit() == bytes;
-    if (call.value) call.engine->DeleteValue(call.value);
-    return right;
-  };
+  auto run = [&](CallTime& time) { return CallMake(engines.list.front(), Fills(language), "1024", expected, time); };
   // Both sides on one processor: the processors of a virtual machine run at speeds that differ by
   // half and drift, which a pair split over two of them would measure instead of the bound. The
   // reference child is started here and keeps the affinity.
@@ -265,18 +270,18 @@ void TimePairs(benchmark::State& state, const Language& language, long expected,
     CPU_SET(sched_getcpu(), &one);
     sched_setaffinity(0, sizeof one, &one);
   }
-  Reference* reference = makeReference(engines.front());
+  Reference* reference = makeReference(engines.list.front());
   std::vector<double> ratios, clockRatios, boundedCpu, referenceCpu;
   bool boundedFirst = true;
   for (auto _ : state) {
     CallTime bounded, other;
     bool right = true, answered = true;
     if (boundedFirst) {
-      right = run("1024", 1024LL << 20, bounded);
+      right = run(bounded);
       answered = reference->Call(other);
     } else {
       answered = reference->Call(other);
-      right = run("1024", 1024LL << 20, bounded);
+      right = run(bounded);
     }
     boundedFirst = !boundedFirst;
     if (!right) state.SkipWithError("the bounded loop made a wrong value or ran without the bound");
@@ -294,8 +299,6 @@ void TimePairs(benchmark::State& state, const Language& language, long expected,
   state.counters["ratio_clock"] = Median(clockRatios);
   state.counters["cpu_ns/string"] = Median(boundedCpu);
   state.counters["ref_cpu_ns/string"] = Median(referenceCpu);
-  for (IScript* engine : engines)
-    if (engine) destroy(engine);
   CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "");
 }
 
@@ -314,22 +317,7 @@ class UnboundedChildReference : public Reference {
 class BoundOffReference : public Reference {
  public:
   BoundOffReference(IScript* engine, long expected, bool fills) : engine_(engine), expected_(expected), fills_(fills) {}
-  bool Call(CallTime& time) override {
-    CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "0");
-    struct Made {
-      IScript* engine;
-      void* value;
-      int ran;
-    } made{engine_, fills_ ? engine_->NewValue('s') : nullptr, 0};
-    time = TimeCall([](void* c) {
-      auto* m = static_cast<Made*>(c);
-      m->ran = m->engine->CallFunction("Make", nullptr, &m->value, nullptr);
-    }, &made);
-    const bool right = made.ran && made.value && engine_->ValueToString(made.value) == CString::Formatted("%ld", expected_) &&
-                       orvex::ScriptMemoryLimit() == 0;
-    if (made.value) engine_->DeleteValue(made.value);
-    return right;
-  }
+  bool Call(CallTime& time) override { return CallMake(engine_, fills_, "0", expected_, time); }
 
  private:
   IScript* engine_;
