@@ -8,6 +8,9 @@
 # Prints one line per measurement and, at the end, the median of each over the rounds (ms).
 # CASES=Warm times only the warm open of ours (the first form of a process, FirstInProcess, takes
 # thirty fresh processes a run, which on a loaded machine is most of a round).
+# Each round runs both programs on one processor, the one the round starts on (PIN=0: wherever the
+# scheduler puts them): the processors of a virtual machine run at speeds that differ by half and
+# drift, so two programs on two processors compare the processors as much as the programs.
 set -eu
 [ $# -ge 2 ] || { echo "usage: $0 BUILD_DIR PEER_BUILD_DIR [ROUNDS]" >&2; exit 2; }
 build=$1
@@ -30,7 +33,7 @@ export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$scratch" SDL_VIDEODRIVER=offs
 echo "nproc $(nproc), load $(cut -d' ' -f1-3 /proc/loadavg)"
 
 ours() {
-  "$build/bin/bench_forms" --benchmark_filter="(${CASES:-Warm|FirstInProcess})/qt_peer_200" \
+  $pin "$build/bin/bench_forms" --benchmark_filter="(${CASES:-Warm|FirstInProcess})/qt_peer_200" \
     --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
     awk -F, '/^name,/ { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); if (h == "open_median_ms") single = i
                                                        if (h == "open_min_ms") least = i }; next }
@@ -44,7 +47,7 @@ ours() {
 # The columns are checked against the peer's header, so that a changed layout fails the run
 # instead of comparing the wrong figure.
 qt() {
-  "$peer" "$ui" --runs 50 --warmup 5 |
+  $pin "$peer" "$ui" --runs 50 --warmup 5 |
     awk '/from memory/ && /from disk/ { memoryFirst = index($0, "from memory") < index($0, "from disk"); next }
          $1 == "median" { header = memoryFirst && ($1 $2 $3 $4 $5 $6 == "medianminmaxmedianminmax"); next }
          /total \(load/ { if (!header) { print "compare-qt.sh: the peer'"'"'s columns are not median, min, max from memory, then from disk" > "/dev/stderr"; bad = 1; exit 1 }
@@ -53,7 +56,13 @@ qt() {
          /first run/ { for (i = 1; i <= NF; i++) if ($i == "total") printf "qt first_in_process %.2f\n", $(i + 1) / 1000 }
          END { if (bad) exit 1; if (!total) { print "compare-qt.sh: the peer printed no warm total" > "/dev/stderr"; exit 1 } }'
 }
+pin=
 for r in $(seq "$rounds"); do
+  if [ "${PIN:-1}" != 0 ] && command -v taskset >/dev/null; then
+    cpu=$(awk '{ print $39 }' /proc/self/stat)
+    pin="taskset -c $cpu"
+    echo "round $r on processor $cpu"
+  fi
   # A round whose peer output could not be read stops the run: its figures would not compare.
   { ours && qt && ours; } >"$scratch/round" || { cat "$scratch/round"; exit 1; }
   cat "$scratch/round" | tee -a "$scratch/all"

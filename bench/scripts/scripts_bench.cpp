@@ -4,7 +4,10 @@
 // the blocks of a loop in each language: the Python interpreter's against the same loop in an
 // interpreter without it, JScript's and VBScript's against the same engines with the bound off.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +19,7 @@
 #include "Memory/MemoryImpl.h"
 #include "StdLabelCtrl.h"
 #include "platform/dynlib.h"
+#include "platform/scriptmemory.h"
 #include "unbounded_python.h"
 
 namespace {
@@ -99,45 +103,77 @@ void SetStringCounters(benchmark::State& state, double cpuSeconds) {
   state.counters["cpu_ns/string"] = cpuSeconds * 1e9 / strings;
 }
 
-// The allocation loop of the language while `engines` engines of it are open and each holds 5 MB,
-// under the bound of `limit` megabytes ("ScriptMemoryLimit"; "0": the bound off).
-void TimeAllocations(benchmark::State& state, const Language& language, const char* limit, long expected) {
+// `count` engines of the language, each with its script loaded and run (ending with this); the
+// first failure, if any.
+struct AllocationEngines {
+  PFN_DestroyScript destroy = nullptr;
+  std::vector<IScript*> list;
+  const char* error = nullptr;
+
+  AllocationEngines(const Language& language, long long count) {
+    HMODULE module = LoadLibrary(language.library);
+    auto create = module ? reinterpret_cast<PFN_CreateScript>(GetProcAddress(module, "CreateScript")) : nullptr;
+    destroy = module ? reinterpret_cast<PFN_DestroyScript>(GetProcAddress(module, "DestroyScript")) : nullptr;
+    if (!create || !destroy) {
+      error = "the engine library did not load";
+      return;
+    }
+    for (long long i = 0; i < count; ++i) {
+      list.push_back(create(language.name));
+      if (!list.back() || !list.back()->LoadScript(language.code) || !list.back()->Run(nullptr))
+        error = "an engine did not load its script";
+    }
+  }
+  ~AllocationEngines() {
+    for (IScript* engine : list)
+      if (engine) destroy(engine);
+  }
+  AllocationEngines(const AllocationEngines&) = delete;
+  AllocationEngines& operator=(const AllocationEngines&) = delete;
+};
+
+// The Active Scripting engine fills the value the holder designates; the Python engine makes the
+// holder designate its result.
+bool Fills(const Language& language) { return std::strcmp(language.library, kPython.library) != 0; }
+
+// One call of Make on `engine` under the bound of `limit` megabytes ("ScriptMemoryLimit"; "0": the
+// bound off), timed; whether it gave `expected` with the bound as asked while it ran.
+bool CallMake(IScript* engine, bool fills, const char* limit, long expected, CallTime& time) {
   CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", limit);
-  HMODULE module = LoadLibrary(language.library);
-  auto create = module ? reinterpret_cast<PFN_CreateScript>(GetProcAddress(module, "CreateScript")) : nullptr;
-  auto destroy = module ? reinterpret_cast<PFN_DestroyScript>(GetProcAddress(module, "DestroyScript")) : nullptr;
-  if (!create || !destroy) {
-    state.SkipWithError("the engine library did not load");
-    return;
-  }
-  std::vector<IScript*> engines;
-  for (int i = 0; i < state.range(0); ++i) {
-    engines.push_back(create(language.name));
-    if (!engines.back() || !engines.back()->LoadScript(language.code) || !engines.back()->Run(nullptr))
-      state.SkipWithError("an engine did not load its script");
-  }
-  // The Active Scripting engine fills the value the holder designates; the Python engine makes the
-  // holder designate its result.
-  const bool fills = std::strcmp(language.library, kPython.library) != 0;
   struct Call {
     IScript* engine;
     void* value;
     int ran;
-  } call{engines.front(), nullptr, 0};
-  double cpuSeconds = 0;
-  for (auto _ : state) {
-    call.value = fills ? call.engine->NewValue('s') : nullptr;
-    cpuSeconds += TimeCall([](void* c) {
-      auto* made = static_cast<Call*>(c);
-      made->ran = made->engine->CallFunction("Make", nullptr, &made->value, nullptr);
-    }, &call).cpuSeconds;
-    if (!call.ran || !call.value || call.engine->ValueToString(call.value) != CString::Formatted("%ld", expected))
-      state.SkipWithError("the loop made a wrong value");
-    if (call.value) call.engine->DeleteValue(call.value);
+  } call{engine, fills ? engine->NewValue('s') : nullptr, 0};
+  time = TimeCall([](void* c) {
+    auto* made = static_cast<Call*>(c);
+    made->ran = made->engine->CallFunction("Make", nullptr, &made->value, nullptr);
+  }, &call);
+  const bool right = call.ran && call.value && engine->ValueToString(call.value) == CString::Formatted("%ld", expected) &&
+                     orvex::ScriptMemoryLimit() == std::atoll(limit) << 20;
+  if (call.value) engine->DeleteValue(call.value);
+  return right;
+}
+
+// The allocation loop of the language while `engines` engines of it are open and each holds 5 MB,
+// under the bound of `limit` megabytes ("ScriptMemoryLimit"; "0": the bound off).
+void TimeAllocations(benchmark::State& state, const Language& language, const char* limit, long expected) {
+  CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", limit);
+  {
+    const AllocationEngines engines(language, state.range(0));
+    if (engines.error) {
+      state.SkipWithError(engines.error);
+    } else {
+      double cpuSeconds = 0;
+      for (auto _ : state) {
+        CallTime time;
+        if (!CallMake(engines.list.front(), Fills(language), limit, expected, time))
+          state.SkipWithError("the loop made a wrong value");
+        cpuSeconds += time.cpuSeconds;
+      }
+      SetStringCounters(state, cpuSeconds);
+    }
   }
-  SetStringCounters(state, cpuSeconds);
-  for (IScript* engine : engines)
-    if (engine) destroy(engine);
   CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "");
 }
 
@@ -191,6 +227,120 @@ void BM_VBScriptUnboundedAllocations(benchmark::State& state) {
   TimeAllocations(state, kVBScriptAllocations, "0", kActiveAllocationsResult);
 }
 
+// The bound's cost as pairs of loops run back to back: each iteration runs the loop under the bound
+// and the reference loop, each first in turn, and sets their times beside each other. A disturbance
+// of the machine lasting longer than a pair (another program, the processor's clock, the memory
+// bus shared with a loaded machine) moves both sides alike, so the median of the pairs' ratios
+// resolves a cost of a few per cent where the times of either side spread by a tenth and more.
+// The reference is the same loop of the unbounded interpreter (Python) or the same engines with
+// the bound off (JScript, VBScript).
+class Reference {
+ public:
+  virtual ~Reference() = default;
+  virtual bool Call(CallTime& time) = 0;
+};
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  if (values.size() % 2) return *middle;
+  return (*middle + *std::max_element(values.begin(), middle)) / 2;
+}
+
+// Runs the pairs: `bounded` is called under `limit`, the reference as it is. The counters are the
+// medians of the pairs: `ratio` on the processor clock, `ratio_clock` on the clock, and each
+// side's processor time per string.
+void TimePairs(benchmark::State& state, const Language& language, long expected, Reference* makeReference(IScript*)) {
+  CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "1024");
+  const AllocationEngines engines(language, state.range(0));
+  if (engines.error) {
+    state.SkipWithError(engines.error);
+    CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "");
+    return;
+  }
+  auto run = [&](CallTime& time) { return CallMake(engines.list.front(), Fills(language), "1024", expected, time); };
+  // Both sides on one processor: the processors of a virtual machine run at speeds that differ by
+  // half and drift, which a pair split over two of them would measure instead of the bound. The
+  // reference child is started here and keeps the affinity.
+  cpu_set_t before, one;
+  const bool pinned = sched_getaffinity(0, sizeof before, &before) == 0 && sched_getcpu() >= 0;
+  if (pinned) {
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  Reference* reference = makeReference(engines.list.front());
+  std::vector<double> ratios, clockRatios, boundedCpu, referenceCpu;
+  bool boundedFirst = true;
+  for (auto _ : state) {
+    CallTime bounded, other;
+    bool right = true, answered = true;
+    if (boundedFirst) {
+      right = run(bounded);
+      answered = reference->Call(other);
+    } else {
+      answered = reference->Call(other);
+      right = run(bounded);
+    }
+    boundedFirst = !boundedFirst;
+    if (!right) state.SkipWithError("the bounded loop made a wrong value or ran without the bound");
+    if (!answered || other.cpuSeconds <= 0) state.SkipWithError("the reference loop made a wrong value");
+    if (!right || !answered || other.cpuSeconds <= 0) break;
+    state.SetIterationTime(bounded.seconds);
+    ratios.push_back(bounded.cpuSeconds / other.cpuSeconds);
+    clockRatios.push_back(bounded.seconds / other.seconds);
+    boundedCpu.push_back(bounded.cpuSeconds * 1e9 / kReads);
+    referenceCpu.push_back(other.cpuSeconds * 1e9 / kReads);
+  }
+  delete reference;
+  if (pinned) sched_setaffinity(0, sizeof before, &before);
+  state.counters["ratio"] = Median(ratios);
+  state.counters["ratio_clock"] = Median(clockRatios);
+  state.counters["cpu_ns/string"] = Median(boundedCpu);
+  state.counters["ref_cpu_ns/string"] = Median(referenceCpu);
+  CMemoryImpl::SetValue("Application", "ScriptMemoryLimit", "");
+}
+
+// Python's reference: the child embedding the interpreter without the bound, beside as many
+// modules as engines; its calls are checked there and its end is checked here.
+class UnboundedChildReference : public Reference {
+ public:
+  explicit UnboundedChildReference(int modules) : child_(modules) {}
+  bool Call(CallTime& time) override { return child_.Call(time); }
+
+ private:
+  UnboundedPython child_;
+};
+
+// JScript's and VBScript's reference: the same engine with the bound off.
+class BoundOffReference : public Reference {
+ public:
+  BoundOffReference(IScript* engine, long expected, bool fills) : engine_(engine), expected_(expected), fills_(fills) {}
+  bool Call(CallTime& time) override { return CallMake(engine_, fills_, "0", expected_, time); }
+
+ private:
+  IScript* engine_;
+  long expected_;
+  bool fills_;
+};
+
+int g_pairEngines = 0;  // the engines of the running pair bench, for the Python child's modules
+
+void BM_PythonBoundCost(benchmark::State& state) {
+  g_pairEngines = static_cast<int>(state.range(0));
+  TimePairs(state, kPythonAllocations, kAllocationsResult,
+            [](IScript*) -> Reference* { return new UnboundedChildReference(g_pairEngines); });
+}
+void BM_JScriptBoundCost(benchmark::State& state) {
+  TimePairs(state, kJScriptAllocations, kActiveAllocationsResult,
+            [](IScript* engine) -> Reference* { return new BoundOffReference(engine, kActiveAllocationsResult, true); });
+}
+void BM_VBScriptBoundCost(benchmark::State& state) {
+  TimePairs(state, kVBScriptAllocations, kActiveAllocationsResult,
+            [](IScript* engine) -> Reference* { return new BoundOffReference(engine, kActiveAllocationsResult, true); });
+}
+
 BENCHMARK(BM_JScriptPropertyReads)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VBScriptPropertyReads)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PythonPropertyReads)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -203,12 +353,19 @@ BENCHMARK(BM_JScriptUnboundedAllocations)->Arg(1)->Arg(24)->UseRealTime()->Unit(
 BENCHMARK(BM_JScriptBoundedAllocations)->Arg(1)->Arg(24)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VBScriptUnboundedAllocations)->Arg(1)->Arg(24)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VBScriptBoundedAllocations)->Arg(1)->Arg(24)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+// 16 pairs a repetition (8 with the bound first): the median of their ratios moves by well under
+// the cost it is to resolve from one repetition to the next.
+BENCHMARK(BM_PythonBoundCost)->Arg(1)->Arg(24)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(16);
+BENCHMARK(BM_JScriptBoundCost)->Arg(1)->Arg(24)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(16);
+BENCHMARK(BM_VBScriptBoundCost)->Arg(1)->Arg(24)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(16);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], kUnboundedChild) == 0)
-    return RunUnboundedPython(kAllocations, kAllocationsResult, std::atoi(argv[2]), std::atoi(argv[3]));
+  if (argc == 3 && std::strcmp(argv[1], kUnboundedChild) == 0)
+    return RunUnboundedPython(kAllocations, kAllocationsResult, std::atoi(argv[2]));
+  // A reference child that went away answers a call with an error, not by ending the bench.
+  std::signal(SIGPIPE, SIG_IGN);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

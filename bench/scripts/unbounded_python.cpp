@@ -30,7 +30,7 @@ CallTime TimeCall(void (*call)(void*), void* context) {
   return CallTime{Now(CLOCK_MONOTONIC) - wall, Now(CLOCK_THREAD_CPUTIME_ID) - cpu};
 }
 
-int RunUnboundedPython(const char* code, long expected, int modules, int iterations) {
+int RunUnboundedPython(const char* code, long expected, int modules) {
   // The engine's own start: isolated from the environment, in UTF-8 mode.
   PyPreConfig pre;
   PyPreConfig_InitIsolatedConfig(&pre);
@@ -58,7 +58,8 @@ int RunUnboundedPython(const char* code, long expected, int modules, int iterati
     PyObject* make;
     PyObject* value;
   } context{make, nullptr};
-  for (int i = 0; i < iterations; ++i) {
+  char ask = 0;
+  while (read(STDIN_FILENO, &ask, 1) == 1) {
     const CallTime time = TimeCall([](void* c) {
       auto* call = static_cast<Call*>(c);
       call->value = PyObject_CallNoArgs(call->make);
@@ -66,35 +67,66 @@ int RunUnboundedPython(const char* code, long expected, int modules, int iterati
     if (!context.value || PyLong_AsLong(context.value) != expected) result = 4;
     Py_XDECREF(context.value);
     std::printf("%.0f %.0f\n", time.seconds * 1e9, time.cpuSeconds * 1e9);
+    std::fflush(stdout);
   }
-  std::fflush(stdout);
   return result;
 }
 
-std::vector<CallTime> TimeUnboundedPython(int modules, int iterations) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return {};
+UnboundedPython::UnboundedPython(int modules) {
+  int answers[2], asks[2];
+  if (pipe(answers) != 0) return;
+  if (pipe(asks) != 0) {
+    close(answers[0]);
+    close(answers[1]);
+    return;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  const std::string modulesText = std::to_string(modules), count = std::to_string(iterations);
+  posix_spawn_file_actions_adddup2(&actions, answers[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, asks[0], STDIN_FILENO);
+  posix_spawn_file_actions_addclose(&actions, answers[0]);
+  posix_spawn_file_actions_addclose(&actions, asks[1]);
+  const std::string modulesText = std::to_string(modules);
   char* argv[] = {const_cast<char*>("bench_scripts"), const_cast<char*>(kUnboundedChild),
-                  const_cast<char*>(modulesText.c_str()), const_cast<char*>(count.c_str()), nullptr};
+                  const_cast<char*>(modulesText.c_str()), nullptr};
   pid_t pid = 0;
   const bool started = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  std::vector<CallTime> times;
-  if (FILE* out = fdopen(pipeFds[0], "r")) {
-    double ns = 0, cpuNs = 0;
-    while (std::fscanf(out, "%lf %lf", &ns, &cpuNs) == 2) times.push_back(CallTime{ns / 1e9, cpuNs / 1e9});
-    std::fclose(out);
-  } else {
-    close(pipeFds[0]);
-  }
+  close(answers[1]);
+  close(asks[0]);
+  if (started) pid_ = pid;
+  ask_ = asks[1];
+  answers_ = fdopen(answers[0], "r");
+  if (!answers_) close(answers[0]);
+}
+
+bool UnboundedPython::Call(CallTime& time) {
+  if (pid_ < 0 || !answers_ || ask_ < 0 || write(ask_, "r", 1) != 1) return false;
+  double ns = 0, cpuNs = 0;
+  if (std::fscanf(answers_, "%lf %lf", &ns, &cpuNs) != 2) return false;
+  time = CallTime{ns / 1e9, cpuNs / 1e9};
+  return true;
+}
+
+bool UnboundedPython::Finish() {
+  if (ask_ >= 0) close(ask_);
+  ask_ = -1;
+  if (answers_) std::fclose(answers_);
+  answers_ = nullptr;
+  if (pid_ < 0) return false;
   int exit = -1;
-  if (started) waitpid(pid, &exit, 0);
-  if (!started || !WIFEXITED(exit) || WEXITSTATUS(exit) != 0 || static_cast<int>(times.size()) != iterations) return {};
+  waitpid(pid_, &exit, 0);
+  pid_ = -1;
+  return WIFEXITED(exit) && WEXITSTATUS(exit) == 0;
+}
+
+UnboundedPython::~UnboundedPython() { Finish(); }
+
+std::vector<CallTime> TimeUnboundedPython(int modules, int iterations) {
+  UnboundedPython child(modules);
+  std::vector<CallTime> times;
+  CallTime time;
+  while (static_cast<int>(times.size()) < iterations && child.Call(time)) times.push_back(time);
+  if (!child.Finish() || static_cast<int>(times.size()) != iterations) return {};
   return times;
 }

@@ -3,6 +3,9 @@
 // in a child process of the bench that embeds the same interpreter library by itself.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdio>
 #include <vector>
 
 // The time of one call: on the clock, and on the calling thread's processor clock, which a loaded
@@ -13,12 +16,30 @@ struct CallTime {
 };
 CallTime TimeCall(void (*call)(void*), void* context);
 
-// The child's side: runs `code` in `modules` modules, as many engines would, then the function
-// Make of the first `iterations` times, and prints each call's times in nanoseconds, a line each;
-// the exit status is 0 when every call gave `expected`.
-int RunUnboundedPython(const char* code, long expected, int modules, int iterations);
+// The child's side: runs `code` in `modules` modules, as many engines would, then calls the
+// function Make of the first once for each byte read from its input, printing the call's times in
+// nanoseconds on a line, until its input ends; the exit status is 0 when every call gave `expected`.
+int RunUnboundedPython(const char* code, long expected, int modules);
 
 // The bench's side: starts this program as that child (with the argument kUnboundedChild) and
-// gives each call's times; empty when the child failed.
+// asks it for one call at a time, so that the bench can set each call beside one of its own.
 inline constexpr char kUnboundedChild[] = "--unbounded-python-child";
+class UnboundedPython {
+ public:
+  explicit UnboundedPython(int modules);
+  ~UnboundedPython();
+  UnboundedPython(const UnboundedPython&) = delete;
+  UnboundedPython& operator=(const UnboundedPython&) = delete;
+  // One call's times; false when the child did not answer.
+  bool Call(CallTime& time);
+  // Ends the child: true when it ran and every call gave the expected value.
+  bool Finish();
+
+ private:
+  pid_t pid_ = -1;
+  int ask_ = -1;
+  FILE* answers_ = nullptr;
+};
+
+// `iterations` calls of a fresh child in a row; empty when it failed.
 std::vector<CallTime> TimeUnboundedPython(int modules, int iterations);
