@@ -472,12 +472,9 @@ void CGraphCandleVolume::UpdateCover(unsigned hollowSides) {
   const int count = static_cast<int>(m_arrResult[0].GetSize());
   if (m_nCoverKept >= count && m_cover.Count() == count) return;
   const int from = std::max(0, std::min(m_nCoverKept, m_cover.Count()));
-  // New bars land at the end. Room for many more is taken whenever it runs out, so that a new bar
-  // seldom moves every bar's copy to fresh memory: on a long history that move, and the pages it
-  // touches first, cost a tick many frames long.
+  // The copies beside the cover take room ahead as the cover does.
   if (static_cast<std::size_t>(count) > m_arrPrices.capacity()) {
-    const std::size_t room = static_cast<std::size_t>(count) + std::max<std::size_t>(static_cast<std::size_t>(count) / 4, 4096);
-    m_cover.Reserve(room);
+    const std::size_t room = vantrel::CColumnCover::Room(static_cast<std::size_t>(count));
     m_arrPrices.reserve(room);
     m_arrLooks.reserve(room);
   }

@@ -33,9 +33,16 @@ class CColumnCover {
   // theirs.
   void Resize(int count) {
     if (m_levels.empty()) m_levels.emplace_back();
-    m_levels[0].resize(static_cast<std::size_t>(std::max(0, count)));
+    const std::size_t n = static_cast<std::size_t>(std::max(0, count));
+    if (n > m_levels[0].capacity()) Reserve(Room(n));
+    m_levels[0].resize(n);
   }
   int Count() const { return m_levels.empty() ? 0 : static_cast<int>(m_levels[0].size()); }
+  // What to make room for when `count` bars no longer fit. New bars come one at a time at the
+  // end: with a quarter more taken each time room runs out, the first new bar after a long
+  // history's load does not move every bar's copy to fresh memory (on 200,000 bars that move,
+  // and the pages it touches first, cost a tick many frames long).
+  static std::size_t Room(std::size_t count) { return count + std::max<std::size_t>(count / 4, 4096); }
   // Room for `count` bars in every level, so that growing to that many moves nothing.
   void Reserve(std::size_t count) {
     if (m_levels.empty()) m_levels.emplace_back();
