@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Wendrake/FrameReceiver.h"
@@ -39,6 +40,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The payload of every timed request, which both servers echo back in their reply.
+const std::string kEchoed(100, 'r');
+
 // One channel manager with the channel library as channel 104, talking to one of the servers.
 struct Manager {
   const char* server = "";  // "python_server" or "cpp_server"
@@ -56,6 +60,7 @@ struct Bench {
   Manager viaCpp;
   HWND self = nullptr;
   long replies = 0;
+  long echoes = 0;  // replies that carried the request's payload back
   long pushes = 0;
   // When the last reply reached the window procedure: a round trip ends there, as a raw
   // socket's ends when recv returns, not after this thread has answered the manager's send.
@@ -73,6 +78,10 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     } else {
       g_bench->replyAt = Clock::now();
       ++g_bench->replies;
+      // A reply counts as the round trip's work only when it is the server's echo: an error
+      // answered by the manager or the channel would come back sooner and measure nothing.
+      const auto* bytes = static_cast<const char*>(copy->lpData);
+      if (std::string_view(bytes, copy->cbData).find(kEchoed) != std::string_view::npos) ++g_bench->echoes;
     }
     return 1;
   }
@@ -120,6 +129,11 @@ std::vector<BYTE> Packet(std::int32_t kind, BYTE type, const std::string& payloa
     p[282 + i] = static_cast<BYTE>(bigEndianWindow ? window >> (24 - 8 * i) : window >> (8 * i));
   p.insert(p.end(), payload.begin(), payload.end());
   return p;
+}
+
+// A data request to the servers' echo service carrying `kEchoed`.
+std::vector<BYTE> EchoRequest() {
+  return Packet(CHANNEL_KIND_REQUEST, '4', std::string("ROUTE\0\0\0SCR001ECHO\0\0\0\0", 22) + kEchoed, true);
 }
 
 LRESULT SendToManager(const Manager& manager, ULONG_PTR tag, const std::vector<BYTE>& data) {
@@ -191,12 +205,11 @@ void Stop() {
 }
 
 void BM_RequestRoundTrip(benchmark::State& state, Manager* manager) {
-  const std::vector<BYTE> request =
-      Packet(CHANNEL_KIND_REQUEST, '4', std::string("ROUTE\0\0\0SCR001ECHO\0\0\0\0", 22) + std::string(100, 'r'), true);
+  const std::vector<BYTE> request = EchoRequest();
   std::vector<double> micros;
   std::vector<double> handover;  // until the manager has taken the request (its send returns)
   for (auto _ : state) {
-    const long before = g_bench->replies;
+    const long before = g_bench->replies, echoesBefore = g_bench->echoes;
     const auto start = Clock::now();
     if (SendToManager(*manager, CHANNEL_DATA, request) != 1) {
       state.SkipWithError("the manager refused the request");
@@ -205,6 +218,10 @@ void BM_RequestRoundTrip(benchmark::State& state, Manager* manager) {
     handover.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     if (!PumpUntil([&] { return g_bench->replies != before; }, kReplyLimit)) {
       state.SkipWithError("no reply within 10 s");
+      break;
+    }
+    if (g_bench->echoes != echoesBefore + 1) {
+      state.SkipWithError("a reply did not carry the request back");
       break;
     }
     micros.push_back(std::chrono::duration<double, std::micro>(g_bench->replyAt - start).count());
@@ -285,8 +302,7 @@ void BM_RoundTripAgainstRawSocket(benchmark::State& state, Manager* manager) {
     state.SkipWithError("the raw echo did not start");
     return;
   }
-  const std::vector<BYTE> request =
-      Packet(CHANNEL_KIND_REQUEST, '4', std::string("ROUTE\0\0\0SCR001ECHO\0\0\0\0", 22) + std::string(100, 'r'), true);
+  const std::vector<BYTE> request = EchoRequest();
   std::vector<double> viaManager;
   std::vector<double> direct;
   for (auto _ : state) {
@@ -296,7 +312,7 @@ void BM_RoundTripAgainstRawSocket(benchmark::State& state, Manager* manager) {
       break;
     }
     direct.push_back(rawMicros);
-    const long before = g_bench->replies;
+    const long before = g_bench->replies, echoesBefore = g_bench->echoes;
     const auto start = Clock::now();
     if (SendToManager(*manager, CHANNEL_DATA, request) != 1) {
       state.SkipWithError("the manager refused the request");
@@ -304,6 +320,10 @@ void BM_RoundTripAgainstRawSocket(benchmark::State& state, Manager* manager) {
     }
     if (!PumpUntil([&] { return g_bench->replies != before; }, kReplyLimit)) {
       state.SkipWithError("no reply within 10 s");
+      break;
+    }
+    if (g_bench->echoes != echoesBefore + 1) {
+      state.SkipWithError("a reply did not carry the request back");
       break;
     }
     viaManager.push_back(std::chrono::duration<double, std::micro>(g_bench->replyAt - start).count());
