@@ -74,9 +74,11 @@ utf16 "$start_b" >"$WORK/b/UserData/StartScreen.xml.new" && mv "$WORK/b/UserData
 
 # A's user looks at File > Config... and leaves it with OK, changing nothing: the dialog writes the
 # start screen back in its own encoding, still the run's start screen.
+# The dialog's window goes before its pages are destroyed, and each page writes as it goes: wait
+# for the write, not for the window.
 options_ok "$DISPLAY_A" a
-[ "$(head -c 2 "$WORK/a/UserData/StartScreen.xml" | od -An -tx1 | tr -d ' ')" = fffe ] ||
-  fail "a: the options dialog did not write the start screen back"
+start_written() { [ "$(head -c 2 "$WORK/a/UserData/StartScreen.xml" 2>/dev/null | od -An -tx1 | tr -d ' ')" = fffe ]; }
+wait_until 30 start_written || fail "a: the options dialog did not write the start screen back"
 
 close_road "$DISPLAY_A" a "$road_a"
 close_road "$DISPLAY_B" b "$road_b"
