@@ -347,10 +347,11 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
     // those that show) under the right edges of the hollow boxes of the column to its left, which
     // are painted after them: those edges' rows are taken first, and every such edge is painted
     // once its column is done, so no bar of the column need be met for them.
+    // A bar has a width when the layout gives its volume one.
+    const bool wide = f > 0;
     auto hollow = [&](int k) {
       const unsigned char look = m_arrLooks[static_cast<std::size_t>(k)];
-      return (look & kBoxed) && (hollowSides >> (look & kSideBits) & 1u) &&
-             f * m_arrPrices[static_cast<std::size_t>(k)].volume > 0;
+      return wide && (look & kTraded) && (look & kBoxed) && (hollowSides >> (look & kSideBits) & 1u);
     };
     // Rows top..bottom-1 of bar k's box, its bottom edge included when hollow.
     auto boxRows = [&](int k, int& top, int& bottom) {
@@ -360,16 +361,17 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
       bottom = std::max(yH, yL) + (hollow(k) ? 1 : 0);
     };
     // The hollow boxes of a column (bars g..mid), newest first: the order they are painted in.
+    // Only the column's looks are read.
     std::vector<int> edges, nextEdges;
-    // Hollow boxes are few: a column's looks are read, and a box's volume only for those.
-    bool hollowLook[8];
-    for (unsigned look = 0; look < 8; ++look) hollowLook[look] = (look & kBoxed) && (hollowSides >> (look & kSideBits) & 1u);
+    bool hollowLook[16];
+    for (unsigned look = 0; look < 16; ++look)
+      hollowLook[look] = wide && (look & kTraded) && (look & kBoxed) && (hollowSides >> (look & kSideBits) & 1u);
     const unsigned char* looks = m_arrLooks.data();
     auto hollowOf = [&](const Step& step, std::vector<int>& out) {
       out.clear();
       for (int k = oldest - step.bar.g; k >= oldest - step.bar.mid; --k)
-        if (hollowLook[looks[k] & 7]) [[unlikely]]
-          if (f * m_arrPrices[static_cast<std::size_t>(k)].volume > 0) out.push_back(k);
+        if (hollowLook[looks[k] & 15]) [[unlikely]]
+          out.push_back(k);
     };
     std::vector<int> shown;
     bool nextKnown = false;
@@ -394,8 +396,7 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
       m_cover.Walk(
           oldest - step.bar.mid, oldest - step.bar.g, clip.top, clip.bottom, valueRows,
           [&](int k, auto&& take) {
-            const Prices& p = m_arrPrices[static_cast<std::size_t>(k)];
-            if (f * p.volume <= 0 || !(m_arrLooks[static_cast<std::size_t>(k)] & kBoxed)) return;
+            if (!wide || (looks[k] & (kBoxed | kTraded)) != (kBoxed | kTraded)) return;
             int top, bottom;
             boxRows(k, top, bottom);
             take(top, bottom);
@@ -511,7 +512,9 @@ void CGraphCandleVolume::UpdateCover(unsigned hollowSides) {
       side = O > previous ? kLookUp : O == previous ? kLookSteady : kLookDown;
       boxed = m_nMode == 2;
     }
-    m_arrLooks[static_cast<std::size_t>(p)] = static_cast<unsigned char>(side | (boxed ? kBoxed : 0));
+    const double volume = m_arrPrices[static_cast<std::size_t>(p)].volume;
+    m_arrLooks[static_cast<std::size_t>(p)] =
+        static_cast<unsigned char>(side | (boxed ? kBoxed : 0) | (volume > 0 ? kTraded : 0));
     const bool hollow = boxed && m_nMode == 2 && (hollowSides >> side & 1u);
     const bool numbers = !std::isnan(O) && !std::isnan(H) && !std::isnan(L) && !std::isnan(C);
     const double lo = numbers ? std::min({O, H, L, C}) : NAN, hi = std::max({O, H, L, C});

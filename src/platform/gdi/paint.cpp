@@ -298,12 +298,25 @@ class ThinLine {
     const int step = dMajor > 0 ? 1 : -1;
     const long long across = std::abs(dMajor), both = 2 * across, grow = 2 * dMinor;
     long long quotient = 0, rest = -across;
+    // Runs of a few pixels (a line near the diagonal) are counted by stepping the numerator,
+    // which costs less than a division each.
+    const bool shortRuns = 4 * std::abs(dMinor) >= across;
     for (long long i = 0; i < steps;) {
       // Steps from i that keep this quotient: the next move comes after k more steps.
-      long long k;
-      if (grow > 0) k = -rest / grow + 1;
-      else if (grow < 0) k = (rest + both + (-grow) - 1) / (-grow);
-      else k = steps;
+      long long k = 1;
+      if (shortRuns) {
+        const long long left = steps - i;
+        if (grow > 0)
+          for (long long t = rest + grow; t <= 0 && k < left; t += grow) ++k;
+        else
+          for (long long t = rest + grow; t > -both && k < left; t += grow) ++k;
+      } else if (grow > 0) {
+        k = -rest / grow + 1;
+      } else if (grow < 0) {
+        k = (rest + both + (-grow) - 1) / (-grow);
+      } else {
+        k = steps;
+      }
       const long long last = std::min<long long>(steps - 1, i + k - 1);
       const long long a = major0 + i * step, b = major0 + last * step;
       run(xMajor, static_cast<int>(minor0 + quotient), static_cast<int>(std::min(a, b)), static_cast<int>(std::max(a, b)));

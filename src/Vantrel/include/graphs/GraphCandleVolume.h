@@ -90,8 +90,10 @@ class CGraphCandleVolume : public CGraphBase {
     double open, high, low, close, volume;
   };
   std::vector<Prices> m_arrPrices;  // the same bars' prices, side by side
-  // The same bars' colour (up, down, steady) in the low bits, and kBoxed when they have a box.
-  enum : unsigned char { kLookUp = 0, kLookDown = 1, kLookSteady = 2, kSideBits = 3, kBoxed = 4 };
+  // The same bars' colour (up, down, steady) in the low bits, kBoxed when they have a box and
+  // kTraded when their volume is above nothing (they have a width): the paint asks that of every
+  // bar of a column, and this byte is at hand where the bar's prices are far away in memory.
+  enum : unsigned char { kLookUp = 0, kLookDown = 1, kLookSteady = 2, kSideBits = 3, kBoxed = 4, kTraded = 8 };
   std::vector<unsigned char> m_arrLooks;
   unsigned m_nCoverHollow = 0;  // the hollow colours the cover was given for
   std::vector<Step> m_steps;
