@@ -67,9 +67,27 @@ BOOL CEnvOptionDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   return CComDialogBase::OnCommand(wParam, lParam);
 }
 
-// Each page saves what it holds as its window goes.
+// Each page saves what it holds as its window goes; the pages whose files could not be written
+// are named in a box over the window the dialog was opened from (the old files are kept).
 void CEnvOptionDlg::OnDestroy() {
-  for (auto& page : m_pages)
-    if (page && page->m_hWnd) page->DestroyWindow();
+  CString unsaved;
+  for (int i = 0; i < kPageCount; ++i) {
+    if (!m_pages[i] || !m_pages[i]->m_hWnd) continue;
+    m_pages[i]->DestroyWindow();
+    CString ignored;
+    if (!m_pages[i]->GetValueString("Unsaved", ignored)) continue;
+    CString name;
+    if (m_list.m_hWnd && i < m_list.GetCount()) m_list.GetText(i, name);
+    unsaved += "\n" + name;
+  }
+  if (!unsaved.IsEmpty()) {
+    CString title;
+    GetWindowText(title);
+    CWnd* owner = GetParent();
+    const char* text = "These settings could not be saved; their files are kept as they were (the log says why):";
+    const CString translated = CMemoryImpl::I18N(text);
+    ::MessageBox(owner ? owner->GetSafeHwnd() : nullptr, (translated.IsEmpty() ? CString(text) : translated) + "\n" + unsaved,
+                 title, MB_OK | MB_ICONWARNING);
+  }
   CComDialogBase::OnDestroy();
 }

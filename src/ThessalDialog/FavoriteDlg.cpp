@@ -37,7 +37,7 @@ void CFavoriteDlg::OnButton(UINT id) {
 }
 
 void CFavoriteDlg::OnDestroy() {
-  if (m_pUserMenu) m_pUserMenu->Save();
+  if (m_pUserMenu && !m_pUserMenu->Save()) m_bUnsaved = true;
   CMenuTreePage::OnDestroy();
 }
 

@@ -15,7 +15,7 @@ void CHotKeyDlg::FillUserTree() {
 }
 
 void CHotKeyDlg::OnDestroy() {
-  if (m_pHotKeys) m_pHotKeys->Save();
+  if (m_pHotKeys && !m_pHotKeys->Save()) m_bUnsaved = true;
   CMenuTreePage::OnDestroy();
 }
 

@@ -18,6 +18,11 @@ int CMenuTreePage::SetValueString(const char* name, const char* value) {
   return 1;
 }
 
+int CMenuTreePage::GetValueString(const char* name, CString& value) {
+  value.Empty();
+  return CString(name ? name : "") == "Unsaved" && m_bUnsaved ? 1 : 0;
+}
+
 BOOL CMenuTreePage::OnInitDialog() {
   CComDialogBase::OnInitDialog();
   m_menuTree.SubclassDlgItem(IDC_MENU_TREE, this);

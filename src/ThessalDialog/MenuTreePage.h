@@ -32,6 +32,8 @@ class CMenuTreePage : public CComDialogBase, public IDragSupport {
 
   int SetValuePtr(const char* name, void* value) override;
   int SetValueString(const char* name, const char* value) override;
+  // "Unsaved": non-zero when the page's file could not be written as the page closed.
+  int GetValueString(const char* name, CString& value) override;
 
   CTreeCtrl& GetMenuTree() { return m_menuTree; }
   CTreeCtrl& GetUserTree() { return m_userTree; }
@@ -56,6 +58,7 @@ class CMenuTreePage : public CComDialogBase, public IDragSupport {
 
   // The message through I18N, in a box.
   void Say(const char* text);
+  bool m_bUnsaved = false;  // the page's file could not be written as it closed
   IMenuItemData* SelectedMenuItem() const;
 
   IApplication* m_pApplication = nullptr;

@@ -60,12 +60,13 @@ BOOL CCStartScreenDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   return CComDialogBase::OnNotify(wParam, lParam, result);
 }
 
-// A file that cannot be written is logged and passed over: the browser then starts as before.
+// A file that cannot be written keeps the old one (the browser then starts as before); the dialog
+// tells the user.
 void CCStartScreenDlg::OnDestroy() {
   harnish::StartScreen start;
   start.mode = ReadMode();
   GetDlgItemText(IDC_TRCODE, start.trCode);
   start.trCode.Trim();
-  harnish::WriteStartScreen(harnish::StartScreenFile(), start);
+  m_bUnsaved = !harnish::WriteStartScreen(harnish::StartScreenFile(), start);
   CComDialogBase::OnDestroy();
 }

@@ -27,6 +27,11 @@ class CCStartScreenDlg : public CComDialogBase {
 
   int SetValuePtr(const char* name, void* value) override;
   int SetValueString(const char* name, const char* value) override { return 1; }
+  // "Unsaved": non-zero when StartScreen.xml could not be written as the page closed.
+  int GetValueString(const char* name, CString& value) override {
+    value.Empty();
+    return CString(name ? name : "") == "Unsaved" && m_bUnsaved ? 1 : 0;
+  }
 
  protected:
   BOOL OnInitDialog() override;
@@ -40,6 +45,7 @@ class CCStartScreenDlg : public CComDialogBase {
   int ReadMode() const;
 
   IApplication* m_pApplication = nullptr;
+  bool m_bUnsaved = false;
   CImageList m_images;
   CTreeCtrl m_menuTree;
 };

@@ -272,4 +272,35 @@ TEST_F(OptionsTest, AStartScreenPickedByDoubleClickOpensAtTheNextStart) {
   EXPECT_EQ(TrCodeOf(Children(m_main)[0]), "0201");
 }
 
+// A page whose file cannot be written (here a folder stands where the file goes, which no user
+// can replace) keeps the old file, and the box that follows the dialog names that page and only
+// that one.
+TEST_F(OptionsTest, PagesThatCouldNotBeSavedAreNamedWhenTheDialogCloses) {
+  namespace fs = std::filesystem;
+  for (const char* file : {"UserData/StartScreen.xml", "UserData/UserHotKey.xml"}) {
+    fs::remove_all(file);
+    fs::create_directories(fs::path(file) / "in-the-way");
+  }
+  orvex::test::PushAnswer([](HWND dialog) { ClickCentre(::GetDlgItem(dialog, kOk)); });
+  orvex::test::PushAnswer([](HWND box) {
+    orvex::display::CapturePng(box, "options-unsaved.png");
+    orvex::display::KeyPress(VK_RETURN);
+  });
+  m_main->SendMessage(WM_COMMAND, kConfig);
+  Pump();
+  EXPECT_EQ(orvex::test::PendingAnswers(), 0u) << "the box was answered";
+  const std::vector<CString> boxes = orvex::test::TakeMessageBoxTexts();
+  for (const char* file : {"UserData/StartScreen.xml", "UserData/UserHotKey.xml"}) {
+    EXPECT_TRUE(fs::is_directory(fs::path(file) / "in-the-way")) << file << " is kept";
+    fs::remove_all(file);
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  const CString& text = boxes[0];
+  EXPECT_NE(text.Find("could not be saved"), -1) << text.str();
+  EXPECT_NE(text.Find("Start Screen"), -1) << text.str();
+  EXPECT_NE(text.Find("Hotkey"), -1) << text.str();
+  EXPECT_EQ(text.Find("Favorities"), -1) << "the favourites were written: " << text.str();
+  EXPECT_TRUE(fs::exists("UserData/UserMenu.xml"));
+}
+
 }  // namespace
