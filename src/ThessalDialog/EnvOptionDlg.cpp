@@ -4,6 +4,7 @@
 #include "HotKeyDlg.h"
 #include "Memory/MemoryImpl.h"
 #include "StartScreenDlg.h"
+#include "ThessalDialog/MenuTrees.h"
 
 CEnvOptionDlg::CEnvOptionDlg(CWnd* parent) : CComDialogBase(IDD, parent) {}
 
@@ -75,7 +76,7 @@ void CEnvOptionDlg::OnDestroy() {
     if (!m_pages[i] || !m_pages[i]->m_hWnd) continue;
     m_pages[i]->DestroyWindow();
     CString ignored;
-    if (!m_pages[i]->GetValueString("Unsaved", ignored)) continue;
+    if (!m_pages[i]->GetValueString(thessal::kUnsaved, ignored)) continue;
     CString name;
     if (m_list.m_hWnd && i < m_list.GetCount()) m_list.GetText(i, name);
     unsaved += "\n" + name;
@@ -84,9 +85,9 @@ void CEnvOptionDlg::OnDestroy() {
     CString title;
     GetWindowText(title);
     CWnd* owner = GetParent();
-    const char* text = "These settings could not be saved; their files are kept as they were (the log says why):";
-    const CString translated = CMemoryImpl::I18N(text);
-    ::MessageBox(owner ? owner->GetSafeHwnd() : nullptr, (translated.IsEmpty() ? CString(text) : translated) + "\n" + unsaved,
+    ::MessageBox(owner ? owner->GetSafeHwnd() : nullptr,
+                 CMemoryImpl::I18N("These settings could not be saved; their files are kept as they were (the log "
+                                   "says why):") + "\n" + unsaved,
                  title, MB_OK | MB_ICONWARNING);
   }
   CComDialogBase::OnDestroy();

@@ -19,8 +19,7 @@ int CMenuTreePage::SetValueString(const char* name, const char* value) {
 }
 
 int CMenuTreePage::GetValueString(const char* name, CString& value) {
-  value.Empty();
-  return CString(name ? name : "") == "Unsaved" && m_bUnsaved ? 1 : 0;
+  return thessal::UnsavedAnswer(name, m_bUnsaved, value);
 }
 
 BOOL CMenuTreePage::OnInitDialog() {

@@ -32,7 +32,7 @@ class CMenuTreePage : public CComDialogBase, public IDragSupport {
 
   int SetValuePtr(const char* name, void* value) override;
   int SetValueString(const char* name, const char* value) override;
-  // "Unsaved": non-zero when the page's file could not be written as the page closed.
+  // thessal::kUnsaved: non-zero when the page's file could not be written as the page closed.
   int GetValueString(const char* name, CString& value) override;
 
   CTreeCtrl& GetMenuTree() { return m_menuTree; }

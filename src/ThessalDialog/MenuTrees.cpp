@@ -1,5 +1,7 @@
 #include "ThessalDialog/MenuTrees.h"
 
+#include <cstring>
+
 #include "ImageListRes.h"
 #include "api/MenuManager.h"
 
@@ -39,6 +41,11 @@ HTREEITEM FindMenuItemByCode(const CTreeCtrl& tree, const CString& trCode) {
 
 void PassEscapeOn(CWnd* page) {
   if (CWnd* dialog = page ? page->GetParent() : nullptr) dialog->SendMessage(WM_COMMAND, IDCANCEL);
+}
+
+int UnsavedAnswer(const char* name, bool unsaved, CString& value) {
+  value.Empty();
+  return unsaved && name && std::strcmp(name, kUnsaved) == 0 ? 1 : 0;
 }
 
 }  // namespace thessal

@@ -27,11 +27,8 @@ class CCStartScreenDlg : public CComDialogBase {
 
   int SetValuePtr(const char* name, void* value) override;
   int SetValueString(const char* name, const char* value) override { return 1; }
-  // "Unsaved": non-zero when StartScreen.xml could not be written as the page closed.
-  int GetValueString(const char* name, CString& value) override {
-    value.Empty();
-    return CString(name ? name : "") == "Unsaved" && m_bUnsaved ? 1 : 0;
-  }
+  // thessal::kUnsaved: non-zero when StartScreen.xml could not be written as the page closed.
+  int GetValueString(const char* name, CString& value) override { return thessal::UnsavedAnswer(name, m_bUnsaved, value); }
 
  protected:
   BOOL OnInitDialog() override;

@@ -281,12 +281,13 @@ TEST_F(OptionsTest, PagesThatCouldNotBeSavedAreNamedWhenTheDialogCloses) {
     fs::remove_all(file);
     fs::create_directories(fs::path(file) / "in-the-way");
   }
+  orvex::test::PushAnswer([](HWND) { orvex::display::KeyPress('C'); });
   orvex::test::PushAnswer([](HWND dialog) { ClickCentre(::GetDlgItem(dialog, kOk)); });
   orvex::test::PushAnswer([](HWND box) {
     orvex::display::CapturePng(box, "options-unsaved.png");
     orvex::display::KeyPress(VK_RETURN);
   });
-  m_main->SendMessage(WM_COMMAND, kConfig);
+  orvex::display::KeyPress('F', orvex::display::kAlt);
   Pump();
   EXPECT_EQ(orvex::test::PendingAnswers(), 0u) << "the box was answered";
   const std::vector<CString> boxes = orvex::test::TakeMessageBoxTexts();

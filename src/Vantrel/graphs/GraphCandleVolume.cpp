@@ -347,12 +347,13 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
     // those that show) under the right edges of the hollow boxes of the column to its left, which
     // are painted after them: those edges' rows are taken first, and every such edge is painted
     // once its column is done, so no bar of the column need be met for them.
-    // A bar has a width when the layout gives its volume one.
+    // A bar has a width when the layout gives its volume one; a box is hollow by its look alone.
     const bool wide = f > 0;
-    auto hollow = [&](int k) {
-      const unsigned char look = m_arrLooks[static_cast<std::size_t>(k)];
-      return wide && (look & kTraded) && (look & kBoxed) && (hollowSides >> (look & kSideBits) & 1u);
-    };
+    bool hollowLook[16];
+    for (unsigned look = 0; look < 16; ++look)
+      hollowLook[look] = wide && (look & kTraded) && (look & kBoxed) && (hollowSides >> (look & kSideBits) & 1u);
+    const unsigned char* looks = m_arrLooks.data();
+    auto hollow = [&](int k) { return hollowLook[looks[k] & 15]; };
     // Rows top..bottom-1 of bar k's box, its bottom edge included when hollow.
     auto boxRows = [&](int k, int& top, int& bottom) {
       const Prices& p = m_arrPrices[static_cast<std::size_t>(k)];
@@ -363,14 +364,10 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
     // The hollow boxes of a column (bars g..mid), newest first: the order they are painted in.
     // Only the column's looks are read.
     std::vector<int> edges, nextEdges;
-    bool hollowLook[16];
-    for (unsigned look = 0; look < 16; ++look)
-      hollowLook[look] = wide && (look & kTraded) && (look & kBoxed) && (hollowSides >> (look & kSideBits) & 1u);
-    const unsigned char* looks = m_arrLooks.data();
     auto hollowOf = [&](const Step& step, std::vector<int>& out) {
       out.clear();
       for (int k = oldest - step.bar.g; k >= oldest - step.bar.mid; --k)
-        if (hollowLook[looks[k] & 15]) [[unlikely]]
+        if (hollow(k)) [[unlikely]]
           out.push_back(k);
     };
     std::vector<int> shown;

@@ -22,5 +22,9 @@ HTREEITEM FindMenuItemByCode(const CTreeCtrl& tree, const CString& trCode);
 IMenuItemData* MenuItemOf(const CTreeCtrl& tree, HTREEITEM item);
 // A page inside another dialog: Escape in it closes the dialog around it.
 void PassEscapeOn(CWnd* page);
+// A page's answer to GetValueString(kUnsaved, ...): non-zero when its file could not be written
+// as the page closed.
+inline constexpr char kUnsaved[] = "Unsaved";
+int UnsavedAnswer(const char* name, bool unsaved, CString& value);
 
 }  // namespace thessal
