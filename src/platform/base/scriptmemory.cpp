@@ -9,6 +9,8 @@
 
 namespace orvex {
 
+constinit thread_local ScriptAccount t_scriptAccount;
+
 namespace {
 
 // Signed: a block made before a host counted it and freed after takes away what was never added.
@@ -114,60 +116,26 @@ bool Take(Share* share, long long size) {
 
 // Each thread counts in the share it runs in, against a credit of bytes it took from that share
 // ahead: a block made takes from the credit, a block of the same share freed gives to it, and only
-// a credit run out or grown large touches the shared counts. The credit is counted as held, so the
-// bound is passed by no more than the credits of the threads.
-constexpr long long kCredit = 256 << 10;
-struct Account {
-  unsigned share = 0;
-  long long credit = 0;
-  bool settled = false;  // the thread gives its credit back when it ends
-  bool ended = false;    // it has: what it does from now on is counted at once
-};
-// Every program loads this library as it starts, so the account takes the fixed-place form of a
-// thread's storage: counting a block costs no lookup of it.
-[[gnu::tls_model("initial-exec")]] thread_local Account t_account;
+// a credit run out or grown large touches the shared counts (ChargeScriptMemory and
+// RefundScriptMemory answer the rest inline). The credit is counted as held, so the bound is
+// passed by no more than the credits of the threads.
+constexpr long long kCredit = kScriptCredit;
 
-void GiveCredit(Account& account) {
+void GiveCredit(ScriptAccount& account) {
   if (account.credit) Give(Find(account.share), account.credit);
   account.credit = 0;
 }
 
 // Gives the credit back when the thread ends.
 struct Settlement {
-  Settlement() { t_account.settled = true; }
+  Settlement() { t_scriptAccount.settled = true; }
   ~Settlement() {
-    GiveCredit(t_account);
-    t_account.ended = true;
+    GiveCredit(t_scriptAccount);
+    t_scriptAccount.ended = true;
   }
   void Open() {}
 };
 thread_local Settlement t_settlement;
-
-bool Charge(unsigned id, long long size, Account& account) {
-  if (id != account.share || account.ended) return Take(Find(id), size);
-  if (account.credit >= size) {
-    account.credit -= size;
-    return true;
-  }
-  if (!account.settled) t_settlement.Open();
-  Share* share = Find(id);
-  const long long missing = size - account.credit;
-  if (Take(share, missing + kCredit)) {
-    account.credit = kCredit;
-    return true;
-  }
-  if (!Take(share, missing)) return false;
-  account.credit = 0;
-  return true;
-}
-
-void Refund(unsigned id, long long size, Account& account) {
-  if (id != account.share || !account.settled || account.ended) return Give(Find(id), size);
-  account.credit += size;
-  if (account.credit <= 2 * kCredit) return;
-  Give(Find(id), account.credit - kCredit);
-  account.credit = kCredit;
-}
 
 // A counted block carries, in front of what the caller gets, the share it counts in (0: none) and
 // what it was counted as.
@@ -206,7 +174,7 @@ void CloseScriptShare(unsigned share) {
 }
 
 unsigned EnterScriptShare(unsigned share) {
-  Account& account = t_account;
+  ScriptAccount& account = t_scriptAccount;
   const unsigned before = account.share;
   if (share == before) return before;
   GiveCredit(account);
@@ -214,12 +182,34 @@ unsigned EnterScriptShare(unsigned share) {
   return before;
 }
 
-unsigned CurrentScriptShare() { return t_account.share; }
-
 bool TakeScriptMemory(unsigned share, long long bytes) { return Take(Find(share), bytes); }
 void GiveScriptMemory(unsigned share, long long bytes) { Give(Find(share), bytes); }
-bool ChargeScriptMemory(unsigned share, long long bytes) { return Charge(share, bytes, t_account); }
-void RefundScriptMemory(unsigned share, long long bytes) { Refund(share, bytes, t_account); }
+
+// The credit of the thread's own share ran out: it takes a new one with the block, or, where the
+// share may not hold that much more, the block alone.
+bool ChargeScriptShare(unsigned id, long long size) {
+  ScriptAccount& account = t_scriptAccount;
+  if (id != account.share || account.ended) return Take(Find(id), size);
+  if (!account.settled) t_settlement.Open();
+  Share* share = Find(id);
+  const long long missing = size - account.credit;
+  if (Take(share, missing + kCredit)) {
+    account.credit = kCredit;
+    return true;
+  }
+  if (!Take(share, missing)) return false;
+  account.credit = 0;
+  return true;
+}
+
+// The credit of the thread's own share grew past twice its size: all but one credit goes back.
+void RefundScriptShare(unsigned id, long long size) {
+  ScriptAccount& account = t_scriptAccount;
+  if (id != account.share || !account.settled || account.ended) return Give(Find(id), size);
+  account.credit += size;
+  Give(Find(id), account.credit - kCredit);
+  account.credit = kCredit;
+}
 
 bool ScriptMemoryFits(unsigned long long bytes) {
   if (g_limit.load(std::memory_order_relaxed) <= 0) return true;
@@ -227,16 +217,16 @@ bool ScriptMemoryFits(unsigned long long bytes) {
   return MayHold(nullptr, g_used.load(std::memory_order_relaxed) + static_cast<long long>(bytes), 0);
 }
 
-unsigned CountingScriptShare() { return g_limit.load(std::memory_order_relaxed) > 0 ? t_account.share : 0; }
+unsigned CountingScriptShare() { return g_limit.load(std::memory_order_relaxed) > 0 ? t_scriptAccount.share : 0; }
 
 void* AllocScriptBlock(unsigned share, std::size_t size, bool zeroed) {
   if (size > SIZE_MAX - sizeof(BlockHeader)) return nullptr;
   const std::size_t whole = size + sizeof(BlockHeader);
   if (g_limit.load(std::memory_order_relaxed) <= 0) share = 0;
-  if (share && !Charge(share, static_cast<long long>(whole), t_account)) return nullptr;
+  if (share && !ChargeScriptMemory(share, static_cast<long long>(whole))) return nullptr;
   auto* header = static_cast<BlockHeader*>(zeroed ? std::calloc(1, whole) : std::malloc(whole));
   if (!header) {
-    if (share) Refund(share, static_cast<long long>(whole), t_account);
+    if (share) RefundScriptMemory(share, static_cast<long long>(whole));
     return nullptr;
   }
   header->share = share;
@@ -255,13 +245,13 @@ void* ReallocScriptBlock(unsigned share, void* block, std::size_t size) {
   const unsigned id = header->share;
   const long long whole = static_cast<long long>(size + sizeof(BlockHeader));
   const long long grows = id ? whole - static_cast<long long>(header->counted) : 0;
-  if (grows > 0 && !Charge(id, grows, t_account)) return nullptr;
+  if (grows > 0 && !ChargeScriptMemory(id, grows)) return nullptr;
   auto* moved = static_cast<BlockHeader*>(std::realloc(header, static_cast<std::size_t>(whole)));
   if (!moved) {
-    if (grows > 0) Refund(id, grows, t_account);
+    if (grows > 0) RefundScriptMemory(id, grows);
     return nullptr;
   }
-  if (grows < 0) Refund(id, -grows, t_account);
+  if (grows < 0) RefundScriptMemory(id, -grows);
   if (id) moved->counted = static_cast<std::uint64_t>(whole);
   return moved + 1;
 }
@@ -269,7 +259,7 @@ void* ReallocScriptBlock(unsigned share, void* block, std::size_t size) {
 void FreeScriptBlock(void* block) {
   if (!block) return;
   BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
-  if (header->share) Refund(header->share, static_cast<long long>(header->counted), t_account);
+  if (header->share) RefundScriptMemory(header->share, static_cast<long long>(header->counted));
   std::free(header);
 }
 

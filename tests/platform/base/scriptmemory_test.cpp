@@ -2,6 +2,7 @@
 // floors, the thread's share, and the counted blocks of the C heap.
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "platform/scriptmemory.h"
@@ -118,6 +119,30 @@ TEST(ScriptMemory, TheThreadCountsInTheShareItRunsIn) {
   orvex::RefundScriptMemory(share, kMiB);
   orvex::EnterScriptShare(outside);
   EXPECT_EQ(Room(share), room) << "the credit was not given back";
+  orvex::CloseScriptShare(share);
+}
+
+// A thread that makes and frees many small blocks in a share counts them all while it holds them,
+// gives the share what it freed past its credit as it goes, and gives the credit back when it ends
+// still inside the share.
+TEST(ScriptMemory, AThreadEndingInAShareGivesBackWhatItTookAhead) {
+  const Bound bound(64);
+  const unsigned share = orvex::OpenScriptShare();
+  const long long room = Room(share);
+  long long heldRoom = 0, freedRoom = 0;
+  std::thread([&] {
+    orvex::EnterScriptShare(share);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 8192; ++i) blocks.push_back(orvex::AllocScriptBlock(share, 1000));
+    heldRoom = Room(share);
+    for (void* block : blocks) orvex::FreeScriptBlock(block);
+    freedRoom = Room(share);
+  }).join();
+  const long long held = 8192 * 1016;
+  EXPECT_LE(heldRoom, room - held + kStep) << "the blocks held were not counted";
+  EXPECT_GE(heldRoom, room - held - 2 * orvex::kScriptCredit - kStep);
+  EXPECT_GE(freedRoom, room - 2 * orvex::kScriptCredit - kStep) << "the freed blocks were not given back";
+  EXPECT_EQ(Room(share), room) << "the ended thread kept its credit";
   orvex::CloseScriptShare(share);
 }
 

@@ -27,7 +27,21 @@ void CloseScriptShare(unsigned share);
 // What this thread counts from now on counts in `share` (0: in no share, the whole only); gives
 // the share before.
 unsigned EnterScriptShare(unsigned share);
-unsigned CurrentScriptShare();
+
+// A thread's account: the share it counts in and the bytes it took from that share ahead.
+struct ScriptAccount {
+  unsigned share = 0;
+  long long credit = 0;
+  bool settled = false;  // the thread gives its credit back when it ends
+  bool ended = false;    // it has: what it does from now on is counted at once
+};
+// Every program loads this library as it starts, so the account takes the fixed-place form of a
+// thread's storage: an engine counts a block against its credit inline, without a call into this
+// library (a script making and dropping strings pays that on every one).
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local ScriptAccount t_scriptAccount;
+inline constexpr long long kScriptCredit = 256 << 10;
+
+inline unsigned CurrentScriptShare() { return t_scriptAccount.share; }
 
 // Counting `bytes` more in `share` (0 or a closed one: in the whole only): Take and Charge answer
 // false, counting nothing, when the share may not hold them; Charge counts against the thread's
@@ -35,8 +49,21 @@ unsigned CurrentScriptShare();
 // counts more without asking).
 bool TakeScriptMemory(unsigned share, long long bytes);
 void GiveScriptMemory(unsigned share, long long bytes);
-bool ChargeScriptMemory(unsigned share, long long bytes);
-void RefundScriptMemory(unsigned share, long long bytes);
+// What the credit cannot answer: the shared counts.
+bool ChargeScriptShare(unsigned share, long long bytes);
+void RefundScriptShare(unsigned share, long long bytes);
+inline bool ChargeScriptMemory(unsigned share, long long bytes) {
+  ScriptAccount& account = t_scriptAccount;
+  if (share != account.share || account.ended || account.credit < bytes) return ChargeScriptShare(share, bytes);
+  account.credit -= bytes;
+  return true;
+}
+inline void RefundScriptMemory(unsigned share, long long bytes) {
+  ScriptAccount& account = t_scriptAccount;
+  if (share != account.share || !account.settled || account.ended || account.credit + bytes > 2 * kScriptCredit)
+    return RefundScriptShare(share, bytes);
+  account.credit += bytes;
+}
 // Whether `bytes` more fit the whole at all (asked before a block counted only once it is made).
 bool ScriptMemoryFits(unsigned long long bytes);
 
