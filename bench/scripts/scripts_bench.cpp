@@ -354,8 +354,9 @@ BENCHMARK(BM_JScriptBoundedAllocations)->Arg(1)->Arg(24)->UseRealTime()->Unit(be
 BENCHMARK(BM_VBScriptUnboundedAllocations)->Arg(1)->Arg(24)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VBScriptBoundedAllocations)->Arg(1)->Arg(24)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 // 16 pairs a repetition (8 with the bound first): the median of their ratios moves by well under
-// the cost it is to resolve from one repetition to the next.
-BENCHMARK(BM_PythonBoundCost)->Arg(1)->Arg(24)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(16);
+// the cost it is to resolve from one repetition to the next. Python's pairs are two processes,
+// whose heaps each place the loop's blocks their own way: 32 pairs keep its spread as small.
+BENCHMARK(BM_PythonBoundCost)->Arg(1)->Arg(24)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(32);
 BENCHMARK(BM_JScriptBoundCost)->Arg(1)->Arg(24)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(16);
 BENCHMARK(BM_VBScriptBoundCost)->Arg(1)->Arg(24)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(16);
 
