@@ -119,8 +119,6 @@ bool Take(Share* share, long long size) {
 // a credit run out or grown large touches the shared counts (ChargeScriptMemory and
 // RefundScriptMemory answer the rest inline). The credit is counted as held, so the bound is
 // passed by no more than the credits of the threads.
-constexpr long long kCredit = kScriptCredit;
-
 void GiveCredit(ScriptAccount& account) {
   if (account.credit) Give(Find(account.share), account.credit);
   account.credit = 0;
@@ -193,8 +191,8 @@ bool ChargeScriptShare(unsigned id, long long size) {
   if (!account.settled) t_settlement.Open();
   Share* share = Find(id);
   const long long missing = size - account.credit;
-  if (Take(share, missing + kCredit)) {
-    account.credit = kCredit;
+  if (Take(share, missing + kScriptCredit)) {
+    account.credit = kScriptCredit;
     return true;
   }
   if (!Take(share, missing)) return false;
@@ -207,8 +205,8 @@ void RefundScriptShare(unsigned id, long long size) {
   ScriptAccount& account = t_scriptAccount;
   if (id != account.share || !account.settled || account.ended) return Give(Find(id), size);
   account.credit += size;
-  Give(Find(id), account.credit - kCredit);
-  account.credit = kCredit;
+  Give(Find(id), account.credit - kScriptCredit);
+  account.credit = kScriptCredit;
 }
 
 bool ScriptMemoryFits(unsigned long long bytes) {
