@@ -647,8 +647,18 @@ void HandleWindowEvent(const WindowEvent& e) {
   if (!hwnd) return;
   RECT r;
   GetWindowRect(hwnd, &r);
-  if ((e.type == WindowEvent::Resized || e.type == WindowEvent::Moved) && (ManagerMaximized(hwnd) || Outdated(e)))
-    return;
+  const bool outdated = (e.type == WindowEvent::Resized || e.type == WindowEvent::Moved) && Outdated(e);
+  if (e.type == WindowEvent::Moved && !outdated) {
+    // Where the window is now, whatever the layer makes of the news (takes it, asks the window
+    // back to its maximised place, or leaves it to the manager's maximise): a later move there
+    // needs no ask, and one to anywhere else does, even to where the window was reported before.
+    Guard lock(S().mutex);
+    if (Window* w = Find(hwnd); w && Native(w)) {
+      Native(w)->reportedX = e.a;
+      Native(w)->reportedY = e.b;
+    }
+  }
+  if ((e.type == WindowEvent::Resized || e.type == WindowEvent::Moved) && (outdated || ManagerMaximized(hwnd))) return;
   switch (e.type) {
     case WindowEvent::Resized:
       if (r.right - r.left != e.a || r.bottom - r.top != e.b) {
@@ -668,10 +678,6 @@ void HandleWindowEvent(const WindowEvent& e) {
           Window* w = Find(hwnd);
           SdlWindow* n = w ? Native(w) : nullptr;
           if (n && SettleFirstPlace(n, e.a, e.b)) break;
-          if (n) {
-            n->reportedX = e.a;
-            n->reportedY = e.b;
-          }
         }
         SetWindowPos(hwnd, nullptr, e.a, e.b, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       }

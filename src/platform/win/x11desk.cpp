@@ -39,11 +39,18 @@ Desk& D() {
 }
 
 // Errors on this connection are a window that went meanwhile (a tray that quit while an icon
-// docked): the request is dropped. Those of SDL's connection go where they went before.
+// docked): the request is dropped. Those of SDL's connection go where they went before. Another
+// handler that also passes errors on to the one it replaced may have been set after ours and
+// then replaced by ours again, so that the two pass an error round and round: an error that
+// comes back here is dropped instead of spinning the thread that read it for good.
 int OnError(::Display* display, XErrorEvent* error) {
+  thread_local bool passing = false;
   Desk& d = D();
-  if (display == d.display) return 0;
-  return d.previousErrors ? d.previousErrors(display, error) : 0;
+  if (display == d.display || passing || !d.previousErrors) return 0;
+  passing = true;
+  const int result = d.previousErrors(display, error);
+  passing = false;
+  return result;
 }
 
 // Other code of the process may set Xlib's handler back to one it saved before ours: it is put

@@ -333,6 +333,15 @@ UINT DualScreenMenuState(CMainFrame* main) {
 
 }  // namespace
 
+// Another library of the process sets its X error handler over the browser's and passes on what it
+// does not claim, and the browser puts its own back before it next asks the desktop something: an
+// error on a third connection then ends after one round instead of going round the two for good
+// (which spun the thread that read it).
+TEST_F(BrowserOnTheDesktop, AnXErrorPassedOnByAnotherHandlerEnds) {
+  ASSERT_EQ(::GetSystemMetrics(SM_CMONITORS), 1);
+  EXPECT_EQ(deskx::TimesAnErrorIsPassedOn([] { ::GetSystemMetrics(SM_CMONITORS); }), 1);
+}
+
 TEST_F(BrowserOnTheDesktop, OneMonitorOffersNoDualScreenMaximize) {
   EXPECT_EQ(::GetSystemMetrics(SM_CMONITORS), 1);
   CChildFrame* frame = m_main->OpenFormByTrCode("0103", nullptr, 100);

@@ -29,7 +29,31 @@ void Search(::Window window, const std::string& name, std::vector<Found>* out) {
   for (::Window child : list) Search(child, name, out);
 }
 
+constexpr int kRoundsForGood = 100;
+XErrorHandler g_passedTo = nullptr;
+int g_passings = 0;
+
+int PassOn(::Display* display, XErrorEvent* error) {
+  if (++g_passings >= kRoundsForGood || !g_passedTo) return 0;
+  return g_passedTo(display, error);
+}
+
 }  // namespace
+
+int TimesAnErrorIsPassedOn(void (*between)()) {
+  if (!Open()) return 0;
+  const ::Window gone = XCreateSimpleWindow(g_display, DefaultRootWindow(g_display), 0, 0, 1, 1, 0, 0, 0);
+  XDestroyWindow(g_display, gone);
+  XSync(g_display, False);
+  g_passings = 0;
+  g_passedTo = XSetErrorHandler(&PassOn);
+  between();
+  XWindowAttributes attributes;
+  XGetWindowAttributes(g_display, gone, &attributes);
+  XSync(g_display, False);
+  XSetErrorHandler(g_passedTo);
+  return g_passings;
+}
 
 bool Open() {
   if (!g_display) g_display = XOpenDisplay(nullptr);

@@ -27,4 +27,11 @@ std::vector<Found> FindNamed(const std::string& name);
 // The name of the window the window manager says is active, empty when none is.
 std::string ActiveName();
 
+// Sets an X error handler that, as another library of the process may, passes every error on to
+// the handler it replaced; runs `between` (the browser asking the desktop something, which puts
+// its own handler back over that one); then asks for a window that is gone and puts the handler
+// before back. Returns how often the error reached the passing handler: 1 when it ended there,
+// more when the handlers passed it round (stopped at 100, where it would go round for good).
+int TimesAnErrorIsPassedOn(void (*between)());
+
 }  // namespace deskx

@@ -264,6 +264,60 @@ TEST_F(WindowTree, ASizeOrPlaceTheDisplayNoLongerHoldsIsNotTaken) {
   EXPECT_EQ(nowHeight, height);
 }
 
+// Where the display last put the window is what a move is weighed against, whatever the layer
+// made of the news: here the window manager moves a maximised window away, the layer asks it back,
+// and on restore the window must be asked back to its old place too, though the display once
+// reported it there. (Under a window manager undoing its own maximise this left a screen a few
+// pixels off the place the layer holds for good.)
+TEST_F(WindowTree, AWindowIsMovedBackToAPlaceTheDisplayReportedBeforeItWasMovedAway) {
+  HWND top = TopLevel(40, 30, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  SetWindowText(top, "moved away and back");
+  orvex::display::PumpUntilIdle();
+  SDL_Window* native = nullptr;
+  for (Uint32 id = 1; id < 1024 && !native; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id); w && std::strcmp(SDL_GetWindowTitle(w), "moved away and back") == 0)
+      native = w;
+  ASSERT_NE(native, nullptr);
+  // The display (the window manager, played here) moves the window and says so.
+  const auto displayMoves = [&](int x, int y) {
+    SDL_SetWindowPosition(native, x, y);
+    SDL_Event news{};
+    news.type = SDL_WINDOWEVENT;
+    news.window.windowID = SDL_GetWindowID(native);
+    news.window.event = SDL_WINDOWEVENT_MOVED;
+    news.window.data1 = x;
+    news.window.data2 = y;
+    ASSERT_EQ(SDL_PushEvent(&news), 1);
+    orvex::display::PumpUntilIdle();
+  };
+  displayMoves(120, 90);
+  RECT normal;
+  GetWindowRect(top, &normal);
+  ASSERT_EQ(normal.left, 120);
+  ASSERT_EQ(normal.top, 90);
+
+  ShowWindow(top, SW_MAXIMIZE);
+  orvex::display::PumpUntilIdle();
+  RECT maximised;
+  GetWindowRect(top, &maximised);
+  ASSERT_TRUE(IsZoomed(top));
+  displayMoves(maximised.left + 7, maximised.top + 6);
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(native, &x, &y);
+  EXPECT_EQ(x, maximised.left) << "the maximised window was not asked back";
+  EXPECT_EQ(y, maximised.top) << "the maximised window was not asked back";
+
+  ShowWindow(top, SW_RESTORE);
+  orvex::display::PumpUntilIdle();
+  RECT restored;
+  GetWindowRect(top, &restored);
+  EXPECT_EQ(restored.left, normal.left);
+  EXPECT_EQ(restored.top, normal.top);
+  SDL_GetWindowPosition(native, &x, &y);
+  EXPECT_EQ(x, restored.left) << "the display keeps the window where the layer no longer has it";
+  EXPECT_EQ(y, restored.top) << "the display keeps the window where the layer no longer has it";
+}
+
 TEST_F(WindowTree, ShowHideAndEnable) {
   HWND top = TopLevel(0, 0, 100, 100, WS_POPUP);
   HWND child = Child(top, 1, 0, 0, 10, 10);
