@@ -25,6 +25,7 @@
 #include "platform/menu.h"
 #include "platform/messagebox.h"
 #include "platform/win.h"
+#include "../support/include/support/ShippedUserData.h"
 
 namespace castimer_test {
 
@@ -51,8 +52,7 @@ inline bool UseFreshInstallation(const char* name, const char* channelTitle) {
   fs::remove_all(root);
   fs::create_directories(root);
   fs::copy(fs::path(ORVEX_SOURCE_DIR) / "dist", root, fs::copy_options::recursive);
-  fs::remove_all(root / "UserData" / "Log");
-  fs::create_directories(root / "UserData" / "Log");
+  orvex::test::ForgetWhatRunsWrote(root / "UserData");
   if (chdir(root.c_str()) != 0) return false;
   CMemoryImpl::SetValue("Directory", "Bin", ORVEX_BIN_DIR);
   // The program's menus and dialogs, which it finds beside itself.

@@ -14,6 +14,7 @@
 
 #include "child_process.h"
 #include "support/ConfigText.h"
+#include "support/ShippedUserData.h"
 
 namespace e2e {
 
@@ -99,6 +100,7 @@ class InstalledScreenTest : public ::testing::Test {
     fs::create_directories(m_folder);
     // A copy of the installation, so that its log and user files stay in the test's folder.
     fs::copy(fs::path(ORVEX_SOURCE_DIR) / "dist", m_folder / "inst", fs::copy_options::recursive);
+    orvex::test::ForgetWhatRunsWrote(m_folder / "inst" / "UserData");
     ASSERT_TRUE(m_server.Start({"/usr/bin/python3", std::string(ORVEX_SOURCE_DIR) + "/tools/trading-server/trading_server.py",
                                 "--port", "0", "--keys-from", (m_folder / "inst" / "config.xml").string(),
                                 "--exit-on-eof", "-q"}));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/ConfigText.h"
+#include "support/ShippedUserData.h"
 
 extern char** environ;
 
@@ -53,6 +54,7 @@ class ProgramTest : public ::testing::Test {
     if (fs::exists(config)) return config;
     const fs::path dist = fs::path(ORVEX_SOURCE_DIR) / "dist";
     fs::copy(dist / "UserData", Temp("UserData"), fs::copy_options::recursive);
+    orvex::test::ForgetWhatRunsWrote(Temp("UserData"));
     std::string text = ReadFileBytes(dist / "config.xml");
     const auto set = [&](const std::string& key, const std::string& relative, const fs::path& to) {
       text = orvex::test::ReplaceAll(text, "<Value Key=\"" + key + "\">" + relative + "<",
