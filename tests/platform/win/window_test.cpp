@@ -11,6 +11,15 @@ namespace {
 
 class WindowTree : public WinTest {};
 
+// The display's window of a top-level window shown with the title `title`.
+SDL_Window* NativeTitled(HWND top, const char* title) {
+  SetWindowText(top, title);
+  orvex::display::PumpUntilIdle();
+  for (Uint32 id = 1; id < 1024; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id); w && std::strcmp(SDL_GetWindowTitle(w), title) == 0) return w;
+  return nullptr;
+}
+
 TEST_F(WindowTree, CreationSendsMessagesInWindowsOrder) {
   HWND top = TopLevel(10, 10, 200, 100, WS_POPUP);
   auto msgs = MessagesOf(top, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE});
@@ -226,12 +235,7 @@ TEST_F(WindowTree, TextLongsPropsAndSubclassing) {
 // other for good.
 TEST_F(WindowTree, ASizeOrPlaceTheDisplayNoLongerHoldsIsNotTaken) {
   HWND top = TopLevel(40, 30, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-  SetWindowText(top, "overtaken news");
-  orvex::display::PumpUntilIdle();
-  SDL_Window* native = nullptr;
-  for (Uint32 id = 1; id < 1024 && !native; ++id)
-    if (SDL_Window* w = SDL_GetWindowFromID(id); w && std::strcmp(SDL_GetWindowTitle(w), "overtaken news") == 0)
-      native = w;
+  SDL_Window* const native = NativeTitled(top, "overtaken news");
   ASSERT_NE(native, nullptr);
   int width = 0, height = 0, x = 0, y = 0;
   SDL_GetWindowSize(native, &width, &height);
@@ -271,12 +275,7 @@ TEST_F(WindowTree, ASizeOrPlaceTheDisplayNoLongerHoldsIsNotTaken) {
 // pixels off the place the layer holds for good.)
 TEST_F(WindowTree, AWindowIsMovedBackToAPlaceTheDisplayReportedBeforeItWasMovedAway) {
   HWND top = TopLevel(40, 30, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-  SetWindowText(top, "moved away and back");
-  orvex::display::PumpUntilIdle();
-  SDL_Window* native = nullptr;
-  for (Uint32 id = 1; id < 1024 && !native; ++id)
-    if (SDL_Window* w = SDL_GetWindowFromID(id); w && std::strcmp(SDL_GetWindowTitle(w), "moved away and back") == 0)
-      native = w;
+  SDL_Window* const native = NativeTitled(top, "moved away and back");
   ASSERT_NE(native, nullptr);
   // The display (the window manager, played here) moves the window and says so.
   const auto displayMoves = [&](int x, int y) {
