@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+#include <limits>
 #include <vector>
 
 namespace gdi {
@@ -167,16 +168,26 @@ void SetStrokeGeometry(const DcObj& dc, cairo_t* cr, const PenObj& pen) {
 
 class ClipTest {
  public:
-  explicit ClipTest(const std::vector<RECT>& rects) : m_rects(rects) {}
+  explicit ClipTest(const std::vector<RECT>& rects) : m_rects(rects) {
+    for (const RECT& r : rects) {
+      if (r.left >= r.right || r.top >= r.bottom) continue;
+      if (m_bounds.left >= m_bounds.right) m_bounds = r;
+      m_bounds.left = std::min(m_bounds.left, r.left), m_bounds.top = std::min(m_bounds.top, r.top);
+      m_bounds.right = std::max(m_bounds.right, r.right), m_bounds.bottom = std::max(m_bounds.bottom, r.bottom);
+    }
+  }
   bool operator()(int x, int y) const {
     for (const RECT& r : m_rects) {
       if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
     }
     return false;
   }
+  // The box around every rectangle (empty when nothing is let through).
+  const RECT& Bounds() const { return m_bounds; }
 
  private:
   const std::vector<RECT>& m_rects;
+  RECT m_bounds{0, 0, 0, 0};
 };
 
 // Writes pen pixels straight into the target (copy or ROP2).
@@ -215,6 +226,7 @@ class DirectSink {
     for (int y = first; y <= last; ++y, at += s->Stride()) *reinterpret_cast<std::uint32_t*>(at) = m_pen;
   }
   void Span(const RECT& rc) { PutClipped(m_dc, rc, m_pen, m_rop); }
+  const RECT& Bounds() const { return m_clip.Bounds(); }
 
  private:
   DcObj& m_dc;
@@ -239,6 +251,7 @@ class CollectSink {
   }
   bool Plain(const RECT&) const { return false; }
   void Run(bool, int, int, int) {}
+  const RECT& Bounds() const { return m_clip.Bounds(); }
   void Span(const RECT& rc) {
     for (int y = rc.top; y < rc.bottom; ++y) {
       for (int x = rc.left; x < rc.right; ++x) Pixel(x, y, true);
@@ -281,7 +294,12 @@ class ThinLine {
     if (m_pattern.empty() &&
         sink.Plain(RECT{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1}))
       return Runs(x0, y0, x1, y1, [&](bool xMajor, int minor, int from, int to) { sink.Run(xMajor, minor, from, to); });
-    return Walk(x0, y0, x1, y1, [&](int x, int y) { sink.Pixel(x, y, Step()); });
+    // A solid segment through a small part of the clip (a chart's strokes repainted in a band
+    // across the pane) walks only the steps that may land in the clip's box: a dashed one walks
+    // every step, its dashes running on.
+    long long from = 0, to = std::numeric_limits<long long>::max();
+    if (m_pattern.empty()) StepsWithin(x0, y0, x1, y1, sink.Bounds(), from, to);
+    return Walk(x0, y0, x1, y1, [&](int x, int y) { sink.Pixel(x, y, Step()); }, from, to);
   }
 
   // The pixels Walk gives, as runs of one minor coordinate: run(xMajor, minor, first, last)
@@ -333,8 +351,45 @@ class ThinLine {
   }
 
  private:
+  // Narrows the steps from..to-1 of the segment to those whose pixel may lie in `box`: along the
+  // major axis exactly; along the minor one from the slope, since a step's pixel lies within half
+  // a pixel of the ideal line, with a step to spare each side.
+  static void StepsWithin(int x0, int y0, int x1, int y1, const RECT& box, long long& from, long long& to) {
+    const long long dx = static_cast<long long>(x1) - x0, dy = static_cast<long long>(y1) - y0;
+    const long long steps = std::max(std::abs(dx), std::abs(dy));
+    if (box.left >= box.right || box.top >= box.bottom || steps == 0) {
+      to = from;
+      return;
+    }
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const long long major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
+    const long long dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+    const long long low = xMajor ? box.left : box.top, high = xMajor ? box.right : box.bottom;
+    // Major coordinate major0 + i (or - i) within low..high-1.
+    long long first = dMajor > 0 ? low - major0 : major0 - high + 1, last = dMajor > 0 ? high - major0 : major0 - low + 1;
+    // Minor coordinate minor0 + q with q within i s - 1/2 .. i s + 1/2, s the slope, in a..b-1.
+    const double a = static_cast<double>((xMajor ? box.top : box.left) - minor0);
+    const double b = static_cast<double>((xMajor ? box.bottom : box.right) - minor0);
+    if (dMinor == 0) {
+      if (!(a <= 0 && 0 < b)) first = last;
+    } else {
+      const double s = static_cast<double>(dMinor) / static_cast<double>(std::abs(dMajor));
+      double lo = (a - 0.5) / s, hi = (b + 0.5) / s;
+      if (s < 0) std::swap(lo, hi);
+      const double limit = static_cast<double>(steps) + 2;
+      lo = std::clamp(std::floor(lo) - 2, -2.0, limit), hi = std::clamp(std::ceil(hi) + 2, -2.0, limit);
+      first = std::max(first, static_cast<long long>(lo)), last = std::min(last, static_cast<long long>(hi));
+    }
+    from = std::max({from, first, 0LL});
+    to = std::min({to, last, steps});
+  }
+
+  static long long CeilDiv(long long n, long long d) { return n / d + (n % d != 0 && n > 0 ? 1 : 0); }
+
+  // Plots steps from..to-1 (of the whole segment by default).
   template <typename Plot>
-  static int Walk(int x0, int y0, int x1, int y1, Plot plot) {
+  static int Walk(int x0, int y0, int x1, int y1, Plot plot, long long from = 0,
+                  long long to = std::numeric_limits<long long>::max()) {
     int dx = x1 - x0, dy = y1 - y0;
     int steps = std::max(std::abs(dx), std::abs(dy));
     bool xMajor = std::abs(dx) >= std::abs(dy);
@@ -342,9 +397,13 @@ class ThinLine {
     long long dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
     int step = dMajor > 0 ? 1 : -1;
     const long long across = std::abs(dMajor), both = 2 * across, grow = 2 * dMinor;
-    long long quotient = 0, rest = -across;  // ceil(-A / 2A) = 0, and what is left of -A: in (-2A, 0]
-    for (int i = 0; i < steps; ++i) {
-      if (i > 0) {
+    to = std::min<long long>(to, steps);
+    if (from >= to) return steps;
+    // At step i the quotient is ceil((i grow - A) / 2A) and the rest what is left of the
+    // numerator, in (-2A, 0]: at step 0, 0 and -A.
+    long long quotient = CeilDiv(from * grow - across, both), rest = from * grow - across - quotient * both;
+    for (long long i = from; i < to; ++i) {
+      if (i > from) {
         rest += grow;
         if (rest > 0) {
           ++quotient;

@@ -139,6 +139,48 @@ TEST_F(LineTest, SlopedLinesInsideTheSurfaceKeepThePixelRuleAtEverySlope) {
   }
 }
 
+// Sloped lines through a clip that lets a little of them through (a band across the surface, a
+// small box, two boxes apart), many starting or ending far outside it: inside the clip each
+// keeps exactly the pixels of the rule, and nothing lands outside.
+TEST_F(LineTest, SlopedLinesThroughASmallClipKeepThePixelRuleInsideIt) {
+  struct Clip {
+    const char* name;
+    std::vector<RECT> parts;
+  };
+  const Clip clips[] = {{"band", {{0, 20, 64, 23}}}, {"box", {{30, 10, 34, 15}}}, {"two boxes", {{2, 2, 9, 6}, {50, 30, 60, 44}}}};
+  unsigned seed = 41;
+  auto next = [&](int n) { return static_cast<int>(((seed = seed * 1103515245 + 12345) >> 8) % static_cast<unsigned>(n)); };
+  for (const Clip& clip : clips) {
+    auto inside = [&](int x, int y) {
+      for (const RECT& r : clip.parts)
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+      return false;
+    };
+    for (int line = 0; line < 1500; ++line) {
+      // Ends up to a few hundred pixels off the surface, either side.
+      const int far = line % 2 ? 400 : 40;
+      const POINT a{next(64 + 2 * far) - far, next(48 + 2 * far) - far};
+      const POINT b{next(64 + 2 * far) - far, next(48 + 2 * far) - far};
+      PixelSet expected;
+      for (const auto& pixel : PixelRule(a, b, 64, 48))
+        if (inside(pixel.first, pixel.second)) expected.insert(pixel);
+      Reset(64, 48);
+      HRGN region = CreateRectRgn(0, 0, 0, 0);
+      for (const RECT& r : clip.parts) {
+        HRGN part = CreateRectRgnIndirect(&r);
+        CombineRgn(region, region, part, RGN_OR);
+        DeleteObject(part);
+      }
+      SelectClipRgn(m_hdc, region);
+      DeleteObject(region);
+      SelectObject(m_hdc, GetStockObject(BLACK_PEN));
+      POINT ends[] = {a, b};
+      Polyline(m_hdc, ends, 2);
+      ASSERT_EQ(Ink(), expected) << clip.name << ": " << a.x << "," << a.y << " to " << b.x << "," << b.y;
+    }
+  }
+}
+
 TEST_F(LineTest, PolylineJoinsSegmentsAndLeavesOutOnlyTheFinalPoint) {
   SelectObject(m_hdc, GetStockObject(BLACK_PEN));
   POINT pts[] = {{5, 5}, {15, 5}, {15, 12}, {8, 12}};
