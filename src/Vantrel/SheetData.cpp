@@ -84,7 +84,7 @@ bool OnlyNewBars(const CXAxis* axis, const std::array<int, 5>& before, const std
 // the pane shows the axis's scale or grid lines. A pane keeps an axis no graph of it uses any more.
 bool DrawsWith(const CSubFrame* frame, CXAxis* axis) {
   for (int g = 0; g < frame->GetGraphCnt(); ++g)
-    if (frame->GetGraph(g)->GetXAxis() == axis) return true;
+    if (frame->GetGraph(g)->FollowsXAxis(axis)) return true;
   const CRect shown = frame->GetAxisVisiblity();
   return axis->HasGridLines() || (axis->GetAlign() == XALIGN_TOP && shown.top) ||
          (axis->GetAlign() == XALIGN_BOTTOM && shown.bottom);

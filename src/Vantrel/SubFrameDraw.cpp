@@ -174,8 +174,10 @@ std::vector<CRect> CSubFrame::AxisPosts(CDC* dc, int align) {
 void CSubFrame::DrawGraph(CDC* dc) {
   if (!dc) return;
   const int saved = dc->SaveDC();
-  dc->IntersectClipRect(m_rcGraph.left, m_rcGraph.top, m_rcGraph.right + 1, m_rcGraph.bottom + 1);
-  if (m_pSheet && m_pSheet->GetDataReady()) {
+  // A part of the chart repainted apart from this pane's graphs shows none of them: the graphs
+  // are not walked for it (a graph that cannot tell where it is clipped would paint every bar).
+  const bool shown = dc->IntersectClipRect(m_rcGraph.left, m_rcGraph.top, m_rcGraph.right + 1, m_rcGraph.bottom + 1) != NULLREGION;
+  if (shown && m_pSheet && m_pSheet->GetDataReady()) {
     CGraphBase* base = GetGraphByInsertOrder(0);
     for (INT_PTR i = 0; i < m_arrGraph.GetSize(); ++i) {
       CGraphBase* graph = m_arrGraph[i];
@@ -183,7 +185,7 @@ void CSubFrame::DrawGraph(CDC* dc) {
       if (graph->IsVisible()) graph->Draw(dc);
     }
   }
-  if (m_bDrawRemark) DrawRemark(dc);
+  if (shown && m_bDrawRemark) DrawRemark(dc);
   dc->RestoreDC(saved);
   for (INT_PTR i = 0; i < m_arrGraph.GetSize(); ++i) m_arrGraph[i]->DrawAxisPost(dc);
 }

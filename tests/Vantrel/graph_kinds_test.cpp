@@ -473,7 +473,8 @@ struct FedChart {
   CFeedwellImpl prices;
   CShChart* chart = nullptr;
 
-  // `tag`: the current price's line and post over the price pane, as the shipped chart form has.
+  // `tag`: the current price's line and post over the price pane and the time scale under the
+  // volume pane only, as the shipped chart form has them.
   FedChart(const char* dataType, int bars, bool tag = false) {
     prices.SetName("Prices");
     CRecordInfo* record = prices.AddRecord("OutRec", 0, TRUE);
@@ -488,7 +489,8 @@ struct FedChart {
                     "<VOLVAR>Prices.OutRec.Volume</VOLVAR></REQUEST>"
                     "<XAXIS IDX='0'><RIGHTSPAN>2</RIGHTSPAN></XAXIS><YAXIS IDX='0'><ALIGN>2</ALIGN></YAXIS>"
                     "<YAXIS IDX='1'><ALIGN>2</ALIGN></YAXIS>"
-                    "<SUBFRAME IDX='0'><RECT>0,0,600,300</RECT><GRAPH IDX='0' DATATYPE=\"") +
+                    "<SUBFRAME IDX='0'><RECT>0,0,600,300</RECT>") +
+            (tag ? "<AXISVISIBLITY>0,0,1,0</AXISVISIBLITY>" : "") + "<GRAPH IDX='0' DATATYPE=\"" +
             dataType + "\" XAXIS='0' YAXIS='0'/>" +
             (tag ? "<GRAPH IDX='1' DATATYPE=\"CurPrice\" XAXIS='0' YAXIS='0'/>" : "") +
             "</SUBFRAME><SUBFRAME IDX='1'><RECT>0,300,600,400</RECT>"
@@ -676,38 +678,44 @@ TEST(VolumeSticks, NewBarsPaintWhatColumnsFoundAfreshPaint) {
 // is painted again. Either way the window shows what a repaint of the whole chart shows, and what
 // the chart computed and painted afresh shows.
 TEST(ReverseCurve, APushRepaintsWhatMovedAndEverythingWhenTheVolumeRangeMoves) {
-  FedChart fed("ReverseCurve", 3000);
+  // As the shipped chart form shows it, the current price's line over the curve.
+  FedChart fed("ReverseCurve", 3000, true);
   const RECT pane = {0, 0, 600, 300};  // the curve's
   const double close = fed.Field("Close")->GetAtDouble(0), volume = fed.Field("Volume")->GetAtDouble(0);
+  // The first push gives the price's post its change: the price column takes its width.
+  fed.prices.UpdateFieldReal(1);
+  fed.Shot();
   struct Push {
     const char* field;  // null for a new bar
     double value;       // a new bar's volume; 0: that of the bar leaving the averages
     bool whole;         // the volume range moves (looked at for the pushes to a field)
   } pushes[] = {{"Close", close + 2, false}, {"Volume", 0, false}, {"Volume", volume * 400, true},
                 {"Close", close - 3, false}, {"Volume", volume, true}, {nullptr, 0, false},
-                {"Close", close + 1, false}, {nullptr, 0, false}, {nullptr, 1, true},
-                {nullptr, 1, true}, {nullptr, 1, true}, {nullptr, 1, true}, {"Volume", volume * 900, true}};
+                {"Close", close + 1, false}, {nullptr, 0, false}, {nullptr, 1, false},
+                {nullptr, 1, false}, {nullptr, 1, true}, {nullptr, 1, true}, {"Volume", volume * 900, true}};
   int partial = 0;
   for (const Push& push : pushes) {
     if (push.field) {
       fed.Field(push.field)->SetAtReal(0, CString::Formatted("%.10g", push.value));
     } else {
       // A new bar as the bar leaving the averages' 25 bars: the averages stay, and so do the
-      // curve's scales; the time scale moves. A new bar of a volume below every average lowers
-      // the volume range as well.
+      // curve's scales; the time scale moves. New bars of almost nothing traded pull the newest
+      // volume average down, from the third on below every other one: the volume range moves.
       const double date = fed.Field("Date")->GetAtDouble(0) + 1, c = fed.Field("Close")->GetAtDouble(24);
       const double values[6] = {date, c, c, c, c, push.value > 0 ? push.value : fed.Field("Volume")->GetAtDouble(24)};
       const char* names[] = {"Date", "Open", "High", "Low", "Close", "Volume"};
       for (int f = 0; f < 6; ++f) fed.Field(names[f])->InsertAt(0, CString::Formatted("%.10g", values[f]));
     }
     fed.prices.UpdateFieldReal(1);
-    RECT dirty{};
-    ::GetUpdateRect(fed.chart->GetSafeHwnd(), &dirty, FALSE);
-    const bool wholePane =
-        dirty.left <= pane.left && dirty.top <= pane.top && dirty.right >= pane.right && dirty.bottom >= pane.bottom;
+    // Whether the push asked to paint all of the pane: a new bar repaints the chart around it
+    // (the time scale moved), and of the pane only what its curve moved.
+    CRgn update, left;
+    update.CreateRectRgn(0, 0, 0, 0);
+    left.CreateRectRgnIndirect(&pane);
+    ::GetUpdateRgn(fed.chart->GetSafeHwnd(), update, FALSE);
+    const bool wholePane = left.CombineRgn(&left, &update, RGN_DIFF) == NULLREGION;
     const std::string what = std::string(push.field ? push.field : "new bar") + " " + std::to_string(push.value);
-    // (A new bar repaints the chart around the pane, whose bounds cover it.)
-    if (push.field) EXPECT_EQ(wholePane, push.whole) << what;
+    EXPECT_EQ(wholePane, push.whole) << what;
     partial += wholePane ? 0 : 1;
     const std::unique_ptr<CSurface> pushed = fed.Shot();
     fed.chart->Invalidate();

@@ -228,6 +228,7 @@ const std::vector<CGraphReverseCurve::Point>& CGraphReverseCurve::Placed() {
   Frame f;
   if (!TakeFrame(f)) {
     m_placed.clear();
+    m_nBlocksKept = 0;
     m_labels.clear();
     m_bPlaced = false;
     m_bDirtyAll = true;
@@ -290,6 +291,7 @@ const std::vector<CGraphReverseCurve::Point>& CGraphReverseCurve::Placed() {
         for (std::size_t k = from; k < m_placed.size(); ++k) strokes(k);
         m_placed.resize(first);
         m_placed.insert(m_placed.end(), newest.begin(), newest.end());
+        m_nBlocksKept = std::min(m_nBlocksKept, from);
         for (std::size_t k = from; k < m_placed.size(); ++k) strokes(k);
         // The newest point's marker may have been on an older one.
         if (from > 0) strokes(from - 1);
@@ -302,6 +304,7 @@ const std::vector<CGraphReverseCurve::Point>& CGraphReverseCurve::Placed() {
     return m_placed;
   }
   m_placed.clear();
+  m_nBlocksKept = 0;
   for (int slot = f.end; slot >= f.start && slot - R >= 0; --slot) {
     const Point p = Place(slot, f);
     if (p.slot >= 0) m_placed.push_back(p);
@@ -324,6 +327,7 @@ void CGraphReverseCurve::PlaceAcross(const Frame& f, int added) {
   std::size_t keep = m_placed.size();
   while (keep > 0 && m_placed[keep - 1].slot - R < stale) --keep;
   m_placed.resize(keep);
+  m_nBlocksKept = 0;
   // The volume axis's GetPos, inline: every point of the curve comes by here.
   const double* volumes = m_arrResult[m_nVolumeLine].GetData();
   const double top = m_pValueAxis->GetMaximum();
@@ -349,6 +353,25 @@ void CGraphReverseCurve::PlaceAcross(const Frame& f, int added) {
   m_bLabelsPlaced = false;
   m_bDirtyAll = true;
   m_dirty.clear();
+}
+
+void CGraphReverseCurve::UpdateBlocks() {
+  const std::size_t n = m_placed.size();
+  m_blocks.resize((n + kBlock - 1) / kBlock);
+  // A block also holds the point before it: a change there reaches the block after.
+  for (std::size_t b = std::min(m_nBlocksKept, n) / kBlock; b < m_blocks.size(); ++b) {
+    const std::size_t first = b * kBlock, end = std::min(n, first + kBlock);
+    const Point& lead = m_placed[first == 0 ? 0 : first - 1];
+    Block block{lead.x, lead.y, lead.x, lead.y, 0};
+    for (std::size_t k = first; k < end; ++k) {
+      const Point& p = m_placed[k];
+      block.left = std::min(block.left, p.x), block.right = std::max(block.right, p.x);
+      block.top = std::min(block.top, p.y), block.bottom = std::max(block.bottom, p.y);
+      if (k > 0 && p.key != m_placed[k - 1].key) ++block.turns;
+    }
+    m_blocks[b] = block;
+  }
+  m_nBlocksKept = n;
 }
 
 void CGraphReverseCurve::GetRepaintMarks(std::vector<CRect>& marks) {
@@ -499,8 +522,33 @@ void CGraphReverseCurve::Paint(CDC* dc, bool focused) {
     text(shown);
     run.push_back({curve[k].x, curve[k].y});
   };
+  // Thin solid strokes are each drawn alone, so those out of the repainted area may be passed
+  // over a block at a time; a block showing a label of its own is walked.
+  const bool passing = cull && joined;
+  if (passing) UpdateBlocks();
+  auto unseenBlock = [&](std::size_t b, std::size_t end) {
+    const Block& block = m_blocks[b];
+    if (seen(Around(block.left, block.top, block.right, block.bottom, reach))) return false;
+    for (std::size_t j = next; j < m_labels.size() && m_labels[j].k < end; ++j)
+      if (m_labels[j].shown && seen(m_labels[j].box)) return false;
+    return true;
+  };
   mark(0);
   for (std::size_t k = 1; k < curve.size(); ++k) {
+    if (passing && k % kBlock == 0) {
+      const std::size_t end = std::min(curve.size(), k + kBlock);
+      if (unseenBlock(k / kBlock, end)) {
+        // As the walk would: the run of strokes ends, and the periods begun in the block turn
+        // the colour and take their labels.
+        const int turns = m_blocks[k / kBlock].turns;
+        if (!spans || turns > 0) stroke();
+        colour = (colour + turns) % 6;
+        if (turns > 0 && m_nDrawType == 1) keep.Use(&periods[colour], nullptr);
+        while (next < m_labels.size() && m_labels[next].k < end) ++next;
+        k = end - 1;
+        continue;
+      }
+    }
     const Point &a = curve[k - 1], &b = curve[k];
     // Many bars share a pixel when every bar is in view: a stroke that stays put draws nothing.
     if (b.x != a.x || b.y != a.y) {

@@ -106,6 +106,9 @@ class CGraphBase : public CShObject {
   // Adds the places this graph draws outside its bars that a real-time change can move: its
   // legend entries, and for price lines their rows.
   virtual void GetRepaintMarks(std::vector<CRect>& marks);
+  // Whether what the graph paints moves with the X axis's layout, so that its pane is painted
+  // again when the axis moves; a graph that gives its own marks for that says no.
+  virtual bool FollowsXAxis(const CXAxis* axis) const { return axis == m_pXAxis; }
   // The side a trading strategy runs on (1 buy only, 2 sell only, else both); 0 for indicators.
   virtual int GetOrderPosition() { return 0; }
   // The width of the value post this graph puts on its Y axis (0 for none): the axis column is

@@ -31,6 +31,10 @@ class CGraphCurPrice : public CGraphBase {
   int DrawRemark(CDC* dc, int& x, int& y, int& extent, int mode) override;
   CString GetToolTipText() override { return CString(); }
   void GetRepaintMarks(std::vector<CRect>& marks) override;
+  // Its line crosses the whole pane at the price's row wherever the bars lie: a pane of the
+  // reverse curve, placed by its value axis, keeps its picture when a new bar moves the time
+  // axis the line names.
+  bool FollowsXAxis(const CXAxis*) const override { return false; }
   int GetAxisPostWidth(CDC* dc) override;
   void GetAxisPostRects(CDC* dc, std::vector<CRect>& posts) override;
   // Colour resource 19 for a rise, 20 for a fall, 1 otherwise.

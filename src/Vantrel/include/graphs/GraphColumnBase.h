@@ -16,6 +16,9 @@ class CGraphColumnBase : public CGraphBase {
   int GetAxisInfo(int& first, int& last, int& count) override;
   CString GetRemarkString(int index) override;
   CRect GetToolTipChkRect() override;
+  // The columns are built from the bars: a new bar may grow or add a column wherever the bars'
+  // time axis moved, though the column axis keeps its count.
+  bool FollowsXAxis(const CXAxis*) const override { return true; }
 
   // Rebuilds the axis's column list from the whole price series.
   virtual void BuildColumns() = 0;

@@ -86,9 +86,21 @@ class CGraphReverseCurve : public CGraphBase {
   void Relabel(std::size_t first);
   CRect LabelBox(const Point& p, CSize size) const;
   void Dirty(const CRect& box);
+  // Brings the blocks up to date with the points.
+  void UpdateBlocks();
 
   CXAxisReverseCurve* m_pValueAxis = nullptr;
   std::vector<Point> m_placed;
+  // The points in blocks of kBlock, each with the box of its points and of the point before it
+  // (where its first stroke starts) and how many periods begin in it: a repaint of a few places
+  // passes over the blocks whose strokes and markers cannot reach them, as a push repaints.
+  static constexpr std::size_t kBlock = 64;
+  struct Block {
+    int left, top, right, bottom;
+    int turns;
+  };
+  std::vector<Block> m_blocks;
+  std::size_t m_nBlocksKept = 0;  // the points from the oldest whose blocks still hold
   Frame m_frame{};
   bool m_bPlaced = false;
   int m_nStale = -1;  // newest results changed since the points were placed; -1 any
