@@ -814,8 +814,8 @@ TEST(CandleVolume, BarsAreAsWideAsTheirVolumes) {
 // Equi-volume boxes, many to a pixel column, some hollow (a hollow box's outline also paints
 // the column to its right, after that column's own boxes): painted a column at a time, they show
 // the pixels of painting every box in turn, with the steady, the rising or every colour hollow,
-// with a few boxes wider than a pixel among the columns, and after pushes that open a bar and move
-// the newest one.
+// with a few boxes wider than a pixel and bars of nothing traded among the columns, and after
+// pushes that open a bar and move the newest one.
 TEST(EquiVolume, BoxesPaintedAColumnAtATimeShowThePixelsOfEveryBoxInTurn) {
   Pane pane("<GRAPH IDX='0' DATATYPE=\"EquiVolume\" XAXIS='0' YAXIS='0'/>", 3000);
   auto* graph = dynamic_cast<CGraphCandleVolume*>(pane.Graph(0));
@@ -823,6 +823,8 @@ TEST(EquiVolume, BoxesPaintedAColumnAtATimeShowThePixelsOfEveryBoxInTurn) {
   ASSERT_EQ(graph->GetMode(), 2);
   CDataSet& data = pane.Data();
   for (int g : {40, 900, 2100}) data.m_arrVolume[g] *= 600;
+  // Bars of nothing traded take no room, at a column's either end or inside it.
+  for (int g : {500, 1200, 1201, 1202, 1203, 1204, 1205, 1206, 2999}) data.m_arrVolume[g] = 0;
   data.SetChangedNewest(-1);
   pane.sheet->UpdateThis();
   pane.sheet->UpdateAxis(nullptr);

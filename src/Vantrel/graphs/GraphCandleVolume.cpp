@@ -17,6 +17,16 @@ using vantrel::CKeepPenBrush;
 using vantrel::Cut;
 using vantrel::Normalised;
 
+namespace {
+
+// A bar's edge made whole; in the int range without the range checks (the same whole number).
+int Whole(double v) { return v > -2147483648.0 && v < 2147483647.0 ? static_cast<int>(v) : Cut(v); }
+
+// The room a volume takes in the layout: none unless something traded.
+double Width(double volume) { return volume > 0 ? volume : 0.0; }
+
+}  // namespace
+
 CGraphCandleVolume::CGraphCandleVolume() { m_nObjType = GRAPH_CANDLEVOLUME; }
 
 int CGraphCandleVolume::Update() {
@@ -56,12 +66,18 @@ void CGraphCandleVolume::UpdateTotalVolume() {
   // bars before it and the total is the very sum a count afresh gives: the layout's edges come
   // from it, and a push must place the bars where a reload places them.
   const int kept = std::max(0, std::min(m_nSumsKept, count));
-  if (static_cast<std::size_t>(count) + 1 > m_volumeSums.capacity())
-    m_volumeSums.reserve(static_cast<std::size_t>(count) + 1 + std::max(count / 4, 4096));
-  m_volumeSums.resize(static_cast<std::size_t>(count) + 1);
-  m_volumeSums[0] = 0;
-  for (int p = kept; p < count; ++p)
-    m_volumeSums[static_cast<std::size_t>(p) + 1] = m_volumeSums[static_cast<std::size_t>(p)] + volumes[count - 1 - p];
+  for (std::vector<double>* sums : {&m_volumeSums, &m_widthSums}) {
+    if (static_cast<std::size_t>(count) + 1 > sums->capacity())
+      sums->reserve(static_cast<std::size_t>(count) + 1 + std::max(count / 4, 4096));
+    sums->resize(static_cast<std::size_t>(count) + 1);
+    (*sums)[0] = 0;
+  }
+  for (int p = kept; p < count; ++p) {
+    const std::size_t at = static_cast<std::size_t>(p);
+    const double volume = volumes[count - 1 - p];
+    m_volumeSums[at + 1] = m_volumeSums[at] + volume;
+    m_widthSums[at + 1] = m_widthSums[at] + Width(volume);
+  }
   m_nSumsKept = count;
   const double total = m_volumeSums[static_cast<std::size_t>(count)];
   m_pVolumeAxis->SetVolumes(total, m_pVolumeAxis->GetVisibleVolume(), count == 0 ? 0.0 : total / count);
@@ -87,14 +103,20 @@ void CGraphCandleVolume::UpdateVisibleVolume() {
   if (!m_pVolumeAxis) return;
   const CSeries& volumes = Series(m_nVolumeIdx);
   const int R = m_pVolumeAxis->GetRightSpan();
-  const int to = std::min(m_pVolumeAxis->GetShowEnd() - R, static_cast<int>(volumes.GetSize()) - 1);
+  const int n = static_cast<int>(volumes.GetSize());
+  const int from = std::max(0, m_pVolumeAxis->GetShowStart() - R), to = std::min(m_pVolumeAxis->GetShowEnd() - R, n - 1);
   double sum = 0;
-  for (int u = std::max(0, m_pVolumeAxis->GetShowStart() - R); u <= to; ++u) sum += volumes[u];
+  // From the sums kept from the oldest bar: with every bar in view a new bar would otherwise add
+  // up all of them again.
+  if (from > to) sum = 0;
+  else if (m_nSumsKept == n && m_volumeSums.size() == static_cast<std::size_t>(n) + 1)
+    sum = m_volumeSums[static_cast<std::size_t>(n - from)] - m_volumeSums[static_cast<std::size_t>(n - to - 1)];
+  else
+    for (int u = from; u <= to; ++u) sum += volumes[u];
   m_pVolumeAxis->SetVolumes(m_pVolumeAxis->GetTotalVolume(), sum, m_pVolumeAxis->GetAvgVolume());
 }
 
-template <class Fn>
-bool CGraphCandleVolume::ForEachBar(int leftmost, Fn&& fn, double* fact) {
+bool CGraphCandleVolume::LayoutEdges(Edges& edges) {
   if (!m_pVolumeAxis) return false;
   const CXAxisCandleVolume& axis = *m_pVolumeAxis;
   const CSeries& volumes = Series(m_nVolumeIdx);
@@ -106,24 +128,33 @@ bool CGraphCandleVolume::ForEachBar(int leftmost, Fn&& fn, double* fact) {
   const CRect r = GetRect();
   // Nothing traded in view (or at all): there is no width to share out.
   if (units <= 0 || E < S) return false;
-  const double f = r.Width() / units;
-  if (fact) *fact = f;
-  double xr = r.right;
-  if (S < R) xr -= axis.GetAvgVolume() * e * f;
-  // Every bar in view comes by here at every paint: the volumes are read straight, and an edge
-  // in the int range is made whole without the range checks (the same whole number).
-  const double* volume = volumes.GetData();
-  auto whole = [](double v) { return v > -2147483648.0 && v < 2147483647.0 ? static_cast<int>(v) : Cut(v); };
-  for (int k = std::max(S, R); k <= E && xr >= leftmost; ++k) {
-    const int g = k - R;
-    if (g >= n) break;
-    const double bw = f * volume[g];
-    if (bw <= 0) continue;
-    Bar bar{g, whole(xr - bw), whole(xr), 0};
+  if (m_nSumsKept != n || m_widthSums.size() != static_cast<std::size_t>(n) + 1) UpdateTotalVolume();
+  if (m_widthSums.size() != static_cast<std::size_t>(n) + 1) return false;
+  edges.sums = m_widthSums.data();
+  edges.n = n;
+  edges.f = r.Width() / units;
+  edges.x0 = r.right;
+  if (S < R) edges.x0 -= axis.GetAvgVolume() * e * edges.f;
+  edges.first = std::min(std::max(S, R) - R, n);
+  edges.end = std::max(edges.first, std::min(E - R + 1, n));
+  edges.from = m_widthSums[static_cast<std::size_t>(n - edges.first)];
+  return true;
+}
+
+template <class Fn>
+bool CGraphCandleVolume::ForEachBar(int leftmost, Fn&& fn, double* fact) {
+  Edges edges;
+  if (!LayoutEdges(edges)) return false;
+  if (fact) *fact = edges.f;
+  const double* volume = Series(m_nVolumeIdx).GetData();
+  for (int g = edges.first; g < edges.end; ++g) {
+    const double right = edges.At(g);
+    if (right < leftmost) break;
+    if (!(volume[g] > 0)) continue;
+    Bar bar{g, Whole(edges.At(g + 1)), Whole(right), 0};
     if (bar.right - bar.left > 1) bar.left += 1;
     bar.mid = (bar.left + bar.right) / 2;
     fn(bar);
-    xr -= bw;
   }
   return true;
 }
@@ -159,16 +190,39 @@ const std::vector<CGraphCandleVolume::Step>& CGraphCandleVolume::Steps(int price
   }
   m_steps.clear();
   m_stepsFact = 0;
-  ForEachBar(
-      INT_MIN,
-      [&](const Bar& bar) {
-        if (bar.g >= priced) return;
-        const bool narrow = bar.right - bar.left <= 1 && bar.mid == bar.left;
-        if (!narrow) m_steps.push_back(Step{bar, false});
-        else if (!m_steps.empty() && m_steps.back().column && m_steps.back().bar.left == bar.left) m_steps.back().bar.mid = bar.g;
-        else m_steps.push_back(Step{Bar{bar.g, bar.left, bar.left, bar.g}, true});
-      },
-      &m_stepsFact);
+  Edges edges;
+  if (LayoutEdges(edges)) {
+    m_stepsFact = edges.f;
+    // With every bar in view a column holds many bars: its run is found from the edges by
+    // halving, not bar by bar, so a new bar (which moves every bar) costs the columns, not the bars.
+    const double* volume = volumes.GetData();
+    const int end = std::min(edges.end, priced);
+    for (int g = edges.first; g < end;) {
+      if (!(volume[g] > 0)) {
+        ++g;
+        continue;
+      }
+      Bar bar{g, Whole(edges.At(g + 1)), Whole(edges.At(g)), 0};
+      if (bar.right - bar.left > 1) bar.left += 1;
+      bar.mid = (bar.left + bar.right) / 2;
+      if (bar.right - bar.left > 1 || bar.mid != bar.left) {
+        m_steps.push_back(Step{bar, false});
+        ++g;
+        continue;
+      }
+      // The bars after g whose left edge is on the same column: every one of them is narrow.
+      const int x = bar.left;
+      int low = g, high = end - 1;
+      while (low < high) {
+        const int mid = low + (high - low + 1) / 2;
+        if (Whole(edges.At(mid + 1)) >= x) low = mid;
+        else high = mid - 1;
+      }
+      // (Bars without a width among them paint nothing.)
+      m_steps.push_back(Step{Bar{g, x, x, low}, true});
+      g = low + 1;
+    }
+  }
   m_stepsKey = std::move(key);
   m_stepsNewest.assign(volumes.GetData(), volumes.GetData() + newest);
   m_bStepsKept = true;

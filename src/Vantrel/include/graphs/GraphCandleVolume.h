@@ -60,6 +60,16 @@ class CGraphCandleVolume : public CGraphBase {
     Bar bar;
     bool column;
   };
+  // Where the layout puts the bars in view (first..end-1, from the newest): bar g's right edge at
+  // At(g), its left edge at At(g + 1), where the next older bar's right edge lies. Each edge comes
+  // from the widths summed from the oldest, so a column of many bars is found from its two ends.
+  struct Edges {
+    const double* sums;
+    int n, first, end;
+    double x0, f, from;
+    double At(int g) const { return x0 - f * (from - sums[n - g]); }
+  };
+  bool LayoutEdges(Edges& edges);
   void Paint(CDC* dc, bool focused);
   // The steps of every bar in view with prices (below `priced`), from the newest, and the pixels
   // per unit of volume in `fact`. Kept while the layout stands: a push that moves only the newest
@@ -106,5 +116,7 @@ class CGraphCandleVolume : public CGraphBase {
   // The volumes summed from the oldest bar: entry p holds the sum of the p oldest. The first
   // m_nSumsKept + 1 entries still hold; a push changes only the newest bars.
   std::vector<double> m_volumeSums;
+  // The widths the layout gives the same bars (a volume above nothing, else none), summed alike.
+  std::vector<double> m_widthSums;
   int m_nSumsKept = 0;
 };
