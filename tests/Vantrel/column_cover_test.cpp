@@ -163,3 +163,101 @@ TEST(ColumnCover, AStaleSpanIsTakenAgainFromWhereItChanged) {
       [&](int i) { kept.push_back(i); });
   EXPECT_EQ(kept, (std::vector<int>{0, 999}));
 }
+
+// Columns found again from the last paint's: a partition of the bars into columns whose edges
+// move a bar or two either way (as a new bar with every bar in view moves them), some bars given
+// new values, rows taken before some columns' bars, walks from either end: every column keeps
+// exactly the bars that show, and after the first paint far fewer bars are met than walking every
+// column afresh.
+TEST(ColumnMemory, FindsEachColumnAgainAsAFreshWalkWouldFindIt) {
+  std::mt19937 random(7);
+  for (int dir : {1, -1}) {
+    SCOPED_TRACE(dir > 0 ? "oldest first" : "newest first");
+    std::vector<CoverBar> bars;
+    double close = 500;
+    for (int i = 0; i < 4000; ++i) {
+      const double next = close + std::normal_distribution<double>(0, 3)(random);
+      bars.push_back(i % 97 == 0 ? CoverBar{close, next + 20, {{RowOf(close), RowOf(close) + 2}, {RowOf(next + 18), RowOf(next + 20)}}}
+                                 : Block(close, next));
+      close = next;
+    }
+    vantrel::CColumnCover cover;
+    cover.Resize(static_cast<int>(bars.size()));
+    for (int i = 0; i < cover.Count(); ++i) cover.Set(i, bars[static_cast<std::size_t>(i)].lo, bars[static_cast<std::size_t>(i)].hi);
+    cover.Build();
+    vantrel::CColumnMemory memory;
+    // Column c holds bars edges[c]..edges[c+1]-1.
+    std::vector<int> edges;
+    for (int e = 0; e < 4000; e += 130) edges.push_back(e);
+    edges.push_back(4000);
+    int metFresh = 0, metAgain = 0;
+    for (int paint = 0; paint < 12; ++paint) {
+      SCOPED_TRACE("paint " + std::to_string(paint));
+      if (paint > 0) {
+        // Most edges stay, the others move by a bar or two either way, kept in order.
+        const int moves[] = {0, 0, 0, 1, -1, 2, -2};
+        for (std::size_t e = 1; e + 1 < edges.size(); ++e)
+          edges[e] = std::clamp(edges[e] + moves[random() % 7], edges[e - 1] + 1, edges[e + 1] - 1);
+      }
+      if (paint == 5 || paint == 9) {
+        // The newest bars take new values (a push), one of them above all the others.
+        for (int i = 3990; i < 4000; ++i) bars[static_cast<std::size_t>(i)] = Block(400 + i % 7, 480 + (i == 3995 ? 300 : 0));
+        for (int i = 3990; i < 4000; ++i) cover.Set(i, bars[static_cast<std::size_t>(i)].lo, bars[static_cast<std::size_t>(i)].hi);
+        cover.Build(3990);
+      }
+      // A band of rows in one paint: another clip forgets the columns.
+      const int clipTop = paint == 7 ? 480 : 0, clipBottom = paint == 7 ? 520 : 1000;
+      memory.Begin(cover, {static_cast<double>(clipTop), static_cast<double>(clipBottom)});
+      for (std::size_t c = 0; c + 1 < edges.size(); ++c) {
+        const int first = edges[c], last = edges[c + 1] - 1;
+        const int from = dir > 0 ? first : last, to = dir > 0 ? last : first;
+        // Rows taken before the bars in every fifth column, the same in every paint.
+        vantrel::CColumnMemory::Runs taken;
+        if (c % 5 == 0) taken = {{495 + static_cast<int>(c % 3), 500}, {510, 512}};
+        CoverCase fresh{"column", bars, from, to, clipTop, clipBottom};
+        for (const auto& [top, bottom] : taken) fresh.bars.push_back(CoverBar{0, 0, {{top, bottom}}});
+        // The taken rows are painted after every bar of the column: the reference paints them
+        // as the column's last bar, met first.
+        std::vector<int> want;
+        {
+          std::vector<int> owner(static_cast<std::size_t>(clipBottom - clipTop), -1);
+          for (int i = to;; i -= dir) {
+            for (const auto& [top, bottom] : bars[static_cast<std::size_t>(i)].rows)
+              for (int y = std::max(top, clipTop); y < std::min(bottom, clipBottom); ++y) owner[static_cast<std::size_t>(y - clipTop)] = i;
+            if (i == from) break;
+          }
+          for (const auto& [top, bottom] : taken)
+            for (int y = std::max(top, clipTop); y < std::min(bottom, clipBottom); ++y) owner[static_cast<std::size_t>(y - clipTop)] = -2;
+          for (int i = from;; i += dir) {
+            if (std::find(owner.begin(), owner.end(), i) != owner.end()) want.push_back(i);
+            if (i == to) break;
+          }
+        }
+        std::vector<int> kept;
+        int met = 0;
+        auto rows = [](const vantrel::CColumnCover::Span& s, int& top, int& below) {
+          if (!std::isfinite(s.lo) || !std::isfinite(s.hi)) return false;
+          top = RowOf(s.lo);
+          below = RowOf(s.hi) + 1;
+          return true;
+        };
+        auto pieces = [&](int i, auto&& take) {
+          ++met;
+          for (const auto& [top, bottom] : bars[static_cast<std::size_t>(i)].rows) take(top, bottom);
+        };
+        memory.Walk(cover, from, to, clipTop, clipBottom, taken, rows, pieces, [&](int i) { kept.push_back(i); },
+                    [](int, int) {});
+        ASSERT_EQ(kept, want) << "column " << c << " (" << from << " to " << to << ")";
+        if (paint > 0 && paint != 7 && paint != 8) metAgain += met;
+        // The same column walked afresh, for the count of bars met.
+        met = 0;
+        cover.Walk(from, to, clipTop, clipBottom, rows, pieces, [](int) {}, [](int, int) {}, [&](auto&& take) {
+          for (const auto& [top, bottom] : taken) take(top, bottom);
+        });
+        if (paint > 0 && paint != 7 && paint != 8) metFresh += met;
+      }
+      memory.End(cover);
+    }
+    EXPECT_LT(metAgain * 2, metFresh) << metAgain << " bars met found again, " << metFresh << " afresh";
+  }
+}

@@ -596,46 +596,56 @@ TEST_P(EveryKind, APushUnderTheCurrentPriceRepaintsWhatAFullRepaintShows) {
 }
 
 // New bars and a grown newest volume with the newest bars in view, every X axis of the sheet
-// scrolled there (a kind laid out by volume, bricks or columns keeps an axis of its own): each push
-// paints what a repaint of the whole chart paints, and what the graph computed afresh, as after a
-// reload, paints. What a kind keeps from push to push (its running totals, its layout) must come
-// out as a count from scratch gives it.
-TEST_P(EveryKind, NewBarsWithTheNewestInViewPaintWhatAFreshCountPaints) {
-  FedChart fed(GetParam().dataType, 3000, true);
-  CSheet* sheet = fed.chart->GetSheet(0);
-  for (int i = 0; i < sheet->GetXAxisCnt(); ++i) sheet->GetXAxis(i)->SetShowCount("120");
-  fed.Shot();
-  // The kind's graph (the current price's tag shares its pane).
-  CGraphBase* graph = nullptr;
-  for (int i = 0; i < sheet->GetFrame(0)->GetGraphCnt(); ++i)
-    if (sheet->GetFrame(0)->GetGraph(i)->GetDataType() == GetParam().dataType) graph = sheet->GetFrame(0)->GetGraph(i);
-  ASSERT_NE(graph, nullptr);
-  const char* names[] = {"Date", "Open", "High", "Low", "Close", "Volume"};
-  // Volumes of the new bars (-1: the newest volume grown 30 times instead), one far above the
-  // rest, one of nothing traded.
-  for (double volume : {120.0, 9000.0, -1.0, 0.0, 133.0, 101.0}) {
-    if (volume < 0) {
-      fed.Field("Volume")->SetAtReal(0, CString::Formatted("%.10g", fed.Field("Volume")->GetAtDouble(0) * 30));
-    } else {
-      const double date = fed.Field("Date")->GetAtDouble(0) + 1, at = fed.Field("Close")->GetAtDouble(0) + 2;
-      const double values[6] = {date, at, at + 3, at - 1, at + 1, volume};
-      for (int f = 0; f < 6; ++f) fed.Field(names[f])->InsertAt(0, CString::Formatted("%.10g", values[f]));
+// scrolled there (a kind laid out by volume, bricks or columns keeps an axis of its own), and with
+// every bar in view (many bars to a pixel column, each column found again from the last paint's):
+// each push paints what a repaint of the whole chart paints, and what the graph computed afresh,
+// as after a reload, paints. What a kind keeps from push to push (its running totals, its layout,
+// its columns) must come out as a count from scratch gives it.
+TEST_P(EveryKind, NewBarsPaintWhatAFreshCountPaints) {
+  for (const char* view : {"120", ""}) {
+    SCOPED_TRACE(*view ? "the newest 120 in view" : "every bar in view");
+    FedChart fed(GetParam().dataType, 3000, true);
+    CSheet* sheet = fed.chart->GetSheet(0);
+    if (*view)
+      for (int i = 0; i < sheet->GetXAxisCnt(); ++i) sheet->GetXAxis(i)->SetShowCount(view);
+    fed.Shot();
+    // The kind's graph (the current price's tag shares its pane).
+    CGraphBase* graph = nullptr;
+    for (int i = 0; i < sheet->GetFrame(0)->GetGraphCnt(); ++i)
+      if (sheet->GetFrame(0)->GetGraph(i)->GetDataType() == GetParam().dataType) graph = sheet->GetFrame(0)->GetGraph(i);
+    ASSERT_NE(graph, nullptr);
+    const char* names[] = {"Date", "Open", "High", "Low", "Close", "Volume"};
+    // Volumes of the new bars (-1: the newest volume grown 30 times instead; -2: the newest bar's
+    // prices moved to the middle of the price scale), one far above the rest, one of nothing traded.
+    for (double volume : {120.0, 9000.0, -1.0, 0.0, 133.0, -2.0, 101.0, 140.0}) {
+      if (volume == -1.0) {
+        fed.Field("Volume")->SetAtReal(0, CString::Formatted("%.10g", fed.Field("Volume")->GetAtDouble(0) * 30));
+      } else if (volume == -2.0) {
+        const CYAxis* prices = sheet->GetYAxis(0);
+        const double middle = std::round((prices->GetMinValue() + prices->GetMaxValue()) / 2);
+        const std::pair<const char*, double> moved[] = {{"Open", 1}, {"High", 3}, {"Low", -3}, {"Close", -1}};
+        for (const auto& [name, by] : moved) fed.Field(name)->SetAtReal(0, CString::Formatted("%.10g", middle + by));
+      } else {
+        const double date = fed.Field("Date")->GetAtDouble(0) + 1, at = fed.Field("Close")->GetAtDouble(0) + 2;
+        const double values[6] = {date, at, at + 3, at - 1, at + 1, volume};
+        for (int f = 0; f < 6; ++f) fed.Field(names[f])->InsertAt(0, CString::Formatted("%.10g", values[f]));
+      }
+      fed.prices.UpdateFieldReal(1);
+      const std::unique_ptr<CSurface> pushed = fed.Shot();
+      EXPECT_EQ(DifferentFromAWholeRepaint(fed), 0) << "volume " << volume;
+      // The volume total a kind laid out by volume keeps is the very sum a count afresh gives
+      // (a small slip in it moves no pixel of this pane, but it grows with every push).
+      auto* byVolume = dynamic_cast<CGraphCandleVolume*>(graph);
+      const double total = byVolume && byVolume->GetVolumeAxis() ? byVolume->GetVolumeAxis()->GetTotalVolume() : 0.0;
+      graph->Update();
+      if (byVolume && byVolume->GetVolumeAxis()) EXPECT_EQ(total, byVolume->GetVolumeAxis()->GetTotalVolume()) << "volume " << volume;
+      // Point and figure fits its boxes to the prices again at a full count, as a reload does.
+      if (std::string(GetParam().dataType) == "PointAndFigure") continue;
+      fed.chart->Invalidate();
+      const std::unique_ptr<CSurface> fresh = fed.Shot();
+      ASSERT_TRUE(pushed && fresh);
+      EXPECT_EQ(DifferentPixels(*pushed, *fresh), 0) << "volume " << volume;
     }
-    fed.prices.UpdateFieldReal(1);
-    const std::unique_ptr<CSurface> pushed = fed.Shot();
-    EXPECT_EQ(DifferentFromAWholeRepaint(fed), 0) << "volume " << volume;
-    // The volume total a kind laid out by volume keeps is the very sum a count afresh gives
-    // (a small slip in it moves no pixel of this pane, but it grows with every push).
-    auto* byVolume = dynamic_cast<CGraphCandleVolume*>(graph);
-    const double total = byVolume && byVolume->GetVolumeAxis() ? byVolume->GetVolumeAxis()->GetTotalVolume() : 0.0;
-    graph->Update();
-    if (byVolume && byVolume->GetVolumeAxis()) EXPECT_EQ(total, byVolume->GetVolumeAxis()->GetTotalVolume()) << "volume " << volume;
-    // Point and figure fits its boxes to the prices again at a full count, as a reload does.
-    if (std::string(GetParam().dataType) == "PointAndFigure") continue;
-    fed.chart->Invalidate();
-    const std::unique_ptr<CSurface> fresh = fed.Shot();
-    ASSERT_TRUE(pushed && fresh);
-    EXPECT_EQ(DifferentPixels(*pushed, *fresh), 0) << "volume " << volume;
   }
 }
 

@@ -394,6 +394,14 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
   const std::span<const Step> steps(laid.data() + first, last - first);
   UpdateCover(hollowSides);
   auto valueRows = [&](const vantrel::CColumnCover::Span& s, int& top, int& below) { return row.Span(s, top, below); };
+  // A column's rows follow the value axis, the clip and the look; with them as they were, most
+  // columns are found from the last paint's.
+  const CYAxis& axis = *m_pYAxis;
+  m_columns.Begin(m_cover, {static_cast<double>(r.top), static_cast<double>(r.bottom), yFact, axis.GetMinValue(),
+                            axis.GetMaxValue(), axis.IsLog() ? 1.0 : 0.0, axis.IsInverted() ? 1.0 : 0.0,
+                            static_cast<double>(clip.top), static_cast<double>(clip.bottom),
+                            static_cast<double>(hollowSides), static_cast<double>(m_nMode), f > 0 ? 1.0 : 0.0});
+  vantrel::CColumnMemory::Runs takenRows;
   // The cover counts bars from the oldest.
   const int oldest = m_cover.Count() - 1;
   if (hollowSides) {
@@ -444,8 +452,15 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
       if (left) hollowOf(steps[i + 1], nextEdges);
       nextKnown = left;
       shown.clear();
-      m_cover.Walk(
-          oldest - step.bar.mid, oldest - step.bar.g, clip.top, clip.bottom, valueRows,
+      takenRows.clear();
+      if (left)
+        for (int k : nextEdges) {
+          int top, bottom;
+          boxRows(k, top, bottom);
+          takenRows.emplace_back(top, bottom);
+        }
+      m_columns.Walk(
+          m_cover, oldest - step.bar.mid, oldest - step.bar.g, clip.top, clip.bottom, takenRows, valueRows,
           [&](int k, auto&& take) {
             if (!wide || (looks[k] & (kBoxed | kTraded)) != (kBoxed | kTraded)) return;
             int top, bottom;
@@ -455,14 +470,6 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
           [&](int k) { shown.push_back(k); },
           [&](int first, int count) {
             for (int k = first; k < first + count; ++k) __builtin_prefetch(&m_arrPrices[static_cast<std::size_t>(k)]);
-          },
-          [&](auto&& take) {
-            if (!left) return;
-            for (int k : nextEdges) {
-              int top, bottom;
-              boxRows(k, top, bottom);
-              take(top, bottom);
-            }
           });
       auto add = [&](int at, int k, bool edge) {
         const int side = m_arrLooks[static_cast<std::size_t>(k)] & kSideBits;
@@ -475,6 +482,7 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
       for (int k : edges) add(x + 1, k, true);
     }
     column.Flush();
+    m_columns.End(m_cover);
     return;
   }
   std::vector<int> shown;
@@ -488,8 +496,8 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
     }
     const int x = step.bar.left;
     shown.clear();
-    m_cover.Walk(
-        oldest - step.bar.mid, oldest - step.bar.g, clip.top, clip.bottom, valueRows,
+    m_columns.Walk(
+        m_cover, oldest - step.bar.mid, oldest - step.bar.g, clip.top, clip.bottom, takenRows, valueRows,
         [&](int k, auto&& take) {
           // A bar of the column's span that the layout left out (no width) paints nothing. The
           // prices come from the cover's copy, one place in memory for the bar.
@@ -515,6 +523,7 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
     }
   }
   column.Flush();
+  m_columns.End(m_cover);
 }
 
 void CGraphCandleVolume::UpdateCover(unsigned hollowSides) {

@@ -247,6 +247,13 @@ void CGraphTower::Paint(CDC* dc, bool focused) {
   // The cover counts records from the oldest.
   const int newest = GetRecordCount() - 1 + R;
   std::vector<int> shown;
+  // A column's rows follow the value axis and the clip; with them as they were, most columns are
+  // found from the last paint's.
+  const CYAxis& axis = *m_pYAxis;
+  m_columns.Begin(m_cover, {static_cast<double>(r.top), static_cast<double>(r.bottom), yFact, axis.GetMinValue(),
+                            axis.GetMaxValue(), axis.IsLog() ? 1.0 : 0.0, axis.IsInverted() ? 1.0 : 0.0,
+                            static_cast<double>(clip.top), static_cast<double>(clip.bottom)});
+  const vantrel::CColumnMemory::Runs nothingTaken;
   for (auto c = columns.rbegin(); c != columns.rend(); ++c) {
     int left, right;
     BodyEdges(bar, c->x, r, left, right);
@@ -257,8 +264,8 @@ void CGraphTower::Paint(CDC* dc, bool focused) {
       continue;
     }
     shown.clear();
-    m_cover.Walk(
-        newest - c->from, newest - c->to, clip.top, clip.bottom, valueRows,
+    m_columns.Walk(
+        m_cover, newest - c->from, newest - c->to, clip.top, clip.bottom, nothingTaken, valueRows,
         [&](int k, auto&& take) {
           blocks(m_arrRecord[static_cast<std::size_t>(k)], [&](int, double from, double to) {
             const CRect b = rows(left, right, from, to);
@@ -272,6 +279,7 @@ void CGraphTower::Paint(CDC* dc, bool focused) {
     for (auto slot = shown.rbegin(); slot != shown.rend(); ++slot) paintBar(*slot, left, right);
   }
   column.Flush();
+  m_columns.End(m_cover);
 }
 
 int CGraphTower::HitTest(CPoint pt) {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace vantrel {
@@ -35,6 +37,7 @@ class CColumnCover {
     if (m_levels.empty()) m_levels.emplace_back();
     const std::size_t n = static_cast<std::size_t>(std::max(0, count));
     if (n > m_levels[0].capacity()) Reserve(Room(n));
+    if (n < m_levels[0].size()) m_changed = std::min(m_changed, static_cast<int>(n));
     m_levels[0].resize(n);
   }
   int Count() const { return m_levels.empty() ? 0 : static_cast<int>(m_levels[0].size()); }
@@ -62,6 +65,7 @@ class CColumnCover {
   }
   // The spans of the blocks that hold bars `from` on; those of older blocks stand.
   void Build(int from = 0) {
+    m_changed = std::min(m_changed, std::max(0, from));
     std::size_t changed = static_cast<std::size_t>(std::max(0, from));
     for (m_depth = 1; m_levels[m_depth - 1].size() > 1; ++m_depth) {
       if (m_levels.size() <= m_depth) m_levels.emplace_back();
@@ -102,9 +106,55 @@ class CColumnCover {
   template <class Rows, class Pieces, class Keep, class Near, class Taken>
   void Walk(int from, int to, int clipTop, int clipBottom, Rows&& rows, Pieces&& pieces, Keep&& keep, Near&& near,
             Taken&& taken) {
+    Start(clipTop, clipBottom);
+    taken([&](int top, int bottom) { Take(top, bottom); });
+    WalkOn(from, to, rows, pieces, keep, near);
+  }
+
+  // A walk in steps, for finding a column again from what an earlier walk found (CColumnMemory).
+  // Start frees rows clipTop..clipBottom-1; TakeRows takes rows; KeepOnly leaves free only the
+  // free rows within the runs given (top, bottom; in order and apart); WalkOn meets bars from..to
+  // as Walk does, from the rows left free; Offer meets bar i alone, true when it took a row.
+  void Start(int clipTop, int clipBottom) {
     m_free.clear();
     if (clipTop < clipBottom) m_free.push_back(Free{clipTop, clipBottom});
-    taken([&](int top, int bottom) { Take(top, bottom); });
+  }
+  bool TakeRows(int top, int bottom) { return Take(top, bottom); }
+  void KeepOnly(const std::vector<std::pair<int, int>>& runs) {
+    std::vector<Free> kept;
+    std::size_t r = 0;
+    for (const Free& f : m_free) {
+      while (r < runs.size() && runs[r].second <= f.top) ++r;
+      for (std::size_t q = r; q < runs.size() && runs[q].first < f.bottom; ++q) {
+        const int top = std::max(f.top, runs[q].first), bottom = std::min(f.bottom, runs[q].second);
+        if (top < bottom) kept.push_back(Free{top, bottom});
+      }
+    }
+    m_free.swap(kept);
+  }
+  template <class Pieces>
+  bool Offer(int i, Pieces&& pieces) {
+    bool shows = false;
+    pieces(i, [&](int top, int bottom) { shows = Take(top, bottom) || shows; });
+    return shows;
+  }
+  bool Full() const { return m_free.empty(); }
+  // The rows left free, as runs (top, bottom) in order; and to set them so.
+  void FreeRows(std::vector<std::pair<int, int>>& runs) const {
+    runs.clear();
+    for (const Free& f : m_free) runs.emplace_back(f.top, f.bottom);
+  }
+  void SetFree(const std::pair<int, int>* runs, std::size_t count) {
+    m_free.clear();
+    for (std::size_t r = 0; r < count; ++r) m_free.push_back(Free{runs[r].first, runs[r].second});
+  }
+  // The oldest bar given its span again since Seen() (INT_MAX when none): a column found before
+  // then still holds where its bars lie below it.
+  int Changed() const { return m_changed; }
+  void Seen() { m_changed = INT_MAX; }
+
+  template <class Rows, class Pieces, class Keep, class Near>
+  void WalkOn(int from, int to, Rows&& rows, Pieces&& pieces, Keep&& keep, Near&& near) {
     if (m_free.empty()) return;
     // Bars that all lie in one block that shows nowhere are passed over at once.
     for (std::size_t l = 1; l < m_depth; ++l) {
@@ -189,6 +239,214 @@ class CColumnCover {
   std::vector<std::vector<Span>> m_levels;
   std::size_t m_depth = 1;
   std::vector<Free> m_free;
+  int m_changed = 0;
+};
+
+// The bars each pixel column showed at the last paint, kept to find the columns again. A new bar
+// with every bar in view moves every bar a little: most columns keep their bars but a few at
+// their ends. Such a column is found from the one it was by meeting only the bars that came into
+// it, and, where bars left the start of its walk, the bars that may show on the rows those held;
+// the rest of the walk is what it was.
+class CColumnMemory {
+ public:
+  using Runs = std::vector<std::pair<int, int>>;
+  // Starts a paint over the cover. `key`: all that a bar's rows depend on besides the bar's own
+  // values (the value axis's rows, the clip, the look); when it changes every column is forgotten,
+  // as are columns holding bars the cover was given again since the last paint.
+  void Begin(const CColumnCover& cover, const std::vector<double>& key) {
+    if (key != m_key) m_entries.clear();
+    m_key = key;
+    const int changed = cover.Changed();
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                   [&](const Entry& e) { return std::max(e.from, e.to) >= changed; }),
+                    m_entries.end());
+    m_next.clear();
+    m_nextShown.clear();
+    m_nextTaken.clear();
+    m_nextFree.clear();
+  }
+  // What cover.Walk(from, to, clipTop, clipBottom, rows, pieces, keep, near, taken) finds, with
+  // `taken` the runs of rows taken before the bars are met: keep(i) for each bar that shows, in
+  // the walk's order.
+  template <class Rows, class Pieces, class Keep, class Near>
+  void Walk(CColumnCover& cover, int from, int to, int clipTop, int clipBottom, const Runs& taken, Rows&& rows,
+            Pieces&& pieces, Keep&& keep, Near&& near) {
+    const int dir = from <= to ? 1 : -1, lo = std::min(from, to), hi = std::max(from, to);
+    auto before = [dir](int a, int b) { return dir * a < dir * b; };
+    // The column of the last paint that shares most bars with this one, met the same way after
+    // the same rows taken.
+    const Entry* best = nullptr;
+    int most = 0;
+    auto first = std::partition_point(m_entries.begin(), m_entries.end(),
+                                      [&](const Entry& e) { return std::min(e.from, e.to) > hi; });
+    for (auto e = first; e != m_entries.end() && std::max(e->from, e->to) >= lo; ++e) {
+      const int shared = std::min(hi, std::max(e->from, e->to)) - std::max(lo, std::min(e->from, e->to)) + 1;
+      const int way = e->from <= e->to ? 1 : -1;
+      if (shared <= most || (way != dir && e->from != e->to && from != to)) continue;
+      if (!std::equal(taken.begin(), taken.end(), m_taken.begin() + static_cast<std::ptrdiff_t>(e->taken),
+                      m_taken.begin() + static_cast<std::ptrdiff_t>(e->taken + e->takenCount)))
+        continue;
+      most = shared;
+      best = &*e;
+    }
+    std::vector<int>& shown = m_found;
+    shown.clear();
+    auto push = [&](int i) { shown.push_back(i); };
+    auto start = [&]() {
+      cover.Start(clipTop, clipBottom);
+      for (const auto& [top, bottom] : taken) cover.TakeRows(top, bottom);
+    };
+    // The rows the column leaves free, kept for a column that grows at its end: taken from the
+    // cover after the walk, from the old column's, or not known.
+    enum { kFromCover, kAsBefore, kUnknown } freeRows = kFromCover;
+    if (!best) {
+      start();
+      cover.WalkOn(from, to, rows, pieces, push, near);
+    } else {
+      const int s0 = best->from, e0 = best->to;
+      const int* was = m_shown.data() + best->shown;
+      const std::size_t wasCount = best->shownCount;
+      const std::pair<int, int>* wasFree = m_free.data() + best->free;
+      // The rows left free after the old column's bars, before the bars that came at its end.
+      auto freeAfterOld = [&]() {
+        if (best->freeKnown) {
+          cover.SetFree(wasFree, best->freeCount);
+        } else {
+          start();
+          for (int i : shown) cover.Offer(i, pieces);
+        }
+      };
+      if (s0 == from) {
+        // The same start: the bars that showed up to the column's end still do, alone.
+        for (std::size_t j = 0; j < wasCount && !before(to, was[j]); ++j) push(was[j]);
+        if (before(e0, to)) {
+          freeAfterOld();
+          cover.WalkOn(e0 + dir, to, rows, pieces, push, near);
+        } else {
+          freeRows = to == e0 ? kAsBefore : kUnknown;
+        }
+      } else if (before(from, s0)) {
+        // Bars came into the start: they are met first, then the bars that showed, in turn; bars
+        // hidden before stay hidden behind the same bars.
+        start();
+        cover.WalkOn(from, s0 - dir, rows, pieces, push, near);
+        for (std::size_t j = 0; j < wasCount && !cover.Full(); ++j) {
+          if (before(to, was[j])) break;
+          if (cover.Offer(was[j], pieces)) push(was[j]);
+        }
+        if (before(e0, to)) cover.WalkOn(e0 + dir, to, rows, pieces, push, near);
+      } else {
+        // Bars left the start: the rows they showed on are free for the bars after them. The bars
+        // that showed still do; others may show only there.
+        Runs& freed = m_freed;
+        freed.clear();
+        for (std::size_t j = 0; j < wasCount && before(was[j], from); ++j)
+          pieces(was[j], [&](int top, int bottom) {
+            if (top < bottom) freed.emplace_back(top, bottom);
+          });
+        Merge(freed);
+        const int end = before(to, e0) ? to : e0;
+        std::vector<int>& found = m_more;
+        found.clear();
+        start();
+        cover.KeepOnly(freed);
+        cover.WalkOn(from, end, rows, pieces, [&](int i) { found.push_back(i); }, near);
+        std::size_t a = 0, b = 0;
+        while (a < wasCount && before(was[a], from)) ++a;
+        while (true) {
+          const bool fromWas = a < wasCount && !before(end, was[a]);
+          const bool fromFound = b < found.size();
+          if (!fromWas && !fromFound) break;
+          if (fromWas && (!fromFound || !before(found[b], was[a]))) {
+            if (fromFound && found[b] == was[a]) ++b;
+            push(was[a++]);
+          } else {
+            push(found[b++]);
+          }
+        }
+        if (end == e0) {
+          // What the old column left free, and what of the freed rows its remaining bars left.
+          if (best->freeKnown) {
+            cover.FreeRows(freed);
+            freed.insert(freed.end(), wasFree, wasFree + best->freeCount);
+            Merge(freed);
+            cover.SetFree(freed.data(), freed.size());
+          } else {
+            freeAfterOld();
+          }
+          if (before(e0, to)) cover.WalkOn(e0 + dir, to, rows, pieces, push, near);
+        } else {
+          freeRows = kUnknown;
+        }
+      }
+    }
+    Entry entry{from, to, m_nextTaken.size(), taken.size(), m_nextShown.size(), shown.size(), m_nextFree.size(), 0, true};
+    if (freeRows == kFromCover) {
+      cover.FreeRows(m_freed);
+      m_nextFree.insert(m_nextFree.end(), m_freed.begin(), m_freed.end());
+    } else if (freeRows == kAsBefore && best->freeKnown) {
+      m_nextFree.insert(m_nextFree.end(), m_free.begin() + static_cast<std::ptrdiff_t>(best->free),
+                        m_free.begin() + static_cast<std::ptrdiff_t>(best->free + best->freeCount));
+    } else {
+      entry.freeKnown = false;
+    }
+    entry.freeCount = m_nextFree.size() - entry.free;
+    m_next.push_back(entry);
+    m_nextTaken.insert(m_nextTaken.end(), taken.begin(), taken.end());
+    m_nextShown.insert(m_nextShown.end(), shown.begin(), shown.end());
+    for (int i : shown) keep(i);
+  }
+  // Ends the paint: the columns it found are kept, with those it did not reach (a paint of part of
+  // the pane) whose bars none of its columns holds.
+  void End(CColumnCover& cover) {
+    int lo = INT_MAX, hi = INT_MIN;
+    for (const Entry& e : m_next) lo = std::min({lo, e.from, e.to}), hi = std::max({hi, e.from, e.to});
+    for (const Entry& e : m_entries) {
+      if (std::max(e.from, e.to) >= lo && std::min(e.from, e.to) <= hi) continue;
+      m_next.push_back(Entry{e.from, e.to, m_nextTaken.size(), e.takenCount, m_nextShown.size(), e.shownCount,
+                             m_nextFree.size(), e.freeCount, e.freeKnown});
+      m_nextFree.insert(m_nextFree.end(), m_free.begin() + static_cast<std::ptrdiff_t>(e.free),
+                        m_free.begin() + static_cast<std::ptrdiff_t>(e.free + e.freeCount));
+      m_nextTaken.insert(m_nextTaken.end(), m_taken.begin() + static_cast<std::ptrdiff_t>(e.taken),
+                         m_taken.begin() + static_cast<std::ptrdiff_t>(e.taken + e.takenCount));
+      m_nextShown.insert(m_nextShown.end(), m_shown.begin() + static_cast<std::ptrdiff_t>(e.shown),
+                         m_shown.begin() + static_cast<std::ptrdiff_t>(e.shown + e.shownCount));
+    }
+    std::sort(m_next.begin(), m_next.end(),
+              [](const Entry& a, const Entry& b) { return std::max(a.from, a.to) > std::max(b.from, b.to); });
+    m_entries.swap(m_next);
+    m_shown.swap(m_nextShown);
+    m_taken.swap(m_nextTaken);
+    m_free.swap(m_nextFree);
+    cover.Seen();
+  }
+  void Forget() {
+    m_entries.clear();
+    m_key.clear();
+  }
+
+ private:
+  // A column: its bars from..to in the walk's order, the rows taken before them, the bars that
+  // showed and the rows left free after them (when known), as places in the pools below.
+  struct Entry {
+    int from, to;
+    std::size_t taken, takenCount, shown, shownCount, free, freeCount;
+    bool freeKnown;
+  };
+  // Runs sorted by their tops and joined where they overlap.
+  static void Merge(Runs& runs) {
+    std::sort(runs.begin(), runs.end());
+    std::size_t count = 0;
+    for (const auto& run : runs) {
+      if (count > 0 && run.first <= runs[count - 1].second) runs[count - 1].second = std::max(runs[count - 1].second, run.second);
+      else runs[count++] = run;
+    }
+    runs.resize(count);
+  }
+  std::vector<double> m_key;
+  std::vector<Entry> m_entries, m_next;  // the newest bars first; no two hold one bar
+  std::vector<int> m_shown, m_nextShown, m_found, m_more;
+  Runs m_taken, m_nextTaken, m_free, m_nextFree, m_freed;
 };
 
 }  // namespace vantrel

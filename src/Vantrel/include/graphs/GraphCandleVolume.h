@@ -96,6 +96,7 @@ class CGraphCandleVolume : public CGraphBase {
   // bars' still hold.
   vantrel::CColumnCover m_cover;
   int m_nCoverKept = 0;
+  vantrel::CColumnMemory m_columns;  // what each pixel column showed at the last paint
   struct Prices {
     double open, high, low, close, volume;
   };

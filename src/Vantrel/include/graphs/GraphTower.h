@@ -47,5 +47,6 @@ class CGraphTower : public CGraphBase {
   // Each record's lowest and highest level, oldest first, for the paint; the first
   // m_nCoverKept records' still hold.
   vantrel::CColumnCover m_cover;
+  vantrel::CColumnMemory m_columns;  // what each pixel column showed at the last paint
   int m_nCoverKept = 0;
 };
