@@ -1416,3 +1416,47 @@ TEST(IndustryUpDown, SavesItsFieldsAndFollowsANewRate) {
   EXPECT_EQ(industry.graph->GetMin(), 0) << "the push is read at once";
   EXPECT_EQ(industry.graph->GetMax(), 3);
 }
+
+// The signal kinds' value range over every bar in view follows pushes as a scan of every bar
+// finds it: a new bar far above the others, its high brought back down, a new bar far below.
+TEST(SignalKinds, TheValueRangeFollowsPushesAsAScanOfEveryBarFindsIt) {
+  for (const char* kind : {"EventSignal", "CandlePattern"}) {
+    SCOPED_TRACE(kind);
+    // With the first new bar the bars fill whole blocks of the range's block extremes, so the
+    // newest bar moved next lies in a block kept whole.
+    FedChart fed(kind, 12 * 256 - 1, true);
+    CSubFrame* pane = fed.chart->GetSheet(0)->GetFrame(0);
+    CGraphBase* graph = nullptr;
+    for (int i = 0; i < pane->GetGraphCnt(); ++i)
+      if (std::string(pane->GetGraph(i)->GetDataType()) == kind) graph = pane->GetGraph(i);
+    ASSERT_NE(graph, nullptr);
+    const CDataSet& data = *fed.chart->GetSheet(0)->GetDataSet(0);
+    const char* names[] = {"Date", "Open", "High", "Low", "Close", "Volume"};
+    auto newBar = [&](double high, double low) {
+      const double date = fed.Field("Date")->GetAtDouble(0) + 1, at = fed.Field("Close")->GetAtDouble(0);
+      const double values[6] = {date, at, high, low, at, 120};
+      for (int f = 0; f < 6; ++f) fed.Field(names[f])->InsertAt(0, CString::Formatted("%.10g", values[f]));
+    };
+    const double close = fed.Field("Close")->GetAtDouble(0);
+    const std::function<void()> pushes[] = {
+        [&] { newBar(close + 500, close - 1); },
+        [&] { fed.Field("High")->SetAtReal(0, CString::Formatted("%.10g", close + 1)); },
+        [&] { newBar(close + 1, close - 500); },
+        [&] { fed.Field("Low")->SetAtReal(0, CString::Formatted("%.10g", close - 1)); },
+    };
+    for (std::size_t p = 0; p < std::size(pushes); ++p) {
+      pushes[p]();
+      fed.prices.UpdateFieldReal(1);
+      fed.Shot();
+      double low = 0, high = 0;
+      ASSERT_TRUE(graph->GetMinMax(low, high));
+      // The highs (and lows) of every bar, scanned.
+      const auto highs = std::minmax_element(data.m_arrHigh.GetData(), data.m_arrHigh.GetData() + data.m_arrHigh.GetSize());
+      const double lowest = *std::min_element(data.m_arrLow.GetData(), data.m_arrLow.GetData() + data.m_arrLow.GetSize());
+      EXPECT_EQ(high, *highs.second) << "push " << p;
+      // Event signals span the highs; candle patterns reach under the lowest low for their arrows.
+      if (std::string(kind) == "EventSignal") EXPECT_EQ(low, *highs.first) << "push " << p;
+      else EXPECT_LT(low, lowest) << "push " << p;
+    }
+  }
+}

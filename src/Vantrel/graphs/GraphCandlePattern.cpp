@@ -57,12 +57,11 @@ int CGraphCandlePattern::GetMinMax(double& minimum, double& maximum) {
   if (!CGraphSignalBase::GetMinMax(minimum, maximum)) return 0;
   // The arrows hang under the bars' lows, down to three arrow sizes below: the range reaches far
   // enough under the lowest low for the arrows of the lowest bars to show whole in the pane.
-  CMinMaxCache lows;
-  lows.m_pSeries = &m_pDataSet->m_arrLow;
   const int R = m_pXAxis->GetRightSpan();
   double low, high;
   int lowIdx, highIdx;
-  if (!lows.Calc(std::max(0, m_pXAxis->GetShowStart() - R), m_pXAxis->GetShowEnd() - R, low, high, lowIdx, highIdx))
+  if (!DataExtremes(m_lows, m_nLowsSeen, m_pDataSet->m_arrLow, std::max(0, m_pXAxis->GetShowStart() - R),
+                    m_pXAxis->GetShowEnd() - R, low, high, lowIdx, highIdx))
     return 1;
   const int height = GetRect().Height();
   constexpr int kRoom = 3 * 6 + 2;

@@ -47,19 +47,18 @@ int CGraphReverseCurve::GetMinMax(double& minimum, double& maximum) {
   if (m_nPriceLine < 0 || m_arrResult[m_nPriceLine].IsEmpty() || !m_pXAxis) return 0;
   const int R = m_pXAxis->GetRightSpan();
   const int from = std::max(0, m_pXAxis->GetShowStart() - R), to = m_pXAxis->GetShowEnd() - R;
-  CMinMaxCache prices;
-  prices.m_pSeries = &m_arrResult[m_nPriceLine];
-  const bool price = prices.Calc(from, to, m_dMinVal, m_dMaxVal, m_nMinIdx, m_nMaxIdx);
+  // The results' block extremes, kept while a push changes only the newest results.
+  CMinMaxCache& prices = m_MinMax[m_nPriceLine];
+  if (!prices.m_pSeries) return 0;
+  const bool price = prices.GetMinMax(from, to, m_dMinVal, m_dMaxVal, m_nMinIdx, m_nMaxIdx, TRUE);
   if (price) {
     minimum = m_dMinVal;
     maximum = m_dMaxVal;
   }
-  if (m_nVolumeLine < 0) return 0;
-  CMinMaxCache volumes;
-  volumes.m_pSeries = &m_arrResult[m_nVolumeLine];
+  if (m_nVolumeLine < 0 || !m_MinMax[m_nVolumeLine].m_pSeries) return 0;
   double low, high;
   int lowIdx, highIdx;
-  const bool volume = volumes.Calc(from, to, low, high, lowIdx, highIdx);
+  const bool volume = m_MinMax[m_nVolumeLine].GetMinMax(from, to, low, high, lowIdx, highIdx, TRUE);
   if (volume && m_pValueAxis) m_pValueAxis->SetValueRange(low, high);
   return price && volume ? 1 : 0;
 }

@@ -355,13 +355,25 @@ int CGraphSignalBase::CPriceRows::operator()(const CSeries& prices, int d) const
   return m_axis->GetPos(m_bottom, m_fact, d < prices.GetSize() ? prices.GetData()[d] : 0.0);
 }
 
+bool CGraphSignalBase::DataExtremes(CMinMaxCache& cache, unsigned& seen, const CSeries& series, int from, int to,
+                                    double& minimum, double& maximum, int& minIdx, int& maxIdx) {
+  const unsigned changes = m_pDataSet->GetChanges();
+  if (cache.m_pSeries.get() != &series) {
+    cache.m_pSeries = &series;
+    cache.Reset();
+  } else if (changes != seen) {
+    // One change since: the count of newest bars it touched; more: any bar may have changed.
+    cache.Touch(changes == seen + 1 ? m_pDataSet->GetChangedNewest() : -1);
+  }
+  seen = changes;
+  return cache.GetMinMax(from, to, minimum, maximum, minIdx, maxIdx, TRUE) != FALSE;
+}
+
 int CGraphSignalBase::GetMinMax(double& minimum, double& maximum) {
   if (!m_pXAxis || !m_pDataSet || m_pXAxis->GetShowStart() < 0 || m_pXAxis->GetShowEnd() < 0) return 0;
-  CMinMaxCache highs;
-  highs.m_pSeries = &m_pDataSet->m_arrHigh;
   const int R = m_pXAxis->GetRightSpan();
-  if (!highs.Calc(std::max(0, m_pXAxis->GetShowStart() - R), m_pXAxis->GetShowEnd() - R, m_dMinVal, m_dMaxVal, m_nMinIdx,
-                  m_nMaxIdx))
+  if (!DataExtremes(m_highs, m_nHighsSeen, m_pDataSet->m_arrHigh, std::max(0, m_pXAxis->GetShowStart() - R),
+                    m_pXAxis->GetShowEnd() - R, m_dMinVal, m_dMaxVal, m_nMinIdx, m_nMaxIdx))
     return 0;
   minimum = m_dMinVal;
   maximum = m_dMaxVal;

@@ -36,6 +36,8 @@ class CGraphCandlePattern : public CGraphSignalBase {
   int GetHoverLine() const { return m_nHoverLine; }
 
  private:
+  CMinMaxCache m_lows;
+  unsigned m_nLowsSeen = 0;  // the data set's changes the lows' blocks have seen
   // The names of bar d from the Python side; false when the query fails.
   bool QueryPatterns(int d, CString& names);
 

@@ -88,6 +88,13 @@ class CGraphSignalBase : public CGraphBase {
     double m_fact = 0;
   };
 
+  // The extremes of the data set's `series` over its bars from..to, from block extremes kept in
+  // `cache` while only the newest bars change (with every bar in view a push would scan them all).
+  bool DataExtremes(CMinMaxCache& cache, unsigned& seen, const CSeries& series, int from, int to, double& minimum,
+                    double& maximum, int& minIdx, int& maxIdx);
+  CMinMaxCache m_highs;
+  unsigned m_nHighsSeen = 0;  // the data set's changes the highs' blocks have seen
+
   int m_nHitBar = -1;
   int m_nSelLine = -1;
 };
