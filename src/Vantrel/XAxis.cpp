@@ -57,8 +57,7 @@ void CXAxis::NoteDataChanges() {
     return;
   }
   if (!m_pDataSet || m_pDataSet->GetChanges() == m_nSeenChanges) return;
-  // More than one change unseen: what each touched is not known.
-  const int changed = m_pDataSet->GetChanges() == m_nSeenChanges + 1 ? m_pDataSet->GetChangedNewest() : -1;
+  const int changed = m_pDataSet->ChangedSince(m_nSeenChanges);
   for (CTimeWalk& walk : m_timeWalks) walk.stale = changed < 0 || walk.stale < 0 ? -1 : std::max(walk.stale, changed);
   m_nSeenChanges = m_pDataSet->GetChanges();
 }

@@ -49,13 +49,12 @@ int CGraphReverseCurve::GetMinMax(double& minimum, double& maximum) {
   const int from = std::max(0, m_pXAxis->GetShowStart() - R), to = m_pXAxis->GetShowEnd() - R;
   // The results' block extremes, kept while a push changes only the newest results.
   CMinMaxCache& prices = m_MinMax[m_nPriceLine];
-  if (!prices.m_pSeries) return 0;
   const bool price = prices.GetMinMax(from, to, m_dMinVal, m_dMaxVal, m_nMinIdx, m_nMaxIdx, TRUE);
   if (price) {
     minimum = m_dMinVal;
     maximum = m_dMaxVal;
   }
-  if (m_nVolumeLine < 0 || !m_MinMax[m_nVolumeLine].m_pSeries) return 0;
+  if (m_nVolumeLine < 0) return 0;
   double low, high;
   int lowIdx, highIdx;
   const bool volume = m_MinMax[m_nVolumeLine].GetMinMax(from, to, low, high, lowIdx, highIdx, TRUE);

@@ -362,8 +362,7 @@ bool CGraphSignalBase::DataExtremes(CMinMaxCache& cache, unsigned& seen, const C
     cache.m_pSeries = &series;
     cache.Reset();
   } else if (changes != seen) {
-    // One change since: the count of newest bars it touched; more: any bar may have changed.
-    cache.Touch(changes == seen + 1 ? m_pDataSet->GetChangedNewest() : -1);
+    cache.Touch(m_pDataSet->ChangedSince(seen));
   }
   seen = changes;
   return cache.GetMinMax(from, to, minimum, maximum, minIdx, maxIdx, TRUE) != FALSE;

@@ -59,6 +59,9 @@ class CDataSet {
   // How many changes the data set has seen: what is kept from its values is kept while this is
   // what it was, or one more with a count of the newest bars changed.
   unsigned GetChanges() const { return m_nChanges; }
+  // What changed since `seen` changes: the count of newest bars the one change since touched, or
+  // -1 when more than one came (what each touched is not known).
+  int ChangedSince(unsigned seen) const { return m_nChanges == seen + 1 ? m_nChangedNewest : -1; }
 
   CSeries m_arrOpen;
   CSeries m_arrHigh;
