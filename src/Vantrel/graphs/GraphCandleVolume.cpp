@@ -108,8 +108,7 @@ void CGraphCandleVolume::UpdateVisibleVolume() {
   double sum = 0;
   // From the sums kept from the oldest bar: with every bar in view a new bar would otherwise add
   // up all of them again.
-  if (from > to) sum = 0;
-  else if (m_nSumsKept == n && m_volumeSums.size() == static_cast<std::size_t>(n) + 1)
+  if (from <= to && m_nSumsKept == n && m_volumeSums.size() == static_cast<std::size_t>(n) + 1)
     sum = m_volumeSums[static_cast<std::size_t>(n - from)] - m_volumeSums[static_cast<std::size_t>(n - to - 1)];
   else
     for (int u = from; u <= to; ++u) sum += volumes[u];
@@ -141,6 +140,14 @@ bool CGraphCandleVolume::LayoutEdges(Edges& edges) {
   return true;
 }
 
+CGraphCandleVolume::Bar CGraphCandleVolume::Edges::BarAt(int g) const {
+  Bar bar{g, Whole(At(g + 1)), Whole(At(g)), 0};
+  // A pixel of gap between bars wider than two.
+  if (bar.right - bar.left > 1) bar.left += 1;
+  bar.mid = (bar.left + bar.right) / 2;
+  return bar;
+}
+
 template <class Fn>
 bool CGraphCandleVolume::ForEachBar(int leftmost, Fn&& fn, double* fact) {
   Edges edges;
@@ -148,13 +155,8 @@ bool CGraphCandleVolume::ForEachBar(int leftmost, Fn&& fn, double* fact) {
   if (fact) *fact = edges.f;
   const double* volume = Series(m_nVolumeIdx).GetData();
   for (int g = edges.first; g < edges.end; ++g) {
-    const double right = edges.At(g);
-    if (right < leftmost) break;
-    if (!(volume[g] > 0)) continue;
-    Bar bar{g, Whole(edges.At(g + 1)), Whole(right), 0};
-    if (bar.right - bar.left > 1) bar.left += 1;
-    bar.mid = (bar.left + bar.right) / 2;
-    fn(bar);
+    if (edges.At(g) < leftmost) break;
+    if (volume[g] > 0) fn(edges.BarAt(g));
   }
   return true;
 }
@@ -202,9 +204,7 @@ const std::vector<CGraphCandleVolume::Step>& CGraphCandleVolume::Steps(int price
         ++g;
         continue;
       }
-      Bar bar{g, Whole(edges.At(g + 1)), Whole(edges.At(g)), 0};
-      if (bar.right - bar.left > 1) bar.left += 1;
-      bar.mid = (bar.left + bar.right) / 2;
+      const Bar bar = edges.BarAt(g);
       if (bar.right - bar.left > 1 || bar.mid != bar.left) {
         m_steps.push_back(Step{bar, false});
         ++g;
@@ -396,11 +396,9 @@ void CGraphCandleVolume::Paint(CDC* dc, bool focused) {
   auto valueRows = [&](const vantrel::CColumnCover::Span& s, int& top, int& below) { return row.Span(s, top, below); };
   // A column's rows follow the value axis, the clip and the look; with them as they were, most
   // columns are found from the last paint's.
-  const CYAxis& axis = *m_pYAxis;
-  m_columns.Begin(m_cover, {static_cast<double>(r.top), static_cast<double>(r.bottom), yFact, axis.GetMinValue(),
-                            axis.GetMaxValue(), axis.IsLog() ? 1.0 : 0.0, axis.IsInverted() ? 1.0 : 0.0,
-                            static_cast<double>(clip.top), static_cast<double>(clip.bottom),
-                            static_cast<double>(hollowSides), static_cast<double>(m_nMode), f > 0 ? 1.0 : 0.0});
+  std::vector<double> key = vantrel::ValueRowsKey(*m_pYAxis, r, yFact, clip);
+  key.insert(key.end(), {static_cast<double>(hollowSides), static_cast<double>(m_nMode), f > 0 ? 1.0 : 0.0});
+  m_columns.Begin(m_cover, key);
   vantrel::CColumnMemory::Runs takenRows;
   // The cover counts bars from the oldest.
   const int oldest = m_cover.Count() - 1;

@@ -249,10 +249,7 @@ void CGraphTower::Paint(CDC* dc, bool focused) {
   std::vector<int> shown;
   // A column's rows follow the value axis and the clip; with them as they were, most columns are
   // found from the last paint's.
-  const CYAxis& axis = *m_pYAxis;
-  m_columns.Begin(m_cover, {static_cast<double>(r.top), static_cast<double>(r.bottom), yFact, axis.GetMinValue(),
-                            axis.GetMaxValue(), axis.IsLog() ? 1.0 : 0.0, axis.IsInverted() ? 1.0 : 0.0,
-                            static_cast<double>(clip.top), static_cast<double>(clip.bottom)});
+  m_columns.Begin(m_cover, vantrel::ValueRowsKey(*m_pYAxis, r, yFact, clip));
   const vantrel::CColumnMemory::Runs nothingTaken;
   for (auto c = columns.rbegin(); c != columns.rend(); ++c) {
     int left, right;

@@ -68,6 +68,7 @@ class CGraphCandleVolume : public CGraphBase {
     int n, first, end;
     double x0, f, from;
     double At(int g) const { return x0 - f * (from - sums[n - g]); }
+    Bar BarAt(int g) const;
   };
   bool LayoutEdges(Edges& edges);
   void Paint(CDC* dc, bool focused);

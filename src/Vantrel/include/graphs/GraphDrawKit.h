@@ -234,6 +234,15 @@ class CValueRows {
   double m_from;
 };
 
+// What the rows of a pane's bars follow besides the bars (the pane, the value axis, the clip's
+// rows), as a column memory's key; a graph adds what its look adds.
+template <class YAxis>
+std::vector<double> ValueRowsKey(const YAxis& axis, const CRect& pane, double fact, const CRect& clip) {
+  return {static_cast<double>(pane.top), static_cast<double>(pane.bottom), fact, axis.GetMinValue(), axis.GetMaxValue(),
+          axis.IsLog() ? 1.0 : 0.0, axis.IsInverted() ? 1.0 : 0.0, static_cast<double>(clip.top),
+          static_cast<double>(clip.bottom)};
+}
+
 // A solid brush of the colour, or a hollow one.
 inline void MakeBrush(CBrush& brush, bool fill, COLORREF colour) {
   if (fill) {
