@@ -3,7 +3,28 @@
 # by keys, and what a layout file holds. The sourcing script sets WORK, DIST and SOURCE, defines
 # `fail`, and has sourced tests/support/marked_run.sh.
 
-free_port() { /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+# A port free now for a server the run starts minutes later. A port the system gives out (one
+# bound to port 0, the local end of every outgoing connection) may be taken by then by anything
+# else the machine runs; one below that range only by a server asking for it by number.
+free_port() {
+  /usr/bin/python3 - <<'PYTHON'
+import random, socket
+low = int(open("/proc/sys/net/ipv4/ip_local_port_range").read().split()[0])
+for _ in range(200):
+    port = random.randrange(10000, max(10001, low))
+    s = socket.socket()
+    try:
+        s.bind(("127.0.0.1", port))
+    except OSError:
+        continue
+    finally:
+        s.close()
+    print(port)
+    break
+else:
+    raise SystemExit("roads: no free port below the system's range")
+PYTHON
+}
 
 # An X display with a window manager; prints its name.
 start_display() {
