@@ -327,11 +327,15 @@ TEST_F(WebDesk, ScreensInFrontOfPagesShowTheirOwnPixels) {
   ::SetWindowPos(plain->m_hWnd, nullptr, inDesk.left + 100, inDesk.top + 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   EXPECT_TRUE(Until([&] { return OwnShare(plain->m_hWnd, OnScreen(plain->m_hWnd), 1) > 0.99; }))
       << OwnShare(plain->m_hWnd, OnScreen(plain->m_hWnd), 1);
+  // The page's own process paints what the screen left of it once the page's shape has grown,
+  // some time after the screen showed at its new place.
   const xscreen::Box page = OnScreen(front), over = OnScreen(plain->m_hWnd);
-  EXPECT_GT(Share(xscreen::Box{page.left + 2, page.top + 40, over.left - 2, page.bottom - 2}, kScreens[2].colour), 0.99)
-      << "the page beside the screen over it";
-  EXPECT_GT(Share(xscreen::Box{page.left + 2, page.top + 40, page.right - 2, over.top - 2}, kScreens[2].colour), 0.99)
-      << "the page above the screen over it";
+  const xscreen::Box beside{page.left + 2, page.top + 40, over.left - 2, page.bottom - 2};
+  const xscreen::Box above{page.left + 2, page.top + 40, page.right - 2, over.top - 2};
+  EXPECT_TRUE(Until([&] { return Share(beside, kScreens[2].colour) > 0.99; }))
+      << "the page beside the screen over it: " << Share(beside, kScreens[2].colour);
+  EXPECT_TRUE(Until([&] { return Share(above, kScreens[2].colour) > 0.99; }))
+      << "the page above the screen over it: " << Share(above, kScreens[2].colour);
   const xscreen::Box box = Inset(over, 1);
   for (const PageScreen& s : kScreens) EXPECT_LT(Share(box, s.colour), 0.001) << s.file;
   Shot(Desk(), "plain-over-pages.png");
