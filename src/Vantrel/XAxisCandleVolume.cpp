@@ -14,6 +14,9 @@ namespace {
 
 int Whole(double v) { return Cut(v + 0.5); }
 
+// A missing or negative volume takes no room, so that positions grow with the slot.
+double Room(double volume) { return IsNoData(volume) || !(volume > 0) ? 0.0 : volume; }
+
 }  // namespace
 
 int CXAxisCandleVolume::BarCnt() const { return m_pDataSet ? static_cast<int>(m_pDataSet->m_arrVolume.GetSize()) : 0; }
@@ -21,31 +24,55 @@ int CXAxisCandleVolume::BarCnt() const { return m_pDataSet ? static_cast<int>(m_
 double CXAxisCandleVolume::GetSlotWidth(int slot) const {
   const int k = slot - m_nRightSpan;
   if (k < 0 || k >= BarCnt()) return m_dAvgVolume;
-  const double v = m_pDataSet->m_arrVolume[k];
-  // A missing or negative volume takes no room, so that positions grow with the slot.
-  return IsNoData(v) || !(v > 0) ? 0.0 : v;
+  return Room(m_pDataSet->m_arrVolume[k]);
+}
+
+int CXAxisCandleVolume::Update() {
+  // A full update may have replaced any bar without saying so.
+  m_nRoomKept = 0;
+  return CXAxis::Update();
 }
 
 double CXAxisCandleVolume::Offset(int slot) const {
   const int bars = BarCnt();
-  const double key[6] = {static_cast<double>(bars), static_cast<double>(m_nRightSpan), m_dAvgVolume,
-                         static_cast<double>(m_nTotalCnt), m_dTotalVolume,
-                         bars > 0 ? m_pDataSet->m_arrVolume[0] : 0.0};
-  if (!std::equal(key, key + 6, m_cacheKey) || m_offsets.empty()) {
-    m_offsets.assign(1, 0.0);
-    std::copy(key, key + 6, m_cacheKey);
-  }
-  const int slots = std::max(m_nTotalCnt, m_nRightSpan + bars);
-  if (slot < 0) return slot * m_dAvgVolume;
-  if (slot > slots) return OffsetSummed(slots) + (slot - slots) * m_dAvgVolume;
-  return OffsetSummed(slot);
+  const int R = m_nRightSpan;
+  // Slots right of the newest bar and left of the oldest take the average volume each.
+  if (slot <= R || bars == 0) return slot * m_dAvgVolume;
+  const int newest = std::min(slot - R, bars);
+  return (slot - newest) * m_dAvgVolume + RoomOfNewest(newest);
 }
 
-double CXAxisCandleVolume::OffsetSummed(int slot) const {
-  // Summed from slot 0 only as far as asked: a new bar or a moved newest volume changes every
-  // offset, and a view of the newest bars asks for the offsets of those bars alone.
-  for (int i = static_cast<int>(m_offsets.size()) - 1; i < slot; ++i) m_offsets.push_back(m_offsets[i] + GetSlotWidth(i));
-  return m_offsets[slot];
+double CXAxisCandleVolume::RoomOfNewest(int count) const {
+  const CSeries& volumes = m_pDataSet->m_arrVolume;
+  const int bars = BarCnt();
+  const unsigned changes = m_pDataSet->GetChanges();
+  if (m_pRoomData != m_pDataSet) {
+    m_pRoomData = m_pDataSet;
+    m_nRoomKept = 0;
+  } else if (changes != m_nRoomSeen) {
+    // Bars a push inserted or replaced are the newest; the room of the older ones stands.
+    const int changed = m_pDataSet->ChangedSince(m_nRoomSeen);
+    m_nRoomKept = changed < 0 ? 0 : std::min(m_nRoomKept, bars - changed);
+  } else if (m_nRoomBars != bars) {
+    // Bars written without a change noted: counted afresh, as far as the count or the newest
+    // volume tells.
+    m_nRoomKept = 0;
+  } else if (bars > 0 && volumes[0] != m_dRoomNewest) {
+    m_nRoomKept = std::min(m_nRoomKept, bars - 1);
+  }
+  m_nRoomSeen = changes;
+  m_nRoomKept = std::max(0, std::min(m_nRoomKept, static_cast<int>(m_room.size()) - 1));
+  // Summed from the oldest bar, so that a new bar or a moved newest volume adds one term to the
+  // sums of the bars before it, instead of every offset being summed again from the newest.
+  const std::size_t size = static_cast<std::size_t>(bars) + 1;
+  if (size > m_room.capacity()) m_room.reserve(size + std::max<std::size_t>(size / 4, 4096));
+  m_room.resize(size);
+  m_room[0] = 0;
+  for (int p = m_nRoomKept; p < bars; ++p) m_room[p + 1] = m_room[p] + Room(volumes[bars - 1 - p]);
+  m_nRoomKept = bars;
+  m_nRoomBars = bars;
+  m_dRoomNewest = volumes[0];
+  return m_room[static_cast<std::size_t>(bars)] - m_room[static_cast<std::size_t>(bars - count)];
 }
 
 double CXAxisCandleVolume::VisibleUnits() const { return Offset(m_nShowEnd + 1) - Offset(m_nShowStart); }

@@ -117,6 +117,58 @@ TEST(CandleVolumeAxis, DateScaleMarksYearsAndMonthsWhereBarsAreWideEnough) {
   EXPECT_FALSE(Has(Texts(dc), "2024")) << "SCALEYEAR switches the marks off";
 }
 
+// The axis keeps the room of the older bars from one push to the next: after every kind of
+// change, noted or not, each slot lies where an axis given the same bars afresh puts it.
+TEST(CandleVolumeAxis, PushedBarsLieWhereAFreshAxisPutsThem) {
+  VolumeAxis a({300, 500, 200, 1000, 400}, 2, 0, 6, 480);
+  const CRect r(0, 0, 700, 30);
+  auto bars = [&] { return std::vector<double>(a.data.m_arrVolume.GetData(), a.data.m_arrVolume.GetData() + a.data.m_arrVolume.GetSize()); };
+  auto checked = [&](const char* step) {
+    const std::vector<double> volumes = bars();
+    const int n = static_cast<int>(volumes.size());
+    VolumeAxis fresh(volumes, 2, 0, n + 1, 480);
+    a.axis.SetTotalCnt(2 + n);
+    a.axis.SetShowEnd(n + 1);
+    for (int slot = -1; slot <= n + 4; ++slot) {
+      EXPECT_DOUBLE_EQ(a.axis.IdxToDIdx(slot), fresh.axis.IdxToDIdx(slot)) << step << ", slot " << slot;
+      EXPECT_EQ(a.axis.GetPos(r, slot), fresh.axis.GetPos(r, slot)) << step << ", slot " << slot;
+    }
+    EXPECT_DOUBLE_EQ(a.axis.GetFact(700), fresh.axis.GetFact(700)) << step;
+  };
+  checked("first");
+  struct Step {
+    const char* name;
+    void (*change)(CDataSet&);
+  } const steps[] = {
+      {"the newest volume moved", [](CDataSet& d) { d.m_arrVolume[0] = 900; d.SetChangedNewest(1); }},
+      {"a new bar", [](CDataSet& d) { d.m_arrVolume.InsertAt(0, 70.0); d.SetChangedNewest(1); }},
+      {"two new bars, the one before moved", [](CDataSet& d) {
+         d.m_arrVolume[0] = 0;
+         d.m_arrVolume.InsertAt(0, 50.0, 2);
+         d.m_arrVolume[0] = 20;
+         d.SetChangedNewest(3);
+       }},
+      {"two changes between looks", [](CDataSet& d) {
+         d.m_arrVolume[0] = 60;
+         d.SetChangedNewest(1);
+         d.m_arrVolume[2] = 10;
+         d.SetChangedNewest(3);
+       }},
+      {"every bar replaced", [](CDataSet& d) { for (INT_PTR i = 0; i < d.m_arrVolume.GetSize(); ++i) d.m_arrVolume[i] = 100 + i; d.SetChangedNewest(-1); }},
+      {"the newest volume written without a note", [](CDataSet& d) { d.m_arrVolume[0] = 5; }},
+      {"a bar fewer without a note", [](CDataSet& d) { d.m_arrVolume.RemoveAt(0); d.m_arrVolume[0] = 250; }},
+      {"no volume at the newest", [](CDataSet& d) { d.m_arrVolume[0] = -3; d.SetChangedNewest(1); }},
+  };
+  for (const Step& step : steps) {
+    step.change(a.data);
+    checked(step.name);
+  }
+  // A full update may follow bars written anywhere without a note.
+  a.data.m_arrVolume[3] = 777;
+  a.axis.Update();
+  checked("an older bar written, then a full update");
+}
+
 namespace {
 
 // A column axis over eight daily bars, three columns: bars 7..6 rising, 5..2 falling, 1..0 falling.

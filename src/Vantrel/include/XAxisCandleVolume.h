@@ -43,21 +43,26 @@ class CXAxisCandleVolume : public CXAxis {
   int GetPos(const CRect& r, double dIdx) override;
   int GetPos(const CRect& r, int slot) override;
   double GetSpanChange(int n) override;
+  int Update() override;
 
  private:
   int BarCnt() const;
   // Volume units from the right edge of slot 0 to the right edge of the slot.
   double Offset(int slot) const;
-  // The offset of a slot within the count, summing the slots' widths up to it when not yet done.
-  double OffsetSummed(int slot) const;
+  // The room the newest `count` bars take, from the room of the bars summed from the oldest.
+  double RoomOfNewest(int count) const;
   // The visible width in volume units: the visible volume and the empty slots at the average.
   double VisibleUnits() const;
 
   double m_dTotalVolume = 0;
   double m_dVisibleVolume = 0;
   double m_dAvgVolume = 0;
-  // Offsets of the slot boundaries from slot 0 as far as asked, summed again when the volumes,
-  // spans or count change.
-  mutable std::vector<double> m_offsets;
-  mutable double m_cacheKey[6] = {};
+  // m_room[p]: the room the p oldest bars take; the first m_nRoomKept + 1 stand for the data set
+  // as it was at m_nRoomSeen changes, with m_nRoomBars bars, the newest of m_dRoomNewest.
+  mutable std::vector<double> m_room;
+  mutable int m_nRoomKept = 0;
+  mutable int m_nRoomBars = 0;
+  mutable double m_dRoomNewest = 0;
+  mutable unsigned m_nRoomSeen = 0;
+  mutable const CDataSet* m_pRoomData = nullptr;
 };
