@@ -71,7 +71,10 @@ class CColumnCover {
       if (m_levels.size() <= m_depth) m_levels.emplace_back();
       const std::vector<Span>& below = m_levels[m_depth - 1];
       std::vector<Span>& level = m_levels[m_depth];
-      level.resize((below.size() + kFan - 1) / kFan);
+      // The levels above grow with the bars too, and take their room ahead as the bars' do.
+      const std::size_t size = (below.size() + kFan - 1) / kFan;
+      if (size > level.capacity()) level.reserve(Room(size));
+      level.resize(size);
       changed /= kFan;
       for (std::size_t b = changed; b < level.size(); ++b) {
         Span s = kNothing;
