@@ -981,13 +981,47 @@ TEST(ReverseCurve, ColoursChangeWithTheMonthAndTheTooltipNamesTheNearestBar) {
   graph->GetYAxis()->SetMinMax(low, high);
   graph->SetRect(CRect(0, 0, 300, 200));
   graph->SetGraphFrameRect(CRect(0, 0, 300, 200));
-  CRecordingDC dc(320, 220);
-  graph->DefaultDraw(&dc);
-  std::vector<COLORREF> colours;
-  for (const GdiRecord& r : dc.Find("Line"))
-    if (colours.empty() || colours.back() != r.penColor) colours.push_back(r.penColor);
+  // Every way the strokes go out (gathered spans, one polyline a period, stroke by stroke for a
+  // wide or dashed pen) draws each period in its own colour.
+  struct Look {
+    const char* name;
+    int type, width, rop;
+  } const looks[] = {{"thin solid", PS_SOLID, 1, R2_COPYPEN},
+                     {"thin solid, mixed with the pixels", PS_SOLID, 1, R2_MERGEPEN},
+                     {"wide", PS_SOLID, 2, R2_COPYPEN},
+                     {"dashed", PS_DASH, 1, R2_COPYPEN}};
+  CGraphLineProp& line = graph->GetPropData().m_arrSubGraph[0];
   const COLORREF* c = CGraphReverseCurve::kPeriodColours;
-  EXPECT_EQ(colours, (std::vector<COLORREF>{c[1], c[2], c[3]})) << "January starts with the second colour";
+  // The strokes' colours in drawing order, each once in a row.
+  auto colours = [](const CRecordingDC& dc) {
+    std::vector<COLORREF> out;
+    for (const GdiRecord& r : dc.GetRecords())
+      if ((r.op == "Line" || r.op == "Polyline" || r.op == "PolyPolyline") && (out.empty() || out.back() != r.penColor))
+        out.push_back(r.penColor);
+    return out;
+  };
+  const std::vector<CGraphReverseCurve::Point> placed = graph->Curve(0);
+  ASSERT_EQ(placed.size(), 6u);
+  ASSERT_GT(placed[3].x - placed[2].x, 14) << "February's first stroke is long enough to be painted apart";
+  for (const Look& look : looks) {
+    line.m_nLineType = look.type;
+    line.m_nLineWidth = look.width;
+    CRecordingDC dc(320, 220);
+    dc.SetROP2(look.rop);
+    graph->DefaultDraw(&dc);
+    EXPECT_EQ(colours(dc), (std::vector<COLORREF>{c[1], c[2], c[3]})) << look.name << ": January starts with the second colour";
+    // Painted from halfway along February's first stroke: the point the period began at (its
+    // marker) is not repainted, its stroke is, in its colour.
+    CRecordingDC part(320, 220);
+    part.SetROP2(look.rop);
+    part.IntersectClipRect((placed[2].x + placed[3].x) / 2, 0, 320, 220);
+    graph->DefaultDraw(&part);
+    const std::vector<COLORREF> shown = colours(part);
+    EXPECT_TRUE(shown == (std::vector<COLORREF>{c[2], c[3]}) || shown == (std::vector<COLORREF>{c[1], c[2], c[3]}))
+        << look.name << ", painted in part: " << testing::PrintToString(shown);
+  }
+  line.m_nLineType = PS_SOLID;
+  line.m_nLineWidth = 1;
   const std::vector<CGraphReverseCurve::Point> curve = graph->Curve(0);
   ASSERT_EQ(curve.size(), 6u);
   graph->OnMouseMove(0, CPoint(curve.back().x - 1, curve.back().y));

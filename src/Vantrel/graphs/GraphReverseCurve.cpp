@@ -446,8 +446,17 @@ void CGraphReverseCurve::Paint(CDC* dc, bool focused) {
                          focused ? DarkenColor(kPeriodColours[c]) : kPeriodColours[c]);
   CKeepPenBrush keep(dc);
   if (m_nDrawType == 0) keep.Use(&single, nullptr);
+  // The periods' pen is named as the walk turns into a period and put into the DC only when
+  // something is drawn in it: a paint of a few places walks through periods that draw nothing.
+  int penNamed = -1, penIn = -1;
+  auto pen = [&] {
+    if (penNamed == penIn) return;
+    keep.Use(&periods[penNamed], nullptr);
+    penIn = penNamed;
+  };
   auto marker = [&](const Point& p) {
     if (!seen(Around(p.x, p.y, p.x, p.y, reach))) return;
+    pen();
     dc->MoveTo(p.x - 4, p.y - 4);
     dc->LineTo(p.x + 5, p.y + 5);
     dc->MoveTo(p.x + 5, p.y - 4);
@@ -494,9 +503,13 @@ void CGraphReverseCurve::Paint(CDC* dc, bool focused) {
   std::vector<POINT> pairs;
   std::vector<DWORD> counts;
   auto stroke = [&]() {
-    if (run.size() >= 2) dc->Polyline(run.data(), static_cast<int>(run.size()));
+    if (run.size() >= 2) {
+      pen();
+      dc->Polyline(run.data(), static_cast<int>(run.size()));
+    }
     run.clear();
     if (gathered.Empty()) return;
+    pen();
     pairs.clear();
     gathered.Take(pairs);
     counts.assign(pairs.size() / 2, 2);
@@ -504,7 +517,7 @@ void CGraphReverseCurve::Paint(CDC* dc, bool focused) {
   };
   auto mark = [&](std::size_t k) {
     stroke();
-    if (m_nDrawType == 1) keep.Use(&periods[colour], nullptr);
+    if (m_nDrawType == 1) penNamed = colour;
     const Label* shown = label(k);
     const Point& p = curve[k];
     if (spans && !shown) {
@@ -541,7 +554,7 @@ void CGraphReverseCurve::Paint(CDC* dc, bool focused) {
         const int turns = m_blocks[k / kBlock].turns;
         if (!spans || turns > 0) stroke();
         colour = (colour + turns) % 6;
-        if (turns > 0 && m_nDrawType == 1) keep.Use(&periods[colour], nullptr);
+        if (turns > 0 && m_nDrawType == 1) penNamed = colour;
         while (next < m_labels.size() && m_labels[next].k < end) ++next;
         k = end - 1;
         continue;
@@ -551,6 +564,7 @@ void CGraphReverseCurve::Paint(CDC* dc, bool focused) {
     // Many bars share a pixel when every bar is in view: a stroke that stays put draws nothing.
     if (b.x != a.x || b.y != a.y) {
       if (!joined) {
+        pen();
         dc->LineTo(b.x, b.y);
       } else if (seen(Around(a.x, a.y, b.x, b.y, reach))) {
         if (spans) {

@@ -44,9 +44,11 @@ class CKeepPenBrush {
     m_dc->SelectObject(m_pen);
     m_dc->SelectObject(m_brush);
   }
+  // By handle: the objects given back are not wanted, and a wrapper looked up for each would
+  // cost a paint that turns pens thousands of times.
   void Use(CPen* pen, CBrush* brush) {
-    if (pen) m_dc->SelectObject(pen);
-    if (brush) m_dc->SelectObject(brush);
+    if (pen) m_dc->SelectObject(static_cast<HGDIOBJ>(pen->m_hObject));
+    if (brush) m_dc->SelectObject(static_cast<HGDIOBJ>(brush->m_hObject));
   }
   CKeepPenBrush(const CKeepPenBrush&) = delete;
   CKeepPenBrush& operator=(const CKeepPenBrush&) = delete;
