@@ -257,7 +257,12 @@ void OrvexSocket::FlushPushes() {
   }
   const UINT count = static_cast<UINT>(blocks.size());
   const std::vector<HWND> windows = GetPushWindows();
-  if (windows.empty()) ORVEX_LOG(CLog::Warning, "%u pushes dropped: no push window", count);
+  // With no push window (the program that took the pushes has ended, and its registrations are
+  // still on their way to the server) the pushes have nowhere to go: an expected stretch, said
+  // once until a push window comes.
+  if (windows.empty() && !m_saidNoPushWindow)
+    ORVEX_LOG(CLog::Info, "%u pushes dropped: no push window; pushes are dropped until one is set", count);
+  m_saidNoPushWindow = windows.empty();
   m_handedAt = Clock::now();
   m_handedCount = count;
   for (HWND window : windows) {

@@ -424,3 +424,51 @@ TEST_F(ChannelTest, ManyPushesArriveWholeAndInOrder) {
   ASSERT_TRUE(PumpUntil([&] { return Blocks(pushWnd).size() >= 2000; }));
   for (int i = 0; i < 2000; ++i) ASSERT_EQ(Text(Blocks(pushWnd)[i], 276), std::to_string(i) + '\0') << i;
 }
+
+// Pushes that come after the program taking them has ended (its registrations still on their way
+// to the server) have nowhere to go: dropped, said once in the log as information, and said again
+// only after a push window has come and gone.
+TEST_F(ChannelTest, PushesWithNoPushWindowAreDroppedAndSaidOnce) {
+  LogCapture log;
+  channel = CreatePlugIn("Channel.ProtoBufDual.1");
+  ASSERT_TRUE(channel->Init(&owner));
+  HWND ended = MakeWindow("ended");
+  channel->SetRealHandle(ended);
+  PostRequest(channel, ended, Registration({Record('A', "KEY", 3)}));
+  ASSERT_TRUE(PumpUntil([&] { return server.FrameCount() >= 1; }));
+  auto pushes = [&](int from, int count) {
+    Bytes stream;
+    for (int i = from; i < from + count; ++i) {
+      const Bytes frame = Frame(0xC0, '5', PushRecord('S', 3, std::to_string(i)));
+      stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    server.Write(2, stream);
+  };
+  // A stray part after the pushes is said in the log once it is read: every push before it was.
+  int strays = 0;
+  auto allRead = [&] {
+    server.Write(2, Frame(0x00, '4', "stray"));
+    ++strays;
+    return PumpUntil([&] { return log.Count("without a first part dropped") >= strays; });
+  };
+  pushes(0, 1);
+  ASSERT_TRUE(PumpUntil([&] { return Blocks(ended).size() >= 1; }));
+  DestroyWindow(ended);
+  // Batches of pushes, several in a read of this many: the first finds the window gone, the
+  // others find no window.
+  pushes(1, 3000);
+  ASSERT_TRUE(allRead()) << log.Read();
+  EXPECT_EQ(log.Count("is gone"), 1) << log.Read();
+  EXPECT_EQ(log.Count("no push window"), 1) << log.Read();
+  EXPECT_EQ(log.Count("[Warning] OrvexSocket") + log.Count("[Error] OrvexSocket"), 0) << log.Read();
+  // A push window set afterwards takes the pushes; gone again, the dropping is said again.
+  channel->SetRealHandle(pushWnd);
+  pushes(3001, 1);
+  ASSERT_TRUE(PumpUntil([&] { return !Blocks(pushWnd).empty(); }));
+  EXPECT_EQ(Text(Blocks(pushWnd)[0], 276), std::string("3001") + '\0');
+  DestroyWindow(pushWnd);
+  pushes(3002, 3000);
+  ASSERT_TRUE(allRead()) << log.Read();
+  EXPECT_EQ(log.Count("no push window"), 2) << log.Read();
+  EXPECT_EQ(log.Count("[Warning] OrvexSocket") + log.Count("[Error] OrvexSocket"), 0) << log.Read();
+}

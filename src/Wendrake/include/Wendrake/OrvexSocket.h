@@ -142,6 +142,8 @@ class OrvexSocket : public CUT_WSClient, private IFrameSink {
   };
   std::vector<Handed> m_handed;
   UINT m_handedCount = 0;
+  // The receive thread's: pushes were dropped with no push window, and it was said.
+  bool m_saidNoPushWindow = false;
   std::chrono::steady_clock::time_point m_handedAt;
   std::thread m_receiveThread;
   std::atomic<bool> m_stop{false};
