@@ -71,7 +71,7 @@ double CXAxisCandleVolume::RoomOfNewest(int count) const {
   for (int p = m_nRoomKept; p < bars; ++p) m_room[p + 1] = m_room[p] + Room(volumes[bars - 1 - p]);
   m_nRoomKept = bars;
   m_nRoomBars = bars;
-  m_dRoomNewest = volumes[0];
+  m_dRoomNewest = bars > 0 ? volumes[0] : 0.0;
   return m_room[static_cast<std::size_t>(bars)] - m_room[static_cast<std::size_t>(bars - count)];
 }
 
