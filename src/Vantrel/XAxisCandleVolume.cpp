@@ -4,6 +4,7 @@
 
 #include "ChartFunc.h"
 #include "ChartMath.h"
+#include "data/BarSums.h"
 #include "data/DataSet.h"
 #include "platform/dc.h"
 #include "platform/gdi.h"
@@ -64,11 +65,7 @@ double CXAxisCandleVolume::RoomOfNewest(int count) const {
   m_nRoomKept = std::max(0, std::min(m_nRoomKept, static_cast<int>(m_room.size()) - 1));
   // Summed from the oldest bar, so that a new bar or a moved newest volume adds one term to the
   // sums of the bars before it, instead of every offset being summed again from the newest.
-  const std::size_t size = static_cast<std::size_t>(bars) + 1;
-  if (size > m_room.capacity()) m_room.reserve(size + std::max<std::size_t>(size / 4, 4096));
-  m_room.resize(size);
-  m_room[0] = 0;
-  for (int p = m_nRoomKept; p < bars; ++p) m_room[p + 1] = m_room[p] + Room(volumes[bars - 1 - p]);
+  vantrel::SumFromOldest(m_room, m_nRoomKept, volumes, bars, Room);
   m_nRoomKept = bars;
   m_nRoomBars = bars;
   m_dRoomNewest = bars > 0 ? volumes[0] : 0.0;

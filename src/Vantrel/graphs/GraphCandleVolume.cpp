@@ -65,19 +65,8 @@ void CGraphCandleVolume::UpdateTotalVolume() {
   // Summed from the oldest bar, so that a new bar (the newest) adds one term to the sum of the
   // bars before it and the total is the very sum a count afresh gives: the layout's edges come
   // from it, and a push must place the bars where a reload places them.
-  const int kept = std::max(0, std::min(m_nSumsKept, count));
-  for (std::vector<double>* sums : {&m_volumeSums, &m_widthSums}) {
-    if (static_cast<std::size_t>(count) + 1 > sums->capacity())
-      sums->reserve(static_cast<std::size_t>(count) + 1 + std::max(count / 4, 4096));
-    sums->resize(static_cast<std::size_t>(count) + 1);
-    (*sums)[0] = 0;
-  }
-  for (int p = kept; p < count; ++p) {
-    const std::size_t at = static_cast<std::size_t>(p);
-    const double volume = volumes[count - 1 - p];
-    m_volumeSums[at + 1] = m_volumeSums[at] + volume;
-    m_widthSums[at + 1] = m_widthSums[at] + Width(volume);
-  }
+  vantrel::SumFromOldest(m_volumeSums, m_nSumsKept, volumes, count, [](double volume) { return volume; });
+  vantrel::SumFromOldest(m_widthSums, m_nSumsKept, volumes, count, Width);
   m_nSumsKept = count;
   const double total = m_volumeSums[static_cast<std::size_t>(count)];
   m_pVolumeAxis->SetVolumes(total, m_pVolumeAxis->GetVisibleVolume(), count == 0 ? 0.0 : total / count);
@@ -532,14 +521,9 @@ void CGraphCandleVolume::UpdateCover(unsigned hollowSides) {
   if (m_nCoverKept >= count && m_cover.Count() == count) return;
   const int from = std::max(0, std::min(m_nCoverKept, m_cover.Count()));
   // The copies beside the cover take room ahead as the cover does.
-  if (static_cast<std::size_t>(count) > m_arrPrices.capacity()) {
-    const std::size_t room = vantrel::CColumnCover::Room(static_cast<std::size_t>(count));
-    m_arrPrices.reserve(room);
-    m_arrLooks.reserve(room);
-  }
   m_cover.Resize(count);
-  m_arrPrices.resize(static_cast<std::size_t>(count));
-  m_arrLooks.resize(static_cast<std::size_t>(count));
+  vantrel::SizeWithRoomAhead(m_arrPrices, static_cast<std::size_t>(count));
+  vantrel::SizeWithRoomAhead(m_arrLooks, static_cast<std::size_t>(count));
   const CSeries& volumes = Series(m_nVolumeIdx);
   const CSeries& opens = Series(m_nOpenIdx);
   const CSeries& highs = Series(m_nHighIdx);

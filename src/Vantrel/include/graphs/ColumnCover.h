@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "data/BarSums.h"
+
 namespace vantrel {
 
 // Finds, among the bars of one pixel column painted one over another, those that can show on
@@ -36,16 +38,11 @@ class CColumnCover {
   void Resize(int count) {
     if (m_levels.empty()) m_levels.emplace_back();
     const std::size_t n = static_cast<std::size_t>(std::max(0, count));
-    if (n > m_levels[0].capacity()) Reserve(Room(n));
+    if (n > m_levels[0].capacity()) Reserve(RoomAhead(n));
     if (n < m_levels[0].size()) m_changed = std::min(m_changed, static_cast<int>(n));
     m_levels[0].resize(n);
   }
   int Count() const { return m_levels.empty() ? 0 : static_cast<int>(m_levels[0].size()); }
-  // What to make room for when `count` bars no longer fit. New bars come one at a time at the
-  // end: with a quarter more taken each time room runs out, the first new bar after a long
-  // history's load does not move every bar's copy to fresh memory (on 200,000 bars that move,
-  // and the pages it touches first, cost a tick many frames long).
-  static std::size_t Room(std::size_t count) { return count + std::max<std::size_t>(count / 4, 4096); }
   // Room for `count` bars in every level, so that growing to that many moves nothing.
   void Reserve(std::size_t count) {
     if (m_levels.empty()) m_levels.emplace_back();
@@ -72,9 +69,7 @@ class CColumnCover {
       const std::vector<Span>& below = m_levels[m_depth - 1];
       std::vector<Span>& level = m_levels[m_depth];
       // The levels above grow with the bars too, and take their room ahead as the bars' do.
-      const std::size_t size = (below.size() + kFan - 1) / kFan;
-      if (size > level.capacity()) level.reserve(Room(size));
-      level.resize(size);
+      SizeWithRoomAhead(level, (below.size() + kFan - 1) / kFan);
       changed /= kFan;
       for (std::size_t b = changed; b < level.size(); ++b) {
         Span s = kNothing;
