@@ -238,6 +238,8 @@ class Reference {
  public:
   virtual ~Reference() = default;
   virtual bool Call(CallTime& time) = 0;
+  // Whether every call gave the expected value, asked once the calls are over.
+  virtual bool End() { return true; }
 };
 
 double Median(std::vector<double> values) {
@@ -293,6 +295,7 @@ void TimePairs(benchmark::State& state, const Language& language, long expected,
     boundedCpu.push_back(bounded.cpuSeconds * 1e9 / kReads);
     referenceCpu.push_back(other.cpuSeconds * 1e9 / kReads);
   }
+  if (!reference->End()) state.SkipWithError("the reference loop made a wrong value");
   delete reference;
   if (pinned) sched_setaffinity(0, sizeof before, &before);
   state.counters["ratio"] = Median(ratios);
@@ -308,6 +311,8 @@ class UnboundedChildReference : public Reference {
  public:
   explicit UnboundedChildReference(int modules) : child_(modules) {}
   bool Call(CallTime& time) override { return child_.Call(time); }
+  // The child checks every call's value and tells by its exit status.
+  bool End() override { return child_.Finish(); }
 
  private:
   UnboundedPython child_;
