@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -681,6 +682,52 @@ TEST(VolumeSticks, NewBarsPaintWhatColumnsFoundAfreshPaint) {
     EXPECT_EQ(DifferentPixels(*pushed, *fresh), 0) << "volume " << volume;
   }
   EXPECT_GE(wholeRepaints, 10) << "new bars with every bar in view move every column";
+}
+
+// Candles narrower than a pixel keep the bars holding each column's highest high and lowest low
+// from one repaint to the next while their prices stay: new bars (above every high, below every
+// low, inside), the newest bar's extreme taken back below a bar beside it, and an older bar's
+// prices changed with the source updated as a whole, each paint what a chart given the same prices
+// at once paints.
+TEST(CandleColumns, PushesAndChangesPaintWhatAChartGivenThePricesAtOncePaints) {
+  FedChart fed("Candle", 3000);
+  const char* names[] = {"Date", "Open", "High", "Low", "Close", "Volume"};
+  auto newBar = [&](double open, double high, double low, double close) {
+    const double values[6] = {fed.Field("Date")->GetAtDouble(0) + 1, open, high, low, close, 120};
+    for (int f = 0; f < 6; ++f) fed.Field(names[f])->InsertAt(0, CString::Formatted("%.10g", values[f]));
+    fed.prices.UpdateFieldReal(1);
+  };
+  auto set = [&](const char* name, int bar, double value) {
+    fed.Field(name)->SetAtReal(bar, CString::Formatted("%.10g", value));
+  };
+  const double close = fed.Field("Close")->GetAtDouble(0);
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"a new bar well above", [&] { newBar(close, close + 60, close - 1, close + 2); }},
+      {"another", [&] { newBar(close, close + 60, close - 1, close + 2); }},
+      {"a new bar above every high", [&] { newBar(close, close + 400, close - 1, close + 2); }},
+      {"the newest bar's high taken below the bars beside it",
+       [&] { set("High", 0, close + 3), fed.prices.UpdateFieldReal(1); }},
+      {"a new bar below every low", [&] { newBar(close, close + 1, close - 400, close - 2); }},
+      {"a new bar inside", [&] { newBar(close, close + 1, close - 1, close); }},
+      {"an older bar's high lowered, the source updated", [&] {
+         set("High", 40, fed.Field("Low")->GetAtDouble(40) + 1);
+         fed.prices.UpdateField();
+       }},
+      {"a new bar inside, again", [&] { newBar(close, close + 1, close - 1, close); }},
+  };
+  for (const auto& [what, step] : steps) {
+    step();
+    const std::unique_ptr<CSurface> pushed = fed.Shot();
+    // The same prices given at once to a chart that painted none before.
+    FedChart fresh("Candle", 0);
+    for (const char* name : names)
+      for (long i = 0; i < fed.Field(name)->GetCount(); ++i)
+        fresh.Field(name)->Add(CString::Formatted("%.10g", fed.Field(name)->GetAtDouble(static_cast<int>(i))));
+    fresh.prices.UpdateField();
+    const std::unique_ptr<CSurface> whole = fresh.Shot();
+    ASSERT_TRUE(pushed && whole);
+    EXPECT_EQ(DifferentPixels(*pushed, *whole), 0) << what;
+  }
 }
 
 // The reverse curve repaints only where its newest point, its strokes and the labels it shows or

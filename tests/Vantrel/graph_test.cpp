@@ -3,6 +3,7 @@
 // and the geometry of candles, sticks and lines on a recording DC.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -371,4 +372,55 @@ TEST(GraphGeometry, CandleColumnFoldMatchesThePlainWalk) {
     EXPECT_EQ(column.low, k.low);
     EXPECT_EQ(column.close, k.close);
   }
+}
+
+// A column found again from the last paint's column (a few bars off at either end, or any other
+// overlap, as a zoom gives) over the same prices gives what folding it afresh gives, with bars
+// missing a price, not-a-numbers and infinities at every place; the bars it gives for the
+// extremes hold them (or none is given).
+TEST(GraphGeometry, CandleColumnFoundAgainMatchesAFreshFold) {
+  std::mt19937 random(23);
+  const double specials[] = {CHART_NODATA, std::nan(""), HUGE_VAL, -HUGE_VAL, 0.0, -0.0};
+  auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+  int foundAgain = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const int n = 40;
+    std::vector<double> prices[4];
+    const unsigned specialShare = random() % 3 ? 0 : 1 + random() % 4;  // mostly none
+    // A walk, so that a column's extremes lie at its ends as often as a chart's do.
+    double at = 0;
+    for (int u = 0; u < n; ++u) {
+      at += static_cast<double>(static_cast<int>(random() % 9) - 4) / 4;
+      for (std::vector<double>& series : prices)
+        series.push_back(random() % 16 < specialShare ? specials[random() % std::size(specials)]
+                                                      : at + static_cast<double>(random() % 5) / 4);
+    }
+    const double *o = prices[0].data(), *h = prices[1].data(), *l = prices[2].data(), *c = prices[3].data();
+    const int oldFrom = static_cast<int>(random() % 30), oldTo = oldFrom + static_cast<int>(random() % 9);
+    int highAt = -1, lowAt = -1;
+    vantrel::CandleColumn column;
+    vantrel::FoldCandleColumnAgain(o, h, l, c, oldFrom, oldTo, 0, -1, highAt, lowAt, column);
+    // Mostly the column a new bar makes of it: a bar on or off at either end.
+    int from = oldFrom + static_cast<int>(random() % 3) - 1, to = oldTo + static_cast<int>(random() % 3) - 1;
+    if (random() % 4 == 0) from = static_cast<int>(random() % 30), to = from + static_cast<int>(random() % 9);
+    from = std::clamp(from, 0, n - 1), to = std::clamp(to, from, n - 1);
+    const int keptHigh = highAt;
+    vantrel::CandleColumn again, fresh;
+    const bool any = vantrel::FoldCandleColumn(o, h, l, c, from, to, fresh);
+    ASSERT_EQ(vantrel::FoldCandleColumnAgain(o, h, l, c, from, to, oldFrom, oldTo, highAt, lowAt, again), any)
+        << "round " << round;
+    foundAgain += keptHigh >= 0 && highAt >= 0 ? 1 : 0;
+    if (!any) continue;
+    EXPECT_TRUE(same(again.open, fresh.open)) << "round " << round;
+    EXPECT_TRUE(same(again.high, fresh.high)) << "round " << round << ": " << again.high << " " << fresh.high;
+    EXPECT_TRUE(same(again.low, fresh.low)) << "round " << round << ": " << again.low << " " << fresh.low;
+    EXPECT_TRUE(same(again.close, fresh.close)) << "round " << round;
+    ASSERT_EQ(highAt < 0, lowAt < 0) << "round " << round;
+    if (highAt < 0) continue;
+    ASSERT_TRUE(highAt >= from && highAt <= to && lowAt >= from && lowAt <= to) << "round " << round;
+    EXPECT_TRUE(vantrel::CandleBar(o, h, l, c, highAt) && h[highAt] == fresh.high) << "round " << round;
+    EXPECT_TRUE(vantrel::CandleBar(o, h, l, c, lowAt) && l[lowAt] == fresh.low) << "round " << round;
+  }
+  // Most columns were found from the last one's extremes, not folded afresh.
+  EXPECT_GT(foundAgain, 10000);
 }

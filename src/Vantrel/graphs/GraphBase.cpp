@@ -275,11 +275,13 @@ void CGraphBase::InitDefault() {
 void CGraphBase::InitResultInfo() {
   for (CMinMaxCache& cache : m_MinMax)
     if (cache.m_pSeries) cache.Reset();
+  ResultsChanged(-1);
 }
 
 void CGraphBase::RefreshCaches() {
   for (CMinMaxCache& cache : m_MinMax)
     if (cache.m_pSeries) cache.Touch(m_nResultChanged);
+  ResultsChanged(m_nResultChanged);
 }
 
 void CGraphBase::CalcLines(int from) {

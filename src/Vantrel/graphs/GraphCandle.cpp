@@ -168,10 +168,34 @@ void CGraphCandle::DrawCandleColumns(CDC* dc, CKeepPenBrush& keep, int first, in
   };
   POINT end{0, 0};
   bool any = false;
+  // What the last repaint found in each column, while the four series are those it read (a new
+  // bar moves where a series' values start, not the series).
+  const CSeries* read[4] = {&s[0].Values(), &s[1].Values(), &s[2].Values(), &s[3].Values()};
+  if (!std::equal(read, read + 4, m_columnSeries)) m_foundColumns.Changed(-1);
+  std::copy(read, read + 4, m_columnSeries);
+  m_foundColumns.Begin(read[1], length);
+  const int newest = length - 1;  // a bar's position from the oldest is newest - its index
+  auto index = [newest](int position) { return position < 0 ? -1 : newest - position; };
   vantrel::ForEachColumn(*m_pXAxis, r.right, f, std::max(first, R), std::min(last, length - 1 + R),
                          [&](int x, int from, int to) {
+                           const int oldest = newest - (to - R), latest = newest - (from - R);
+                           const auto* was = m_foundColumns.Match(oldest, latest);
+                           // A column's reads lie a column's bars apart: those of the columns a
+                           // few ahead are asked for now, so that their waits overlap.
+                           if (const auto* next = m_foundColumns.Upcoming(4)) {
+                             const int ends[2] = {index(next->high), index(next->low)};
+                             for (int u : ends)
+                               for (const double* series : {open, high, low, close}) __builtin_prefetch(series + u);
+                             if (next->found.high >= 0) __builtin_prefetch(high + index(next->found.high));
+                             if (next->found.low >= 0) __builtin_prefetch(low + index(next->found.low));
+                           }
+                           int highAt = was ? index(was->found.high) : -1, lowAt = was ? index(was->found.low) : -1;
                            vantrel::CandleColumn column;
-                           if (!vantrel::FoldCandleColumn(open, high, low, close, from - R, to - R, column)) return;
+                           const bool found = vantrel::FoldCandleColumnAgain(
+                               open, high, low, close, from - R, to - R, was ? newest - was->high : 0,
+                               was ? newest - was->low : -1, highAt, lowAt, column);
+                           m_foundColumns.Keep(oldest, latest, {index(highAt), index(lowAt)});
+                           if (!found) return;
                            CPen* pen = column.close > column.open   ? upPen
                                        : column.close < column.open ? downPen
                                                                     : steadyPen;
@@ -192,9 +216,12 @@ void CGraphCandle::DrawCandleColumns(CDC* dc, CKeepPenBrush& keep, int first, in
                            counts.push_back(2);
                          });
   flush();
+  m_foundColumns.End(read[1], length);
   // Where the last stroke ended, as drawing stroke by stroke leaves the pen.
   if (any) dc->MoveTo(end);
 }
+
+void CGraphCandle::ResultsChanged(int count) { m_foundColumns.Changed(count); }
 
 void CGraphCandle::DrawBars(CDC* dc, CPen* upPen, CPen* downPen, CPen* steadyPen) {
   if (SlotWidth() < 1.0) {
@@ -398,12 +425,13 @@ int CGraphStick::Update() {
   return result;
 }
 
+void CGraphStick::ResultsChanged(int count) { m_peaks.Changed(count); }
+
 void CGraphStick::Calc(int from) {
   m_nResultChanged = -1;
   if (m_pfnAnal) m_pfnAnal(this, &from);
   LinkMinMaxCaches();
   RefreshCaches();
-  m_nPeakStale = m_nResultChanged < 0 || m_nPeakStale < 0 ? -1 : std::max(m_nPeakStale, m_nResultChanged);
 }
 
 int CGraphStick::GetDataSize() { return m_nValueIdx < 0 ? 0 : static_cast<int>(m_arrResult[m_nValueIdx].GetSize()); }
@@ -546,39 +574,21 @@ void CGraphStick::DrawStickColumns(CDC* dc, CPen* const pens[3], CBrush* const b
   // The last repaint's columns whose values did not change since: those older than the newest
   // values changed, in the values found then (a push changes the newest few, a reload any).
   const int length = static_cast<int>(values.GetSize());
-  const CSeries* shown = &values;
-  if (m_nPeakStale < 0 || shown != m_pPeakValues || length < m_nPeakLength) m_peaks.clear();
-  const int unchanged = m_nPeakLength - std::max(m_nPeakStale, 0);  // positions below it kept their values
-  std::size_t old = 0;
-  std::vector<ColumnPeak>& found = m_peaksNext;
-  found.clear();
+  m_peaks.Begin(&values, length);
   const int newest = length - 1;  // a value's position from the oldest is newest - its index
   vantrel::ForEachColumn(*m_pXAxis, r.right, f, std::max(first, R), end, [&](int x, int from, int to) {
     const int low = newest - (to - R), high = newest - (from - R);
-    while (old < m_peaks.size() && m_peaks[old].low > high) ++old;
     // The old column that shares most values with this one (the one it became, a bar off).
-    std::size_t match = m_peaks.size();
-    int most = 0;
-    for (std::size_t j = old; j < m_peaks.size() && m_peaks[j].high >= low; ++j) {
-      const int shared = std::min(m_peaks[j].high, high) - std::max(m_peaks[j].low, low) + 1;
-      if (shared > most) most = shared, match = j;
-    }
+    const auto* was = m_peaks.Match(low, high);
     // A column's reads lie a column's values apart: those of the columns a few ahead are asked
     // for now, so their waits overlap.
-    if (old + 4 < m_peaks.size()) {
-      const ColumnPeak& next = m_peaks[old + 4];
-      for (int p : {next.high, next.low, next.tallest})
+    if (const auto* next = m_peaks.Upcoming(4))
+      for (int p : {next->high, next->low, next->found})
         if (p >= 0 && p <= newest) __builtin_prefetch(v + (newest - p));
-    }
-    int g;
-    if (match < m_peaks.size() && m_peaks[match].high < unchanged) {
-      const ColumnPeak& was = m_peaks[match];
-      g = vantrel::TallestStickAgain(v, from - R, to - R, newest - was.high, newest - was.low,
-                                     was.tallest < 0 ? -1 : newest - was.tallest);
-    } else {
-      g = vantrel::TallestStick(v, from - R, to - R);
-    }
-    found.push_back({low, high, g < 0 ? -1 : newest - g});
+    const int g = was ? vantrel::TallestStickAgain(v, from - R, to - R, newest - was->high, newest - was->low,
+                                                   was->found < 0 ? -1 : newest - was->found)
+                      : vantrel::TallestStick(v, from - R, to - R);
+    m_peaks.Keep(low, high, g < 0 ? -1 : newest - g);
     if (g < 0) return;
     ahead(g);
     ahead(to - R);
@@ -587,23 +597,7 @@ void CGraphStick::DrawStickColumns(CDC* dc, CPen* const pens[3], CBrush* const b
     __builtin_prefetch(v + (to - R));
     columns.push_back({x, from, to, g + R});
   });
-  // Columns of the last repaint that this one did not reach (a part of the pane) stay known,
-  // in their order around this repaint's.
-  std::vector<ColumnPeak>& merged = m_peaksMerged;
-  merged.clear();
-  std::size_t k = 0;
-  if (!found.empty()) {
-    for (; k < m_peaks.size() && m_peaks[k].low > found.front().high; ++k)
-      if (m_peaks[k].high < unchanged) merged.push_back(m_peaks[k]);
-    merged.insert(merged.end(), found.begin(), found.end());
-    while (k < m_peaks.size() && m_peaks[k].high >= found.back().low) ++k;
-  }
-  for (; k < m_peaks.size(); ++k)
-    if (m_peaks[k].high < unchanged) merged.push_back(m_peaks[k]);
-  m_peaks.swap(merged);
-  m_pPeakValues = shown;
-  m_nPeakLength = length;
-  m_nPeakStale = 0;
+  m_peaks.End(&values, length);
   auto drawn = [&](double value) { return vantrel::StickDrawn(value); };
   std::vector<POINT>& points = m_points;
   std::vector<DWORD>& counts = m_counts;

@@ -846,9 +846,31 @@ void ThinPolylines(DcObj& dc, const POINT* points, const std::vector<int>& count
   dc.BeginPixels();
   DirectSink sink(dc, dc.st.rop2, dc.PenColor());
   const std::vector<int> pattern = ThinPattern(pen);
+  // A solid pen that copies puts a pixel the same however often it is drawn, so the strokes of
+  // one pixel column in a row of points (a graph of many bars a column: its first, highest,
+  // lowest and last bar) go down as one run from the column's highest point to its lowest. The
+  // segment out of the column draws its first point, so the run may hold the column's last one;
+  // at the polyline's end, where no segment follows, the strokes are drawn as they come.
+  const bool merge = pattern.empty() && dc.st.rop2 == R2_COPYPEN;
   for (int n : counts) {
     ThinLine line(pattern);
-    for (int i = 1; i < n; ++i) line.Segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, sink);
+    for (int i = 1; i < n;) {
+      // Points i - 1..last stand in one pixel column (last is i for a segment across columns).
+      int last = i;
+      if (points[i].x == points[i - 1].x)
+        while (last + 1 < n && points[last + 1].x == points[i].x) ++last;
+      if (merge && last > i && last + 1 < n) {
+        int top = points[i - 1].y, bottom = points[i - 1].y;
+        for (int k = i; k <= last; ++k) {
+          top = std::min(top, static_cast<int>(points[k].y));
+          bottom = std::max(bottom, static_cast<int>(points[k].y));
+        }
+        sink.Span(RECT{points[i].x, top, points[i].x + 1, bottom + 1});
+      } else {
+        for (int k = i; k <= last; ++k) line.Segment(points[k - 1].x, points[k - 1].y, points[k].x, points[k].y, sink);
+      }
+      i = last + 1;
+    }
     points += n;
   }
   dc.EndPixels();

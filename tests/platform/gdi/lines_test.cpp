@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,24 @@ class LineTest : public GdiTest {
     MoveToEx(m_hdc, from.x, from.y, nullptr);
     LineTo(m_hdc, to.x, to.y);
   }
+  // Clips the DC to the union of `parts`.
+  void ClipTo(const std::vector<RECT>& parts) {
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    for (const RECT& r : parts) {
+      HRGN part = CreateRectRgnIndirect(&r);
+      CombineRgn(region, region, part, RGN_OR);
+      DeleteObject(part);
+    }
+    SelectClipRgn(m_hdc, region);
+    DeleteObject(region);
+  }
 };
+
+bool Inside(const std::vector<RECT>& parts, int x, int y) {
+  for (const RECT& r : parts)
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+  return false;
+}
 
 // The pixels of a one-pixel line from a to b, a left in and b left out, inside a w x h surface: at
 // each step along the major axis the pixel nearest the ideal line across it, a tie going to the
@@ -151,11 +169,6 @@ TEST_F(LineTest, SlopedLinesThroughASmallClipKeepThePixelRuleInsideIt) {
   unsigned seed = 41;
   auto next = [&](int n) { return static_cast<int>(((seed = seed * 1103515245 + 12345) >> 8) % static_cast<unsigned>(n)); };
   for (const Clip& clip : clips) {
-    auto inside = [&](int x, int y) {
-      for (const RECT& r : clip.parts)
-        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
-      return false;
-    };
     for (int line = 0; line < 1500; ++line) {
       // Ends up to a few hundred pixels off the surface, either side.
       const int far = line % 2 ? 400 : 40;
@@ -163,16 +176,9 @@ TEST_F(LineTest, SlopedLinesThroughASmallClipKeepThePixelRuleInsideIt) {
       const POINT b{next(64 + 2 * far) - far, next(48 + 2 * far) - far};
       PixelSet expected;
       for (const auto& pixel : PixelRule(a, b, 64, 48))
-        if (inside(pixel.first, pixel.second)) expected.insert(pixel);
+        if (Inside(clip.parts, pixel.first, pixel.second)) expected.insert(pixel);
       Reset(64, 48);
-      HRGN region = CreateRectRgn(0, 0, 0, 0);
-      for (const RECT& r : clip.parts) {
-        HRGN part = CreateRectRgnIndirect(&r);
-        CombineRgn(region, region, part, RGN_OR);
-        DeleteObject(part);
-      }
-      SelectClipRgn(m_hdc, region);
-      DeleteObject(region);
+      ClipTo(clip.parts);
       SelectObject(m_hdc, GetStockObject(BLACK_PEN));
       POINT ends[] = {a, b};
       Polyline(m_hdc, ends, 2);
@@ -189,6 +195,54 @@ TEST_F(LineTest, PolylineJoinsSegmentsAndLeavesOutOnlyTheFinalPoint) {
   for (const auto& p : Span(15, 5, 16, 12)) expected.insert(p);
   for (const auto& p : Span(9, 12, 16, 13)) expected.insert(p);
   EXPECT_EQ(Ink(), expected);
+}
+
+// A graph of many bars a pixel column gives polylines of several points per column (first,
+// highest, lowest, last bar) and one step to the next column. Whatever the pen, clip and mix,
+// a polyline covers the pixels of its segments one after the other, each leaving out its last
+// point: strokes in one column, drawn at once, add nothing and leave out nothing, the polyline's
+// final point included. Under XOR a pixel drawn twice goes back.
+TEST_F(LineTest, PolylineStrokesWithinOneColumnCoverWhatTheirSegmentsCover) {
+  unsigned seed = 77;
+  auto next = [&](int n) { return static_cast<int>(((seed = seed * 1103515245 + 12345) >> 8) % static_cast<unsigned>(n)); };
+  const std::vector<RECT> noClip, band{{0, 14, 64, 30}}, boxes{{3, 0, 20, 48}, {40, 10, 52, 20}};
+  for (int shape = 0; shape < 600; ++shape) {
+    // From two points to forty, one to four a column, mostly a column apart, at times a jump or
+    // a step back; rows anywhere, some off the surface.
+    std::vector<POINT> points;
+    const int n = 2 + next(39);
+    POINT at{next(8) - 2, next(48)};
+    for (int i = 0; i < n; ++i) {
+      if (i > 0) {
+        const int move = next(10);
+        at.x += move < 5 ? 0 : move < 9 ? 1 : next(7) - 3;
+      }
+      at.y = next(64) - 8;
+      points.push_back(at);
+    }
+    const int mix = shape % 3 == 2 ? R2_XORPEN : R2_COPYPEN;
+    const std::vector<RECT>& clip = shape % 4 == 1 ? band : shape % 4 == 3 ? boxes : noClip;
+    std::map<std::pair<int, int>, int> times;
+    for (std::size_t i = 1; i < points.size(); ++i)
+      for (const auto& pixel : PixelRule(points[i - 1], points[i], 64, 48)) ++times[pixel];
+    PixelSet expected;
+    for (const auto& [pixel, count] : times) {
+      const bool inside = clip.empty() || Inside(clip, pixel.first, pixel.second);
+      if (inside && (mix == R2_COPYPEN || count % 2)) expected.insert(pixel);
+    }
+    Reset(64, 48);
+    if (!clip.empty()) ClipTo(clip);
+    SetROP2(m_hdc, mix);
+    // Black copied on the white surface shows; white under XOR turns it black, and back.
+    HPEN pen = CreatePen(PS_SOLID, shape % 2, mix == R2_COPYPEN ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    HGDIOBJ old = SelectObject(m_hdc, pen);
+    Polyline(m_hdc, points.data(), static_cast<int>(points.size()));
+    SelectObject(m_hdc, old);
+    DeleteObject(pen);
+    std::string what = "shape " + std::to_string(shape) + ":";
+    for (const POINT& p : points) what += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+    ASSERT_EQ(Ink(), expected) << what;
+  }
 }
 
 TEST_F(LineTest, CurrentPositionFollowsMoveToAndLineTo) {

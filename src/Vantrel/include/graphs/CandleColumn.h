@@ -44,9 +44,11 @@ inline bool CandleColumnByWalk(const double* o, const double* h, const double* l
 // time where the processor has them: with every bar of a long history in view a column holds
 // dozens of bars and a full redraw meets them all. A column where a counted high or low is not a
 // number is walked, since where it lies decides what the walk keeps. False when no bar has all
-// four prices. Each series holds at least to + 1 values.
+// four prices. Each series holds at least to + 1 values. `walked`, when given, tells whether the
+// column was walked.
 inline bool FoldCandleColumn(const double* o, const double* h, const double* l, const double* c, int from, int to,
-                             CandleColumn& out) {
+                             CandleColumn& out, bool* walked = nullptr) {
+  if (walked) *walked = false;
   int head = from;
   while (head <= to && !CandleBar(o, h, l, c, head)) ++head;
   if (head > to) return false;
@@ -84,8 +86,56 @@ inline bool FoldCandleColumn(const double* o, const double* h, const double* l, 
     high = bar && h[u] > high ? h[u] : high;
     low = bar && l[u] < low ? l[u] : low;
   }
-  if (odd) return CandleColumnByWalk(o, h, l, c, head, tail, out);
+  if (odd) {
+    if (walked) *walked = true;
+    return CandleColumnByWalk(o, h, l, c, head, tail, out);
+  }
   out = CandleColumn{o[tail], high, low, c[head]};
+  return true;
+}
+
+// FoldCandleColumn(o, h, l, c, from, to, out), also giving a bar of the column holding its highest
+// high (highAt) and one holding its lowest low (lowAt), or -1 for both where no bar has all four
+// prices or the column was walked. Where a column of the last paint, bars oldFrom..oldTo (data
+// indices now), gave highAt and lowAt and none of its bars changed since, only the bars the column
+// gained are read: a new bar moves every column of a long history by a bar at most. The column is
+// folded again when an extreme left it, or a gained bar's high or low is not a number. Without
+// such a column, highAt is -1 on the way in.
+inline bool FoldCandleColumnAgain(const double* o, const double* h, const double* l, const double* c, int from,
+                                  int to, int oldFrom, int oldTo, int& highAt, int& lowAt, CandleColumn& out) {
+  auto inside = [&](int u) { return u >= from && u <= to && u >= oldFrom && u <= oldTo; };
+  if (highAt >= 0 && lowAt >= 0 && inside(highAt) && inside(lowAt)) {
+    double high = h[highAt], low = l[lowAt];
+    bool fold = true;
+    auto take = [&](int first, int last) {
+      for (int u = first; fold && u <= last; ++u) {
+        if (!CandleBar(o, h, l, c, u)) continue;
+        if (h[u] != h[u] || l[u] != l[u]) fold = false;
+        if (h[u] > high) high = h[u], highAt = u;
+        if (l[u] < low) low = l[u], lowAt = u;
+      }
+    };
+    take(from, std::min(to, oldFrom - 1));
+    take(std::max(from, oldTo + 1), to);
+    if (fold) {
+      // The kept extremes' bars have all four prices: the walks from either end stop there at the latest.
+      int head = from, tail = to;
+      while (!CandleBar(o, h, l, c, head)) ++head;
+      while (!CandleBar(o, h, l, c, tail)) --tail;
+      out = CandleColumn{o[tail], high, low, c[head]};
+      return true;
+    }
+  }
+  highAt = lowAt = -1;
+  bool walked = false;
+  if (!FoldCandleColumn(o, h, l, c, from, to, out, &walked)) return false;
+  if (walked) return true;
+  for (int u = from; u <= to && (highAt < 0 || lowAt < 0); ++u) {
+    if (!CandleBar(o, h, l, c, u)) continue;
+    if (highAt < 0 && h[u] == out.high) highAt = u;
+    if (lowAt < 0 && l[u] == out.low) lowAt = u;
+  }
+  if (highAt < 0 || lowAt < 0) highAt = lowAt = -1;
   return true;
 }
 

@@ -245,6 +245,9 @@ class CGraphBase : public CShObject {
   void LinkMinMaxCaches();
   // The caches drop (or, after a real-time change of the newest bars, rescan) what changed.
   void RefreshCaches();
+  // The result series changed: their `count` newest values (-1: any). A kind that keeps what it
+  // found in its results between repaints drops what changed.
+  virtual void ResultsChanged(int) {}
   // Calc of the kinds that draw one result series per line of the definition: the value-range
   // caches follow the lines' series.
   void CalcLines(int from);

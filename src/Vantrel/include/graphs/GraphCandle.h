@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "graphs/FoundColumns.h"
 #include "graphs/GraphBase.h"
 
 class CBrush;
@@ -44,10 +45,19 @@ class CGraphCandle : public CGraphBase {
   void DrawCandleColumns(CDC* dc, vantrel::CKeepPenBrush& keep, int first, int last, CPen* upPen, CPen* downPen,
                          CPen* steadyPen);
 
+  void ResultsChanged(int count) override;
+
   int m_nDrawStyle = 0;
   // Storage of a repaint of bars narrower than a pixel, kept to be reused.
   std::vector<POINT> m_columnPoints;
   std::vector<DWORD> m_columnCounts;
+  // A bar holding each column's highest high and one holding its lowest low, as positions from
+  // the oldest bar (-1: none to keep), and the series they were found in.
+  struct CandleExtremes {
+    int high, low;
+  };
+  vantrel::CFoundColumns<CandleExtremes> m_foundColumns;
+  const CSeries* m_columnSeries[4] = {};
 };
 
 class CGraphStick : public CGraphBase {
@@ -79,6 +89,7 @@ class CGraphStick : public CGraphBase {
   // the rule made no comparison.
   int Direction(int g, double v, bool& known) const;
   const CSeries* Series(int idx) const { return idx >= 0 ? &m_arrResult[idx].Values() : nullptr; }
+  void ResultsChanged(int count) override;
 
   int m_nColorMode = 0;
   int m_nOpenIdx = -1;
@@ -92,13 +103,7 @@ class CGraphStick : public CGraphBase {
   std::vector<StickColumn> m_columns;
   std::vector<POINT> m_points;
   std::vector<DWORD> m_counts;
-  // The columns of the last such repaint with their tallest sticks, as positions counted from the
-  // oldest value (a new bar leaves them where they are), newest first; kept while their values are.
-  struct ColumnPeak {
-    int low, high, tallest;
-  };
-  std::vector<ColumnPeak> m_peaks, m_peaksNext, m_peaksMerged;
-  const CSeries* m_pPeakValues = nullptr;  // the values they were found in
-  int m_nPeakLength = 0;                   // how many there were
-  int m_nPeakStale = -1;                   // the newest values changed since (-1: any)
+  // The columns of the last such repaint with their tallest sticks (a position from the oldest
+  // value, -1 for none), kept while their values are.
+  vantrel::CFoundColumns<int> m_peaks;
 };
