@@ -208,6 +208,16 @@ double Angle(const DcObj& dc) { return dc.st.font->m_lf.lfEscapement * M_PI / 18
 // Numbers up to this long skip shaping (see NumberGlyphs).
 constexpr std::size_t kMaxNumberGlyphs = 64;
 
+// Places `text` in `glyphs` (kMaxNumberGlyphs of them) when it may skip shaping, and gives its
+// width in whole pixels, rounded up as a layout's logical extent is; a negative width when it
+// must be laid out. Drawn and measured alike: a label measured one way and drawn the other would
+// be placed a pixel off.
+double NumberWidth(TextContext& ctx, const FontInstance& font, std::string_view text, cairo_glyph_t* glyphs) {
+  const NumberGlyphs* numbers = text.size() <= kMaxNumberGlyphs ? ctx.Numbers(font) : nullptr;
+  if (!numbers || !numbers->Covers(text)) return -1;
+  return std::ceil(numbers->Place(text, glyphs));
+}
+
 BOOL OutputText(DcObj& dc, int x, int y, std::string_view raw, const RECT* clip) {
   std::string storage;
   std::string_view text = CleanText(raw, storage);
@@ -224,12 +234,9 @@ BOOL OutputText(DcObj& dc, int x, int y, std::string_view raw, const RECT* clip)
       FillSolid(dc, RECT{LONG(at.left), LONG(at.top), LONG(at.left + width), LONG(at.top + fm.height)}, dc.st.bkColor);
     }
     DrawSymbols(dc, text, at.left, at.top, font.Em());
-  } else if (const NumberGlyphs* numbers = text.size() <= kMaxNumberGlyphs ? ctx.Numbers(font) : nullptr;
-             numbers && numbers->Covers(text)) {
-    cairo_glyph_t glyphs[kMaxNumberGlyphs];
-    width = std::ceil(numbers->Place(text, glyphs));
-    DrawGlyphs(dc, *numbers, glyphs, static_cast<int>(text.size()), fm, Align(dc.st.textAlign, ref, width, fm), width,
-               clip, Angle(dc), ref);
+  } else if (cairo_glyph_t glyphs[kMaxNumberGlyphs]; (width = NumberWidth(ctx, font, text, glyphs)) >= 0) {
+    DrawGlyphs(dc, *ctx.Numbers(font), glyphs, static_cast<int>(text.size()), fm,
+               Align(dc.st.textAlign, ref, width, fm), width, clip, Angle(dc), ref);
   } else {
     LayoutRef layout = ctx.Layout(font, text);
     width = Logical(layout.get()).width;
@@ -485,9 +492,12 @@ BOOL GetTextExtentExPoint(HDC hdc, LPCSTR text, int count, int maxExtent, INT* f
   double sx = std::abs(dc->ScaleX()), sy = std::abs(dc->ScaleY());
   double total = 0;
   std::unique_ptr<LayoutRef> layout;
+  // A number's width alone needs no layout: a chart measures the newest bar's time and price
+  // afresh at every tick. Each character's extent still comes from one.
+  cairo_glyph_t glyphs[kMaxNumberGlyphs];
   if (font.Symbol()) {
     total = clean.size() * font.Em();
-  } else if (!clean.empty()) {
+  } else if (!clean.empty() && (fit || dx || (total = NumberWidth(ctx, font, clean, glyphs)) < 0)) {
     layout = std::make_unique<LayoutRef>(ctx.Layout(font, clean));
     total = Logical(layout->get()).width;
   }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,35 @@ TEST_F(TextTest, ExtTextOutHonoursAdvancesAndItsRectangle) {
   EXPECT_EQ(InkBox().right, 50);
   EXPECT_EQ(InkBox().bottom, 40);
   EXPECT_EQ(m_surface->GetPixel(21, 38), RGB(0, 255, 0));
+}
+
+// A number's width comes without a layout; it must be the width its layout gives (asked for with
+// each character's advance, which only a layout knows).
+TEST_F(TextTest, NumbersMeasureAsTheirLayouts) {
+  const std::string_view chars = gdi::NumberGlyphs::kChars;
+  std::mt19937 random(11);
+  int unshaped = 0;
+  for (const char* face : {"Arial", "굴림", "Courier New", "Tahoma", "Verdana"}) {
+    for (int height : {-11, -13, -16, -47}) {
+      Use(height, face);
+      const gdi::NumberGlyphs* numbers =
+          gdi::TextContext::ForThread(true).Numbers(gdi::Lookup<gdi::FontObj>(m_font)->Instance(1.0));
+      for (int i = 0; i < 40; ++i) {
+        // Now and then a letter, which takes a layout (and may kern against a digit).
+        std::string text(1 + random() % 24, ' ');
+        for (char& c : text) c = random() % 16 ? chars[random() % chars.size()] : "AVTWLaey"[random() % 8];
+        const int n = static_cast<int>(text.size());
+        SIZE plain{}, laidOut{};
+        std::vector<INT> advances(text.size());
+        ASSERT_TRUE(GetTextExtentPoint32(m_hdc, text.data(), n, &plain));
+        ASSERT_TRUE(GetTextExtentExPoint(m_hdc, text.data(), n, 0, nullptr, advances.data(), &laidOut));
+        EXPECT_EQ(plain.cx, laidOut.cx) << face << " " << height << " \"" << text << "\"";
+        EXPECT_EQ(plain.cy, laidOut.cy);
+        if (numbers && numbers->Covers(text)) ++unshaped;
+      }
+    }
+  }
+  EXPECT_GT(unshaped, 200) << "most numbers were measured without a layout";
 }
 
 // Numbers skip shaping; they must land on exactly the pixels their layouts would give them, and
