@@ -329,8 +329,12 @@ int main(int argc, char** argv) {
   if (!options.pictures.empty()) {
     ok = SavePicture(main->m_hWnd, options.pictures + "/castimer-live.png") && ok;
     for (const Screen& screen : screens)
-      if (const HWND holder = HolderOf(FormOf(screen)))
+      if (const HWND holder = HolderOf(FormOf(screen))) {
+        // A screen of the last desk may lie under another one: its picture shows it on top.
+        ::SetWindowPos(holder, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        orvex::display::PumpUntilIdle();
         ok = SavePicture(holder, options.pictures + "/castimer-" + screen.code + ".png") && ok;
+      }
     app.m_pMainWnd = nullptr;
     main->DestroyWindow();
   } else {

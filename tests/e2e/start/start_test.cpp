@@ -129,6 +129,7 @@ std::string ReadText(const fs::path& path) {
 struct Colours {
   int red = 0;
   int blue = 0;
+  int heading = 0;  // the theme's "Grid Heading Back": a grid's heading row and column
 };
 
 Colours CountColours(const fs::path& png) {
@@ -141,6 +142,7 @@ Colours CountColours(const fs::path& png) {
       const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
       counted.red += r > 150 && g < 90 && b < 90;
       counted.blue += b > 150 && r < 90 && g < 120;
+      counted.heading += r == 200 && g == 228 && b == 204;
     }
   return counted;
 }
@@ -206,6 +208,9 @@ TEST_P(LiveRoad, WithoutADisplaySavesPicturesOfTheLiveScreensAndLeavesNothingRun
   // The board's prices are red and blue as they rise and fall; the chart's candles too.
   const Colours board = CountColours(pictures / "castimer-0303.png");
   EXPECT_GT(board.red + board.blue, 200) << "the board shows no prices";
+  // The last desk has the chart over the board: the board's picture shows the board itself, its
+  // heading row and code column whole (about 44,000 pixels; 1,800 show beside the chart).
+  EXPECT_GT(board.heading, 20000) << "the board's picture shows another window over it";
   const Colours chart = CountColours(pictures / "castimer-0302.png");
   EXPECT_GT(chart.red, 300) << "the chart shows no rising candles";
   EXPECT_GT(chart.blue, 300) << "the chart shows no falling candles";
