@@ -267,7 +267,7 @@ TEST_F(TextTest, NumbersMeasureAsTheirLayouts) {
       }
     }
   }
-  EXPECT_GT(unshaped, 200) << "most numbers were measured without a layout";
+  EXPECT_GT(unshaped, 300) << "the strings without a letter (about half) were measured without a layout";
 }
 
 // Numbers skip shaping; they must land on exactly the pixels their layouts would give them, and
